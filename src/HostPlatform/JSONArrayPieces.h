@@ -129,15 +129,13 @@ Outcome append(QStringView text, QString &output, const Write &write)
         output.truncate(used);
         return Outcome::failed;
     }
-    std::vector<qsizetype> offsets{output.size()};
+    std::vector<qsizetype> sizes;
+    sizes.reserve(parts.size());
     for (const QString *part : parts)
-        offsets.push_back(offsets.back() + part->size());
-    reserveLarge(output, offsets.back());
-    output.resize(offsets.back());
-    char16_t *const units = reinterpret_cast<char16_t *>(output.data());
-    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        sizes.push_back(part->size());
+    appendInPlace(output, sizes, [&](qsizetype k, char16_t *at) {
         const QString &part = *parts[size_t(k)];
-        std::copy_n(part.utf16(), part.size(), units + offsets[size_t(k)]);
+        std::copy_n(part.utf16(), part.size(), at);
     });
     return Outcome::written;
 }

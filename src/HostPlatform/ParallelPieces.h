@@ -90,6 +90,21 @@ void runPiecesOn(qsizetype count, qsizetype threads, const Work &work)
     });
 }
 
+// Grows `text` by pieces of the given sizes written side by side, each straight into its
+// place: write(k, at) writes piece k's sizes[k] units from `at` on. A text of megabytes gets
+// its room from large pages (see reserveLarge).
+template <typename Write>
+void appendInPlace(QString &text, const std::vector<qsizetype> &sizes, const Write &write)
+{
+    std::vector<qsizetype> offsets(sizes.size() + 1, text.size());
+    for (size_t k = 0; k < sizes.size(); ++k)
+        offsets[k + 1] = offsets[k] + sizes[k];
+    reserveLarge(text, offsets.back());
+    text.resize(offsets.back());
+    char16_t *const units = reinterpret_cast<char16_t *>(text.data());
+    runPieces(qsizetype(sizes.size()), [&](qsizetype k) { write(k, units + offsets[size_t(k)]); });
+}
+
 // Runs one piece of work on a thread of its own, under the caller's cancellation token,
 // while the caller goes on with other work; wait() joins it and rethrows what it threw.
 // Work too small to be worth a thread (`beside` false), or for which no thread can be

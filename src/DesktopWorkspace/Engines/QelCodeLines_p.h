@@ -98,19 +98,13 @@ inline void appendIndentedLong(QString &text, QStringView more, QStringView pref
 {
     const qsizetype pieces = qsizetype(lineFeeds.size());
     const auto piece = [&](qsizetype k) { return indentedPiece(more, pieces, k); };
-    std::vector<qsizetype> offsets(size_t(pieces) + 1, text.size());
+    std::vector<qsizetype> sizes(static_cast<size_t>(pieces));
     for (qsizetype k = 0; k < pieces; ++k)
-        offsets[size_t(k) + 1] = piece(k).size() + lineFeeds[size_t(k)] * prefix.size();
-    for (qsizetype k = 0; k < pieces; ++k)
-        offsets[size_t(k) + 1] += offsets[size_t(k)];
-    HostPlatform::reserveLarge(text, offsets.back());
-    text.resize(offsets.back());
-    char16_t *const units = reinterpret_cast<char16_t *>(text.data());
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        sizes[size_t(k)] = piece(k).size() + lineFeeds[size_t(k)] * prefix.size();
+    HostPlatform::appendInPlace(text, sizes, [&](qsizetype k, char16_t *at) {
         const QStringView from = piece(k);
         const char16_t *read = from.utf16();
         const char16_t *const end = read + from.size();
-        char16_t *at = units + offsets[size_t(k)];
 #if defined(__SSE2__)
         // Eight units at a time; those stored past a line feed are written again after its
         // prefix. What is left to write is never shorter than what is left to read.

@@ -419,17 +419,12 @@ void appendPythonLiteral(QStringView json, QString &out)
         HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), unitsPerPiece));
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
     const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
-    std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
-    HostPlatform::runPieces(pieces, [&](qsizetype k) { offsets[size_t(k) + 1] = pythonLiteralSize(piece(k), k == 0); });
-    for (qsizetype k = 0; k < pieces; ++k)
-        offsets[size_t(k) + 1] += offsets[size_t(k)];
-    HostPlatform::reserveLarge(out, offsets.back());
-    out.resize(offsets.back());
-    char16_t *const units = reinterpret_cast<char16_t *>(out.data());
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        PlacedSink sink(units + offsets[size_t(k)]);
+    std::vector<qsizetype> sizes(size_t(pieces), 0);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { sizes[size_t(k)] = pythonLiteralSize(piece(k), k == 0); });
+    HostPlatform::appendInPlace(out, sizes, [&](qsizetype k, char16_t *at) {
+        PlacedSink sink(at);
         appendPythonLiteral(piece(k), k == 0, sink);
-        Q_ASSERT(sink.at() == units + offsets[size_t(k) + 1]);
+        Q_ASSERT(sink.at() == at + sizes[size_t(k)]);
     });
 }
 
