@@ -105,6 +105,47 @@ void appendInPlace(QString &text, const std::vector<qsizetype> &sizes, const Wri
     runPieces(qsizetype(sizes.size()), [&](qsizetype k) { write(k, units + offsets[size_t(k)]); });
 }
 
+// Appends `more` (which must not lie inside `text`) to `text`, copied by a few threads side
+// by side when it is megabytes long: the pages of a fresh text are zeroed by the kernel for
+// the thread that first writes them, and one thread copying tens of megabytes spends as long
+// again waiting for that.
+inline void appendLong(QString &text, QStringView more)
+{
+    const qsizetype pieces = pieceCount(more.size(), qsizetype(1) << 20);
+    if (pieces < 2) {
+        text += more;
+        return;
+    }
+    const auto begin = [&](qsizetype k) { return more.size() * k / pieces; };
+    std::vector<qsizetype> sizes(static_cast<size_t>(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        sizes[size_t(k)] = begin(k + 1) - begin(k);
+    appendInPlace(text, sizes, [&](qsizetype k, char16_t *at) { std::copy_n(more.utf16() + begin(k), sizes[size_t(k)], at); });
+}
+
+// Where `unit` first occurs in `text` from `from` on, or -1. Past its first stretch, a text
+// of megabytes is searched in pieces side by side.
+inline qsizetype indexOfLong(QStringView text, char16_t unit, qsizetype from = 0)
+{
+    constexpr qsizetype nearby = qsizetype(1) << 16;
+    if (from >= text.size())
+        return -1;
+    const QStringView near = text.sliced(from, std::min(nearby, text.size() - from));
+    if (const qsizetype at = near.indexOf(QChar(unit)); at >= 0)
+        return from + at;
+    from += near.size();
+    const QStringView rest = text.sliced(from);
+    const qsizetype pieces = pieceCount(rest.size(), qsizetype(1) << 20);
+    std::vector<qsizetype> found(static_cast<size_t>(pieces), -1);
+    runPieces(pieces, [&](qsizetype k) {
+        const qsizetype begin = rest.size() * k / pieces;
+        const qsizetype at = rest.sliced(begin, rest.size() * (k + 1) / pieces - begin).indexOf(QChar(unit));
+        found[size_t(k)] = at < 0 ? -1 : begin + at;
+    });
+    const auto hit = std::find_if(found.begin(), found.end(), [](qsizetype at) { return at >= 0; });
+    return hit == found.end() ? -1 : from + *hit;
+}
+
 // Runs one piece of work on a thread of its own, under the caller's cancellation token,
 // while the caller goes on with other work; wait() joins it and rethrows what it threw.
 // Work too small to be worth a thread (`beside` false), or for which no thread can be

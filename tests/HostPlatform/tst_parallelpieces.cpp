@@ -19,6 +19,8 @@ private Q_SLOTS:
     void sharedPiecesRunOnce_data();
     void sharedPiecesRunOnce();
     void sharedPiecesCarryTokenAndErrors();
+    void longSearchFindsTheFirstPlace_data();
+    void longSearchFindsTheFirstPlace();
     void releasedValuesAreFreedOnThePool();
     void mainThreadReleasesWaitForTheStepToEnd();
 };
@@ -67,6 +69,34 @@ void TestParallelPieces::sharedPiecesCarryTokenAndErrors()
     // only the thread that threw stops taking pieces
     QVERIFY(runs >= 37);
     QCOMPARE(cancelledRuns.load(), runs.load());
+}
+
+void TestParallelPieces::longSearchFindsTheFirstPlace_data()
+{
+    constexpr qsizetype size = 9'000'000; // the first stretch, then eight pieces
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<QList<qsizetype>>("places");
+    QTest::addColumn<qsizetype>("from");
+    QTest::newRow("in the first stretch") << size << QList<qsizetype>{100, 5'000'000} << qsizetype(0);
+    QTest::newRow("just past the first stretch") << size << QList<qsizetype>{65'536, 65'537} << qsizetype(0);
+    QTest::newRow("the earlier of two pieces") << size << QList<qsizetype>{2'500'000, 8'000'000} << qsizetype(0);
+    QTest::newRow("the last unit") << size << QList<qsizetype>{size - 1} << qsizetype(0);
+    QTest::newRow("from past a place") << size << QList<qsizetype>{100, 4'000'000} << qsizetype(101);
+    QTest::newRow("from inside a piece") << size << QList<qsizetype>{3'000'000, 6'000'000} << qsizetype(3'000'001);
+    QTest::newRow("none") << size << QList<qsizetype>{} << qsizetype(0);
+    QTest::newRow("from the end") << size << QList<qsizetype>{10} << size;
+    QTest::newRow("a short text") << qsizetype(50) << QList<qsizetype>{7} << qsizetype(3);
+}
+
+void TestParallelPieces::longSearchFindsTheFirstPlace()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(QList<qsizetype>, places);
+    QFETCH(qsizetype, from);
+    QString text(size, u'a');
+    for (qsizetype place : places)
+        text[place] = u'\'';
+    QCOMPARE(HostPlatform::indexOfLong(text, u'\'', from), QStringView(text).indexOf(u'\'', from));
 }
 
 namespace {

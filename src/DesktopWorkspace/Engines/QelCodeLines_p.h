@@ -47,29 +47,6 @@ private:
     bool m_any = false;
 };
 
-// Appends `more` (which must not lie inside `text`) to `text`, copied by a few threads side
-// by side when it is megabytes long: the pages of a fresh program text are zeroed by the
-// kernel for the thread that first writes them, and one thread copying a body of tens of
-// megabytes spends as long again waiting for that.
-inline void appendLong(QString &text, QStringView more)
-{
-    constexpr qsizetype unitsPerPiece = qsizetype(1) << 20;
-    const qsizetype pieces = HostPlatform::pieceCount(more.size(), unitsPerPiece);
-    if (pieces < 2) {
-        text += more;
-        return;
-    }
-    const qsizetype from = text.size();
-    HostPlatform::reserveLarge(text, from + more.size());
-    text.resize(from + more.size());
-    char16_t *const to = reinterpret_cast<char16_t *>(text.data()) + from;
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype begin = more.size() * k / pieces;
-        const qsizetype end = more.size() * (k + 1) / pieces;
-        std::copy_n(more.utf16() + begin, end - begin, to + begin);
-    });
-}
-
 // The pieces appendIndentedLong copies a text in side by side.
 inline QStringView indentedPiece(QStringView text, qsizetype pieces, qsizetype k)
 {
@@ -92,7 +69,7 @@ inline std::vector<qsizetype> lineFeedsPerPiece(QStringView text)
 
 // Appends `more` (which must not lie inside `text`) with `prefix` after each of its line
 // feeds; `lineFeeds` is lineFeedsPerPiece(more). A text of megabytes is written in pieces
-// side by side, each into its place (see appendLong).
+// side by side, each into its place (see HostPlatform::appendLong).
 inline void appendIndentedLong(QString &text, QStringView more, QStringView prefix,
                                const std::vector<qsizetype> &lineFeeds)
 {

@@ -607,7 +607,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
         line += u"\tbody := strings.NewReader("_s;
         if (!traits.backtick && !traits.control) {
             line += u'`';
-            appendLong(line, body);
+            HostPlatform::appendLong(line, body);
             line += u'`';
         } else
             appendQuoted(body, style, line);
@@ -658,7 +658,7 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += hashes + u'"';
-            appendLong(line, body);
+            HostPlatform::appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u".utf8)"_s;
@@ -714,7 +714,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += u'r' + hashes + u'"';
-            appendLong(line, body);
+            HostPlatform::appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u')';
@@ -815,12 +815,13 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body)
         line += u"  --raw '"_s;
         // Appended piece by piece: the body can be many megabytes.
         QStringView rest = body;
-        for (qsizetype quote = rest.indexOf(u'\''); quote >= 0; quote = rest.indexOf(u'\'')) {
-            appendLong(line, rest.first(quote));
+        for (qsizetype quote = HostPlatform::indexOfLong(rest, u'\''); quote >= 0;
+             quote = HostPlatform::indexOfLong(rest, u'\'')) {
+            HostPlatform::appendLong(line, rest.first(quote));
             line += u"'\\''"_s;
             rest = rest.sliced(quote + 1);
         }
-        appendLong(line, rest);
+        HostPlatform::appendLong(line, rest);
         line += u'\'';
     }
     QString text = lines.take();

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlParser.h"
 
 #include "CurlFeature/Engine/CurlOptions.h"
-#include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -105,10 +105,7 @@ public:
     // Source units copied as they are, each its own source.
     void appendRun(QStringView run, qsizetype from)
     {
-        // A body of megabytes is copied into large pages rather than faulted in 4 KB at a time.
-        if (run.size() >= largeRun)
-            HostPlatform::reserveLarge(m_word, m_word.size() + run.size());
-        m_word.append(run);
+        HostPlatform::appendLong(m_word, run);
         if (m_sources) {
             for (qsizetype k = 0; k < run.size(); ++k)
                 m_sources->append({from + k, from + k + 1});
@@ -138,8 +135,6 @@ public:
         m_open = false;
     }
 private:
-    static constexpr qsizetype largeRun = qsizetype(1) << 18;
-
     QList<QelCurlWord> *m_words;
     Sources *m_sources;
     QString m_word;
@@ -217,7 +212,7 @@ public:
     qsizetype from(QStringView text, qsizetype at)
     {
         if (m_next < at) {
-            m_next = text.indexOf(QChar(m_unit), at);
+            m_next = HostPlatform::indexOfLong(text, m_unit, at);
             if (m_next < 0)
                 m_next = text.size();
         }
@@ -486,7 +481,7 @@ std::expected<void, Failure> validate(QStringView text)
         switch (quote) {
         case Quote::single: {
             // Only a quote ends a single-quoted run: a long body is searched, not stepped.
-            const qsizetype close = text.indexOf(u'\'', i);
+            const qsizetype close = HostPlatform::indexOfLong(text, u'\'', i);
             if (close < 0) {
                 i = text.size();
                 continue;
