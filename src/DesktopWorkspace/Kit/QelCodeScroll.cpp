@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Kit/QelCodeScroll.h"
 
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelCodeLines.h"
@@ -37,6 +38,11 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
         if (key == QLatin1String(QelEditorStyle::fontSizeKey) || key == QLatin1String(QelEditorStyle::lineNumbersKey)
             || key == QLatin1String(QelEditorStyle::wrapKey))
             refresh();
+    });
+    // The appearance switched: the laid-out lines keep the tones they were coloured in.
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
+        setLineNumberColor(cachedToneColor(QelTone::Faint).resolve());
+        recolour();
     });
     setLines(lines);
     refresh();

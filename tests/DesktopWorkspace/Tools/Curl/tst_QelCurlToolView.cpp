@@ -1,7 +1,11 @@
 #include "CurlScreenFixtures.h"
 
+#include "DesignSystem/CraftelAppearance.h"
+
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
@@ -10,6 +14,7 @@
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -186,6 +191,37 @@ private Q_SLOTS:
         QVERIFY(screen.view.outputCard()->isVisibleTo(&screen.view));
         screen.view.setInputShown(true);
         QVERIFY(screen.view.editor()->isVisibleTo(&screen.view));
+    }
+
+    // A program too long to show whole, laid out in the dark appearance, is drawn in the light
+    // one's ink after a switch (it kept the dark one's pale ink), its line numbers too.
+    void largeCodeTakesTheNewAppearance()
+    {
+        auto &appearance = DesignSystem::CraftelAppearance::instance();
+        appearance.setChoice(DesignSystem::CraftelAppearanceChoice::dark);
+        Screen screen(u"curl https://api.example.test/items -d '"_s + QString(600'000, u'x') + u'\'');
+        screen.model.setInspectionTab(Tab::code);
+        QelCodeView *code = nullptr;
+        QTRY_VERIFY((code = screen.view.inspection()->contentWidget()->findChild<QelCodeView *>(u"curl.code.text"_s)));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QTest::qWait(200); // the lines are laid out in the dark appearance
+        appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light);
+        QTest::qWait(200);
+        // Near-black neutral pixels on the light ground: its ink, none of the dark one's tones.
+        const auto inkPixels = [code] {
+            const QImage image = code->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    count += pixel.lightness() < 80 && pixel.hslSaturation() < 40;
+                }
+            }
+            return count;
+        };
+        const int ink = inkPixels();
+        QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+        QCOMPARE(code->lineNumberColor(), cachedToneColor(QelTone::Faint).resolve());
     }
 
     void shareSheetOpensOnceParsed()
