@@ -39,7 +39,7 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
             || key == QLatin1String(QelEditorStyle::wrapKey))
             refresh();
     });
-    // The appearance switched: the laid-out lines keep the tones they were coloured in.
+    // Lines laid out before the appearance switched would keep its tones: they are coloured again.
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
         setLineNumberColor(cachedToneColor(QelTone::Faint).resolve());
         recolour();
