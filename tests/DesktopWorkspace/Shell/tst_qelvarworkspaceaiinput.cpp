@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -355,6 +356,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, next);
         QFETCH(QString, claims);
+        // The recognition languages, listed once per process, tell the workspace when they
+        // arrive: a slow listing must not land among the counted signals.
+        QTRY_VERIFY_WITH_TIMEOUT(!w().ocr().languages().isEmpty(), 60000);
         w().selectTool(ToolKind::jwt);
         w().jwt().setMode(0);
         QSignalSpy spy(&w(), &QelvarWorkspace::aiInputMayHaveChanged);
