@@ -5,11 +5,134 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <thread>
 #include <vector>
 
 namespace HostPlatform::Detail {
 
 namespace {
+
+// A job's rounds of pieces mostly come a few hundred microseconds apart: a crew thread
+// stays awake this long after its piece, and the caller as long for the last piece,
+// before sleeping.
+constexpr std::chrono::microseconds stayAwake{1000};
+
+void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Whether `ready` turned true within stayAwake. Past its first stretch the wait gives its
+// processor to any other thread ready to run there: on a busy machine that may be the very
+// thread waited for.
+template<typename Ready>
+bool awaitAwake(const Ready &ready)
+{
+    constexpr auto alone = std::chrono::microseconds(50);
+    const auto begin = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return true;
+            relax();
+        }
+        const auto waited = std::chrono::steady_clock::now() - begin;
+        if (waited >= stayAwake)
+            return false;
+        if (waited >= alone)
+            std::this_thread::yield();
+    }
+}
+
+// Threads that run pieces 1 .. count - 1 of one round at a time, thread k piece k. A round
+// is published in one word, a serial number and the round's piece count, so a thread with
+// no piece in it passes it by without reading anything else of the round.
+class Crew
+{
+public:
+    static Crew &instance()
+    {
+        // Never destroyed: its threads wait on it until the process ends.
+        static Crew *const crew = new Crew;
+        return *crew;
+    }
+
+    bool run(qsizetype count, PieceCall call, const void *context)
+    {
+        if (m_taken.exchange(true, std::memory_order_acquire))
+            return false;
+        if (count - 1 > start()) {
+            m_taken.store(false, std::memory_order_release);
+            return false;
+        }
+        m_call = call;
+        m_context = context;
+        m_left.store(std::uint32_t(count - 1), std::memory_order_relaxed);
+        m_serial = (m_serial + 1) & 0xffffff;
+        m_round.store(m_serial << 8 | std::uint32_t(count), std::memory_order_release);
+        m_round.notify_all();
+        call(context, 0);
+        for (std::uint32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;) {
+            if (!awaitAwake([&] { return m_left.load(std::memory_order_acquire) == 0; }))
+                m_left.wait(left, std::memory_order_acquire);
+        }
+        m_taken.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    // The crew's size; its threads are started on first use, by the caller holding it.
+    qsizetype start()
+    {
+        if (std::exchange(m_started, true))
+            return m_size;
+        const qsizetype wanted = pieceCount(std::numeric_limits<qsizetype>::max(), 1) - 1;
+        for (qsizetype k = 1; k <= wanted; ++k) {
+            try {
+                std::thread([this, k] { serve(k); }).detach();
+            } catch (const std::system_error &) {
+                break;
+            }
+            m_size = k;
+        }
+        return m_size;
+    }
+
+    [[noreturn]] void serve(qsizetype k)
+    {
+        std::uint32_t seen = 0;
+        for (;;) {
+            std::uint32_t round = m_round.load(std::memory_order_acquire);
+            if (round == seen
+                && !awaitAwake([&] { return (round = m_round.load(std::memory_order_acquire)) != seen; })) {
+                m_round.wait(seen, std::memory_order_acquire);
+                continue;
+            }
+            seen = round;
+            if (k >= qsizetype(round & 0xff))
+                continue;
+            m_call(m_context, k);
+            if (m_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                m_left.notify_one();
+        }
+    }
+
+    std::atomic<bool> m_taken = false;
+    std::atomic<std::uint32_t> m_round = 0;
+    std::atomic<std::uint32_t> m_left = 0;
+    // Written by the caller holding the crew, before it publishes the round.
+    PieceCall m_call = nullptr;
+    const void *m_context = nullptr;
+    std::uint32_t m_serial = 0;
+    bool m_started = false;
+    qsizetype m_size = 0;
+};
 
 // Long enough for the main thread to finish the step that gave the values up and draw it.
 constexpr int mainThreadReleaseDelayMs = 150;
@@ -53,6 +176,11 @@ void startWaitingReleasesAtExit()
 }
 
 } // namespace
+
+bool runOnCrew(qsizetype count, PieceCall call, const void *context)
+{
+    return Crew::instance().run(count, call, context);
+}
 
 void startRelease(std::function<void()> release)
 {

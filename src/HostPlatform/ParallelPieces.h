@@ -31,10 +31,23 @@ inline qsizetype pieceCount(qsizetype size, qsizetype minimumPiece)
     return std::min(pieces, limit);
 }
 
+namespace Detail {
+using PieceCall = void (*)(const void *context, qsizetype k);
+// Runs call(context, 1) .. call(context, count - 1) on the crew's lasting threads and
+// call(context, 0) on the calling thread, and returns once all are done; false, running
+// nothing, while another caller has the crew or when it has too few threads.
+bool runOnCrew(qsizetype count, PieceCall call, const void *context);
+} // namespace Detail
+
 // Runs work(0) .. work(count - 1) at once: piece 0 on the calling thread, every other
 // piece on a thread of its own (on the calling thread when no thread can be started).
 // Each piece runs under the caller's cancellation token. Once every piece is done, the
 // exception of the first piece that threw is rethrown.
+//
+// The other pieces go to a crew of lasting threads when it is free, else to threads
+// started for them: a round of pieces starts in microseconds on a crew that is still
+// awake from the round before, where starting threads, or waking sleeping ones, takes
+// the better part of a millisecond.
 template <typename Work>
 void runPieces(qsizetype count, const Work &work)
 {
@@ -53,6 +66,16 @@ void runPieces(qsizetype count, const Work &work)
             errors[size_t(k)] = std::current_exception();
         }
     };
+    const auto rethrow = [&] {
+        for (const std::exception_ptr &error : errors) {
+            if (error)
+                std::rethrow_exception(error);
+        }
+    };
+    using Guarded = decltype(guarded);
+    const auto call = [](const void *context, qsizetype k) { (*static_cast<const Guarded *>(context))(k); };
+    if (Detail::runOnCrew(count, call, &guarded))
+        return rethrow();
     std::vector<std::thread> workers;
     workers.reserve(size_t(count));
     std::vector<qsizetype> here;
@@ -69,10 +92,7 @@ void runPieces(qsizetype count, const Work &work)
         guarded(k);
     for (std::thread &worker : workers)
         worker.join();
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
+    rethrow();
 }
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the calling one among them:

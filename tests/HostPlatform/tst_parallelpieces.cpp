@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class TestParallelPieces : public QObject
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void sharedPiecesRunOnce_data();
     void sharedPiecesRunOnce();
     void sharedPiecesCarryTokenAndErrors();
+    void roundsAfterRoundsRunEachPieceOnce();
     void longSearchFindsTheFirstPlace_data();
     void longSearchFindsTheFirstPlace();
     void releasedValuesAreFreedOnThePool();
@@ -69,6 +71,44 @@ void TestParallelPieces::sharedPiecesCarryTokenAndErrors()
     // only the thread that threw stops taking pieces
     QVERIFY(runs >= 37);
     QCOMPARE(cancelledRuns.load(), runs.load());
+}
+
+// Rounds of every size in quick succession, from two callers at once, some with a round of
+// their own inside a piece: each piece of each round runs once, and within its round.
+void TestParallelPieces::roundsAfterRoundsRunEachPieceOnce()
+{
+    constexpr int rounds = 1000;
+    constexpr qsizetype widest = 12;
+    const auto countOf = [](int round) { return 2 + round % (widest - 1); };
+    const auto callRounds = [&](std::vector<int> &runs, bool nested) {
+        for (int round = 0; round < rounds; ++round) {
+            const qsizetype count = countOf(round);
+            std::vector<std::atomic<int>> ran(static_cast<size_t>(count));
+            HostPlatform::runPieces(count, [&](qsizetype k) {
+                ++ran[size_t(k)];
+                if (nested && k == 1 && round % 7 == 0) {
+                    std::atomic<int> inner = 0;
+                    HostPlatform::runPieces(3, [&](qsizetype) { ++inner; });
+                    if (inner != 3)
+                        ++ran[size_t(k)];
+                }
+            });
+            for (qsizetype k = 0; k < count; ++k)
+                runs[size_t(k)] += ran[size_t(k)].exchange(0);
+        }
+    };
+    std::vector<int> here(widest + 1, 0);
+    std::vector<int> beside(widest + 1, 0);
+    std::thread other([&] { callRounds(beside, false); });
+    callRounds(here, true);
+    other.join();
+    for (qsizetype k = 0; k <= widest; ++k) {
+        int expected = 0;
+        for (int round = 0; round < rounds; ++round)
+            expected += countOf(round) > k;
+        QCOMPARE(here[size_t(k)], expected);
+        QCOMPARE(beside[size_t(k)], expected);
+    }
 }
 
 void TestParallelPieces::longSearchFindsTheFirstPlace_data()
