@@ -92,12 +92,13 @@ private Q_SLOTS:
         // Choosing a kind while a run is under way drops that run.
         f.session.setInput(u"name: demo"_s);
         f.settle();
+        // (The run may also have ended before the choice: it read the text as YAML too.)
         f.session.readAs(PasteKind::yaml);
-        f.settle();
         const int before = f.session.analysisRevision();
-        QVERIFY(QTest::qWaitFor([&] { return f.session.report() && f.session.report()->label == u"YAML"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.reportedKind() == std::optional<PasteKind>(PasteKind::yaml); }, 10000));
+        QCOMPARE(f.session.report()->label, u"YAML"_s);
+        QTest::qWait(50);
         QCOMPARE(f.session.analysisRevision(), before + 1);
-        QCOMPARE(f.session.reportedKind(), std::optional<PasteKind>(PasteKind::yaml));
 
         // Blank input empties the report at once and keeps the recorded revisions.
         const int recorded = f.session.reportedInputRevision();
