@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <thread>
 #include <vector>
 
@@ -50,9 +49,10 @@ bool awaitAwake(const Ready &ready)
     }
 }
 
-// Threads that run pieces 1 .. count - 1 of one round at a time, thread k piece k. A round
-// is published in one word, a serial number and the round's piece count, so a thread with
-// no piece in it passes it by without reading anything else of the round.
+// Threads that run the pieces of one round at a time beside its caller. A round is
+// published in one word, a serial number and the round's piece count; each piece goes to
+// whichever thread claims it first, so a thread that is slow to wake, or loses its
+// processor, leaves its piece to those that are done with theirs.
 class Crew
 {
 public:
@@ -65,19 +65,23 @@ public:
 
     bool run(qsizetype count, PieceCall call, const void *context)
     {
-        if (m_taken.exchange(true, std::memory_order_acquire))
+        if (count > maximumCount || m_taken.exchange(true, std::memory_order_acquire))
             return false;
-        if (count - 1 > start()) {
+        if (start() == 0) {
             m_taken.store(false, std::memory_order_release);
             return false;
         }
         m_call = call;
         m_context = context;
-        m_left.store(std::uint32_t(count - 1), std::memory_order_relaxed);
+        m_left.store(std::uint32_t(count), std::memory_order_relaxed);
         m_serial = (m_serial + 1) & 0xffffff;
-        m_round.store(m_serial << 8 | std::uint32_t(count), std::memory_order_release);
+        const std::uint32_t round = m_serial << 8 | std::uint32_t(count);
+        // Piece 0 is the caller's own.
+        m_claims.store(m_serial << 8 | 1, std::memory_order_relaxed);
+        m_round.store(round, std::memory_order_release);
         m_round.notify_all();
-        call(context, 0);
+        finish(0);
+        runClaimed(round);
         for (std::uint32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;) {
             if (!awaitAwake([&] { return m_left.load(std::memory_order_acquire) == 0; }))
                 m_left.wait(left, std::memory_order_acquire);
@@ -87,15 +91,18 @@ public:
     }
 
 private:
+    // Piece indexes share a word with the serial number.
+    static constexpr qsizetype maximumCount = 0xff;
+
     // The crew's size; its threads are started on first use, by the caller holding it.
     qsizetype start()
     {
         if (std::exchange(m_started, true))
             return m_size;
-        const qsizetype wanted = pieceCount(std::numeric_limits<qsizetype>::max(), 1) - 1;
+        const qsizetype wanted = pieceThreads() - 1;
         for (qsizetype k = 1; k <= wanted; ++k) {
             try {
-                std::thread([this, k] { serve(k); }).detach();
+                std::thread([this] { serve(); }).detach();
             } catch (const std::system_error &) {
                 break;
             }
@@ -104,7 +111,27 @@ private:
         return m_size;
     }
 
-    [[noreturn]] void serve(qsizetype k)
+    // Runs the pieces of `round` no thread has claimed yet. A claim names its round, so a
+    // thread that read an earlier round's word claims nothing of a later one.
+    void runClaimed(std::uint32_t round)
+    {
+        const std::uint32_t serial = round >> 8;
+        const std::uint32_t count = round & 0xff;
+        std::uint32_t claims = m_claims.load(std::memory_order_acquire);
+        while (claims >> 8 == serial && (claims & 0xff) < count) {
+            if (m_claims.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel))
+                finish(qsizetype(claims & 0xff));
+        }
+    }
+
+    void finish(qsizetype k)
+    {
+        m_call(m_context, k);
+        if (m_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            m_left.notify_one();
+    }
+
+    [[noreturn]] void serve()
     {
         std::uint32_t seen = 0;
         for (;;) {
@@ -115,16 +142,13 @@ private:
                 continue;
             }
             seen = round;
-            if (k >= qsizetype(round & 0xff))
-                continue;
-            m_call(m_context, k);
-            if (m_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                m_left.notify_one();
+            runClaimed(round);
         }
     }
 
     std::atomic<bool> m_taken = false;
     std::atomic<std::uint32_t> m_round = 0;
+    std::atomic<std::uint32_t> m_claims = 0;
     std::atomic<std::uint32_t> m_left = 0;
     // Written by the caller holding the crew, before it publishes the round.
     PieceCall m_call = nullptr;

@@ -18,36 +18,44 @@
 
 namespace HostPlatform {
 
+// How many threads a job's pieces run on at most: the machine's cores, and at most 8, past
+// which memory bandwidth, not cores, is the limit.
+inline qsizetype pieceThreads()
+{
+    // Asking for the cores reads a system file: once is enough.
+    static const qsizetype threads = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8);
+    return threads;
+}
+
 // How many pieces a job of `size` units is worth cutting into when each piece should
-// hold at least `minimumPiece` units: 1 for a small job, never more than the machine's
-// cores (and at most 8, past which memory bandwidth, not cores, is the limit).
+// hold at least `minimumPiece` units: 1 for a small job, never more than pieceThreads().
 inline qsizetype pieceCount(qsizetype size, qsizetype minimumPiece)
 {
     const qsizetype pieces = size / std::max<qsizetype>(1, minimumPiece);
     if (pieces < 2)
         return 1;
-    // Asking for the cores reads a system file: once is enough.
-    static const qsizetype limit = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8);
-    return std::min(pieces, limit);
+    return std::min(pieces, pieceThreads());
 }
 
 namespace Detail {
 using PieceCall = void (*)(const void *context, qsizetype k);
-// Runs call(context, 1) .. call(context, count - 1) on the crew's lasting threads and
-// call(context, 0) on the calling thread, and returns once all are done; false, running
-// nothing, while another caller has the crew or when it has too few threads.
+// Runs call(context, 0) .. call(context, count - 1) on the calling thread and the crew's
+// lasting threads, piece 0 first on the calling thread, and returns once all are done;
+// false, running nothing, while another caller has the crew or when it has no threads.
 bool runOnCrew(qsizetype count, PieceCall call, const void *context);
 } // namespace Detail
 
-// Runs work(0) .. work(count - 1) at once: piece 0 on the calling thread, every other
-// piece on a thread of its own (on the calling thread when no thread can be started).
-// Each piece runs under the caller's cancellation token. Once every piece is done, the
-// exception of the first piece that threw is rethrown.
+// Runs work(0) .. work(count - 1) side by side on up to pieceThreads() threads: piece 0
+// first on the calling thread, every other piece on whichever of them takes it first, so
+// a thread that is slow to start, or loses its processor, leaves its pieces to the others
+// (all on the calling thread when no thread can be started). Each piece runs under the
+// caller's cancellation token. Once every piece is done, the exception of the first piece
+// that threw is rethrown.
 //
-// The other pieces go to a crew of lasting threads when it is free, else to threads
-// started for them: a round of pieces starts in microseconds on a crew that is still
-// awake from the round before, where starting threads, or waking sleeping ones, takes
-// the better part of a millisecond.
+// The threads are a crew of lasting ones when it is free, else threads started for the
+// round: a round of pieces starts in microseconds on a crew that is still awake from the
+// round before, where starting threads, or waking sleeping ones, takes the better part of
+// a millisecond.
 template <typename Work>
 void runPieces(qsizetype count, const Work &work)
 {
@@ -76,20 +84,24 @@ void runPieces(qsizetype count, const Work &work)
     const auto call = [](const void *context, qsizetype k) { (*static_cast<const Guarded *>(context))(k); };
     if (Detail::runOnCrew(count, call, &guarded))
         return rethrow();
+    // Piece 0 here, the rest to whichever thread takes it first.
+    std::atomic<qsizetype> next = 1;
+    const auto takeRest = [&] {
+        for (qsizetype k = next++; k < count; k = next++)
+            guarded(k);
+    };
     std::vector<std::thread> workers;
-    workers.reserve(size_t(count));
-    std::vector<qsizetype> here;
-    here.reserve(size_t(count)); // nothing below may throw while threads run
-    here.push_back(0);
-    for (qsizetype k = 1; k < count; ++k) {
+    const qsizetype threads = std::min(count, pieceThreads());
+    workers.reserve(size_t(threads));
+    for (qsizetype t = 1; t < threads; ++t) {
         try {
-            workers.emplace_back(guarded, k);
+            workers.emplace_back(takeRest);
         } catch (const std::system_error &) {
-            here.push_back(k);
+            break; // the threads there are, the calling one at least, take the rest
         }
     }
-    for (qsizetype k : here)
-        guarded(k);
+    guarded(0);
+    takeRest();
     for (std::thread &worker : workers)
         worker.join();
     rethrow();

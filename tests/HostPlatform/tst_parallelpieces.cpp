@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void sharedPiecesRunOnce();
     void sharedPiecesCarryTokenAndErrors();
     void roundsAfterRoundsRunEachPieceOnce();
+    void manyPiecesShareTheThreads_data();
+    void manyPiecesShareTheThreads();
     void longSearchFindsTheFirstPlace_data();
     void longSearchFindsTheFirstPlace();
     void releasedValuesAreFreedOnThePool();
@@ -109,6 +113,45 @@ void TestParallelPieces::roundsAfterRoundsRunEachPieceOnce()
         QCOMPARE(here[size_t(k)], expected);
         QCOMPARE(beside[size_t(k)], expected);
     }
+}
+
+void TestParallelPieces::manyPiecesShareTheThreads_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("a round of its own") << false;
+    QTest::newRow("a round inside a piece") << true;
+}
+
+// Pieces beyond the threads wait for a thread that is done, rather than each getting one;
+// piece 0 runs on the caller.
+void TestParallelPieces::manyPiecesShareTheThreads()
+{
+    QFETCH(bool, nested);
+    constexpr qsizetype count = 40;
+    std::vector<std::atomic<int>> ran(static_cast<size_t>(count));
+    std::vector<std::thread::id> threads(static_cast<size_t>(count));
+    std::thread::id caller;
+    const auto round = [&] {
+        caller = std::this_thread::get_id();
+        HostPlatform::runPieces(count, [&](qsizetype k) {
+            ++ran[size_t(k)];
+            threads[size_t(k)] = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+    };
+    if (nested)
+        HostPlatform::runPieces(2, [&](qsizetype k) {
+            if (k == 1)
+                round();
+        });
+    else
+        round();
+    for (const std::atomic<int> &run : ran)
+        QCOMPARE(run.load(), 1);
+    QCOMPARE(threads[0], caller);
+    std::sort(threads.begin(), threads.end());
+    const auto distinct = std::unique(threads.begin(), threads.end()) - threads.begin();
+    QVERIFY2(distinct <= HostPlatform::pieceThreads(), qPrintable(QString::number(distinct)));
 }
 
 void TestParallelPieces::longSearchFindsTheFirstPlace_data()
