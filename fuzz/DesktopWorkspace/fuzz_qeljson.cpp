@@ -1,7 +1,7 @@
 // The strict JSON parser on bytes and on text, plus a write/read round trip: whatever
 // parses must write, read back and write again to the same text; and the one-pass layout
 // of the text against the writer's, and against the other strict reader when it calls the
-// text plain.
+// text plain, with the pieces it says it was written in.
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using namespace DesktopWorkspace;
 
@@ -26,9 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fromText)
         QelJSON::write(*fromText, expected, u"  ", u" ");
     QString laidOut;
-    const QelJSON::Reindented how = QelJSON::writeReindented(text, laidOut, u"  ", u" ");
+    std::vector<QelJSON::TextPiece> pieces;
+    const QelJSON::Reindented how = QelJSON::writeReindented(text, laidOut, u"  ", u" ", &pieces);
     if ((how != QelJSON::Reindented::notJSON) != fromText.has_value() || laidOut != expected)
         std::abort();
+    // The pieces it reports cut the layout whole, each with its own line feeds.
+    if (how == QelJSON::Reindented::fromText || how == QelJSON::Reindented::asWritten) {
+        qsizetype at = 0;
+        for (const QelJSON::TextPiece &piece : pieces) {
+            const QStringView units = QStringView(laidOut).sliced(at, std::min(piece.size, laidOut.size() - at));
+            if (piece.size != units.size() || piece.lineFeeds != units.count(u'\n'))
+                std::abort();
+            at += piece.size;
+        }
+        if (pieces.empty() || at != laidOut.size())
+            std::abort();
+    }
     // Plain JSON is JSON to the other strict reader too.
     if ((how == QelJSON::Reindented::fromText || how == QelJSON::Reindented::asWritten)
         && !HostPlatform::JsonSerialization::isValid(text, HostPlatform::JsonReadingOption::fragmentsAllowed))

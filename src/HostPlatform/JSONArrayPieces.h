@@ -26,6 +26,15 @@ struct Run
     const char16_t *next = nullptr;
     bool finished = false;
     bool failed = false;
+    // What the writer counted in what it wrote (its line feeds, say), handed back by part.
+    qsizetype tally = 0;
+};
+
+// A part of the appended text as one run wrote it: its units and that run's tally.
+struct Part
+{
+    qsizetype size = 0;
+    qsizetype tally = 0;
 };
 
 enum class Outcome {
@@ -56,8 +65,9 @@ inline const char16_t *skipBlanks(const char16_t *at, const char16_t *end)
 // Appends to `output` what write(text.utf16(), limit, output) appends with the limit at the
 // end of the text. write(from, limit, out) appends to `out` the writer's output from `from`
 // (the start of the text, or an element start of its array) and returns where it stopped.
+// When written, `parts` (if given) receives the appended text's parts in order.
 template <typename Write>
-Outcome append(QStringView text, QString &output, const Write &write)
+Outcome append(QStringView text, QString &output, const Write &write, std::vector<Part> *parts = nullptr)
 {
     const char16_t *const begin = Detail::skipBlanks(text.utf16(), text.utf16() + text.size());
     const char16_t *end = text.utf16() + text.size();
@@ -107,36 +117,42 @@ Outcome append(QStringView text, QString &output, const Write &write)
         runs[size_t(k)] = write(starts[size_t(k)], limitAfter(size_t(k)), k == 0 ? output : written[size_t(k)]);
     });
     // The pieces after the first, in order.
-    std::vector<const QString *> parts;
+    std::vector<const QString *> later;
     Run run = runs[0];
+    std::vector<Part> laidOut{{output.size() - used, run.tally}};
     size_t next = 1;
     while (!run.failed && !run.finished) {
         if (next >= count) {
             run.failed = true; // a run with no limit stops only at the end
-        } else if (run.next == starts[next]) {
-            parts.push_back(&written[next]);
+            break;
+        }
+        if (run.next == starts[next]) {
+            later.push_back(&written[next]);
             run = runs[next++];
         } else {
             // The guess was no element start: that piece is written again in sequence.
             QString &again = written[next];
             again.truncate(0);
             run = write(run.next, limitAfter(next), again);
-            parts.push_back(&again);
+            later.push_back(&again);
             ++next;
         }
+        laidOut.push_back({later.back()->size(), run.tally});
     }
     if (run.failed) {
         output.truncate(used);
         return Outcome::failed;
     }
     std::vector<qsizetype> sizes;
-    sizes.reserve(parts.size());
-    for (const QString *part : parts)
+    sizes.reserve(later.size());
+    for (const QString *part : later)
         sizes.push_back(part->size());
     appendInPlace(output, sizes, [&](qsizetype k, char16_t *at) {
-        const QString &part = *parts[size_t(k)];
+        const QString &part = *later[size_t(k)];
         std::copy_n(part.utf16(), part.size(), at);
     });
+    if (parts)
+        *parts = std::move(laidOut);
     return Outcome::written;
 }
 

@@ -47,37 +47,34 @@ private:
     bool m_any = false;
 };
 
-// The pieces appendIndentedLong copies a text in side by side.
-inline QStringView indentedPiece(QStringView text, qsizetype pieces, qsizetype k)
-{
-    const qsizetype begin = text.size() * k / pieces;
-    return text.sliced(begin, text.size() * (k + 1) / pieces - begin);
-}
-
-// The line feeds of each piece appendIndentedLong cuts `text` into, counted side by side;
-// counted once for a text that several programs embed.
-inline std::vector<qsizetype> lineFeedsPerPiece(QStringView text)
+// The line feeds of `text` in even pieces, counted side by side: the pieces appendIndentedLong
+// copies it in when it was not laid out in pieces of its own.
+inline std::vector<QelJSON::TextPiece> lineFeedsPerPiece(QStringView text)
 {
     const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
-    std::vector<qsizetype> lineFeeds(size_t(pieces), 0);
+    std::vector<QelJSON::TextPiece> counted(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const QStringView units = indentedPiece(text, pieces, k);
-        lineFeeds[size_t(k)] = std::count(units.begin(), units.end(), u'\n');
+        const qsizetype begin = text.size() * k / pieces;
+        const QStringView units = text.sliced(begin, text.size() * (k + 1) / pieces - begin);
+        counted[size_t(k)] = {units.size(), qsizetype(std::count(units.begin(), units.end(), u'\n'))};
     });
-    return lineFeeds;
+    return counted;
 }
 
 // Appends `more` (which must not lie inside `text`) with `prefix` after each of its line
-// feeds; `lineFeeds` is lineFeedsPerPiece(more). A text of megabytes is written in pieces
-// side by side, each into its place (see HostPlatform::appendLong).
+// feeds; `pieces` cut `more` whole, each with its line feeds counted. A text of megabytes is
+// written piece by piece side by side, each into its place (see HostPlatform::appendLong).
 inline void appendIndentedLong(QString &text, QStringView more, QStringView prefix,
-                               const std::vector<qsizetype> &lineFeeds)
+                               const std::vector<QelJSON::TextPiece> &pieces)
 {
-    const qsizetype pieces = qsizetype(lineFeeds.size());
-    const auto piece = [&](qsizetype k) { return indentedPiece(more, pieces, k); };
-    std::vector<qsizetype> sizes(static_cast<size_t>(pieces));
-    for (qsizetype k = 0; k < pieces; ++k)
-        sizes[size_t(k)] = piece(k).size() + lineFeeds[size_t(k)] * prefix.size();
+    std::vector<qsizetype> starts(pieces.size() + 1, 0);
+    std::vector<qsizetype> sizes(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        starts[k + 1] = starts[k] + pieces[k].size;
+        sizes[k] = pieces[k].size + pieces[k].lineFeeds * prefix.size();
+    }
+    Q_ASSERT(starts.back() == more.size());
+    const auto piece = [&](qsizetype k) { return more.sliced(starts[size_t(k)], pieces[size_t(k)].size); };
     HostPlatform::appendInPlace(text, sizes, [&](qsizetype k, char16_t *at) {
         const QStringView from = piece(k);
         const char16_t *read = from.utf16();
@@ -147,7 +144,7 @@ void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<
     line += u"  body: ";
     if (bodyJSON) {
         line += u"JSON.stringify(";
-        appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->lineFeeds());
+        appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->pieces());
         line += u')';
     } else {
         appendLiteral(body, line);

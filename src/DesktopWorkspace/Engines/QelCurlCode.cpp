@@ -527,7 +527,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->lineFeeds());
+            appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->pieces());
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -780,11 +780,13 @@ namespace DesktopWorkspace {
 std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
     QelCurlJSONBody json;
-    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ");
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", {}, &json.m_pieces);
     if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
     json.m_body = body;
-    json.m_lineFeeds = lineFeedsPerPiece(json.m_text);
+    // A long text laid out in one pass is copied in pieces all the same.
+    if (json.m_pieces.size() < size_t(HostPlatform::pieceCount(json.m_text.size(), qsizetype(1) << 20)))
+        json.m_pieces = lineFeedsPerPiece(json.m_text);
     json.m_asWritten = how == QelJSON::Reindented::asWritten;
     json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
     return json;

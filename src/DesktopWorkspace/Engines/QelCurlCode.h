@@ -28,8 +28,8 @@ public:
     // Whether the text holds the body's tokens as they stand (QelJSON::Reindented::asWritten),
     // so that it is also the body's layout as the preview shows it.
     bool asWritten() const { return m_asWritten; }
-    // The line feeds of the text, by piece as appendIndentedLong copies it.
-    const std::vector<qsizetype> &lineFeeds() const { return m_lineFeeds; }
+    // The pieces appendIndentedLong copies the text in, with their line feeds.
+    const std::vector<QelJSON::TextPiece> &pieces() const { return m_pieces; }
     // Parsed from the body on every call.
     QelJSON value() const;
 
@@ -38,7 +38,7 @@ private:
 
     QString m_body;
     QString m_text;
-    std::vector<qsizetype> m_lineFeeds;
+    std::vector<QelJSON::TextPiece> m_pieces;
     bool m_plain = false;
     bool m_asWritten = false;
 };

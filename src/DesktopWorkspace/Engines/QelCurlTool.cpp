@@ -261,7 +261,7 @@ void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
 void appendPythonLiteral(const QelCurlJSONBody &json, QString &out)
 {
     const qsizetype from = out.size();
-    appendIndentedLong(out, json.text(), u"    ", json.lineFeeds());
+    appendIndentedLong(out, json.text(), u"    ", json.pieces());
     makePythonLiteral(out, from);
 }
 

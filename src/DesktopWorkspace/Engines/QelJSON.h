@@ -173,9 +173,17 @@ public:
     // `asWritten` is `fromText` where moreover every token was copied as it stands (no
     // escape or number spelled anew): the output is the text's own tokens, only its blanks
     // changed.
+    // Laid out from the text (`fromText`, `asWritten`), `pieces` (if given) receives the
+    // appended text's pieces in order, with the line feeds of each: those written side by
+    // side, or one; after `fromValue` it is left empty.
     enum class Reindented { notJSON, fromText, asWritten, fromValue };
+    struct TextPiece
+    {
+        qsizetype size = 0;
+        qsizetype lineFeeds = 0;
+    };
     static Reindented writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                      QStringView linePrefix = {});
+                                      QStringView linePrefix = {}, std::vector<TextPiece> *pieces = nullptr);
     // The same, appending UTF-8.
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,

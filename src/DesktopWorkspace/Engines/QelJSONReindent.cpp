@@ -53,6 +53,7 @@ public:
 
     // Whether a token read so far was written otherwise than it stands in the text.
     bool rewrote() const { return m_rewrote; }
+    qsizetype lineFeeds() const { return m_lineFeeds; }
 
     // False, with the output as it was, when the text was given up on.
     bool run()
@@ -71,6 +72,7 @@ public:
         const auto stop = [this](HostPlatform::JSONArrayPieces::Run run) {
             m_output.truncate(m_out - begin());
             run.next = m_at;
+            run.tally = m_lineFeeds;
             return run;
         };
         const HostPlatform::JSONArrayPieces::Run failed{.failed = true};
@@ -136,6 +138,7 @@ private:
         const qsizetype size = qsizetype(m_prefix.size());
         room(size + 1);
         *m_out++ = u'\n';
+        ++m_lineFeeds;
         const char16_t *prefix = m_prefix.data();
         for (qsizetype i = 0; i < size; ++i) // a few units: cheaper than a memcpy call
             m_out[i] = prefix[i];
@@ -482,6 +485,7 @@ private:
     std::vector<char16_t> m_prefix;
     std::vector<QStringView> m_keys;
     qsizetype m_used = 0;
+    qsizetype m_lineFeeds = 0;
     char16_t *m_out = nullptr;
     char16_t *m_limit = nullptr;
     bool m_rewrote = false;
@@ -490,31 +494,46 @@ private:
 } // namespace
 
 QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                             QStringView linePrefix)
+                                             QStringView linePrefix, std::vector<TextPiece> *pieces)
 {
     // A long array is laid out in pieces side by side; a piece read from a proven start
     // gives up only where one pass over the whole text would. A piece written for a wrong
     // guess may have rewritten a token in vain: the text then only counts as rewritten.
     std::atomic<bool> rewrote = false;
+    std::vector<HostPlatform::JSONArrayPieces::Part> parts;
+    const qsizetype used = output.size();
     const auto how = HostPlatform::JSONArrayPieces::append(
-        text, output, [&](const char16_t *from, const char16_t *limit, QString &out) {
+        text, output,
+        [&](const char16_t *from, const char16_t *limit, QString &out) {
             Reindenter piece(text, from, out, indentUnit, linePrefix);
             const HostPlatform::JSONArrayPieces::Run run = piece.elements(limit, from == text.utf16());
             if (piece.rewrote())
                 rewrote = true;
             return run;
-        });
-    if (how == HostPlatform::JSONArrayPieces::Outcome::written)
+        },
+        &parts);
+    if (how == HostPlatform::JSONArrayPieces::Outcome::written) {
+        if (pieces) {
+            pieces->clear();
+            for (const HostPlatform::JSONArrayPieces::Part &part : parts)
+                pieces->push_back({part.size, part.tally});
+        }
         return rewrote ? Reindented::fromText : Reindented::asWritten;
+    }
     if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
         Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix);
-        if (whole.run())
+        if (whole.run()) {
+            if (pieces)
+                *pieces = {{output.size() - used, whole.lineFeeds()}};
             return whole.rewrote() ? Reindented::fromText : Reindented::asWritten;
+        }
     }
     const auto value = parse(text);
     if (!value)
         return Reindented::notJSON;
     write(*value, output, indentUnit, linePrefix);
+    if (pieces)
+        pieces->clear();
     return Reindented::fromValue;
 }
 

@@ -748,6 +748,14 @@ private Q_SLOTS:
         QTest::addRow("go, a control character at the end") << text + QChar(1) << int(Target::go) << u"\\u0001\")"_s;
         QTest::addRow("fetch") << json << int(Target::fetch) << u"  body: JSON.stringify("_s + indented + u"),"_s;
         QTest::addRow("axios") << json << int(Target::axios) << u"  data: "_s + indented + u","_s;
+        // Laid out in one pass, not in pieces of its own: copied in even pieces all the same.
+        QStringList members;
+        for (int i = 0; i < 300000; ++i)
+            members.append(u"\"k%1\": %1"_s.arg(i));
+        QString object = u'{' + members.join(u',') + u'}';
+        object.replace(u": "_s, u":"_s);
+        QTest::addRow("axios, one long object") << object << int(Target::axios)
+                                                << u"  data: {\n    "_s + members.join(u",\n    "_s) + u"\n  },"_s;
     }
 
     void longBodies()
