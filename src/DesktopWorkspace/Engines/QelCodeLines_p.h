@@ -47,11 +47,17 @@ private:
     bool m_any = false;
 };
 
-// The line feeds of `text` in even pieces, counted side by side: the pieces appendIndentedLong
-// copies it in when it was not laid out in pieces of its own.
+// How many even pieces appendIndentedLong is worth copying `text` in.
+inline qsizetype evenPieceCount(QStringView text)
+{
+    return HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+}
+
+// The line feeds of `text` in evenPieceCount(text) pieces, counted side by side: the pieces
+// appendIndentedLong copies it in when it was not laid out in enough pieces of its own.
 inline std::vector<QelJSON::TextPiece> lineFeedsPerPiece(QStringView text)
 {
-    const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+    const qsizetype pieces = evenPieceCount(text);
     std::vector<QelJSON::TextPiece> counted(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         const qsizetype begin = text.size() * k / pieces;

@@ -785,7 +785,7 @@ std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
         return std::nullopt;
     json.m_body = body;
     // A long text laid out in one pass is copied in pieces all the same.
-    if (json.m_pieces.size() < size_t(HostPlatform::pieceCount(json.m_text.size(), qsizetype(1) << 20)))
+    if (json.m_pieces.size() < size_t(evenPieceCount(json.m_text)))
         json.m_pieces = lineFeedsPerPiece(json.m_text);
     json.m_asWritten = how == QelJSON::Reindented::asWritten;
     json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
