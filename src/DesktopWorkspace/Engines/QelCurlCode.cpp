@@ -7,10 +7,16 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -409,6 +415,130 @@ qsizetype pythonLiteralSize(QStringView json, bool atFirstLine)
     return size;
 }
 
+// Most bodies hold no backslash and no DEL, and then a line of the literal is its line of
+// JSON after its indent, copied as it stands but for a true, false or null, which can only
+// be the line's last token and keeps its length as Python's. Such lines are found and
+// copied eight units at a time.
+
+// The line feed that ends the line from `at`, or `end`; `escapes` is set when a backslash
+// or DEL was read on the way (or a few units past the line feed).
+const char16_t *lineFeedFrom(const char16_t *at, const char16_t *const end, bool &escapes)
+{
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i del = _mm_set1_epi16(0x7F);
+    for (; end - at >= 8; at += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        escapes |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, backslash), _mm_cmpeq_epi16(eight, del))) != 0;
+        if (const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, feed))))
+            return at + std::countr_zero(feeds) / 2;
+    }
+#endif
+    for (; at < end && *at != u'\n'; ++at)
+        escapes |= *at == u'\\' || *at == 0x7F;
+    return at;
+}
+
+// Whether the line from `lineStart` to its line feed `feed` is the last of its container,
+// which the literal ends with a comma.
+bool lacksComma(const char16_t *lineStart, const char16_t *feed)
+{
+    const char16_t last = feed > lineStart ? feed[-1] : 0;
+    return last != u',' && last != u'[' && last != u'{';
+}
+
+// pythonLiteralSize for lines that hold no backslash and no DEL; none when they do.
+std::optional<qsizetype> plainPythonLiteralSize(QStringView json, bool atFirstLine)
+{
+    const char16_t *at = json.utf16();
+    const char16_t *const end = at + json.size();
+    qsizetype size = json.size();
+    bool escapes = false;
+    for (bool first = atFirstLine; at < end; first = false) {
+        const char16_t *const lineStart = at;
+        while (at < end && *at == u' ')
+            ++at;
+        size += at - lineStart + (first ? 0 : pythonLinePrefix);
+        at = lineFeedFrom(at, end, escapes);
+        if (at < end) {
+            size += lacksComma(lineStart, at);
+            ++at;
+        }
+    }
+    if (escapes)
+        return std::nullopt;
+    return size;
+}
+
+// Spells the literal that ends the line's tokens `from`–`to` as Python's, where they were
+// copied to end at `written`.
+void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t *written)
+{
+    if (to > from && to[-1] == u',') {
+        --to;
+        --written;
+    }
+    const auto endsWith = [&](std::u16string_view word) {
+        const qsizetype size = qsizetype(word.size());
+        return to - from >= size && std::equal(word.begin(), word.end(), to - size)
+            && (to - size == from || to[-size - 1] == u' ' || to[-size - 1] == u':');
+    };
+    if (to == from)
+        return;
+    if (to[-1] == u'e') {
+        if (endsWith(u"true"))
+            written[-4] = u'T';
+        else if (endsWith(u"false"))
+            written[-5] = u'F';
+    } else if (to[-1] == u'l' && endsWith(u"null")) {
+        std::copy_n(u"None", 4, written - 4);
+    }
+}
+
+// appendPythonLiteral for lines that hold no backslash and no DEL, written from `out` on
+// into the room plainPythonLiteralSize counted; returns where it stopped.
+char16_t *writePlainPythonLiteral(QStringView json, bool atFirstLine, char16_t *out)
+{
+    const char16_t *at = json.utf16();
+    const char16_t *const end = at + json.size();
+    for (bool first = atFirstLine; at < end; first = false) {
+        const char16_t *const lineStart = at;
+        while (at < end && *at == u' ')
+            ++at;
+        out = std::fill_n(out, 2 * (at - lineStart) + (first ? 0 : pythonLinePrefix), u' ');
+        const char16_t *read = at;
+#if defined(__SSE2__)
+        // Units stored past the line feed are written again after it: what is left to
+        // write is never shorter than what is left to read.
+        while (end - read >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(read));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), eight);
+            const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\n'))));
+            if (feeds != 0) {
+                const int taken = std::countr_zero(feeds) / 2;
+                read += taken;
+                out += taken;
+                break;
+            }
+            read += 8;
+            out += 8;
+        }
+#endif
+        const char16_t *const feed = std::find(read, end, u'\n');
+        out = std::copy(read, feed, out);
+        spellLastLiteral(at, feed, out);
+        at = feed;
+        if (at < end) {
+            if (lacksComma(lineStart, at))
+                *out++ = u',';
+            *out++ = u'\n';
+            ++at;
+        }
+    }
+    return out;
+}
+
 // The same, appended to `out`. Its lines are written independently of each other, so a
 // long text is cut at line breaks into pieces counted side by side, then written side by
 // side, each into its place.
@@ -420,8 +550,18 @@ void appendPythonLiteral(QStringView json, QString &out)
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
     const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
     std::vector<qsizetype> sizes(size_t(pieces), 0);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) { sizes[size_t(k)] = pythonLiteralSize(piece(k), k == 0); });
+    std::vector<char> plain(size_t(pieces), false);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const std::optional<qsizetype> size = plainPythonLiteralSize(piece(k), k == 0);
+        plain[size_t(k)] = size.has_value();
+        sizes[size_t(k)] = size ? *size : pythonLiteralSize(piece(k), k == 0);
+    });
     HostPlatform::appendInPlace(out, sizes, [&](qsizetype k, char16_t *at) {
+        if (plain[size_t(k)]) {
+            [[maybe_unused]] const char16_t *const stop = writePlainPythonLiteral(piece(k), k == 0, at);
+            Q_ASSERT(stop == at + sizes[size_t(k)]);
+            return;
+        }
         PlacedSink sink(at);
         appendPythonLiteral(piece(k), k == 0, sink);
         Q_ASSERT(sink.at() == at + sizes[size_t(k)]);

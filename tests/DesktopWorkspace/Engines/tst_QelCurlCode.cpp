@@ -677,20 +677,32 @@ private Q_SLOTS:
         QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
     }
 
-    // A body whose literal is written in pieces side by side reads as one written whole.
+    // A body whose literal is written in pieces side by side reads as one written whole,
+    // whether its pieces hold escapes the literal rewrites or are copied as they stand.
+    void longPythonLiteral_data()
+    {
+        QTest::addColumn<int>("escapedEvery");
+        QTest::addRow("escapes in every piece") << 1;
+        QTest::addRow("escapes in one piece") << 50001;
+    }
+
     void longPythonLiteral()
     {
+        QFETCH(int, escapedEvery);
         constexpr int count = 100000;
-        QStringList elements(count, u"{\"a\":true,\"b\":[null,\"\\u0001\"]}"_s);
-        for (int i = 0; i < count; i += 997)
-            elements[i] = u"[%1,false]"_s.arg(i);
+        QStringList elements(count);
+        for (int i = 0; i < count; ++i) {
+            const QString last = i % escapedEvery == 0 ? u"\"\\u0001\""_s : u"\"x\""_s;
+            elements[i] = i % 997 == 0 ? u"[%1,false]"_s.arg(i) : u"{\"a\":true,\"b\":[null,%1],\"null\":\"false\"}"_s.arg(last);
+        }
         QString expected = u"    json=[\n"_s;
         for (const QString &element : std::as_const(elements)) {
             if (element.startsWith(u'['))
                 expected += u"        [\n            "_s + element.sliced(1).chopped(7) + u",\n            False,\n        ],\n"_s;
             else
                 expected += u"        {\n            \"a\": True,\n            \"b\": [\n                None,\n"
-                            u"                \"\\u0001\",\n            ],\n        },\n"_s;
+                            u"                "_s + element.sliced(20).chopped(17) + u",\n            ],\n"
+                            u"            \"null\": \"false\",\n        },\n"_s;
         }
         expected += u"    ],\n"_s;
         const QString code = generated(u"curl https://h.test --data-raw '["_s + elements.join(u',') + u"]'"_s, Target::python);
