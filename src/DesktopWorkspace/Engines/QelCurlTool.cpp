@@ -218,13 +218,11 @@ QelJSON pairObject(const QList<QelCurlPair> &pairs)
     return QelJSON(QelJSON::orderMembers(std::move(members)));
 }
 
-// JSON text from `from` on made a Python literal: null, true and false outside strings
+// JSON text from `at` to `end` made a Python literal: null, true and false outside strings
 // become None, True and False. Each keeps its length, so the text is rewritten where it
 // stands instead of being copied.
-void makePythonLiteral(QString &text, qsizetype from)
+void makePythonLiteral(char16_t *at, char16_t *const end)
 {
-    char16_t *at = reinterpret_cast<char16_t *>(text.data()) + from;
-    char16_t *const end = reinterpret_cast<char16_t *>(text.data()) + text.size();
     const auto rewrite = [&](QStringView json, QStringView python) {
         if (end - at < json.size() || QStringView(at, json.size()) != json)
             return false;
@@ -246,6 +244,18 @@ void makePythonLiteral(QString &text, qsizetype from)
         default: break;
         }
     }
+}
+
+// The same for the text from `from` on. The JSON writer keeps line breaks out of strings, so
+// a long text is rewritten in pieces cut at line breaks, side by side.
+void makePythonLiteral(QString &text, qsizetype from)
+{
+    char16_t *const units = reinterpret_cast<char16_t *>(text.data()) + from;
+    const QStringView json(units, text.size() - from);
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), qsizetype(1) << 20));
+    HostPlatform::runPieces(qsizetype(cuts.size()) - 1,
+                            [&](qsizetype k) { makePythonLiteral(units + cuts[size_t(k)], units + cuts[size_t(k) + 1]); });
 }
 
 // `value` as a Python literal whose lines after the first start with `blanks` blanks.

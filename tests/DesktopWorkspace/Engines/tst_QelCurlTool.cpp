@@ -338,6 +338,20 @@ private Q_SLOTS:
         QCOMPARE(form.form.size(), 2);
         QCOMPARE(form.form[1].value, u"2"_s);
     }
+
+    // A long JSON body is made a Python literal in pieces side by side; it reads as one
+    // rewritten whole.
+    void largePythonBody()
+    {
+        constexpr int count = 50000;
+        const QString words = u"\"true false null true false null true false null\""_s;
+        const QString element = u"{\"n\":null,\"t\":[true,false],\"s\":"_s + words + u'}';
+        const QString written = u"      {\n        \"n\": None,\n        \"t\": [\n          True,\n          False\n"
+                                u"        ],\n        \"s\": "_s + words + u"\n      }"_s;
+        const QString expected = u"    json=[\n"_s + QStringList(count, written).join(u",\n"_s) + u"\n    ],\n)"_s;
+        const QString body = u'[' + QStringList(count, element).join(u',') + u']';
+        QVERIFY(buildCurlParsed(u"curl u://h -d '"_s + body + u'\'', pythonFormat, now).code.contains(expected));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQelCurlTool)
