@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HostSteal.h"
 #include "NodePeer.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 using namespace DesktopWorkspace;
 
@@ -88,8 +90,9 @@ double meanMilliseconds(int runs, const Work &work)
 }
 
 // Ours and curlconverter's toPython on the same file, each the mean of the same number
-// of runs after a warm-up. tree-sitter's binding parses a text no longer than its buffer,
-// so the script sizes the buffer to the command.
+// of runs after a warm-up, each with the time the host took from the machine meanwhile
+// (HostSteal; for curlconverter over its whole process). tree-sitter's binding parses a
+// text no longer than its buffer, so the script sizes the buffer to the command.
 void besideCurlconverter(benchmark::State &state)
 {
     const QString &text = largeCommand();
@@ -103,11 +106,15 @@ void besideCurlconverter(benchmark::State &state)
     constexpr int runs = 5;
     double pipeline = 0;
     double python = 0;
+    std::optional<double> ourSteal;
     for (auto _ : state) {
         runPipeline(text);
+        const QuillboxBench::HostSteal steal;
         pipeline = meanMilliseconds(runs, [&] { runPipeline(text); });
+        ourSteal = steal.percent();
         python = meanMilliseconds(runs, [&] { benchmark::DoNotOptimize(buildCurlParsed(text, 2, 1.7e9).code); });
     }
+    const QuillboxBench::HostSteal peerSteal;
     const auto theirs = QuillboxBench::nodePeerMilliseconds(
         QStringLiteral("const path = require('path');"
                        "const {toPython} = require('curlconverter');"
@@ -126,6 +133,10 @@ void besideCurlconverter(benchmark::State &state)
         path, runs);
     state.counters["pipeline_ms"] = pipeline;
     state.counters["python_ms"] = python;
+    if (ourSteal)
+        state.counters["pipeline_steal_pct"] = *ourSteal;
+    if (const auto steal = peerSteal.percent())
+        state.counters["curlconverter_steal_pct"] = *steal;
     if (!theirs) {
         state.SkipWithError("node or npm curlconverter not found");
         return;
