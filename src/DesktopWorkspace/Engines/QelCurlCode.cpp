@@ -327,6 +327,16 @@ const char16_t *appendPythonString(const char16_t *at, const char16_t *end, Sink
 // Four blanks start the lines of a body's Python literal after its first.
 constexpr qsizetype pythonLinePrefix = 4;
 
+// Passes `at` over the indent of a line of JSON; returns the blanks its line of the literal
+// starts with.
+qsizetype pythonIndent(const char16_t *&at, const char16_t *const end, bool firstLine)
+{
+    const char16_t *const lineStart = at;
+    while (at < end && *at == u' ')
+        ++at;
+    return 2 * (at - lineStart) + (firstLine ? 0 : pythonLinePrefix);
+}
+
 // The body's JSON text (QelCurlJSONBody's) as a Python literal whose lines after the first
 // start with four blanks: every indent doubled, every element and member ending with a
 // comma, true, false and null written as Python's. The writer puts each element and
@@ -340,10 +350,7 @@ void appendPythonLiteral(QStringView json, bool atFirstLine, Sink &out)
     const char16_t *at = json.utf16();
     const char16_t *const end = at + json.size();
     for (bool first = atFirstLine; at < end; first = false) {
-        const char16_t *const lineStart = at;
-        while (at < end && *at == u' ')
-            ++at;
-        out.fill(2 * (at - lineStart) + (first ? 0 : pythonLinePrefix), u' ');
+        out.fill(pythonIndent(at, end, first), u' ');
         char16_t last = 0;
         while (at < end && *at != u'\n') {
             switch (*at) {
@@ -384,9 +391,7 @@ qsizetype pythonLiteralSize(QStringView json, bool atFirstLine)
     qsizetype size = json.size();
     for (bool first = atFirstLine; at < end; first = false) {
         const char16_t *const lineStart = at;
-        while (at < end && *at == u' ')
-            ++at;
-        size += at - lineStart + (first ? 0 : pythonLinePrefix);
+        size += pythonIndent(at, end, first) - (at - lineStart);
         for (; at < end && *at != u'\n'; ++at) {
             if (*at == 0x7F) {
                 size += 5; // \u007F
@@ -457,9 +462,7 @@ std::optional<qsizetype> plainPythonLiteralSize(QStringView json, bool atFirstLi
     bool escapes = false;
     for (bool first = atFirstLine; at < end; first = false) {
         const char16_t *const lineStart = at;
-        while (at < end && *at == u' ')
-            ++at;
-        size += at - lineStart + (first ? 0 : pythonLinePrefix);
+        size += pythonIndent(at, end, first) - (at - lineStart);
         at = lineFeedFrom(at, end, escapes);
         if (at < end) {
             size += lacksComma(lineStart, at);
@@ -504,9 +507,7 @@ char16_t *writePlainPythonLiteral(QStringView json, bool atFirstLine, char16_t *
     const char16_t *const end = at + json.size();
     for (bool first = atFirstLine; at < end; first = false) {
         const char16_t *const lineStart = at;
-        while (at < end && *at == u' ')
-            ++at;
-        out = std::fill_n(out, 2 * (at - lineStart) + (first ? 0 : pythonLinePrefix), u' ');
+        out = std::fill_n(out, pythonIndent(at, end, first), u' ');
         const char16_t *read = at;
 #if defined(__SSE2__)
         // Units stored past the line feed are written again after it: what is left to
