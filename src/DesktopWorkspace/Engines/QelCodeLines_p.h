@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -112,6 +113,33 @@ inline void appendIndentedLong(QString &text, QStringView more, QStringView pref
             read = feed + 1;
         }
     });
+}
+
+// Spells as Python's the true, false or null that ends the tokens `from`–`to` of a line
+// the JSON writer laid out, where they were copied to end at `written` (which may be `to`
+// itself). The writer puts every element and member on a line of its own, so a literal
+// can only be a line's last token, before its comma; each keeps its length as Python's.
+inline void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t *written)
+{
+    if (to > from && to[-1] == u',') {
+        --to;
+        --written;
+    }
+    const auto endsWith = [&](std::u16string_view word) {
+        const qsizetype size = qsizetype(word.size());
+        return to - from >= size && std::equal(word.begin(), word.end(), to - size)
+            && (to - size == from || to[-size - 1] == u' ' || to[-size - 1] == u':');
+    };
+    if (to == from)
+        return;
+    if (to[-1] == u'e') {
+        if (endsWith(u"true"))
+            written[-4] = u'T';
+        else if (endsWith(u"false"))
+            written[-5] = u'F';
+    } else if (to[-1] == u'l' && endsWith(u"null")) {
+        std::copy_n(u"None", 4, written - 4);
+    }
 }
 
 // Shell single quoting: every "'" becomes '\''.

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -421,9 +420,8 @@ qsizetype pythonLiteralSize(QStringView json, bool atFirstLine)
 }
 
 // Most bodies hold no backslash and no DEL, and then a line of the literal is its line of
-// JSON after its indent, copied as it stands but for a true, false or null, which can only
-// be the line's last token and keeps its length as Python's. Such lines are found and
-// copied eight units at a time.
+// JSON after its indent, copied as it stands but for its last literal (spellLastLiteral).
+// Such lines are found and copied eight units at a time.
 
 // The line feed that ends the line from `at`, or `end`; `escapes` is set when a backslash
 // or DEL was read on the way (or a few units past the line feed).
@@ -472,31 +470,6 @@ std::optional<qsizetype> plainPythonLiteralSize(QStringView json, bool atFirstLi
     if (escapes)
         return std::nullopt;
     return size;
-}
-
-// Spells the literal that ends the line's tokens `from`–`to` as Python's, where they were
-// copied to end at `written`.
-void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t *written)
-{
-    if (to > from && to[-1] == u',') {
-        --to;
-        --written;
-    }
-    const auto endsWith = [&](std::u16string_view word) {
-        const qsizetype size = qsizetype(word.size());
-        return to - from >= size && std::equal(word.begin(), word.end(), to - size)
-            && (to - size == from || to[-size - 1] == u' ' || to[-size - 1] == u':');
-    };
-    if (to == from)
-        return;
-    if (to[-1] == u'e') {
-        if (endsWith(u"true"))
-            written[-4] = u'T';
-        else if (endsWith(u"false"))
-            written[-5] = u'F';
-    } else if (to[-1] == u'l' && endsWith(u"null")) {
-        std::copy_n(u"None", 4, written - 4);
-    }
 }
 
 // appendPythonLiteral for lines that hold no backslash and no DEL, written from `out` on

@@ -218,31 +218,14 @@ QelJSON pairObject(const QList<QelCurlPair> &pairs)
     return QelJSON(QelJSON::orderMembers(std::move(members)));
 }
 
-// JSON text from `at` to `end` made a Python literal: null, true and false outside strings
-// become None, True and False. Each keeps its length, so the text is rewritten where it
-// stands instead of being copied.
+// JSON text from `at` to `end`, as the JSON writer lays it out, made a Python literal where
+// it stands: every line's last literal spelt as Python's.
 void makePythonLiteral(char16_t *at, char16_t *const end)
 {
-    const auto rewrite = [&](QStringView json, QStringView python) {
-        if (end - at < json.size() || QStringView(at, json.size()) != json)
-            return false;
-        std::copy_n(python.utf16(), python.size(), at);
-        at += json.size() - 1;
-        return true;
-    };
-    for (; at < end; ++at) {
-        switch (*at) {
-        case u'"':
-            for (++at; at < end && *at != u'"'; ++at) {
-                if (*at == u'\\')
-                    ++at;
-            }
-            break;
-        case u'n': rewrite(u"null", u"None"); break;
-        case u't': rewrite(u"true", u"True"); break;
-        case u'f': rewrite(u"false", u"False"); break;
-        default: break;
-        }
+    while (at < end) {
+        char16_t *const feed = std::find(at, end, u'\n');
+        spellLastLiteral(at, feed, feed);
+        at = feed < end ? feed + 1 : end;
     }
 }
 
