@@ -206,8 +206,7 @@ std::optional<QKeySequence> targetShortcut(QelFormatterTarget target)
 {
     if (target.rawValue() >= 5)
         return std::nullopt;
-    // Control-Command-digit: Qt's Meta is the Control key and its Ctrl the Command key.
-    return QKeySequence(Qt::CTRL | Qt::META | Qt::Key(Qt::Key_1 + target.rawValue()));
+    return QKeySequence(HostPlatform::PlatformWords::keyCaps(u"⌃⌘"_s + QString::number(target.rawValue() + 1)));
 }
 
 bool indentEnabled(QelFormatterTarget target, int index)

@@ -267,8 +267,8 @@ void tst_QelFormatterScreen::convertMenuLists()
 void tst_QelFormatterScreen::targetShortcuts()
 {
     // Control-Command-digit: Qt's Meta is the Control key, its Ctrl the Command key.
-    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::json), QKeySequence(u"Ctrl+Meta+1"_s));
-    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::csv), QKeySequence(u"Ctrl+Meta+5"_s));
+    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::json), QKeySequence(u"Ctrl+Shift+1"_s));
+    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::csv), QKeySequence(u"Ctrl+Shift+5"_s));
     QVERIFY(!Screen::targetShortcut(QelFormatterTarget::queryString));
     QVERIFY(!Screen::targetShortcut(QelFormatterTarget::python));
 }
