@@ -102,20 +102,6 @@ std::optional<QString> inlineError(const QelJSONModel::Output &output)
     return QelFormatterIssue::capitalized(output.issue->message);
 }
 
-QelFormatterTarget defaultTarget(QelDataFormat source)
-{
-    switch (source) {
-    case QelDataFormat::yaml:
-        return QelFormatterTarget::yaml;
-    case QelDataFormat::toml:
-        return QelFormatterTarget::toml;
-    case QelDataFormat::xml:
-        return QelFormatterTarget::xml;
-    default:
-        return QelFormatterTarget::json;
-    }
-}
-
 Body body(bool inputBlank, const QelJSONModel::Output &output, QelDataFormat source, bool searching,
           int effectiveView)
 {

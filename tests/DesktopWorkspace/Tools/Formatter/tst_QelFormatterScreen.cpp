@@ -260,8 +260,8 @@ void tst_QelFormatterScreen::convertMenuLists()
     QVERIFY(Screen::indentEnabled(QelFormatterTarget::yaml, 1));
     QVERIFY(!Screen::indentEnabled(QelFormatterTarget::yaml, 2));
     QVERIFY(Screen::indentEnabled(QelFormatterTarget::json, 2));
-    QCOMPARE(Screen::defaultTarget(QelDataFormat::yaml), QelFormatterTarget(QelFormatterTarget::yaml));
-    QCOMPARE(Screen::defaultTarget(QelDataFormat::xml), QelFormatterTarget(QelFormatterTarget::xml));
+    QCOMPARE(QelJSONModel::defaultTarget(QelDataFormat::yaml), QelFormatterTarget(QelFormatterTarget::yaml));
+    QCOMPARE(QelJSONModel::defaultTarget(QelDataFormat::xml), QelFormatterTarget(QelFormatterTarget::xml));
 }
 
 void tst_QelFormatterScreen::targetShortcuts()
