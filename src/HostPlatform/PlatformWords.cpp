@@ -146,7 +146,11 @@ QString PlatformWords::adapt(QString text)
     return text;
 }
 
-QString PlatformWords::keyCaps(QStringView caps)
+namespace {
+
+enum class ControlKey { mapped, meta };
+
+QString writtenCaps(QStringView caps, ControlKey control)
 {
     QStringList parts;
     qsizetype index = 0;
@@ -162,6 +166,11 @@ QString PlatformWords::keyCaps(QStringView caps)
     }
     if (parts.isEmpty())
         return caps.toString();
+    if (control == ControlKey::mapped && parts.contains(QStringLiteral("Meta"))) {
+        const bool command = parts.contains(QStringLiteral("Ctrl"));
+        if (command || parts.contains(QStringLiteral("Alt")))
+            parts.replace(parts.indexOf(QStringLiteral("Meta")), command ? QStringLiteral("Shift") : QStringLiteral("Ctrl"));
+    }
     // "⇧⌘ K": the space that sets the key apart from its modifiers is not part of it.
     QString key = caps.mid(index).trimmed().toString();
     if (key.size() == 1)
@@ -177,6 +186,18 @@ QString PlatformWords::keyCaps(QStringView caps)
     }
     written.append(key);
     return written.join(u'+');
+}
+
+} // namespace
+
+QString PlatformWords::keyCaps(QStringView caps)
+{
+    return writtenCaps(caps, ControlKey::mapped);
+}
+
+QString PlatformWords::pressedKeyCaps(QStringView caps)
+{
+    return writtenCaps(caps, ControlKey::meta);
 }
 
 QString PlatformWords::welcomeTagline()

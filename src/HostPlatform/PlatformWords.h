@@ -24,9 +24,14 @@ public:
     // `text` with every phrase of the table replaced.
     static QString adapt(QString text);
 
-    // Key caps in Qt's portable text: "⌘K" gives "Ctrl+K", "⌃⌥3" gives "Meta+Alt+3",
-    // "⇧⌘Z" gives "Shift+Ctrl+Z". Text without key caps comes back unchanged.
+    // The product's own shortcuts in Qt's portable text: "⌘K" gives "Ctrl+K", "⇧⌘Z"
+    // "Ctrl+Shift+Z". ⌃ held with ⌘ or ⌥ would be the Super key here, which desktops keep
+    // for themselves, so it takes the modifier those leave to applications: "⌃⌘1" gives
+    // "Ctrl+Shift+1" and "⌃⌥3" "Ctrl+Alt+3"; ⌃ on its own is Meta. Text without key caps
+    // comes back unchanged.
     static QString keyCaps(QStringView caps);
+    // Caps of keys as the user pressed them (a recorded shortcut): ⌃ is always Meta.
+    static QString pressedKeyCaps(QStringView caps);
 
     // The adapted phrases the application shows, by name.
     static QString welcomeTagline();         // "52 developer tools. All on this computer."

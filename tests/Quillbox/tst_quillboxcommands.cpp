@@ -124,7 +124,7 @@ void TestQuillboxCommands::favouritesAreNumberedFirst()
     const QStringList ids{u"regex"_qs, u"crypto"_qs, u"jwt"_qs};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(items.at(i)->data().toString(), ids.at(i));
-        QCOMPARE(items.at(i)->shortcut().toString(QKeySequence::NativeText), u"Meta+Alt+%1"_qs.arg(i + 1));
+        QCOMPARE(items.at(i)->shortcut().toString(QKeySequence::NativeText), u"Ctrl+Alt+%1"_qs.arg(i + 1));
     }
     // Menu texts keep the catalogue's ampersands.
     QCOMPARE(items.at(1)->text().replace(u"&&"_qs, u"&"_qs), DesktopWorkspace::QelToolInfo::forTool(ToolKind::crypto).name);

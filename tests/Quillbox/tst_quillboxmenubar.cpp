@@ -101,7 +101,7 @@ void TestQuillboxMenuBar::rowsInOrder()
     // The third favourite's label follows its position, in the shared key-cap words.
     const QList<MenuBarRow *> rows = window.rows();
     QCOMPARE(rows.at(2)->shortcutLabel(), HostPlatform::PlatformWords::keyCaps(u"⌃⌥3"));
-    QCOMPARE(rows.at(2)->shortcutLabel(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_3).toString(QKeySequence::PortableText));
+    QCOMPARE(rows.at(2)->shortcutLabel(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3).toString(QKeySequence::PortableText));
     QCOMPARE(row(window, u"menubar.allTools"_qs)->shortcutLabel(), u"Ctrl+K"_qs);
     QCOMPARE(row(window, u"menubar.settings"_qs)->shortcutLabel(), u"Ctrl+,"_qs);
     QCOMPARE(row(window, u"menubar.quit"_qs)->shortcutLabel(), u"Ctrl+Q"_qs);

@@ -219,8 +219,18 @@ QString invalidReason(QStringView input, Format format)
     check(4, QStringLiteral("hour"), 0, 23);
     check(5, QStringLiteral("minute"), 0, 59);
     check(6, QStringLiteral("second"), 0, 59);
-    if (impossible.isEmpty())
+    if (impossible.isEmpty()) {
+        const QDate day(match->captured(text, 1).toInt(), match->captured(text, 2).toInt(),
+                        match->captured(text, 3).toInt());
+        // A real date followed by what the reader does not take, a zone name most often: the
+        // day is not the reason.
+        const QString rest = text.mid(match->whole.end).trimmed();
+        if (day.isValid() && !rest.isEmpty())
+            return QStringLiteral("\u201C%1\u201D can\u2019t be read: zone names aren\u2019t supported, so end the time "
+                                  "with Z or an offset such as \u221205:00.")
+                .arg(rest);
         return QStringLiteral("That day doesn\u2019t exist in this month.");
+    }
     QString joined = impossible.size() == 1
                          ? impossible.first()
                          : impossible.mid(0, impossible.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")

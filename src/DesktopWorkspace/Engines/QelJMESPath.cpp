@@ -25,6 +25,41 @@ bool isQuote(QChar c)
     return c == u'\'' || c == u'"' || c == u'`';
 }
 
+// Reads a text character by character as the splitter does: quoted runs, with their
+// backslash escapes, are passed over, and brackets, braces and parentheses nest.
+class TopLevelScanner
+{
+public:
+    // Takes the next character; true when it stands outside quotes.
+    bool take(QChar c)
+    {
+        if (!m_quote.isNull()) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == u'\\')
+                m_escaped = true;
+            else if (c == m_quote)
+                m_quote = QChar();
+            return false;
+        }
+        if (isQuote(c)) {
+            m_quote = c;
+            return false;
+        }
+        if (c == u'(' || c == u'[' || c == u'{')
+            ++m_nesting;
+        else if (c == u')' || c == u']' || c == u'}')
+            --m_nesting;
+        return true;
+    }
+    int nesting() const { return m_nesting; }
+
+private:
+    QChar m_quote;
+    bool m_escaped = false;
+    int m_nesting = 0;
+};
+
 bool isEnclosed(QStringView text, QChar first, QChar last)
 {
     return text.size() >= 2 && text.front() == first && text.back() == last;
@@ -284,6 +319,28 @@ bool projects(QStringView path)
         || path.startsWith(u'*') || slice.containsMatch(path);
 }
 
+// Where the bracket or brace group that closes `text` opens, when that group stands at the
+// top level; -1 otherwise.
+qsizetype trailingGroupStart(QStringView text)
+{
+    qsizetype start = -1;
+    TopLevelScanner scanner;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int before = scanner.nesting();
+        if (scanner.take(text[i]) && before == 0 && scanner.nesting() == 1)
+            start = i;
+    }
+    return scanner.nesting() == 0 && (text.endsWith(u']') || text.endsWith(u'}')) ? start : -1;
+}
+
+bool isMultiSelect(QStringView group)
+{
+    if (isEnclosed(group, u'{', u'}'))
+        return true;
+    return isEnclosed(group, u'[', u']') && !group.startsWith(u"[?")
+        && splitTopLevel(group.sliced(1, group.size() - 2), u',').size() > 1;
+}
+
 QelJMESPathResult evaluatePath(QStringView expression, const QelJSON &value)
 {
     // The first filter takes the JSONPath form, its JSON literals as bare values.
@@ -314,27 +371,9 @@ QStringList splitTopLevel(QStringView text, QChar separator)
 {
     QStringList pieces;
     qsizetype start = 0;
-    int nesting = 0;
-    QChar quote;
-    bool escaped = false;
+    TopLevelScanner scanner;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (escaped)
-                escaped = false;
-            else if (c == u'\\')
-                escaped = true;
-            else if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (isQuote(c))
-            quote = c;
-        else if (c == u'(' || c == u'[' || c == u'{')
-            ++nesting;
-        else if (c == u')' || c == u']' || c == u'}')
-            --nesting;
-        else if (c == separator && nesting == 0) {
+        if (scanner.take(text[i]) && text[i] == separator && scanner.nesting() == 0) {
             pieces.append(text.sliced(start, i - start).trimmed().toString());
             start = i + 1;
         }
@@ -413,6 +452,27 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
             }
             return items;
         }
+    }
+    // A multi-select after a path, "nodes[*].{tag: tagName}": taken for each element the path
+    // projects, nulls dropped, or for the one value it gives, which stays null when it is.
+    if (const qsizetype open = trailingGroupStart(text); open > 1 && text[open - 1] == u'.'
+        && isMultiSelect(text.sliced(open))) {
+        const QStringView left = text.first(open - 1).trimmed();
+        const QStringView select = text.sliced(open);
+        auto base = evaluateJMESPath(left, value, depth + 1);
+        if (!base || base->isNull())
+            return base;
+        if (!projects(left) || !base->isArray())
+            return evaluateJMESPath(select, *base, depth + 1);
+        QelJSON::Array selected;
+        for (const QelJSON &item : base->items()) {
+            auto one = evaluateJMESPath(select, item, depth + 1);
+            if (!one)
+                return one;
+            if (!one->isNull())
+                selected.append(std::move(*one));
+        }
+        return selected;
     }
     if (text.contains(u'(') && text.endsWith(u')')) {
         const qsizetype open = text.indexOf(u'(');

@@ -112,6 +112,8 @@ QelSchemaTool::Result QelSchemaTool::run(const Input &input)
     }
     if (input.stopAtFirst && report.findings.size() > 1)
         report.findings.resize(1);
+    else
+        result.stoppedAtLimit = report.stoppedAtFindingLimit;
     result.warnings = report.sortedWarnings();
     if (report.findings.isEmpty())
         return result;

@@ -47,6 +47,7 @@ public:
         QList<Row> rows;
         QStringList warnings; // sorted
         bool missingSchema = false;
+        bool stoppedAtLimit = false; // the rows are the first findings; the rest of the data went unchecked
 
         bool isEvaluated() const { return !dataError && !schemaError && !failure && !missingSchema; }
         friend bool operator==(const Result &, const Result &) = default;

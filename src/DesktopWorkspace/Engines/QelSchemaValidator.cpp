@@ -151,6 +151,11 @@ constexpr DraftRow drafts[] = {
     {u"draft-06", u"Draft 6"}, {u"draft-04", u"Draft 4"},
 };
 
+// Thrown when the findings reach their limit: what was found up to there is still reported.
+struct FindingLimitReached
+{
+};
+
 [[noreturn]] void fail(const QString &message)
 {
     throw QelSchemaValidator::Error{message};
@@ -297,9 +302,10 @@ public:
     void evaluate(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                   QList<QelSchemaValidator::Finding> &findings)
     {
-        if (depth > QelSchemaValidator::depthLimit || findings.size() >= QelSchemaValidator::findingLimit
-            || ++m_evaluations > QelSchemaValidator::evaluationBudget)
+        if (depth > QelSchemaValidator::depthLimit || ++m_evaluations > QelSchemaValidator::evaluationBudget)
             fail(QelSchemaValidator::limitMessage());
+        if (findings.size() >= QelSchemaValidator::findingLimit)
+            throw FindingLimitReached{};
         if (schema.isBool()) {
             if (!schema.toBool())
                 findings.append({path.text(), QStringLiteral("Not allowed by the schema.")});
@@ -548,6 +554,9 @@ private:
                     evaluator.evaluate(elements[size_t(i)], schema, link, depth + 1, piece.findings);
                 }
             } catch (const QelSchemaValidator::Error &) {
+                piece.failed = true;
+                failed = true;
+            } catch (const FindingLimitReached &) {
                 piece.failed = true;
                 failed = true;
             }
@@ -875,7 +884,11 @@ QelSchemaValidator::Report QelSchemaValidator::validate(const QelJSON &instance,
 {
     Evaluator evaluator(schema, options);
     Report report;
-    evaluator.evaluate(instance, schema, PathLink{}, 0, report.findings);
+    try {
+        evaluator.evaluate(instance, schema, PathLink{}, 0, report.findings);
+    } catch (const FindingLimitReached &) {
+        report.stoppedAtFindingLimit = true;
+    }
     report.warnings = std::move(evaluator.warnings);
     return report;
 }

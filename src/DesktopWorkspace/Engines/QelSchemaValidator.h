@@ -45,6 +45,7 @@ public:
     {
         QList<Finding> findings; // in evaluation order
         QSet<QString> warnings;
+        bool stoppedAtFindingLimit = false; // the findings are the first ones; the rest went unchecked
 
         QStringList sortedWarnings() const;
     };
@@ -65,8 +66,9 @@ public:
 
     static int clampDraft(int draft) { return draft < 0 ? 0 : draft > 4 ? 4 : draft; }
 
-    // Depth below the top call, findings at the start of an evaluation, and subschema
-    // evaluations of one validation: past any of them the validation is incomplete.
+    // Depth below the top call and subschema evaluations of one validation: past either the
+    // validation is incomplete and stops with an Error. Past the findings at the start of an
+    // evaluation it stops too, keeping the findings it has.
     static constexpr int depthLimit = 63;
     static constexpr qsizetype findingLimit = 500;
     static constexpr qint64 evaluationBudget = 5'000'000;

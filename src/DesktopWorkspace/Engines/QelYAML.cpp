@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Regex.h"
+#include "OpenAPIFeature/Engine/YAMLParser.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -545,8 +546,52 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether a value or a key of the text is an anchor, an alias or a merge key, which this
+// reader would take for plain text or refuse.
+bool usesAnchors(QStringView text)
+{
+    static const Regex marks(uR"((?m)(?:^|[:\-]\s|^\s*<<\s*:)\s*[&*][^\s,\[\]{}]|^\s*<<\s*:)");
+    return marks.containsMatch(text);
+}
+
+QelJSON fromDocumentValue(const HostPlatform::JsonValue &value)
+{
+    switch (value.type()) {
+    case HostPlatform::JsonValue::Type::null: return QelJSON();
+    case HostPlatform::JsonValue::Type::boolean: return value.toBool();
+    case HostPlatform::JsonValue::Type::integer: return value.toInteger();
+    case HostPlatform::JsonValue::Type::real: return value.toDouble();
+    case HostPlatform::JsonValue::Type::string: return value.toString();
+    case HostPlatform::JsonValue::Type::array: {
+        QelJSON::Array items;
+        items.reserve(value.toArray().size());
+        for (const HostPlatform::JsonValue &item : value.toArray())
+            items.append(fromDocumentValue(item));
+        return items;
+    }
+    case HostPlatform::JsonValue::Type::object: break;
+    }
+    QelJSON::Object members;
+    members.reserve(value.toObject().size());
+    for (const HostPlatform::JsonMember &member : value.toObject())
+        members.append({QelJSON::Key(member.key), fromDocumentValue(member.value)});
+    return members;
+}
+
+} // namespace
+
 std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
 {
+    // Anchors, aliases and merge keys are read by the system's other YAML reader, which
+    // knows them, rather than refused or kept as text here.
+    if (usesAnchors(text)) {
+        auto document = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        if (!document)
+            return std::unexpected(Failure{document.error().message});
+        return fromDocumentValue(*document);
+    }
     try {
         return BlockReader(text).read();
     } catch (YAMLFailure &failure) {

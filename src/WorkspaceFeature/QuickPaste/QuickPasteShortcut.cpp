@@ -111,7 +111,7 @@ QString QuickPasteShortcut::glyphText() const
 
 QString QuickPasteShortcut::displayText() const
 {
-    return HostPlatform::PlatformWords::keyCaps(glyphText());
+    return HostPlatform::PlatformWords::pressedKeyCaps(glyphText());
 }
 
 QString QuickPasteShortcut::keyName(int keyCode)

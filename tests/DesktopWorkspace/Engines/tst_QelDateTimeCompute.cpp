@@ -100,6 +100,11 @@ private Q_SLOTS:
         QTest::addRow("month and day") << "2026-13-40" << "Month 13 and day 40 don\u2019t exist.";
         QTest::addRow("february 30") << "2026-02-30" << "That day doesn\u2019t exist in this month.";
         QTest::addRow("hour 25") << "2026-11-10 25:00" << "Hour 25 doesn\u2019t exist.";
+        // Python's zoneinfo reads this as 2026-03-09T02:30:00-04:00: the day is real, the zone name
+        // is what is not read.
+        QTest::addRow("zone name") << "2026-03-09T02:30:00 America/New_York"
+                                   << "\u201CAmerica/New_York\u201D can\u2019t be read: zone names aren\u2019t "
+                                      "supported, so end the time with Z or an offset such as \u221205:00.";
         QTest::addRow("word") << "yesterdayish"
                               << "Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.";
     }

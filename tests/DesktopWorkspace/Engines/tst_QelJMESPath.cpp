@@ -58,6 +58,24 @@ private Q_SLOTS:
         QTest::addRow("list keeps nulls") << "[name, missing]" << people << "[\"shop\",null]";
         QTest::addRow("single element list is a path") << "[0]" << "[5,6]" << "5";
         QTest::addRow("quoted identifier") << "\"first name\"" << people << "\"F\"";
+        // A multi-select after a path, as jp 0.2 answers on the same document (jp writes an
+        // object's members sorted; here they keep the written order).
+        const QString releases = QStringLiteral(
+            "{\"repository\":{\"name\":\"quill\",\"stargazerCount\":42,\"releases\":{\"nodes\":["
+            "{\"tagName\":\"v2.0\",\"isPrerelease\":false,\"author\":null},"
+            "{\"tagName\":\"v2.1-rc1\",\"isPrerelease\":true,\"author\":{\"login\":\"ann\"}}]}}}");
+        QTest::addRow("hash after a projection") << "repository.releases.nodes[*].{tag: tagName}" << releases
+                                                 << "[{\"tag\":\"v2.0\"},{\"tag\":\"v2.1-rc1\"}]";
+        QTest::addRow("hash after a path") << "repository.{n: name, s: stargazerCount}" << releases
+                                           << "{\"n\":\"quill\",\"s\":42}";
+        QTest::addRow("list after a projection") << "repository.releases.nodes[*].[tagName, isPrerelease]" << releases
+                                                 << "[[\"v2.0\",false],[\"v2.1-rc1\",true]]";
+        QTest::addRow("projection drops null selections") << "repository.releases.nodes[*].author.{who: login}"
+                                                          << releases << "[{\"who\":\"ann\"}]";
+        QTest::addRow("hash after a missing path") << "repository.missing.{n: name}" << releases << "null";
+        QTest::addRow("hash with a call after a projection")
+            << "repository.releases.nodes[*].{tag: tagName, n: length(tagName)}" << releases
+            << "[{\"tag\":\"v2.0\",\"n\":4},{\"tag\":\"v2.1-rc1\",\"n\":8}]";
         QTest::addRow("quoted identifier on an array") << "\"a\"" << "[1]" << "null";
         QTest::addRow("filter") << "people[?age > `30`].name" << people << "[\"Ann\",\"Cy\"]";
         QTest::addRow("projection drops nulls") << "items[*].id" << people << "[1,3]";

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void longArrays();
     void toolStates_data();
     void toolStates();
+    void toolStopsAtTheFindingLimit();
     void toolLines();
     void parentPath_data();
     void parentPath();
@@ -221,9 +222,10 @@ void tst_QelSchemaValidator::runawayWork_data()
         names.append(u"\"k%1\""_s.arg(i));
     const QString required = names.join(u',');
     QTest::newRow("600 findings in one step") << u"{}"_s << u"{\"required\": [%1]}"_s.arg(required) << QStringList();
+    // The next evaluation stops the validation, keeping the 600 findings made before it.
     QTest::newRow("limit when the next starts") << uR"({"a": 1})"_s
                                                 << u"{\"required\": [%1], \"properties\": {\"a\": {}}}"_s.arg(required)
-                                                << QStringList{limit()};
+                                                << QStringList();
     QTest::newRow("catastrophic pattern") << (u"\""_s + QString(30000, u'a') + u"!\""_s) << uR"({"pattern": "^(a+)+$"})"_s
                                           << QStringList{limit()};
 }
@@ -234,7 +236,8 @@ void tst_QelSchemaValidator::runawayWork()
     QFETCH(QString, schema);
     QFETCH(QStringList, expected);
     const QStringList got = outcome(instance, schema);
-    if (QTest::currentDataTag() == QByteArray("600 findings in one step"))
+    if (QTest::currentDataTag() == QByteArray("600 findings in one step")
+        || QTest::currentDataTag() == QByteArray("limit when the next starts"))
         QCOMPARE(got.size(), 600);
     else
         QCOMPARE(got, expected);
@@ -260,7 +263,11 @@ void tst_QelSchemaValidator::longArrays_data()
         << QStringList{u"$: Must have at least 50000 items. Got 40000."_s, u"$[7].n: Must be an integer. Got string."_s,
                        u"$[10007].n: Must be an integer. Got string."_s, u"$[20007].n: Must be an integer. Got string."_s,
                        u"$[30007].n: Must be an integer. Got string."_s};
-    QTest::newRow("finding limit") << numbers << uR"({"items": {"type": "string"}})"_s << QStringList{limit()};
+    // The first 500 findings are kept, in element order, where every element fails.
+    QStringList first;
+    for (int i = 0; i < int(QelSchemaValidator::findingLimit); ++i)
+        first.append(u"$[%1]: Must be a string. Got number."_s.arg(i));
+    QTest::newRow("finding limit") << numbers << uR"({"items": {"type": "string"}})"_s << first;
     QTest::newRow("schema error late in the array")
         << numbers << uR"({"items": {"if": {"const": 30000}, "then": {"type": "float"}}})"_s
         << QStringList{u"throws: Invalid schema type at $[30000]."_s};
@@ -309,6 +316,23 @@ void tst_QelSchemaValidator::toolStates_data()
     QTest::newRow("schema error") << u"{}"_s << u"{"_s << u"schema"_s;
     QTest::newRow("failure") << u"{}"_s << uR"({"$ref": "#"})"_s << u"failure"_s;
     QTest::newRow("valid") << u"{}"_s << u"{}"_s << u"evaluated"_s;
+}
+
+void tst_QelSchemaValidator::toolStopsAtTheFindingLimit()
+{
+    QStringList items;
+    for (int i = 0; i < 2'000; ++i)
+        items.append(QString::number(i));
+    const QString data = u"[\n"_s + items.join(u",\n"_s) + u"\n]"_s;
+    const auto result = QelSchemaTool::run({data, uR"({"items": {"type": "string"}})"_s, 0, false, false});
+    QVERIFY(!result.failure);
+    QVERIFY(result.stoppedAtLimit);
+    QCOMPARE(result.rows.size(), QelSchemaValidator::findingLimit);
+    QCOMPARE(result.rows.last().path, u"$[499]"_s);
+    QCOMPARE(result.rows.last().line, std::optional<int>(501));
+    const auto first = QelSchemaTool::run({data, uR"({"items": {"type": "string"}})"_s, 0, false, true});
+    QCOMPARE(first.rows.size(), 1);
+    QVERIFY(!first.stoppedAtLimit);
 }
 
 void tst_QelSchemaValidator::toolStates()

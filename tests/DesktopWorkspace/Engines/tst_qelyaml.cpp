@@ -29,6 +29,26 @@ QelJSON json(const QString &text)
     return *value;
 }
 
+// The value with every object's members in key order, as compact JSON: the peer's readers
+// keep no member order of their own to compare with.
+QelJSON sortedMembers(const QelJSON &value)
+{
+    if (value.isArray()) {
+        QelJSON::Array items;
+        for (const QelJSON &item : value.items())
+            items.append(sortedMembers(item));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QelJSON::Object members;
+    for (const QelJSON::Member &member : value.members())
+        members.append({member.key, sortedMembers(member.value)});
+    std::sort(members.begin(), members.end(),
+              [](const QelJSON::Member &a, const QelJSON::Member &b) { return a.key.view() < b.key.view(); });
+    return members;
+}
+
 } // namespace
 
 class TestQelYAML : public QObject
@@ -40,6 +60,8 @@ private Q_SLOTS:
     void blocks();
     void inlineValues_data();
     void inlineValues();
+    void anchors_data();
+    void anchors();
     void nestingLimits();
     void writer();
     void plainOrQuoted_data();
@@ -99,6 +121,31 @@ void TestQelYAML::blocks()
     QFETCH(QString, yaml);
     QFETCH(QString, result);
     QCOMPARE(read(yaml), result);
+}
+
+void TestQelYAML::anchors_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("peer"); // PyYAML 6's safe_load, as json.dumps with sorted keys
+
+    QTest::addRow("anchored mapping merged and aliased")
+        << "x-defaults: &defaults\n  restart: always\n  labels: &labels\n    team: core\n    tier: web\n"
+           "services:\n  api:\n    <<: *defaults\n    image: api:1.4\n    labels: *labels\n  worker:\n"
+           "    <<: *defaults\n    restart: on-failure\n    ports:\n      - &port \"8080:80\"\n      - *port\n"
+        << R"({"services":{"api":{"image":"api:1.4","labels":{"team":"core","tier":"web"},"restart":"always"},)"
+           R"("worker":{"labels":{"team":"core","tier":"web"},"ports":["8080:80","8080:80"],"restart":"on-failure"}},)"
+           R"("x-defaults":{"labels":{"team":"core","tier":"web"},"restart":"always"}})";
+    QTest::addRow("aliased scalar in a sequence") << "base: &b 5\nlist:\n  - *b\n  - 6\n" << R"({"base":5,"list":[5,6]})";
+    QTest::addRow("star inside a plain value stays text") << "note: a *b c\n" << R"({"note":"a *b c"})";
+}
+
+void TestQelYAML::anchors()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, peer);
+    const auto value = QelYAML::parse(yaml);
+    QVERIFY2(value && *value, value ? "no value" : qPrintable(value.error().message));
+    QCOMPARE(sortedMembers(**value).toJSONText(), peer);
 }
 
 void TestQelYAML::inlineValues_data()

@@ -225,7 +225,7 @@ void TestSettingsKit::disabledButtonDoesNotRun()
 
 void TestSettingsKit::keyCapsUseThisDesktopsWords()
 {
-    QCOMPARE(QuillboxKeyCap(u"⌃⌥1"_qs).shownText(), u"Meta+Alt+1"_qs);
+    QCOMPARE(QuillboxKeyCap(u"⌃⌥1"_qs).shownText(), u"Ctrl+Alt+1"_qs);
     QCOMPARE(QuillboxKeyCap(u"⌘K"_qs).shownText(), HostPlatform::PlatformWords::keyCaps(u"⌘K"));
     QCOMPARE(QuillboxKeyCap(u"esc"_qs).shownText(), u"esc"_qs);
 }

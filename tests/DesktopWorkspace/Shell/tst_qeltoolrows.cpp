@@ -186,8 +186,8 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addColumn<QString>("name");
     const std::function<void(QelvarWorkspace &)> nothing = [](QelvarWorkspace &) {};
     QTest::addRow("formatter") << ToolKind(ToolKind::json) << nothing << u"Formatted.json"_qs;
-    // A YAML formatter converts to JSON until another target is chosen.
-    QTest::addRow("YAML formatter") << ToolKind(ToolKind::yaml) << nothing << u"YAML Formatter.json"_qs;
+    // A YAML formatter writes YAML until another target is chosen.
+    QTest::addRow("YAML formatter") << ToolKind(ToolKind::yaml) << nothing << u"YAML Formatter.yaml"_qs;
     QTest::addRow("JWT decoder") << ToolKind(ToolKind::jwt) << nothing << u"Payload.json"_qs;
     QTest::addRow("JWT builder") << ToolKind(ToolKind::jwtBuilder) << nothing << u"Token.txt"_qs;
     QTest::addRow("text diff") << ToolKind(ToolKind::diff) << nothing << u"Changes.patch"_qs;

@@ -296,7 +296,10 @@ void TestQuillboxAppSettings::keyCapsAreQtsPortableText_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addRow("command K") << u"⌘K"_qs << QKeySequence(Qt::CTRL | Qt::Key_K);
     QTest::addRow("command comma") << u"⌘,"_qs << QKeySequence(Qt::CTRL | Qt::Key_Comma);
-    QTest::addRow("control option 2") << u"⌃⌥2"_qs << QKeySequence(Qt::META | Qt::ALT | Qt::Key_2);
+    // ⌃ with ⌘ or ⌥ would be the Super key, which desktops keep for themselves.
+    QTest::addRow("control option 2") << u"⌃⌥2"_qs << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2);
+    QTest::addRow("control command 1") << u"⌃⌘1"_qs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1);
+    QTest::addRow("control alone") << u"⌃F5"_qs << QKeySequence(Qt::META | Qt::Key_F5);
     QTest::addRow("shift command z") << u"⇧⌘Z"_qs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     QTest::addRow("option command v") << u"⌥⌘V"_qs << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
 }

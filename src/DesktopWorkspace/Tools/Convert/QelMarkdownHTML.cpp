@@ -337,4 +337,19 @@ QString tableRow(const QStringList &cells, const QString &tag,
     return row + QStringLiteral("</tr>");
 }
 
+QStringList unrenderedFeatures(QStringView source, bool gfm)
+{
+    static const HostPlatform::Regex nested(uR"((?m)^(?: {2,}|\t)(?:[-*+]|\d+[.)]) \S)");
+    static const HostPlatform::Regex bareLink(uR"((?:^|\s)https?://\S)");
+    static const HostPlatform::Regex backslashBreak(uR"((?m)\S\\$)");
+    QStringList found;
+    if (nested.containsMatch(source))
+        found.append(QStringLiteral("nested lists"));
+    if (gfm && bareLink.containsMatch(source))
+        found.append(QStringLiteral("bare links"));
+    if (backslashBreak.containsMatch(source))
+        found.append(QStringLiteral("backslash line breaks"));
+    return found;
+}
+
 } // namespace DesktopWorkspace::QelMarkdownHTML

@@ -135,6 +135,9 @@ void QelMarkdownPreviewView::refresh()
             if (gfm && stats->value.tables > 0)
                 facts.append(pluralizedCount(stats->value.tables, std::nullopt, QStringLiteral("table")));
         }
+        const QString shown = QelLargeTextPreview::isLarge(text) ? QelLargeTextPreview::preview(text) : text;
+        if (const QStringList missing = QelMarkdownHTML::unrenderedFeatures(shown, gfm); !missing.isEmpty())
+            facts.append(QStringLiteral("Not rendered: ") + missing.join(QStringLiteral(", ")));
         status()->setStatus(gfm ? QStringLiteral("GitHub Flavored Markdown") : QStringLiteral("CommonMark"),
                             CraftelColor::success, facts);
     }

@@ -197,6 +197,13 @@ Result compute(const QelUtilityModel &utility)
     QList<double> values;
     if (category.name == u"Temperature") {
         const double celsius = result.from == 0 ? *value : result.from == 1 ? (*value - 32) * 5 / 9 : *value - 273.15;
+        // Nothing is colder than absolute zero: a lower value would give negative kelvins.
+        if (celsius < -273.15 - 1e-9) {
+            result.error = Error{QStringLiteral("Below absolute zero"),
+                                 QStringLiteral("Temperatures start at \u2212273.15 \u00B0C, \u2212459.67 \u00B0F or 0 K.")};
+            result.status = QStringLiteral("Invalid temperature");
+            return result;
+        }
         values = {celsius, celsius * 9 / 5 + 32, celsius + 273.15};
     } else {
         const double base = category.units[result.from].factor * *value;

@@ -28,7 +28,7 @@ class QelToolPage;
 // The Text Diff screen: the compare menu, layout and granularity pickers and change navigation
 // over two side-by-side panes or one unified listing, the "No differences" banner and, when the
 // texts are compared as data, the list of field changes. Everything it shows or edits lives in
-// the workspace's one QelDiffModel; its keys (Ctrl+Meta+1…6, Ctrl+Alt+Up/Down) work while it
+// the workspace's one QelDiffModel; its keys (Ctrl+Shift+1…6, Ctrl+Alt+Up/Down) work while it
 // is shown.
 class QelDiffToolView : public QWidget
 {

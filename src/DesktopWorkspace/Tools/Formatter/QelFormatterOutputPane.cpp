@@ -232,7 +232,7 @@ void QelFormatterOutputPane::refreshToolbar(bool dimmed)
         m_document->setTitle(selected < 0 ? QString() : Screen::documentOptions(documents).value(selected));
     }
     m_convert->setTitle(target.title());
-    m_convert->setOn(target != Screen::defaultTarget(m_model.source()));
+    m_convert->setOn(target != QelJSONModel::defaultTarget(m_model.source()));
 }
 
 void QelFormatterOutputPane::refreshBody()

@@ -102,20 +102,6 @@ std::optional<QString> inlineError(const QelJSONModel::Output &output)
     return QelFormatterIssue::capitalized(output.issue->message);
 }
 
-QelFormatterTarget defaultTarget(QelDataFormat source)
-{
-    switch (source) {
-    case QelDataFormat::yaml:
-        return QelFormatterTarget::yaml;
-    case QelDataFormat::toml:
-        return QelFormatterTarget::toml;
-    case QelDataFormat::xml:
-        return QelFormatterTarget::xml;
-    default:
-        return QelFormatterTarget::json;
-    }
-}
-
 Body body(bool inputBlank, const QelJSONModel::Output &output, QelDataFormat source, bool searching,
           int effectiveView)
 {
@@ -206,8 +192,7 @@ std::optional<QKeySequence> targetShortcut(QelFormatterTarget target)
 {
     if (target.rawValue() >= 5)
         return std::nullopt;
-    // Control-Command-digit: Qt's Meta is the Control key and its Ctrl the Command key.
-    return QKeySequence(Qt::CTRL | Qt::META | Qt::Key(Qt::Key_1 + target.rawValue()));
+    return QKeySequence(HostPlatform::PlatformWords::keyCaps(u"⌃⌘"_s + QString::number(target.rawValue() + 1)));
 }
 
 bool indentEnabled(QelFormatterTarget target, int index)

@@ -53,8 +53,6 @@ std::optional<QString> inlineError(const QelJSONModel::Output &output);
 
 // --- The output card -------------------------------------------------------------------
 
-QelFormatterTarget defaultTarget(QelDataFormat source);
-
 // What fills the output card below its header, by the first case that applies.
 enum class Body { empty, error, convertFailure, xpath, tree, table, text };
 Body body(bool inputBlank, const QelJSONModel::Output &output, QelDataFormat source, bool searching,

@@ -4,27 +4,10 @@
 
 namespace DesktopWorkspace {
 
-namespace {
-
-QelFormatterTarget initialTarget(QelDataFormat source)
-{
-    switch (source) {
-    case QelDataFormat::toml:
-        return QelFormatterTarget::toml;
-    case QelDataFormat::xml:
-        return QelFormatterTarget::xml;
-    default:
-        // A YAML source starts on JSON, as every source without a target of its own.
-        return QelFormatterTarget::json;
-    }
-}
-
-} // namespace
-
 QelJSONModel::QelJSONModel(QelDataFormat source, QObject *parent)
     : QelModel(parent)
     , m_source(source)
-    , m_target(initialTarget(source))
+    , m_target(defaultTarget(source))
     , m_engine(std::make_shared<QelJSONEngine>())
     , m_work(std::make_unique<QelLatestWork<Output>>(Output()))
 {
@@ -32,6 +15,20 @@ QelJSONModel::QelJSONModel(QelDataFormat source, QObject *parent)
 }
 
 QelJSONModel::~QelJSONModel() = default;
+
+QelFormatterTarget QelJSONModel::defaultTarget(QelDataFormat source)
+{
+    switch (source) {
+    case QelDataFormat::yaml:
+        return QelFormatterTarget::yaml;
+    case QelDataFormat::toml:
+        return QelFormatterTarget::toml;
+    case QelDataFormat::xml:
+        return QelFormatterTarget::xml;
+    default:
+        return QelFormatterTarget::json;
+    }
+}
 
 void QelJSONModel::setText(const QString &text)
 {

@@ -127,6 +127,9 @@ public:
     explicit QelJSONModel(QelDataFormat source, QObject *parent = nullptr);
     ~QelJSONModel() override;
 
+    // The target a source starts on: its own format where the formatter writes it, else JSON.
+    static QelFormatterTarget defaultTarget(QelDataFormat source);
+
     QelDataFormat source() const { return m_source; }
     quint64 sourceRevision() const { return m_sourceRevision; }
 

@@ -24,6 +24,7 @@
 #include "HostPlatform/TextRecognition/OCRImageLimits.h"
 
 #include <QDragEnterEvent>
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,6 +193,7 @@ QelOCRToolView::QelOCRToolView(QelOCRModel &model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("ocr.page"));
+    setFocusPolicy(Qt::StrongFocus);
     auto *page = new QelToolPage(0, true, this);
     m_status = new QelStatus(QString(), statusGrey, QFont::Medium, true);
     page->addToolbarItem(m_status);
@@ -242,14 +244,52 @@ QWidget *QelOCRToolView::idleButtons()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *paste = new QelPushButton(QStringLiteral("Paste"), true, false,
-                                    [this] { m_model.paste(qelClipboard(this)); });
+    auto *paste = new QelPushButton(QStringLiteral("Paste"), true, false, [this] { pasteImage(); });
     paste->setObjectName(QStringLiteral("ocr.paste"));
     auto *open = new QelPushButton(QStringLiteral("Open File…"), false, false, [this] { openFile(); });
     open->setObjectName(QStringLiteral("ocr.open"));
     layout->addWidget(paste);
     layout->addWidget(open);
     return row;
+}
+
+void QelOCRToolView::pasteImage()
+{
+    if (m_model.paste(qelClipboard(this)))
+        return;
+    const QString message = QStringLiteral("The clipboard holds no image. Copy an image or a screenshot, then paste.");
+    // A result on screen stays: only the status line tells.
+    if (m_model.image().isNull())
+        m_model.fail(message);
+    else
+        m_status->setStatus(message, statusRed);
+}
+
+// The page itself takes the keyboard, so that the paste its drop zone offers works without a
+// text field to paste into.
+bool QelOCRToolView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void QelOCRToolView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteImage();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QelOCRToolView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void QelOCRToolView::openFile()

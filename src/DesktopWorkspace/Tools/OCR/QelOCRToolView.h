@@ -34,6 +34,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *makeImageCard();
@@ -46,6 +49,8 @@ private:
     void refreshStatus();
     QWidget *idleButtons();
     void openFile();
+    // Reads the clipboard's image, or says that it holds none.
+    void pasteImage();
 
     QelOCRModel &m_model;
     QelStatus *m_status;

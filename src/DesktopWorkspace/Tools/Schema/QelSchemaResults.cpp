@@ -150,7 +150,7 @@ void QelSchemaResults::present(const QelSchemaTool::Result &result, bool isGener
     } else {
         while (layout->count() > 0)
             delete layout->takeAt(0);
-        m_content = result.rows.isEmpty() ? noteList(result.warnings) : findingList(result.rows);
+        m_content = result.rows.isEmpty() ? noteList(result.warnings) : findingList(result.rows, result.stoppedAtLimit);
         layout->addWidget(m_content, 1);
         setFixedHeight(QelSchemaScreen::listHeight(result.rows.isEmpty() ? result.warnings.size() : result.rows.size()));
     }
@@ -181,14 +181,18 @@ QWidget *QelSchemaResults::messageRow(const QelSchemaTool::Result &result, bool 
     return row;
 }
 
-QWidget *QelSchemaResults::findingList(const QList<QelSchemaTool::Row> &rows)
+QWidget *QelSchemaResults::findingList(const QList<QelSchemaTool::Row> &rows, bool stoppedAtLimit)
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("jsonSchema.result"));
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(listHeader(QelSchemaScreen::counted(rows.size(), QStringLiteral("error")), CraftelColor::dangerText,
+    const QString count = QelSchemaScreen::counted(rows.size(), QStringLiteral("error"));
+    layout->addWidget(listHeader(stoppedAtLimit ? QStringLiteral("First ") + count + QStringLiteral(" \u00b7 ")
+                                                      + QelSchemaScreen::stoppedAtLimitNote()
+                                                : count,
+                                 CraftelColor::dangerText,
                                  QStringLiteral("Click to jump to the line")));
     layout->addWidget(listBody([&](QVBoxLayout *stack) {
                           for (const QelSchemaTool::Row &row : rows) {

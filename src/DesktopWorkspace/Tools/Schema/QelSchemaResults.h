@@ -24,7 +24,7 @@ protected:
 
 private:
     QWidget *messageRow(const QelSchemaTool::Result &result, bool isGenerated);
-    QWidget *findingList(const QList<QelSchemaTool::Row> &rows);
+    QWidget *findingList(const QList<QelSchemaTool::Row> &rows, bool stoppedAtLimit);
     QWidget *noteList(const QStringList &warnings);
 
     std::function<void(int)> m_jump;

@@ -9,6 +9,11 @@ QString counted(qsizetype count, const QString &noun)
     return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString stoppedAtLimitNote()
+{
+    return QStringLiteral("validation stopped at the limit; the rest isn\u2019t checked");
+}
+
 Status status(const std::optional<QelSchemaTool::Result> &result, bool isGenerated, std::optional<int> generatedRequired,
               const QString &draftTitle)
 {
@@ -23,6 +28,9 @@ Status status(const std::optional<QelSchemaTool::Result> &result, bool isGenerat
         return {*result->failure, CraftelColor::danger, false, {draftTitle}, std::nullopt};
     if (result->missingSchema)
         return {QStringLiteral("Add a schema"), CraftelColor::tertiaryText, true, {draftTitle}, QelStatusTone::info};
+    if (!result->rows.isEmpty() && result->stoppedAtLimit)
+        return {QStringLiteral("First ") + counted(result->rows.size(), QStringLiteral("error")), CraftelColor::danger, true,
+                {draftTitle, stoppedAtLimitNote()}, std::nullopt};
     if (!result->rows.isEmpty())
         return {counted(result->rows.size(), QStringLiteral("error")), CraftelColor::danger, true, {draftTitle}, std::nullopt};
     if (isGenerated && generatedRequired)

@@ -40,6 +40,8 @@ std::optional<Message> message(const QelSchemaTool::Result &result, bool isGener
 
 // "3 errors", "1 note".
 QString counted(qsizetype count, const QString &noun);
+// Said beside the findings when validation stopped at its limit of findings.
+QString stoppedAtLimitNote();
 
 // Height of a finding or note list of `rows` rows.
 inline int listHeight(qsizetype rows)

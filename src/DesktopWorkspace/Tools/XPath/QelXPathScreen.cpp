@@ -42,17 +42,33 @@ Status status(const QString &xml, const QString &query, const QelXPathTool::Resu
             facts.append(QString::number(*read) + (*read == 1 ? QStringLiteral(" node read") : QStringLiteral(" nodes read")));
         return {QStringLiteral("Returns a ") + result.scalar->kind, successText, true, facts};
     }
-    if (result.matches.isEmpty())
-        return {QStringLiteral("No matches"), secondaryText, true, {QStringLiteral("XPath 1.0")}};
+    if (result.matches.isEmpty()) {
+        QStringList facts{QStringLiteral("XPath 1.0")};
+        if (result.defaultNamespace)
+            facts.append(QStringLiteral("Default namespace"));
+        return {QStringLiteral("No matches"), secondaryText, true, facts};
+    }
     QList<int> lines;
     for (const QelXPathTool::Match &match : result.matches) {
         if (match.line)
             lines.append(*match.line);
     }
     QStringList facts;
+    if (result.matchCount > result.matches.size())
+        facts.append(QStringLiteral("First %1 shown").arg(result.matches.size()));
     if (const auto list = formatLineList(lines))
         facts.append(*list);
-    return {matchesText(result.matches.size()), successText, true, facts};
+    return {matchesText(std::max(result.matchCount, result.matches.size())), successText, true, facts};
+}
+
+QString noMatchesDetail(const QelXPathTool::Result &result)
+{
+    if (!result.defaultNamespace)
+        return QStringLiteral("Nothing in this XML matches the XPath.");
+    // XPath 1.0 has no default namespace of its own, which is the usual reason for no match.
+    return QStringLiteral("The elements are in the default namespace \u201C%1\u201D, and a name without a prefix "
+                          "matches no element in a namespace. Use *[local-name()='name'] instead.")
+        .arg(*result.defaultNamespace);
 }
 
 std::optional<Trailing> queryTrailing(const QString &xml, const QString &query, const QelXPathTool::Result &result)

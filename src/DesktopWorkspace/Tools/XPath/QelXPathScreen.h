@@ -34,6 +34,8 @@ struct Trailing
 enum class ResultsState { pasteXML, xmlFailure, examples, queryFailure, scalar, matches, noMatches };
 
 Status status(const QString &xml, const QString &query, const QelXPathTool::Result &result);
+// What the empty results say: why nothing matched, when that can be told.
+QString noMatchesDetail(const QelXPathTool::Result &result);
 std::optional<Trailing> queryTrailing(const QString &xml, const QString &query, const QelXPathTool::Result &result);
 // By 0-based line, as the editor takes them.
 QelLineTints lineTints(const QelXPathTool::Result &result);

@@ -120,6 +120,16 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
     return scalar;
 }
 
+std::optional<QString> defaultNamespace(const QelXMLDocument &document)
+{
+    static const QString declaration = QStringLiteral("xmlns=");
+    for (const QString &written : document.rootElement().namespaceDeclarations()) {
+        if (written.startsWith(declaration))
+            return written.sliced(declaration.size()).chopped(1).sliced(1);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString trimmedBlanks(const QString &text)
@@ -189,8 +199,11 @@ Result evaluate(const Input &input)
     }
     if (value->type == QelXPathValue::Type::nodeSet) {
         const QList<QelXMLNode> kept = value->nodes.first(std::min<qsizetype>(maximumMatches, value->nodes.size()));
-        if (kept.isEmpty())
+        result.matchCount = value->nodes.size();
+        if (kept.isEmpty()) {
+            result.defaultNamespace = defaultNamespace(document);
             return result;
+        }
         LineIndex index(document, input.text);
         index.prepare(kept);
         result.matches.reserve(kept.size());

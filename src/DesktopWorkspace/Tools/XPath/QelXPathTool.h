@@ -53,6 +53,10 @@ struct Result
     std::optional<QString> queryError;
     std::optional<int> queryColumn;
     QList<Match> matches;                   // at most maximumMatches
+    qsizetype matchCount = 0;               // every node the expression selects
+    // The root element's default namespace when nothing matched: names without a prefix
+    // never match elements in it.
+    std::optional<QString> defaultNamespace;
     std::optional<Scalar> scalar;
     QList<QelTryExample> examples;          // only for an empty expression
     // The examples offered under a single value: the document's examples without the current

@@ -296,7 +296,7 @@ void QelXPathView::rebuildResults()
         break;
     case State::noMatches:
         next = new QelEmptyState(QStringLiteral("search"), QStringLiteral("No matches"),
-                                 QStringLiteral("Nothing in this XML matches the XPath."), {}, false, new QWidget);
+                                 QelXPathScreen::noMatchesDetail(m_shown), {}, false, new QWidget);
         break;
     }
     if (m_state != State::matches)

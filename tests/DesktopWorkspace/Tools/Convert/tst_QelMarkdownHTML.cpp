@@ -73,6 +73,30 @@ private Q_SLOTS:
         QVERIFY(html.startsWith("<p>"));
         QVERIFY(!html.contains("<a ") && !html.contains("<img"));
     }
+
+    // What pandoc -f gfm renders otherwise than this renderer: a nested <ul> inside the item,
+    // an anchor for a bare address, and <br /> for a line ending in a backslash.
+    void unrenderedFeatures_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<bool>("gfm");
+        QTest::addColumn<QStringList>("features");
+        QTest::addRow("nested list") << "- a\n  - b\n" << true << QStringList{"nested lists"};
+        QTest::addRow("nested numbered") << "1. a\n   1. b\n" << false << QStringList{"nested lists"};
+        QTest::addRow("bare link") << "see https://example.com now" << true << QStringList{"bare links"};
+        QTest::addRow("bare link in CommonMark is text there too") << "see https://example.com" << false << QStringList{};
+        QTest::addRow("link syntax is rendered") << "[site](https://example.com)" << true << QStringList{};
+        QTest::addRow("backslash break") << "line one\\\nline two" << true << QStringList{"backslash line breaks"};
+        QTest::addRow("all three") << "- a\n  - b\n\nhttps://x.org\\\nz" << true
+                                   << QStringList{"nested lists", "bare links", "backslash line breaks"};
+        QTest::addRow("plain") << "# Title\n\n- a\n- b\n" << true << QStringList{};
+    }
+    void unrenderedFeatures()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(bool, gfm);
+        QTEST(QelMarkdownHTML::unrenderedFeatures(markdown, gfm), "features");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQelMarkdownHTML)

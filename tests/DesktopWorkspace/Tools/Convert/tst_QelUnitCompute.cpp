@@ -64,6 +64,11 @@ void tst_QelUnitCompute::categories_data()
                                             << QStringList{u"Celsius=0"_s, u"Fahrenheit=32"_s, u"Kelvin=273.15"_s};
     QTest::addRow("absolute zero") << 4 << 2 << u"0"_s << u"0 kelvin"_s
                                    << QStringList{u"Celsius=-273.15"_s, u"Fahrenheit=-459.67"_s, u"Kelvin=0"_s};
+    // Nothing is colder than 0 K: −300 °C would be −26.85 K.
+    QTest::addRow("below absolute zero") << 4 << 0 << u"-300"_s << u"Invalid temperature"_s << QStringList();
+    QTest::addRow("below absolute zero in fahrenheit") << 4 << 1 << u"-460"_s << u"Invalid temperature"_s
+                                                       << QStringList();
+    QTest::addRow("negative kelvin") << 4 << 2 << u"-0.01"_s << u"Invalid temperature"_s << QStringList();
     QTest::addRow("clamped unit") << 4 << 9 << u"0"_s << u"0 kelvin"_s
                                   << QStringList{u"Celsius=-273.15"_s, u"Fahrenheit=-459.67"_s, u"Kelvin=0"_s};
     QTest::addRow("exponent form") << 0 << 4 << u"2000"_s << u"2,000 TB"_s

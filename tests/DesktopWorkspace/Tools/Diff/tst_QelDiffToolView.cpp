@@ -131,7 +131,7 @@ private Q_SLOTS:
         QAction *keyOrder = screen.menuAction(QStringLiteral("Ignore key order"));
         QVERIFY(keyOrder);
         QVERIFY(!keyOrder->isEnabled());
-        QTest::keyClick(&screen, Qt::Key_4, Qt::ControlModifier | Qt::MetaModifier);
+        QTest::keyClick(&screen, Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(model.compareAs(), QelDiffCompare::xml);
         QVERIFY(keyOrder->isEnabled());
         QVERIFY(screen.menuAction(QStringLiteral("XML"))->isChecked());
@@ -139,7 +139,7 @@ private Q_SLOTS:
         screen.menuAction(QStringLiteral("XML"))->trigger();
         QCOMPARE(model.compareAs(), QelDiffCompare::xml);
         QVERIFY(screen.menuAction(QStringLiteral("XML"))->isChecked());
-        QTest::keyClick(&screen, Qt::Key_1, Qt::ControlModifier | Qt::MetaModifier);
+        QTest::keyClick(&screen, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(model.compareAs(), QelDiffCompare::text);
 
         model.setOriginal(QStringLiteral("a\nx\nb\nx"));

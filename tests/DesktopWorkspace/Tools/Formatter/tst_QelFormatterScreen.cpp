@@ -260,15 +260,15 @@ void tst_QelFormatterScreen::convertMenuLists()
     QVERIFY(Screen::indentEnabled(QelFormatterTarget::yaml, 1));
     QVERIFY(!Screen::indentEnabled(QelFormatterTarget::yaml, 2));
     QVERIFY(Screen::indentEnabled(QelFormatterTarget::json, 2));
-    QCOMPARE(Screen::defaultTarget(QelDataFormat::yaml), QelFormatterTarget(QelFormatterTarget::yaml));
-    QCOMPARE(Screen::defaultTarget(QelDataFormat::xml), QelFormatterTarget(QelFormatterTarget::xml));
+    QCOMPARE(QelJSONModel::defaultTarget(QelDataFormat::yaml), QelFormatterTarget(QelFormatterTarget::yaml));
+    QCOMPARE(QelJSONModel::defaultTarget(QelDataFormat::xml), QelFormatterTarget(QelFormatterTarget::xml));
 }
 
 void tst_QelFormatterScreen::targetShortcuts()
 {
     // Control-Command-digit: Qt's Meta is the Control key, its Ctrl the Command key.
-    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::json), QKeySequence(u"Ctrl+Meta+1"_s));
-    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::csv), QKeySequence(u"Ctrl+Meta+5"_s));
+    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::json), QKeySequence(u"Ctrl+Shift+1"_s));
+    QCOMPARE(Screen::targetShortcut(QelFormatterTarget::csv), QKeySequence(u"Ctrl+Shift+5"_s));
     QVERIFY(!Screen::targetShortcut(QelFormatterTarget::queryString));
     QVERIFY(!Screen::targetShortcut(QelFormatterTarget::python));
 }

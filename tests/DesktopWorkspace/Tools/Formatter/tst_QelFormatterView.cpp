@@ -209,11 +209,11 @@ void tst_QelFormatterView::shortcutsSwitchTarget()
     Page page(QelDataFormat::json, records);
     QVERIFY(QTest::qWaitForWindowExposed(&page.view));
     page.view.activateWindow();
-    QTest::keyClick(&page.view, Qt::Key_5, Qt::ControlModifier | Qt::MetaModifier);
+    QTest::keyClick(&page.view, Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(page.model.target(), QelFormatterTarget(QelFormatterTarget::csv));
-    QTest::keyClick(&page.view, Qt::Key_6, Qt::ControlModifier | Qt::MetaModifier);
+    QTest::keyClick(&page.view, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(page.model.target(), QelFormatterTarget(QelFormatterTarget::csv));
-    QTest::keyClick(&page.view, Qt::Key_2, Qt::ControlModifier | Qt::MetaModifier);
+    QTest::keyClick(&page.view, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(page.model.target(), QelFormatterTarget(QelFormatterTarget::yaml));
 }
 

@@ -27,7 +27,8 @@ void tst_QelJSONModel::startingTarget_data()
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("target");
     QTest::addRow("json") << int(QelDataFormat::json) << int(QelFormatterTarget::json);
-    QTest::addRow("yaml") << int(QelDataFormat::yaml) << int(QelFormatterTarget::json);
+    // The YAML Formatter formats YAML; JSON is one of its conversions.
+    QTest::addRow("yaml") << int(QelDataFormat::yaml) << int(QelFormatterTarget::yaml);
     QTest::addRow("xml") << int(QelDataFormat::xml) << int(QelFormatterTarget::xml);
     QTest::addRow("toml") << int(QelDataFormat::toml) << int(QelFormatterTarget::toml);
 }
@@ -144,7 +145,7 @@ void tst_QelJSONModel::selectTreeRow()
 void tst_QelJSONModel::savedExtensionFollowsTheTarget()
 {
     QelJSONModel model{QelDataFormat::yaml};
-    QCOMPARE(model.outputExtension(), u"json"_qs);
+    QCOMPARE(model.outputExtension(), u"yaml"_qs);
     model.setTarget(QelFormatterTarget::python);
     QCOMPARE(model.outputExtension(), u"py"_qs);
 }

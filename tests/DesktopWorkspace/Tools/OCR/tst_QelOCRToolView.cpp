@@ -1,4 +1,6 @@
+#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
@@ -11,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "Support/FakeClipboard.h"
 
 using namespace DesktopWorkspace;
 using HostPlatform::TextCandidate;
@@ -101,6 +105,29 @@ private Q_SLOTS:
     {
         view.reset();
         model.reset();
+    }
+
+    // The drop zone offers Ctrl+V; with only text on the clipboard the page says so.
+    void pasteKeyReadsTheClipboardImage()
+    {
+        FakeClipboard clipboard;
+        QelEnvironment::set<QelClipboardKey>(view.get(), &clipboard);
+        clipboard.text = QStringLiteral("just text");
+        QVERIFY(view->hasFocus());
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(model->status().kind, Kind::failed);
+        QVERIFY(model->status().message.startsWith(QStringLiteral("The clipboard holds no image")));
+
+        clipboard.text.reset();
+        clipboard.image = blank(400, 200);
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(model->image().size(), QSize(400, 200));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+
+        clipboard.image = QImage();
+        clipboard.text = QStringLiteral("still text");
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(model->status().kind, Kind::done); // the result on screen stays
     }
 
     void idleShowsDropZoneWithoutCrop()

@@ -57,6 +57,10 @@ void TestQelXPathScreen::status_data()
     QTest::addRow("function outside XPath 1.0") << threeItems() << "upper-case(//a)" << "Invalid XPath" << QStringList{} << false;
     QTest::addRow("count") << threeItems() << "count(//item)" << "Returns a number" << QStringList{"3 nodes read"} << true;
     QTest::addRow("no matches") << threeItems() << "//none" << "No matches" << QStringList{"XPath 1.0"} << true;
+    // xmllint counts 0 for //dependency/artifactId here too, and 1 with local-name().
+    QTest::addRow("default namespace")
+        << "<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n<dependency><artifactId>a</artifactId></dependency>\n</project>"
+        << "//dependency/artifactId" << "No matches" << QStringList{"XPath 1.0", "Default namespace"} << true;
     QTest::addRow("matches") << threeItems() << "//item" << "3 matches" << QStringList{"Lines 2, 3, 4"} << true;
     QTest::addRow("one match") << threeItems() << "/root" << "1 match" << QStringList{"Line 1"} << true;
 }

@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
 
 #include <QTest>
 
@@ -137,6 +138,10 @@ void TestQelXPathTool::matchLimit()
     QCOMPARE(result.matches.size(), maximumMatches);
     QCOMPARE(result.matches.last().path, QStringLiteral("/root/item[2000]"));
     QCOMPARE(result.matches.last().line, 2001);
+    QCOMPARE(result.matchCount, 2500);
+    const auto status = QelXPathScreen::status(items(2500), QStringLiteral("//item"), result);
+    QCOMPARE(status.text, QStringLiteral("2500 matches"));
+    QCOMPARE(status.facts.first(), QStringLiteral("First 2000 shown"));
 }
 
 void TestQelXPathTool::scalars_data()
