@@ -97,6 +97,22 @@ void QelKitText::setColor(const QelKitColor &color)
     update();
 }
 
+void QelKitText::setWraps(bool wraps)
+{
+    m_wraps = wraps;
+    QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int QelKitText::heightForWidth(int width) const
+{
+    if (!m_wraps)
+        return QWidget::heightForWidth(width);
+    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere, m_text).height();
+}
+
 QSize QelKitText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
@@ -106,6 +122,8 @@ QSize QelKitText::sizeHint() const
 QSize QelKitText::minimumSizeHint() const
 {
     const QSize full = sizeHint();
+    if (m_wraps)
+        return QSize(std::min(full.width(), 24), full.height());
     return m_elide == Qt::ElideNone ? full : QSize(std::min(full.width(), 24), full.height());
 }
 
@@ -113,6 +131,10 @@ void QelKitText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(QColor(m_color));
+    if (m_wraps) {
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, m_text);
+        return;
+    }
     const QString shown = QFontMetrics(font()).elidedText(m_text, m_elide, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
@@ -157,9 +179,11 @@ QelCheckRow::QelCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind, const QStr
     auto *layout = row(this, 8);
     m_glyph = new DesignSystem::CraftelStatusGlyph(kind, 15);
     m_text = new QelKitText(text, CraftelFont::system(12.5), CraftelColor::primaryText);
+    // A check names what it found (an id_token's issuer and audience); it wraps rather than
+    // losing its end.
+    m_text->setWraps(true);
     layout->addWidget(m_glyph, 0, Qt::AlignVCenter);
-    layout->addWidget(m_text, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    layout->addWidget(m_text, 1, Qt::AlignVCenter);
 }
 
 // --- Verdict card ------------------------------------------------------------------------

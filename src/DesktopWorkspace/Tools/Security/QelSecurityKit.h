@@ -37,9 +37,13 @@ public:
     void setText(const QString &text);
     QelKitColor color() const { return m_color; }
     void setColor(const QelKitColor &color);
+    // Breaks the text over as many lines as the width needs instead of cutting it short.
+    void setWraps(bool wraps);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_wraps; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +52,7 @@ private:
     QString m_text;
     QelKitColor m_color;
     Qt::TextElideMode m_elide;
+    bool m_wraps = false;
 };
 
 // A section's header row: an optional dot, the title, controls right after it, and trailing
