@@ -21,7 +21,7 @@ const QDateTime now(QDate(2024, 3, 5), QTime(14, 7), QTimeZone::utc());
 
 QString absolute(double seconds)
 {
-    return posixDateFormatter(u"EEE, MMM d, h:mm a")
+    return posixDateFormatter(u"EEE, MMM d, yyyy, h:mm a")
         .format(QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000), QTimeZone::utc()));
 }
 
