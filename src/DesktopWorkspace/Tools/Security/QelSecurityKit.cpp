@@ -10,6 +10,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPainterPath>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -97,6 +99,14 @@ void QelKitText::setColor(const QelKitColor &color)
     update();
 }
 
+// Between words, and inside a word only when it is wider than the line (a long URL).
+QTextOption QelKitText::wrappingOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
 void QelKitText::setWraps(bool wraps)
 {
     m_wraps = wraps;
@@ -110,7 +120,17 @@ int QelKitText::heightForWidth(int width) const
 {
     if (!m_wraps)
         return QWidget::heightForWidth(width);
-    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere, m_text).height();
+    QTextLayout layout(m_text, font());
+    layout.setTextOption(wrappingOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 QSize QelKitText::sizeHint() const
@@ -132,7 +152,9 @@ void QelKitText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(QColor(m_color));
     if (m_wraps) {
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, m_text);
+        QTextOption option = wrappingOption();
+        option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        painter.drawText(QRectF(rect()), m_text, option);
         return;
     }
     const QString shown = QFontMetrics(font()).elidedText(m_text, m_elide, width());

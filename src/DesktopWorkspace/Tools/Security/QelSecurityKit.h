@@ -16,6 +16,8 @@
 
 class QPainter;
 
+class QTextOption;
+
 namespace DesktopWorkspace {
 
 // The presentation pieces the security and encoding pages share, so that every page draws its
@@ -49,6 +51,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QTextOption wrappingOption();
+
     QString m_text;
     QelKitColor m_color;
     Qt::TextElideMode m_elide;
