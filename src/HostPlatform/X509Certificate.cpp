@@ -176,64 +176,66 @@ std::optional<CertificateExtension> keyUsageOf(X509 *certificate)
     return extension;
 }
 
+// Decodes the extension `nid` as a T, lets `read` put its values in openssl's words, and
+// frees it again; nothing when the certificate lacks the extension.
+template<typename T, typename Read>
+std::optional<CertificateExtension> readExtension(const X509 *certificate, int nid, void (*release)(T *), Read read)
+{
+    T *decoded = static_cast<T *>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr));
+    if (!decoded)
+        return std::nullopt;
+    CertificateExtension extension{{}, isCritical(certificate, nid)};
+    read(*decoded, extension.values);
+    release(decoded);
+    return extension;
+}
+
 std::optional<CertificateExtension> extendedKeyUsageOf(const X509 *certificate)
 {
-    auto *usages = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(certificate, NID_ext_key_usage, nullptr, nullptr));
-    if (!usages)
-        return std::nullopt;
-    CertificateExtension extension{{}, isCritical(certificate, NID_ext_key_usage)};
-    for (int i = 0; i < sk_ASN1_OBJECT_num(usages); ++i)
-        extension.values << objectName(sk_ASN1_OBJECT_value(usages, i));
-    EXTENDED_KEY_USAGE_free(usages);
-    return extension;
+    return readExtension(certificate, NID_ext_key_usage, EXTENDED_KEY_USAGE_free,
+                         [](EXTENDED_KEY_USAGE &usages, QStringList &values) {
+                             for (int i = 0; i < sk_ASN1_OBJECT_num(&usages); ++i)
+                                 values << objectName(sk_ASN1_OBJECT_value(&usages, i));
+                         });
 }
 
 std::optional<CertificateExtension> basicConstraintsOf(const X509 *certificate)
 {
-    auto *constraints = static_cast<BASIC_CONSTRAINTS *>(X509_get_ext_d2i(certificate, NID_basic_constraints, nullptr, nullptr));
-    if (!constraints)
-        return std::nullopt;
-    CertificateExtension extension{{constraints->ca ? QStringLiteral("CA:TRUE") : QStringLiteral("CA:FALSE")},
-                                   isCritical(certificate, NID_basic_constraints)};
-    if (constraints->pathlen)
-        extension.values << QStringLiteral("pathlen:") + QString::number(ASN1_INTEGER_get(constraints->pathlen));
-    BASIC_CONSTRAINTS_free(constraints);
-    return extension;
+    return readExtension(certificate, NID_basic_constraints, BASIC_CONSTRAINTS_free,
+                         [](BASIC_CONSTRAINTS &constraints, QStringList &values) {
+                             values << (constraints.ca ? QStringLiteral("CA:TRUE") : QStringLiteral("CA:FALSE"));
+                             if (constraints.pathlen)
+                                 values << QStringLiteral("pathlen:") + QString::number(ASN1_INTEGER_get(constraints.pathlen));
+                         });
 }
 
 std::optional<CertificateExtension> crlDistributionPointsOf(const X509 *certificate)
 {
-    auto *points = static_cast<CRL_DIST_POINTS *>(X509_get_ext_d2i(certificate, NID_crl_distribution_points, nullptr, nullptr));
-    if (!points)
-        return std::nullopt;
-    CertificateExtension extension{{}, isCritical(certificate, NID_crl_distribution_points)};
-    for (int i = 0; i < sk_DIST_POINT_num(points); ++i) {
-        const DIST_POINT *point = sk_DIST_POINT_value(points, i);
-        if (!point->distpoint || point->distpoint->type != 0)
-            continue;
-        const GENERAL_NAMES *names = point->distpoint->name.fullname;
-        for (int k = 0; k < sk_GENERAL_NAME_num(names); ++k) {
-            if (const auto text = generalNameText(sk_GENERAL_NAME_value(names, k)))
-                extension.values << *text;
-        }
-    }
-    CRL_DIST_POINTS_free(points);
-    return extension;
+    return readExtension(certificate, NID_crl_distribution_points, CRL_DIST_POINTS_free,
+                         [](CRL_DIST_POINTS &points, QStringList &values) {
+                             for (int i = 0; i < sk_DIST_POINT_num(&points); ++i) {
+                                 const DIST_POINT *point = sk_DIST_POINT_value(&points, i);
+                                 if (!point->distpoint || point->distpoint->type != 0)
+                                     continue;
+                                 const GENERAL_NAMES *names = point->distpoint->name.fullname;
+                                 for (int k = 0; k < sk_GENERAL_NAME_num(names); ++k) {
+                                     if (const auto text = generalNameText(sk_GENERAL_NAME_value(names, k)))
+                                         values << *text;
+                                 }
+                             }
+                         });
 }
 
 std::optional<CertificateExtension> authorityInfoAccessOf(const X509 *certificate)
 {
-    auto *access = static_cast<AUTHORITY_INFO_ACCESS *>(X509_get_ext_d2i(certificate, NID_info_access, nullptr, nullptr));
-    if (!access)
-        return std::nullopt;
-    CertificateExtension extension{{}, isCritical(certificate, NID_info_access)};
-    for (int i = 0; i < sk_ACCESS_DESCRIPTION_num(access); ++i) {
-        const ACCESS_DESCRIPTION *description = sk_ACCESS_DESCRIPTION_value(access, i);
-        if (const auto location = generalNameText(description->location))
-            extension.values << objectName(description->method) + QStringLiteral(" - ") + *location;
-    }
-    AUTHORITY_INFO_ACCESS_free(access);
-    return extension;
+    return readExtension(certificate, NID_info_access, AUTHORITY_INFO_ACCESS_free,
+                         [](AUTHORITY_INFO_ACCESS &access, QStringList &values) {
+                             for (int i = 0; i < sk_ACCESS_DESCRIPTION_num(&access); ++i) {
+                                 const ACCESS_DESCRIPTION *description = sk_ACCESS_DESCRIPTION_value(&access, i);
+                                 if (const auto location = generalNameText(description->location))
+                                     values << objectName(description->method) + QStringLiteral(" - ") + *location;
+                             }
+                         });
 }
 
 std::optional<CertificatePublicKey> keyOf(const X509 *certificate)
