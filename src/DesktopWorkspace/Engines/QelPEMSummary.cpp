@@ -240,6 +240,13 @@ Summary summary(const Block &block)
         s.shortText = QStringLiteral("Certificate");
         return s;
     }
+    if (label == u"EC PARAMETERS" && first && first->tag == 0x06 && first->value) {
+        // The named curve that openssl ecparam writes before the key it generates.
+        s = plain(block, fingerprint);
+        const std::optional<Curve> curve = curveOf(first->value);
+        s.rows.insert(1, {QStringLiteral("Curve"), curve ? curve->name : *first->value, std::nullopt});
+        return s;
+    }
     if (label == u"CERTIFICATE REQUEST" || label == u"NEW CERTIFICATE REQUEST") {
         const Node *info = child(first, 0);
         const Node *key = info && info->children.size() > 2 ? &info->children[2] : nullptr;

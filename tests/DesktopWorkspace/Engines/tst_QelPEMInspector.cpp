@@ -193,6 +193,10 @@ private Q_SLOTS:
         QCOMPARE(crl.rows[0].value, QStringLiteral("X509 CRL"));
         const P::Summary ecPrivate = P::summary(P::parse(pemOf(QByteArray::fromHex("3000"), QStringLiteral("EC PRIVATE KEY")))->front());
         QCOMPARE(ecPrivate.title, QStringLiteral("EC Private Key"));
+        // openssl ecparam -name secp384r1: "ASN1 OID: secp384r1", "NIST CURVE: P-384".
+        const P::Summary parameters = P::summary(P::parse(pemOf(QByteArray::fromHex("06052b81040022"), QStringLiteral("EC PARAMETERS")))->front());
+        QCOMPARE(parameters.rows[1].key, QStringLiteral("Curve"));
+        QCOMPARE(parameters.rows[1].value, QStringLiteral("secp384r1 (P-384)"));
         const P::Summary openssh = P::summary(P::parse(pemOf(QByteArray::fromHex("3000"), QStringLiteral("OPENSSH PRIVATE KEY")))->front());
         QCOMPARE(openssh.title, QStringLiteral("OpenSSH Private Key"));
         // A PKCS #1 key under the SubjectPublicKeyInfo label fails the shape test.
