@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <ctime>
@@ -91,34 +92,150 @@ QString ipText(const ASN1_OCTET_STRING *address)
     return pairs.join(u':');
 }
 
-QList<CertificateEntry> alternativeNames(const X509 *certificate)
+// One alternative name under its kind; other kinds are no text the tools show.
+std::optional<CertificateEntry> nameEntry(const GENERAL_NAME *name)
+{
+    switch (name->type) {
+    case GEN_DNS:
+        return CertificateEntry{QStringLiteral("DNS Name"), stringText(name->d.dNSName)};
+    case GEN_EMAIL:
+        return CertificateEntry{QStringLiteral("Email Address"), stringText(name->d.rfc822Name)};
+    case GEN_URI:
+        return CertificateEntry{QStringLiteral("URI"), stringText(name->d.uniformResourceIdentifier)};
+    case GEN_IPADD:
+        return CertificateEntry{QStringLiteral("IP Address"), ipText(name->d.iPAddress)};
+    default:
+        return std::nullopt;
+    }
+}
+
+QList<CertificateEntry> alternativeNames(const GENERAL_NAMES *names)
 {
     QList<CertificateEntry> entries;
-    int critical = -1;
-    std::unique_ptr<GENERAL_NAMES, NamesFree> names(
-        static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(certificate, NID_subject_alt_name, &critical, nullptr)));
-    if (!names)
-        return entries;
-    for (int i = 0; i < sk_GENERAL_NAME_num(names.get()); ++i) {
-        const GENERAL_NAME *name = sk_GENERAL_NAME_value(names.get(), i);
-        switch (name->type) {
-        case GEN_DNS:
-            entries.append({QStringLiteral("DNS Name"), stringText(name->d.dNSName)});
-            break;
-        case GEN_EMAIL:
-            entries.append({QStringLiteral("Email Address"), stringText(name->d.rfc822Name)});
-            break;
-        case GEN_URI:
-            entries.append({QStringLiteral("URI"), stringText(name->d.uniformResourceIdentifier)});
-            break;
-        case GEN_IPADD:
-            entries.append({QStringLiteral("IP Address"), ipText(name->d.iPAddress)});
-            break;
-        default:
-            break;
-        }
+    for (int i = 0; names && i < sk_GENERAL_NAME_num(names); ++i) {
+        if (auto entry = nameEntry(sk_GENERAL_NAME_value(names, i)))
+            entries.append(std::move(*entry));
     }
     return entries;
+}
+
+QList<CertificateEntry> alternativeNames(const X509 *certificate)
+{
+    std::unique_ptr<GENERAL_NAMES, NamesFree> names(
+        static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr)));
+    return alternativeNames(names.get());
+}
+
+// OpenSSL's own name of an object ("TLS Web Server Authentication", "OCSP"), or the dotted
+// form of one it does not know.
+QString objectName(const ASN1_OBJECT *object)
+{
+    char buffer[128];
+    const int length = OBJ_obj2txt(buffer, sizeof buffer, object, 0);
+    if (length <= 0 || length >= int(sizeof buffer))
+        return dottedOID(object);
+    return QString::fromLatin1(buffer, length);
+}
+
+// A general name as openssl prints it: "URI:http://…", "DNS:host", "IP Address:10.0.0.1".
+std::optional<QString> generalNameText(const GENERAL_NAME *name)
+{
+    const std::optional<CertificateEntry> entry = nameEntry(name);
+    if (!entry || !entry->value)
+        return std::nullopt;
+    static const QHash<QString, QString> prefixes{{QStringLiteral("DNS Name"), QStringLiteral("DNS")},
+                                                  {QStringLiteral("Email Address"), QStringLiteral("email")},
+                                                  {QStringLiteral("URI"), QStringLiteral("URI")},
+                                                  {QStringLiteral("IP Address"), QStringLiteral("IP Address")}};
+    return prefixes.value(entry->label) + u':' + *entry->value;
+}
+
+bool isCritical(const X509 *certificate, int nid)
+{
+    const int index = X509_get_ext_by_NID(certificate, nid, -1);
+    return index >= 0 && X509_EXTENSION_get_critical(X509_get_ext(certificate, index)) == 1;
+}
+
+std::optional<CertificateExtension> keyUsageOf(X509 *certificate)
+{
+    if (!(X509_get_extension_flags(certificate) & EXFLAG_KUSAGE))
+        return std::nullopt;
+    const uint32_t bits = X509_get_key_usage(certificate);
+    static const std::pair<uint32_t, const char *> names[] = {
+        {KU_DIGITAL_SIGNATURE, "Digital Signature"}, {KU_NON_REPUDIATION, "Non Repudiation"},
+        {KU_KEY_ENCIPHERMENT, "Key Encipherment"},   {KU_DATA_ENCIPHERMENT, "Data Encipherment"},
+        {KU_KEY_AGREEMENT, "Key Agreement"},         {KU_KEY_CERT_SIGN, "Certificate Sign"},
+        {KU_CRL_SIGN, "CRL Sign"},                   {KU_ENCIPHER_ONLY, "Encipher Only"},
+        {KU_DECIPHER_ONLY, "Decipher Only"},
+    };
+    CertificateExtension extension{{}, isCritical(certificate, NID_key_usage)};
+    for (const auto &[bit, name] : names) {
+        if (bits & bit)
+            extension.values << QString::fromLatin1(name);
+    }
+    return extension;
+}
+
+// Decodes the extension `nid` as a T, lets `read` put its values in openssl's words, and
+// frees it again; nothing when the certificate lacks the extension.
+template<typename T, typename Read>
+std::optional<CertificateExtension> readExtension(const X509 *certificate, int nid, void (*release)(T *), Read read)
+{
+    T *decoded = static_cast<T *>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr));
+    if (!decoded)
+        return std::nullopt;
+    CertificateExtension extension{{}, isCritical(certificate, nid)};
+    read(*decoded, extension.values);
+    release(decoded);
+    return extension;
+}
+
+std::optional<CertificateExtension> extendedKeyUsageOf(const X509 *certificate)
+{
+    return readExtension(certificate, NID_ext_key_usage, EXTENDED_KEY_USAGE_free,
+                         [](EXTENDED_KEY_USAGE &usages, QStringList &values) {
+                             for (int i = 0; i < sk_ASN1_OBJECT_num(&usages); ++i)
+                                 values << objectName(sk_ASN1_OBJECT_value(&usages, i));
+                         });
+}
+
+std::optional<CertificateExtension> basicConstraintsOf(const X509 *certificate)
+{
+    return readExtension(certificate, NID_basic_constraints, BASIC_CONSTRAINTS_free,
+                         [](BASIC_CONSTRAINTS &constraints, QStringList &values) {
+                             values << (constraints.ca ? QStringLiteral("CA:TRUE") : QStringLiteral("CA:FALSE"));
+                             if (constraints.pathlen)
+                                 values << QStringLiteral("pathlen:") + QString::number(ASN1_INTEGER_get(constraints.pathlen));
+                         });
+}
+
+std::optional<CertificateExtension> crlDistributionPointsOf(const X509 *certificate)
+{
+    return readExtension(certificate, NID_crl_distribution_points, CRL_DIST_POINTS_free,
+                         [](CRL_DIST_POINTS &points, QStringList &values) {
+                             for (int i = 0; i < sk_DIST_POINT_num(&points); ++i) {
+                                 const DIST_POINT *point = sk_DIST_POINT_value(&points, i);
+                                 if (!point->distpoint || point->distpoint->type != 0)
+                                     continue;
+                                 const GENERAL_NAMES *names = point->distpoint->name.fullname;
+                                 for (int k = 0; k < sk_GENERAL_NAME_num(names); ++k) {
+                                     if (const auto text = generalNameText(sk_GENERAL_NAME_value(names, k)))
+                                         values << *text;
+                                 }
+                             }
+                         });
+}
+
+std::optional<CertificateExtension> authorityInfoAccessOf(const X509 *certificate)
+{
+    return readExtension(certificate, NID_info_access, AUTHORITY_INFO_ACCESS_free,
+                         [](AUTHORITY_INFO_ACCESS &access, QStringList &values) {
+                             for (int i = 0; i < sk_ACCESS_DESCRIPTION_num(&access); ++i) {
+                                 const ACCESS_DESCRIPTION *description = sk_ACCESS_DESCRIPTION_value(&access, i);
+                                 if (const auto location = generalNameText(description->location))
+                                     values << objectName(description->method) + QStringLiteral(" - ") + *location;
+                             }
+                         });
 }
 
 std::optional<CertificatePublicKey> keyOf(const X509 *certificate)
@@ -207,8 +324,37 @@ std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der)
         }
     }
     result.subjectSummary = summaryOf(result.subject);
+    result.keyUsage = keyUsageOf(certificate.get());
+    result.extendedKeyUsage = extendedKeyUsageOf(x);
+    result.basicConstraints = basicConstraintsOf(x);
+    result.crlDistributionPoints = crlDistributionPointsOf(x);
+    result.authorityInfoAccess = authorityInfoAccessOf(x);
     return result;
 }
+
+std::optional<X509Request> X509Request::fromDER(QByteArrayView der)
+{
+    if (der.isEmpty())
+        return std::nullopt;
+    const auto *start = reinterpret_cast<const unsigned char *>(der.data());
+    const unsigned char *next = start;
+    std::unique_ptr<X509_REQ, decltype(&X509_REQ_free)> request(d2i_X509_REQ(nullptr, &next, long(der.size())),
+                                                              &X509_REQ_free);
+    if (!request || next != start + der.size())
+        return std::nullopt;
+    X509Request result;
+    result.subject = nameEntries(X509_REQ_get_subject_name(request.get()));
+    if (STACK_OF(X509_EXTENSION) *extensions = X509_REQ_get_extensions(request.get())) {
+        std::unique_ptr<GENERAL_NAMES, NamesFree> names(
+            static_cast<GENERAL_NAMES *>(X509V3_get_d2i(extensions, NID_subject_alt_name, nullptr, nullptr)));
+        result.altNames = alternativeNames(names.get());
+        sk_X509_EXTENSION_pop_free(extensions, X509_EXTENSION_free);
+    }
+    EVP_PKEY *key = X509_REQ_get0_pubkey(request.get());
+    result.signatureVerifies = key && X509_REQ_verify(request.get(), key) == 1;
+    return result;
+}
+
 
 std::optional<CertificatePropertyValue> certificatePropertyValue(CertificateProperty property,
                                                                  const X509Certificate &certificate)

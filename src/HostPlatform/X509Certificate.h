@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -33,6 +34,17 @@ struct CertificatePublicKey
     friend bool operator==(const CertificatePublicKey &, const CertificatePublicKey &) = default;
 };
 
+// One X.509 v3 extension in the words and order `openssl x509 -text` prints it: key usages
+// ("Digital Signature"), extended key usages ("TLS Web Server Authentication"), basic
+// constraints ("CA:TRUE", "pathlen:0"), CRL distribution points ("URI:http://…") and
+// authority information access ("OCSP - URI:http://…").
+struct CertificateExtension
+{
+    QStringList values;
+    bool critical = false;
+    friend bool operator==(const CertificateExtension &, const CertificateExtension &) = default;
+};
+
 struct X509Certificate
 {
     QList<CertificateEntry> subject; // in the certificate's order, labels dotted OIDs
@@ -46,9 +58,25 @@ struct X509Certificate
     bool subjectMatchesIssuer = false;      // X509_NAME_cmp: the names compare equal
     std::optional<QString> commonName;      // the subject's first CN
     QString subjectSummary;                 // CN, else O, else the first attribute's value
+    std::optional<CertificateExtension> keyUsage;
+    std::optional<CertificateExtension> extendedKeyUsage;
+    std::optional<CertificateExtension> basicConstraints;
+    std::optional<CertificateExtension> crlDistributionPoints;
+    std::optional<CertificateExtension> authorityInfoAccess;
 
     // Nothing unless `der` is exactly one DER certificate, no byte before or after it.
     static std::optional<X509Certificate> fromDER(QByteArrayView der);
+};
+
+// A PKCS #10 certificate request as `openssl req -text -verify` reads it.
+struct X509Request
+{
+    QList<CertificateEntry> subject;  // in the request's order, labels dotted OIDs
+    QList<CertificateEntry> altNames; // the names asked for in its extension request
+    bool signatureVerifies = false;   // signed by the private half of the key it carries
+
+    // Nothing unless `der` is exactly one DER certificate request.
+    static std::optional<X509Request> fromDER(QByteArrayView der);
 };
 
 // The properties both certificate parsers look up, by the names they were designed against.

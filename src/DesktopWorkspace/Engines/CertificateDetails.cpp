@@ -124,6 +124,8 @@ std::expected<CertificateDetails, CertificateFailure> CertificateDetails::make(i
         {QStringLiteral("SHA-256 fingerprint"), sha256Fingerprint(*der), Tone::neutral},
         {QStringLiteral("Alternative names"), property(CertificateProperty::subjectAltName), Tone::neutral},
     };
+    for (const QelCertificateSummary::Extension &extension : certificateExtensions(*certificate))
+        record.fields.append({extension.label, extension.values.join(u'\n'), Tone::neutral});
     return record;
 }
 

@@ -29,7 +29,7 @@ struct CertificateDetails
 
     int id = 0;           // position in the text, from 0
     QString subject;      // the subject summary, or "Certificate N"
-    QList<Field> fields;  // always the nine rows, Subject to Alternative names
+    QList<Field> fields;  // the nine rows Subject to Alternative names, then the extensions present
     Tone validity = Tone::neutral;
 
     // One record per certificate of the text, in order, dates judged at `now`.

@@ -8,6 +8,9 @@ namespace DesktopWorkspace {
 struct CertificateFailure
 {
     QString message;
+    // The heading over the message: the size and count limits say what stopped the reading
+    // rather than calling a real certificate none.
+    QString title = QStringLiteral("Not a certificate");
     friend bool operator==(const CertificateFailure &, const CertificateFailure &) = default;
 };
 

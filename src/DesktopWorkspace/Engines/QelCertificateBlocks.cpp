@@ -31,7 +31,8 @@ qsizetype utf8Length(QStringView text)
 std::expected<QList<QStringView>, CertificateFailure> split(QStringView text, const QString &missingEnd)
 {
     if (utf8Length(text) > maxUTF8Bytes)
-        return std::unexpected(CertificateFailure{QStringLiteral("Use a certificate file smaller than 2 MB.")});
+        return std::unexpected(CertificateFailure{QStringLiteral("Use a certificate file smaller than 2 MB."),
+                                                  QStringLiteral("Certificate file too large")});
     QList<QStringView> blocks;
     qsizetype begin = text.indexOf(beginMarker);
     if (begin < 0) {
@@ -49,7 +50,8 @@ std::expected<QList<QStringView>, CertificateFailure> split(QStringView text, co
         }
     }
     if (blocks.size() > maxCertificates)
-        return std::unexpected(CertificateFailure{QStringLiteral("Inspect up to 20 certificates at once.")});
+        return std::unexpected(
+            CertificateFailure{QStringLiteral("Inspect up to 20 certificates at once."), QStringLiteral("Too many certificates")});
     return blocks;
 }
 

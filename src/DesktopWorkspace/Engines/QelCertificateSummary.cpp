@@ -67,6 +67,36 @@ QelCertificateSummary::Validity validityAt(const std::optional<QDateTime> &notBe
 
 } // namespace
 
+QString certificateSubjectText(const QList<CertificateEntry> &name)
+{
+    QStringList parts;
+    for (const CertificateEntry &entry : name)
+        parts << nameComponentText(entry);
+    return parts.join(QStringLiteral(", "));
+}
+
+QList<QelCertificateSummary::Extension> certificateExtensions(const HostPlatform::X509Certificate &certificate)
+{
+    QList<QelCertificateSummary::Extension> extensions;
+    const auto add = [&](const QString &label, const std::optional<HostPlatform::CertificateExtension> &extension,
+                         bool oneLine) {
+        if (!extension)
+            return;
+        QStringList lines = oneLine ? QStringList{extension->values.join(QStringLiteral(", "))} : extension->values;
+        if (lines.isEmpty())
+            lines << QString();
+        if (extension->critical)
+            lines.front() = (lines.front() + QStringLiteral(" (critical)")).trimmed();
+        extensions.append({label, lines});
+    };
+    add(QStringLiteral("Basic constraints"), certificate.basicConstraints, true);
+    add(QStringLiteral("Key usage"), certificate.keyUsage, true);
+    add(QStringLiteral("Extended key usage"), certificate.extendedKeyUsage, false);
+    add(QStringLiteral("CRL distribution points"), certificate.crlDistributionPoints, false);
+    add(QStringLiteral("Authority info access"), certificate.authorityInfoAccess, false);
+    return extensions;
+}
+
 QString colonHexString(QByteArrayView bytes)
 {
     QString text;
@@ -154,12 +184,10 @@ QelCertificateSummary QelCertificateSummary::summarize(const HostPlatform::X509C
                                                        : QStringLiteral("Unknown");
     summary.key = keyText(certificate.publicKey);
     summary.serial = certificate.serialNumber ? colonHexString(*certificate.serialNumber) : QStringLiteral("Unknown");
-    QStringList parts;
-    for (const CertificateEntry &entry : certificate.subject)
-        parts << nameComponentText(entry);
-    summary.subject = parts.join(QStringLiteral(", "));
+    summary.subject = certificateSubjectText(certificate.subject);
     summary.fingerprint = sha256Fingerprint(der);
     summary.selfSigned = certificate.subjectMatchesIssuer;
+    summary.extensions = certificateExtensions(certificate);
     return summary;
 }
 

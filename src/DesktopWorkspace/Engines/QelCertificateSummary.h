@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace HostPlatform {
+struct CertificateEntry;
 struct X509Certificate;
 }
 
@@ -36,6 +37,15 @@ struct QelCertificateSummary
     QString serial;      // "01:AB:…" or "Unknown"
     bool selfSigned = false;
     Validity validity = Validity::unknown;
+    // The v3 extensions the certificate carries, in `openssl x509 -text`'s words; absent ones
+    // are left out.
+    struct Extension
+    {
+        QString label;      // "Basic constraints", "Key usage", …
+        QStringList values; // one line each: "CA:TRUE, pathlen:0", "OCSP - URI:http://…"
+        friend bool operator==(const Extension &, const Extension &) = default;
+    };
+    QList<Extension> extensions;
 
     // Every certificate of the text (PEM blocks or one bare Base64 DER), 1 to 20, with dates
     // judged at `now`; the whole list or the first failure.
@@ -45,6 +55,15 @@ struct QelCertificateSummary
 
     friend bool operator==(const QelCertificateSummary &, const QelCertificateSummary &) = default;
 };
+
+// Basic constraints, key usage, extended key usage, CRL distribution points and authority
+// information access, the ones present, in that order. A single-line extension is its values
+// joined by ", "; a list gives one line per value; " (critical)" ends the first line of a
+// critical one.
+QList<QelCertificateSummary::Extension> certificateExtensions(const HostPlatform::X509Certificate &certificate);
+
+// A subject name as `subject` shows it: "C=DE, O=…, CN=…" in the name's order.
+QString certificateSubjectText(const QList<HostPlatform::CertificateEntry> &name);
 
 // "%02X" per byte joined by ":"; "" for no bytes.
 QString colonHexString(QByteArrayView bytes);

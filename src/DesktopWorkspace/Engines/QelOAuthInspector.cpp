@@ -62,6 +62,14 @@ Report unreadable(const QString &status, QelStatusTone tone, const QString &note
     return report;
 }
 
+// The parser's own words, as the status line's fact, say where the text stops being JSON.
+Report notJSON(const QString &note, const QelJSONError &error)
+{
+    Report report = unreadable(u"Not valid JSON"_s, QelStatusTone::error, note);
+    report.status.facts.append(error.message);
+    return report;
+}
+
 Row row(const QString &key, const QString &value)
 {
     Row r;
@@ -80,14 +88,22 @@ std::optional<QString> hostOf(const std::optional<URLComponents> &parts)
 Kind suggestedKind(QStringView text)
 {
     const QStringView t = text.trimmed();
+    static constexpr QStringView tokenMembers[] = {u"access_token", u"id_token", u"refresh_token", u"token_type"};
     if (t.startsWith(u'{')) {
         if (const auto parsed = QelJSON::parse(t)) {
-            for (QStringView key : {u"access_token", u"id_token", u"refresh_token", u"token_type"}) {
+            for (QStringView key : tokenMembers) {
                 if (member(*parsed, key))
                     return Kind::tokenResponse;
             }
             return Kind::discovery;
         }
+        // A document cut short is still JSON to its reader, and its error is a JSON error,
+        // not that of a URL; its members say which document it was.
+        for (QStringView key : tokenMembers) {
+            if (t.contains(u'"' + key.toString() + u'"'))
+                return Kind::tokenResponse;
+        }
+        return Kind::discovery;
     }
     return t.contains(u".well-known/") ? Kind::discovery : Kind::authorizeURL;
 }
@@ -149,7 +165,9 @@ Report inspectDiscovery(QStringView t)
     if (!t.startsWith(u'{'))
         return unreadable(u"URL not fetched"_s, QelStatusTone::info, u"Paste the document’s JSON. URLs aren’t fetched."_s);
     const auto parsed = QelJSON::parse(t);
-    if (!parsed || !parsed->isObject())
+    if (!parsed)
+        return notJSON(u"The discovery document isn’t valid JSON."_s, parsed.error());
+    if (!parsed->isObject())
         return unreadable(u"Not valid JSON"_s, QelStatusTone::error, u"The discovery document isn’t valid JSON."_s);
     const QelJSON &o = *parsed;
     const std::optional<QelJSON> keys = member(o, u"keys");
@@ -214,10 +232,20 @@ Report inspectDiscovery(QStringView t)
     report.checks.append(elsewhere.isEmpty() ? Check{QelStatusTone::ok, u"Endpoints are on the issuer’s host"_s}
                                              : Check{QelStatusTone::warning, u"On another host: "_s + elsewhere.join(u", ")});
     if (!responseTypes.isEmpty()) {
-        const bool implicit = std::any_of(responseTypes.cbegin(), responseTypes.cend(),
-                                          [](const QString &type) { return hasWord(type, u"token"); });
-        report.checks.append(implicit ? Check{QelStatusTone::warning, u"Implicit flow is still allowed"_s}
-                                      : Check{QelStatusTone::ok, u"No implicit flow"_s});
+        // An id_token from the authorize endpoint is OpenID Connect's implicit flow alone and
+        // its hybrid flow after "code": either way a token travels in the front channel.
+        const auto returnsToken = [](const QString &type) { return hasWord(type, u"token") || hasWord(type, u"id_token"); };
+        const bool implicit = std::any_of(responseTypes.cbegin(), responseTypes.cend(), [&](const QString &type) {
+            return returnsToken(type) && (hasWord(type, u"token") || !hasWord(type, u"code"));
+        });
+        const bool hybrid = std::any_of(responseTypes.cbegin(), responseTypes.cend(),
+                                        [&](const QString &type) { return returnsToken(type) && hasWord(type, u"code"); });
+        if (implicit)
+            report.checks.append({QelStatusTone::warning, u"Implicit flow is still allowed"_s});
+        else if (hybrid)
+            report.checks.append({QelStatusTone::warning, u"Hybrid flow is still allowed"_s});
+        else
+            report.checks.append({QelStatusTone::ok, u"No implicit flow"_s});
     }
 
     report.header = Header{hostOf(issuerParts).value_or(*issuer),
@@ -396,6 +424,8 @@ std::optional<QString> idTokenSummary(QStringView token)
 Report inspectTokenResponse(QStringView t)
 {
     const auto parsed = QelJSON::parse(t);
+    if (!parsed && t.startsWith(u'{'))
+        return notJSON(u"The token response isn’t valid JSON."_s, parsed.error());
     if (!parsed || !parsed->isObject())
         return unreadable(u"Not a token response"_s, QelStatusTone::error, u"Paste the token endpoint’s JSON response."_s);
     const QelJSON &o = *parsed;

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelBytes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace DesktopWorkspace::QelPEMInspector {
@@ -68,7 +69,28 @@ Failure derFailure(const QString &title, const QString &detail)
 
 QString bytesNote(qsizetype n, bool hidden)
 {
-    return QString::number(n) + QStringLiteral(" bytes") + (hidden ? QStringLiteral(" \u00b7 hidden") : QString());
+    return QString::number(n) + (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"))
+           + (hidden ? QStringLiteral(" \u00b7 hidden") : QString());
+}
+
+// Algorithm identifiers, told apart from the other SEQUENCEs of an OID and a value (a name's
+// attributes, an extension) by what they name: a signature or key algorithm, or a parameter
+// that only an algorithm carries (NULL, or the named curve of an EC key).
+bool isAlgorithmIdentifier(const Node &node)
+{
+    if (node.tag != 0x30 || node.children.isEmpty() || node.children.size() > 2 || node.children.front().tag != 0x06)
+        return false;
+    static const QSet<QString> algorithms{
+        QStringLiteral("1.2.840.113549.1.1.1"),  QStringLiteral("1.2.840.10045.2.1"),     QStringLiteral("1.3.101.112"),
+        QStringLiteral("1.3.101.113"),           QStringLiteral("1.3.101.110"),           QStringLiteral("1.3.101.111"),
+        QStringLiteral("1.2.840.113549.1.1.5"),  QStringLiteral("1.2.840.113549.1.1.10"), QStringLiteral("1.2.840.113549.1.1.11"),
+        QStringLiteral("1.2.840.113549.1.1.12"), QStringLiteral("1.2.840.113549.1.1.13"), QStringLiteral("1.2.840.10045.4.3.2"),
+        QStringLiteral("1.2.840.10045.4.3.3"),   QStringLiteral("1.2.840.10045.4.3.4"),   QStringLiteral("1.2.840.10040.4.1"),
+    };
+    const Node &oid = node.children.front();
+    if (oid.value && algorithms.contains(*oid.value))
+        return true;
+    return node.children.size() == 2 && node.children[1].tag == 0x05;
 }
 
 std::optional<QString> decoded(QByteArrayView contents, QStringDecoder::Encoding encoding)
@@ -95,9 +117,10 @@ void describe(Node &node, QByteArrayView contents, bool hidden)
         node.note = bytesNote(n, hidden);
         return;
     case 0x03:
+        // The length counts the unused-bits byte, as the encoding and openssl asn1parse do.
         if (!hidden)
             node.value = hexPreview(n > 0 ? contents.sliced(1) : contents);
-        node.note = bytesNote(std::max<qsizetype>(n - 1, 0), hidden);
+        node.note = bytesNote(n, hidden);
         return;
     case 0x05:
         return;
@@ -266,8 +289,7 @@ std::expected<QList<Node>, Failure> readNodes(const QByteArray &bytes, qsizetype
                 return std::unexpected(children.error());
             node.children = std::move(*children);
             node.note = bytesNote(length, false);
-            if (depth > 0 && tag == 0x30 && (node.children.size() == 1 || node.children.size() == 2)
-                && node.children.front().tag == 0x06)
+            if (depth > 0 && isAlgorithmIdentifier(node))
                 node.note = QStringLiteral("AlgorithmIdentifier");
         } else {
             describe(node, body, hidePrivate);

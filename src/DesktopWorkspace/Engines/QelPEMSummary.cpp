@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelCertificateSummary.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "HostPlatform/X509Certificate.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -203,9 +204,19 @@ Summary summary(const Block &block)
                       .replace(QStringLiteral("Rsa"), QStringLiteral("RSA"))
                       .replace(QStringLiteral("Ec "), QStringLiteral("EC "))
                       .replace(QStringLiteral("Openssh"), QStringLiteral("OpenSSH"));
-        s.rows = {{QStringLiteral("Type"), label, std::nullopt},
-                  {QStringLiteral("Size"), QString::number(block.der.size()) + QStringLiteral(" bytes"), std::nullopt},
-                  {QStringLiteral("Values"), hiddenValues, std::nullopt}};
+        s.rows = {{QStringLiteral("Type"), label, std::nullopt}};
+        // An EC key names its curve in its optional [0] parameters, as openssl ec -text shows.
+        if (label == u"EC PRIVATE KEY" && first) {
+            for (const Node &part : first->children) {
+                const Node *oid = part.tag == 0xA0 ? child(&part, 0) : nullptr;
+                if (oid && oid->tag == 0x06 && oid->value) {
+                    const std::optional<Curve> curve = curveOf(oid->value);
+                    s.rows.append({QStringLiteral("Curve"), curve ? curve->name : *oid->value, std::nullopt});
+                }
+            }
+        }
+        s.rows.append({QStringLiteral("Size"), QString::number(block.der.size()) + QStringLiteral(" bytes"), std::nullopt});
+        s.rows.append({QStringLiteral("Values"), hiddenValues, std::nullopt});
         s.badge = Summary::Badge{QStringLiteral("PRIVATE"), BadgeKind::err};
         s.shortText = label;
         return s;
@@ -229,6 +240,13 @@ Summary summary(const Block &block)
         s.shortText = QStringLiteral("Certificate");
         return s;
     }
+    if (label == u"EC PARAMETERS" && first && first->tag == 0x06 && first->value) {
+        // The named curve that openssl ecparam writes before the key it generates.
+        s = plain(block, fingerprint);
+        const std::optional<Curve> curve = curveOf(first->value);
+        s.rows.insert(1, {QStringLiteral("Curve"), curve ? curve->name : *first->value, std::nullopt});
+        return s;
+    }
     if (label == u"CERTIFICATE REQUEST" || label == u"NEW CERTIFICATE REQUEST") {
         const Node *info = child(first, 0);
         const Node *key = info && info->children.size() > 2 ? &info->children[2] : nullptr;
@@ -236,10 +254,27 @@ Summary summary(const Block &block)
         if (!keyDetails)
             return plain(block, fingerprint);
         s.title = QStringLiteral("Certificate request");
-        s.rows = {{QStringLiteral("Type"), QStringLiteral("PKCS #10 CertificationRequest"), std::nullopt},
-                  {QStringLiteral("Key"), keyTitle(*keyDetails, QStringLiteral("key")).second, std::nullopt},
-                  {QStringLiteral("Signature"), QStringLiteral("Not verified"), std::nullopt},
-                  fingerprintRow(fingerprint)};
+        // What openssl req -text -verify reads: the subject, the names asked for and whether
+        // the request is signed by the key it carries.
+        const std::optional<HostPlatform::X509Request> request = HostPlatform::X509Request::fromDER(block.der);
+        s.rows = {{QStringLiteral("Type"), QStringLiteral("PKCS #10 CertificationRequest"), std::nullopt}};
+        if (request) {
+            s.rows.append({QStringLiteral("Subject"), certificateSubjectText(request->subject), std::nullopt});
+            QStringList names;
+            for (const HostPlatform::CertificateEntry &name : request->altNames)
+                names << name.value.value_or(QString());
+            if (names.isEmpty())
+                names << QStringLiteral("\u2014");
+            for (qsizetype i = 0; i < names.size(); ++i)
+                s.rows.append({i == 0 ? QStringLiteral("Requested names") : QString(), names[i], std::nullopt});
+        }
+        s.rows.append({QStringLiteral("Key"), keyTitle(*keyDetails, QStringLiteral("key")).second, std::nullopt});
+        s.rows.append({QStringLiteral("Signature"),
+                       !request ? QStringLiteral("Not verified")
+                       : request->signatureVerifies ? QStringLiteral("Verified")
+                                                    : QStringLiteral("Doesn\u2019t verify"),
+                       std::nullopt});
+        s.rows.append(fingerprintRow(fingerprint));
         s.badge = Summary::Badge{QStringLiteral("CSR"), BadgeKind::info};
         s.shortText = QStringLiteral("CSR");
         return s;

@@ -627,7 +627,7 @@ Range assignedValue(const Scanner &sc, qsizetype q)
     return {value, sc.plainValueEnd(value)};
 }
 
-// 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40})
+// 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40,})
 void scanAWSSecret(Scanner &sc, const Report &report)
 {
     qsizetype from = 0;
@@ -653,8 +653,10 @@ void scanAWSSecret(Scanner &sc, const Report &report)
         });
         if (end - value < 40)
             return;
-        report({at, value + 40}, {value, value + 40});
-        from = value + 40;
+        // The whole run is the secret: a value pasted with a character or two too many still
+        // keeps none of them in the redacted copy.
+        report({at, end}, {value, end});
+        from = end;
     });
 }
 

@@ -64,7 +64,8 @@ QString timeClaimDateText(double seconds)
     // A date beyond what a date can hold keeps no text rather than a wrong one.
     if (!std::isfinite(seconds) || std::fabs(seconds) >= 1e14)
         return {};
-    return posixDateFormatter(u"EEE, MMM d, h:mm a")
+    // With its year: a claim far from today ("727 days ago") is otherwise read in the wrong year.
+    return posixDateFormatter(u"EEE, MMM d, yyyy, h:mm a")
         .format(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000)), QTimeZone::utc()));
 }
 

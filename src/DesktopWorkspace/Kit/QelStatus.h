@@ -41,6 +41,7 @@ public:
     void setColor(const DesignSystem::CraftelDynamicColor &color);
     void setFacts(const QStringList &facts);
     void setTone(std::optional<QelStatusTone> tone);
+    bool canFixInput() const { return m_canFixInput; }
     void setCanFixInput(bool canFixInput);
     // Changes all at once, with one update of the post.
     void setStatus(const QString &text, const DesignSystem::CraftelDynamicColor &color, QStringList facts = {},

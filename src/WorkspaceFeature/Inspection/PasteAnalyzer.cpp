@@ -243,6 +243,20 @@ PasteReport codeReport(const QString &text)
     return report;
 }
 
+std::optional<PasteReport> pemReport(const QString &text)
+{
+    if (!text.startsWith(u"-----BEGIN ") || !text.contains(u"-----END "))
+        return std::nullopt;
+    const qsizetype blocks = text.count(u"-----BEGIN ");
+    const bool certificate = text.first(std::min<qsizetype>(text.size(), 64)).contains(u"-----BEGIN CERTIFICATE-----");
+    PasteReport report;
+    report.label = certificate ? u"PEM certificate"_s : u"PEM key or block"_s;
+    report.tone = PasteTone::info;
+    report.summary = QString::number(blocks) + (blocks == 1 ? u" block"_s : u" blocks"_s);
+    report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
+    return report;
+}
+
 std::optional<QString> decodeBase64Text(QStringView text)
 {
     QByteArray encoded;

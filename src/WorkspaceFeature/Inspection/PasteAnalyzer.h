@@ -46,6 +46,9 @@ PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QStr
 PasteReport markdownReport(const QString &text);
 PasteReport colorReport(const CSSColorValue &color);
 PasteReport codeReport(const QString &text);
+// PEM blocks (a certificate, a key, a request), as Home names them, shown as they stand in
+// the code font; nothing for other text.
+std::optional<PasteReport> pemReport(const QString &text);
 // URL-safe or standard Base64, padding optional, decoded to UTF-8 text.
 std::optional<QString> decodeBase64Text(QStringView text);
 

@@ -156,6 +156,9 @@ PasteReport detect(const QString &text, const QDateTime &now)
 
 PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
 {
+    // A PEM block, which Home opens in the certificate or PEM inspector.
+    if (auto pem = pemReport(t))
+        return std::move(*pem);
     // 1. HTTP message
     if (looksLikeHTTPMessage(t)) {
         if (auto http = httpMessageReport(t))

@@ -146,7 +146,10 @@ private Q_SLOTS:
         for (const auto &row : rows)
             labels << row.label;
         QCOMPARE(labels, (QStringList{"Subject", "Issuer", "Serial number", "Not before (UTC)", "Not after (UTC)",
-                                      "Validity", "Public key", "SHA-256 fingerprint", "Alternative names"}));
+                                      "Validity", "Public key", "SHA-256 fingerprint", "Alternative names",
+                                      "Basic constraints"}));
+        // openssl x509 -text: "X509v3 Basic Constraints: critical" over "CA:TRUE".
+        QCOMPARE(rows[9].value, QStringLiteral("CA:TRUE (critical)"));
         QCOMPARE(rows[0].value.count(u'\n'), 6); // seven attributes, one a line
         QVERIFY(rows[0].value.startsWith(QStringLiteral("C: DE\nST: Berlin\nL: Berlin\nO: Quill Test\nOU: Build\n")));
         QVERIFY(rows[0].value.endsWith(QStringLiteral("CN: build.example.test\nEmail: ops@example.test")));

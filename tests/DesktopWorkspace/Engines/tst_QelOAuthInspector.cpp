@@ -56,7 +56,9 @@ private Q_SLOTS:
         QTest::addRow("discovery") << discovery << O::Kind::discovery;
         QTest::addRow("key set") << u"{\"keys\": []}"_s << O::Kind::discovery;
         QTest::addRow("discovery URL") << u"https://id.example.com/.well-known/openid-configuration"_s << O::Kind::discovery;
-        QTest::addRow("broken JSON") << u"{\"access_token\": "_s << O::Kind::authorizeURL;
+        QTest::addRow("broken token JSON") << u"{\"access_token\": "_s << O::Kind::tokenResponse;
+        QTest::addRow("truncated discovery") << u"{\"issuer\": \"https://id.example.com\", \"token_endpoint\": \"htt"_s
+                                             << O::Kind::discovery;
         QTest::addRow("authorize URL") << u"https://id.example.com/authorize?client_id=a"_s << O::Kind::authorizeURL;
     }
     void suggestedKind()
@@ -78,21 +80,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<Tone>("tone");
         QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("facts");
         QTest::addRow("URL") << u"https://x/.well-known/openid-configuration"_s << O::Kind::discovery
-                             << u"URL not fetched"_s << Tone::info << u"Paste the document’s JSON. URLs aren’t fetched."_s;
+                             << u"URL not fetched"_s << Tone::info << u"Paste the document’s JSON. URLs aren’t fetched."_s << QStringList();
+        // The parser's words name the place, at the position node's JSON.parse gives.
         QTest::addRow("broken JSON") << u"{nope"_s << O::Kind::discovery << u"Not valid JSON"_s << Tone::error
-                                     << u"The discovery document isn’t valid JSON."_s;
+                                     << u"The discovery document isn’t valid JSON."_s
+                                     << QStringList{u"Expected property name or '}' in JSON at position 1 (line 1 column 2)"_s};
+        QTest::addRow("cut-off token response") << u"{\"access_token\": \"abc"_s << O::Kind::tokenResponse << u"Not valid JSON"_s
+                                                << Tone::error << u"The token response isn’t valid JSON."_s
+                                                << QStringList{u"Unterminated string in JSON at position 21 (line 1 column 22)"_s};
         QTest::addRow("numeric issuer") << u"{\"issuer\": 1}"_s << O::Kind::discovery << u"Not a discovery document"_s
-                                        << Tone::error << u"A discovery document has an \"issuer\" and its endpoints."_s;
+                                        << Tone::error << u"A discovery document has an \"issuer\" and its endpoints."_s << QStringList();
         const QString notURL = u"Paste an authorize URL with its query (response_type, client_id, redirect_uri…)."_s;
         QTest::addRow("no query") << u"https://id.example.com/authorize"_s << O::Kind::authorizeURL
-                                  << u"Not an authorize URL"_s << Tone::error << notURL;
+                                  << u"Not an authorize URL"_s << Tone::error << notURL << QStringList();
         QTest::addRow("empty query") << u"https://id.example.com/authorize?"_s << O::Kind::authorizeURL
-                                     << u"Not an authorize URL"_s << Tone::error << notURL;
+                                     << u"Not an authorize URL"_s << Tone::error << notURL << QStringList();
         QTest::addRow("no scheme") << u"id.example.com/authorize?a=b"_s << O::Kind::authorizeURL
-                                   << u"Not an authorize URL"_s << Tone::error << notURL;
+                                   << u"Not an authorize URL"_s << Tone::error << notURL << QStringList();
         QTest::addRow("array response") << u"[1]"_s << O::Kind::tokenResponse << u"Not a token response"_s
-                                        << Tone::error << u"Paste the token endpoint’s JSON response."_s;
+                                        << Tone::error << u"Paste the token endpoint’s JSON response."_s << QStringList();
     }
     void unreadableInputs()
     {
@@ -101,8 +109,11 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(Tone, tone);
         QFETCH(QString, note);
+        QFETCH(QStringList, facts);
         const O::Report report = inspected(text, kind);
-        QCOMPARE(report.status, (QelJWTStatus{status, tone, {}}));
+        QCOMPARE(report.status.text, status);
+        QCOMPARE(report.status.tone, tone);
+        QCOMPARE(report.status.facts, facts);
         QCOMPARE(report.note, std::optional<QString>(note));
         QVERIFY(report.rows.isEmpty() && report.checks.isEmpty() && !report.header);
     }
@@ -136,10 +147,18 @@ private Q_SLOTS:
                                                        u"warning: PKCE methods not advertised"_s,
                                                        u"warning: On another host: token_endpoint"_s}
                                         << u"Discovery document has problems"_s;
-        QTest::addRow("no implicit") << u"\"response_types_supported\": [\"code\", \"id_token\"]"_s
-                                     << QStringList{u"ok: HTTPS on every endpoint"_s, u"warning: PKCE methods not advertised"_s,
-                                                    u"ok: Endpoints are on the issuer’s host"_s, u"ok: No implicit flow"_s}
-                                     << u"Valid discovery document"_s;
+        const QStringList base{u"ok: HTTPS on every endpoint"_s, u"warning: PKCE methods not advertised"_s,
+                               u"ok: Endpoints are on the issuer’s host"_s};
+        QTest::addRow("no implicit") << u"\"response_types_supported\": [\"code\"]"_s
+                                     << base + QStringList{u"ok: No implicit flow"_s} << u"Valid discovery document"_s;
+        // OpenID Connect's implicit flow is response_type id_token; "code id_token" is its hybrid flow.
+        QTest::addRow("id_token is implicit") << u"\"response_types_supported\": [\"code\", \"id_token\"]"_s
+                                              << base + QStringList{u"warning: Implicit flow is still allowed"_s}
+                                              << u"Valid discovery document"_s;
+        QTest::addRow("hybrid") << u"\"response_types_supported\": [\"code\", \"code id_token\"]"_s
+                                << base + QStringList{u"warning: Hybrid flow is still allowed"_s} << u"Valid discovery document"_s;
+        QTest::addRow("token") << u"\"response_types_supported\": [\"code\", \"code token\"]"_s
+                               << base + QStringList{u"warning: Implicit flow is still allowed"_s} << u"Valid discovery document"_s;
     }
     void discoveryChecks()
     {

@@ -91,6 +91,11 @@ private Q_SLOTS:
             QCOMPARE(node.length, match.captured(4).toLongLong());
             QCOMPARE(bool(node.tag & 0x20), match.captured(5) == u"cons");
             QCOMPARE(node.name, opensslTagName(match.captured(6)));
+            // Value sizes are the contents' length as asn1parse counts it, the unused-bits byte
+            // of a BIT STRING included.
+            if (node.tag == 0x02 || node.tag == 0x03 || node.tag == 0x04)
+                QVERIFY2(node.note->startsWith(match.captured(4).trimmed() + (match.captured(4).trimmed() == u"1" ? QStringLiteral(" byte") : QStringLiteral(" bytes"))),
+                         qPrintable(lines[i] + QStringLiteral(" ~ ") + *node.note));
             if (node.tag == 0x06) {
                 ASN1_OBJECT *object = OBJ_txt2obj(node.value->toLatin1().constData(), 1);
                 QVERIFY(object);
@@ -111,7 +116,8 @@ private Q_SLOTS:
         for (const P::Node *node : flat(block)) {
             if (node->tag == 0x02 || node->tag == 0x03 || node->tag == 0x04) {
                 QVERIFY(!node->value);
-                QVERIFY(node->note->endsWith(QStringLiteral(" bytes \u00b7 hidden")));
+                QVERIFY(node->note->endsWith(node->length == 1 ? QStringLiteral(" byte \u00b7 hidden")
+                                                               : QStringLiteral(" bytes \u00b7 hidden")));
             }
         }
         const P::Summary summary = P::summary(block);
@@ -139,7 +145,7 @@ private Q_SLOTS:
         QTest::addRow("certificate") << "rsa2048.pem" << "build.example.test" << "X.509" << "Certificate"
                                      << QStringList{"Type", "Issuer", "Valid until", "Key", "Signature", "SHA-256"};
         QTest::addRow("CSR") << "request.csr" << "Certificate request" << "CSR" << "CSR"
-                             << QStringList{"Type", "Key", "Signature", "SHA-256"};
+                             << QStringList{"Type", "Subject", "Requested names", "Key", "Signature", "SHA-256"};
     }
 
     void summaries()
@@ -173,8 +179,12 @@ private Q_SLOTS:
         QCOMPARE(ec.rows[2].value, QStringLiteral("prime256v1 (P-256)"));
         QCOMPARE(ec.rows[3].value, QStringLiteral("256 bits"));
         const P::Summary csr = P::summary(P::parse(fixture(QStringLiteral("request.csr")))->front());
-        QCOMPARE(csr.rows[1].value, QStringLiteral("P-256"));
-        QCOMPARE(csr.rows[2].value, QStringLiteral("Not verified"));
+        // openssl req -text -verify: the subject, no extension request, "self-signature verify OK".
+        QCOMPARE(csr.rows[1].value, QStringLiteral("C=DE, ST=Berlin, L=Berlin, O=Quill Test, OU=Build, CN=build.example.test, "
+                                                   "1.2.840.113549.1.9.1=ops@example.test"));
+        QCOMPARE(csr.rows[2].value, QStringLiteral("\u2014"));
+        QCOMPARE(csr.rows[3].value, QStringLiteral("P-256"));
+        QCOMPARE(csr.rows[4].value, QStringLiteral("Verified"));
         const P::Summary bare = P::summary(P::parse(QString::fromLatin1(QByteArray::fromHex("300302010a").toBase64()))->front());
         QCOMPARE(bare.title, QStringLiteral("DER data"));
         QVERIFY(!bare.badge);
@@ -183,6 +193,10 @@ private Q_SLOTS:
         QCOMPARE(crl.rows[0].value, QStringLiteral("X509 CRL"));
         const P::Summary ecPrivate = P::summary(P::parse(pemOf(QByteArray::fromHex("3000"), QStringLiteral("EC PRIVATE KEY")))->front());
         QCOMPARE(ecPrivate.title, QStringLiteral("EC Private Key"));
+        // openssl ecparam -name secp384r1: "ASN1 OID: secp384r1", "NIST CURVE: P-384".
+        const P::Summary parameters = P::summary(P::parse(pemOf(QByteArray::fromHex("06052b81040022"), QStringLiteral("EC PARAMETERS")))->front());
+        QCOMPARE(parameters.rows[1].key, QStringLiteral("Curve"));
+        QCOMPARE(parameters.rows[1].value, QStringLiteral("secp384r1 (P-384)"));
         const P::Summary openssh = P::summary(P::parse(pemOf(QByteArray::fromHex("3000"), QStringLiteral("OPENSSH PRIVATE KEY")))->front());
         QCOMPARE(openssh.title, QStringLiteral("OpenSSH Private Key"));
         // A PKCS #1 key under the SubjectPublicKeyInfo label fails the shape test.
@@ -232,6 +246,34 @@ private Q_SLOTS:
             QCOMPARE(blocks.error().title, QStringLiteral("Too many ASN.1 nodes"));
     }
 
+    // Only a SEQUENCE that is an algorithm identifier (RFC 5280's AlgorithmIdentifier) is
+    // labelled so; name attributes, extensions and usage lists are SEQUENCEs of their own.
+    void algorithmIdentifierLabel_data()
+    {
+        QTest::addColumn<QByteArray>("inner");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("rsaEncryption, NULL") << QByteArray::fromHex("300d06092a864886f70d0101010500") << "AlgorithmIdentifier";
+        QTest::addRow("ecPublicKey, P-256") << QByteArray::fromHex("301306072a8648ce3d020106082a8648ce3d030107") << "AlgorithmIdentifier";
+        QTest::addRow("Ed25519") << QByteArray::fromHex("300506032b6570") << "AlgorithmIdentifier";
+        QTest::addRow("ecdsa-with-SHA256") << QByteArray::fromHex("300a06082a8648ce3d040302") << "AlgorithmIdentifier";
+        QTest::addRow("unknown OID, NULL") << QByteArray::fromHex("3006060229010500") << "AlgorithmIdentifier";
+        QTest::addRow("CN attribute") << QByteArray::fromHex("300906035504030c026162") << "9 bytes";
+        QTest::addRow("extension") << QByteArray::fromHex("300c0603551d13040530030101ff") << "12 bytes";
+        QTest::addRow("critical extension") << QByteArray::fromHex("300f0603551d130101ff040530030101ff") << "15 bytes";
+        QTest::addRow("extended key usages") << QByteArray::fromHex("301406082b0601050507030106082b06010505070302")
+                                             << "20 bytes";
+        QTest::addRow("one usage") << QByteArray::fromHex("300a06082b06010505070301") << "10 bytes";
+    }
+    void algorithmIdentifierLabel()
+    {
+        QFETCH(QByteArray, inner);
+        QFETCH(QString, note);
+        const QByteArray der = QByteArray::fromHex("30") + char(inner.size()) + inner;
+        const auto blocks = P::parse(pemOf(der));
+        QVERIFY(blocks);
+        QCOMPARE(blocks->front().root.front().children.front().note, note);
+    }
+
     void nodesAndNotes()
     {
         const auto blocks = P::parse(QString::fromLatin1(QByteArray::fromHex("3003020105").toBase64()));
@@ -247,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(integer.id, QStringLiteral("0.0.0"));
         QCOMPARE(integer.offset, 2);
         QCOMPARE(integer.value, QStringLiteral("05"));
-        QCOMPARE(integer.note, QStringLiteral("1 bytes"));
+        QCOMPARE(integer.note, QStringLiteral("1 byte"));
 
         const QByteArray nine = QByteArray::fromHex("0209010203040506070809");
         QCOMPARE(P::parse(pemOf(nine))->front().root.front().value, QStringLiteral("01 02 03 04 05 06 07 08\u2026"));

@@ -36,7 +36,7 @@ const QList<ReferenceRule> &referenceRules()
         {u"\\b(?:sk_test_|rk_test_)[A-Za-z0-9]{8,}\\b"_s, 0},
         {u"\\bwhsec_[A-Za-z0-9]{16,}\\b"_s, 0},
         {u"\\b(?:AKIA|ASIA|AGPA|AIDA|AROA)[A-Z0-9]{16}\\b"_s, 0},
-        {u"(?i)aws_?secret_?access_?key[\"']?\\s*[=:]\\s*[\"']?([A-Za-z0-9/+=]{40})"_s, 1},
+        {u"(?i)aws_?secret_?access_?key[\"']?\\s*[=:]\\s*[\"']?([A-Za-z0-9/+=]{40,})"_s, 1},
         {u"\\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})"_s, 0},
         {u"\\bglpat-[A-Za-z0-9_-]{20,}"_s, 0},
         {u"\\bxox[abposr]-[A-Za-z0-9-]{10,}"_s, 0},

@@ -149,6 +149,24 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(prefix) && text.endsWith(suffix), qPrintable(text));
     }
 
+    // A claim date carries its year; expected texts from Python's strftime("%a, %b %-d, %Y, %-I:%M %p") in UTC.
+    void timeClaimDateTextHasTheYear_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("epoch") << 0.0 << u"Thu, Jan 1, 1970, 12:00 AM"_qs;
+        QTest::addRow("two years ago") << 1735689600.0 << u"Wed, Jan 1, 2025, 12:00 AM"_qs;
+        QTest::addRow("afternoon") << 1699999000.0 << u"Tue, Nov 14, 2023, 9:56 PM"_qs;
+        QTest::addRow("next century") << 4102444800.0 << u"Fri, Jan 1, 2100, 12:00 AM"_qs;
+        QTest::addRow("before the epoch") << -31622400.0 << u"Tue, Dec 31, 1968, 12:00 AM"_qs;
+    }
+    void timeClaimDateTextHasTheYear()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(timeClaimDateText(seconds), text);
+    }
+
     void posixDateFormatterIgnoresTheUserLanguage()
     {
         qputenv("TZ", "UTC");

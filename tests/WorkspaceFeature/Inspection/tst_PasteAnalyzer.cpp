@@ -102,6 +102,12 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("xml") << u"<note><to>Tove</to></note>"_s << u"XML"_s << u"<note> · 2 elements · depth 2"_s;
     QTest::addRow("yaml") << u"name: quillbox\nversion: 1\nitems:\n  - a\n  - b"_s << u"YAML"_s
                           << u"object{3} · 3 keys · depth 2"_s;
+    // Read as Home reads them ("A PEM certificate", "A PEM key or block"), not as prose.
+    const QString certificate = u"-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\n-----END CERTIFICATE-----"_s;
+    QTest::addRow("pem certificate") << certificate << u"PEM certificate"_s << u"1 block"_s;
+    QTest::addRow("pem chain") << certificate + u'\n' + certificate << u"PEM certificate"_s << u"2 blocks"_s;
+    QTest::addRow("pem key") << u"-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQ\n-----END PUBLIC KEY-----"_s
+                             << u"PEM key or block"_s << u"1 block"_s;
     QTest::addRow("yaml single line is not yaml") << u"name: value"_s << u"Text"_s << QString();
     QTest::addRow("env") << u"DATABASE_URL=postgres://localhost/db\nAPI_KEY=abc"_s << u".env"_s << u"2 variables"_s;
     QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variables"_s;

@@ -124,7 +124,7 @@ QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
     if (!key || key->size() != QelAESGCM::keyBytes || !iv || iv->size() != QelAESGCM::ivBytes) {
         content.emptyMessage = QStringLiteral("Needs a key and IV");
         return failure(content, inputs.key.isEmpty() && inputs.nonce.isEmpty()
-                                    ? QStringLiteral("Press New key, or paste a 64-hex key and 24-hex IV")
+                                    ? QStringLiteral("Press New, or paste a 64-hex key and 24-hex IV")
                                     : QStringLiteral("Key must be 64 hex chars, IV 24 hex chars"));
     }
     if (encrypting) {
@@ -138,7 +138,7 @@ QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
             + QStringLiteral(" bytes");
         if (inputs.shared && (*inputs.shared)[0] == inputs.key && (*inputs.shared)[1] == inputs.nonce
             && (*inputs.shared)[2] != inputs.input) {
-            content.meta = QStringLiteral("This key and IV already encrypted other text. Press New key before sharing.");
+            content.meta = QStringLiteral("This key and IV already encrypted other text. Press New for a fresh IV before sharing.");
             content.metaColor = CraftelColor::amberInk;
         }
         return content;

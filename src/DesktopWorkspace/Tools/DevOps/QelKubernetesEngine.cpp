@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelJSONPlainText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -241,6 +242,7 @@ public:
 private:
     std::optional<int> line(const Path &path) { return m_lines.line(path, m_document.start, m_document.end); }
     std::optional<QelDevOpsProblem> podChecks(const QelJSON &pod, const Path &prefix);
+    void plaintextSecretChecks(const QelJSON &container, const Path &path, const QString &name);
 
     const Document &m_document;
     QelYAMLLines::Index &m_lines;
@@ -362,6 +364,30 @@ std::optional<QelDevOpsProblem> DocumentCheck::run(QList<Resource> &resources, Q
     return std::nullopt;
 }
 
+// A literal value under a secret-looking name (the .env checker's rule) is a credential in the
+// manifest itself; one read through valueFrom is not.
+void DocumentCheck::plaintextSecretChecks(const QelJSON &container, const Path &path, const QString &name)
+{
+    const QelJSON *env = container.find(u"env");
+    if (!env || !env->isArray())
+        return;
+    int index = 0;
+    for (const QelJSON &variable : env->items()) {
+        const QelJSON *key = variable.find(u"name");
+        const QelJSON *value = variable.find(u"value");
+        if (key && key->isString() && value && !value->isNull()) {
+            const QString text = jsonPlainText(*value);
+            if (!text.isEmpty() && QelEnvEngine::looksSecret(key->toString(), text)) {
+                const auto found = line(path + Path{QStringLiteral("env"), index});
+                m_checks.append({Level::warn, name + QStringLiteral(" has ") + key->toString() + QStringLiteral(" in plain text"),
+                                 QStringLiteral("Read ") + key->toString() + QStringLiteral(" from a Secret with valueFrom.secretKeyRef"),
+                                 found, single(found)});
+            }
+        }
+        ++index;
+    }
+}
+
 std::optional<QelDevOpsProblem> DocumentCheck::podChecks(const QelJSON &pod, const Path &prefix)
 {
     if (const QelJSON *host = pod.find(u"hostNetwork"); host && *host == QelJSON(true)) {
@@ -423,6 +449,7 @@ std::optional<QelDevOpsProblem> DocumentCheck::podChecks(const QelJSON &pod, con
             privileged && *privileged == QelJSON(true))
             m_checks.append({Level::warn, name + QStringLiteral(" runs privileged"), QStringLiteral("Drop privileged from ") + name,
                              below({QStringLiteral("securityContext")}), block});
+        plaintextSecretChecks(container, path, name);
         ++index;
     }
     return std::nullopt;

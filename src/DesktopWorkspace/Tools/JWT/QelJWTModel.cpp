@@ -31,8 +31,21 @@ std::optional<QString> headerAlgorithm(QStringView segment)
 
 void QelJWTModel::setToken(const QString &token)
 {
-    if (update(m_token, token))
-        update(m_verifyAlgorithm, std::nullopt);
+    if (!update(m_token, token))
+        return;
+    update(m_verifyAlgorithm, std::nullopt);
+    // An HMAC secret is no public key: a token signed with a key pair starts with an empty
+    // key field, and the secret waits, never shown, for the next HMAC token.
+    const std::optional<QString> algorithm = headerAlgorithm(QStringView(m_token).first(std::max<qsizetype>(0, m_token.indexOf(u'.'))));
+    if (!algorithm || qelJWTAlgorithmIndex(*algorithm) < 0)
+        return;
+    if (algorithm->startsWith(u"HS")) {
+        if (m_secret.isEmpty() && !m_heldSecret.isEmpty())
+            update(m_secret, std::exchange(m_heldSecret, QString()));
+    } else if (!m_secret.isEmpty() && !m_secret.contains(u"-----BEGIN ")) {
+        m_heldSecret = m_secret;
+        update(m_secret, QString());
+    }
 }
 
 QString QelJWTModel::algorithmName() const

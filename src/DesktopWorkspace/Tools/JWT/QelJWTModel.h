@@ -149,6 +149,7 @@ private:
 
     QString m_token;
     QString m_secret;
+    QString m_heldSecret; // the HMAC secret set aside while a key-pair token is decoded
     QString m_signingKey;
     int m_mode = 0;
     QString m_claims;

@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
@@ -86,6 +87,24 @@ QelKV monoRow(const QString &key, const QString &value, std::optional<DesignSyst
               std::optional<QString> copy = std::nullopt)
 {
     return QelKV::row(key, value, true, color, true, std::move(copy));
+}
+
+// A list of values as rows of their own under one key, so that no value is cut to fit
+// beside the others: an IP name after three long host names stays in view.
+void appendListRows(QList<QelKV> &rows, const QString &key, const QStringList &values)
+{
+    if (values.isEmpty()) {
+        rows.append(monoRow(key, QStringLiteral("\u2014")));
+        return;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        rows.append(monoRow(i == 0 ? key : QString(), values[i]));
+}
+
+void appendExtensionRows(QList<QelKV> &rows, const QelCertificateSummary &summary)
+{
+    for (const QelCertificateSummary::Extension &extension : summary.extensions)
+        appendListRows(rows, extension.label, extension.values);
 }
 
 QelKV fingerprintRow(const QelCertificateSummary &summary)
@@ -241,11 +260,17 @@ void QelCertificateView::refresh()
     const QDateTime now = m_clock();
     const auto parsed = QelCertificateSummary::parse(trimmed, now);
     if (!parsed) {
-        showVerdict({QStringLiteral("Not a certificate"), QelStatusTone::error, {}});
+        // Only a text that is no certificate is something to repair; one too large to read is
+        // said to be too large.
+        const QString &title = parsed.error().title;
+        status()->setCanFixInput(title == u"Not a certificate");
+        showVerdict({title, QelStatusTone::error, {}});
         setHeader(false);
-        setOutputBody(QelEmptyState::failure(QStringLiteral("Not a certificate"), parsed.error().message));
+        setOutputBody(QelEmptyState::failure(title, parsed.error().message));
         return;
     }
+    // A certificate that reads well but has expired has nothing to repair in its text.
+    status()->setCanFixInput(false);
     showVerdict(certificateStatus(*parsed));
     setHeader(true);
     m_tabs->setSelected({m_tab == 0 ? 0 : 1});
@@ -264,11 +289,14 @@ QWidget *QelCertificateView::makeDetails(const QList<QelCertificateSummary> &cha
     column->addWidget(new QelSecHeaderCard(QStringLiteral("cert"), leaf.commonName,
                                            QStringLiteral("Issued by ") + leaf.issuerName, false,
                                            QelSecHeaderCard::Badge{badge.text, badge.kind}));
-    column->addWidget(new QelKVList(
-        {monoRow(QStringLiteral("Valid from"), dateOrUnknown(leaf.notBefore)), validUntilRow(leaf),
-         monoRow(QStringLiteral("Alt names"), leaf.altNames.isEmpty() ? QStringLiteral("\u2014") : leaf.altNames.join(QStringLiteral(", "))),
-         monoRow(QStringLiteral("Key"), leaf.key), monoRow(QStringLiteral("Signature"), leaf.signature), fingerprintRow(leaf)},
-        150, true));
+    QList<QelKV> rows{monoRow(QStringLiteral("Valid from"), dateOrUnknown(leaf.notBefore)), validUntilRow(leaf)};
+    appendListRows(rows, QStringLiteral("Alt names"), leaf.altNames);
+    rows << monoRow(QStringLiteral("Key"), leaf.key) << monoRow(QStringLiteral("Signature"), leaf.signature)
+         << fingerprintRow(leaf);
+    appendExtensionRows(rows, leaf);
+    auto *details = new QelKVList(rows, 150, true);
+    details->setObjectName(QStringLiteral("certificate.details.rows"));
+    column->addWidget(details);
     auto *heading = new QelKitText(QStringLiteral("Chain"), CraftelFont::system(12.5, QFont::DemiBold), CraftelColor::secondaryText);
     column->addWidget(qelPadded(heading, {16, 14, 16, 6}));
     for (qsizetype i = 0; i < chain.size(); ++i)
@@ -293,11 +321,12 @@ QWidget *QelCertificateView::makeChain(const QList<QelCertificateSummary> &chain
         column->addWidget(new QelSecHeaderCard(i == 0 ? std::optional(QStringLiteral("cert")) : std::nullopt, c.commonName,
                                                certificateChainRole(i, chain) + QStringLiteral(" \u00b7 issued by ") + c.issuerName,
                                                false, QelSecHeaderCard::Badge{badge.text, badge.kind}));
-        auto *list = new QelKVList({monoRow(QStringLiteral("Subject"), c.subject),
-                                    monoRow(QStringLiteral("Valid from"), dateOrUnknown(c.notBefore)), validUntilRow(c),
-                                    monoRow(QStringLiteral("Key"), c.key), monoRow(QStringLiteral("Serial"), c.serial),
-                                    fingerprintRow(c)},
-                                   150, true);
+        QList<QelKV> rows{monoRow(QStringLiteral("Subject"), c.subject),
+                          monoRow(QStringLiteral("Valid from"), dateOrUnknown(c.notBefore)), validUntilRow(c),
+                          monoRow(QStringLiteral("Key"), c.key), monoRow(QStringLiteral("Serial"), c.serial),
+                          fingerprintRow(c)};
+        appendExtensionRows(rows, c);
+        auto *list = new QelKVList(rows, 150, true);
         column->addWidget(qelPadded(list, {0, 0, 0, 8}));
     }
     column->addStretch(1);

@@ -189,6 +189,11 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     auto *content = column(10, 16, 14, 16, 14);
     m_column = static_cast<QVBoxLayout *>(content->layout());
     m_templateRow = makeTemplateRow();
+    // The row keeps its place while hidden, so the fields under it stay where the pointer is
+    // as the payload empties and fills.
+    QSizePolicy templatePolicy = m_templateRow->sizePolicy();
+    templatePolicy.setRetainSizeWhenHidden(true);
+    m_templateRow->setSizePolicy(templatePolicy);
     m_column->addWidget(m_templateRow);
 
     auto *headerBlock = column(6);

@@ -148,9 +148,20 @@ QelJWTStatus secretScannerStatus(const QelSecretScanOutcome &outcome)
                 {u"Review before sharing"_s}};
     const qsizetype high = std::count_if(outcome.scan.findings.cbegin(), outcome.scan.findings.cend(),
                                          [](const Finding &f) { return f.risk == Finder::Risk::high; });
-    return {QString::number(n) + (n == 1 ? u" secret found"_s : u" secrets found"_s),
-            high >= 1 ? QelStatusTone::error : QelStatusTone::warning,
-            {QString::number(high) + u" high"_s, QString::number(n - high) + u" low"_s}};
+    // An address in a log is what it is, not a credential: counting every one as a secret
+    // buried the few real ones of a server log under thousands.
+    const qsizetype addresses = std::count_if(outcome.scan.findings.cbegin(), outcome.scan.findings.cend(),
+                                              [](const Finding &f) { return f.token == u"[IP]"; });
+    const QString addressText =
+        QString::number(addresses) + (addresses == 1 ? u" IP address"_s : u" IP addresses"_s);
+    const qsizetype secrets = n - addresses;
+    if (secrets == 0)
+        return {addressText + u" found"_s, QelStatusTone::info, {u"No secrets"_s}};
+    QStringList facts{QString::number(high) + u" high"_s, QString::number(secrets - high) + u" low"_s};
+    if (addresses > 0)
+        facts.append(addressText);
+    return {QString::number(secrets) + (secrets == 1 ? u" secret found"_s : u" secrets found"_s),
+            high >= 1 ? QelStatusTone::error : QelStatusTone::warning, facts};
 }
 
 QList<Finding> findingsTableRows(const QList<Finding> &findings, const QString &query)

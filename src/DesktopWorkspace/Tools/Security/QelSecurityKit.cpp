@@ -10,6 +10,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPainterPath>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -97,6 +99,40 @@ void QelKitText::setColor(const QelKitColor &color)
     update();
 }
 
+// Between words, and inside a word only when it is wider than the line (a long URL).
+QTextOption QelKitText::wrappingOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+void QelKitText::setWraps(bool wraps)
+{
+    m_wraps = wraps;
+    QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int QelKitText::heightForWidth(int width) const
+{
+    if (!m_wraps)
+        return QWidget::heightForWidth(width);
+    QTextLayout layout(m_text, font());
+    layout.setTextOption(wrappingOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
 QSize QelKitText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
@@ -106,6 +142,8 @@ QSize QelKitText::sizeHint() const
 QSize QelKitText::minimumSizeHint() const
 {
     const QSize full = sizeHint();
+    if (m_wraps)
+        return QSize(std::min(full.width(), 24), full.height());
     return m_elide == Qt::ElideNone ? full : QSize(std::min(full.width(), 24), full.height());
 }
 
@@ -113,6 +151,12 @@ void QelKitText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(QColor(m_color));
+    if (m_wraps) {
+        QTextOption option = wrappingOption();
+        option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        painter.drawText(QRectF(rect()), m_text, option);
+        return;
+    }
     const QString shown = QFontMetrics(font()).elidedText(m_text, m_elide, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
@@ -157,9 +201,11 @@ QelCheckRow::QelCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind, const QStr
     auto *layout = row(this, 8);
     m_glyph = new DesignSystem::CraftelStatusGlyph(kind, 15);
     m_text = new QelKitText(text, CraftelFont::system(12.5), CraftelColor::primaryText);
+    // A check names what it found (an id_token's issuer and audience); it wraps rather than
+    // losing its end.
+    m_text->setWraps(true);
     layout->addWidget(m_glyph, 0, Qt::AlignVCenter);
-    layout->addWidget(m_text, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    layout->addWidget(m_text, 1, Qt::AlignVCenter);
 }
 
 // --- Verdict card ------------------------------------------------------------------------

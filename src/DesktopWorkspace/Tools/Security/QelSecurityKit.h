@@ -16,6 +16,8 @@
 
 class QPainter;
 
+class QTextOption;
+
 namespace DesktopWorkspace {
 
 // The presentation pieces the security and encoding pages share, so that every page draws its
@@ -37,17 +39,24 @@ public:
     void setText(const QString &text);
     QelKitColor color() const { return m_color; }
     void setColor(const QelKitColor &color);
+    // Breaks the text over as many lines as the width needs instead of cutting it short.
+    void setWraps(bool wraps);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_wraps; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QTextOption wrappingOption();
+
     QString m_text;
     QelKitColor m_color;
     Qt::TextElideMode m_elide;
+    bool m_wraps = false;
 };
 
 // A section's header row: an optional dot, the title, controls right after it, and trailing

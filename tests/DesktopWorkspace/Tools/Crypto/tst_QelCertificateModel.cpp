@@ -60,8 +60,11 @@ private Q_SLOTS:
         const QelUtilityContent page = QelCertificateModel::makeContent(fixture("rsa2048.pem"), inTerm);
         QCOMPARE(page.meta, u"build.example.test");
         QCOMPARE(page.metaColor, QelUtilityContent::dimColor());
-        QCOMPARE(page.rows.size(), 9);
+        // The nine fields, then the one extension openssl x509 -text lists: "Basic Constraints: critical, CA:TRUE".
+        QCOMPARE(page.rows.size(), 10);
         QCOMPARE(page.rows.first().label, u"Subject");
+        QCOMPARE(page.rows.last().label, u"Basic constraints");
+        QCOMPARE(page.rows.last().value, u"CA:TRUE (critical)");
         for (int i = 0; i < page.rows.size(); ++i)
             QCOMPARE(page.rows[i].id, i);
         const QelOutputRow *validity = rowNamed(page, u"Validity");
@@ -95,10 +98,16 @@ private Q_SLOTS:
     {
         const QelUtilityContent page = QelCertificateModel::makeContent(fixture("chain-expired-intermediate.pem"), inTerm);
         QCOMPARE(page.meta, u"3 certificates");
-        QCOMPARE(page.rows.size(), 27);
-        for (int i = 0; i < page.rows.size(); ++i) {
-            QCOMPARE(page.rows[i].id, i);
-            QVERIFY(page.rows[i].label.startsWith(QString::number(i / 9 + 1) + QStringLiteral(" · ")));
+        // Nine fields each, and the extensions openssl x509 -text lists: one, two and one.
+        const QList<int> perCertificate{10, 11, 10};
+        QCOMPARE(page.rows.size(), 31);
+        int first = 0;
+        for (int c = 0; c < perCertificate.size(); ++c) {
+            for (int i = first; i < first + perCertificate[c]; ++i) {
+                QCOMPARE(page.rows[i].id, i);
+                QVERIFY(page.rows[i].label.startsWith(QString::number(c + 1) + QStringLiteral(" · ")));
+            }
+            first += perCertificate[c];
         }
         QCOMPARE(page.rows[5].label, u"1 · Validity");
     }

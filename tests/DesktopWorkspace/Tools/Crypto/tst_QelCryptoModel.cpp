@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("iv");
         QTest::addColumn<QString>("meta");
-        QTest::newRow("none") << QString() << QString() << u"Press New key, or paste a 64-hex key and 24-hex IV"_s;
+        QTest::newRow("none") << QString() << QString() << u"Press New, or paste a 64-hex key and 24-hex IV"_s;
         QTest::newRow("short key") << zeroKey.left(62) << zeroIV << u"Key must be 64 hex chars, IV 24 hex chars"_s;
         QTest::newRow("no iv") << zeroKey << QString() << u"Key must be 64 hex chars, IV 24 hex chars"_s;
         QTest::newRow("odd iv") << zeroKey << zeroIV + u"0"_s << u"Key must be 64 hex chars, IV 24 hex chars"_s;
@@ -213,7 +213,7 @@ private Q_SLOTS:
         model.setKey(zeroKey);
         model.setNonce(zeroIV);
         model.setInput(u"first"_s);
-        const QString warning = u"This key and IV already encrypted other text. Press New key before sharing."_s;
+        const QString warning = u"This key and IV already encrypted other text. Press New for a fresh IV before sharing."_s;
         model.setInput(u"second"_s);
         QVERIFY(model.content().meta != warning); // nothing shared yet
         QVERIFY(model.shareOutput().startsWith(u"Ciphertext + tag: "));

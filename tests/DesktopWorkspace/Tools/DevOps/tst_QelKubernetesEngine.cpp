@@ -216,6 +216,33 @@ spec:
                    "WARN No CPU limit on side | Add resources.limits.cpu to side @13 11-13",
                    "WARN No readiness probe | Add a readinessProbe to side @11 11-13",
                    "WARN side uses :latest | Pin the image tag of side @12 12-12"};
+    // Literal values under secret-looking names are flagged by the .env checker's rule; a value
+    // read from a Secret and a plain setting are not.
+    QTest::newRow("plaintext password") << QStringLiteral(R"(apiVersion: v1
+kind: Pod
+metadata:
+  name: api
+spec:
+  containers:
+    - name: app
+      image: app:1.2
+      readinessProbe: {httpGet: {path: /, port: 80}}
+      resources:
+        limits: {memory: 1Gi, cpu: 1}
+      env:
+        - name: DB_PASSWORD
+          value: hunter2
+        - name: LOG_LEVEL
+          value: debug
+        - name: API_TOKEN
+          valueFrom:
+            secretKeyRef: {name: api, key: token}
+        - name: STRIPE
+          value: sk_live_4eC39HqLyjWDarjtT1zdp7dc
+)") << QStringList{"OK Memory limit is set | Memory limit 1Gi @11 7-21", "OK CPU limit is set | CPU limit 1 @11 7-21",
+                   "OK Image tag is pinned | Image tag app:1.2 @8 8-8",
+                   "WARN app has DB_PASSWORD in plain text | Read DB_PASSWORD from a Secret with valueFrom.secretKeyRef @13 13-13",
+                   "WARN app has STRIPE in plain text | Read STRIPE from a Secret with valueFrom.secretKeyRef @20 20-20"};
     QTest::newRow("cronjob") << QStringLiteral(R"(apiVersion: batch/v1
 kind: CronJob
 metadata:

@@ -467,9 +467,29 @@ private Q_SLOTS:
         model.setSigningKey(m_keys.text(u"rsa2048.pem"_s));
         model.openInDecoder();
         QCOMPARE(model.token(), *model.encoded().token);
-        QCOMPARE(model.secret(), u"earlier"_s);
+        // The decoder's HMAC secret is no public key: it is set aside, not shown in the key field.
+        QCOMPARE(model.secret(), QString());
         QCOMPARE(model.base64VerifySecret(), false);
         QCOMPARE(model.mode(), 0);
+    }
+
+    // Pasting an RS256 token after an HS256 one leaves the public-key field empty; the HMAC
+    // secret comes back for the next HS256 token. A PEM key stays whatever the token.
+    void hmacSecretStaysOutOfTheKeyField()
+    {
+        const QString hs256 = u"eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.e30.c2ln"_s;
+        const QString rs256 = u"eyJhbGciOiJSUzI1NiIsInR5cCI6IkpXVCJ9.e30.c2ln"_s;
+        QelJWTModel model;
+        model.setToken(hs256);
+        model.setSecret(u"s3cret-hmac"_s);
+        model.setToken(rs256);
+        QCOMPARE(model.secret(), QString());
+        model.setToken(hs256 + u"x"_s);
+        QCOMPARE(model.secret(), u"s3cret-hmac"_s);
+        const QString pem = u"-----BEGIN PUBLIC KEY-----\nMFkw\n-----END PUBLIC KEY-----"_s;
+        model.setSecret(pem);
+        model.setToken(rs256);
+        QCOMPARE(model.secret(), pem);
     }
 
     void headerEditing()

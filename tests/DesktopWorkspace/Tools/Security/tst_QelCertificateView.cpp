@@ -148,7 +148,12 @@ private Q_SLOTS:
         const auto *details = view.findChild<QWidget *>(QStringLiteral("certificate.details"));
         QVERIFY(details);
         const auto *list = details->findChild<QelKVList *>();
-        const auto &row = std::get<QelKV::Row>(list->items().back().entry);
+        const auto fingerprint = std::find_if(list->items().cbegin(), list->items().cend(), [](const QelKV &item) {
+            const auto *row = std::get_if<QelKV::Row>(&item.entry);
+            return row && row->key == u"SHA-256";
+        });
+        QVERIFY(fingerprint != list->items().cend());
+        const auto &row = std::get<QelKV::Row>(fingerprint->entry);
         QCOMPARE(row.key, QStringLiteral("SHA-256"));
         QCOMPARE(row.copyValue->size(), 95);
         QVERIFY(row.value.size() < 95);

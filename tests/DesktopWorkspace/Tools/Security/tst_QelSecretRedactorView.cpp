@@ -61,8 +61,13 @@ private Q_SLOTS:
         QTest::addRow("empty") << QString() << qint64(0) << u"No input"_s << QStringList();
         QTest::addRow("spaces") << u"   "_s << qint64(1) << u"Clean"_s << QStringList{u"1 line"_s};
         QTest::addRow("findings") << envFile << qint64(0) << u"3 secrets found"_s << QStringList{u"2 high"_s, u"1 low"_s};
-        QTest::addRow("low only") << u"a@b.co c@d.co 1.2.3.4"_s << qint64(0) << u"3 secrets found"_s
-                                  << QStringList{u"0 high"_s, u"3 low"_s};
+        QTest::addRow("low only") << u"a@b.co c@d.co 1.2.3.4"_s << qint64(0) << u"2 secrets found"_s
+                                  << QStringList{u"0 high"_s, u"2 low"_s, u"1 IP address"_s};
+        QTest::addRow("addresses only") << u"10.0.0.1 - - [GET /]\n192.168.1.20 - - [GET /]"_s << qint64(0)
+                                        << u"2 IP addresses found"_s << QStringList{u"No secrets"_s};
+        QTest::addRow("key among addresses") << u"10.0.0.1 token=abcdefgh12345678 10.0.0.2"_s << qint64(0)
+                                             << u"1 secret found"_s
+                                             << QStringList{u"1 high"_s, u"0 low"_s, u"2 IP addresses"_s};
         QTest::addRow("redacted") << u"a@b.co"_s << qint64(1) << u"1 value replaced"_s << QStringList{u"Review before sharing"_s};
         QTest::addRow("other mode") << u"a@b.co"_s << qint64(7) << u"1 secret found"_s << QStringList{u"0 high"_s, u"1 low"_s};
     }
@@ -184,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(view.isWorking());
         QTRY_VERIFY(!view.isWorking());
         QCOMPARE(view.shown().text, text);
-        QVERIFY(view.verdict().text.endsWith(u" secrets found"));
+        QVERIFY(view.verdict().text.endsWith(u" IP addresses found"));
         // Above the highlight limit the editor shows no highlights, the status still counts.
         QVERIFY(view.editor()->lastHighlights().size() > 0 || text.size() > QelSecretRedactorView::highlightLimit);
     }

@@ -21,7 +21,7 @@ const QDateTime now(QDate(2024, 3, 5), QTime(14, 7), QTimeZone::utc());
 
 QString absolute(double seconds)
 {
-    return posixDateFormatter(u"EEE, MMM d, h:mm a")
+    return posixDateFormatter(u"EEE, MMM d, yyyy, h:mm a")
         .format(QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000), QTimeZone::utc()));
 }
 
@@ -93,6 +93,20 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<DesignSystem::CraftelStatusGlyph *>()->kind(), glyph);
         QCOMPARE(QColor(card.textItem()->color()), textColor);
         QCOMPARE(card.fill(), fill);
+    }
+
+    // A long check is wrapped over lines at the row's width, never cut short.
+    void checkRowWrapsItsText()
+    {
+        const QString text = u"id_token is a JWT: iss https://login.example.com/tenants/3f1c9a2e-payments · aud payments-api. "
+                             u"Signature not checked."_qs;
+        QelCheckRow row(Kind::info, text);
+        row.resize(320, row.heightForWidth(320));
+        QCOMPARE(row.textItem()->text(), text);
+        QVERIFY(row.textItem()->hasHeightForWidth());
+        const int oneLine = QFontMetrics(row.textItem()->font()).height();
+        QVERIFY(row.textItem()->heightForWidth(280) >= 2 * oneLine);
+        QVERIFY(row.textItem()->heightForWidth(4000) < 2 * oneLine);
     }
 
     void tintedBorderNeedsATint()

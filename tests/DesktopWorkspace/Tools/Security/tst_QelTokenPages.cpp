@@ -133,6 +133,24 @@ private Q_SLOTS:
         QCOMPARE(view.verdict().text, u"Empty payload"_s);
     }
 
+    // The template row comes and goes with an empty payload, but keeps its place, so the
+    // editor under the pointer does not jump.
+    void builderFieldsStayPutAsThePayloadEmpties()
+    {
+        QelJWTModel model;
+        QelJWTEncoderView view(model, {});
+        view.resize(1000, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto editorTop = [&] { return view.headerEditor()->mapTo(&view, QPoint()).y(); };
+        QTRY_VERIFY(view.templateRow()->isVisible());
+        const int empty = editorTop();
+        model.applyTemplate(u"Refresh token", start);
+        QTRY_VERIFY(!view.templateRow()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(editorTop(), empty);
+    }
+
     void builderOpensTheDecoderWithItsToken()
     {
         QelJWTModel model;
