@@ -1,6 +1,7 @@
 // Both certificate readers on one text: the first byte chooses raw DER (wrapped as PEM, the
 // way a dropped file arrives) or pasted text. Either both read the text or both fail, with
-// one of their fixed messages; every summary keeps its invariants.
+// one of their fixed messages; every summary keeps its invariants (the nine fixed rows, then
+// one row for each extension present).
 
 #include "DesktopWorkspace/Engines/CertificateDetails.h"
 #include "DesktopWorkspace/Engines/QelCertificateSummary.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (qsizetype i = 0; i < summaries->size(); ++i) {
         const QelCertificateSummary &s = (*summaries)[i];
-        if (s.id != i || s.fingerprint.size() != 95 || (*details)[i].fields.size() != 9)
+        if (s.id != i || s.fingerprint.size() != 95 || (*details)[i].fields.size() < 9)
             std::abort();
     }
     return 0;
