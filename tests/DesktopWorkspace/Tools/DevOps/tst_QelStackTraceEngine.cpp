@@ -81,13 +81,13 @@ void TestQelStackTraceEngine::traces_data()
                           "During handling of the above exception, another exception occurred:\n\n"
                           "Traceback (most recent call last):\n  File \"b.py\", line 2, in g\nRuntimeError: again\n")
         << OptionalText("RuntimeError") << OptionalText("again") << "Python"
-        << Frames{{"g", "b.py", "2", true, 8}, {"f", "a.py", "1", true, 2}};
+        << Frames{{"g", "b.py", "2", true, 8}, {"f", "a.py", "1", true, 2, 1}};
     QTest::newRow("java, first header stays")
         << java << OptionalText("IllegalStateException") << OptionalText("Worker stopped") << "Java"
         << Frames{{"Worker.run", "Worker.java", "42", true, 2},
                   {"Thread.run", "Thread.java", "833", false, 3},
                   {"Native.call", "Native Method", "\u2014", true, 4},
-                  {"Io.read", "Io.kt", "7", true, 6}};
+                  {"Io.read", "Io.kt", "7", true, 6, 1}};
     QTest::newRow("node")
         << QStringLiteral("TypeError: Cannot read properties of undefined (reading 'x')\n"
                           "    at Object.<anonymous> (/app/index.js:10:5)\n"
@@ -201,14 +201,17 @@ void TestQelStackTraceEngine::cleaning()
 void TestQelStackTraceEngine::copyText()
 {
     const Report report = *parse(java);
+    // the cause is named even where none of its frames is copied
     QCOMPARE(QelStackTraceEngine::copyText(report, report.frames.mid(0, 2)),
              QStringLiteral("IllegalStateException: Worker stopped\n1\tWorker.run\tWorker.java\t42\n"
-                            "2\tThread.run\tThread.java\t833"));
+                            "2\tThread.run\tThread.java\t833\nCaused by: java.io.IOException: disk"));
     QCOMPARE(report.appFrames().size(), 3);
-    QCOMPARE(QelStackTraceEngine::copyText(report, report.appFrames()).section(u'\n', 3, 3),
-             QStringLiteral("3\tIo.read\tIo.kt\t7"));
+    QCOMPARE(QelStackTraceEngine::copyText(report, report.appFrames()).section(u'\n', 3, 4),
+             QStringLiteral("Caused by: java.io.IOException: disk\n3\tIo.read\tIo.kt\t7"));
     Report bare = report;
     bare.type.reset();
+    QCOMPARE(QelStackTraceEngine::copyText(bare, {}), QStringLiteral("Caused by: java.io.IOException: disk"));
+    bare.causes.clear();
     QCOMPARE(QelStackTraceEngine::copyText(bare, {}), QString());
 }
 
