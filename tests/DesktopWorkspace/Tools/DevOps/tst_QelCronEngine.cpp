@@ -95,7 +95,7 @@ void tst_QelCronEngine::explanations_data()
     QTest::addColumn<QString>("cadence");
     QTest::addColumn<int>("preset"); // -1: none
 
-    QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Every 15 minutes, 9 AM to 5 PM, Monday to Friday"_qs
+    QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Every 15 minutes, 9 AM to 5:45 PM, Monday to Friday"_qs
                                    << u"36 runs a day"_qs << -1;
     QTest::newRow("weekdays at nine") << u"0 9 * * 1-5"_qs << u"At 9:00 AM, Monday to Friday"_qs
                                       << u"5 days a week"_qs << 5;
@@ -230,7 +230,7 @@ void tst_QelCronEngine::reports_data()
     // Monday 3 June 2024, 08:50 UTC.
     QTest::newRow("working hours") << u" */15 9-17 * * 1-5 "_qs << QByteArray("UTC")
                                    << u"*/15 9-17 * * 1-5\n"
-                                      u"Every 15 minutes, 9 AM to 5 PM, Monday to Friday\n\n"
+                                      u"Every 15 minutes, 9 AM to 5:45 PM, Monday to Friday\n\n"
                                       u"Next runs · UTC\n"
                                       u"1\tMon, Jun 3 · 9:00 AM\t10 min\n"
                                       u"2\tMon, Jun 3 · 9:15 AM\t25 min\n"
@@ -246,7 +246,8 @@ void tst_QelCronEngine::reports_data()
            u"4\tSun, Jun 30 · 12:00 AM\t26 days\n"
            u"5\tSun, Jul 7 · 12:00 AM\t33 days"_qs;
     QTest::newRow("never runs") << u"0 0 31 2 *"_qs << QByteArray("UTC")
-                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n\nNext runs · UTC"_qs;
+                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n"
+                                   u"Never runs: February has no 31st\n\nNext runs · UTC"_qs;
     QTest::newRow("empty") << u""_qs << QByteArray("UTC") << u"\nToo few fields"_qs;
     QTest::newRow("problem") << u"75 * * * *\n"_qs << QByteArray("UTC") << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
 }
