@@ -286,6 +286,10 @@ QelLogModel::StatusParts QelLogModel::statusParts() const
     if (p.lines.isEmpty())
         return {{}, QelStatusTone::none, ruleFacts};
     const QString query = LogFeature::LogText::trimBlanks(m_query).toString();
+    if (p.looksBinary)
+        return {u"This is binary data, not log text: its "_qs + formatGroupedCount(p.lines.size())
+                    + u" lines are shown as they are"_qs,
+                QelStatusTone::warning, ruleFacts};
     if (query.isEmpty() && m_filters.isEmpty() && !m_trace) {
         if (m_level == u"All") {
             QStringList facts = ruleFacts;

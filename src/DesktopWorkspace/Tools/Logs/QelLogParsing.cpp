@@ -6,6 +6,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "LogFeature/Engine/LogLines.h"
+#include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogPlainJSON.h"
 #include "LogFeature/Engine/LogText.h"
 
@@ -683,6 +684,51 @@ bool readGoLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// A line none of the layouts above reads but the log engine recognises (syslog, access
+// logs, container prefixes, Windows events, the timestamp and level prefixes): the entry
+// takes the engine's own reading of it, so that Home, the paste analysis and this tool
+// agree on what the line says. False, and the entry untouched, for another line.
+bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
+{
+    if (!LogFeature::LogParser::looksLikeLogLine(text))
+        return false;
+    const QString entry = cut(text);
+    const LogFeature::LogRow row = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text);
+    setPlain(line, text, id, QStringLiteral("INFO"), QString());
+    QString timestamp;
+    QelLogRequestFields request;
+    bool hasMessage = false;
+    for (const LogFeature::LogField &field : row.fields) {
+        const QStringView name = field.nameView();
+        if (name == u"time" && timestamp.isEmpty()) {
+            timestamp = field.value();
+        } else if (LogFeature::LogRow::isLevelName(name)) {
+            line.level = levelWord(field.valueView());
+        } else if ((name == u"message" || name == u"msg") && !hasMessage) {
+            line.message = field.value();
+            hasMessage = true;
+        } else if (name == u"method") {
+            request.method = field.value();
+        } else if (name == u"path") {
+            request.path = field.value();
+        } else if (name == u"status") {
+            line.status = field.value();
+        } else if (name == u"duration_ms") {
+            line.duration = field.value() + QStringLiteral("ms");
+        } else if (name != u"stack_trace") {
+            line.extra.append({QelJSON::Key(field.name()),
+                               field.valueType() == LogFeature::LogField::Type::number
+                                   ? QelJSON(field.valueView().toDouble())
+                                   : QelJSON(field.value())});
+        }
+    }
+    if (!hasMessage)
+        line.message = entry;
+    line.request.set(std::move(request));
+    setPlainTime(line, std::move(timestamp));
+    return true;
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -697,7 +743,7 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
         return;
     }
     if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
-        && !readLevelWordLine(text, id, line))
+        && !readLevelWordLine(text, id, line) && !readEngineLayoutLine(text, id, line))
         readCatchAllLine(text, id, line);
 }
 
@@ -727,7 +773,8 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
 {
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
-    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value()
+        || LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 // Each part on a cache line of its own: the threads write their part's size per entry.
@@ -928,7 +975,8 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (logfmtLogFields(trimmed))
         return false;
-    return !startsLikeEntry(trimmed);
+    // an access or syslog line below another starts its own entry
+    return !startsLikeEntry(trimmed) && !LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)
