@@ -149,10 +149,13 @@ QWidget *QelStackTraceToolView::makeReport()
                                if (const int at = m_rows[row]; at < 0) {
                                    const auto shown = this->report();
                                    const qsizetype cause = -at - 1;
-                                   QString heading;
-                                   if (shown && cause < shown->causes.size())
-                                       heading = QelStackTraceEngine::causeLine(shown->causes[cause]);
-                                   QelTableText cell{column == 1 ? heading : QString(), false, std::nullopt};
+                                   // the cause's type under Function, its message under File
+                                   QString texts[4];
+                                   if (shown && cause < shown->causes.size()) {
+                                       texts[1] = QStringLiteral("Caused by: ") + shown->causes[cause].type;
+                                       texts[2] = shown->causes[cause].message.value_or(QString());
+                                   }
+                                   QelTableText cell{texts[column], false, std::nullopt};
                                    cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
                                    return cell;
                                }
