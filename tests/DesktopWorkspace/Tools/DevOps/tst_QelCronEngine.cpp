@@ -24,6 +24,8 @@ private Q_SLOTS:
     void reports_data();
     void reports();
     void buildingBlocks();
+    void edgeDatesAgreeWithThePeer_data();
+    void edgeDatesAgreeWithThePeer();
 };
 
 void tst_QelCronEngine::problems_data()
@@ -276,6 +278,51 @@ void tst_QelCronEngine::buildingBlocks()
     QCOMPARE(QelCronEngine::clockLabel(23, 0, true), u"11 PM"_qs);
     QCOMPARE(QelCronEngine::presets().size(), 6);
     QCOMPARE(QelCronEngine::presets()[4].title, u"Monthly on the 1st"_qs);
+}
+
+void tst_QelCronEngine::edgeDatesAgreeWithThePeer_data()
+{
+    // The runs a minute-by-minute Python walk gives (Vixie cron's rule: with both the day of
+    // the month and the weekday restricted, either one matching will do), in UTC, over the
+    // same 8,784 days the schedule searches; none means never.
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<bool>("neverRuns");
+
+    QTest::addRow("29 February") << "0 0 29 2 *" << "2026-12-29T10:00"
+                                 << QStringList{"2028-02-29T00:00", "2032-02-29T00:00", "2036-02-29T00:00"} << false;
+    QTest::addRow("31st, short months skipped") << "0 0 31 * *" << "2026-12-29T10:00"
+                                                << QStringList{"2026-12-31T00:00", "2027-01-31T00:00", "2027-03-31T00:00"}
+                                                << false;
+    QTest::addRow("30 February") << "0 0 30 2 *" << "2026-12-29T10:00" << QStringList{} << true;
+    QTest::addRow("30 February or a Monday") << "0 0 30 2 1" << "2026-12-29T10:00"
+                                             << QStringList{"2027-02-01T00:00", "2027-02-08T00:00", "2027-02-15T00:00"}
+                                             << false;
+    QTest::addRow("13th or Friday") << "0 12 13 * 5" << "2026-12-29T10:00"
+                                    << QStringList{"2027-01-01T12:00", "2027-01-08T12:00", "2027-01-13T12:00"} << false;
+    QTest::addRow("last run of a working day") << "*/15 9-17 * * 1-5" << "2026-12-29T17:30"
+                                               << QStringList{"2026-12-29T17:45", "2026-12-30T09:00"} << false;
+    QTest::addRow("Friday evening to Monday") << "*/15 9-17 * * 1-5" << "2027-01-01T17:50"
+                                              << QStringList{"2027-01-04T09:00"} << false;
+}
+
+void tst_QelCronEngine::edgeDatesAgreeWithThePeer()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, after);
+    QFETCH(QStringList, runs);
+    QFETCH(bool, neverRuns);
+
+    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(expression);
+    QVERIFY(evaluation && evaluation->has_value());
+    QCOMPARE((*evaluation)->neverRuns.has_value(), neverRuns);
+    const QDateTime now = QDateTime::fromString(after, Qt::ISODate).toTimeZone(QTimeZone::utc());
+    QDateTime start(now.date(), now.time(), QTimeZone::utc());
+    QStringList found;
+    for (const QDateTime &run : (*evaluation)->schedule.nextRuns(start, QTimeZone::utc(), int(std::max<qsizetype>(runs.size(), 1))))
+        found.append(run.toUTC().toString(u"yyyy-MM-dd'T'HH:mm"_qs));
+    QCOMPARE(found, runs);
 }
 
 QTEST_GUILESS_MAIN(tst_QelCronEngine)
