@@ -59,8 +59,10 @@ void QelYAMLInputPane::setMarks(const std::optional<QelDevOpsProblem> &problem,
     m_inlineText = message;
     delete m_inline;
     m_inline = inlineErrorRow(message, m_body);
+    // below the text, across the pane: laid over the editor, a long message wrapped into a
+    // narrow box that hid the lines it was about
     if (m_inline)
-        static_cast<QGridLayout *>(m_body->layout())->addWidget(m_inline, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
+        static_cast<QGridLayout *>(m_body->layout())->addWidget(m_inline, 1, 0);
 }
 
 } // namespace DesktopWorkspace
