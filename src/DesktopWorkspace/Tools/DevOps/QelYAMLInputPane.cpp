@@ -36,6 +36,7 @@ QelYAMLInputPane::QelYAMLInputPane(const QString &title, ToolKind tool, QelWorkb
     auto *grid = new QGridLayout(m_body);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_editor, 0, 0);
+    grid->setRowStretch(0, 1); // the error line below takes its own height only
     setContent(m_body);
 
     connect(&m_model, &QelModel::changed, this, &QelYAMLInputPane::draftChanged);
