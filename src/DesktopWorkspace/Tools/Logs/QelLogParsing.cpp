@@ -61,6 +61,14 @@ const Regex &levelWordPattern()
     return pattern;
 }
 
+// The Java layout of log4j and logback: time, [thread], level, logger, " - ", message.
+const Regex &threadPattern()
+{
+    static const Regex pattern(u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?|\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?)\\]?"
+                               u"\\s+\\[([^\\]]+)\\]\\s+(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+(\\S+)\\s+-\\s+(.*)$");
+    return pattern;
+}
+
 const Regex &lineStartPattern()
 {
     static const Regex pattern(u"^(\\[?\\d{4}-\\d{2}-\\d{2}|\\d{4}/\\d{2}/\\d{2} |\\d{2}:\\d{2}:\\d{2}|\\[?"
@@ -660,6 +668,20 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+bool readThreadLine(QStringView text, int id, QelLogLine &line)
+{
+    if (text.isEmpty() || !(text.front().isDigit() || text.front() == u'[') || !text.contains(u"] "))
+        return false;
+    const auto match = threadPattern().firstMatch(text);
+    if (!match)
+        return false;
+    setPlain(line, text, id, levelWord(match->captured(text, 3)), cut(match->captured(text, 5)));
+    setPlainTime(line, cut(match->captured(text, 1)));
+    line.extra.append({QelJSON::Key(QStringLiteral("thread")), QelJSON(match->captured(text, 2).toString())});
+    line.extra.append(loggerMember(match->captured(text, 4)));
+    return true;
+}
+
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
     setPlain(line, text, id, QStringLiteral("INFO"), cut(text));
@@ -743,7 +765,7 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
         return;
     }
     if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
-        && !readLevelWordLine(text, id, line) && !readEngineLayoutLine(text, id, line))
+        && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
         readCatchAllLine(text, id, line);
 }
 

@@ -103,6 +103,47 @@ private Q_SLOTS:
         QCOMPARE(canonicalLevelWord(pasted.rows[entry].level().value_or(u"INFO"_qs)), level);
     }
 
+    // log4j's and logback's layout against lnav's java_log (`;SELECT log_time, log_level,
+    // thread, class, log_body FROM java_log`): the logger is the Source, the thread a field.
+    void javaLinesNameThreadAndLogger_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("thread");
+        QTest::addColumn<QString>("logger");
+        QTest::addColumn<QString>("message");
+
+        QTest::addRow("main") << "2026-12-29 10:15:01,123 [main] INFO  com.acme.orders.App - Started in 2.1 s"
+                              << "10:15:01" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
+        QTest::addRow("worker warns")
+            << "2026-12-29 10:15:02,456 [http-nio-8080-exec-1] WARN  com.acme.orders.Repository - Slow query took 1500 ms"
+            << "10:15:02" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
+        QTest::addRow("worker fails")
+            << "2026-12-29 10:15:03,789 [http-nio-8080-exec-2] ERROR com.acme.orders.Repository - Cannot load orders"
+            << "10:15:03" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
+        QTest::addRow("logback, time only") << "10:15:04.001 [pool-1-thread-3] DEBUG c.a.orders.Cache - miss for 42"
+                                            << "10:15:04" << "DEBUG" << "pool-1-thread-3" << "c.a.orders.Cache"
+                                            << "miss for 42";
+    }
+    void javaLinesNameThreadAndLogger()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, time);
+        QFETCH(QString, level);
+        QFETCH(QString, thread);
+        QFETCH(QString, logger);
+        QFETCH(QString, message);
+
+        const QelLogLine entry = parseLogLine(line, 0);
+        QVERIFY(entry.recognized);
+        QCOMPARE(entry.time, time);
+        QCOMPARE(entry.level, level);
+        QCOMPARE(entry.displaySource(), logger);
+        QCOMPARE(detailValue(entry, u"thread"_qs), thread);
+        QCOMPARE(entry.message, message);
+    }
+
     // The status line counts what the table shows; binary data is said to be binary.
     void statusSaysWhatIsShown_data()
     {
