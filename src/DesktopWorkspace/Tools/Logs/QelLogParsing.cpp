@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogLines.h"
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogPlainJSON.h"
@@ -712,15 +713,23 @@ bool readGoLine(QStringView text, int id, QelLogLine &line)
 // agree on what the line says. False, and the entry untouched, for another line.
 bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
 {
-    if (!LogFeature::LogParser::looksLikeLogLine(text))
-        return false;
+    namespace Formats = LogFeature::LogLineFormats;
     const QString entry = cut(text);
-    const LogFeature::LogRow row = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text);
+    // a layout's own fields where it has them all; a container's text inside its prefix and
+    // the prefix layouts are read as the paste analysis reads a whole entry
+    QList<LogFeature::LogField> fields;
+    if (std::optional<Formats::Reading> reading = Formats::read(text); reading && reading->innerStart < 0) {
+        fields = std::move(reading->fields);
+    } else if (LogFeature::LogParser::looksLikeLogLine(text)) {
+        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
+    } else {
+        return false;
+    }
     setPlain(line, text, id, QStringLiteral("INFO"), QString());
     QString timestamp;
     QelLogRequestFields request;
     bool hasMessage = false;
-    for (const LogFeature::LogField &field : row.fields) {
+    for (const LogFeature::LogField &field : std::as_const(fields)) {
         const QStringView name = field.nameView();
         if (name == u"time" && timestamp.isEmpty()) {
             timestamp = field.value();
@@ -796,7 +805,7 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
     return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value()
-        || LogFeature::LogParser::looksLikeLogLine(trimmed);
+        || LogFeature::LogLineFormats::matchesLine(trimmed) || LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 // Each part on a cache line of its own: the threads write their part's size per entry.
@@ -998,7 +1007,8 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
     if (logfmtLogFields(trimmed))
         return false;
     // an access or syslog line below another starts its own entry
-    return !startsLikeEntry(trimmed) && !LogFeature::LogParser::looksLikeLogLine(trimmed);
+    return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
+        && !LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)
