@@ -156,6 +156,9 @@ private Q_SLOTS:
                                     << QStringList{u"1 error"_qs, u"2 warnings"_qs};
         QTest::addRow("syslog") << kSyslog << "3 of 3 lines matched" << int(QelStatusTone::ok)
                                 << QStringList{u"0 errors"_qs, u"0 warnings"_qs};
+        QTest::addRow("prose") << u"Dear team,\nthe release is on Friday.\nThanks\n"_qs
+                               << "No line in a known log layout: 3 lines shown as plain text"
+                               << int(QelStatusTone::warning) << QStringList{u"0 errors"_qs, u"0 warnings"_qs};
         // bytes read as Latin-1, as a file of no known encoding would be, in lines of 50
         QString binary;
         for (int i = 0; i < 400; ++i) {
