@@ -221,8 +221,9 @@ QList<Code> search(QStringView query, qint64 category)
             keep = category > 0 || isCommon(entry.code);
         else if (byCode)
             keep = QString::number(entry.code).startsWith(prefix);
-        else
-            keep = entry.name.contains(trimmed, Qt::CaseInsensitive) || entry.meaning.contains(trimmed, Qt::CaseInsensitive);
+        else // a word of the class ("redirect", "server error") finds every code of it
+            keep = entry.name.contains(trimmed, Qt::CaseInsensitive) || entry.meaning.contains(trimmed, Qt::CaseInsensitive)
+                || classLabel(entry.code).contains(trimmed, Qt::CaseInsensitive);
         if (keep)
             found.append(entry);
     }
@@ -243,10 +244,8 @@ std::optional<ExactMatch> exactMatch(QStringView text)
     ExactMatch match;
     match.category = *number / 100 - 1;
     match.code = *matched;
-    for (const Code &candidate : codes()) {
-        if (candidate.code / 100 == *number / 100 && (isCommon(candidate.code) || candidate.code == *number))
-            match.codes.append(candidate);
-    }
+    // the code typed is the one result: its class's other codes are a click on the class away
+    match.codes.append(*matched);
     return match;
 }
 

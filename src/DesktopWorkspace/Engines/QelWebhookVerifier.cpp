@@ -145,7 +145,79 @@ Headers parseHeaders(QStringView text)
     return headers;
 }
 
-Provider detectProvider(const Headers &headers)
+std::optional<RawRequest> splitRawRequest(QStringView text)
+{
+    static const HostPlatform::Regex requestLine(u"^[A-Z]+ \\S+ HTTP/\\d(?:\\.\\d)?\\r?$");
+    const QStringView first = text.first(std::max<qsizetype>(0, text.indexOf(u'\n')));
+    if (first.isEmpty() || !requestLine.matchesWhole(first))
+        return std::nullopt;
+    const QString normalised = text.toString().replace(u"\r\n"_s, u"\n"_s);
+    const qsizetype blank = normalised.indexOf(u"\n\n"_s);
+    const qsizetype headersStart = normalised.indexOf(u'\n') + 1;
+    if (blank < 0)
+        return RawRequest{normalised.sliced(headersStart), QString()};
+    return RawRequest{normalised.sliced(headersStart, blank - headersStart), normalised.sliced(blank + 2)};
+}
+
+Headers mergedHeaders(const Headers &typed, const Headers &pasted)
+{
+    Headers merged = typed;
+    for (auto it = pasted.fields.cbegin(); it != pasted.fields.cend(); ++it) {
+        if (!merged.fields.contains(it.key()))
+            merged.fields.insert(it.key(), it.value());
+    }
+    return merged;
+}
+
+Input readInput(const QString &pasted, QStringView headersText)
+{
+    Input input{parseHeaders(headersText), pasted};
+    // a whole request pasted as the body brings its own headers; those typed apart win
+    if (std::optional<RawRequest> request = splitRawRequest(pasted)) {
+        input.headers = mergedHeaders(input.headers, parseHeaders(request->headers));
+        input.body = std::move(request->body);
+    }
+    return input;
+}
+
+namespace {
+
+// Who sent a body, by the members every payload of that sender carries.
+std::optional<Provider> providerOfBody(QStringView body)
+{
+    const QStringView trimmed = Text::trimmedWhitespaceAndNewlines(body);
+    if (!trimmed.startsWith(u'{'))
+        return std::nullopt;
+    const auto value = QelJSON::parse(trimmed);
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QelJSON::Object members = value->toObject();
+    const auto member = [&](QStringView key) -> const QelJSON * {
+        for (const QelJSON::Member &m : members) {
+            if (m.key == key)
+                return &m.value;
+        }
+        return nullptr;
+    };
+    const auto text = [&](QStringView key) {
+        const QelJSON *found = member(key);
+        return found && found->kind() == QelJSON::Kind::String ? found->toString() : QString();
+    };
+    if (text(u"object") == u"event" || text(u"id").startsWith(u"evt_"))
+        return Provider::stripe;
+    const QelJSON *sender = member(u"sender");
+    const QelJSON *repository = member(u"repository");
+    if ((sender && sender->isObject()) && ((repository && repository->isObject()) || member(u"organization")))
+        return Provider::github;
+    if (text(u"type") == u"event_callback" || text(u"type") == u"url_verification"
+        || (member(u"team_id") && member(u"api_app_id")))
+        return Provider::slack;
+    return std::nullopt;
+}
+
+} // namespace
+
+Provider detectProvider(const Headers &headers, QStringView body)
 {
     const auto has = [&](const char16_t *name) { return headers.fields.contains(QString::fromUtf16(name)); };
     if (has(u"stripe-signature"))
@@ -167,7 +239,10 @@ Provider detectProvider(const Headers &headers)
         return Provider::shopify;
     if (has(u"x-github-event"))
         return Provider::github;
-    return Provider::stripe;
+    if (has(u"x-slack-request-timestamp"))
+        return Provider::slack;
+    // no header says: the body's own shape does, before the default
+    return providerOfBody(body).value_or(Provider::stripe);
 }
 
 QString signatureValue(const Headers &headers, Provider provider)

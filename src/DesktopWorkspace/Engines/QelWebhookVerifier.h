@@ -55,7 +55,29 @@ struct Headers
 };
 
 Headers parseHeaders(QStringView text);
-Provider detectProvider(const Headers &headers);
+// From the headers, else from what the body says of its sender (a GitHub payload's repository
+// and sender, a Slack event callback), else Stripe.
+Provider detectProvider(const Headers &headers, QStringView body = {});
+
+// A whole HTTP request pasted as the body: its header lines and the body after the blank line.
+struct RawRequest
+{
+    QString headers;
+    QString body;
+};
+// None when the text does not start with a request line ("POST /path HTTP/1.1").
+std::optional<RawRequest> splitRawRequest(QStringView text);
+// The signature field's headers over those of a pasted request, which fill the gaps.
+Headers mergedHeaders(const Headers &typed, const Headers &pasted);
+
+// What the tool checks: the headers typed apart with those of a request pasted as the body,
+// and the body itself.
+struct Input
+{
+    Headers headers;
+    QString body;
+};
+Input readInput(const QString &pasted, QStringView headersText);
 // The provider's own header, else "Signature", else the loose line.
 QString signatureValue(const Headers &headers, Provider provider);
 // Seconds since 1970 that Slack and Stripe sign; none for the others.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -138,7 +139,17 @@ QelMoreMenu::QelMoreMenu(const QString &title, QWidget *parent)
     setAttribute(Qt::WA_Hover, true);
     setToolTip(title);
     setAccessibleName(title);
-    connect(this, &QAbstractButton::clicked, this, [this] { m_menu->popup(mapToGlobal(QPoint(0, height()))); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // Opened from the button's leading edge, but kept inside the window: the toolbar's
+        // More sits at its trailing end, where a menu hung from the left ran past the edge.
+        QPoint at = mapToGlobal(QPoint(0, height()));
+        const QWidget *top = window();
+        const int windowRight = top->mapToGlobal(QPoint(top->width(), 0)).x();
+        const int menuWidth = m_menu->sizeHint().width();
+        if (at.x() + menuWidth > windowRight)
+            at.setX(std::max(top->mapToGlobal(QPoint(0, 0)).x(), mapToGlobal(QPoint(width(), 0)).x() - menuWidth));
+        m_menu->popup(at);
+    });
 }
 
 bool QelMoreMenu::isRibbon() const

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -653,6 +654,35 @@ void QelDataTable::mousePressEvent(QMouseEvent *event)
     const int id = rowId(row);
     setSelectedId(id);
     Q_EMIT rowSelected(id);
+}
+
+std::optional<QString> QelDataTable::cutText(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_model->columns().size())
+        return std::nullopt;
+    const QelTableText cell = cellAt(row, column);
+    if (cell.badge || cell.text.isEmpty())
+        return std::nullopt;
+    const qreal width = columnWidths(contentWidth()).value(column) - (cell.fill ? 8 : 0);
+    const QFont font = cell.font ? *cell.font : cellFont(cell.mono);
+    const qsizetype lineEnd = cell.text.indexOf(u'\n');
+    const QString drawn = lineEnd >= 0 ? cell.text.first(lineEnd) : cell.text;
+    if (lineEnd < 0 && QFontMetricsF(font).horizontalAdvance(drawn) <= width)
+        return std::nullopt;
+    return cell.text;
+}
+
+bool QelDataTable::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (const std::optional<QString> text = cutText(rowAt(help->pos()), columnAt(help->pos())))
+            QToolTip::showText(help->globalPos(), *text, viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void QelDataTable::paintEvent(QPaintEvent *event)

@@ -198,6 +198,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The whole text of a cell its column cuts short (or that holds more lines than the one
+    // drawn), for its tooltip; absent for a cell shown whole.
+    std::optional<QString> cutText(int row, int column) const;
 
 Q_SIGNALS:
     // The user selected a row by clicking it.
@@ -206,6 +209,7 @@ Q_SIGNALS:
     void rowsReset();
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,7 +1,9 @@
 #include "DesktopWorkspace/Kit/QelLineText_p.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -75,6 +77,18 @@ QSize QelLineText::sizeHint() const
 QSize QelLineText::minimumSizeHint() const
 {
     return {0, sizeHint().height()};
+}
+
+bool QelLineText::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (shownText() != m_text)
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void QelLineText::paintEvent(QPaintEvent *)

@@ -29,6 +29,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // A text cut short offers its whole self as its tooltip.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -59,6 +59,10 @@ private Q_SLOTS:
         QTest::addRow("every code") << "xx" << qint64(0) << range(100, 599);
         QTest::addRow("4x is words") << "4x" << qint64(0) << QList<qint64>{};
         QTest::addRow("teapot") << "teapot" << qint64(0) << QList<qint64>{418};
+        // RFC 9110 section 15.4, "Redirection 3xx" (Python's HTTPStatus 300 to 399, and 306 the
+        // RFC keeps as unused): the class's own word finds the whole class
+        QTest::addRow("class word") << "redirect" << qint64(0) << range(300, 308);
+        QTest::addRow("class words") << "server error" << qint64(0) << range(500, 599);
         QTest::addRow("words ignore case") << "TOO" << qint64(0) << QList<qint64>{408, 413, 414, 425, 429, 431};
         QTest::addRow("1xx has no class") << "100" << qint64(1) << QList<qint64>{};
         QTest::addRow("class keeps its codes") << "5" << qint64(4) << range(500, 599);
@@ -100,9 +104,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("category"); // -1: no match
         QTest::addColumn<QList<qint64>>("codes");
-        QTest::addRow("common code") << "404" << qint64(3) << QList<qint64>{400, 401, 403, 404, 409, 429};
-        QTest::addRow("rare code joins its class") << "418" << qint64(3) << QList<qint64>{400, 401, 403, 404, 409, 418, 429};
-        QTest::addRow("server error, blanks around") << " 503\n" << qint64(4) << QList<qint64>{500, 502, 503};
+        QTest::addRow("common code") << "404" << qint64(3) << QList<qint64>{404};
+        QTest::addRow("rare code alone") << "418" << qint64(3) << QList<qint64>{418};
+        QTest::addRow("server error, blanks around") << " 503\n" << qint64(4) << QList<qint64>{503};
         QTest::addRow("informational never matches") << "101" << qint64(-1) << QList<qint64>{};
         QTest::addRow("class pattern") << "4xx" << qint64(-1) << QList<qint64>{};
         QTest::addRow("unlisted") << "299" << qint64(-1) << QList<qint64>{};

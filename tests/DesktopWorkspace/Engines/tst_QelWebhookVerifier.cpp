@@ -73,6 +73,63 @@ private Q_SLOTS:
         QCOMPARE(detectProvider(parseHeaders(headers)), provider);
     }
 
+    // Samples of the three senders, signed with Python's hmac (hmac.new(b"whsec_peer", ...,
+    // hashlib.sha256)): the body alone names its sender when no header does, and a whole
+    // request pasted as the body brings its own headers, whose signature then checks out.
+    void peerSamples_data()
+    {
+        QTest::addColumn<QString>("pasted"); // the body field
+        QTest::addColumn<QString>("headers"); // the signature field
+        QTest::addColumn<Provider>("provider");
+        QTest::addColumn<bool>("valid");
+
+        const QString github = QStringLiteral(
+            "{\"action\":\"opened\",\"number\":42,\"pull_request\":{\"id\":1,\"title\":\"Fix login\",\"user\":{\"login\":"
+            "\"octocat\"}},\"repository\":{\"full_name\":\"acme/web\"},\"sender\":{\"login\":\"octocat\"}}");
+        const QString stripe = QStringLiteral(
+            "{\"id\":\"evt_1PeerTest\",\"object\":\"event\",\"type\":\"invoice.paid\",\"created\":1767002100,\"data\":"
+            "{\"object\":{\"id\":\"in_1\",\"amount_paid\":2000,\"currency\":\"usd\"}}}");
+        const QString slack = QStringLiteral(
+            "{\"token\":\"x\",\"team_id\":\"T0001\",\"api_app_id\":\"A0001\",\"type\":\"event_callback\",\"event\":"
+            "{\"type\":\"app_mention\",\"text\":\"hi\"},\"event_time\":1767002100}");
+        const QString githubSignature = u"sha256=aebc919c57af3177df71a8f5b1b4efd1a68d6d9ab0bcaa4696297d54d08cad8f"_qs;
+        const QString stripeSignature =
+            u"t=1767002100,v1=decbba67f393515160511128b95046e3f9614cf0c76b5bbe36bb71464435f62e"_qs;
+        const QString slackSignature = u"v0=60043b7eb084e1ec44c0190daeae4a9617877a172f5e5f60601d5de8d349a822"_qs;
+
+        QTest::addRow("github pull_request, no headers") << github << "" << Provider::github << false;
+        QTest::addRow("stripe event, no headers") << stripe << "" << Provider::stripe << false;
+        QTest::addRow("slack event, no headers") << slack << "" << Provider::slack << false;
+        QTest::addRow("github raw request")
+            << u"POST /hooks/github HTTP/1.1\r\nHost: ci.example.test\r\nX-GitHub-Event: pull_request\r\n"
+               u"X-Hub-Signature-256: "_qs + githubSignature + u"\r\nContent-Type: application/json\r\n\r\n"_qs + github
+            << "" << Provider::github << true;
+        QTest::addRow("stripe raw request")
+            << u"POST /hooks/stripe HTTP/1.1\nHost: pay.example.test\nStripe-Signature: "_qs + stripeSignature
+                   + u"\n\n"_qs + stripe
+            << "" << Provider::stripe << true;
+        QTest::addRow("slack raw request")
+            << u"POST /slack/events HTTP/1.1\nX-Slack-Request-Timestamp: 1767002100\nX-Slack-Signature: "_qs
+                   + slackSignature + u"\n\n"_qs + slack
+            << "" << Provider::slack << true;
+        QTest::addRow("github body, signature typed apart") << github << githubSignature << Provider::github << true;
+    }
+    void peerSamples()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, headers);
+        QFETCH(Provider, provider);
+        QFETCH(bool, valid);
+
+        const Input input = readInput(pasted, headers);
+        const Headers &parsed = input.headers;
+        const QString &payload = input.body;
+        QCOMPARE(detectProvider(parsed, payload), provider);
+        const Verdict verdict = verify(payload, parsed, u"whsec_peer"_qs, provider, {});
+        QCOMPARE(std::holds_alternative<Valid>(verdict), valid);
+        QVERIFY(QelWebhookVerifier::event(payload, parsed).isJSON);
+    }
+
     void verdicts_data()
     {
         QTest::addColumn<QString>("headers");

@@ -174,6 +174,21 @@ private Q_SLOTS:
         }
     }
 
+    // A cell its column cuts short, or that holds a second line, offers its whole text as its
+    // tooltip; a cell shown whole offers none.
+    void cutCellsHaveTheirText()
+    {
+        const QString longName = QStringLiteral("X-RateLimit-Remaining-Requests-For-This-Window");
+        QelDataTable table(QelTableColumn::columns("90px 1fr", {"Header", "Value"}), 30, false);
+        table.setRows({{1, {longName, "7"}}, {2, {"Age", "one\ntwo"}}});
+        table.resize(400, table.sizeHint().height());
+        QCOMPARE(table.cutText(0, 0), std::optional(longName));
+        QCOMPARE(table.cutText(0, 1), std::nullopt);
+        QCOMPARE(table.cutText(1, 0), std::nullopt);
+        QCOMPARE(table.cutText(1, 1), std::optional(QStringLiteral("one\ntwo")));
+        QCOMPARE(table.cutText(5, 0), std::nullopt);
+    }
+
     void naturalHeightAndSelection()
     {
         QelDataTable table(QelTableColumn::columns("1fr 120px", {"Name", "Size"}, {}, {1}), 30, false);

@@ -290,7 +290,8 @@ void TestQelToolRows::cronOutputIsTheReport_data()
     QTest::newRow("nothing typed") << u"  "_qs << QString();
     QTest::newRow("problem") << u"75 * * * * "_qs << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
     QTest::newRow("never runs") << u"0 0 31 2 *"_qs
-                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n\nNext runs · "_qs;
+                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n"
+                                   u"Never runs: February has no 31st\n\nNext runs · "_qs;
     QTest::newRow("runs") << u"@hourly"_qs << u"@hourly\nEvery hour\n\nNext runs · "_qs;
 }
 

@@ -97,6 +97,43 @@ QelDevOpsProblem serviceProblem(const QString &status, const QString &detail, st
                  : std::nullopt};
 }
 
+// A line indented with a tab, which YAML forbids, or a Kubernetes manifest (a document with
+// apiVersion and kind at its top level) pasted where a Compose file belongs.
+std::optional<QelDevOpsProblem> misreadFile(const QString &text)
+{
+    bool apiVersion = false;
+    bool kind = false;
+    QString kindName;
+    int number = 0;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        ++number;
+        qsizetype indent = 0;
+        while (indent < line.size() && (line[indent] == u' ' || line[indent] == u'\t'))
+            ++indent;
+        const QStringView rest = line.sliced(indent);
+        if (line.first(indent).contains(u'\t') && !rest.trimmed().isEmpty() && !rest.startsWith(u'#'))
+            return QelDevOpsProblem{faultTitle,
+                                    QStringLiteral("Line ") + QString::number(number)
+                                        + QStringLiteral(" is indented with a tab. YAML indents with spaces only."),
+                                    QStringLiteral("Tab indentation"), number,
+                                    QStringLiteral("Line ") + QString::number(number)
+                                        + QStringLiteral(": indent with spaces, not tabs.")};
+        if (indent == 0) {
+            apiVersion = apiVersion || line.startsWith(u"apiVersion:");
+            if (line.startsWith(u"kind:") && !kind) {
+                kind = true;
+                kindName = line.sliced(5).trimmed().toString();
+            }
+        }
+    }
+    if (apiVersion && kind && !text.contains(QStringLiteral("\nservices:")) && !text.startsWith(u"services:"))
+        return QelDevOpsProblem{QStringLiteral("This is a Kubernetes manifest"),
+                                QStringLiteral("It declares apiVersion and kind") + (kindName.isEmpty() ? QString() : QStringLiteral(" (") + kindName + u')')
+                                    + QStringLiteral(", not Compose services. Open it in the Kubernetes YAML Inspector."),
+                                QStringLiteral("Kubernetes manifest"), std::nullopt, std::nullopt};
+    return std::nullopt;
+}
+
 } // namespace
 
 QStringView imageLastPiece(QStringView image)
@@ -122,6 +159,9 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
 {
     const QelYAMLLines scanned = QelYAMLLines::build(text);
     QelYAMLLines::Index lines(scanned);
+    // what the YAML reader would only call a parse error, said in the user's terms
+    if (std::optional<QelDevOpsProblem> misread = misreadFile(text))
+        return *misread;
     const auto parsed = QelDataFormat::parse(text, QelDataFormat::yaml);
     if (!parsed) {
         const QString description = parsed.error().message;
@@ -160,12 +200,12 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
                                   service.line, QStringLiteral("service ") + quoted(service.name) + QStringLiteral(" needs image or build."));
         service.dependsOn = stringList(settings.find(u"depends_on"));
         for (const QString &dependency : service.dependsOn) {
-            if (!names.contains(dependency))
-                return serviceProblem(QStringLiteral("Unknown service"),
-                                      service.name + QStringLiteral(" depends on ") + quoted(dependency)
-                                          + QStringLiteral(", which isn\u2019t a service."),
-                                      lines.line(Path{QStringLiteral("services"), service.name, QStringLiteral("depends_on")}),
-                                      QStringLiteral("service ") + quoted(dependency) + QStringLiteral(" is not defined."));
+            if (!names.contains(dependency) && !report.fault)
+                report.fault = serviceProblem(QStringLiteral("Unknown service"),
+                                              service.name + QStringLiteral(" depends on ") + quoted(dependency)
+                                                  + QStringLiteral(", which isn\u2019t a service."),
+                                              lines.line(Path{QStringLiteral("services"), service.name, QStringLiteral("depends_on")}),
+                                              QStringLiteral("service ") + quoted(dependency) + QStringLiteral(" is not defined."));
         }
         if (service.image) {
             ++imaged;
@@ -191,7 +231,9 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
         report.envFiles += stringList(settings.find(u"env_file"));
         report.services.append(std::move(service));
     }
-    if (std::any_of(report.services.cbegin(), report.services.cend(), [](const Service &s) { return !s.dependsOn.isEmpty(); }))
+    if (report.fault)
+        report.checks.append({false, report.fault->detail});
+    else if (std::any_of(report.services.cbegin(), report.services.cend(), [](const Service &s) { return !s.dependsOn.isEmpty(); }))
         report.checks.append({true, QStringLiteral("All depends_on services exist")});
     if (imaged > 0 && std::none_of(report.services.cbegin(), report.services.cend(), [](const Service &s) { return bool(s.tagWarning); }))
         report.checks.append({true, imaged == 1 ? QStringLiteral("Image tag is pinned") : QStringLiteral("All image tags are pinned")});

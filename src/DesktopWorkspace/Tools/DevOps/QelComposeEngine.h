@@ -46,6 +46,9 @@ struct Report
     int ports = 0;   // port entries over all services
     QString merged;  // the file as block YAML, inline env_file values marked "  # not loaded"
     QStringList envFiles;
+    // The first dependency on a service that doesn't exist: the file's fault, shown with its
+    // services rather than in place of them.
+    std::optional<QelDevOpsProblem> fault;
 
     friend bool operator==(const Report &, const Report &) = default;
 };

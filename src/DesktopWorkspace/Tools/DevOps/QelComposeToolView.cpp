@@ -151,7 +151,10 @@ void QelComposeToolView::refresh()
     m_picker->setSelected({view});
     showDevOpsStatus(*m_status, QelComposeScreen::status(result, view));
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
-    m_input->setMarks(problem ? std::optional(*problem) : std::nullopt, std::nullopt);
+    const Report *shown = result ? std::get_if<Report>(result) : nullptr;
+    // a fault the services are still shown with marks its line too
+    const QelDevOpsProblem *marked = problem ? problem : shown && shown->fault ? &*shown->fault : nullptr;
+    m_input->setMarks(marked ? std::optional(*marked) : std::nullopt, std::nullopt);
     if (showMissing(problem, result))
         return;
     const Report &report = std::get<Report>(*result);

@@ -156,8 +156,9 @@ QString timePhrase(const QList<CronField> &fields, const QList<int> &minutes, co
     if (s0.startsWith(u"*/")) {
         QString phrase = u"Every "_qs + s0.mid(2) + u" minutes"_qs;
         if (!isPlainStar(s1)) {
+            // the window ends at the last run, not at the top of the last hour
             if (isConsecutive(hours))
-                phrase += u", "_qs + hourName(hours.first()) + u" to "_qs + hourName(hours.last());
+                phrase += u", "_qs + hourName(hours.first()) + u" to "_qs + clockLabel(hours.last(), minutes.last(), false);
             else
                 phrase += u", during "_qs + hourList();
         }
@@ -180,7 +181,7 @@ QString timePhrase(const QList<CronField> &fields, const QList<int> &minutes, co
         if (hours.size() == 1)
             return u"Every minute, "_qs + hourName(hours.first()) + u" to "_qs + clockLabel(hours.first(), 59, false);
         if (isConsecutive(hours))
-            return u"Every minute, "_qs + hourName(hours.first()) + u" to "_qs + hourName(hours.last());
+            return u"Every minute, "_qs + hourName(hours.first()) + u" to "_qs + clockLabel(hours.last(), 59, false);
     }
     return QString::number(qint64(minutes.size()) * hours.size()) + u" times a day"_qs;
 }
@@ -322,7 +323,7 @@ Evaluation evaluate(const QString &expression)
     const auto parsed = parseExpanded(expression);
     if (!parsed)
         return std::unexpected(unreadable(QString()));
-    Report report{*parsed, summary(parsed->fields), {}, cadence(parsed->fields)};
+    Report report{*parsed, summary(parsed->fields), {}, cadence(parsed->fields), neverRuns(parsed->fields)};
     for (int i = 0; i < 5; ++i) {
         const QString &source = parsed->fields[i].source;
         report.fields.append({source, labels()[i], meaning(replaceNames(source, i), i)});
@@ -420,6 +421,30 @@ QString cadence(const QList<CronField> &fields)
     return month ? u"Once a matching day"_qs : u"Daily"_qs;
 }
 
+std::optional<QString> neverRuns(const QList<CronField> &fields)
+{
+    if (fields.size() != 5 || !isRestricted(fields[2]) || isRestricted(fields[4]))
+        return std::nullopt;
+    // the longest each month gets, February in a leap year
+    static constexpr int longest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const QList<int> days = sorted(fields[2].values);
+    const QList<int> months = sorted(fields[3].values);
+    for (int month : months) {
+        if (month >= 1 && month <= 12 && days.first() <= longest[month - 1])
+            return std::nullopt;
+    }
+    QStringList dayNames;
+    for (int day : days)
+        dayNames.append(ordinal(day));
+    QStringList monthNames;
+    for (int month : months)
+        monthNames.append(fullMonths()[month - 1]);
+    const QString anyDay = dayNames.size() == 1
+        ? dayNames.first()
+        : dayNames.mid(0, dayNames.size() - 1).join(u", "_qs) + u" or "_qs + dayNames.last();
+    return joinList(monthNames) + (months.size() == 1 ? u" has no "_qs : u" have no "_qs) + anyDay;
+}
+
 std::optional<int> presetIndex(const QString &expression)
 {
     const auto parsed = parseExpanded(expression);
@@ -451,7 +476,10 @@ QString report(const QString &expression, const QDateTime &now, const QTimeZone 
     const auto parsed = parseExpanded(expression);
     if (!parsed)
         return trimmed + u"\nCan’t read this expression"_qs;
-    QStringList lines{trimmed, summary(parsed->fields), QString(), u"Next runs · "_qs + zoneOffsetLabel(zone, now)};
+    QStringList lines{trimmed, summary(parsed->fields)};
+    if (const std::optional<QString> never = neverRuns(parsed->fields))
+        lines.append(u"Never runs: "_qs + *never);
+    lines << QString() << u"Next runs · "_qs + zoneOffsetLabel(zone, now);
     const QList<QDateTime> runs = parsed->nextRuns(now, zone, 5);
     for (int index = 0; index < runs.size(); ++index)
         lines.append(QString::number(index + 1) + u'\t' + runText(runs[index], zone) + u'\t'

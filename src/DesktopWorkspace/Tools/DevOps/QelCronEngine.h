@@ -35,6 +35,8 @@ struct Report
     QString summary;
     QList<Field> fields; // five, in field order
     QString cadence;
+    // Why the schedule never runs ("February has no 30th"); absent when it runs.
+    std::optional<QString> neverRuns;
 };
 
 struct Preset
@@ -59,6 +61,9 @@ Evaluation evaluate(const QString &expression);
 QString meaning(const QString &text, int field);
 QString summary(const QList<CronField> &fields);
 QString cadence(const QList<CronField> &fields);
+// Why no date ever matches: days of the month that none of the months has, with the weekday
+// left open (a restricted weekday runs on its own). Absent for a schedule that runs.
+std::optional<QString> neverRuns(const QList<CronField> &fields);
 std::optional<int> presetIndex(const QString &expression);
 // The expression, its summary and its next five runs after `now` in `zone`; problems as text.
 QString report(const QString &expression, const QDateTime &now, const QTimeZone &zone);

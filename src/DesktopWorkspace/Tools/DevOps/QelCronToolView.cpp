@@ -233,11 +233,22 @@ void QelCronToolView::refresh()
         showResult(QelEmptyState::failure(problem.title, problem.detail, QStringLiteral("error")), text.trimmed());
         return;
     }
-    m_status->setStatus(QStringLiteral("Valid cron"), CraftelColor::success, {(*evaluation)->cadence});
-    m_verdict->setText(QStringLiteral("Valid"));
-    m_verdict->setStyleSheet(colourStyle(CraftelColor::successText));
+    // a schedule no date matches reads, but is no working schedule
+    if (const std::optional<QString> never = (*evaluation)->neverRuns) {
+        m_status->setStatus(QStringLiteral("Never runs"), CraftelColor::warning, {*never});
+        m_verdict->setText(QStringLiteral("Never runs"));
+        m_verdict->setStyleSheet(colourStyle(CraftelColor::warningText));
+    } else {
+        m_status->setStatus(QStringLiteral("Valid cron"), CraftelColor::success, {(*evaluation)->cadence});
+        m_verdict->setText(QStringLiteral("Valid"));
+        m_verdict->setStyleSheet(colourStyle(CraftelColor::successText));
+    }
     tick();
-    m_ticker->start();
+    // a schedule that never runs has no next run to count down to
+    if ((*evaluation)->neverRuns)
+        m_ticker->stop();
+    else
+        m_ticker->start();
 }
 
 void QelCronToolView::tick()
@@ -266,7 +277,6 @@ QWidget *QelCronToolView::makeLiveResult(const QDateTime &now)
         return nullptr;
     const QelCronEngine::Report &report = **evaluation;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QList<QDateTime> runs = report.schedule.nextRuns(now, zone, 5);
     const std::optional<int> preset = QelCronEngine::presetIndex(trimmed);
 
     auto *column = new QelDevOpsColumn(12);
@@ -290,6 +300,15 @@ QWidget *QelCronToolView::makeLiveResult(const QDateTime &now)
     }
 
     column->addWidget(new QelDevOpsSection(QStringLiteral("Next runs · ") + zoneOffsetLabel(zone, now)));
+    if (report.neverRuns) {
+        auto *notice = textLabel(QStringLiteral("This schedule never runs: ") + *report.neverRuns + u'.',
+                                 CraftelFont::system(12.5), CraftelColor::warningText);
+        notice->setObjectName(QStringLiteral("cron.neverRuns"));
+        notice->setWordWrap(true);
+        column->addWidget(notice);
+        return column;
+    }
+    const QList<QDateTime> runs = report.schedule.nextRuns(now, zone, 5);
     auto *table = new QelDataTable(QelTableColumn::columns(QStringLiteral("40px minmax(0,1fr) 120px"),
                                                            {QStringLiteral("#"), QStringLiteral("Time"), QStringLiteral("In")}),
                                    30, false);

@@ -304,8 +304,22 @@ QString displayValue(QStringView key, const QString &value, bool reveal)
         return value;
     if (const auto prefix = secretValuePattern().firstMatch(value))
         return prefix->captured(value).toString() + bullets;
-    if (const auto scheme = schemePattern().firstMatch(value))
-        return scheme->captured(value).toString() + QStringLiteral("…");
+    if (const auto scheme = schemePattern().firstMatch(value)) {
+        // The secret of an address is its user part (and a path for a secret-named key); its
+        // host stays, so that two addresses that differ where they point can be told apart.
+        const QStringView rest = QStringView(value).sliced(scheme->whole.end);
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
+            ++end;
+        const QStringView authority = rest.first(end);
+        const QString shown = scheme->captured(value).toString();
+        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+            const qsizetype colon = authority.first(at).indexOf(u':');
+            const QString user = colon >= 0 ? authority.first(colon + 1).toString() : QString();
+            return shown + user + bullets + authority.sliced(at).toString() + rest.sliced(end).toString();
+        }
+        return shown + authority.toString() + (end < rest.size() ? u'/' + bullets : QString());
+    }
     return bullets;
 }
 

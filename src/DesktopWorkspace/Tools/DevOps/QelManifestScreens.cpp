@@ -48,6 +48,8 @@ QelDevOpsStatus QelComposeScreen::status(const QelComposeEngine::Result *result,
     if (const auto *problem = std::get_if<QelDevOpsProblem>(result))
         return problemStatus(*problem);
     const auto &report = std::get<QelComposeEngine::Report>(*result);
+    if (report.fault)
+        return problemStatus(*report.fault);
     if (view == mergedView) {
         QStringList facts;
         if (report.envFiles.size() == 1)

@@ -17,10 +17,17 @@ constexpr std::array<QStringView, 12> libraryPathMarkers{
     u"node_modules", u"node:",     u"internal/", u"site-packages",  u"dist-packages",   u"/lib/python",
     u"<frozen",      u"/usr/lib",  u"/usr/local/go/", u"/go/src/runtime", u"/System/", u"/Library/Developer/"};
 
-constexpr std::array<QStringView, 13> jvmLibraryPrefixes{
-    u"java.",       u"javax.",       u"jdk.",      u"sun.",       u"com.sun.",
-    u"kotlin.",     u"kotlinx.",     u"scala.",    u"org.junit.", u"org.springframework.",
-    u"org.apache.", u"io.netty.",    u"reactor."};
+// The runtime and the frameworks, then the drivers, pools and libraries a JVM application
+// most often calls into: a JDBC driver's frames are no more the user's code than the JDK's.
+constexpr std::array<QStringView, 40> jvmLibraryPrefixes{
+    u"java.",          u"javax.",          u"jdk.",           u"sun.",          u"com.sun.",
+    u"kotlin.",        u"kotlinx.",        u"scala.",         u"org.junit.",    u"org.springframework.",
+    u"org.apache.",    u"io.netty.",       u"reactor.",       u"jakarta.",      u"com.mysql.",
+    u"org.postgresql.", u"org.mariadb.",   u"oracle.jdbc.",   u"com.microsoft.sqlserver.", u"org.h2.",
+    u"org.hibernate.", u"com.zaxxer.hikari.", u"org.mybatis.", u"org.jooq.",    u"com.fasterxml.",
+    u"com.google.",    u"io.grpc.",        u"okhttp3.",       u"okio.",         u"retrofit2.",
+    u"org.slf4j.",     u"ch.qos.logback.", u"org.eclipse.",   u"org.jboss.",    u"io.undertow.",
+    u"org.glassfish.", u"io.micrometer.",  u"org.mockito.",   u"org.testng.",   u"net.bytebuddy."};
 
 constexpr std::array<QStringView, 16> systemImages{
     u"libswiftCore.dylib", u"libsystem_kernel.dylib", u"libsystem_pthread.dylib", u"libdispatch.dylib",
@@ -99,12 +106,13 @@ QStringView withoutCarriageReturn(QStringView line)
 // line order.
 struct Event
 {
-    enum class Kind { traceback, frame, panic, fatal, header };
+    enum class Kind { traceback, frame, panic, fatal, header, cause };
     Kind kind = Kind::frame;
     Pattern pattern = Pattern::python;
     Frame frame;
     QString language; // what a frame proposes for the runtime
     std::optional<QString> type;
+    QString name; // the header's name as written
     std::optional<QString> message;
 };
 
@@ -197,13 +205,18 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         event.message = trimmed.mid(at + 13).toString();
         return event;
     }
-    const auto found = search(exceptionHeaderPattern(), trimmed);
+    // a Java cause starts the cause's own list of frames
+    static constexpr QStringView causedBy = u"Caused by: ";
+    const bool cause = trimmed.startsWith(causedBy);
+    const QStringView header = cause ? trimmed.sliced(causedBy.size()) : trimmed;
+    const auto found = search(exceptionHeaderPattern(), header);
     if (!found || trimmed.startsWith(u"at "))
         return std::nullopt;
-    Event event{Event::Kind::header};
-    event.type = group(trimmed, *found, 1).split(u'.', Qt::SkipEmptyParts).last();
+    Event event{cause ? Event::Kind::cause : Event::Kind::header};
+    event.name = group(header, *found, 1);
+    event.type = event.name.split(u'.', Qt::SkipEmptyParts).last();
     if (found->hasGroup(2))
-        event.message = HostPlatform::Text::trimmedWhitespace(found->captured(trimmed, 2)).toString();
+        event.message = HostPlatform::Text::trimmedWhitespace(found->captured(header, 2)).toString();
     return event;
 }
 
@@ -251,9 +264,13 @@ public:
         case Event::Kind::traceback:
             m_report.language = QStringLiteral("Python");
             m_python = true;
+            // a traceback after another is the exception raised while handling that one
+            if (!m_report.frames.isEmpty())
+                m_pythonHeaders.resize(++m_section + 1);
             return;
         case Event::Kind::frame:
             event.frame.inputLine = number;
+            event.frame.cause = m_section;
             if (event.pattern == Pattern::python)
                 m_python = true;
             if (event.pattern == Pattern::java) {
@@ -276,10 +293,18 @@ public:
             m_report.language = event.kind == Event::Kind::panic ? QStringLiteral("Go") : QStringLiteral("Swift");
             return;
         case Event::Kind::header:
+            if (m_python)
+                m_pythonHeaders[m_section] = causeOf(event);
             if (m_report.type && !m_python)
                 return;
             m_report.type = event.type;
             m_report.message = event.message;
+            return;
+        case Event::Kind::cause:
+            if (m_python)
+                return;
+            m_report.causes.append(causeOf(event));
+            m_section = int(m_report.causes.size());
             return;
         }
     }
@@ -290,14 +315,32 @@ public:
             return std::nullopt;
         if (m_python && m_report.frames.size() >= 2)
             std::reverse(m_report.frames.begin(), m_report.frames.end());
+        if (m_python && m_section > 0) {
+            // the last traceback is the one reported; each one before it led to the next
+            for (Frame &frame : m_report.frames)
+                frame.cause = m_section - frame.cause;
+            m_report.causes.clear();
+            for (int section = m_section - 1; section >= 0; --section)
+                m_report.causes.append(m_pythonHeaders[section]);
+        }
         if (m_report.message && m_report.message->isEmpty())
             m_report.message.reset();
         return std::move(m_report);
     }
 
 private:
+    static Cause causeOf(const Event &event)
+    {
+        std::optional<QString> message = event.message;
+        if (message && message->isEmpty())
+            message.reset();
+        return {event.type.value_or(QString()), event.name, std::move(message)};
+    }
+
     Report m_report;
     bool m_python = false;
+    int m_section = 0; // the frames' cause, as they are read
+    QList<Cause> m_pythonHeaders{Cause()}; // the last header of each Python traceback
 };
 
 } // namespace
@@ -331,16 +374,42 @@ std::optional<Report> parse(const QString &text)
     return fold.finish();
 }
 
+QList<int> sectionRows(const Report &report, const QList<Frame> &frames)
+{
+    QList<int> rows;
+    int cause = 0;
+    for (int at = 0; at < int(frames.size()); ++at) {
+        for (; cause < frames[at].cause && cause < report.causes.size(); ++cause)
+            rows.append(-(cause + 1));
+        rows.append(at);
+    }
+    for (; cause < report.causes.size(); ++cause)
+        rows.append(-(cause + 1));
+    return rows;
+}
+
 QString copyText(const Report &report, const QList<Frame> &frames)
 {
     QStringList lines;
     if (report.type)
         lines << (report.message ? *report.type + QStringLiteral(": ") + *report.message : *report.type);
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        const Frame &frame = frames[i];
-        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(QString::number(i + 1), frame.function, frame.file, frame.line);
+    for (const int at : sectionRows(report, frames)) {
+        if (at < 0) {
+            lines << causeLine(report.causes[-at - 1]);
+            continue;
+        }
+        const Frame &frame = frames[at];
+        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(QString::number(at + 1), frame.function, frame.file, frame.line);
     }
     return lines.join(u'\n');
+}
+
+QString causeLine(const Cause &cause)
+{
+    QString line = QStringLiteral("Caused by: ") + cause.name;
+    if (cause.message)
+        line += QStringLiteral(": ") + *cause.message;
+    return line;
 }
 
 QString cleanFunction(QStringView name)

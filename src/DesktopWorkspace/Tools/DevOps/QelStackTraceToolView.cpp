@@ -144,10 +144,24 @@ QWidget *QelStackTraceToolView::makeReport()
                                                         QStringLiteral("File"), QStringLiteral("Line")}),
                                30, true);
     m_table->setObjectName(QStringLiteral("stackTrace.frames"));
-    m_table->setRowSource({[this] { return int(m_shown.size()); }, [](int row) { return row; },
+    m_table->setRowSource({[this] { return int(m_rows.size()); }, [](int row) { return row; },
                            [this](int row, int column, bool) {
-                               const Frame &frame = m_shown[row];
-                               const QString texts[] = {QString::number(row + 1), frame.function, frame.file, frame.line};
+                               if (const int at = m_rows[row]; at < 0) {
+                                   const auto shown = this->report();
+                                   const qsizetype cause = -at - 1;
+                                   // the cause's type under Function, its message under File
+                                   QString texts[4];
+                                   if (shown && cause < shown->causes.size()) {
+                                       texts[1] = QStringLiteral("Caused by: ") + shown->causes[cause].type;
+                                       texts[2] = shown->causes[cause].message.value_or(QString());
+                                   }
+                                   QelTableText cell{texts[column], false, std::nullopt};
+                                   cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
+                                   return cell;
+                               }
+                               const int at = m_rows[row];
+                               const Frame &frame = m_shown[at];
+                               const QString texts[] = {QString::number(at + 1), frame.function, frame.file, frame.line};
                                QelTableText cell{texts[column], false, std::nullopt};
                                cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5)
                                                        : DesignSystem::CraftelFont::monospaced(12);
@@ -155,7 +169,12 @@ QWidget *QelStackTraceToolView::makeReport()
                            }});
     m_table->setRowTint([this](const QelTableRow &row) -> std::optional<DesignSystem::CraftelDynamicColor> {
         const auto shown = this->report();
-        if (shown && row.id >= 0 && row.id < m_shown.size() && m_shown[row.id] == shown->frames.first())
+        if (!shown || row.id < 0 || row.id >= m_rows.size())
+            return std::nullopt;
+        const int at = m_rows[row.id];
+        if (at < 0)
+            return DesignSystem::craftelDynamic(0x8E8E93, 0x98989D, 0.10f, 0.18f);
+        if (m_shown[at] == shown->frames.first())
             return DesignSystem::craftelDynamic(0xFF3B30, 0xFF453A, 0.10f, 0.18f);
         return std::nullopt;
     });
@@ -219,6 +238,7 @@ void QelStackTraceToolView::refresh()
     }
     if (!shown) {
         m_shown.clear();
+        m_rows.clear();
         m_table->rowSourceChanged();
         reportsPaneText(m_content, QString());
         return;
@@ -242,6 +262,7 @@ void QelStackTraceToolView::refresh()
     m_thrownIn->setText(m_thrownIn->fontMetrics().elidedText(thrownText, Qt::ElideMiddle,
                                                             std::max(m_thrownIn->width(), 200)));
     m_shown = shownFrames(*shown, allFrames);
+    m_rows = QelStackTraceEngine::sectionRows(*shown, m_shown);
     m_table->rowSourceChanged();
     m_content->setCurrentWidget(m_report);
     reportsPaneText(m_content, QelStackTraceEngine::copyText(*shown, m_shown));

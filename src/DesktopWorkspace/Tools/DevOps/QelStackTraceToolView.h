@@ -50,6 +50,8 @@ private:
     Result m_result;
     QelDevOpsTask *m_task;
     QList<QelStackTraceEngine::Frame> m_shown;
+    // The table's rows: a frame's place in m_shown, or -k for the heading of cause k.
+    QList<int> m_rows;
 
     QelStatus *m_status;
     QelTextArea *m_editor;

@@ -20,7 +20,6 @@ namespace {
 
 using HostPlatform::Regex;
 
-constexpr qsizetype maxMatches = 5000;
 // The editor's marks scan the text on every keystroke, so a text of a few hundred thousand
 // units is matched and read on several threads too.
 constexpr qsizetype scanPiece = 50'000;
@@ -340,14 +339,8 @@ Report scan(QStringView text, bool compact)
         HostPlatform::lineAlignedPieces(text, std::max<qsizetype>(1, text.size() / scanPiece));
     const qsizetype pieces = qsizetype(starts.size()) - 1;
     const qsizetype threads = HostPlatform::pieceCount(text.size(), scanPiece);
-    QList<Hit> hits;
-    TakenRanges taken;
-    Report report;
-    for (const Pattern &pattern : all) {
-        const bool included = pattern.format != Format::compact || compact;
-        const qsizetype room = included ? maxMatches - hits.size() : std::numeric_limits<qsizetype>::max();
-        if (room <= 0)
-            continue;
+    // The finds of one pattern clear of `taken`, at most `room` of them, piece by piece.
+    const auto findAll = [&](const Pattern &pattern, qsizetype room, const TakenRanges &taken) {
         std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(static_cast<size_t>(pieces));
         std::vector<std::atomic<qsizetype>> finished(static_cast<size_t>(pieces)); // matches of a finished piece
         HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype piece) {
@@ -384,7 +377,17 @@ Report scan(QStringView text, bool compact)
             }
             finished[size_t(piece)].store(qsizetype(out.size()), std::memory_order_relaxed);
         });
-        for (const auto &piece : found) {
+        return found;
+    };
+    QList<Hit> hits;
+    TakenRanges taken;
+    Report report;
+    for (const Pattern &pattern : all) {
+        const bool included = pattern.format != Format::compact || compact;
+        const qsizetype room = included ? maxMatches - hits.size() : std::numeric_limits<qsizetype>::max();
+        if (room <= 0)
+            continue;
+        for (const auto &piece : findAll(pattern, room, taken)) {
             for (const auto &[start, end] : piece) {
                 if (!included) {
                     report.compactCandidates.append(text.mid(start, end - start).toString());
@@ -394,6 +397,26 @@ Report scan(QStringView text, bool compact)
                 }
             }
         }
+    }
+    report.found = hits.size();
+    if (hits.size() == maxMatches) {
+        // The cap is the table's, not the text's: the finds past it are counted, so that the
+        // screen can say how many it leaves out, up to a bound that keeps a huge log quick.
+        TakenRanges counted;
+        qsizetype total = 0;
+        for (const Pattern &pattern : all) {
+            if ((pattern.format == Format::compact && !compact) || total >= countLimit)
+                continue;
+            for (const auto &piece : findAll(pattern, countLimit - total, counted)) {
+                for (const auto &[start, end] : piece) {
+                    if (total < countLimit) {
+                        counted.add(start, end);
+                        ++total;
+                    }
+                }
+            }
+        }
+        report.found = std::max(total, hits.size());
     }
     std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.start < b.start; });
 
@@ -470,14 +493,19 @@ Replaced replace(QStringView text, const QList<Match> &matches, int outputFormat
     return replaced;
 }
 
-QString reportText(const QList<Match> &matches, const QTimeZone &zone)
+QString timeColumnTitle(const QTimeZone &zone)
 {
-    return reportText(matches, displayTexts(matches, zone));
+    return zone == QTimeZone::utc() ? QStringLiteral("UTC time") : QStringLiteral("Local time");
 }
 
-QString reportText(const QList<Match> &matches, const QStringList &localTimes)
+QString reportText(const QList<Match> &matches, const QTimeZone &zone)
 {
-    QStringList lines{QStringLiteral("Found\tFormat\tLocal time\tLine")};
+    return reportText(matches, displayTexts(matches, zone), zone);
+}
+
+QString reportText(const QList<Match> &matches, const QStringList &localTimes, const QTimeZone &zone)
+{
+    QStringList lines{QStringLiteral("Found\tFormat\t") + timeColumnTitle(zone) + QStringLiteral("\tLine")};
     for (qsizetype i = 0; i < matches.size(); ++i) {
         const Match &match = matches[i];
         lines << QStringLiteral("%1\t%2\t%3\t%4").arg(match.text, rawValue(match.format), localTimes.value(i),

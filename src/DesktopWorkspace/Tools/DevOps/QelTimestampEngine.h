@@ -41,6 +41,9 @@ struct Report
 {
     QList<Match> matches; // by location; no two overlap
     QStringList compactCandidates; // compact dates left out while compact dates are off
+    // Finds in the whole text, those past the cap of `matches` included, counted up to
+    // countLimit; the same as the finds kept when the cap is not reached.
+    qsizetype found = 0;
 
     friend bool operator==(const Report &, const Report &) = default;
 };
@@ -57,7 +60,9 @@ struct Replaced
 inline constexpr int outputFormatCount = 4;
 QString outputFormatName(int index);
 
-// At most 5,000 finds; a find that reads as no date leaves its place taken.
+// At most maxMatches finds; a find that reads as no date leaves its place taken.
+inline constexpr qsizetype maxMatches = 5000;
+inline constexpr qsizetype countLimit = 1'000'000;
 Report scan(QStringView text, bool compact);
 int formatCount(const QList<Match> &matches);
 QString displayText(const Match &match, const QTimeZone &zone);
@@ -68,6 +73,8 @@ QString outputText(const Match &match, int outputFormat, const QTimeZone &zone);
 Replaced replace(QStringView text, const QList<Match> &matches, int outputFormat, const QTimeZone &zone);
 QString reportText(const QList<Match> &matches, const QTimeZone &zone);
 // The same, from the local times already made for the finds (one per find, in order).
-QString reportText(const QList<Match> &matches, const QStringList &localTimes);
+QString reportText(const QList<Match> &matches, const QStringList &localTimes, const QTimeZone &zone);
+// The title of the column of the finds' times in `zone`: "UTC time" or "Local time".
+QString timeColumnTitle(const QTimeZone &zone);
 
 } // namespace DesktopWorkspace::QelTimestampEngine

@@ -144,10 +144,8 @@ QWidget *QelTimestampToolView::makeOutputCard()
     m_noneHost->layout()->setContentsMargins(0, 0, 0, 0);
     m_replaced = new QelCodeView({}, {}, true);
     m_replaced->setObjectName(QStringLiteral("timestamps.replaced"));
-    m_table = new QelDataTable(QelTableColumn::columns(QStringLiteral("minmax(0,1.3fr) 86px minmax(0,1.4fr) 44px"),
-                                                       {QStringLiteral("Found"), QStringLiteral("Format"),
-                                                        QStringLiteral("Local time"), QStringLiteral("Line")}),
-                               30, true);
+    m_timeTitle = Engine::timeColumnTitle(zone());
+    m_table = new QelDataTable(tableColumns(zone()), 30, true);
     m_table->setObjectName(QStringLiteral("timestamps.table"));
     m_table->setRowSource({[this] { return int(m_rows.size()); }, [](int row) { return row; },
                            [this](int row, int column, bool) {
@@ -201,7 +199,7 @@ void QelTimestampToolView::markFinds()
 QelTimestampToolView::TableTexts QelTimestampToolView::tableTexts(const Shown &shown, const QList<Engine::Match> &matches)
 {
     TableTexts texts{shown, matches, Engine::displayTexts(matches, shown.zone), {}};
-    texts.copyText = Engine::reportText(matches, texts.localTimes);
+    texts.copyText = Engine::reportText(matches, texts.localTimes, shown.zone);
     return texts;
 }
 
@@ -209,8 +207,20 @@ void QelTimestampToolView::showTable(const TableTexts &texts)
 {
     m_rows = texts.rows;
     m_localTimes = texts.localTimes;
+    if (const QString title = Engine::timeColumnTitle(texts.shown.zone); title != m_timeTitle) {
+        m_timeTitle = title;
+        m_table->setColumns(tableColumns(texts.shown.zone));
+    }
     m_table->rowSourceChanged();
     m_tableCopy = texts.copyText;
+}
+
+QList<QelTableColumn> QelTimestampToolView::tableColumns(const QTimeZone &zone)
+{
+    // the time column is titled after the zone its times are in
+    return QelTableColumn::columns(QStringLiteral("minmax(0,1.3fr) 86px minmax(0,1.4fr) 44px"),
+                                   {QStringLiteral("Found"), QStringLiteral("Format"), Engine::timeColumnTitle(zone),
+                                    QStringLiteral("Line")});
 }
 
 QTimeZone QelTimestampToolView::zone() const
@@ -329,8 +339,16 @@ void QelTimestampToolView::refresh()
         m_content->setCurrentWidget(m_replaced);
         cardText = m_replacedCopy;
     } else {
-        m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
-                            {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
+        if (report->found > Engine::maxMatches)
+            // the table holds the first finds only: the status says how many more the text has
+            m_status->setStatus(QStringLiteral("Showing ") + QLocale().toString(report->matches.size()) + QStringLiteral(" of ")
+                                    + (report->found >= Engine::countLimit ? QStringLiteral("more than ") : QString())
+                                    + QLocale().toString(report->found) + QStringLiteral(" timestamps"),
+                                CraftelColor::warning,
+                                {QStringLiteral("the first ") + QLocale().toString(Engine::maxMatches) + QStringLiteral(" are listed")});
+        else
+            m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
+                                {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
         // A keystroke refreshes the screen while the report it shows stays the same. The texts
         // of a large report are made on the pool, the table shown before staying meanwhile.
         const Shown shown{m_reportRevision, view, 0, shownZone};

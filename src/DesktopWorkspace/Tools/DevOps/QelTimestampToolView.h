@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "DesktopWorkspace/Kit/QelTableColumn.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
@@ -87,6 +88,8 @@ private:
     };
     static TableTexts tableTexts(const Shown &shown, const QList<QelTimestampEngine::Match> &matches);
     void showTable(const TableTexts &texts);
+    static QList<QelTableColumn> tableColumns(const QTimeZone &zone);
+    QString m_timeTitle; // of the table's time column
 
     std::optional<Shown> m_shown;
     QString m_replacedCopy; // the card's copy text of the Replaced view

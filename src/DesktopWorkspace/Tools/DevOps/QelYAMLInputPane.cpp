@@ -36,6 +36,7 @@ QelYAMLInputPane::QelYAMLInputPane(const QString &title, ToolKind tool, QelWorkb
     auto *grid = new QGridLayout(m_body);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_editor, 0, 0);
+    grid->setRowStretch(0, 1); // the error line below takes its own height only
     setContent(m_body);
 
     connect(&m_model, &QelModel::changed, this, &QelYAMLInputPane::draftChanged);
@@ -59,8 +60,10 @@ void QelYAMLInputPane::setMarks(const std::optional<QelDevOpsProblem> &problem,
     m_inlineText = message;
     delete m_inline;
     m_inline = inlineErrorRow(message, m_body);
+    // below the text, across the pane: laid over the editor, a long message wrapped into a
+    // narrow box that hid the lines it was about
     if (m_inline)
-        static_cast<QGridLayout *>(m_body->layout())->addWidget(m_inline, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
+        static_cast<QGridLayout *>(m_body->layout())->addWidget(m_inline, 1, 0);
 }
 
 } // namespace DesktopWorkspace

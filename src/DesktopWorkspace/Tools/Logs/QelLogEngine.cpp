@@ -18,6 +18,24 @@ namespace {
 // below this many rows a stretch costs less than starting a thread for it
 constexpr qsizetype kRowsPerPiece = 50000;
 
+// Whether the text's start reads as binary data: a NUL, or control characters and
+// replaced undecodable bytes making more than one unit in fifty. Tabs, line breaks, form
+// feeds and the escape that starts a terminal colour are log text.
+bool looksBinary(QStringView text)
+{
+    const QStringView sample = text.first(std::min<qsizetype>(text.size(), 65536));
+    qsizetype odd = 0;
+    for (const QChar c : sample) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return true;
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != 0x1B) || u == 0x7F
+            || u == 0xFFFD)
+            ++odd;
+    }
+    return odd >= 4 && odd * 50 > sample.size();
+}
+
 } // namespace
 
 int QelLogEngine::parseCount() const
@@ -103,6 +121,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     m_matchedCount = 0;
     m_jsonCount = 0;
     m_lines = std::move(lines);
+    m_looksBinary = looksBinary(request.text);
     m_orders.clear();
     // The insights and the field summaries each read every entry once: they run beside the
     // counts and the lower-cased search texts, which are made in stretches at once.
@@ -278,6 +297,7 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
     projection.ruleCounts = m_ruleCounts;
     projection.unruledCount = m_unruledCount;
     projection.matchedCount = m_matchedCount;
+    projection.looksBinary = m_looksBinary;
     projection.lines = m_lines;
     projection.jsonCount = m_jsonCount;
     projection.insights = m_insights;

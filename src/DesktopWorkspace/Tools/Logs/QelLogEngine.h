@@ -24,6 +24,7 @@ struct QelLogProjection
     QHash<QUuid, int> ruleCounts;
     int unruledCount = 0;
     int matchedCount = 0;
+    bool looksBinary = false; // the text is binary data rather than log text
     QList<QelLogLine> lines; // all entries in written order
     // Positions in `lines`, in display order: entries that pass the trace, search text and
     // field filters, and those of them that also pass the level chip (the table's rows).
@@ -90,6 +91,7 @@ private:
     QHash<QUuid, int> m_ruleCounts;
     int m_unruledCount = 0;
     int m_matchedCount = 0;
+    bool m_looksBinary = false;
     // The rows of the last projection and their copy text, for the current parse.
     QList<int> m_shown;
     std::optional<QString> m_shownText;

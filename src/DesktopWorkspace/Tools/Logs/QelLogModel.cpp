@@ -286,14 +286,23 @@ QelLogModel::StatusParts QelLogModel::statusParts() const
     if (p.lines.isEmpty())
         return {{}, QelStatusTone::none, ruleFacts};
     const QString query = LogFeature::LogText::trimBlanks(m_query).toString();
+    if (p.looksBinary)
+        return {u"This is binary data, not log text: its "_qs + formatGroupedCount(p.lines.size())
+                    + u" lines are shown as they are"_qs,
+                QelStatusTone::warning, ruleFacts};
     if (query.isEmpty() && m_filters.isEmpty() && !m_trace) {
         if (m_level == u"All") {
             QStringList facts = ruleFacts;
             facts.append(plural(p.counts.value(u"ERROR"_qs), u"error"_qs));
             facts.append(plural(p.counts.value(u"WARN"_qs), u"warning"_qs));
+            // "0 of 7 lines matched" over seven rows read as if none were shown
+            if (p.matchedCount == 0)
+                return {u"No line in a known log layout: "_qs + plural(p.lines.size(), u"line"_qs)
+                            + u" shown as plain text"_qs,
+                        QelStatusTone::warning, facts};
             return {formatGroupedCount(p.matchedCount) + u" of "_qs + formatGroupedCount(p.lines.size())
                         + u" lines matched"_qs,
-                    p.matchedCount == 0 ? QelStatusTone::warning : QelStatusTone::ok, facts};
+                    QelStatusTone::ok, facts};
         }
         const QString word = m_level == u"Error" ? u"error"_qs
             : m_level == u"Warn"                 ? u"warning"_qs

@@ -5,7 +5,9 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogLines.h"
+#include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogPlainJSON.h"
 #include "LogFeature/Engine/LogText.h"
 
@@ -57,6 +59,14 @@ const Regex &levelWordPattern()
     static const Regex pattern(u"^(\\S+[ T]\\d{2}:\\d{2}:\\d{2}\\S*|\\d{2}:\\d{2}:\\d{2}\\S*)?\\s*\\[?"
                                u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b\\]?\\s*(.*)$",
                                Regex::CaseInsensitive | Regex::DotMatchesAll);
+    return pattern;
+}
+
+// The Java layout of log4j and logback: time, [thread], level, logger, " - ", message.
+const Regex &threadPattern()
+{
+    static const Regex pattern(u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?|\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?)\\]?"
+                               u"\\s+\\[([^\\]]+)\\]\\s+(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+(\\S+)\\s+-\\s+(.*)$");
     return pattern;
 }
 
@@ -659,6 +669,20 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+bool readThreadLine(QStringView text, int id, QelLogLine &line)
+{
+    if (text.isEmpty() || !(text.front().isDigit() || text.front() == u'[') || !text.contains(u"] "))
+        return false;
+    const auto match = threadPattern().firstMatch(text);
+    if (!match)
+        return false;
+    setPlain(line, text, id, levelWord(match->captured(text, 3)), cut(match->captured(text, 5)));
+    setPlainTime(line, cut(match->captured(text, 1)));
+    line.extra.append({QelJSON::Key(QStringLiteral("thread")), QelJSON(match->captured(text, 2).toString())});
+    line.extra.append(loggerMember(match->captured(text, 4)));
+    return true;
+}
+
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
     setPlain(line, text, id, QStringLiteral("INFO"), cut(text));
@@ -683,6 +707,59 @@ bool readGoLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// A line none of the layouts above reads but the log engine recognises (syslog, access
+// logs, container prefixes, Windows events, the timestamp and level prefixes): the entry
+// takes the engine's own reading of it, so that Home, the paste analysis and this tool
+// agree on what the line says. False, and the entry untouched, for another line.
+bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
+{
+    namespace Formats = LogFeature::LogLineFormats;
+    const QString entry = cut(text);
+    // a layout's own fields where it has them all; a container's text inside its prefix and
+    // the prefix layouts are read as the paste analysis reads a whole entry
+    QList<LogFeature::LogField> fields;
+    if (std::optional<Formats::Reading> reading = Formats::read(text); reading && reading->innerStart < 0) {
+        fields = std::move(reading->fields);
+    } else if (LogFeature::LogParser::looksLikeLogLine(text)) {
+        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
+    } else {
+        return false;
+    }
+    setPlain(line, text, id, QStringLiteral("INFO"), QString());
+    QString timestamp;
+    QelLogRequestFields request;
+    bool hasMessage = false;
+    for (const LogFeature::LogField &field : std::as_const(fields)) {
+        const QStringView name = field.nameView();
+        if (name == u"time" && timestamp.isEmpty()) {
+            timestamp = field.value();
+        } else if (LogFeature::LogRow::isLevelName(name)) {
+            line.level = levelWord(field.valueView());
+        } else if ((name == u"message" || name == u"msg") && !hasMessage) {
+            line.message = field.value();
+            hasMessage = true;
+        } else if (name == u"method") {
+            request.method = field.value();
+        } else if (name == u"path") {
+            request.path = field.value();
+        } else if (name == u"status") {
+            line.status = field.value();
+        } else if (name == u"duration_ms") {
+            line.duration = field.value() + QStringLiteral("ms");
+        } else if (name != u"stack_trace") {
+            line.extra.append({QelJSON::Key(field.name()),
+                               field.valueType() == LogFeature::LogField::Type::number
+                                   ? QelJSON(field.valueView().toDouble())
+                                   : QelJSON(field.value())});
+        }
+    }
+    if (!hasMessage)
+        line.message = entry;
+    line.request.set(std::move(request));
+    setPlainTime(line, std::move(timestamp));
+    return true;
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -697,7 +774,7 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
         return;
     }
     if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
-        && !readLevelWordLine(text, id, line))
+        && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
         readCatchAllLine(text, id, line);
 }
 
@@ -727,7 +804,8 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
 {
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
-    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value()
+        || LogFeature::LogLineFormats::matchesLine(trimmed) || LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 // Each part on a cache line of its own: the threads write their part's size per entry.
@@ -928,7 +1006,9 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (logfmtLogFields(trimmed))
         return false;
-    return !startsLikeEntry(trimmed);
+    // an access or syslog line below another starts its own entry
+    return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
+        && !LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)

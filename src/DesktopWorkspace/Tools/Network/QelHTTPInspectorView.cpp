@@ -225,7 +225,7 @@ void QelHTTPInspectorView::present(const Parsed &parsed)
 
     QelLineTints tints;
     if (const auto *invalid = std::get_if<HTTP::Invalid>(&parsed.result))
-        tints.insert(invalid->line, QelLineTint::error);
+        tints.insert(invalid->line - 1, QelLineTint::error); // tints count lines from 0, the message from 1
     applyLineTints(tints, *m_editor->textView());
     delete m_inlineError;
     m_inlineError = inlineErrorRow(inlineError(parsed.result));

@@ -88,7 +88,7 @@ QString QelHTTPStatusView::Derived::emptyTitle() const
 {
     if (HostPlatform::Text::readDecimalInteger(query))
         return u"No status code "_s + query;
-    return u"No match for \u201c"_s + query + u"\u201d"_s;
+    return u"No match for "_s + qelNetQuotedQuery(query);
 }
 
 QelHTTPStatusView::Derived QelHTTPStatusView::derive(const QelWorkbenchDraft &draft)

@@ -189,7 +189,7 @@ void QelMIMEView::draftChanged()
         table->setRows(rows);
         next = table;
     } else {
-        next = new QelEmptyState(u"mime"_s, u"No type for \u201c"_s + derived.query + u"\u201d"_s,
+        next = new QelEmptyState(u"mime"_s, u"No type for "_s + qelNetQuotedQuery(derived.query),
                                  u"Try an extension (.webp), a type (image/png) or drop a file."_s, {}, false, new QWidget);
     }
     next->setObjectName(next->objectName().isEmpty() ? u"mime.results"_s : next->objectName());

@@ -48,6 +48,20 @@ QelBadge::Kind httpStatusTint(qint64 code)
     }
 }
 
+QString qelNetQuotedQuery(QStringView query)
+{
+    constexpr qsizetype kLongest = 40;
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(query);
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed[end] != u'\n' && trimmed[end] != u'\r')
+        ++end;
+    QStringView line = HostPlatform::Text::trimmedWhitespace(trimmed.first(end));
+    const bool cut = end < trimmed.size() || HostPlatform::Text::graphemeCount(line) > kLongest;
+    if (HostPlatform::Text::graphemeCount(line) > kLongest)
+        line = HostPlatform::Text::graphemeSlice(line, 0, kLongest);
+    return u'\u201c' + line.toString() + (cut ? QStringLiteral("\u2026") : QString()) + u'\u201d';
+}
+
 bool qelNetRunsInBackground(const QString &text)
 {
     if (text.size() >= qelNetBackgroundBytes)

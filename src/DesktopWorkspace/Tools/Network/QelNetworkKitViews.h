@@ -49,6 +49,10 @@ inline constexpr qsizetype qelNetBackgroundBytes = 32'000;
 // Whether `text` reaches qelNetBackgroundBytes, measuring only texts that might.
 bool qelNetRunsInBackground(const QString &text);
 
+// A typed query as a heading quotes it: its first line, at most 40 characters, with "…" where
+// more was cut, so that a pasted page never fills the heading.
+QString qelNetQuotedQuery(QStringView query);
+
 // A label in the system font (or the code font) whose colour follows the appearance.
 QLabel *qelNetLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
                     QWidget *parent = nullptr);

@@ -232,6 +232,10 @@ QWidget *QelURLToolView::makeParse(const URL::Result &result, const QString &tex
         rows.append(QelKV::row(u"Port"_s, parts.port, true));
     if (!parts.user.isEmpty())
         rows.append(QelKV::row(u"User"_s, parts.user, true));
+    // the password is part of the address, so it is listed, but masked: a click copies it
+    if (!parts.password.isEmpty())
+        rows.append(QelKV::row(u"Password"_s, u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"_s, true, std::nullopt, true,
+                               parts.password));
     rows.append(QelKV::row(u"Path"_s, parts.path, true));
     if (!parts.fragment.isEmpty())
         rows.append(QelKV::row(u"Fragment"_s, parts.fragment, true));

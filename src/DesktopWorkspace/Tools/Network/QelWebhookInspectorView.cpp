@@ -55,11 +55,13 @@ QString timeOfDay(const QDateTime &time)
 QelWebhookInspectorView::Check QelWebhookInspectorView::check(const QelWorkbenchDraft &draft)
 {
     Check result;
-    result.headers = Webhook::parseHeaders(draft.secondary);
-    result.provider = Webhook::chosenProvider(draft.mode).value_or(Webhook::detectProvider(result.headers));
-    result.verdict = Webhook::verify(draft.text, result.headers, draft.secret, result.provider, draft.extra);
+    Webhook::Input input = Webhook::readInput(draft.text, draft.secondary);
+    result.headers = std::move(input.headers);
+    const QString &body = input.body;
+    result.provider = Webhook::chosenProvider(draft.mode).value_or(Webhook::detectProvider(result.headers, body));
+    result.verdict = Webhook::verify(body, result.headers, draft.secret, result.provider, draft.extra);
     if (!draft.text.isEmpty())
-        result.event = Webhook::event(draft.text, result.headers);
+        result.event = Webhook::event(body, result.headers);
     result.signedAt = Webhook::signedTimestamp(result.headers, result.provider, draft.extra);
     return result;
 }

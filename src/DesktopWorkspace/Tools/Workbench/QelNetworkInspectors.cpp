@@ -520,15 +520,17 @@ QelWorkbenchResult inspectMIME(const QelWorkbenchDraft &draft)
 QelWorkbenchOutput inspectWebhook(const QelWorkbenchDraft &draft)
 {
     namespace Webhook = QelWebhookVerifier;
-    const Webhook::Headers headers = Webhook::parseHeaders(draft.secondary);
-    const Webhook::Provider provider = Webhook::chosenProvider(draft.mode).value_or(Webhook::detectProvider(headers));
+    const Webhook::Input input = Webhook::readInput(draft.text, draft.secondary);
+    const Webhook::Headers &headers = input.headers;
+    const Webhook::Provider provider =
+        Webhook::chosenProvider(draft.mode).value_or(Webhook::detectProvider(headers, input.body));
 
     QList<QStringList> rows;
     QStringList names = headers.fields.keys();
     names.sort();
     for (const QString &name : std::as_const(names))
         rows.append({name, headers.fields.value(name)});
-    const Webhook::Event event = Webhook::event(draft.text, headers);
+    const Webhook::Event event = Webhook::event(input.body, headers);
     if (!event.type.isEmpty())
         rows.append({u"Event"_s, event.type});
     for (const auto &[label, value] : event.rows)
@@ -536,7 +538,7 @@ QelWorkbenchOutput inspectWebhook(const QelWorkbenchDraft &draft)
     rows.append({u"Provider"_s, Webhook::title(provider)});
 
     QString status;
-    const Webhook::Verdict verdict = Webhook::verify(draft.text, headers, draft.secret, provider, draft.extra);
+    const Webhook::Verdict verdict = Webhook::verify(input.body, headers, draft.secret, provider, draft.extra);
     if (std::holds_alternative<Webhook::Valid>(verdict)) {
         rows.append({u"Body signature"_s, u"Matches supplied key"_s});
         status = u"Signature valid"_s;

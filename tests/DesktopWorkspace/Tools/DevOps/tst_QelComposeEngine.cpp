@@ -45,6 +45,8 @@ private Q_SLOTS:
     void envFilesAndMerged();
     void serviceFields();
     void manyServicesStayLinear();
+    void agreesWithYq_data();
+    void agreesWithYq();
 };
 
 void TestQelComposeEngine::imageTags_data()
@@ -103,6 +105,14 @@ void TestQelComposeEngine::problems()
     QFETCH(QString, text);
     QFETCH(QelDevOpsProblem, problem);
     const Result result = check(text);
+    // an unknown dependency is the file's fault, but the services are still listed with it
+    if (problem.status == u"Unknown service") {
+        QVERIFY(std::holds_alternative<Report>(result));
+        QCOMPARE(std::get<Report>(result).fault, problem);
+        QCOMPARE(std::get<Report>(result).services.size(), 1);
+        QCOMPARE(std::get<Report>(result).checks.first(), (Check{false, problem.detail}));
+        return;
+    }
     QVERIFY(std::holds_alternative<QelDevOpsProblem>(result));
     QCOMPARE(std::get<QelDevOpsProblem>(result), problem);
     if (problem.status == u"Invalid YAML")
@@ -230,6 +240,55 @@ void TestQelComposeEngine::manyServicesStayLinear()
     const Report r = report(text);
     QCOMPARE(r.services.size(), 20'000);
     QCOMPARE(r.services.last().line, OptionalLine(4 + 4 * 19'998));
+}
+
+void TestQelComposeEngine::agreesWithYq_data()
+{
+    // yq 3 (PyYAML) on the same files: `.services | to_entries | map({name: .key, image:
+    // .value.image, ports: .value.ports, deps: .value.depends_on})`; it reads a tab indent as
+    // "found character that cannot start any token" at line 3, and the manifest as two
+    // documents of kind Deployment and Service, with no services.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("services"); // name, image or build, published ports, dependencies
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<OptionalLine>("line");
+
+    const QString compose = QStringLiteral("services:\n  web:\n    image: nginx:1.27\n    ports:\n      - \"8080:80\"\n"
+                                           "    depends_on:\n      - api\n  api:\n    build: ./api\n    ports:\n"
+                                           "      - \"3000:3000\"\n    depends_on:\n      - queue\n  db:\n"
+                                           "    image: postgres:16\n    volumes:\n      - pgdata:/var/lib/postgresql/data\n"
+                                           "volumes:\n  pgdata: {}\n");
+    QTest::addRow("one unknown dependency") << compose
+                                            << QStringList{"web nginx:1.27 8080 api", "api build 3000 queue", "db postgres:16  "}
+                                            << "Unknown service" << OptionalLine(12);
+    QTest::addRow("tab indent") << QStringLiteral("services:\n  web:\n\timage: nginx:1.27\n") << QStringList{}
+                                << "Tab indentation" << OptionalLine(3);
+    QTest::addRow("kubernetes manifest")
+        << QStringLiteral("apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n---\napiVersion: v1\n"
+                          "kind: Service\nmetadata:\n  name: web\n")
+        << QStringList{} << "Kubernetes manifest" << OptionalLine();
+}
+
+void TestQelComposeEngine::agreesWithYq()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, services);
+    QFETCH(QString, status);
+    QFETCH(OptionalLine, line);
+
+    const Result result = check(text);
+    const Report *read = std::get_if<Report>(&result);
+    const QelDevOpsProblem problem = read ? *read->fault : std::get<QelDevOpsProblem>(result);
+    QCOMPARE(problem.status, status);
+    QCOMPARE(problem.line, line);
+    QStringList listed;
+    if (read) {
+        for (const Service &service : read->services)
+            listed.append(QStringList{service.name, service.image.value_or(u"build"_qs), service.ports.join(u','),
+                                      service.dependsOn.join(u',')}
+                              .join(u' '));
+    }
+    QCOMPARE(listed, services);
 }
 
 QTEST_GUILESS_MAIN(TestQelComposeEngine)

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void reports_data();
     void reports();
     void buildingBlocks();
+    void edgeDatesAgreeWithThePeer_data();
+    void edgeDatesAgreeWithThePeer();
 };
 
 void tst_QelCronEngine::problems_data()
@@ -95,7 +97,7 @@ void tst_QelCronEngine::explanations_data()
     QTest::addColumn<QString>("cadence");
     QTest::addColumn<int>("preset"); // -1: none
 
-    QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Every 15 minutes, 9 AM to 5 PM, Monday to Friday"_qs
+    QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Every 15 minutes, 9 AM to 5:45 PM, Monday to Friday"_qs
                                    << u"36 runs a day"_qs << -1;
     QTest::newRow("weekdays at nine") << u"0 9 * * 1-5"_qs << u"At 9:00 AM, Monday to Friday"_qs
                                       << u"5 days a week"_qs << 5;
@@ -230,7 +232,7 @@ void tst_QelCronEngine::reports_data()
     // Monday 3 June 2024, 08:50 UTC.
     QTest::newRow("working hours") << u" */15 9-17 * * 1-5 "_qs << QByteArray("UTC")
                                    << u"*/15 9-17 * * 1-5\n"
-                                      u"Every 15 minutes, 9 AM to 5 PM, Monday to Friday\n\n"
+                                      u"Every 15 minutes, 9 AM to 5:45 PM, Monday to Friday\n\n"
                                       u"Next runs · UTC\n"
                                       u"1\tMon, Jun 3 · 9:00 AM\t10 min\n"
                                       u"2\tMon, Jun 3 · 9:15 AM\t25 min\n"
@@ -246,7 +248,8 @@ void tst_QelCronEngine::reports_data()
            u"4\tSun, Jun 30 · 12:00 AM\t26 days\n"
            u"5\tSun, Jul 7 · 12:00 AM\t33 days"_qs;
     QTest::newRow("never runs") << u"0 0 31 2 *"_qs << QByteArray("UTC")
-                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n\nNext runs · UTC"_qs;
+                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n"
+                                   u"Never runs: February has no 31st\n\nNext runs · UTC"_qs;
     QTest::newRow("empty") << u""_qs << QByteArray("UTC") << u"\nToo few fields"_qs;
     QTest::newRow("problem") << u"75 * * * *\n"_qs << QByteArray("UTC") << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
 }
@@ -275,6 +278,51 @@ void tst_QelCronEngine::buildingBlocks()
     QCOMPARE(QelCronEngine::clockLabel(23, 0, true), u"11 PM"_qs);
     QCOMPARE(QelCronEngine::presets().size(), 6);
     QCOMPARE(QelCronEngine::presets()[4].title, u"Monthly on the 1st"_qs);
+}
+
+void tst_QelCronEngine::edgeDatesAgreeWithThePeer_data()
+{
+    // The runs a minute-by-minute Python walk gives (Vixie cron's rule: with both the day of
+    // the month and the weekday restricted, either one matching will do), in UTC, over the
+    // same 8,784 days the schedule searches; none means never.
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<bool>("neverRuns");
+
+    QTest::addRow("29 February") << "0 0 29 2 *" << "2026-12-29T10:00"
+                                 << QStringList{"2028-02-29T00:00", "2032-02-29T00:00", "2036-02-29T00:00"} << false;
+    QTest::addRow("31st, short months skipped") << "0 0 31 * *" << "2026-12-29T10:00"
+                                                << QStringList{"2026-12-31T00:00", "2027-01-31T00:00", "2027-03-31T00:00"}
+                                                << false;
+    QTest::addRow("30 February") << "0 0 30 2 *" << "2026-12-29T10:00" << QStringList{} << true;
+    QTest::addRow("30 February or a Monday") << "0 0 30 2 1" << "2026-12-29T10:00"
+                                             << QStringList{"2027-02-01T00:00", "2027-02-08T00:00", "2027-02-15T00:00"}
+                                             << false;
+    QTest::addRow("13th or Friday") << "0 12 13 * 5" << "2026-12-29T10:00"
+                                    << QStringList{"2027-01-01T12:00", "2027-01-08T12:00", "2027-01-13T12:00"} << false;
+    QTest::addRow("last run of a working day") << "*/15 9-17 * * 1-5" << "2026-12-29T17:30"
+                                               << QStringList{"2026-12-29T17:45", "2026-12-30T09:00"} << false;
+    QTest::addRow("Friday evening to Monday") << "*/15 9-17 * * 1-5" << "2027-01-01T17:50"
+                                              << QStringList{"2027-01-04T09:00"} << false;
+}
+
+void tst_QelCronEngine::edgeDatesAgreeWithThePeer()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, after);
+    QFETCH(QStringList, runs);
+    QFETCH(bool, neverRuns);
+
+    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(expression);
+    QVERIFY(evaluation && evaluation->has_value());
+    QCOMPARE((*evaluation)->neverRuns.has_value(), neverRuns);
+    const QDateTime now = QDateTime::fromString(after, Qt::ISODate).toTimeZone(QTimeZone::utc());
+    QDateTime start(now.date(), now.time(), QTimeZone::utc());
+    QStringList found;
+    for (const QDateTime &run : (*evaluation)->schedule.nextRuns(start, QTimeZone::utc(), int(std::max<qsizetype>(runs.size(), 1))))
+        found.append(run.toUTC().toString(u"yyyy-MM-dd'T'HH:mm"_qs));
+    QCOMPARE(found, runs);
 }
 
 QTEST_GUILESS_MAIN(tst_QelCronEngine)

@@ -86,8 +86,8 @@ void tst_QelCronToolView::statesFollowTheExpression_data()
                                  << u"Too few fields"_qs;
     QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Valid cron"_qs << QStringList{u"36 runs a day"_qs}
                                    << u"Valid"_qs << QString();
-    QTest::newRow("never runs") << u"0 0 31 2 *"_qs << u"Valid cron"_qs << QStringList{u"Yearly"_qs} << u"Valid"_qs
-                                << QString();
+    QTest::newRow("never runs") << u"0 0 31 2 *"_qs << u"Never runs"_qs << QStringList{u"February has no 31st"_qs}
+                                << u"Never runs"_qs << QString();
 }
 
 void tst_QelCronToolView::statesFollowTheExpression()
@@ -127,8 +127,14 @@ void tst_QelCronToolView::statesFollowTheExpression()
     auto *summary = view.result()->findChild<QLabel *>(u"cron.summary"_qs);
     QVERIFY(summary);
     QCOMPARE(summary->text(), report.section(u'\n', 1, 1));
+    // A schedule that never runs says so where its runs would be.
+    auto *never = view.result()->findChild<QLabel *>(u"cron.neverRuns"_qs);
+    QCOMPARE(never != nullptr, verdict == u"Never runs");
+    if (never)
+        QCOMPARE(never->text(), u"This schedule never runs: "_qs + facts.value(0) + u'.');
     // The runs table shows what the report lists, row by row.
-    const QStringList reportRuns = report.section(u'\n', 4).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList reportRuns =
+        report.mid(report.indexOf(u"\nNext runs"_qs) + 1).section(u'\n', 1).split(u'\n', Qt::SkipEmptyParts);
     const QList<QelTableRow> rows = runRows(view);
     QCOMPARE(rows.size(), reportRuns.size());
     for (int index = 0; index < rows.size(); ++index)

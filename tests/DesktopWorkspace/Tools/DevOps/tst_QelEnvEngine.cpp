@@ -25,6 +25,8 @@ private Q_SLOTS:
     void secrets_data();
     void secrets();
     void texts();
+    void diffAgreesWithBash_data();
+    void diffAgreesWithBash();
 };
 
 void TestQelEnvEngine::parse_data()
@@ -138,7 +140,12 @@ void TestQelEnvEngine::secrets_data()
     QTest::newRow("payment key prefix") << "KEY" << "sk_live_abc" << true << "sk_live_••••";
     QTest::newRow("code token prefix") << "X" << "ghp_abcdef" << true << "ghp_••••";
     QTest::newRow("prefix is case-sensitive") << "X" << "GHP_abcdef" << false << "GHP_abcdef";
-    QTest::newRow("credential URL") << "DATABASE" << "postgres://user:pw@db.example.test/app" << true << "postgres://…";
+    QTest::newRow("credential URL") << "DATABASE" << "postgres://user:pw@db.example.test/app" << true
+                                    << "postgres://user:••••@db.example.test/app";
+    QTest::newRow("address of a secret key") << "SENTRY_DSN" << "https://abc123@o1.ingest.example.test/2" << true
+                                             << "https://••••@o1.ingest.example.test/2";
+    QTest::newRow("secret path") << "WEBHOOK_TOKEN_URL" << "https://hooks.example.test/T0/B0/XyZ" << true
+                                 << "https://hooks.example.test/••••";
     QTest::newRow("URL without credentials") << "HOME" << "https://example.com/path" << false << "https://example.com/path";
     QTest::newRow("23 letters and digits") << "ID" << "abcdefghij1234567890abc" << false << "abcdefghij1234567890abc";
     QTest::newRow("24 letters and digits") << "ID" << "abcdefghij1234567890abcd" << true << "••••";
@@ -167,6 +174,68 @@ void TestQelEnvEngine::texts()
     QCOMPARE(diffText(QelEnvEngine::diff({}, {}), false), QStringLiteral("Change\tKey\tA\tB"));
     QCOMPARE(problemsText({{Level::warn, 3, "Trailing spaces in the value"}}),
              QStringLiteral("Level\tLine\tProblem\nWARN\t3\tTrailing spaces in the value"));
+}
+
+namespace {
+
+// A staging and a production file; production sets LOG_LEVEL twice, the second one winning.
+const QString stagingEnv = QStringLiteral("DATABASE_URL=postgres://app:s3cret@db.staging.internal:5432/app\n"
+                                          "REDIS_URL=redis://cache:6379/0\n"
+                                          "LOG_LEVEL=info\n"
+                                          "API_KEY=sk_test_51HxY2aBcDeFgHiJkLmNoPqRs\n"
+                                          "FEATURE_X=true\n");
+const QString productionEnv = QStringLiteral("# production\n"
+                                             "DATABASE_URL=postgres://app:s3cret@db.prod.internal:5432/app\n"
+                                             "REDIS_URL=redis://cache:6379/0\n"
+                                             "LOG_LEVEL=info\n"
+                                             "LOG_LEVEL=debug\n"
+                                             "API_KEY=sk_live_51HxY2aBcDeFgHiJkLmNoPqRs\n"
+                                             "SENTRY_DSN=https://abc@o1.ingest.sentry.io/2\n");
+
+} // namespace
+
+void TestQelEnvEngine::diffAgreesWithBash_data()
+{
+    // What bash sets from each file (`env -i bash -c 'set -a; . ./f.env; env'`), key by key:
+    // REDIS_URL is the same in both, LOG_LEVEL ends as debug. A masked side still shows
+    // where two addresses differ.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("maskedA");
+    QTest::addColumn<QString>("maskedB");
+
+    QTest::addRow("database") << "DATABASE_URL" << "CHANGED" << "postgres://app:s3cret@db.staging.internal:5432/app"
+                              << "postgres://app:s3cret@db.prod.internal:5432/app"
+                              << "postgres://app:••••@db.staging.internal:5432/app"
+                              << "postgres://app:••••@db.prod.internal:5432/app";
+    QTest::addRow("log level, set again") << "LOG_LEVEL" << "CHANGED" << "info" << "debug" << "info" << "debug";
+    QTest::addRow("api key") << "API_KEY" << "CHANGED" << "sk_test_51HxY2aBcDeFgHiJkLmNoPqRs"
+                             << "sk_live_51HxY2aBcDeFgHiJkLmNoPqRs" << "sk_test_••••" << "sk_live_••••";
+    QTest::addRow("only in staging") << "FEATURE_X" << "MISSING" << "true" << "—" << "true" << "—";
+    QTest::addRow("only in production") << "SENTRY_DSN" << "EXTRA" << "—" << "https://abc@o1.ingest.sentry.io/2" << "—"
+                                        << "https://••••@o1.ingest.sentry.io/2";
+}
+
+void TestQelEnvEngine::diffAgreesWithBash()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, change);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, maskedA);
+    QFETCH(QString, maskedB);
+
+    const Diff d = QelEnvEngine::diff(stagingEnv, productionEnv);
+    QCOMPARE(d.rows.size(), 5); // REDIS_URL is no difference
+    const auto found = std::find_if(d.rows.begin(), d.rows.end(), [&](const Row &row) { return row.key == key; });
+    QVERIFY(found != d.rows.end());
+    QCOMPARE(rawValue(found->change), change);
+    QCOMPARE(found->a.value_or(u"—"_qs), a);
+    QCOMPARE(found->b.value_or(u"—"_qs), b);
+    const QString line = diffText(d, false).section(u'\n', int(found - d.rows.begin()) + 1, int(found - d.rows.begin()) + 1);
+    QCOMPARE(line, QStringList({change, key, maskedA, maskedB}).join(u'\t'));
 }
 
 QTEST_GUILESS_MAIN(TestQelEnvEngine)

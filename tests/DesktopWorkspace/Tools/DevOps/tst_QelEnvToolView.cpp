@@ -127,6 +127,25 @@ void TestQelEnvToolView::tintsAndHeights()
 
 void TestQelEnvToolView::diffScreen()
 {
+    {
+        // The lines each editor marks are those of the keys that differ, the last setting of a
+        // key set twice included, and never an unchanged key's.
+        QelWorkbenchModel model;
+        QelEnvToolView view(model, state());
+        model.setText(QStringLiteral("DATABASE_URL=postgres://db.staging/app\nREDIS_URL=redis://cache:6379/0\n"
+                                     "LOG_LEVEL=info\nFEATURE_X=true\n"),
+                      tool);
+        model.setField(tool, &QelWorkbenchDraft::secondary,
+                       QStringLiteral("# production\nDATABASE_URL=postgres://db.prod/app\nREDIS_URL=redis://cache:6379/0\n"
+                                      "LOG_LEVEL=info\nLOG_LEVEL=debug\n"));
+        QCOMPARE(view.editorA()->textView()->lineTints().keys().size(), 3);
+        for (const int line : {1, 3, 4}) // counted from 1
+            QVERIFY2(view.editorA()->textView()->lineTints().contains(line), qPrintable(QString::number(line)));
+        QCOMPARE(view.editorB()->textView()->lineTints().keys().size(), 2);
+        for (const int line : {2, 5})
+            QVERIFY2(view.editorB()->textView()->lineTints().contains(line), qPrintable(QString::number(line)));
+    }
+
     QelWorkbenchModel model;
     QelEnvToolView view(model, state());
     view.resize(1000, 700);

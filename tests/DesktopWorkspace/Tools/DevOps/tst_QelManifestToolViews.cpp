@@ -287,14 +287,24 @@ void TestQelManifestToolViews::composeProblemMarksTheInput()
     model.setText(QStringLiteral("services:\n  web:\n    image: a:1\n    depends_on: [db]\n"), ToolKind::compose);
     QelComposeToolView view(model, QelDevOpsViewState::shared());
     QTRY_VERIFY(!view.isWorking());
-    QVERIFY(view.failure());
-    QCOMPARE(view.content()->currentWidget(), view.failure());
-    QCOMPARE(view.failure()->titleLabel()->text(), QStringLiteral("Compose file has an error"));
+    // an unknown dependency is marked and named, and the services stay listed
+    QCOMPARE(view.content()->currentWidget(), view.services());
+    QCOMPARE(view.status()->text(), QStringLiteral("Unknown service"));
     QCOMPARE(view.status()->facts(), QStringList{"Line 4"});
     QVERIFY(view.input()->inlineMessage());
     auto *message = view.input()->inlineMessage()->findChild<QelInlineError *>();
     QVERIFY(message);
     QCOMPARE(message->message(), QStringLiteral("Line 4: service “db” is not defined."));
+    QVERIFY(paneValue(view.content()).startsWith(QStringLiteral("web")));
+
+    // a fault that stops the check shows the failure instead
+    model.setText(QStringLiteral("services:\n  web:\n\timage: a:1\n"), ToolKind::compose);
+    QTRY_VERIFY(!view.isWorking());
+    QVERIFY(view.failure());
+    QCOMPARE(view.content()->currentWidget(), view.failure());
+    QCOMPARE(view.status()->text(), QStringLiteral("Tab indentation"));
+    QCOMPARE(view.input()->inlineMessage()->findChild<QelInlineError *>()->message(),
+             QStringLiteral("Line 3: indent with spaces, not tabs."));
     QCOMPARE(paneValue(view.content()), QString());
 }
 

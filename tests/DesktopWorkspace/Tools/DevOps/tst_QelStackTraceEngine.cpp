@@ -23,6 +23,8 @@ private Q_SLOTS:
     void cleaning_data();
     void cleaning();
     void copyText();
+    void causesAgreeWithThePeer_data();
+    void causesAgreeWithThePeer();
     void backtrackingLineIsNoFrame();
     void longTraceReadsInPieces();
 };
@@ -81,13 +83,13 @@ void TestQelStackTraceEngine::traces_data()
                           "During handling of the above exception, another exception occurred:\n\n"
                           "Traceback (most recent call last):\n  File \"b.py\", line 2, in g\nRuntimeError: again\n")
         << OptionalText("RuntimeError") << OptionalText("again") << "Python"
-        << Frames{{"g", "b.py", "2", true, 8}, {"f", "a.py", "1", true, 2}};
+        << Frames{{"g", "b.py", "2", true, 8}, {"f", "a.py", "1", true, 2, 1}};
     QTest::newRow("java, first header stays")
         << java << OptionalText("IllegalStateException") << OptionalText("Worker stopped") << "Java"
         << Frames{{"Worker.run", "Worker.java", "42", true, 2},
                   {"Thread.run", "Thread.java", "833", false, 3},
                   {"Native.call", "Native Method", "\u2014", true, 4},
-                  {"Io.read", "Io.kt", "7", true, 6}};
+                  {"Io.read", "Io.kt", "7", true, 6, 1}};
     QTest::newRow("node")
         << QStringLiteral("TypeError: Cannot read properties of undefined (reading 'x')\n"
                           "    at Object.<anonymous> (/app/index.js:10:5)\n"
@@ -201,15 +203,110 @@ void TestQelStackTraceEngine::cleaning()
 void TestQelStackTraceEngine::copyText()
 {
     const Report report = *parse(java);
+    // the cause is named even where none of its frames is copied
     QCOMPARE(QelStackTraceEngine::copyText(report, report.frames.mid(0, 2)),
              QStringLiteral("IllegalStateException: Worker stopped\n1\tWorker.run\tWorker.java\t42\n"
-                            "2\tThread.run\tThread.java\t833"));
+                            "2\tThread.run\tThread.java\t833\nCaused by: java.io.IOException: disk"));
     QCOMPARE(report.appFrames().size(), 3);
-    QCOMPARE(QelStackTraceEngine::copyText(report, report.appFrames()).section(u'\n', 3, 3),
-             QStringLiteral("3\tIo.read\tIo.kt\t7"));
+    QCOMPARE(QelStackTraceEngine::copyText(report, report.appFrames()).section(u'\n', 3, 4),
+             QStringLiteral("Caused by: java.io.IOException: disk\n3\tIo.read\tIo.kt\t7"));
     Report bare = report;
     bare.type.reset();
+    QCOMPARE(QelStackTraceEngine::copyText(bare, {}), QStringLiteral("Caused by: java.io.IOException: disk"));
+    bare.causes.clear();
     QCOMPARE(QelStackTraceEngine::copyText(bare, {}), QString());
+}
+
+namespace {
+
+// As the JVM (OpenJDK 17) prints an exception with a cause thrown in a JDBC driver's package:
+// the cause's frame in common with the exception is left out as "... 1 more".
+const QString javaWithCause = QStringLiteral(
+    "java.lang.IllegalStateException: Cannot load orders\n"
+    "\tat app.orders.Repository.load(Repository.java:7)\n"
+    "\tat app.orders.Repository.main(Repository.java:12)\n"
+    "Caused by: java.sql.SQLException: Access denied for user 'app'@'10.0.0.5'\n"
+    "\tat com.mysql.cj.jdbc.ConnectionImpl.connect(ConnectionImpl.java:4)\n"
+    "\tat app.orders.Repository.load(Repository.java:5)\n"
+    "\t... 1 more\n");
+
+// As Python 3.11 prints `raise RuntimeError(...) from e`.
+const QString pythonWithCause = QStringLiteral(
+    "Traceback (most recent call last):\n"
+    "  File \"/srv/app/chain.py\", line 6, in read_config\n"
+    "    load(\"/nonexistent/app.cfg\")\n"
+    "  File \"/srv/app/chain.py\", line 3, in load\n"
+    "    return open(path).read()\n"
+    "           ^^^^^^^^^^\n"
+    "FileNotFoundError: [Errno 2] No such file or directory: '/nonexistent/app.cfg'\n"
+    "\n"
+    "The above exception was the direct cause of the following exception:\n"
+    "\n"
+    "Traceback (most recent call last):\n"
+    "  File \"/srv/app/chain.py\", line 12, in <module>\n"
+    "    main()\n"
+    "  File \"/srv/app/chain.py\", line 10, in main\n"
+    "    read_config()\n"
+    "  File \"/srv/app/chain.py\", line 8, in read_config\n"
+    "    raise RuntimeError(\"config unreadable\") from e\n"
+    "RuntimeError: config unreadable\n");
+
+} // namespace
+
+void TestQelStackTraceEngine::causesAgreeWithThePeer_data()
+{
+    // The peer's own reading of the chain: Java's Throwable.getCause() and getStackTrace()
+    // (the printed frames), Python's traceback.TracebackException.__cause__ and its stack,
+    // innermost first. A frame is "function:line", with " (library)" for one not the user's.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("section"); // 0 the exception, k its k-th cause
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("frames");
+
+    QTest::addRow("java exception") << javaWithCause << 0 << "IllegalStateException" << "Cannot load orders"
+                                    << QStringList{"Repository.load:7", "Repository.main:12"};
+    QTest::addRow("java cause") << javaWithCause << 1 << "java.sql.SQLException"
+                                << "Access denied for user 'app'@'10.0.0.5'"
+                                << QStringList{"ConnectionImpl.connect:4 (library)", "Repository.load:5"};
+    QTest::addRow("python exception") << pythonWithCause << 0 << "RuntimeError" << "config unreadable"
+                                      << QStringList{"read_config:8", "main:10", "<module>:12"};
+    QTest::addRow("python cause") << pythonWithCause << 1 << "FileNotFoundError"
+                                  << "[Errno 2] No such file or directory: '/nonexistent/app.cfg'"
+                                  << QStringList{"load:3", "read_config:6"};
+}
+
+void TestQelStackTraceEngine::causesAgreeWithThePeer()
+{
+    QFETCH(QString, text);
+    QFETCH(int, section);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QStringList, frames);
+
+    const auto report = parse(text);
+    QVERIFY(report);
+    QCOMPARE(report->causes.size(), 1);
+    if (section == 0) {
+        QCOMPARE(report->type, name);
+        QCOMPARE(report->message, message);
+    } else {
+        QCOMPARE(report->causes[section - 1].name, name);
+        QCOMPARE(report->causes[section - 1].message, message);
+    }
+    QStringList read;
+    for (const Frame &frame : report->frames) {
+        if (frame.cause == section)
+            read.append(frame.function + u':' + frame.line + (frame.isApp ? QString() : QStringLiteral(" (library)")));
+    }
+    QCOMPARE(read, frames);
+    // the copy names the cause above its own frames
+    const QString copied = QelStackTraceEngine::copyText(*report, report->frames);
+    if (section > 0) {
+        const QString heading = QStringLiteral("Caused by: ") + name + QStringLiteral(": ") + message;
+        QVERIFY(copied.contains(heading + u'\n'));
+        QVERIFY(copied.section(heading, 1).contains(u'\t' + frames.first().section(u':', 0, 0) + u'\t'));
+    }
 }
 
 void TestQelStackTraceEngine::backtrackingLineIsNoFrame()

@@ -175,6 +175,8 @@ void TestQelTimestampEngine::capAtFiveThousand()
     QCOMPARE(report.matches.size(), 5000);
     QCOMPARE(report.matches.first().format, Format::unixSeconds);
     QCOMPARE(report.matches.last().format, Format::date);
+    // the finds past the cap are counted, so that the screen can say what it leaves out
+    QCOMPARE(report.found, 6001);
 }
 
 void TestQelTimestampEngine::capAcrossPieces()
@@ -202,6 +204,7 @@ void TestQelTimestampEngine::capAcrossPieces()
     QCOMPARE(unixLines.last(), 1112); // the thousandth line without an ISO time
     QCOMPARE(report.matches.last().line, 39991);
     QCOMPARE(report.compactCandidates.size(), 36000);
+    QCOMPARE(report.found, 40000);
 }
 
 void TestQelTimestampEngine::outputs_data()

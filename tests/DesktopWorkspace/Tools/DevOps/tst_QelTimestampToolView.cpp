@@ -58,6 +58,7 @@ class TestQelTimestampToolView : public QObject
 private Q_SLOTS:
     void init();
     void tableAndReplaced();
+    void capIsSaid();
     void compactDates();
     void replacedLines();
     void longTextMarksLandFromThePool();
@@ -85,7 +86,9 @@ void TestQelTimestampToolView::tableAndReplaced()
     QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("2 formats")});
     QCOMPARE(view.table()->rowCount(), 7);
     QCOMPARE(view.table()->cellAt(5, 1).text, QStringLiteral("UNIX S"));
-    QVERIFY(pane->value()->startsWith(QStringLiteral("Found\tFormat\tLocal time\tLine\n")));
+    // the times are in UTC here, and both the column and the copy say so
+    QVERIFY(pane->value()->startsWith(QStringLiteral("Found\tFormat\tUTC time\tLine\n")));
+    QCOMPARE(view.table()->model()->columns().at(2).title, QStringLiteral("UTC time"));
 
     state().setStampView(1);
     QCOMPARE(view.status()->text(), QStringLiteral("7 replaced"));
@@ -108,6 +111,23 @@ void TestQelTimestampToolView::tableAndReplaced()
     // The editor marks finds at once, before the table.
     model.setText(QStringLiteral("at 1700000000"), tool);
     QCOMPARE(view.editor()->text(), QStringLiteral("at 1700000000"));
+}
+
+void TestQelTimestampToolView::capIsSaid()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("job %1 at 1700000000\n").arg(i);
+    model.setText(text, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("Showing 5,000 of 6,000 timestamps"));
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("the first 5,000 are listed")});
+
+    // with the machine's own zone the time column is the local time again
+    state().setStampZone(0);
+    QTRY_COMPARE(view.table()->model()->columns().at(2).title, QStringLiteral("Local time"));
 }
 
 void TestQelTimestampToolView::compactDates()

@@ -15,6 +15,8 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QSignalSpy>
+#include "DesignSystem/NumberedTextView.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -193,6 +195,17 @@ private Q_SLOTS:
         QVERIFY(invalid);
         QCOMPARE(invalid->title, u"This is a request"_qs);
         QVERIFY(page.view->findChild<QWidget *>(u"http.mode"_qs));
+    }
+
+    // The line the message names is the line marked, after blank lines too.
+    void badStatusLineIsTheMarkedLine()
+    {
+        Page page(u"\nHTTP/1.1 abc OK\nServer: x\n"_qs);
+        const auto *invalid = std::get_if<HTTP::Invalid>(&page.view->shown().result);
+        QVERIFY(invalid);
+        QCOMPARE(invalid->line, 2);
+        const auto tints = page.view->editor()->textView()->lineTints(); // counted from 1
+        QCOMPARE(tints.keys(), QList<int>{2});
     }
 
     void longBodiesAreCut_data()

@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::addRow("empty") << draft({}) << qint64(0)
                                << QList<qint64>{200, 201, 204, 301, 304, 400, 401, 403, 404, 409, 429, 500, 502, 503} << qint64(0)
                                << "64 codes" << QStringList{"Showing common codes"};
-        QTest::addRow("exact code") << draft(u"404"_qs) << qint64(3) << QList<qint64>{400, 401, 403, 404, 409, 429} << qint64(404)
+        QTest::addRow("exact code") << draft(u"404"_qs) << qint64(3) << QList<qint64>{404} << qint64(404)
                                     << "404 Not Found" << QStringList{"Client error"};
         QTest::addRow("informational by prefix") << draft(u"101"_qs) << qint64(0) << QList<qint64>{101} << qint64(101)
                                                  << "101 Switching Protocols" << QStringList{"Informational"};
@@ -84,6 +84,11 @@ private Q_SLOTS:
     {
         QCOMPARE(QelHTTPStatusView::derive(draft(u"101"_qs, u"1"_qs)).emptyTitle(), u"No status code 101"_qs);
         QCOMPARE(QelHTTPStatusView::derive(draft(u"zzz"_qs)).emptyTitle(), QString::fromUtf8("No match for “zzz”"));
+        // a pasted page is quoted by its first line, cut short
+        QCOMPARE(QelHTTPStatusView::derive(draft(u"zzz first line\nHTTP/1.1 200 OK\nServer: x\n"_qs)).emptyTitle(),
+                 QString::fromUtf8("No match for “zzz first line…”"));
+        QCOMPARE(QelHTTPStatusView::derive(draft(QString(60, u'q'))).emptyTitle(),
+                 QString::fromUtf8("No match for “") + QString(40, u'q') + QString::fromUtf8("…”"));
     }
 
     void choosingAClassLeavesAJump()

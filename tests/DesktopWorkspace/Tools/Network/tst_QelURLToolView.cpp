@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelKVList.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
@@ -138,6 +139,25 @@ private Q_SLOTS:
         QVERIFY(copy);
         copy->click();
         QCOMPARE(page.clipboard.text, u"shop.a.test/x?a=1&b"_qs);
+    }
+
+    void passwordIsListedMasked()
+    {
+        // Python's urllib.parse.urlsplit gives username "deploy" and password "s3cr3t" here
+        Page page(u"https://deploy:s3cr3t@git.example.test:8443/repo.git"_qs);
+        auto *list = page.view->findChild<QelKVList *>();
+        QVERIFY(list);
+        QHash<QString, QelKV::Row> rows;
+        for (const QelKV &item : list->items()) {
+            if (const auto *row = std::get_if<QelKV::Row>(&item.entry))
+                rows.insert(row->key, *row);
+        }
+        QCOMPARE(rows.value(u"User"_qs).value, u"deploy"_qs);
+        QCOMPARE(rows.value(u"Port"_qs).value, u"8443"_qs);
+        // listed, masked, and copied whole
+        QVERIFY(rows.contains(u"Password"_qs));
+        QVERIFY(!rows.value(u"Password"_qs).value.contains(u"s3cr3t"_qs));
+        QCOMPARE(rows.value(u"Password"_qs).copyValue, u"s3cr3t"_qs);
     }
 
     void largeTextsEncodeInTheBackground()
