@@ -16,6 +16,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace HostPlatform {
 
@@ -65,8 +66,11 @@ LocalModel::LocalModel(LocalModelConfiguration configuration, QObject *parent)
                                   m_configuration.runtimeModules, m_configuration.heartbeatTimeoutMs,
                                   m_configuration.idleTimeoutMs})),
       m_server(new ServerBackend),
-      m_watcher(new QFileSystemWatcher(this))
+      m_watcher(new QFileSystemWatcher(this)),
+      m_recheck(new QTimer(this))
 {
+    m_recheck->setInterval(m_configuration.recheckIntervalMs);
+    connect(m_recheck, &QTimer::timeout, this, &LocalModel::recheck);
     m_thread->setObjectName(QStringLiteral("Local model"));
     m_worker->moveToThread(m_thread);
     m_server->moveToThread(m_thread);
@@ -237,6 +241,48 @@ void LocalModel::announce()
     m_announced = reason;
     if (!first)
         Q_EMIT availabilityChanged();
+}
+
+void LocalModel::recheck()
+{
+    refresh();
+    startProbe();
+}
+
+std::optional<LocalModelReason> LocalModel::reasonBeforeAsking()
+{
+    refresh();
+    if (m_choice.reason == LocalModelReason::disabled)
+        return m_choice.reason;
+    if (!m_choice.server && m_probeReason == LocalModelReason::runtimeMissing)
+        return LocalModelReason::runtimeMissing;
+    if (m_choice.reason)
+        return m_choice.reason;
+    if (!m_probed || m_probeReason)
+        startProbe();
+    return std::nullopt;
+}
+
+void LocalModel::watched(int delta)
+{
+    m_watches += delta;
+    if (m_watches <= 0)
+        return m_recheck->stop();
+    if (!m_recheck->isActive())
+        m_recheck->start();
+    if (delta > 0)
+        recheck();
+}
+
+LocalModelWatch::LocalModelWatch(LocalModel &model, QObject *parent) : QObject(parent), m_model(&model)
+{
+    model.watched(+1);
+}
+
+LocalModelWatch::~LocalModelWatch()
+{
+    if (m_model)
+        m_model->watched(-1);
 }
 
 std::optional<LocalModelReason> LocalModel::unavailableReason()

@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <expected>
@@ -17,6 +18,7 @@
 
 class QFileSystemWatcher;
 class QThread;
+class QTimer;
 
 namespace HostPlatform {
 
@@ -37,6 +39,8 @@ struct LocalModelConfiguration
     QString runtimeModules; // the node_modules that hold the runtime; empty skips the check
     int heartbeatTimeoutMs = 30'000;
     int idleTimeoutMs = 5 * 60'000;
+    // While a screen that offers AI is open the model is looked at again this often.
+    int recheckIntervalMs = 10'000;
 
     // The application's: its defaults, its data folder, the runtime installed beside it.
     static LocalModelConfiguration standard();
@@ -85,6 +89,14 @@ public:
     std::optional<LocalModelReason> unavailableReason();
     bool isAvailable() { return !unavailableReason(); }
 
+    // Why a call made now would fail before the model is asked: the settings' and the files'
+    // reason. A reason that only the last look found is none here, as the call asks again (a
+    // server that went away may be back); a fresh look starts meanwhile.
+    std::optional<LocalModelReason> reasonBeforeAsking();
+    // Looks at the model again unless a look runs or the settings alone decide; returns at
+    // once. availabilityChanged tells when the answer differs from the last one.
+    void recheck();
+
     // The context the model runs with, in tokens: the worker's (the training size, at most
     // 8192), the server's, else 8192.
     int contextSize() const;
@@ -122,7 +134,10 @@ private:
         friend bool operator==(const Choice &, const Choice &) = default;
     };
 
+    friend class LocalModelWatch;
+
     Choice choose() const;
+    void watched(int delta);
     QString modelFile() const;
     void refresh();
     void startProbe();
@@ -149,6 +164,23 @@ private:
     std::optional<int> m_contextSize;
     std::optional<std::optional<LocalModelReason>> m_announced;
     QHash<QString, bool> m_magic; // per file signature: whether it starts as GGUF
+    QTimer *m_recheck;
+    int m_watches = 0;
+};
+
+// Held by a screen that offers AI for as long as it is open: the model is looked at again at
+// once and then every LocalModelConfiguration::recheckIntervalMs, so the screen learns when a server comes back or
+// goes away without the user asking.
+class LocalModelWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LocalModelWatch(LocalModel &model, QObject *parent = nullptr);
+    ~LocalModelWatch() override;
+
+private:
+    QPointer<LocalModel> m_model;
 };
 
 // Answers with one set of instructions. Every call stands alone; a call at its response
