@@ -4,7 +4,7 @@
 // node-llama-cpp, or plays a scripted failure:
 //
 //   node tools/local-model-test-server.mjs [--model FILE] [--mode MODE] [--no-tokenize]
-//                                          [--port PORT] [--log FILE] [--unframed]
+//                                          [--port PORT] [--log FILE] [--unframed] [--word-ms MS]
 //
 //   ok        /v1/models, /props, /tokenize and streamed /v1/chat/completions (the default;
 //             needs --model)
@@ -18,9 +18,11 @@
 //
 // --port listens on that port, so that a server started again after a failure is found where
 // the first one was. --log appends one line per event to FILE: "request METHOD PATH", then for
-// a completion "closed by client" when the client closed its stream before the end, or "ended"
-// when the server ended it. --unframed (scripted, die and hold) sends a completion's body without length or chunks,
-// ended only by closing the connection, as an HTTP/1.0 server does.
+// a scripted completion "messages" and the request's messages as JSON, and for any completion
+// "closed by client" when the client closed its stream before the end, or "ended" when the
+// server ended it. --unframed (scripted, die and hold) sends a completion's body without length or chunks,
+// ended only by closing the connection, as an HTTP/1.0 server does. --word-ms sets the pause
+// after each scripted word (15 ms), slow enough with a few hundred to watch an answer stream.
 //
 // It listens on 127.0.0.1 only, prints "listening PORT" on stdout, and ends when its stdin
 // closes, so a test that dies takes it along.
@@ -44,7 +46,7 @@ const log = (line) => { if (logFile) fs.appendFileSync(logFile, line + "\n"); };
 // The scripted answer; "die" and "hold" stop after its first words.
 const scriptedWords = "Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n".split(/(?<= )/);
 const firstWords = 3;
-const wordDelayMs = 15;
+const wordDelayMs = Number(option("--word-ms") ?? 15);
 
 let model; // { llama, model, context, wrapper }
 async function loadModel() {
@@ -85,7 +87,10 @@ function openStream(request, response) {
 }
 
 async function scripted(request, response) {
-    await readBody(request);
+    const body = await readBody(request);
+    try {
+        log(`messages ${JSON.stringify(JSON.parse(body).messages)}`);
+    } catch {}
     const stream = openStream(request, response);
     let closed = false;
     request.socket.on("close", () => {
