@@ -5,6 +5,7 @@
 //
 //   node tools/local-model-test-server.mjs [--model FILE] [--mode MODE] [--no-tokenize]
 //                                          [--port PORT] [--log FILE] [--unframed] [--word-ms MS]
+//                                          [--answer FILE]
 //
 //   ok        /v1/models, /props, /tokenize and streamed /v1/chat/completions (the default;
 //             needs --model)
@@ -22,7 +23,8 @@
 // "closed by client" when the client closed its stream before the end, or "ended" when the
 // server ended it. --unframed (scripted, die and hold) sends a completion's body without length or chunks,
 // ended only by closing the connection, as an HTTP/1.0 server does. --word-ms sets the pause
-// after each scripted word (15 ms), slow enough with a few hundred to watch an answer stream.
+// after each scripted word (15 ms), slow enough with a few hundred to watch an answer stream;
+// --answer takes the scripted answer from FILE.
 //
 // It listens on 127.0.0.1 only, prints "listening PORT" on stdout, and ends when its stdin
 // closes, so a test that dies takes it along.
@@ -44,7 +46,9 @@ const unframed = args.includes("--unframed");
 const log = (line) => { if (logFile) fs.appendFileSync(logFile, line + "\n"); };
 
 // The scripted answer; "die" and "hold" stop after its first words.
-const scriptedWords = "Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n".split(/(?<= )/);
+const scriptedAnswer = option("--answer") ? fs.readFileSync(option("--answer"), "utf8")
+    : "Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n";
+const scriptedWords = scriptedAnswer.split(/(?<= )/);
 const firstWords = 3;
 const wordDelayMs = Number(option("--word-ms") ?? 15);
 
