@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPromise>
@@ -276,13 +277,36 @@ void LocalModel::watched(int delta)
 
 LocalModelWatch::LocalModelWatch(LocalModel &model, QObject *parent) : QObject(parent), m_model(&model)
 {
-    model.watched(+1);
+    // A screen kept hidden for its next showing asks nothing meanwhile.
+    if (parent && parent->isWidgetType()) {
+        parent->installEventFilter(this);
+        setActive(parent->property("visible").toBool());
+    } else {
+        setActive(true);
+    }
 }
 
 LocalModelWatch::~LocalModelWatch()
 {
+    setActive(false);
+}
+
+bool LocalModelWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Show)
+        setActive(true);
+    else if (watched == parent() && event->type() == QEvent::Hide)
+        setActive(false);
+    return false;
+}
+
+void LocalModelWatch::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
     if (m_model)
-        m_model->watched(-1);
+        m_model->watched(active ? +1 : -1);
 }
 
 std::optional<LocalModelReason> LocalModel::unavailableReason()

@@ -168,8 +168,9 @@ private:
     int m_watches = 0;
 };
 
-// Held by a screen that offers AI for as long as it is open: the model is looked at again at
-// once and then every LocalModelConfiguration::recheckIntervalMs, so the screen learns when a server comes back or
+// Held by a screen that offers AI: while the screen is shown (a parent that is no widget
+// counts as always shown) the model is looked at again at once and then every
+// LocalModelConfiguration::recheckIntervalMs, so the screen learns when a server comes back or
 // goes away without the user asking.
 class LocalModelWatch : public QObject
 {
@@ -179,8 +180,16 @@ public:
     explicit LocalModelWatch(LocalModel &model, QObject *parent = nullptr);
     ~LocalModelWatch() override;
 
+    bool isActive() const { return m_active; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setActive(bool active);
+
     QPointer<LocalModel> m_model;
+    bool m_active = false;
 };
 
 // Answers with one set of instructions. Every call stands alone; a call at its response
