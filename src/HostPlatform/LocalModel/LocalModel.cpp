@@ -218,6 +218,7 @@ void LocalModel::onProbed(const LocalModelProbe &probe)
     m_probed = true;
     m_probing = false;
     m_probeReason = probe.reason;
+    m_probedAt.start();
     if (probe.contextSize)
         m_contextSize = probe.contextSize;
     announce();
@@ -312,7 +313,9 @@ void LocalModelWatch::setActive(bool active)
 std::optional<LocalModelReason> LocalModel::unavailableReason()
 {
     refresh();
-    if (!m_probed)
+    // A reason only a look found is looked at again, at most every few seconds: whoever reads
+    // it is told through availabilityChanged once the model answers again.
+    if (!m_probed || (m_probeReason && m_probedAt.hasExpired(staleProbeMs)))
         startProbe();
     return *m_announced;
 }

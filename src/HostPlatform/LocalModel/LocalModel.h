@@ -5,6 +5,7 @@
 #include "HostPlatform/LocalModel/LocalModelOptions.h"
 #include "HostPlatform/LocalModel/LocalModelSchema.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -85,7 +86,8 @@ public:
 
     // Why the model cannot answer now, or nothing when it can. Cheap: it checks the settings
     // and the file now and reads the rest from the last background look, starting one when
-    // there is none yet (until then: loading).
+    // there is none yet (until then: loading) or when the last one found a reason and is a few
+    // seconds old (its answer comes through availabilityChanged).
     std::optional<LocalModelReason> unavailableReason();
     bool isAvailable() { return !unavailableReason(); }
 
@@ -161,6 +163,8 @@ private:
     bool m_probed = false;
     bool m_probing = false;
     std::optional<LocalModelReason> m_probeReason;
+    QElapsedTimer m_probedAt;
+    static constexpr qint64 staleProbeMs = 3000;
     std::optional<int> m_contextSize;
     std::optional<std::optional<LocalModelReason>> m_announced;
     QHash<QString, bool> m_magic; // per file signature: whether it starts as GGUF

@@ -207,14 +207,15 @@ private Q_SLOTS:
     // back (on the same port) the question reaches it and is answered.
     void askedAgainAfterAFailure_data()
     {
-        QTest::addColumn<bool>("watched");
-        QTest::addRow("by the next request") << false;
-        QTest::addRow("by the periodic look of an open screen") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addRow("by the next request") << "request";
+        QTest::addRow("by the periodic look of an open screen") << "watch";
+        QTest::addRow("by reading the availability again") << "read";
     }
 
     void askedAgainAfterAFailure()
     {
-        QFETCH(bool, watched);
+        QFETCH(QString, how);
         TestServer first;
         QVERIFY(!startLogged(first, QStringLiteral("scripted")).isEmpty());
         const int port = first.port();
@@ -232,10 +233,14 @@ private Q_SLOTS:
         TestServer back;
         const QString log = startLogged(back, QStringLiteral("scripted"), {QStringLiteral("--port"), QString::number(port)});
         QVERIFY(!log.isEmpty());
-        if (watched) {
+        if (how == u"watch") {
             LocalModelWatch watch(*setup.model);
             QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(), 5000);
             QVERIFY(logged(log).contains(QStringLiteral("request GET /v1/models")));
+        } else if (how == u"read") {
+            QSignalSpy changed(setup.model.get(), &LocalModel::availabilityChanged);
+            QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(), 10'000);
+            QVERIFY(changed.count() >= 1);
         }
         const auto answer = await(session.respond(QStringLiteral("Hi again")));
         QVERIFY2(answer.has_value(), why(answer));
