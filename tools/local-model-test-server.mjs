@@ -4,16 +4,32 @@
 // node-llama-cpp, or plays a scripted failure:
 //
 //   node tools/local-model-test-server.mjs [--model FILE] [--mode MODE] [--no-tokenize]
+//                                          [--port PORT] [--log FILE] [--unframed] [--word-ms MS]
+//                                          [--answer FILE]
 //
 //   ok        /v1/models, /props, /tokenize and streamed /v1/chat/completions (the default;
 //             needs --model)
 //   loading   every request answers 503, as a server still loading its model
 //   overlong  completions answer 400 with a context error, as for a prompt that does not fit
 //   redirect  every request answers 302 to another server
+//   scripted  completions stream a fixed answer word by word and end it (no model needed)
+//   die       completions stream the first words of that answer, then the server exits
+//   hold      completions stream the first words, then hold the stream open until the
+//             client closes it
 //
-// It listens on an ephemeral port of 127.0.0.1 only, prints "listening PORT" on stdout, and
-// ends when its stdin closes, so a test that dies takes it along.
+// --port listens on that port, so that a server started again after a failure is found where
+// the first one was. --log appends one line per event to FILE: "request METHOD PATH", then for
+// a scripted completion "messages" and the request's messages as JSON, and for any completion
+// "closed by client" when the client closed its stream before the end, or "ended" when the
+// server ended it. --unframed (scripted, die and hold) sends a completion's body without length or chunks,
+// ended only by closing the connection, as an HTTP/1.0 server does. --word-ms sets the pause
+// after each scripted word (15 ms), slow enough with a few hundred to watch an answer stream;
+// --answer takes the scripted answer from FILE.
+//
+// It listens on 127.0.0.1 only, prints "listening PORT" on stdout, and ends when its stdin
+// closes, so a test that dies takes it along.
 
+import fs from "node:fs";
 import http from "node:http";
 
 const args = process.argv.slice(2);
@@ -24,6 +40,17 @@ const option = (name) => {
 const mode = option("--mode") ?? "ok";
 const modelPath = option("--model");
 const offersTokenize = !args.includes("--no-tokenize");
+const port = Number(option("--port") ?? 0);
+const logFile = option("--log");
+const unframed = args.includes("--unframed");
+const log = (line) => { if (logFile) fs.appendFileSync(logFile, line + "\n"); };
+
+// The scripted answer; "die" and "hold" stop after its first words.
+const scriptedAnswer = option("--answer") ? fs.readFileSync(option("--answer"), "utf8")
+    : "Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n";
+const scriptedWords = scriptedAnswer.split(/(?<= )/);
+const firstWords = 3;
+const wordDelayMs = Number(option("--word-ms") ?? 15);
 
 let model; // { llama, model, context, wrapper }
 async function loadModel() {
@@ -52,7 +79,51 @@ function json(response, status, value) {
 // One generation at a time, as one context sequence serves them all.
 let queue = Promise.resolve();
 
+// A stream of server-sent events; unframed, the body is written on the socket as it stands.
+function openStream(request, response) {
+    if (!unframed) {
+        response.writeHead(200, { "content-type": "text/event-stream", "cache-control": "no-cache" });
+        return { write: (text) => response.write(text), end: (text) => response.end(text) };
+    }
+    const socket = request.socket;
+    socket.write("HTTP/1.1 200 OK\r\ncontent-type: text/event-stream\r\nconnection: close\r\n\r\n");
+    return { write: (text) => socket.write(text), end: (text) => socket.end(text) };
+}
+
+async function scripted(request, response) {
+    const body = await readBody(request);
+    try {
+        log(`messages ${JSON.stringify(JSON.parse(body).messages)}`);
+    } catch {}
+    const stream = openStream(request, response);
+    let closed = false;
+    request.socket.on("close", () => {
+        if (!closed) log("closed by client");
+        closed = true;
+    });
+    const send = (value) => stream.write(`data: ${JSON.stringify(value)}\n\n`);
+    const words = mode === "scripted" ? scriptedWords : scriptedWords.slice(0, firstWords);
+    for (const word of words) {
+        if (closed) return;
+        send({ choices: [{ index: 0, delta: { content: word }, finish_reason: null }] });
+        await new Promise((done) => setTimeout(done, wordDelayMs));
+    }
+    if (closed) return;
+    if (mode === "die") {
+        log("died");
+        process.exit(3);
+    }
+    if (mode === "hold") return; // until the client closes
+    closed = true;
+    send({ choices: [{ index: 0, delta: {}, finish_reason: "stop" }] });
+    send({ choices: [], usage: { prompt_tokens: 10, completion_tokens: words.length } });
+    log("ended");
+    stream.end("data: [DONE]\n\n");
+}
+
 async function complete(request, response) {
+    if (mode === "scripted" || mode === "die" || mode === "hold")
+        return scripted(request, response);
     if (mode === "overlong")
         return json(response, 400, { error: { message: "the request exceeds the available context size", type: "exceed_context_size_error" } });
     const body = JSON.parse(await readBody(request));
@@ -61,8 +132,13 @@ async function complete(request, response) {
     response.writeHead(200, { "content-type": "text/event-stream", "cache-control": "no-cache" });
     const send = (value) => response.write(`data: ${JSON.stringify(value)}\n\n`);
     let aborted = false;
+    let ended = false;
     const controller = new AbortController();
-    response.on("close", () => { aborted = true; controller.abort(); });
+    response.on("close", () => {
+        if (!ended) log("closed by client");
+        aborted = true;
+        controller.abort();
+    });
     queue = queue.then(async () => {
         if (aborted) return;
         const { runtime, llama } = model;
@@ -85,9 +161,12 @@ async function complete(request, response) {
             const finish = result.stopReason === "maxTokens" ? "length" : "stop";
             send({ choices: [{ index: 0, delta: {}, finish_reason: finish }] });
             send({ choices: [], usage: { prompt_tokens: model.model.tokenize(system + user).length, completion_tokens: completionTokens } });
+            ended = true;
+            log("ended");
             response.end("data: [DONE]\n\n");
         } catch (error) {
             if (!aborted) {
+                ended = true;
                 send({ error: { message: String(error?.message ?? error) } });
                 response.end();
             }
@@ -98,6 +177,7 @@ async function complete(request, response) {
 }
 
 const server = http.createServer(async (request, response) => {
+    log(`request ${request.method} ${new URL(request.url, "http://127.0.0.1").pathname}`);
     if (mode === "loading") return json(response, 503, { error: { message: "Loading model", code: 503 } });
     if (mode === "redirect") {
         response.writeHead(302, { location: "http://198.51.100.7/v1/models" });
@@ -106,7 +186,8 @@ const server = http.createServer(async (request, response) => {
     const path = new URL(request.url, "http://127.0.0.1").pathname;
     if (request.method === "GET" && path === "/v1/models")
         return json(response, 200, { object: "list", data: [{ id: "test-model", object: "model" }] });
-    if (!model) return json(response, 500, { error: { message: "no model given" } });
+    if (request.method === "POST" && path === "/v1/chat/completions" && !model) return complete(request, response);
+    if (!model) return json(response, 404, { error: { message: "no model given" } });
     if (request.method === "GET" && path === "/props")
         return json(response, 200, { default_generation_settings: { n_ctx: model.context.contextSize } });
     if (request.method === "POST" && path === "/tokenize" && offersTokenize) {
@@ -118,6 +199,6 @@ const server = http.createServer(async (request, response) => {
 });
 
 if (modelPath) await loadModel();
-server.listen(0, "127.0.0.1", () => process.stdout.write(`listening ${server.address().port}\n`));
+server.listen(port, "127.0.0.1", () => process.stdout.write(`listening ${server.address().port}\n`));
 process.stdin.on("end", () => process.exit(0));
 process.stdin.resume();

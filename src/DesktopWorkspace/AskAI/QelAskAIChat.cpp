@@ -137,6 +137,7 @@ void QelAskAIChat::reset()
         Q_EMIT messagesChanged();
     }
     m_continuationRequests.clear();
+    m_retryRequests.clear();
     setLastCompletion(std::nullopt);
     setLastRequestWasDirect(false);
 }
@@ -285,9 +286,9 @@ void QelAskAIChat::askModel(const Task &task)
     placeholder.role = QelAskAIChatMessage::Role::assistant;
     const QUuid id = placeholder.id;
     appendMessage(std::move(placeholder));
-    streamAnswer(task, task.request, id, std::nullopt, [this, task](const QelAIChatError &error) {
+    streamAnswer(task, task.request, id, std::nullopt, [this, task, id](const QelAIChatError &error) {
         if (isCurrent(task))
-            appendError(error, task.direct);
+            failAnswer(id, error, task.request, std::nullopt, task.direct);
     });
 }
 
@@ -344,6 +345,8 @@ void QelAskAIChat::showFinishedAnswer(const QUuid &id, const QString &text, cons
         return;
     target->text = text;
     target->analysis.reset();
+    target->incomplete.reset();
+    m_retryRequests.remove(id);
     target->reachedLimit = completion.reachedLimit && (!continuation || text != *continuation);
     if (target->reachedLimit)
         m_continuationRequests.insert(id, request);
@@ -421,19 +424,68 @@ void QelAskAIChat::continueAnswer(const QUuid &id)
     target = message(id);
     target->reachedLimit = false;
     Q_EMIT messagesChanged();
+    streamInto(id, request, continuation);
+}
+
+void QelAskAIChat::tryAgain(const QUuid &id)
+{
+    if (m_busy || !m_retryRequests.contains(id) || !message(id))
+        return;
+    const Retry retry = m_retryRequests.take(id);
+    cancel();
+    setBusy(true);
+    setLastCompletion(std::nullopt);
+    QelAskAIChatMessage *target = message(id);
+    target->incomplete.reset();
+    target->text = retry.continuation.value_or(QString());
+    Q_EMIT messagesChanged();
+    streamInto(id, retry.request, retry.continuation);
+}
+
+void QelAskAIChat::streamInto(const QUuid &id, const QelAIChatRequest &request, const std::optional<QString> &continuation)
+{
     Task task;
     task.revision = m_revision;
     task.token = m_work;
     task.request = request;
-    streamAnswer(task, request, id, continuation, [this, task, id](const QelAIChatError &error) {
-        if (!isCurrent(task))
-            return;
-        if (QelAskAIChatMessage *continued = message(id)) {
-            continued->reachedLimit = true;
+    streamAnswer(task, request, id, continuation, [this, task, id, request, continuation](const QelAIChatError &error) {
+        if (isCurrent(task))
+            failAnswer(id, error, request, continuation, false);
+    });
+}
+
+void QelAskAIChat::failAnswer(const QUuid &id, const QelAIChatError &error, const QelAIChatRequest &request,
+                              const std::optional<QString> &continuation, bool direct)
+{
+    showUnshownPartialNow();
+    QelAskAIChatMessage *target = message(id);
+    if (!target || target->text.isEmpty() || (continuation && target->text == *continuation)) {
+        // Nothing new had come: a continuation can still be asked for, and the failure gets its line.
+        if (target && continuation) {
+            target->reachedLimit = true;
             Q_EMIT messagesChanged();
         }
-        appendError(error, false);
-    });
+        return appendError(error, direct);
+    }
+    // What had come stays, never passed off as the whole answer.
+    target->incomplete = incompleteText(error);
+    target->reachedLimit = false;
+    m_continuationRequests.remove(id);
+    m_retryRequests.insert(id, Retry{request, continuation});
+    Q_EMIT messagesChanged();
+    setBusy(false);
+}
+
+QString QelAskAIChat::incompleteText(const QelAIChatError &error)
+{
+    if (const auto *own = std::get_if<QelAskAIError>(&error))
+        return QStringLiteral("This answer is incomplete. ") + own->description();
+    QString reason = std::get<LocalModelError>(error).description();
+    if (reason.isEmpty())
+        return QStringLiteral("This answer is incomplete.");
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return QStringLiteral("This answer is incomplete: ") + reason;
 }
 
 QString QelAskAIChat::directAnswerText(const InspectionAIDirect::Reply &reply)

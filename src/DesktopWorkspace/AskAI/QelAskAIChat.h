@@ -23,6 +23,9 @@ struct QelAskAIChatMessage
     Role role = Role::user;
     QString text; // an assistant's text is replaced again and again while it streams
     bool reachedLimit = false; // stopped at the response limit; can be continued
+    // Why a streamed answer stopped before its end (the server died, the worker crashed);
+    // the text is what had arrived, and the answer can be asked for again.
+    std::optional<QString> incomplete;
     std::optional<QelAIAnalysis> analysis;
     std::optional<InspectionAIDirect::Reply> directReply; // answered without the model
 
@@ -74,6 +77,7 @@ public:
     quint64 revision() const { return m_revision; }
     bool prewarmEnabled() const { return m_prewarmEnabled; }
     bool canContinue(const QUuid &id) const { return m_continuationRequests.contains(id); }
+    bool canTryAgain(const QUuid &id) const { return m_retryRequests.contains(id); }
 
     // Starts a conversation about `input`; the future ends when its context is in place (or
     // dropped as stale) and warm-up has started.
@@ -84,11 +88,15 @@ public:
     void send(const std::optional<QelAIAction> &action = std::nullopt);
     // Goes on with an answer that stopped at its limit, in the same message.
     void continueAnswer(const QUuid &id);
+    // Asks again for an answer that stopped before its end, in the same message.
+    void tryAgain(const QUuid &id);
 
     // The text of a direct answer: the note and the artifact as a fenced block.
     static QString directAnswerText(const InspectionAIDirect::Reply &reply);
     // The error line a failure becomes; a direct conversion has one text for every failure.
     static QString errorText(const QelAIChatError &error, bool direct);
+    // The line under an answer that stopped before its end.
+    static QString incompleteText(const QelAIChatError &error);
 
 Q_SIGNALS:
     void questionChanged();
@@ -133,6 +141,11 @@ private:
                             const QelAIChatRequest &request, const std::optional<QString> &continuation);
     void showUnshownPartialNow();
     void appendError(const QelAIChatError &error, bool direct);
+    // A failure of a streamed answer: the text that had come stays, marked incomplete, else
+    // the error line.
+    void failAnswer(const QUuid &id, const QelAIChatError &error, const QelAIChatRequest &request,
+                    const std::optional<QString> &continuation, bool direct);
+    void streamInto(const QUuid &id, const QelAIChatRequest &request, const std::optional<QString> &continuation);
 
     QString m_question;
     QList<QelAskAIChatMessage> m_messages;
@@ -145,6 +158,12 @@ private:
     HostPlatform::CancellationToken m_work;
     quint64 m_revision = 0;
     QHash<QUuid, QelAIChatRequest> m_continuationRequests;
+    struct Retry
+    {
+        QelAIChatRequest request;
+        std::optional<QString> continuation;
+    };
+    QHash<QUuid, Retry> m_retryRequests;
     std::optional<Partial> m_unshownPartial;
     bool m_maskingPartial = false;
     quint64 m_partialsReceived = 0;

@@ -75,6 +75,9 @@ void QelAskAIMessageRow::build()
     m_content = nullptr;
     m_limitRow = nullptr;
     m_continue = nullptr;
+    m_incompleteRow = nullptr;
+    m_incompleteText = nullptr;
+    m_tryAgain = nullptr;
     using Role = QelAskAIChatMessage::Role;
     switch (m_message.role) {
     case Role::user: {
@@ -139,6 +142,23 @@ void QelAskAIMessageRow::build()
         limit->addStretch(1);
         column->addWidget(m_limitRow);
         m_limitRow->setVisible(m_message.reachedLimit);
+
+        m_incompleteRow = new QWidget(this);
+        m_incompleteRow->setObjectName(QStringLiteral("askAI.incomplete"));
+        auto *incomplete = new QHBoxLayout(m_incompleteRow);
+        incomplete->setContentsMargins(0, 0, 0, 0);
+        incomplete->setSpacing(8);
+        m_incompleteText = qelTextLabel(m_message.incomplete.value_or(QString()), CraftelFont::caption(),
+                                        CraftelColor::dangerText, m_incompleteRow);
+        m_incompleteText->setWordWrap(true);
+        incomplete->addWidget(m_incompleteText, 1);
+        QPushButton *retry = linkButton(QStringLiteral("Try again"), m_incompleteRow);
+        retry->setObjectName(QStringLiteral("askAI.tryAgain"));
+        connect(retry, &QPushButton::clicked, this, [this] { m_chat.tryAgain(m_message.id); });
+        m_tryAgain = retry;
+        incomplete->addWidget(retry, 0, Qt::AlignTop);
+        column->addWidget(m_incompleteRow);
+        m_incompleteRow->setVisible(m_message.incomplete.has_value());
         break;
     }
     }
@@ -155,12 +175,16 @@ void QelAskAIMessageRow::setMessage(const QelAskAIChatMessage &message)
         return build();
     static_cast<QelAskAIReply *>(m_content)->setText(message.text);
     m_limitRow->setVisible(message.reachedLimit);
+    m_incompleteText->setText(message.incomplete.value_or(QString()));
+    m_incompleteRow->setVisible(message.incomplete.has_value());
 }
 
 void QelAskAIMessageRow::setContinueEnabled(bool enabled)
 {
     if (m_continue)
         m_continue->setEnabled(enabled);
+    if (m_tryAgain)
+        m_tryAgain->setEnabled(enabled);
 }
 
 QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool()> isReady, QWidget *parent)

@@ -75,6 +75,9 @@ public:
     void setContinueEnabled(bool enabled);
     // The Continue button of a cut answer, or none.
     QAbstractButton *continueButton() const { return m_continue; }
+    // The line and Try again of an answer that stopped before its end, or none.
+    QWidget *incompleteRow() const { return m_incompleteRow; }
+    QAbstractButton *tryAgainButton() const { return m_tryAgain; }
     QWidget *content() const { return m_content; }
 
 private:
@@ -85,6 +88,9 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_limitRow = nullptr;
     QAbstractButton *m_continue = nullptr;
+    QWidget *m_incompleteRow = nullptr;
+    QLabel *m_incompleteText = nullptr;
+    QAbstractButton *m_tryAgain = nullptr;
 };
 
 } // namespace DesktopWorkspace

@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelHoverBackground.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -165,6 +166,10 @@ QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextNam
     connect(&m_settings, &QelAskAISettings::configurationChanged, this, &QelAskAIPanel::configurationMayHaveChanged);
     m_list->setSubject(m_input.has_value(), m_contextName);
     m_composer->setSubject(m_input.has_value(), m_contextName);
+    // While the panel is open the model is looked at again now and then: a server that went
+    // away and came back is found without the user asking.
+    if (m_ownEngine)
+        new HostPlatform::LocalModelWatch(HostPlatform::LocalModel::shared(), this);
     restartTask();
 }
 
@@ -221,6 +226,10 @@ void QelAskAIPanel::setInput(std::optional<QelAIInput> input)
     m_input = std::move(input);
     m_list->setSubject(m_input.has_value(), m_contextName);
     m_composer->setSubject(m_input.has_value(), m_contextName);
+    // While the panel is open the model is looked at again now and then: a server that went
+    // away and came back is found without the user asking.
+    if (m_ownEngine)
+        new HostPlatform::LocalModelWatch(HostPlatform::LocalModel::shared(), this);
     restartTask();
 }
 

@@ -99,7 +99,7 @@ QelLocalChat::fit(const QelAIChatRequest &request, int contextSize,
             return LocalModelError::generation(prompt.error().message());
         const LocalModelResult<int> tokens = count(instructions() + *prompt);
         if (!tokens)
-            return chatError(tokens.error(), runtimeSentence, QString());
+            return tokens.error();
         fitted.prompt = std::move(*prompt);
         fitted.excerptBudget = budget;
         fitted.inputTokens = *tokens;
@@ -244,8 +244,12 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
     auto fitted = fit(
         request, m_model->contextSize(), [this](const QString &text) { return m_model->tokenCount(text); },
         QelLocalPrompt::build);
-    if (!fitted)
+    if (!fitted) {
+        // A count the layer refused names its reason with the data folder it concerns.
+        if (const auto *layer = std::get_if<LocalModelError>(&fitted.error()))
+            return std::unexpected(chatError(*layer, runtimeSentence, m_model->dataFolder()));
         return std::unexpected(fitted.error());
+    }
 
     const QelLocalChatModel::Session session = takeSession();
     const Clock::time_point start = Clock::now();
@@ -343,8 +347,26 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
         return fail(*failure);
     }
     streamer.waitForDone();
-    if (!*answer)
+    if (!*answer) {
+        // An answer cut off keeps all that came: the snapshots still held or queued are shown
+        // before the failure, which marks them incomplete.
+        if (answer->error().kind != LocalModelError::Kind::cancelled && !cancellation.isCancelled()) {
+            // Snapshots reach the feed through the main thread: once it has run a call posted
+            // after them, the feed holds them all.
+            if (QThread::currentThread() != qApp->thread())
+                QMetaObject::invokeMethod(qApp, [] {}, Qt::BlockingQueuedConnection);
+            bool newer = false;
+            {
+                std::lock_guard lock(feed->mutex);
+                newer = !feed->pending.empty();
+                if (newer)
+                    latest = feed->pending.back();
+            }
+            if (held || newer)
+                deliver(onUpdate, redactForAI(latest, u"Text"));
+        }
         return fail(chatError(answer->error(), runtimeSentence, m_model->dataFolder()));
+    }
     if (cancellation.isCancelled())
         return fail(LocalModelError::cancelled());
     const LocalModelResponse &response = **answer;

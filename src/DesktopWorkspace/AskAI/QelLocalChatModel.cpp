@@ -53,10 +53,8 @@ public:
 
     std::optional<LocalModelReason> unavailableReason() override
     {
-        const auto reason = onMain([model = m_model] { return model ? model->unavailableReason() : LocalModelReason::loading; });
-        if (reason == LocalModelReason::loading)
-            return std::nullopt;
-        return reason;
+        // A reason only the last look found does not stop a call: the call asks again.
+        return onMain([model = m_model] { return model ? model->reasonBeforeAsking() : std::nullopt; });
     }
     QString dataFolder() override
     {

@@ -53,7 +53,8 @@ public:
 
     virtual ~QelLocalChatModel() = default;
 
-    // None when a call may go ahead; a model still loading is waited for by the call.
+    // None when a call may go ahead; a model still loading is waited for by the call, and one
+    // the last look found unavailable is asked again by it.
     virtual std::optional<HostPlatform::LocalModelReason> unavailableReason() = 0;
     virtual QString dataFolder() = 0;
     virtual int contextSize() = 0;

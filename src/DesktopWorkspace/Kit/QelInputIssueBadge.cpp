@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelElidedLabel.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 
@@ -93,10 +94,14 @@ void QelFixWithAIButton::showEvent(QShowEvent *event)
 
 QelInputIssueBadge::QelInputIssueBadge(QWidget *parent)
     : QWidget(parent)
-    , m_text(qelTextLabel(QString(), DesignSystem::CraftelFont::system(12, QFont::Medium),
-                          DesignSystem::CraftelColor::danger, this))
+    , m_text(new QelElidedLabel(this))
     , m_fix(new QelFixWithAIButton({}, this))
 {
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setFont(DesignSystem::CraftelFont::system(12, QFont::Medium));
+    qelSetTextColor(m_text, DesignSystem::CraftelColor::danger);
+    // The text gives way before the header's controls do: beside a narrow pane (the Ask AI
+    // panel open) it is cut shorter, never widening the input's pane at the output's cost.
     m_text->setObjectName(QStringLiteral("tool.fixInput.issue"));
     m_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(this);

@@ -351,7 +351,10 @@ QWidget *QelMarkdownBlocks::blockView(const Block &block)
         glyph->setObjectName(QStringLiteral("markdown.mark"));
         setTextColor(glyph, ink);
         box->addWidget(glyph, 0, Qt::AlignTop);
-        box->addWidget(textLabel(inlineHtml(text), regular, ink, row), 1);
+        QLabel *itemText = textLabel(inlineHtml(text), regular, ink, row);
+        // The text starts on the mark's line even when the row is laid out taller than it needs.
+        itemText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->addWidget(itemText, 1);
         return row;
     }
     case Block::Kind::quote: {

@@ -11,11 +11,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace HostPlatform {
 
@@ -65,8 +67,11 @@ LocalModel::LocalModel(LocalModelConfiguration configuration, QObject *parent)
                                   m_configuration.runtimeModules, m_configuration.heartbeatTimeoutMs,
                                   m_configuration.idleTimeoutMs})),
       m_server(new ServerBackend),
-      m_watcher(new QFileSystemWatcher(this))
+      m_watcher(new QFileSystemWatcher(this)),
+      m_recheck(new QTimer(this))
 {
+    m_recheck->setInterval(m_configuration.recheckIntervalMs);
+    connect(m_recheck, &QTimer::timeout, this, &LocalModel::recheck);
     m_thread->setObjectName(QStringLiteral("Local model"));
     m_worker->moveToThread(m_thread);
     m_server->moveToThread(m_thread);
@@ -213,6 +218,7 @@ void LocalModel::onProbed(const LocalModelProbe &probe)
     m_probed = true;
     m_probing = false;
     m_probeReason = probe.reason;
+    m_probedAt.start();
     if (probe.contextSize)
         m_contextSize = probe.contextSize;
     announce();
@@ -239,10 +245,77 @@ void LocalModel::announce()
         Q_EMIT availabilityChanged();
 }
 
+void LocalModel::recheck()
+{
+    refresh();
+    startProbe();
+}
+
+std::optional<LocalModelReason> LocalModel::reasonBeforeAsking()
+{
+    refresh();
+    if (m_choice.reason == LocalModelReason::disabled)
+        return m_choice.reason;
+    if (!m_choice.server && m_probeReason == LocalModelReason::runtimeMissing)
+        return LocalModelReason::runtimeMissing;
+    if (m_choice.reason)
+        return m_choice.reason;
+    if (!m_probed || m_probeReason)
+        startProbe();
+    return std::nullopt;
+}
+
+void LocalModel::watched(int delta)
+{
+    m_watches += delta;
+    if (m_watches <= 0)
+        return m_recheck->stop();
+    if (!m_recheck->isActive())
+        m_recheck->start();
+    if (delta > 0)
+        recheck();
+}
+
+LocalModelWatch::LocalModelWatch(LocalModel &model, QObject *parent) : QObject(parent), m_model(&model)
+{
+    // A screen kept hidden for its next showing asks nothing meanwhile.
+    if (parent && parent->isWidgetType()) {
+        parent->installEventFilter(this);
+        setActive(parent->property("visible").toBool());
+    } else {
+        setActive(true);
+    }
+}
+
+LocalModelWatch::~LocalModelWatch()
+{
+    setActive(false);
+}
+
+bool LocalModelWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Show)
+        setActive(true);
+    else if (watched == parent() && event->type() == QEvent::Hide)
+        setActive(false);
+    return false;
+}
+
+void LocalModelWatch::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_model)
+        m_model->watched(active ? +1 : -1);
+}
+
 std::optional<LocalModelReason> LocalModel::unavailableReason()
 {
     refresh();
-    if (!m_probed)
+    // A reason only a look found is looked at again, at most every few seconds: whoever reads
+    // it is told through availabilityChanged once the model answers again.
+    if (!m_probed || (m_probeReason && m_probedAt.hasExpired(staleProbeMs)))
         startProbe();
     return *m_announced;
 }

@@ -5,9 +5,11 @@
 #include "HostPlatform/LocalModel/LocalModelOptions.h"
 #include "HostPlatform/LocalModel/LocalModelSchema.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <expected>
@@ -17,6 +19,7 @@
 
 class QFileSystemWatcher;
 class QThread;
+class QTimer;
 
 namespace HostPlatform {
 
@@ -37,6 +40,8 @@ struct LocalModelConfiguration
     QString runtimeModules; // the node_modules that hold the runtime; empty skips the check
     int heartbeatTimeoutMs = 30'000;
     int idleTimeoutMs = 5 * 60'000;
+    // While a screen that offers AI is open the model is looked at again this often.
+    int recheckIntervalMs = 10'000;
 
     // The application's: its defaults, its data folder, the runtime installed beside it.
     static LocalModelConfiguration standard();
@@ -81,9 +86,18 @@ public:
 
     // Why the model cannot answer now, or nothing when it can. Cheap: it checks the settings
     // and the file now and reads the rest from the last background look, starting one when
-    // there is none yet (until then: loading).
+    // there is none yet (until then: loading) or when the last one found a reason and is a few
+    // seconds old (its answer comes through availabilityChanged).
     std::optional<LocalModelReason> unavailableReason();
     bool isAvailable() { return !unavailableReason(); }
+
+    // Why a call made now would fail before the model is asked: the settings' and the files'
+    // reason. A reason that only the last look found is none here, as the call asks again (a
+    // server that went away may be back); a fresh look starts meanwhile.
+    std::optional<LocalModelReason> reasonBeforeAsking();
+    // Looks at the model again unless a look runs or the settings alone decide; returns at
+    // once. availabilityChanged tells when the answer differs from the last one.
+    void recheck();
 
     // The context the model runs with, in tokens: the worker's (the training size, at most
     // 8192), the server's, else 8192.
@@ -122,7 +136,10 @@ private:
         friend bool operator==(const Choice &, const Choice &) = default;
     };
 
+    friend class LocalModelWatch;
+
     Choice choose() const;
+    void watched(int delta);
     QString modelFile() const;
     void refresh();
     void startProbe();
@@ -146,9 +163,37 @@ private:
     bool m_probed = false;
     bool m_probing = false;
     std::optional<LocalModelReason> m_probeReason;
+    QElapsedTimer m_probedAt;
+    static constexpr qint64 staleProbeMs = 3000;
     std::optional<int> m_contextSize;
     std::optional<std::optional<LocalModelReason>> m_announced;
     QHash<QString, bool> m_magic; // per file signature: whether it starts as GGUF
+    QTimer *m_recheck;
+    int m_watches = 0;
+};
+
+// Held by a screen that offers AI: while the screen is shown (a parent that is no widget
+// counts as always shown) the model is looked at again at once and then every
+// LocalModelConfiguration::recheckIntervalMs, so the screen learns when a server comes back or
+// goes away without the user asking.
+class LocalModelWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LocalModelWatch(LocalModel &model, QObject *parent = nullptr);
+    ~LocalModelWatch() override;
+
+    bool isActive() const { return m_active; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setActive(bool active);
+
+    QPointer<LocalModel> m_model;
+    bool m_active = false;
 };
 
 // Answers with one set of instructions. Every call stands alone; a call at its response

@@ -22,6 +22,11 @@ LocalModelError LocalModelError::generation(QString message)
     return {Kind::generation, LocalModelReason::loading, std::move(message)};
 }
 
+LocalModelError LocalModelError::interrupted(QString message)
+{
+    return {Kind::interrupted, LocalModelReason::loading, std::move(message)};
+}
+
 LocalModelError LocalModelError::cancelled()
 {
     return {Kind::cancelled, LocalModelReason::loading, QStringLiteral("cancelled")};

@@ -25,6 +25,7 @@ struct LocalModelError
         contextExceeded, // instructions, prompt and response limit do not fit the context
         decoding,        // a structured answer that does not read as its schema
         generation,      // anything else the runtime or the server reported
+        interrupted,     // the answer stopped without the worker's or the server's end of it
         cancelled,
     };
 
@@ -36,6 +37,7 @@ struct LocalModelError
     static LocalModelError contextExceeded();
     static LocalModelError decoding(QString message);
     static LocalModelError generation(QString message);
+    static LocalModelError interrupted(QString message);
     static LocalModelError cancelled();
 
     // A readable one-line description, never holding prompt or answer text.

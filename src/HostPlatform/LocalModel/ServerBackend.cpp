@@ -84,6 +84,13 @@ void ServerBackend::whenProbed(std::function<void()> next)
         runProbe();
 }
 
+void ServerBackend::whenAskedAgain(std::function<void()> next)
+{
+    if (m_status && m_status->reason)
+        m_status.reset();
+    whenProbed(std::move(next));
+}
+
 void ServerBackend::runProbe()
 {
     m_probing = true;
@@ -134,7 +141,7 @@ void ServerBackend::runProbe()
 
 void ServerBackend::countTokens(const QString &text, std::function<void(std::expected<int, LocalModelError>)> done)
 {
-    whenProbed([this, text, done] {
+    whenAskedAgain([this, text, done] {
         if (m_status->reason)
             return done(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
         if (m_hasTokenizer == false)
@@ -162,13 +169,13 @@ void ServerBackend::countTokens(const QString &text, std::function<void(std::exp
 void ServerBackend::prewarm(const QString &, const QString &)
 {
     // A server keeps its model loaded; a fresh look tells whether it is still there.
-    whenProbed([] {});
+    whenAskedAgain([] {});
 }
 
 void ServerBackend::generate(LocalModelGeneration generation)
 {
     auto call = std::make_shared<LocalModelGeneration>(std::move(generation));
-    whenProbed([this, call] {
+    whenAskedAgain([this, call] {
         if (m_status->reason)
             return call->onFinished(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
         JsonValue::Array messages;
@@ -205,7 +212,8 @@ void ServerBackend::generate(LocalModelGeneration generation)
             QByteArray errorBody;
             LocalModelRawAnswer answer;
             QString failure;
-            bool ended = false;
+            bool ended = false;    // "[DONE]" came
+            bool finished = false; // a choice gave its finish reason
         };
         auto stream = std::make_shared<Stream>();
         auto finished = std::make_shared<bool>(false);
@@ -243,7 +251,10 @@ void ServerBackend::generate(LocalModelGeneration generation)
                     if (call->onChunk)
                         call->onChunk(chunk);
                 }
-                if (choice.value(u"finish_reason").toString() == u"length")
+                const QString finishReason = choice.value(u"finish_reason").toString();
+                if (!finishReason.isEmpty())
+                    stream->finished = true;
+                if (finishReason == u"length")
                     stream->answer.stoppedAtLimit = true;
                 const JsonValue usage = event->value(u"usage");
                 if (usage.isObject()) {
@@ -269,8 +280,16 @@ void ServerBackend::generate(LocalModelGeneration generation)
                 return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server answered %1").arg(stream->status))));
             if (!stream->failure.isEmpty())
                 return finish(std::unexpected(LocalModelError::generation(stream->failure)));
-            if (!error.isEmpty() && !stream->ended)
-                return finish(std::unexpected(LocalModelError::generation(error)));
+            // A stream ends with "[DONE]" or a finish reason; one that stops without either was cut
+            // off (the server died or dropped the connection), even when its body ended cleanly, as
+            // a body without length or chunks does with the connection.
+            if (!stream->ended && !stream->finished) {
+                finish(std::unexpected(LocalModelError::interrupted(
+                    error.isEmpty() ? QStringLiteral("the server ended the stream before the answer's end") : error)));
+                // Whether the server is still there decides what the next screen offers.
+                probe();
+                return;
+            }
             finish(stream->answer);
         };
         LoopbackHttpExchange *running = exchange("POST", QStringLiteral("/v1/chat/completions"), json(request), std::move(handlers));

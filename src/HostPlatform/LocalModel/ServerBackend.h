@@ -34,6 +34,9 @@ private:
     };
 
     void whenProbed(std::function<void()> next);
+    // As whenProbed, but a server that failed its last look is looked at again first: it may
+    // be back, and only asking tells.
+    void whenAskedAgain(std::function<void()> next);
     void runProbe();
     void setReason(std::optional<LocalModelReason> reason);
     LoopbackHttpExchange *exchange(QByteArray method, const QString &path, QByteArray body,

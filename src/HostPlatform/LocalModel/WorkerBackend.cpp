@@ -40,7 +40,7 @@ WorkerBackend::WorkerBackend(WorkerSetup setup, QObject *parent)
     connect(m_watchdog, &QTimer::timeout, this, [this] {
         if (m_worker && m_lastLine.elapsed() > m_setup.heartbeatTimeoutMs) {
             stopWorker(false);
-            failAll(LocalModelError::generation(QStringLiteral("the model worker stopped answering")));
+            failAll(LocalModelError::interrupted(QStringLiteral("the model worker stopped answering")));
         }
     });
     m_idle->setSingleShot(true);
@@ -181,7 +181,8 @@ bool WorkerBackend::ensureWorker()
         m_worker = nullptr;
         worker->deleteLater();
         m_watchdog->stop();
-        failAll(LocalModelError::generation(QStringLiteral("the model worker ended")));
+        // The calls it held end here; the next call starts a new worker.
+        failAll(LocalModelError::interrupted(QStringLiteral("the model worker ended")));
     });
     connect(m_worker, &QProcess::errorOccurred, this, [this, worker = m_worker](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || worker != m_worker)

@@ -21,7 +21,7 @@ struct WorkerSetup
 
 // The model in a Node worker process: started on first use with the chosen file, kept while
 // calls come, ended after its idle time. A worker that stops beating is killed, and the calls
-// it held fail; the next call starts a new one.
+// it held fail as interrupted, as they do when it crashes; the next call starts a new one.
 class WorkerBackend final : public LocalModelBackend
 {
     Q_OBJECT

@@ -35,7 +35,8 @@ Failure failureOfTextRequest(const LocalModelError &error, OCRFixModel &model)
             return Failure::unavailable(*message);
         break;
     case LocalModelError::Kind::decoding:
-    case LocalModelError::Kind::generation: break;
+    case LocalModelError::Kind::generation:
+    case LocalModelError::Kind::interrupted: break;
     }
     return Failure::unavailable(generationFailureMessage(error.description()));
 }

@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryActionLabel.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/Kit/QelElidedLabel.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QHBoxLayout>
@@ -18,24 +19,6 @@ using DesignSystem::CraftelFont;
 namespace WorkspaceFeature {
 
 namespace {
-
-// A label that draws its text cut at the tail on one line.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-};
 
 // The open button: the action label's glyph on a light accent tint.
 class OpenButton : public QToolButton
@@ -90,7 +73,7 @@ PasteAnnotationRow::PasteAnnotationRow(const QString &key, const QString &note, 
         paintTextWith(keyLabel, CraftelColor::syntaxKey);
         layout->addWidget(keyLabel);
     }
-    auto *noteLabel = new ElidedLabel(note, this);
+    auto *noteLabel = new DesktopWorkspace::QelElidedLabel(note, this);
     noteLabel->setObjectName(u"paste.annotation.note"_s);
     noteLabel->setFont(CraftelFont::system(11.5));
     noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

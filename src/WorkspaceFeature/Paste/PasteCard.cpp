@@ -106,6 +106,7 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     // model can answer: a model set up or removed redraws them.
     connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
             &PasteCard::changeViewState);
+    new HostPlatform::LocalModelWatch(HostPlatform::LocalModel::shared(), this);
     m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(session.report());
     DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::PasteEscapeKey>(this, [this] { handleEscape(); });
     refresh();

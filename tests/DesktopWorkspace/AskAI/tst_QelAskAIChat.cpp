@@ -223,6 +223,59 @@ private Q_SLOTS:
         QVERIFY(!m_chat->isBusy());
     }
 
+    // An answer that stops before its end keeps what had come, says why it is incomplete, and
+    // Try again asks the same request again into the same message.
+    void cutOffAnswersAreMarkedIncomplete_data()
+    {
+        QTest::addColumn<QelAIChatError>("error");
+        QTest::addColumn<bool>("continuing");
+        QTest::addColumn<QString>("text");
+        const QelAIChatError died = HostPlatform::LocalModelError::interrupted(QStringLiteral("the server closed the connection early"));
+        QTest::addRow("server died") << died << false << QStringLiteral("This answer is incomplete: the server closed the connection early.");
+        QTest::addRow("own failure") << QelAIChatError(QelAskAIError::responseTooLarge()) << false
+                                     << QStringLiteral("This answer is incomplete. The on-device model's answer exceeded the size limit.");
+        QTest::addRow("in a continuation") << died << true << QStringLiteral("This answer is incomplete: the server closed the connection early.");
+    }
+
+    void cutOffAnswersAreMarkedIncomplete()
+    {
+        QFETCH(QelAIChatError, error);
+        QFETCH(bool, continuing);
+        QFETCH(QString, text);
+        ask(*m_chat, QStringLiteral("steps?"));
+        QString before;
+        if (continuing) {
+            m_stream.finish(QStringLiteral("Steps:\n"), true);
+            before = QStringLiteral("Steps:\n");
+            m_chat->continueAnswer(m_chat->messages().last().id);
+        }
+        m_stream.calls.last().onPartial(QStringLiteral("Here ar"));
+        QTRY_COMPARE(m_chat->messages().last().text, before + QStringLiteral("Here ar"));
+        m_stream.fail(error);
+        QCOMPARE(m_chat->messages().size(), 2);
+        const QelAskAIChatMessage cut = m_chat->messages().last();
+        QCOMPARE(cut.role, Role::assistant);
+        QCOMPARE(cut.text, before + QStringLiteral("Here ar"));
+        QCOMPARE(cut.incomplete, std::optional(text));
+        QVERIFY(!cut.reachedLimit);
+        QVERIFY(!m_chat->isBusy());
+        QVERIFY(m_chat->canTryAgain(cut.id));
+
+        const qsizetype calls = m_stream.calls.size();
+        m_chat->tryAgain(cut.id);
+        QVERIFY(m_chat->isBusy());
+        QCOMPARE(m_stream.calls.size(), calls + 1);
+        QCOMPARE(m_stream.calls.last().request.question, m_stream.calls.first().request.question);
+        QCOMPARE(m_stream.calls.last().request.continuation, continuing ? std::optional(before) : std::nullopt);
+        QCOMPARE(m_chat->messages().last().text, before);
+        QVERIFY(!m_chat->messages().last().incomplete);
+        m_stream.finish(QStringLiteral("Here are the steps."));
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->messages().last().text, before + QStringLiteral("Here are the steps."));
+        QVERIFY(!m_chat->messages().last().incomplete);
+        QVERIFY(!m_chat->canTryAgain(cut.id));
+    }
+
     void errorsReplaceTheEmptyPlaceholder_data()
     {
         QTest::addColumn<QelAIChatError>("error");

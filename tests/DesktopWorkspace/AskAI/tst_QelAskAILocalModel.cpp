@@ -3,9 +3,12 @@
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace DesktopWorkspace;
 using Role = QelAskAIChatMessage::Role;
@@ -55,6 +58,34 @@ bool waitUntil(const std::function<bool()> &condition, int milliseconds = 120'00
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }
+
+QString logged(const QString &file)
+{
+    QFile log(file);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The chat over the layer over a test server: the server's log, the layer and the engine.
+struct OverServer
+{
+    LocalModelTesting::TestServer server;
+    QString log;
+    LocalModelTesting::ModelSetup setup;
+    std::unique_ptr<QelLocalChat> engine;
+
+    bool start(const QString &folder, const QString &mode)
+    {
+        log = folder + QStringLiteral("/server-") + mode + QStringLiteral(".log");
+        if (!server.start(mode, {}, {QStringLiteral("--log"), log}))
+            return false;
+        setup = LocalModelTesting::makeSetup(folder + QStringLiteral("/") + mode + QStringLiteral(".conf"), folder, {},
+                                             {{QLatin1StringView(HostPlatform::LocalModelSettings::serverURL), server.url()}});
+        engine = std::make_unique<QelLocalChat>(QelLocalChatModel::layer(*setup.model));
+        return true;
+    }
+};
+
+const QString scriptedAnswer = QStringLiteral("Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n");
 
 } // namespace
 
@@ -155,6 +186,105 @@ private Q_SLOTS:
         QCOMPARE(chat.messages().last().role, Role::error);
         QVERIFY2(chat.messages().last().text.startsWith(QStringLiteral("No local model is set up.")),
                  qPrintable(chat.messages().last().text));
+    }
+
+    // A worker that dies mid-answer leaves what it had written marked incomplete; Try again
+    // starts a new worker and answers in the same message.
+    void killedWorkerLeavesAnIncompleteAnswer()
+    {
+        QelAskAIChat chat(QelAskAIChatOperations{{}, {}, m_engine.get()});
+        chat.load(std::nullopt, {});
+        chat.setQuestion(QStringLiteral("Write a long list."));
+        chat.send();
+        QVERIFY(waitUntil([&] { return chat.messages().size() == 2 && !chat.messages().last().text.isEmpty(); }));
+        const QList<qint64> workers = LocalModelTesting::childProcesses("llama-worker.mjs");
+        QCOMPARE(workers.size(), 1);
+        ::kill(pid_t(workers.first()), SIGKILL);
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        const QelAskAIChatMessage cut = chat.messages().last();
+        QCOMPARE(cut.role, Role::assistant);
+        QVERIFY(!cut.text.isEmpty());
+        QCOMPARE(cut.incomplete, std::optional(QStringLiteral("This answer is incomplete: the model worker ended.")));
+
+        chat.tryAgain(cut.id);
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 240'000));
+        QCOMPARE(chat.messages().size(), 2);
+        QVERIFY2(chat.messages().last().role == Role::assistant, qPrintable(chat.messages().last().text));
+        QVERIFY(!chat.messages().last().incomplete);
+        QVERIFY(!chat.messages().last().text.isEmpty());
+        QCOMPARE(LocalModelTesting::childProcesses("llama-worker.mjs").size(), 1);
+    }
+
+    // Stop closes the stream at the server, and nothing streams in after it.
+    void stopClosesTheServersStream()
+    {
+        OverServer over;
+        QVERIFY(over.start(m_folder.path(), QStringLiteral("hold")));
+        QelAskAIChat chat(QelAskAIChatOperations{{}, {}, over.engine.get()});
+        chat.setQuestion(QStringLiteral("Steps?"));
+        chat.send();
+        QVERIFY(waitUntil([&] { return chat.messages().last().text == QStringLiteral("Here are the "); }, 20'000));
+        chat.cancel();
+        QVERIFY(!chat.isBusy());
+        QVERIFY(waitUntil([&] { return logged(over.log).contains(QStringLiteral("closed by client")); }, 5000));
+        QTest::qWait(100);
+        QCOMPARE(chat.messages().size(), 2);
+        QCOMPARE(chat.messages().last().text, QStringLiteral("Here are the "));
+        QVERIFY(!chat.messages().last().incomplete);
+    }
+
+    // The server dies mid-answer: what came stays, marked incomplete; questions asked while it
+    // is down say so; once it is back (on the same port) Try again and a new chat are answered.
+    // Secrets of the input reach the server masked all along.
+    void serverThatDiesAndComesBack()
+    {
+        OverServer over;
+        QVERIFY(over.start(m_folder.path(), QStringLiteral("die")));
+        const int port = over.server.port();
+        QelAskAIChat chat(QelAskAIChatOperations{{}, {}, over.engine.get()});
+        const QString input = QStringLiteral(R"({"user":"ada","password":"hunter2secret","api_token":"tok_live_abcdef123456"})");
+        chat.load(QelAIInput{QStringLiteral("JSON"), {{QelAISource::Role::input, input}}, {}}, {});
+        QVERIFY(waitUntil([&] { return chat.context().has_value(); }));
+        chat.setQuestion(QStringLiteral("Steps?"));
+        chat.send();
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        QCOMPARE(chat.messages().size(), 2);
+        const QelAskAIChatMessage cut = chat.messages().last();
+        QCOMPARE(cut.role, Role::assistant);
+        QCOMPARE(cut.text, QStringLiteral("Here are the "));
+        QCOMPARE(cut.incomplete, std::optional(QStringLiteral("This answer is incomplete: the server closed the connection early.")));
+        QVERIFY(chat.canTryAgain(cut.id));
+        const QString first = logged(over.log);
+        QVERIFY(first.contains(QStringLiteral("[REDACTED]")));
+        QVERIFY(!first.contains(QStringLiteral("hunter2secret")) && !first.contains(QStringLiteral("tok_live_abcdef123456")));
+
+        chat.setQuestion(QStringLiteral("Still there?"));
+        chat.send();
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        QCOMPARE(chat.messages().last().role, Role::error);
+        QVERIFY2(chat.messages().last().text.startsWith(QStringLiteral("The local model server does not answer.")),
+                 qPrintable(chat.messages().last().text));
+        QVERIFY2(!chat.messages().last().text.contains(QStringLiteral("()")), qPrintable(chat.messages().last().text));
+
+        LocalModelTesting::TestServer back;
+        const QString log = m_folder.filePath(QStringLiteral("server-back.log"));
+        QVERIFY(back.start(QStringLiteral("scripted"), {}, {QStringLiteral("--log"), log, QStringLiteral("--port"), QString::number(port)}));
+        chat.tryAgain(cut.id);
+        QVERIFY(chat.isBusy());
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        const QelAskAIChatMessage retried = *std::find_if(chat.messages().cbegin(), chat.messages().cend(),
+                                                          [&](const QelAskAIChatMessage &m) { return m.id == cut.id; });
+        QCOMPARE(retried.text, scriptedAnswer);
+        QVERIFY(!retried.incomplete);
+
+        chat.reset();
+        chat.setQuestion(QStringLiteral("Again?"));
+        chat.send();
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        QCOMPARE(chat.messages().last().text, scriptedAnswer);
+        const QString second = logged(log);
+        QCOMPARE(second.count(QStringLiteral("request POST /v1/chat/completions")), 2);
+        QVERIFY(second.contains(QStringLiteral("[REDACTED]")) && !second.contains(QStringLiteral("hunter2secret")));
     }
 
 private:

@@ -248,6 +248,31 @@ private Q_SLOTS:
         m_stream.finish(u"part two"_qs);
     }
 
+    // A cut-off answer shows why under its text, with Try again, which asks again in place.
+    void incompleteAnswerOffersTryAgain()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"steps"_qs);
+        m_panel->chat().send();
+        m_stream.calls.last().onPartial(u"Here ar"_qs);
+        QTRY_COMPARE(m_panel->chat().messages().last().text, u"Here ar"_qs);
+        m_stream.fail(HostPlatform::LocalModelError::interrupted(u"the server closed the connection early"_qs));
+        const QUuid id = m_panel->chat().messages().last().id;
+        QelAskAIMessageRow *row = m_panel->messageList()->row(id);
+        QVERIFY(row && row->incompleteRow() && row->tryAgainButton());
+        QVERIFY(!row->incompleteRow()->isHidden());
+        QVERIFY(row->incompleteRow()->findChild<QLabel *>()->text().startsWith(u"This answer is incomplete: "_qs));
+        QVERIFY(row->tryAgainButton()->isEnabled());
+        row->tryAgainButton()->click();
+        QCOMPARE(m_stream.calls.size(), 2);
+        QVERIFY(row->incompleteRow()->isHidden());
+        QVERIFY(!row->tryAgainButton()->isEnabled());
+        m_stream.finish(u"Here are the steps."_qs);
+        QCOMPARE(m_panel->chat().messages().size(), 2);
+        QVERIFY(row->incompleteRow()->isHidden());
+    }
+
     void theListScrollsOnlyOnCountOrBusy()
     {
         makePanel(json());

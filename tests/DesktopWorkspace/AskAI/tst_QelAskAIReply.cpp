@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -126,6 +127,40 @@ private Q_SLOTS:
         QVERIFY(card->note()->isHidden());
         card->block()->copyButton()->click();
         QCOMPARE(clipboard.text, std::optional<QString>(QelCodeBlock::displayText(u"[1, 2]"_qs, u"json"_qs)));
+    }
+
+    // A list item laid out taller than its text needs (as a finished answer's rows can be)
+    // still shows its text on the mark's line, not a line below it.
+    void itemTextStaysOnItsMarksLine_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addRow("bullet") << QStringLiteral("- Validate the shape with a schema.");
+        QTest::addRow("numbered") << QStringLiteral("2. Validate the shape with a schema.");
+    }
+
+    void itemTextStaysOnItsMarksLine()
+    {
+        QFETCH(QString, source);
+        QelMarkdownBlocks blocks(source, 13);
+        QWidget *row = blocks.blockWidgets().value(0);
+        QVERIFY(row);
+        row->setFixedSize(320, 90);
+        row->layout()->activate();
+        const QImage image = row->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        const auto firstInkRow = [&](int from, int to) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = from; x < to; ++x)
+                    if (image.pixel(x, y) != background)
+                        return y;
+            return -1;
+        };
+        const auto *mark = row->findChild<QLabel *>(QStringLiteral("markdown.mark"));
+        QVERIFY(mark);
+        const int markTop = firstInkRow(mark->geometry().left(), mark->geometry().right() + 1);
+        const int textTop = firstInkRow(mark->geometry().right() + 4, image.width());
+        QVERIFY(markTop >= 0 && textTop >= 0);
+        QVERIFY2(qAbs(markTop - textTop) <= 6, qPrintable(QStringLiteral("mark at %1, text at %2").arg(markTop).arg(textTop)));
     }
 
     void resultPanel()

@@ -72,6 +72,7 @@ class tst_QelInputRepairViews : public QObject
 private Q_SLOTS:
     void issueTextNotifiesOnChange();
     void badgeShowsRedTextAndButton();
+    void badgeTextGivesWayInANarrowHeader();
     void fixButtonTitle();
     void fixedHeader_data();
     void fixedHeader();
@@ -128,6 +129,24 @@ void tst_QelInputRepairViews::badgeShowsRedTextAndButton()
     badge->refresh();
     QVERIFY(!badge->textLabel()->isHidden());
     QVERIFY(badge->fixButton()->isHidden());
+}
+
+// A long parser message never widens the input's header (and so its pane, at the output's
+// cost): the badge narrows to its button, the text cut to the room left, whole in its tooltip.
+void tst_QelInputRepairViews::badgeTextGivesWayInANarrowHeader()
+{
+    QWidget window;
+    QelInputIssue issue;
+    QelEnvironment::set<QelInputIssueKey>(&window, &issue);
+    QelEnvironment::set<QelFixInputKey>(&window, [] {});
+    auto *badge = new QelInputIssueBadge(&window);
+    const QString message = u"Line 1, column 95: unexpected \u201c-\u201d after the JSON value"_qs;
+    issue.setText(message);
+    badge->refresh();
+    QVERIFY(badge->sizeHint().width() > 200);
+    QVERIFY2(badge->minimumSizeHint().width() <= badge->fixButton()->sizeHint().width() + 8,
+             qPrintable(QString::number(badge->minimumSizeHint().width())));
+    QCOMPARE(badge->textLabel()->toolTip(), message);
 }
 
 void tst_QelInputRepairViews::fixButtonTitle()

@@ -137,7 +137,8 @@ T await(QFuture<T> future, int milliseconds = 60'000)
 class TestServer
 {
 public:
-    // `mode`: ok, loading, overlong or redirect; `model` is needed for ok.
+    // `mode`: ok, loading, overlong, redirect, scripted, die or hold; `model` is needed for ok.
+    // `extra` passes the server's options, such as "--port", "--log" or "--unframed".
     bool start(const QString &mode, const QString &model = {}, const QStringList &extra = {})
     {
         QStringList arguments{sourceRoot() + QStringLiteral("/tools/local-model-test-server.mjs"), QStringLiteral("--mode"), mode};

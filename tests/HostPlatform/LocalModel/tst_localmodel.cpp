@@ -344,7 +344,8 @@ private Q_SLOTS:
         ::kill(pid_t(workers.first()), SIGKILL);
         const auto answer = await(future);
         QVERIFY(!answer);
-        QCOMPARE(answer.error().kind, LocalModelError::Kind::generation);
+        // Cut off, never passed off as a whole answer; the next call starts a new worker.
+        QCOMPARE(answer.error().kind, LocalModelError::Kind::interrupted);
 
         const auto next = await(session.respond(QStringLiteral("Back?"), LocalModelOptions::withLimit(4)));
         QVERIFY2(next.has_value(), why(next));
@@ -400,7 +401,7 @@ private Q_SLOTS:
         LocalModelSession session = setup.model->session(QStringLiteral("x"));
         const auto answer = await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(4)), 20'000);
         QVERIFY(!answer);
-        QCOMPARE(answer.error().kind, LocalModelError::Kind::generation);
+        QCOMPARE(answer.error().kind, LocalModelError::Kind::interrupted);
         QVERIFY(answer.error().description() != u"test: no answer in time");
     }
 

@@ -3,6 +3,7 @@
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
 #include "HostPlatform/LocalModel/LocalModelBackend.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,6 +19,15 @@ namespace {
 
 using Reason = std::optional<LocalModelReason>;
 
+// The lines the test server wrote to its log so far.
+QStringList logged(const QString &file)
+{
+    QFile log(file);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class LocalModelServerTest : public QObject
@@ -26,10 +36,17 @@ class LocalModelServerTest : public QObject
 
 private:
     // The data folder holds a model too: the server setting wins over it.
-    ModelSetup overServer(const QString &url)
+    ModelSetup overServer(const QString &url, const std::function<void(LocalModelConfiguration &)> &adjust = {})
     {
-        return makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), m_modelFolder, {},
+        return makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), m_modelFolder, adjust,
                          {{QLatin1StringView(LocalModelSettings::serverURL), url}});
+    }
+
+    // A scripted server logging to a file of its own; `extra` adds options such as "--port".
+    QString startLogged(TestServer &server, const QString &mode, const QStringList &extra = {})
+    {
+        const QString log = m_dir.filePath(QStringLiteral("server-%1.log").arg(++m_files));
+        return server.start(mode, {}, QStringList{QStringLiteral("--log"), log} + extra) ? log : QString();
     }
 
     QTemporaryDir m_dir;
@@ -184,6 +201,97 @@ private Q_SLOTS:
         QCOMPARE(answer.error().kind, LocalModelError::Kind::cancelled);
         const auto next = await(setup.model->session({}).respond(QStringLiteral("Next"), LocalModelOptions::withLimit(3)));
         QVERIFY2(next.has_value(), why(next));
+    }
+
+    // A failed call marks the server unreachable, and the next call asks it again: once it is
+    // back (on the same port) the question reaches it and is answered.
+    void askedAgainAfterAFailure_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("by the next request") << "request";
+        QTest::addRow("by the periodic look of an open screen") << "watch";
+        QTest::addRow("by reading the availability again") << "read";
+    }
+
+    void askedAgainAfterAFailure()
+    {
+        QFETCH(QString, how);
+        TestServer first;
+        QVERIFY(!startLogged(first, QStringLiteral("scripted")).isEmpty());
+        const int port = first.port();
+        ModelSetup setup = overServer(first.url(), [](LocalModelConfiguration &c) { c.recheckIntervalMs = 200; });
+        QCOMPARE(settledReason(*setup.model), Reason());
+        first.stop();
+
+        LocalModelSession session = setup.model->session({});
+        const auto failed = await(session.respond(QStringLiteral("Hi")));
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().kind, LocalModelError::Kind::unavailable);
+        QCOMPARE(failed.error().reason, LocalModelReason::serverUnreachable);
+        QCOMPARE(setup.model->unavailableReason(), Reason(LocalModelReason::serverUnreachable));
+
+        TestServer back;
+        const QString log = startLogged(back, QStringLiteral("scripted"), {QStringLiteral("--port"), QString::number(port)});
+        QVERIFY(!log.isEmpty());
+        if (how == u"watch") {
+            LocalModelWatch watch(*setup.model);
+            QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(), 5000);
+            QVERIFY(logged(log).contains(QStringLiteral("request GET /v1/models")));
+        } else if (how == u"read") {
+            QSignalSpy changed(setup.model.get(), &LocalModel::availabilityChanged);
+            QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(), 10'000);
+            QVERIFY(changed.count() >= 1);
+        }
+        const auto answer = await(session.respond(QStringLiteral("Hi again")));
+        QVERIFY2(answer.has_value(), why(answer));
+        QCOMPARE(answer->text, QStringLiteral("Here are the steps:\n\n- Check the **input**.\n- Fix the error.\n- Run it again.\n"));
+        QVERIFY(logged(log).contains(QStringLiteral("request POST /v1/chat/completions")));
+        QCOMPARE(setup.model->unavailableReason(), Reason());
+    }
+
+    // Cancelling closes the stream: the server sees its client go, and no text follows.
+    void cancelClosesTheConnection()
+    {
+        TestServer server;
+        const QString log = startLogged(server, QStringLiteral("hold"));
+        QVERIFY(!log.isEmpty());
+        ModelSetup setup = overServer(server.url());
+        CancellationToken token;
+        QStringList snapshots;
+        auto future = setup.model->session({}).streamResponse(QStringLiteral("Hold"), LocalModelOptions::withLimit(100),
+                                                               [&](const QString &text) { snapshots.append(text); }, token);
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots.size(), 3, 10'000);
+        token.cancel();
+        const auto answer = await(future, 5000);
+        QVERIFY(!answer);
+        QCOMPARE(answer.error().kind, LocalModelError::Kind::cancelled);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(log).contains(QStringLiteral("closed by client")), 5000);
+        QCOMPARE(snapshots.size(), 3);
+    }
+
+    // A stream that stops without "[DONE]" or a finish reason is never passed off as a whole
+    // answer, even when its body ended as an unframed body does, with the connection.
+    void cutOffStreamIsInterrupted_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addRow("chunked") << QStringList();
+        QTest::addRow("unframed") << QStringList{QStringLiteral("--unframed")};
+    }
+
+    void cutOffStreamIsInterrupted()
+    {
+        QFETCH(QStringList, options);
+        TestServer server;
+        QVERIFY(!startLogged(server, QStringLiteral("die"), options).isEmpty());
+        ModelSetup setup = overServer(server.url());
+        QString shown;
+        const auto answer = await(setup.model->session({}).streamResponse(
+            QStringLiteral("Steps?"), LocalModelOptions::withLimit(100), [&](const QString &text) { shown = text; }));
+        QVERIFY(!answer);
+        QCOMPARE(answer.error().kind, LocalModelError::Kind::interrupted);
+        QTRY_COMPARE(shown, QStringLiteral("Here are the "));
+        // The server is gone, and the model says so without another question.
+        QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(LocalModelReason::serverUnreachable), 5000);
     }
 };
 
