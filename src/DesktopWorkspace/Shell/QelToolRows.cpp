@@ -82,6 +82,12 @@ constexpr QelToolRow workbenchRow{
     .setInput = [](W &w, K k, const QString &t) { w.workbench().setText(t, k); },
     .model = [](W &w, K) -> QelModel & { return w.workbench(); },
     .output = [](W &w, K k) { return w.workbench().outputText(k); },
+    // Once the screen or the inspection has caught up, the row's own output, so that a row
+    // that takes its text elsewhere saves what it copies.
+    .outputForSaving =
+        [](W &w, K k) {
+            return w.workbench().outputWhenSettled(k).then(&w, [&w, k](const QString &) { return QelToolRows::output(w, k); });
+        },
     .fileExtension = [](W &, K k) { return workbenchExtension(k); },
     // The whole draft at once, so an open screen of the kind starts over on it.
     .loadSample =

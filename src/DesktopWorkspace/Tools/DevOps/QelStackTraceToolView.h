@@ -13,6 +13,7 @@ namespace DesktopWorkspace {
 class QelDataTable;
 class QelDevOpsTask;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -50,6 +51,7 @@ private:
     Result m_result;
     QelDevOpsTask *m_task;
     QList<QelStackTraceEngine::Frame> m_shown;
+    QelShownOutput *m_output;
 
     QelStatus *m_status;
     QelTextArea *m_editor;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 
 namespace DesktopWorkspace {
@@ -113,6 +114,95 @@ void QelWorkbenchModel::loadMIMEFile(const QUrl &url)
     copy.extra = url.fileName();
     copy.mode = 1;
     setDraft(copy, ToolKind::mime);
+}
+
+QString QelWorkbenchModel::outputText(ToolKind kind) const
+{
+    if (const auto shown = m_shown.constFind(kind); shown != m_shown.cend())
+        return shown->text;
+    const QelWorkbenchDraft current = draft(kind);
+    const auto completed = m_completed.constFind(kind);
+    const QelWorkbenchOutput output = completed != m_completed.cend() && *completed == current.inspected()
+        ? m_outputs.value(kind)
+        : m_inspector(kind, current.inspected());
+    return output.isError ? QString() : output.text;
+}
+
+QFuture<QString> QelWorkbenchModel::outputWhenSettled(ToolKind kind)
+{
+    HostPlatform::assertMainThread();
+    const auto shown = m_shown.constFind(kind);
+    if (shown != m_shown.cend() && shown->settled)
+        return QtFuture::makeReadyFuture(shown->text);
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto finish = [this, kind, promise, connection] {
+        if (!*connection)
+            return;
+        disconnect(*connection);
+        *connection = {};
+        promise->addResult(outputText(kind));
+        promise->finish();
+    };
+    if (shown != m_shown.cend()) {
+        *connection = connect(this, &QelWorkbenchModel::shownOutputChanged, this, [this, kind, finish](ToolKind changed) {
+            const auto now = m_shown.constFind(kind);
+            if (changed == kind && (now == m_shown.cend() || now->settled))
+                finish();
+        });
+    } else {
+        *connection = connect(this, &QelWorkbenchModel::refreshEnded, this, [this, kind, finish](ToolKind ended) {
+            if (ended == kind && !m_working.contains(kind))
+                finish();
+        });
+        refresh(kind);
+    }
+    return promise->future();
+}
+
+void QelWorkbenchModel::setShownOutput(ToolKind kind, const QString &text, bool settled, const QObject *owner)
+{
+    HostPlatform::assertMainThread();
+    const auto found = m_shown.constFind(kind);
+    if (found != m_shown.cend() && found->text == text && found->settled == settled && found->owner == owner)
+        return;
+    m_shown.insert(kind, Shown{text, settled, owner});
+    Q_EMIT shownOutputChanged(kind);
+}
+
+void QelWorkbenchModel::forgetShownOutput(ToolKind kind, const QObject *owner)
+{
+    const auto found = m_shown.constFind(kind);
+    if (found == m_shown.cend() || found->owner != owner)
+        return;
+    m_shown.erase(found);
+    Q_EMIT shownOutputChanged(kind);
+}
+
+std::optional<QString> QelWorkbenchModel::shownOutput(ToolKind kind) const
+{
+    const auto found = m_shown.constFind(kind);
+    return found == m_shown.cend() ? std::nullopt : std::optional<QString>(found->text);
+}
+
+QelShownOutput::QelShownOutput(QelWorkbenchModel &model, ToolKind kind, QObject *screen)
+    : QObject(screen)
+    , m_model(&model)
+    , m_kind(kind)
+{
+}
+
+QelShownOutput::~QelShownOutput()
+{
+    if (m_model)
+        m_model->forgetShownOutput(m_kind, this);
+}
+
+void QelShownOutput::report(const QString &text, bool settled)
+{
+    if (m_model)
+        m_model->setShownOutput(m_kind, text, settled, this);
 }
 
 void QelWorkbenchModel::setOutput(ToolKind kind, const QelWorkbenchOutput &output)
