@@ -140,7 +140,12 @@ QString QelCurlModel::copyLabel() const
 QString QelCurlModel::outputText() const
 {
     const Parsed &view = parsed();
-    return !view.error && m_format != parsedFormat ? view.code : m_text;
+    if (view.error)
+        return m_text;
+    if (m_format != parsedFormat)
+        return view.code;
+    // The Code tab shows the program made of the command: that, not the command, is its result.
+    return effectiveTab() == InspectionTab::code ? code() : m_text;
 }
 
 QString QelCurlModel::snippetExtension() const

@@ -109,7 +109,7 @@ QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &sta
     , m_model(model)
     , m_state(state)
     , m_reveal(new QelRevealPeriod(revealSeconds, this))
-    , m_output(new QelShownOutput(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("envDiff.page"));
     m_page = new QelToolPage(0, true, this);
@@ -396,7 +396,7 @@ void QelEnvToolView::refresh()
         }
         const QString problems = m_problems->currentIndex() == 2 ? QelEnvEngine::problemsText(m_diff.a.problems) : QString();
         reportsPaneText(m_problems, problems);
-        m_output->report(problems);
+        m_shownOutput->report(problems);
         return;
     }
 
@@ -417,7 +417,7 @@ void QelEnvToolView::refresh()
         report = QelEnvEngine::diffText(m_diff, revealed);
     }
     reportsPaneText(m_result, report);
-    m_output->report(report);
+    m_shownOutput->report(report);
     fitResult();
 }
 

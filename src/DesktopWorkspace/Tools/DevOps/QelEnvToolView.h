@@ -68,7 +68,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     QelRevealPeriod *m_reveal;
-    QelShownOutput *m_output;
+    QelShownOutput *m_shownOutput;
     QelEnvEngine::Diff m_diff;
     int m_laidOutMode = -1;
     int m_laidOutLayout = -1;

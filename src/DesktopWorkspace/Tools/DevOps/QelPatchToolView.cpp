@@ -69,7 +69,7 @@ QelPatchToolView::QelPatchToolView(QelWorkbenchModel &model, QelDevOpsViewState 
     , m_model(model)
     , m_state(state)
     , m_result(&QelPatchEngine::parse)
-    , m_output(new QelShownOutput(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("gitPatch.page"));
     m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); },
@@ -295,7 +295,7 @@ void QelPatchToolView::refresh()
     if (report)
         output = view == filesView ? QelPatchEngine::hunkText(selectedFile(*report, m_state.patchFile()).hunks)
                                    : QelPatchEngine::summaryText(*report);
-    m_output->report(output, blank || m_result.input() == m_model.draft(tool).text);
+    m_shownOutput->report(output, blank || m_result.input() == m_model.draft(tool).text);
 }
 
 void QelPatchToolView::showFile(const Report &report)

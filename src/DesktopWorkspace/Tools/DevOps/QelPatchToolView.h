@@ -65,7 +65,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
-    QelShownOutput *m_output;
+    QelShownOutput *m_shownOutput;
     QelDevOpsTask *m_task;
 
     QelStatus *m_status;

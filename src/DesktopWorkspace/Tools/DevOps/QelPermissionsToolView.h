@@ -72,7 +72,7 @@ private:
     QWidget *makeGrid();
 
     QelWorkbenchModel &m_model;
-    QelShownOutput *m_output;
+    QelShownOutput *m_shownOutput;
     QString m_octalText;
     QString m_symbolicText;
     std::optional<QString> m_syncedInput; // the input the fields were last synced with

@@ -50,7 +50,7 @@ QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOps
     , m_model(model)
     , m_state(state)
     , m_result(&QelStackTraceEngine::parse)
-    , m_output(new QelShownOutput(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("stackTrace.page"));
     m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); },
@@ -224,7 +224,7 @@ void QelStackTraceToolView::refresh()
         m_shown.clear();
         m_table->rowSourceChanged();
         reportsPaneText(m_content, QString());
-        m_output->report(QString(), settled);
+        m_shownOutput->report(QString(), settled);
         return;
     }
 
@@ -250,7 +250,7 @@ void QelStackTraceToolView::refresh()
     m_content->setCurrentWidget(m_report);
     const QString copied = QelStackTraceEngine::copyText(*shown, m_shown);
     reportsPaneText(m_content, copied);
-    m_output->report(copied, settled);
+    m_shownOutput->report(copied, settled);
 }
 
 } // namespace DesktopWorkspace

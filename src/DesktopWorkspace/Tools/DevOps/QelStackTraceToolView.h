@@ -51,7 +51,7 @@ private:
     Result m_result;
     QelDevOpsTask *m_task;
     QList<QelStackTraceEngine::Frame> m_shown;
-    QelShownOutput *m_output;
+    QelShownOutput *m_shownOutput;
 
     QelStatus *m_status;
     QelTextArea *m_editor;

@@ -61,7 +61,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
     , m_model(model)
     , m_state(state)
     , m_result([](const Key &key) { return Engine::scan(key.text, key.compact); })
-    , m_output(new QelShownOutput(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("timestamps.page"));
     // The text is the one the task started with; the compact choice is read when it asks.
@@ -355,7 +355,7 @@ void QelTimestampToolView::reportShown(const QString &text)
     reportsPaneText(m_content, text);
     // Save Output waits while the report is of an older text or its table is still being made.
     const QString draft = m_model.draft(tool).text;
-    m_output->report(text, isBlank(draft)
+    m_shownOutput->report(text, isBlank(draft)
                                || (m_result.input() && m_result.input()->text == draft && !m_tableTexts.isWorking()));
 }
 

@@ -68,7 +68,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
-    QelShownOutput *m_output;
+    QelShownOutput *m_shownOutput;
     QelDevOpsTask *m_task;
     QString m_taskText; // the text the waiting task was started with
     quint64 m_reportRevision = 0; // of the report last published

@@ -131,33 +131,22 @@ QString QelWorkbenchModel::outputText(ToolKind kind) const
 QFuture<QString> QelWorkbenchModel::outputWhenSettled(ToolKind kind)
 {
     HostPlatform::assertMainThread();
+    // Without a screen, or with one showing the current input's result, the text is there now.
     const auto shown = m_shown.constFind(kind);
-    if (shown != m_shown.cend() && shown->settled)
-        return QtFuture::makeReadyFuture(shown->text);
+    if (shown == m_shown.cend() || shown->settled)
+        return QtFuture::makeReadyFuture(outputText(kind));
     auto promise = std::make_shared<QPromise<QString>>();
     promise->start();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    const auto finish = [this, kind, promise, connection] {
-        if (!*connection)
+    *connection = connect(this, &QelWorkbenchModel::shownOutputChanged, this, [this, kind, promise, connection](ToolKind changed) {
+        const auto now = m_shown.constFind(kind);
+        if (changed != kind || !*connection || (now != m_shown.cend() && !now->settled))
             return;
         disconnect(*connection);
         *connection = {};
         promise->addResult(outputText(kind));
         promise->finish();
-    };
-    if (shown != m_shown.cend()) {
-        *connection = connect(this, &QelWorkbenchModel::shownOutputChanged, this, [this, kind, finish](ToolKind changed) {
-            const auto now = m_shown.constFind(kind);
-            if (changed == kind && (now == m_shown.cend() || now->settled))
-                finish();
-        });
-    } else {
-        *connection = connect(this, &QelWorkbenchModel::refreshEnded, this, [this, kind, finish](ToolKind ended) {
-            if (ended == kind && !m_working.contains(kind))
-                finish();
-        });
-        refresh(kind);
-    }
+    });
     return promise->future();
 }
 

@@ -73,8 +73,8 @@ public:
     // screen reports as its shown result, otherwise the text of the current draft's inspection
     // (worked out here when the published output is of an older draft); nothing for a failure.
     QString outputText(ToolKind kind) const;
-    // Save Output's text: outputText once the kind's screen, or without one the inspection, has
-    // caught up with the draft.
+    // Save Output's text: outputText once the kind's screen has caught up with the draft; at
+    // once without a screen.
     QFuture<QString> outputWhenSettled(ToolKind kind);
     // A screen (`owner`) reports the result it shows (the table in view, the tab chosen)
     // whenever it changes; `settled` is false while it still works on a newer input. A screen
