@@ -153,6 +153,9 @@ const QList<Expected> &expectations()
              QelDevOpsViewState::shared().setEnvMode(1);
              w.workbench().setText(u"APP_ENV=staging\nAPP_ENV=production\nbad key=1\n"_s, K::envDiff);
          }},
+        // Every document of a stream, as yq . writes it.
+        {u"yaml stream"_s, K::yaml, u"{\n  \"a\": 1\n}\n{\n  \"b\": 2\n}"_s,
+         [](QelvarWorkspace &w) { w.yaml().setText(u"a: 1\n---\nb: 2\n"_s); }},
         // The plaintext alone, without its row's label.
         {u"crypto decrypt"_s, K::crypto, u"attack at dawn"_s,
          [](QelvarWorkspace &w) {
