@@ -82,9 +82,11 @@ const QList<Expected> &expectations()
         {u"convert"_s, K::convert, u"version: 1.0.0"_s},
         {u"jsonSchema"_s, K::jsonSchema, u"$.age"_s,
          draft(K::jsonSchema, &D::secondary, uR"({"type": "object", "properties": {"age": {"type": "string"}}, "required": ["id"]})"_s)},
-        // jq '[.]' of the sample.
-        {u"jsonQuery"_s, K::jsonQuery, uR"("store": "Example Books")"_s},
-        {u"xpath"_s, K::xpath, uR"(<item id="a1" stock="12">)"_s},
+        // The sample has no query, and the screen no result until one is written: jq
+        // '[.items[].name]' and xmllint --xpath of the queries.
+        {u"jsonQuery"_s, K::jsonQuery, u"[\n  \"Notebook\",\n  \"Fountain pen\",\n  \"Desk lamp\"\n]"_s,
+         draft(K::jsonQuery, &D::query, u"$.items[*].name"_s)},
+        {u"xpath"_s, K::xpath, u"<name>Fountain pen</name>"_s, draft(K::xpath, &D::query, u"//item[@stock='0']/name"_s)},
         {u"graphql"_s, K::graphql, u"Operation: query"_s},
         {u"structuredDiff"_s, K::structuredDiff, u"CHANGED\t$.version\t\"1.4.1\"\t\"1.4.2\""_s},
         {u"text"_s, K::text, u"quick brown fox"_s, nullptr, u"no step is chosen: the text stands as it came"_s},
@@ -109,8 +111,8 @@ const QList<Expected> &expectations()
         {u"jwtBuilder"_s, K::jwtBuilder, u"eyJ"_s},
         {u"oauth"_s, K::oauth, u"client_id: sample-client"_s},
         {u"certificate"_s, K::certificate, u"CN: www.example.com"_s},
-        // openssl asn1parse: the P-256 curve's identifier.
-        {u"pem"_s, K::pem, u"1.2.840.10045.3.1.7"_s},
+        // The Summary tab; openssl asn1parse names the curve prime256v1.
+        {u"pem"_s, K::pem, u"Curve: prime256v1"_s},
         {u"secretScanner"_s, K::secretScanner, u"Database password"_s},
         // md5sum of the sample text.
         {u"crypto"_s, K::crypto, u"MD5: 9e107d9d372bb6826bd81d3542a419d6"_s},

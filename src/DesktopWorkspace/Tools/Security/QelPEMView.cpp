@@ -144,6 +144,7 @@ QelPEMView::QelPEMView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
     : QelSecPage(QStringLiteral("pem.page"), false, parent)
     , m_model(model)
     , m_tool(tool)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     auto *header = new QelCardHeader(QStringLiteral("PEM"), QString());
     header->setInput(true);
@@ -199,6 +200,21 @@ void QelPEMView::refresh()
         m_tints = tints;
         applyLineTints(tints, *m_editor->textView());
     }
+    // What Copy Output takes: the tab in view, each block's summary rows or the ASN.1 outline.
+    QStringList shown;
+    if (state && state->has_value()) {
+        if (m_tab == 0) {
+            for (const P::Block &block : **state) {
+                const P::Summary summary = P::summary(block);
+                shown.append(summary.title);
+                for (const P::Summary::Row &row : summary.rows)
+                    shown.append(row.key + QStringLiteral(": ") + row.copy.value_or(row.value));
+            }
+        } else {
+            shown.append(QelWorkbenchModel::inspect(m_tool, m_model.draft(m_tool)).text);
+        }
+    }
+    m_shownOutput->report(shown.join(u'\n'));
     if (!state) {
         setOutputBody(new QelEmptyState(QStringLiteral("pem"), QStringLiteral("Paste a PEM block"),
                                         QStringLiteral("Keys, certificates and CSRs. Private key values are never shown.")));

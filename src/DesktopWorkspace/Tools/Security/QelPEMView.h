@@ -12,6 +12,7 @@
 namespace DesktopWorkspace {
 
 class QelSegmented;
+class QelShownOutput;
 class QelTextArea;
 class QelWorkbenchModel;
 
@@ -50,6 +51,7 @@ private:
     int m_tab = 0;
     QSet<QString> m_collapsed;
     QelLineTints m_tints;
+    QelShownOutput *m_shownOutput;
 };
 
 } // namespace DesktopWorkspace
