@@ -158,6 +158,8 @@ const QList<Expected> &expectations()
         // Every document of a stream, as yq . writes it.
         {u"yaml stream"_s, K::yaml, u"{\n  \"a\": 1\n}\n{\n  \"b\": 2\n}"_s,
          [](QelvarWorkspace &w) { w.yaml().setText(u"a: 1\n---\nb: 2\n"_s); }},
+        // The ASN.1 tab: openssl asn1parse's prime256v1.
+        {u"pem asn1"_s, K::pem, u"OBJECT IDENTIFIER: 1.2.840.10045.3.1.7"_s, draft(K::pem, &D::choice, 1)},
         // The plaintext alone, without its row's label.
         {u"crypto decrypt"_s, K::crypto, u"attack at dawn"_s,
          [](QelvarWorkspace &w) {

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 
+#include "DesktopWorkspace/Engines/QelCurlCode.h"
+
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -150,6 +152,9 @@ QString QelCurlModel::outputText() const
 
 QString QelCurlModel::snippetExtension() const
 {
+    // The Code tab's program is what is saved, in its own language.
+    if (m_format == parsedFormat && !parsed().error && effectiveTab() == InspectionTab::code)
+        return QelCurlCode::fileExtension(QelCurlCode::targetAt(m_codeTarget));
     switch (m_format) {
     case fetchFormat: return u"js"_s;
     case pythonFormat: return u"py"_s;

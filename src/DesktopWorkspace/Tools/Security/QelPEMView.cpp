@@ -173,12 +173,15 @@ QelPEMView::QelPEMView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
     refresh();
 }
 
+int QelPEMView::tab() const
+{
+    return m_model.draft(m_tool).choice == 1 ? 1 : 0;
+}
+
 void QelPEMView::setTab(int tab)
 {
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    refresh();
+    if (tab != this->tab())
+        m_model.setField(m_tool, &QelWorkbenchDraft::choice, tab);
 }
 
 void QelPEMView::toggle(const QString &id)
@@ -191,8 +194,8 @@ void QelPEMView::toggle(const QString &id)
 void QelPEMView::refresh()
 {
     const QelPEMState state = pemState(m_model.draft(m_tool).text);
-    showVerdict(pemStatus(state, m_tab));
-    m_tabs->setSelected({m_tab});
+    showVerdict(pemStatus(state, tab()));
+    m_tabs->setSelected({tab()});
     QelLineTints tints;
     if (state && !state->has_value() && state->error().line)
         tints.insert(*state->error().line - 1, QelLineTint::error);
@@ -203,7 +206,7 @@ void QelPEMView::refresh()
     // What Copy Output takes: the tab in view, each block's summary rows or the ASN.1 outline.
     QStringList shown;
     if (state && state->has_value()) {
-        if (m_tab == 0) {
+        if (tab() == 0) {
             for (const P::Block &block : **state) {
                 const P::Summary summary = P::summary(block);
                 shown.append(summary.title);
@@ -224,7 +227,7 @@ void QelPEMView::refresh()
         setOutputBody(QelEmptyState::failure(state->error().title, state->error().detail));
         return;
     }
-    setOutputBody(qelVerticalScroll(m_tab == 0 ? makeSummaries(**state) : makeTree(**state)));
+    setOutputBody(qelVerticalScroll(tab() == 0 ? makeSummaries(**state) : makeTree(**state)));
 }
 
 QWidget *QelPEMView::makeSummaries(const QList<P::Block> &blocks)
