@@ -200,12 +200,15 @@ QString jsonOutputText(const QelCSV::Table &table, const QList<int> &visible, co
     return QelCSV::toJSONText(table, visible, numeric, numbers);
 }
 
-QString tableText(const QelCSV::Table &table, const QList<int> &visible)
+QString tableText(const QelCSV::Table &table, const QList<int> &visible, const QSet<int> &hidden)
 {
-    const auto record = [&table](const QStringList &cells) {
+    const auto record = [&table, &hidden](const QStringList &cells) {
         QStringList written;
         written.reserve(cells.size());
-        for (const QString &cell : cells) {
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            if (hidden.contains(int(column)))
+                continue;
+            const QString &cell = cells[column];
             const bool quoted = cell.contains(table.delimiter) || cell.contains(u'"') || cell.contains(u'\n')
                 || cell.contains(u'\r');
             written.append(quoted ? u'"' + QString(cell).replace(u'"', QStringLiteral("\"\"")) + u'"' : cell);

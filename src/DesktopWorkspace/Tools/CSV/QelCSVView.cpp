@@ -272,7 +272,7 @@ void QelCSVView::present(const std::optional<QelCSVWork::Result> &result)
     const QelCSV::Table *shown = m_model.draft(tool).text.isEmpty() ? nullptr : table();
     m_shownOutput->report(!shown ? QString()
                           : QelCSVScreen::isJSONMode(m_model.draft(tool).mode) ? m_shown->json
-                                                                             : QelCSVScreen::tableText(*shown, m_shown->visible));
+                                                                             : QelCSVScreen::tableText(*shown, m_shown->visible, m_state.hidden));
 }
 
 void QelCSVView::refreshEditor()
