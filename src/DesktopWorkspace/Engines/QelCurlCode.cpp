@@ -596,6 +596,20 @@ QString title(Target target)
     return {};
 }
 
+QString fileExtension(Target target)
+{
+    switch (target) {
+    case Target::fetch:
+    case Target::axios: return u"js"_s;
+    case Target::python: return u"py"_s;
+    case Target::go: return u"go"_s;
+    case Target::swift: return u"swift"_s;
+    case Target::rust: return u"rs"_s;
+    case Target::httpie: break;
+    }
+    return u"sh"_s;
+}
+
 Target targetAt(int index)
 {
     return Target(std::clamp(index, 0, targetCount - 1));

@@ -52,6 +52,8 @@ enum class Target { fetch, axios, python, go, swift, rust, httpie };
 inline constexpr int targetCount = 7;
 
 QString title(Target target);
+// The extension a saved program of the target takes: "js", "py", "go", "swift", "rs", "sh".
+QString fileExtension(Target target);
 // The target at a Code-tab index; an index past the end selects HTTPie.
 Target targetAt(int index);
 

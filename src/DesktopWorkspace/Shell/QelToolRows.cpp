@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
 #include <QImage>
+#include <QPromise>
 #include <QGuiApplication>
 
 #include <array>
@@ -82,6 +83,12 @@ constexpr QelToolRow workbenchRow{
     .setInput = [](W &w, K k, const QString &t) { w.workbench().setText(t, k); },
     .model = [](W &w, K) -> QelModel & { return w.workbench(); },
     .output = [](W &w, K k) { return w.workbench().outputText(k); },
+    // Once the screen or the inspection has caught up, the row's own output, so that a row
+    // that takes its text elsewhere saves what it copies.
+    .outputForSaving =
+        [](W &w, K k) {
+            return w.workbench().outputWhenSettled(k).then(&w, [&w, k](const QString &) { return QelToolRows::output(w, k); });
+        },
     .fileExtension = [](W &, K k) { return workbenchExtension(k); },
     // The whole draft at once, so an open screen of the kind starts over on it.
     .loadSample =
@@ -112,13 +119,23 @@ const QList<Entry> &entries()
         {{K::yaml, K::xml}, formatterRow},
         {{K::jwt, K::jwtBuilder},
          {
-             .input = [](W &w, K) { return w.jwt().token(); },
+             // The builder's input is the claims it signs.
+             .input = [](W &w, K k) { return k == K::jwt ? w.jwt().token() : w.jwt().claims(); },
              .setInput = [](W &w, K, const QString &t) { w.jwt().setToken(t); },
              .model = [](W &w, K) -> QelModel & { return w.jwt(); },
              .output = [](W &w, K k) { return k == K::jwt ? w.jwt().payloadText() : w.jwt().encoded().token.value_or(QString()); },
              .fileName = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("Payload.json") : QStringLiteral("Token.txt"); },
              .pageShown = [](W &w, K k) { w.jwt().setMode(k == K::jwt ? 0 : 1); },
-             .loadSample = [](W &w, K k, const QDateTime &now) { w.jwt().setToken(sampleToken(QelToolSample::of(k, now).text)); },
+             // The builder gets the claims and the key it signs the sample token with.
+             .loadSample =
+                 [](W &w, K k, const QDateTime &now) {
+                     const QString claims = QelToolSample::of(k, now).text;
+                     w.jwt().setToken(sampleToken(claims));
+                     if (k == K::jwtBuilder) {
+                         w.jwt().setClaims(claims);
+                         w.jwt().setSigningKey(sampleTokenSecret.toString());
+                     }
+                 },
          }},
         {{K::openAPI},
          {
@@ -161,7 +178,7 @@ const QList<Entry> &entries()
              .setInput = [](W &w, K, const QString &t) { w.diff().setLeft(t); },
              .model = [](W &w, K) -> QelModel & { return w.diff(); },
              .receive = [](W &w, K, const QString &t) { w.diff().receiveText(t); },
-             .output = [](W &w, K) { return w.diff().outputText(); },
+             .output = [](W &w, K k) { return k == K::diff ? w.diff().outputText() : w.diff().changesText(); },
              .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.diff().work(), w, k); },
              .clear = [](W &w, K) { w.diff().clear(); },
              .fileName = [](W &, K k) { return k == K::diff ? QStringLiteral("Changes.patch") : QStringLiteral("Changes.json"); },
@@ -309,6 +326,11 @@ const QList<Entry> &entries()
              .model = [](W &w, K) -> QelModel & { return w.ocr(); },
              .receive = [](W &, K, const QString &) {},
              .output = [](W &w, K) { return w.ocr().outputText(); },
+             .outputForSaving =
+                 [](W &w, K k) {
+                     return QelToolRows::outputWhen(w.ocr(), [&w] { return w.ocr().status().kind != QelOCRModel::Status::Kind::running; },
+                                                    w, k);
+                 },
              .clear = [](W &w, K) { w.ocr().clear(); },
              .fileName =
                  [](W &w, K) {
@@ -395,6 +417,24 @@ QFuture<QString> QelToolRows::outputForSaving(W &w, K kind)
     if (const QelToolRow &row = of(kind); row.outputForSaving)
         return row.outputForSaving(w, kind);
     return QtFuture::makeReadyFuture(output(w, kind));
+}
+
+QFuture<QString> QelToolRows::outputWhen(QelModel &model, std::function<bool()> settled, W &w, K kind)
+{
+    if (settled())
+        return QtFuture::makeReadyFuture(output(w, kind));
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&model, &QelModel::changed, &w, [&w, kind, settled, promise, connection] {
+        if (!*connection || !settled())
+            return;
+        QObject::disconnect(*connection);
+        *connection = {};
+        promise->addResult(output(w, kind));
+        promise->finish();
+    });
+    return promise->future();
 }
 
 QFuture<QString> QelToolRows::outputAfter(QelLatestWorkBase &work, W &w, K kind)

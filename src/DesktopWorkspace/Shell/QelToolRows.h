@@ -6,6 +6,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
+
 namespace DesktopWorkspace {
 
 class QelLatestWorkBase;
@@ -66,6 +68,8 @@ void loadSample(QelvarWorkspace &workspace, ToolKind kind, const QDateTime &now)
 
 // The tool's output once `work` has nothing computing or waiting, read on the main thread.
 QFuture<QString> outputAfter(QelLatestWorkBase &work, QelvarWorkspace &workspace, ToolKind kind);
+// The tool's output once `settled` holds, asked again at every change of `model`.
+QFuture<QString> outputWhen(QelModel &model, std::function<bool()> settled, QelvarWorkspace &workspace, ToolKind kind);
 
 } // namespace QelToolRows
 

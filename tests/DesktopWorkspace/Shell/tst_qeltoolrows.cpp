@@ -194,6 +194,12 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addRow("structured diff") << ToolKind(ToolKind::structuredDiff) << nothing << u"Changes.json"_qs;
     QTest::addRow("OpenAPI") << ToolKind(ToolKind::openAPI) << nothing << u"Request.sh"_qs;
     QTest::addRow("curl") << ToolKind(ToolKind::curl) << nothing << u"Request.sh"_qs;
+    // The Code tab saves its program in the program's language.
+    QTest::addRow("curl Code tab") << ToolKind(ToolKind::curl) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.curl().setText(u"curl https://api.example.com/v1/orders"_qs);
+        w.curl().setInspectionTab(QelCurlModel::InspectionTab::code);
+        w.curl().setCodeTarget(2);
+    }) << u"Request.py"_qs;
     QTest::addRow("logs") << ToolKind(ToolKind::logs) << nothing << u"Logs.log"_qs;
     QTest::addRow("SQL") << ToolKind(ToolKind::sql) << nothing << u"Query.sql"_qs;
     QTest::addRow("converter") << ToolKind(ToolKind::convert) << nothing << u"Converted.json"_qs;

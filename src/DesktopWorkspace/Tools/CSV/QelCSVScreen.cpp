@@ -200,6 +200,30 @@ QString jsonOutputText(const QelCSV::Table &table, const QList<int> &visible, co
     return QelCSV::toJSONText(table, visible, numeric, numbers);
 }
 
+QString tableText(const QelCSV::Table &table, const QList<int> &visible, const QSet<int> &hidden)
+{
+    const auto record = [&table, &hidden](const QStringList &cells) {
+        QStringList written;
+        written.reserve(cells.size());
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            if (hidden.contains(int(column)))
+                continue;
+            const QString &cell = cells[column];
+            const bool quoted = cell.contains(table.delimiter) || cell.contains(u'"') || cell.contains(u'\n')
+                || cell.contains(u'\r');
+            written.append(quoted ? u'"' + QString(cell).replace(u'"', QStringLiteral("\"\"")) + u'"' : cell);
+        }
+        return written.join(table.delimiter);
+    };
+    QStringList lines;
+    lines.reserve(visible.size() + 1);
+    if (table.hasHeader)
+        lines.append(record(table.header));
+    for (const int id : visible)
+        lines.append(record(table.rows[id]));
+    return lines.join(u'\n');
+}
+
 QString columnText(const QelCSV::Table &table, const QList<int> &visible, int column)
 {
     QStringList lines{table.header.value(column)};

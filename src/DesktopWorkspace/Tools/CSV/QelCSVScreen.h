@@ -84,6 +84,10 @@ bool isJSONMode(qint64 mode);
 // The JSON view's text: the visible rows as objects, numeric cells by the effective flags.
 QString jsonOutputText(const QelCSV::Table &table, const QList<int> &visible, const QList<bool> &numeric,
                        bool numbers);
+// The table in view as its own delimiter writes it: the header (when the text has one), then
+// every visible row in the shown order, without the hidden columns; a cell holding the
+// delimiter, a quote or a line break is quoted, its quotes doubled.
+QString tableText(const QelCSV::Table &table, const QList<int> &visible, const QSet<int> &hidden);
 // "Copy Column": the name, then the column's cell of every visible row, one per line.
 QString columnText(const QelCSV::Table &table, const QList<int> &visible, int column);
 

@@ -42,6 +42,7 @@ const QString numbersFlag = QStringLiteral("csv.numbers");
 QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_task(&QelCSVWork::derive, [this](QelCSVWork::Result result) {
         m_cached = std::move(result);
         if (m_size >= decltype(m_task)::threshold)
@@ -267,6 +268,11 @@ void QelCSVView::present(const std::optional<QelCSVWork::Result> &result)
     refreshEditor();
     refreshControls();
     refreshOutput();
+    // What Copy Output takes: the JSON, or the rows in view with their filters and order.
+    const QelCSV::Table *shown = m_model.draft(tool).text.isEmpty() ? nullptr : table();
+    m_shownOutput->report(!shown ? QString()
+                          : QelCSVScreen::isJSONMode(m_model.draft(tool).mode) ? m_shown->json
+                                                                             : QelCSVScreen::tableText(*shown, m_shown->visible, m_state.hidden));
 }
 
 void QelCSVView::refreshEditor()

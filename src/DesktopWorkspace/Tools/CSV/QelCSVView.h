@@ -23,6 +23,7 @@ class QelLargeTextInput;
 class QelPaneCard;
 class QelPopupChip;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelToolPage;
@@ -106,6 +107,7 @@ private:
     std::optional<QelCSVWork::Result> m_shown;
     std::optional<QStringList> m_header; // the header last seen, for the reset on a new one
     bool m_inputShown = true;
+    QelShownOutput *m_shownOutput;
     QelDerivedTask<QelCSVWork::Key, QelCSVWork::Result> m_task;
 
     QelToolPage *m_page;

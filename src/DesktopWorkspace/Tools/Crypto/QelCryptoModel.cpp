@@ -296,9 +296,17 @@ const QelUtilityContent &QelCryptoModel::currentContent() const
     return m_memo->second;
 }
 
+QString QelCryptoModel::outputText() const
+{
+    const QelUtilityContent &content = currentContent();
+    if (m_inputs.mode > 1 && content.rows.size() == 1)
+        return content.rows.first().raw.value_or(content.rows.first().value);
+    return content.copyText();
+}
+
 QString QelCryptoModel::shareOutput()
 {
-    const QString text = currentContent().copyText();
+    const QString text = outputText();
     if (m_inputs.mode == 1 && currentContent().rows.size() == 2)
         update(m_inputs.shared, std::array{m_inputs.key, m_inputs.nonce, m_inputs.input});
     return text;

@@ -100,8 +100,9 @@ public:
     const QelUtilityContent &currentContent() const;
     static QelUtilityContent makeContent(const Inputs &inputs);
 
-    // Copy Output: the digests as "label: value" lines, or the cipher output, of the current inputs.
-    QString outputText() const { return currentContent().copyText(); }
+    // Copy Output: the digests as "label: value" lines, or the cipher output, of the current
+    // inputs; a decryption gives its plaintext (or hex) alone, as the peer writes it.
+    QString outputText() const;
     // The same, for Copy and Save Output: a ciphertext handed out marks its key and IV as used.
     QString shareOutput();
 

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 
+#include "DesktopWorkspace/Engines/QelCurlCode.h"
+
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -140,11 +142,19 @@ QString QelCurlModel::copyLabel() const
 QString QelCurlModel::outputText() const
 {
     const Parsed &view = parsed();
-    return !view.error && m_format != parsedFormat ? view.code : m_text;
+    if (view.error)
+        return m_text;
+    if (m_format != parsedFormat)
+        return view.code;
+    // The Code tab shows the program made of the command: that, not the command, is its result.
+    return effectiveTab() == InspectionTab::code ? code() : m_text;
 }
 
 QString QelCurlModel::snippetExtension() const
 {
+    // The Code tab's program is what is saved, in its own language.
+    if (m_format == parsedFormat && !parsed().error && effectiveTab() == InspectionTab::code)
+        return QelCurlCode::fileExtension(QelCurlCode::targetAt(m_codeTarget));
     switch (m_format) {
     case fetchFormat: return u"js"_s;
     case pythonFormat: return u"py"_s;

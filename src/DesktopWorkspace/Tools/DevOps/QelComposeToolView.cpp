@@ -163,11 +163,11 @@ void QelComposeToolView::refresh()
             m_merged->setLines(yamlCodeLines(report.merged));
         m_mergedFor = m_published;
         m_content->setCurrentWidget(m_merged);
-        recordCopyText(report.merged);
+        recordCopyText(report.merged, m_result.input() == draftText());
     } else {
         fillServices(report);
         m_content->setCurrentWidget(m_services);
-        recordCopyText(QelComposeScreen::copyText(report));
+        recordCopyText(QelComposeScreen::copyText(report), m_result.input() == draftText());
     }
 }
 

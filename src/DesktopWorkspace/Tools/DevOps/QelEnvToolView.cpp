@@ -109,6 +109,7 @@ QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &sta
     , m_model(model)
     , m_state(state)
     , m_reveal(new QelRevealPeriod(revealSeconds, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("envDiff.page"));
     m_page = new QelToolPage(0, true, this);
@@ -393,8 +394,9 @@ void QelEnvToolView::refresh()
             m_problemsTable->setSelectedId(selected && *selected < m_diff.a.problems.size() ? selected : std::nullopt);
             m_problems->setCurrentIndex(2);
         }
-        reportsPaneText(m_problems, m_problems->currentIndex() == 2 ? QelEnvEngine::problemsText(m_diff.a.problems)
-                                                                    : QString());
+        const QString problems = m_problems->currentIndex() == 2 ? QelEnvEngine::problemsText(m_diff.a.problems) : QString();
+        reportsPaneText(m_problems, problems);
+        m_shownOutput->report(problems);
         return;
     }
 
@@ -415,6 +417,7 @@ void QelEnvToolView::refresh()
         report = QelEnvEngine::diffText(m_diff, revealed);
     }
     reportsPaneText(m_result, report);
+    m_shownOutput->report(report);
     fitResult();
 }
 

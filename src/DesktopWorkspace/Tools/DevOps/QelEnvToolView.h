@@ -17,6 +17,7 @@ class QelPaneCard;
 class QelRevealButton;
 class QelRevealPeriod;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelToolPage;
@@ -67,6 +68,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     QelRevealPeriod *m_reveal;
+    QelShownOutput *m_shownOutput;
     QelEnvEngine::Diff m_diff;
     int m_laidOutMode = -1;
     int m_laidOutLayout = -1;

@@ -110,6 +110,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     , m_model(model)
     , m_state(state)
     , m_result([](const QString &text) { return QelJSONLogsEngine::parse(text); })
+    , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_task(new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(m_model.draft(tool).text); }, this))
 {
     setObjectName(QStringLiteral("jsonLogs.page"));
@@ -366,6 +367,10 @@ void QelJSONLogsToolView::refresh()
     }
     if (m_content->currentWidget() != m_running)
         reportsPaneText(m_content, copy);
+    // Save Output waits for the reading of the current text and its filtering.
+    m_shownOutput->report(copy, blank
+                               || (parsed && m_result.input() == m_model.draft(tool).text
+                                   && m_filtered.reading == m_reading && m_filtered.query == m_state.logQuery()));
     if (!parsed || parsed->skipped.isEmpty())
         setShowsSkipped(false);
 }

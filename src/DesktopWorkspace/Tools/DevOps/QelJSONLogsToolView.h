@@ -20,6 +20,7 @@ class QelEmptyState;
 class QelPopupChip;
 class QelPushButton;
 class QelQueryField;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 
@@ -87,6 +88,7 @@ private:
     Filtered m_filtered;
     QStringList m_keys;
     QList<qint8> m_levels; // by record position, worked out as rows are drawn; -1 not yet
+    QelShownOutput *m_shownOutput;
 
     QelStatus *m_status;
     QelQueryField *m_filter;

@@ -161,7 +161,7 @@ void QelKubernetesToolView::refresh()
         fillResources(report);
         m_content->setCurrentWidget(m_resourcesView);
     }
-    recordCopyText(QelKubernetesScreen::copyText(report));
+    recordCopyText(QelKubernetesScreen::copyText(report), m_result.input() == draftText());
 }
 
 } // namespace DesktopWorkspace

@@ -25,6 +25,7 @@ QelManifestToolView::QelManifestToolView(ToolKind tool, QelWorkbenchModel &model
     : QWidget(parent)
     , m_tool(tool)
     , m_model(model)
+    , m_shown(new QelShownOutput(model, tool, this))
 {
     setObjectName(tool.rawValue() + QStringLiteral(".page"));
     auto *page = new QelToolPage(0, true, this);
@@ -60,9 +61,10 @@ QString QelManifestToolView::draftText() const
     return m_model.draft(m_tool).text;
 }
 
-void QelManifestToolView::recordCopyText(const QString &text)
+void QelManifestToolView::recordCopyText(const QString &text, bool settled)
 {
     reportsPaneText(m_content, text);
+    m_shown->report(text, settled);
 }
 
 bool QelManifestToolView::showMissing(const QelDevOpsProblem *problem, bool hasResult)
@@ -82,8 +84,8 @@ bool QelManifestToolView::showMissing(const QelDevOpsProblem *problem, bool hasR
         return false;
     const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
     m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_running);
-    if (blank)
-        recordCopyText(QString());
+    // While the first check runs nothing is shown yet, and Save Output waits for it.
+    recordCopyText(QString(), blank);
     return true;
 }
 

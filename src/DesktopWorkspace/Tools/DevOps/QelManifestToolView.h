@@ -14,6 +14,7 @@ namespace DesktopWorkspace {
 
 class QelEmptyState;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 class QelYAMLInputPane;
@@ -52,8 +53,9 @@ protected:
     // was shown, with the card's copy value recorded.
     bool showMissing(const QelDevOpsProblem *problem, bool hasResult);
     QString draftText() const;
-    // Records the copy value of what the card shows.
-    void recordCopyText(const QString &text);
+    // Records the copy value of what the card shows, which is also the screen's shown output;
+    // `settled` tells whether it is the result of the current draft.
+    void recordCopyText(const QString &text, bool settled = true);
 
     ToolKind m_tool;
     QelWorkbenchModel &m_model;
@@ -65,6 +67,7 @@ protected:
     QWidget *m_running;
     QelEmptyState *m_failure = nullptr;
     std::optional<QelDevOpsProblem> m_failureShown;
+    QelShownOutput *m_shown;
 };
 
 } // namespace DesktopWorkspace

@@ -69,6 +69,7 @@ QelPatchToolView::QelPatchToolView(QelWorkbenchModel &model, QelDevOpsViewState 
     , m_model(model)
     , m_state(state)
     , m_result(&QelPatchEngine::parse)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("gitPatch.page"));
     m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); },
@@ -288,6 +289,13 @@ void QelPatchToolView::refresh()
     }
     showSummary(result);
     tintEditor(result);
+    // The shown result: the selected file's hunks in the Files view, the summary beside the raw
+    // patch; Save Output waits while it is of an older text.
+    QString output;
+    if (report)
+        output = view == filesView ? QelPatchEngine::hunkText(selectedFile(*report, m_state.patchFile()).hunks)
+                                   : QelPatchEngine::summaryText(*report);
+    m_shownOutput->report(output, blank || m_result.input() == m_model.draft(tool).text);
 }
 
 void QelPatchToolView::showFile(const Report &report)

@@ -17,6 +17,7 @@ class QelPaneCard;
 class QelPatchDiffView;
 class QelPatchFileList;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -64,6 +65,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
+    QelShownOutput *m_shownOutput;
     QelDevOpsTask *m_task;
 
     QelStatus *m_status;

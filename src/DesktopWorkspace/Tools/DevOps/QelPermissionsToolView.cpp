@@ -94,6 +94,7 @@ void QelPermissionCell::paintEvent(QPaintEvent *)
 QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, ToolKind::permissions, this))
 {
     setObjectName(QStringLiteral("permissions.page"));
     auto *page = new QelToolPage(0, true, this);
@@ -286,6 +287,7 @@ void QelPermissionsToolView::refresh()
         m_content->setCurrentWidget(blank && !octalInvalid && !symbolicInvalid ? static_cast<QWidget *>(m_empty)
                                                                                  : m_failure);
         reportsPaneText(m_content, QString());
+        m_shownOutput->report(QString());
         return;
     }
     for (int r = 0; r < 3; ++r) {
@@ -308,6 +310,7 @@ void QelPermissionsToolView::refresh()
     m_verdictHost->layout()->addWidget(m_verdict);
     m_content->setCurrentWidget(m_results);
     reportsPaneText(m_content, Engine::rows(*current));
+    m_shownOutput->report(Engine::rows(*current));
 }
 
 } // namespace DesktopWorkspace

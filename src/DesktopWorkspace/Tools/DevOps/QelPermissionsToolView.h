@@ -14,6 +14,7 @@ class QelDevOpsCheckRow;
 class QelEmptyState;
 class QelKVList;
 class QelQueryField;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 
@@ -71,6 +72,7 @@ private:
     QWidget *makeGrid();
 
     QelWorkbenchModel &m_model;
+    QelShownOutput *m_shownOutput;
     QString m_octalText;
     QString m_symbolicText;
     std::optional<QString> m_syncedInput; // the input the fields were last synced with

@@ -50,6 +50,7 @@ QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOps
     , m_model(model)
     , m_state(state)
     , m_result(&QelStackTraceEngine::parse)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("stackTrace.page"));
     m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); },
@@ -236,11 +237,14 @@ void QelStackTraceToolView::refresh()
             m_status->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
                                 {summary(*shown, allFrames)});
     }
+    // Save Output waits while the report is of an older text.
+    const bool settled = !hasInput || m_result.input() == m_model.draft(tool).text;
     if (!shown) {
         m_shown.clear();
         m_rows.clear();
         m_table->rowSourceChanged();
         reportsPaneText(m_content, QString());
+        m_shownOutput->report(QString(), settled);
         return;
     }
 
@@ -265,7 +269,9 @@ void QelStackTraceToolView::refresh()
     m_rows = QelStackTraceEngine::sectionRows(*shown, m_shown);
     m_table->rowSourceChanged();
     m_content->setCurrentWidget(m_report);
-    reportsPaneText(m_content, QelStackTraceEngine::copyText(*shown, m_shown));
+    const QString copied = QelStackTraceEngine::copyText(*shown, m_shown);
+    reportsPaneText(m_content, copied);
+    m_shownOutput->report(copied, settled);
 }
 
 } // namespace DesktopWorkspace

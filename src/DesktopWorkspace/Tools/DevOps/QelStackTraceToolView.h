@@ -13,6 +13,7 @@ namespace DesktopWorkspace {
 class QelDataTable;
 class QelDevOpsTask;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -52,6 +53,7 @@ private:
     QList<QelStackTraceEngine::Frame> m_shown;
     // The table's rows: a frame's place in m_shown, or -k for the heading of cause k.
     QList<int> m_rows;
+    QelShownOutput *m_shownOutput;
 
     QelStatus *m_status;
     QelTextArea *m_editor;

@@ -61,6 +61,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
     , m_model(model)
     , m_state(state)
     , m_result([](const Key &key) { return Engine::scan(key.text, key.compact); })
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("timestamps.page"));
     // The text is the one the task started with; the compact choice is read when it asks.
@@ -102,7 +103,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
         if (m_shown != m_tableTexts.value().shown)
             return;
         showTable(m_tableTexts.value());
-        reportsPaneText(m_content, m_tableCopy);
+        reportShown(m_tableCopy);
     });
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
         ++m_reportRevision;
@@ -364,7 +365,16 @@ void QelTimestampToolView::refresh()
         m_content->setCurrentWidget(m_table);
         cardText = m_tableCopy;
     }
-    reportsPaneText(m_content, cardText);
+    reportShown(cardText);
+}
+
+void QelTimestampToolView::reportShown(const QString &text)
+{
+    reportsPaneText(m_content, text);
+    // Save Output waits while the report is of an older text or its table is still being made.
+    const QString draft = m_model.draft(tool).text;
+    m_shownOutput->report(text, isBlank(draft)
+                               || (m_result.input() && m_result.input()->text == draft && !m_tableTexts.isWorking()));
 }
 
 } // namespace DesktopWorkspace

@@ -19,6 +19,7 @@ class QelEmptyState;
 class QelPopupChip;
 class QelPushButton;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -60,12 +61,15 @@ private:
     void markFinds();
     void draftChanged();
     void refresh();
+    // Records what the card shows as its copy value and the screen's shown output.
+    void reportShown(const QString &text);
     QWidget *makeOutputCard();
     QWidget *makeNoneFound();
 
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
+    QelShownOutput *m_shownOutput;
     QelDevOpsTask *m_task;
     QString m_taskText; // the text the waiting task was started with
     quint64 m_reportRevision = 0; // of the report last published

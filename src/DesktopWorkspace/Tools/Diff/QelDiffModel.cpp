@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
+#include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
 #include "DesktopWorkspace/Engines/QelChangeLocator.h"
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
@@ -203,6 +204,11 @@ QList<QelDiffModel::Change> QelDiffModel::structuredChanges() const
     if (!structuredMode())
         return {};
     return result().structured.value_or(QList<Change>{});
+}
+
+QString QelDiffModel::changesText() const
+{
+    return QelStructuredDiffMarks::changesText(structuredChanges());
 }
 
 QList<QelDiffRange> QelDiffModel::changeRanges() const

@@ -19,20 +19,8 @@ using Kind = QelStructuredDiff::Kind;
 QelTableText kindCell(Kind kind)
 {
     QelTableText cell;
-    switch (kind) {
-    case Kind::added:
-        cell.text = QStringLiteral("ADDED");
-        cell.badge = QelBadge::Kind::ok;
-        break;
-    case Kind::removed:
-        cell.text = QStringLiteral("REMOVED");
-        cell.badge = QelBadge::Kind::err;
-        break;
-    case Kind::changed:
-        cell.text = QStringLiteral("CHANGED");
-        cell.badge = QelBadge::Kind::warn;
-        break;
-    }
+    cell.text = QelStructuredDiffMarks::kindText(kind);
+    cell.badge = kind == Kind::added ? QelBadge::Kind::ok : kind == Kind::removed ? QelBadge::Kind::err : QelBadge::Kind::warn;
     return cell;
 }
 

@@ -187,4 +187,27 @@ QString searchText(const Change &change)
     return text;
 }
 
+QString kindText(QelStructuredDiff::Kind kind)
+{
+    switch (kind) {
+    case QelStructuredDiff::Kind::added:
+        return QStringLiteral("ADDED");
+    case QelStructuredDiff::Kind::removed:
+        return QStringLiteral("REMOVED");
+    case QelStructuredDiff::Kind::changed:
+        break;
+    }
+    return QStringLiteral("CHANGED");
+}
+
+QString changesText(const QList<Change> &changes)
+{
+    if (changes.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("Change\tPath\tBefore\tAfter")};
+    for (const Change &change : changes)
+        lines.append(QStringList{kindText(change.kind), change.path, valueText(change.oldValue), valueText(change.newValue)}.join(u'\t'));
+    return lines.join(u'\n');
+}
+
 } // namespace DesktopWorkspace::QelStructuredDiffMarks

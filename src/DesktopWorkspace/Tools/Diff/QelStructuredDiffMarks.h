@@ -65,6 +65,11 @@ ErrorPlace errorLocation(const QString &message);
 QString searchText(const QelStructuredDiff::Change &change);
 // A value as the table shows it: compact JSON, "—" when absent.
 QString valueText(const std::optional<QelJSON> &value);
+// The change table's badge word: "ADDED", "REMOVED" or "CHANGED".
+QString kindText(QelStructuredDiff::Kind kind);
+// The change table as text, for Copy Output and Save Output: its header, then one line per
+// change, the cells of each line separated by tabs; empty without changes.
+QString changesText(const QList<QelStructuredDiff::Change> &changes);
 
 } // namespace QelStructuredDiffMarks
 

@@ -130,6 +130,10 @@ QString QelBase64InspectorModel::outputText() const
     const auto *result = std::get_if<QelBase64Inspection::Result>(&decoded);
     if (!result)
         return {};
+    // The decoded text as it came, not the screen's re-indented JSON: a copy hands the data on
+    // byte for byte, as base64 -d gives it.
+    if (result->kind == QelBase64Inspection::Kind::json)
+        return QString::fromUtf8(result->bytes);
     if (result->text)
         return *result->text;
     if (!base64DecodedImage(*result).isNull())

@@ -125,6 +125,7 @@ QelCardHeader *inputHeader(bool asSchema)
 QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, ToolKind::graphql, this))
     , m_task([](const Key &key) { return QelGraphQLScreen::outcome(key.text, key.asSchema); },
              [this](QelGraphQLScreen::Outcome outcome) {
                  m_cached = std::move(outcome);
@@ -329,12 +330,18 @@ void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
     } else if (const auto *rows = std::get_if<QList<TypeRow>>(&outcome)) {
         m_types->setRowSource(typeRowSource(*rows));
         showOutput(m_types);
+        QStringList shown{QStringLiteral("Type\tKind\tFields")};
+        for (const TypeRow &row : *rows)
+            shown.append(row.name + u'\t' + row.kind + u'\t' + row.fields);
+        m_shownOutput->report(shown.join(u'\n'));
     } else if (failure) {
+        m_shownOutput->report(QString());
         showOutput(QelEmptyState::failure(asSchema ? QStringLiteral("Schema has a syntax error")
                                                    : QStringLiteral("Query has a syntax error"),
                                           QStringLiteral("Fix line %1 to inspect it.").arg(failure->line),
                                           QStringLiteral("error")));
     } else {
+        m_shownOutput->report(QString());
         showOutput(asSchema ? new QelEmptyState(QStringLiteral("graphql"), QStringLiteral("Paste a GraphQL schema"),
                                                 QStringLiteral("SDL type definitions or an introspection result."))
                             : new QelEmptyState(QStringLiteral("graphql"), QStringLiteral("Paste a GraphQL query"),
@@ -364,16 +371,25 @@ void QelGraphQLView::showQuery(const Summary &summary)
     QStringList variables;
     for (const Summary::Variable &variable : summary.variables)
         variables.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type));
+    const QList<std::pair<QString, QString>> facts{
+        {QStringLiteral("Operation"), types.join(u", ")},
+        {QStringLiteral("Name"), name.value_or(QStringLiteral("Anonymous"))},
+        {QStringLiteral("Variables"), variables.isEmpty() ? QStringLiteral("None") : variables.join(u", ")},
+        {QStringLiteral("Fields"), QString::number(summary.fields)},
+        {QStringLiteral("Depth"), QString::number(summary.depth)},
+        {QStringLiteral("Estimated cost"), QString::number(summary.cost)},
+    };
     m_summary->setItems({
-        QelKV::row(QStringLiteral("Operation"), types.join(u", ")),
-        QelKV::row(QStringLiteral("Name"), name.value_or(QStringLiteral("Anonymous")), false,
-                   name ? std::nullopt : std::optional(Qel::mutedText)),
-        QelKV::row(QStringLiteral("Variables"), variables.isEmpty() ? QStringLiteral("None") : variables.join(u", "), false,
-                   variables.isEmpty() ? std::optional(Qel::mutedText) : std::nullopt),
-        QelKV::row(QStringLiteral("Fields"), QString::number(summary.fields)),
-        QelKV::row(QStringLiteral("Depth"), QString::number(summary.depth)),
-        QelKV::row(QStringLiteral("Estimated cost"), QString::number(summary.cost), false, Qel::caution),
+        QelKV::row(facts[0].first, facts[0].second),
+        QelKV::row(facts[1].first, facts[1].second, false, name ? std::nullopt : std::optional(Qel::mutedText)),
+        QelKV::row(facts[2].first, facts[2].second, false, variables.isEmpty() ? std::optional(Qel::mutedText) : std::nullopt),
+        QelKV::row(facts[3].first, facts[3].second),
+        QelKV::row(facts[4].first, facts[4].second),
+        QelKV::row(facts[5].first, facts[5].second, false, Qel::caution),
     });
+    QStringList shown;
+    for (const auto &[key, value] : facts)
+        shown.append(key + QStringLiteral(": ") + value);
 
     m_variablesSection->setVisible(!summary.variables.isEmpty() || !m_secondary.isEmpty());
     m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary));
@@ -384,6 +400,9 @@ void QelGraphQLView::showQuery(const Summary &summary)
         delete item;
     }
     const QStringList warnings = summary.warnings + QelGraphQLScreen::variableWarnings(summary, m_secondary);
+    for (const QString &warning : warnings)
+        shown.append(QStringLiteral("Warning: ") + warning);
+    m_shownOutput->report(shown.join(u'\n'));
     if (warnings.isEmpty())
         return;
     auto *title = new QWidget;

@@ -17,6 +17,7 @@ class QelDataTable;
 class QelKVList;
 class QelPaneCard;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -79,6 +80,7 @@ private:
     std::optional<QelGraphQLScreen::Outcome> m_cached;
     QelGraphQLScreen::Outcome m_shown = QelGraphQLScreen::Empty{};
     bool m_inputShown = true;
+    QelShownOutput *m_shownOutput;
     QelDerivedTask<Key, QelGraphQLScreen::Outcome> m_task;
 
     QelStatus *m_status;

@@ -55,6 +55,7 @@ void releaseInBackground(QelJSONQueryScreen::Evaluation evaluation)
 QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, ToolKind::jsonQuery, this))
     , m_task([](const QelJSONQueryTool::Input &key) { return QelJSONQueryScreen::evaluate(key); },
              [this](QelJSONQueryScreen::Evaluation evaluation) {
                  std::optional<QelJSONQueryScreen::Evaluation> previous = std::exchange(m_cached, std::move(evaluation));
@@ -244,6 +245,8 @@ void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
         m_badge->setObjectName(badge->isCount ? QStringLiteral("jsonQuery.count") : QString());
     }
     m_copy->setDimmed(result.text.isEmpty());
+    // Copy Output takes what the result card's copy takes: nothing while no query is written.
+    m_shownOutput->report(result.text);
     releaseInBackground(std::exchange(m_shown, std::move(evaluation)));
     if (changed)
         rebuildResults();

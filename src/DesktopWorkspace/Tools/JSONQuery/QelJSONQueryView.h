@@ -19,6 +19,7 @@ class QelJSONQuerySuggestionsView;
 class QelPaneCard;
 class QelQueryField;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -84,6 +85,7 @@ private:
     bool m_resultsBuilt = false;
     bool m_inputShown = true;
     std::optional<QelJSONQueryTool::Suggestions> m_popupSuggestions; // those the popup shows
+    QelShownOutput *m_shownOutput;
     QelDerivedTask<QelJSONQueryTool::Input, QelJSONQueryScreen::Evaluation> m_task;
 
     QelStatus *m_status;

@@ -106,6 +106,7 @@ QelCIDRView::QelCIDRView(QelWorkbenchModel &model, ToolKind tool, QWidget *paren
     , m_model(model)
     , m_tool(tool)
     , m_refresh(new QelNetRefresh(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(u"cidr.page"_s);
     auto *page = new QelToolPage(0, true, this);
@@ -166,6 +167,8 @@ void QelCIDRView::draftChanged()
     updateBar(draft, result, split);
 
     QWidget *next = nullptr;
+    // What Copy Output takes: the subnet table when split, else the block's rows.
+    QStringList shown;
     if (const auto *invalid = std::get_if<CIDR::Invalid>(&result)) {
         m_status->setStatus(invalid->title, QelNetColors::statusRed);
         m_status->setCanFixInput(false);
@@ -177,9 +180,14 @@ void QelCIDRView::draftChanged()
             m_status->setStatus(formatGroupedIntegerEN(subnets.total) + u" subnets"_s, QelNetColors::statusGreen,
                                 {u'/' + QString::number(block->prefix) + u" \u2192 /"_s + QString::number(*split)});
             next = makeSplit(subnets);
+            shown.append(u"Subnet\tFirst\tLast\tHosts"_s);
+            for (const CIDR::Subnet &subnet : subnets.rows)
+                shown.append(QStringList{subnet.cidr, subnet.first, subnet.last, subnet.hosts}.join(u'\t'));
         } else {
             m_status->setStatus(u"Valid CIDR"_s, QelNetColors::statusGreen, {block->isIPv6 ? u"IPv6"_s : u"IPv4"_s});
             next = makeBlock(*block);
+            for (const CIDR::Row &row : block->rows)
+                shown.append(row.key + u": "_s + row.value);
         }
     } else {
         m_status->setStatus(QString(), QelNetColors::secondaryText);
@@ -192,6 +200,7 @@ void QelCIDRView::draftChanged()
     delete m_results;
     m_results = next;
     m_host->layout()->addWidget(next);
+    m_shownOutput->report(shown.join(u'\n'));
 }
 
 void QelCIDRView::updateBar(const QelWorkbenchDraft &draft, const CIDR::Result &result, std::optional<int> split)

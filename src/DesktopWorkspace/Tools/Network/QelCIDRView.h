@@ -16,6 +16,7 @@ class QelNetRefresh;
 class QelPopupChip;
 class QelQueryField;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 
@@ -53,6 +54,7 @@ private:
     QelWorkbenchModel &m_model;
     ToolKind m_tool;
     QelNetRefresh *m_refresh;
+    QelShownOutput *m_shownOutput;
     QelStatus *m_status;
     QelQueryField *m_address;
     QLabel *m_splitLabel;

@@ -135,6 +135,7 @@ QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(u"httpStatus.page"_s);
     auto *page = new QelToolPage(0, true, this);
@@ -216,6 +217,7 @@ void QelHTTPStatusView::draftChanged()
         m_empty = new QelEmptyState(u"search"_s, derived.emptyTitle(), u"Codes run from 100 to 599."_s, {}, false, new QWidget);
         m_empty->setObjectName(u"httpStatus.empty"_s);
         stackLayout->addWidget(m_empty);
+        m_shownOutput->report(QString());
         return;
     }
     m_body->show();
@@ -228,6 +230,27 @@ void QelHTTPStatusView::draftChanged()
     if (derived.selected && m_detailCode != derived.selected->code)
         rebuildDetail(*derived.selected);
     m_detailCode = derived.selected ? std::optional<qint64>(derived.selected->code) : std::nullopt;
+    m_shownOutput->report(derived.selected ? detailText(*derived.selected) : tableText(rows));
+}
+
+QString QelHTTPStatusView::detailText(const QelHTTPStatusReference::Code &code)
+{
+    const Reference::Detail detail = Reference::detail(code.code);
+    QStringList lines{QString::number(code.code) + u' ' + code.name, detail.description};
+    for (const auto &[part, hint] : detail.lookFor)
+        lines.append(u"Look for "_s + part + u": "_s + hint);
+    if (detail.retry)
+        lines.append(u"Retry? "_s + detail.retry->text);
+    lines.append(u"Spec: "_s + detail.spec);
+    return lines.join(u'\n');
+}
+
+QString QelHTTPStatusView::tableText(const QList<QelTableRow> &rows)
+{
+    QStringList lines{u"Code\tName\tMeaning"_s};
+    for (const QelTableRow &row : rows)
+        lines.append(row.cells.join(u'\t'));
+    return lines.join(u'\n');
 }
 
 void QelHTTPStatusView::rebuildDetail(const QelHTTPStatusReference::Code &code)

@@ -11,9 +11,11 @@
 namespace DesktopWorkspace {
 
 class QelDataTable;
+struct QelTableRow;
 class QelNetRefresh;
 class QelQueryField;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 
@@ -56,9 +58,13 @@ public:
 private:
     void draftChanged();
     void rebuildDetail(const QelHTTPStatusReference::Code &code);
+    // What Copy Output takes: the chosen code's detail as the side pane reads, or the table.
+    static QString detailText(const QelHTTPStatusReference::Code &code);
+    static QString tableText(const QList<QelTableRow> &rows);
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
+    QelShownOutput *m_shownOutput;
     QelStatus *m_status;
     QelQueryField *m_query;
     QelSegmented *m_picker;

@@ -35,6 +35,14 @@ QString trimmedSpacesAndTabs(const QString &text)
 }
 
 // The magic bytes, the matched run on the highlight colour.
+// The report's labelled rows, as the screen lists them.
+QList<std::pair<QString, QString>> reportRows(const QelMIMEInspector::FileReport &report)
+{
+    return {{u"By extension"_s, report.byExtension},
+            {u"By content"_s, report.byContent + u" \u00b7 "_s + report.evidence},
+            {u"Kind"_s, report.isText ? u"Text"_s : u"Binary"_s}};
+}
+
 QString magicHTML(const QelMIMEInspector::FileReport &report)
 {
     const QString matched = QStringList(report.magic.mid(0, report.matched)).join(u' ');
@@ -115,6 +123,7 @@ QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(u"mime.page"_s);
     auto *page = new QelToolPage(0, true, this);
@@ -170,15 +179,25 @@ void QelMIMEView::draftChanged()
     }
 
     QWidget *next = nullptr;
+    // What Copy Output takes: the file's report or the table of types, as the screen shows them.
+    QStringList shown;
     if (derived.report) {
         next = qelVerticalScroll(makeReport(*derived.report));
+        shown = {derived.report->name, derived.report->sizeText};
+        for (const auto &[key, value] : reportRows(*derived.report))
+            shown.append(key + u": "_s + value);
+        if (derived.report->verdict == Verdict::mismatch)
+            shown.append(mismatchNote(*derived.report));
     } else if (!derived.entries.isEmpty()) {
+        shown.append(u"Extension\tMIME type\tKind"_s);
         auto *table = new QelDataTable(QelTableColumn::columns(u"90px 1fr 90px"_s, {u"Extension"_s, u"MIME type"_s, u"Kind"_s}, {0, 1}),
                                        30, true);
         QList<QelTableRow> rows;
         int id = 0;
-        for (const QelMIMEInspector::Entry &entry : std::as_const(derived.entries))
+        for (const QelMIMEInspector::Entry &entry : std::as_const(derived.entries)) {
             rows.append({id++, {entry.ext, entry.mime, entry.isText ? u"TEXT"_s : u"BINARY"_s}});
+            shown.append(rows.last().cells.join(u'\t'));
+        }
         table->setCellBuilder([](const QelTableRow &row, int column, bool) {
             if (column == 2) {
                 const bool text = row.cells[2] == u"TEXT";
@@ -196,6 +215,7 @@ void QelMIMEView::draftChanged()
     delete m_results;
     m_results = next;
     m_host->layout()->addWidget(next);
+    m_shownOutput->report(shown.join(u'\n'));
 }
 
 QWidget *QelMIMEView::makeReport(const QelMIMEInspector::FileReport &report)
@@ -229,11 +249,12 @@ QWidget *QelMIMEView::makeReport(const QelMIMEInspector::FileReport &report)
     layout->addWidget(new QelNetCard(QelNetColors::cardFill, head));
 
     const bool mismatch = report.verdict == Verdict::mismatch;
+    const QList<std::pair<QString, QString>> rows = reportRows(report);
     layout->addWidget(new QelKVList(
-        {QelKV::row(u"By extension"_s, report.byExtension, true),
-         QelKV::row(u"By content"_s, report.byContent + u" \u00b7 "_s + report.evidence, true,
+        {QelKV::row(rows[0].first, rows[0].second, true),
+         QelKV::row(rows[1].first, rows[1].second, true,
                     mismatch ? std::optional(QelNetColors::cautionText) : std::nullopt, true, report.byContent),
-         QelKV::row(u"Kind"_s, report.isText ? u"Text"_s : u"Binary"_s)},
+         QelKV::row(rows[2].first, rows[2].second)},
         140, false));
     if (mismatch) {
         auto *note = new QelNetNote(DesignSystem::CraftelStatusGlyph::Kind::warning, mismatchNote(report));

@@ -12,6 +12,7 @@ namespace DesktopWorkspace {
 class QelDataTable;
 class QelNetRefresh;
 class QelQueryField;
+class QelShownOutput;
 class QelStatus;
 class QelWorkbenchModel;
 
@@ -50,6 +51,7 @@ private:
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
+    QelShownOutput *m_shownOutput;
     QelStatus *m_status;
     QelQueryField *m_query;
     QWidget *m_host;

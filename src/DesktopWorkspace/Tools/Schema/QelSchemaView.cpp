@@ -84,6 +84,7 @@ std::optional<QString> inlineText(const std::optional<QelSourceError> &error)
 QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, ToolKind::jsonSchema, this))
     , m_task([](const QelSchemaTool::Input &key) { return QelSchemaTool::run(key); },
              [this](QelSchemaTool::Result result) {
                  m_cached = std::move(result);
@@ -291,6 +292,15 @@ void QelSchemaView::present(const std::optional<QelSchemaTool::Result> &result)
     m_results->setVisible(result.has_value());
     if (result)
         m_results->present(*result, generated);
+    // What Copy Output takes: the verdict, then each error by path, then the warnings.
+    QStringList shown;
+    if (result && result->isEvaluated()) {
+        shown.append(status.text);
+        for (const QelSchemaTool::Row &row : result->rows)
+            shown.append(row.path + QStringLiteral(": ") + row.message);
+        shown.append(result->warnings);
+    }
+    m_shownOutput->report(shown.join(u'\n'));
 }
 
 } // namespace DesktopWorkspace

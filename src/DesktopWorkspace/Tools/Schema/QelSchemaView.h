@@ -15,6 +15,7 @@ namespace DesktopWorkspace {
 class QelBarTextButton;
 class QelPopupChip;
 class QelSchemaResults;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -58,6 +59,7 @@ private:
     std::optional<QelSchemaTool::Result> m_cached;
     std::optional<QelSchemaTool::Result> m_shown;
     std::optional<QString> m_generated;
+    QelShownOutput *m_shownOutput;
     QelDerivedTask<QelSchemaTool::Input, QelSchemaTool::Result> m_task;
 
     QelStatus *m_status;

@@ -144,6 +144,7 @@ QelPEMView::QelPEMView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
     : QelSecPage(QStringLiteral("pem.page"), false, parent)
     , m_model(model)
     , m_tool(tool)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     auto *header = new QelCardHeader(QStringLiteral("PEM"), QString());
     header->setInput(true);
@@ -172,12 +173,15 @@ QelPEMView::QelPEMView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
     refresh();
 }
 
+int QelPEMView::tab() const
+{
+    return m_model.draft(m_tool).choice == 1 ? 1 : 0;
+}
+
 void QelPEMView::setTab(int tab)
 {
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    refresh();
+    if (tab != this->tab())
+        m_model.setField(m_tool, &QelWorkbenchDraft::choice, tab);
 }
 
 void QelPEMView::toggle(const QString &id)
@@ -190,8 +194,8 @@ void QelPEMView::toggle(const QString &id)
 void QelPEMView::refresh()
 {
     const QelPEMState state = pemState(m_model.draft(m_tool).text);
-    showVerdict(pemStatus(state, m_tab));
-    m_tabs->setSelected({m_tab});
+    showVerdict(pemStatus(state, tab()));
+    m_tabs->setSelected({tab()});
     QelLineTints tints;
     if (state && !state->has_value() && state->error().line)
         tints.insert(*state->error().line - 1, QelLineTint::error);
@@ -199,6 +203,21 @@ void QelPEMView::refresh()
         m_tints = tints;
         applyLineTints(tints, *m_editor->textView());
     }
+    // What Copy Output takes: the tab in view, each block's summary rows or the ASN.1 outline.
+    QStringList shown;
+    if (state && state->has_value()) {
+        if (tab() == 0) {
+            for (const P::Block &block : **state) {
+                const P::Summary summary = P::summary(block);
+                shown.append(summary.title);
+                for (const P::Summary::Row &row : summary.rows)
+                    shown.append(row.key + QStringLiteral(": ") + row.copy.value_or(row.value));
+            }
+        } else {
+            shown.append(QelWorkbenchModel::inspect(m_tool, m_model.draft(m_tool)).text);
+        }
+    }
+    m_shownOutput->report(shown.join(u'\n'));
     if (!state) {
         setOutputBody(new QelEmptyState(QStringLiteral("pem"), QStringLiteral("Paste a PEM block"),
                                         QStringLiteral("Keys, certificates and CSRs. Private key values are never shown.")));
@@ -208,7 +227,7 @@ void QelPEMView::refresh()
         setOutputBody(QelEmptyState::failure(state->error().title, state->error().detail));
         return;
     }
-    setOutputBody(qelVerticalScroll(m_tab == 0 ? makeSummaries(**state) : makeTree(**state)));
+    setOutputBody(qelVerticalScroll(tab() == 0 ? makeSummaries(**state) : makeTree(**state)));
 }
 
 QWidget *QelPEMView::makeSummaries(const QList<P::Block> &blocks)

@@ -12,6 +12,7 @@
 namespace DesktopWorkspace {
 
 class QelSegmented;
+class QelShownOutput;
 class QelTextArea;
 class QelWorkbenchModel;
 
@@ -33,7 +34,8 @@ public:
     QelPEMView(QelWorkbenchModel &model, ToolKind tool = ToolKind::pem, QWidget *parent = nullptr);
 
     QelTextArea *editor() const { return m_editor; }
-    int tab() const { return m_tab; }
+    // The tab in view, 0 Summary or 1 ASN.1: the draft's `choice`, so that Copy Output reads it.
+    int tab() const;
     void setTab(int tab);
     const QSet<QString> &collapsed() const { return m_collapsed; }
     void toggle(const QString &id);
@@ -47,9 +49,9 @@ private:
     ToolKind m_tool;
     QelTextArea *m_editor;
     QelSegmented *m_tabs;
-    int m_tab = 0;
     QSet<QString> m_collapsed;
     QelLineTints m_tints;
+    QelShownOutput *m_shownOutput;
 };
 
 } // namespace DesktopWorkspace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 
 namespace DesktopWorkspace {
@@ -113,6 +114,84 @@ void QelWorkbenchModel::loadMIMEFile(const QUrl &url)
     copy.extra = url.fileName();
     copy.mode = 1;
     setDraft(copy, ToolKind::mime);
+}
+
+QString QelWorkbenchModel::outputText(ToolKind kind) const
+{
+    if (const auto shown = m_shown.constFind(kind); shown != m_shown.cend())
+        return shown->text;
+    const QelWorkbenchDraft current = draft(kind);
+    const auto completed = m_completed.constFind(kind);
+    const QelWorkbenchOutput output = completed != m_completed.cend() && *completed == current.inspected()
+        ? m_outputs.value(kind)
+        : m_inspector(kind, current.inspected());
+    return output.isError ? QString() : output.text;
+}
+
+QFuture<QString> QelWorkbenchModel::outputWhenSettled(ToolKind kind)
+{
+    HostPlatform::assertMainThread();
+    // Without a screen, or with one showing the current input's result, the text is there now.
+    const auto shown = m_shown.constFind(kind);
+    if (shown == m_shown.cend() || shown->settled)
+        return QtFuture::makeReadyFuture(outputText(kind));
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &QelWorkbenchModel::shownOutputChanged, this, [this, kind, promise, connection](ToolKind changed) {
+        const auto now = m_shown.constFind(kind);
+        if (changed != kind || !*connection || (now != m_shown.cend() && !now->settled))
+            return;
+        disconnect(*connection);
+        *connection = {};
+        promise->addResult(outputText(kind));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+void QelWorkbenchModel::setShownOutput(ToolKind kind, const QString &text, bool settled, const QObject *owner)
+{
+    HostPlatform::assertMainThread();
+    const auto found = m_shown.constFind(kind);
+    if (found != m_shown.cend() && found->text == text && found->settled == settled && found->owner == owner)
+        return;
+    m_shown.insert(kind, Shown{text, settled, owner});
+    Q_EMIT shownOutputChanged(kind);
+}
+
+void QelWorkbenchModel::forgetShownOutput(ToolKind kind, const QObject *owner)
+{
+    const auto found = m_shown.constFind(kind);
+    if (found == m_shown.cend() || found->owner != owner)
+        return;
+    m_shown.erase(found);
+    Q_EMIT shownOutputChanged(kind);
+}
+
+std::optional<QString> QelWorkbenchModel::shownOutput(ToolKind kind) const
+{
+    const auto found = m_shown.constFind(kind);
+    return found == m_shown.cend() ? std::nullopt : std::optional<QString>(found->text);
+}
+
+QelShownOutput::QelShownOutput(QelWorkbenchModel &model, ToolKind kind, QObject *screen)
+    : QObject(screen)
+    , m_model(&model)
+    , m_kind(kind)
+{
+}
+
+QelShownOutput::~QelShownOutput()
+{
+    if (m_model)
+        m_model->forgetShownOutput(m_kind, this);
+}
+
+void QelShownOutput::report(const QString &text, bool settled)
+{
+    if (m_model)
+        m_model->setShownOutput(m_kind, text, settled, this);
 }
 
 void QelWorkbenchModel::setOutput(ToolKind kind, const QelWorkbenchOutput &output)

@@ -6,7 +6,9 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 #include "HostPlatform/Cancellation.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace DesktopWorkspace {
 
@@ -66,8 +69,20 @@ public:
     // refreshEnded(kind) when this refresh is done, whatever became of it.
     void refresh(ToolKind kind, HostPlatform::CancellationToken caller = {});
 
-    // The published output's text, for saving and copying.
-    QString outputText(ToolKind kind) const { return output(kind).text; }
+    // The text Copy Output, Save Output and the AI context take for the kind: what the kind's
+    // screen reports as its shown result, otherwise the text of the current draft's inspection
+    // (worked out here when the published output is of an older draft); nothing for a failure.
+    QString outputText(ToolKind kind) const;
+    // Save Output's text: outputText once the kind's screen has caught up with the draft; at
+    // once without a screen.
+    QFuture<QString> outputWhenSettled(ToolKind kind);
+    // A screen (`owner`) reports the result it shows (the table in view, the tab chosen)
+    // whenever it changes; `settled` is false while it still works on a newer input. A screen
+    // that goes away forgets its report, unless a newer screen of the kind reported since, and
+    // the inspection's text stands in again. QelShownOutput does both for a screen.
+    void setShownOutput(ToolKind kind, const QString &text, bool settled, const QObject *owner);
+    void forgetShownOutput(ToolKind kind, const QObject *owner);
+    std::optional<QString> shownOutput(ToolKind kind) const;
     static QString outputExtension(ToolKind kind, const QelWorkbenchDraft &draft);
     QString outputExtension(ToolKind kind) const { return outputExtension(kind, draft(kind)); }
     static QStringList modeTitles(ToolKind kind);
@@ -87,6 +102,7 @@ public:
 
 Q_SIGNALS:
     void refreshEnded(ToolKind kind);
+    void shownOutputChanged(ToolKind kind);
 
 private:
     struct Engine;
@@ -103,7 +119,30 @@ private:
     QHash<ToolKind, QUuid> m_running;
     QHash<ToolKind, std::shared_ptr<Engine>> m_engines;
     QSet<ToolKind> m_working;
+    struct Shown
+    {
+        QString text;
+        bool settled = true;
+        const QObject *owner = nullptr;
+    };
+    QHash<ToolKind, Shown> m_shown;
     Inspector m_inspector;
+};
+
+// A screen's report of the result it shows to the workbench model, for Copy Output and Save
+// Output; forgotten when the screen goes away. Main thread only.
+class QelShownOutput : public QObject
+{
+    Q_OBJECT
+
+public:
+    QelShownOutput(QelWorkbenchModel &model, ToolKind kind, QObject *screen);
+    ~QelShownOutput() override;
+    void report(const QString &text, bool settled = true);
+
+private:
+    QPointer<QelWorkbenchModel> m_model;
+    ToolKind m_kind;
 };
 
 } // namespace DesktopWorkspace

@@ -86,6 +86,7 @@ protected:
 QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, ToolKind::xpath, this))
     , m_task([](const QelXPathTool::Input &key) { return QelXPathTool::evaluate(key); },
              [this](QelXPathTool::Result result) {
                  m_cached = std::move(result);
@@ -266,6 +267,16 @@ void QelXPathView::rebuildResults()
 {
     m_resultsBuilt = true;
     using State = QelXPathScreen::ResultsState;
+    // What Copy Output takes: the matches' snippets or the single value; nothing while the
+    // screen offers examples or explains a failure.
+    QStringList shown;
+    if (m_state == State::matches) {
+        for (const QelXPathTool::Match &match : m_shown.matches)
+            shown.append(match.snippet);
+    } else if (m_state == State::scalar && m_shown.scalar) {
+        shown.append(m_shown.scalar->value);
+    }
+    m_shownOutput->report(shown.join(u'\n'));
     if (m_state == State::matches && m_matchList) {
         m_matchList->setMatches(m_shown.matches);
         return;

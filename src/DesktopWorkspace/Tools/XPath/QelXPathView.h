@@ -16,6 +16,7 @@ namespace DesktopWorkspace {
 
 class QelPaneCard;
 class QelQueryField;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelToolPage;
@@ -75,6 +76,7 @@ private:
     QelXPathScreen::ResultsState m_state = QelXPathScreen::ResultsState::pasteXML;
     bool m_resultsBuilt = false;
     bool m_inputShown = true;
+    QelShownOutput *m_shownOutput;
     QelDerivedTask<QelXPathTool::Input, QelXPathTool::Result> m_task;
 
     QelToolPage *m_page;

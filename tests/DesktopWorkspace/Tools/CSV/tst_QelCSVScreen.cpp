@@ -222,6 +222,11 @@ void TestQelCSVScreen::jsonAndCopy()
              QStringLiteral("[\n  {\n    \"n\": \"3\",\n    \"t\": \"\"\n  },\n  {\n    \"n\": \"1\",\n    \"t\": 7\n  }\n]"));
     QCOMPARE(jsonOutputText(table, {}, {true, true}, true), QStringLiteral("[]"));
     QCOMPARE(columnText(table, {0, 1, 2}, 1), QStringLiteral("t\n7\n8\n"));
+
+    // Copy Output's table: the rows in view in their order, hidden columns left out, quoted as
+    // Python's csv.writer quotes them.
+    const QelCSV::Table quoted = read(QStringLiteral("id,name,plan\n1,\"Ben, Jr.\",pro\n2,\"say \"\"hi\"\"\",free"));
+    QCOMPARE(tableText(quoted, {1, 0}, {2}), QStringLiteral("id,name\n2,\"say \"\"hi\"\"\"\n1,\"Ben, Jr.\""));
 }
 
 void TestQelCSVScreen::findRows()

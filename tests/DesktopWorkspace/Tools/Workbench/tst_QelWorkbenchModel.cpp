@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace DesktopWorkspace;
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void outputExtension_data();
     void outputExtension();
     void toggleFlag();
+    void outputTextIsTheShownResult();
 };
 
 void TestQelWorkbenchModel::publishesTheInspectedDraft()
@@ -310,6 +312,36 @@ void TestQelWorkbenchModel::toggleFlag()
     QCOMPARE(model.draft(ToolKind::csv).flags.value(QStringLiteral("csv.header")), false);
     model.toggleFlag(ToolKind::csv, QStringLiteral("csv.header"), true);
     QCOMPARE(model.draft(ToolKind::csv).flags, (QMap<QString, bool>{{QStringLiteral("csv.header"), true}}));
+}
+
+void TestQelWorkbenchModel::outputTextIsTheShownResult()
+{
+    QelWorkbenchModel model;
+    // Without a screen: the current draft's inspection, worked out at once, nothing for a failure.
+    model.setText(QStringLiteral("a: 1"), ToolKind::yaml);
+    QCOMPARE(model.outputText(ToolKind::yaml), QStringLiteral("a: 1"));
+    model.setText(QStringLiteral("a: [1"), ToolKind::yaml);
+    QCOMPARE(model.outputText(ToolKind::yaml), QString());
+
+    // A screen's report wins; Save Output waits while the screen works on a newer input.
+    QObject first;
+    auto *shown = new QelShownOutput(model, ToolKind::yaml, &first);
+    shown->report(QStringLiteral("old"), false);
+    QCOMPARE(model.outputText(ToolKind::yaml), QStringLiteral("old"));
+    QFuture<QString> saved = model.outputWhenSettled(ToolKind::yaml);
+    QVERIFY(!saved.isFinished());
+    shown->report(QStringLiteral("new"));
+    QVERIFY(saved.isFinished());
+    QCOMPARE(saved.result(), QStringLiteral("new"));
+
+    // A screen built anew reports before the old one goes: the old one's leaving forgets nothing.
+    auto second = std::make_unique<QObject>();
+    (new QelShownOutput(model, ToolKind::yaml, second.get()))->report(QStringLiteral("second"));
+    delete shown;
+    QCOMPARE(model.outputText(ToolKind::yaml), QStringLiteral("second"));
+    second.reset();
+    QCOMPARE(model.shownOutput(ToolKind::yaml), std::nullopt);
+    QCOMPARE(model.outputText(ToolKind::yaml), QString());
 }
 
 QTEST_GUILESS_MAIN(TestQelWorkbenchModel)
