@@ -124,8 +124,9 @@ struct QelDiffResult
                                  bool ignoreCase, QelDiffGranularity granularity);
     static QelDiffResult empty() { return {}; }
 
-    // The text Copy and Save give: "--- original", "+++ modified", then each unified row's
-    // sign (ASCII "-" for removed) and text, joined by line feeds, no final one.
+    // The text Copy and Save give: a unified diff that patch and git apply take, headed
+    // "--- original" and "+++ modified", its hunks with three lines of context and every
+    // line ended by a line feed; only the headers when nothing changed.
     QString unifiedText() const;
     // Whether any rows, pairs or structured outcome are present.
     bool isPublished() const;

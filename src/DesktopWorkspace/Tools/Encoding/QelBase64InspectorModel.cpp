@@ -130,8 +130,9 @@ QString QelBase64InspectorModel::outputText() const
     const auto *result = std::get_if<QelBase64Inspection::Result>(&decoded);
     if (!result)
         return {};
+    // The decoded bytes themselves: the pretty-printed JSON is for reading only.
     if (result->text)
-        return *result->text;
+        return QString::fromUtf8(result->bytes);
     if (!base64DecodedImage(*result).isNull())
         return QelBase64Inspection::dataURL(*result);
     return QelBase64Inspection::hexDump(result->bytes);

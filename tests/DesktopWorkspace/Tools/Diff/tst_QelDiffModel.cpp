@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(model.status().tone, QelStatusTone::none);
         QCOMPARE(model.viewMode(), 0);
         QCOMPARE(model.changePositionText(), QStringLiteral("No changes"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified"));
+        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n"));
     }
 
     void receiveTextFillsTheSides()
@@ -190,7 +190,8 @@ private Q_SLOTS:
         model.setModified(a);
         QVERIFY(settle(model));
         QCOMPARE(model.result().sourceOriginal, QStringLiteral("B"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n-B\n+A"));
+        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n@@ -1 +1 @@\n-B\n"
+                                                    "\\ No newline at end of file\n+A\n\\ No newline at end of file\n"));
     }
 
     // A pane edits a text that nobody else holds in place; a comparison still waiting out its
