@@ -100,6 +100,9 @@ struct QelDiffResult
 
     std::optional<QList<QelStructuredDiff::Change>> structured;
     std::optional<QString> structuredError;
+    // Compared with the format detected, a side was not valid in it (structuredError says
+    // why): Text Diff compares the texts as text then.
+    bool comparedAsText = false;
     QList<UnifiedRow> unified;
     QList<UnifiedRow> display; // unified rows, ordered by pairs inside each change block
     QList<Pair> pairs;

@@ -136,6 +136,12 @@ private Q_SLOTS:
                                       << "Both valid JSON · key order ignored" << QelStatusTone::ok
                                       << QStringList{"1 changed", "+1 added", "\u22121 removed"};
         QTest::addRow("json invalid") << "{\"a\":1}" << "not json" << 1 << "" << QelStatusTone::error << QStringList{};
+        // Two nginx configs detected as YAML but not valid YAML are compared as text, as diff -u does
+        // (2 changed, 1 added), and the status says how.
+        QTest::addRow("detected format not valid")
+            << "server {\n    listen 80;\n    root /var/www;\n}" << "server {\n    listen 8080;\n    root /srv/www;\n    index index.html;\n}"
+            << int(QelDiffCompare::automatic) << "Text · not valid YAML" << QelStatusTone::info
+            << QStringList{"2 changed", "+1 added", "\u22120 removed"};
     }
 
     void status()
@@ -160,6 +166,11 @@ private Q_SLOTS:
         }
         QCOMPARE(status.tone, tone);
         QCOMPARE(status.facts, facts);
+        if (compare == int(QelDiffCompare::automatic)) {
+            QVERIFY(!model.comparesData());
+            QCOMPARE(model.compareTitle(), QStringLiteral("Text"));
+            QCOMPARE(model.changePositionText(), QStringLiteral("Change 1 of 1")); // one run of lines
+        }
     }
 
     void structuredNavigation()
