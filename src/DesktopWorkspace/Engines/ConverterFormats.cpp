@@ -309,6 +309,9 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
         if (result.detected && result.source == yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
             if (const auto json = read(text, ConverterFormat::json); !json) {
                 result.source = ConverterFormat::json;
+                // JSON's message for a text that stops short has no place: it is the last line.
+                if (!json.error().contains(u"(line "))
+                    return fail(json.error() + QStringLiteral(" (line %1)").arg(trimmed.count(u'\n') + 1));
                 return fail(json.error());
             }
         }

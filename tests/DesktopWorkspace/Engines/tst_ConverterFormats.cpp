@@ -134,6 +134,11 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("truncated json") << u"{\"a\": [1,\n  \"b\": 2"_s << QString() << u"yaml"_s << QString()
                                     << u"Read as JSON. Expected ',' or ']' after array element in JSON at position 15 (line 2 column 6)"_s
                                     << QStringList();
+    // Python: "Expecting ',' delimiter: line 2 column 28 (char 64)"; the JavaScript wording has
+    // no place for a text that stops short, so the line is added.
+    QTest::addRow("json cut short") << u"{\"users\": [{\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name\": \"Linus\""_s
+                                    << QString() << u"yaml"_s << QString()
+                                    << u"Read as JSON. Unexpected end of JSON input (line 2)"_s << QStringList();
 }
 
 void tst_ConverterFormats::conversion()
