@@ -329,6 +329,7 @@ void tst_QelTOMLTool::headerFacts()
     QVERIFY(!sourceInfo(u"a = \"x # y\"\nb = 'c#d'\n"_qs).comments);
     QVERIFY(sourceInfo(u"# Cargo\n[package]\n"_qs).comments);
     QVERIFY(sourceInfo(u"opt-level = 3 # small\n"_qs).comments);
+    QVERIFY(run(draftOf(u"# Cargo\n[package]\nname = \"tool\"\n"_qs)).info.comments);
 }
 
 void tst_QelTOMLTool::datetimes_data()
