@@ -732,7 +732,7 @@ void appendQueryPairs(const QelJSON &value, const QString &prefix, QStringList &
 {
     switch (value.kind()) {
     case QelJSON::Kind::Number:
-        pairs.append(prefix + u'=' + encodedQueryText(QelJSON::formatNumber(value.toNumber())));
+        pairs.append(prefix + u'=' + encodedQueryText(value.numberText()));
         break;
     case QelJSON::Kind::String:
         pairs.append(prefix + u'=' + encodedQueryText(value.toString()));
@@ -764,7 +764,7 @@ std::optional<QString> phpScalar(const QelJSON &value)
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
+        return value.numberText();
     case QelJSON::Kind::String:
         return phpQuoted(value.toString());
     case QelJSON::Kind::Null:

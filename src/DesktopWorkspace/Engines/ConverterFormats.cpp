@@ -302,11 +302,28 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
         return result;
     };
     const auto value = read(text, result.source);
-    if (!value)
+    if (!value) {
+        // Text that opens like JSON but is not (a truncated document) reads as a YAML flow
+        // collection and fails there without a line: JSON's own error says where it breaks.
+        const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+        if (result.detected && result.source == yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
+            if (const auto json = read(text, ConverterFormat::json); !json) {
+                result.source = ConverterFormat::json;
+                // JSON's message for a text that stops short has no place: it is the last line.
+                if (!json.error().contains(u"(line "))
+                    return fail(json.error() + QStringLiteral(" (line %1)").arg(trimmed.count(u'\n') + 1));
+                return fail(json.error());
+            }
+        }
         return fail(value.error());
+    }
     auto written = write(*value, target);
-    if (!written)
-        return fail(written.error());
+    if (!written) {
+        // The input is fine: the reason is the target's, and naming the source would blame it.
+        result.error = written.error();
+        result.unwritable = true;
+        return result;
+    }
     result.output = std::move(written->output);
     result.facts = std::move(written->facts);
     return result;

@@ -85,6 +85,7 @@ struct ConverterResult
     ConverterFormat source = ConverterFormat::json; // chosen or detected
     ConverterFormat target = ConverterFormat::json;
     bool detected = false; // no source was chosen
+    bool unwritable = false; // the input was read; the target cannot hold its value (error says why)
     QStringList facts;     // for the status line; empty on failure and for blank input
 
     bool operator==(const ConverterResult &) const = default;

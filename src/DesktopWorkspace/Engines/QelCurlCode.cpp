@@ -908,7 +908,9 @@ namespace DesktopWorkspace {
 std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
     QelCurlJSONBody json;
-    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", {}, &json.m_pieces);
+    // A snippet's numbers are its language's literals, spelled as JavaScript prints them.
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", {}, &json.m_pieces,
+                                                             QelJSON::Spelling::javaScript);
     if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
     json.m_body = body;

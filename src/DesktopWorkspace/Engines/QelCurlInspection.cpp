@@ -606,6 +606,16 @@ QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &set
     if (std::any_of(auth.warnings.begin(), auth.warnings.end(),
                     [](const auto &warning) { return warning.first == QelCurlAuthInfo::Tone::warning; }))
         status.tone = QelStatusTone::warning;
+    if (parsed.secondCommandLine) {
+        status.facts.append(u"Only the first command is read; another starts on line "_s
+                            + QString::number(*parsed.secondCommandLine));
+        status.tone = QelStatusTone::warning;
+    }
+    // curl sends a space in a URL as it stands, which servers refuse: say so.
+    if (std::any_of(parsed.request.url.begin(), parsed.request.url.end(), [](QChar c) { return c.isSpace(); })) {
+        status.facts.append(u"The URL holds a space; write it as %20"_s);
+        status.tone = QelStatusTone::warning;
+    }
     return status;
 }
 

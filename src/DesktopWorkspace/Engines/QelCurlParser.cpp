@@ -571,6 +571,39 @@ QString urlEncodeData(QStringView value)
     return name.isEmpty() ? content : name.toString() + u'=' + content;
 }
 
+std::optional<qsizetype> nextCommandStart(QStringView text)
+{
+    QChar quote;
+    bool lineStart = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == u'\\' && quote == u'"')
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\\') {
+            ++i; // an escaped character, a line break too: the command goes on
+            continue;
+        }
+        if (c == u'\n') {
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && (c == u' ' || c == u'\t' || c == u'\r'))
+            continue;
+        if (lineStart && text.sliced(i).startsWith(u"curl")
+            && (i + 4 == text.size() || text[i + 4].isSpace()))
+            return i;
+        lineStart = false;
+        if (c == u'\'' || c == u'"')
+            quote = c;
+    }
+    return std::nullopt;
+}
+
 std::expected<QelCurlRequest, Failure> parse(QStringView text)
 {
     if (auto valid = validate(text); !valid)

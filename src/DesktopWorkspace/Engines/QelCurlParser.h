@@ -53,6 +53,9 @@ struct Failure
     bool operator==(const Failure &) const = default;
 };
 
+// Where a second command starts: a line, not continued from the one before it by a
+// backslash and outside any quote, whose first word is curl. None for one command.
+std::optional<qsizetype> nextCommandStart(QStringView text);
 std::expected<QelCurlRequest, Failure> parse(QStringView text);
 std::expected<void, Failure> validate(QStringView text);
 QStringList tokenize(QStringView text);

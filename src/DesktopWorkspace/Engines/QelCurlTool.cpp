@@ -348,6 +348,12 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
         parsed.error = QString();
         return parsed;
     }
+    // Two commands pasted one under the other are two requests: the first is read, and the
+    // status says where the next begins rather than merging its options into the first.
+    if (const auto next = QelCurlParser::nextCommandStart(text)) {
+        parsed.secondCommandLine = QelCurlParser::lineAndColumn(text, *next).first;
+        text = text.first(*next);
+    }
     auto request = QelCurlParser::parse(text);
     if (!request) {
         parsed.error = request.error().message;

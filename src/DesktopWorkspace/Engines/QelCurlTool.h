@@ -67,6 +67,7 @@ struct QelCurlParsed
     std::optional<QString> error;         // "" (present) for a blank text
     std::optional<QelCurlParser::Failure> failure;
     QString code;                         // the chosen format's snippet
+    std::optional<int> secondCommandLine; // a further command starts here; only the first is read
 };
 
 // One segment of a JSON Web Token (Base64URL or standard alphabet, padding optional)

@@ -719,12 +719,94 @@ std::optional<QList<QelDiffResult::LineEdit>> QelDiffResult::myersEditScript(con
 
 QString QelDiffResult::unifiedText() const
 {
-    QString text = QStringLiteral("--- original\n+++ modified");
+    // Written from the sources, not the rows' display parts (an empty line shows as one
+    // blank there), so patch and git apply take the text back.
+    const QList<QStringView> linesA = HostPlatform::Text::splitLines(sourceOriginal);
+    const QList<QStringView> linesB = HostPlatform::Text::splitLines(sourceModified);
+    const auto endsWithBreak = [](const QString &text) {
+        return !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
+    };
+    // A final line break leaves an empty last "line" that a file does not have.
+    const qint64 countA = linesA.size() - (endsWithBreak(sourceOriginal) || sourceOriginal.isEmpty() ? 1 : 0);
+    const qint64 countB = linesB.size() - (endsWithBreak(sourceModified) || sourceModified.isEmpty() ? 1 : 0);
+    const bool openA = countA > 0 && !endsWithBreak(sourceOriginal);
+    const bool openB = countB > 0 && !endsWithBreak(sourceModified);
+
+    struct Step
+    {
+        char sign;
+        qint64 a; // 1-based, 0 for none
+        qint64 b;
+    };
+    std::vector<Step> steps;
+    steps.reserve(size_t(unified.size()) + 1);
     for (const UnifiedRow &row : unified) {
-        text += u'\n';
-        text += row.sign == minusSign ? QStringLiteral("-") : row.sign;
-        for (const Part &part : row.parts)
-            text += part.text;
+        const qint64 a = row.a <= countA ? row.a : 0;
+        const qint64 b = row.b <= countB ? row.b : 0;
+        const char sign = row.sign == spaceSign ? ' ' : row.sign == plusSign ? '+' : '-';
+        if (sign == ' ' && a > 0 && b > 0)
+            steps.push_back({' ', a, b});
+        else if (sign == ' ' && (a > 0 || b > 0))
+            steps.push_back({a > 0 ? '-' : '+', a, b});
+        else if (sign == '-' && a > 0)
+            steps.push_back({'-', a, 0});
+        else if (sign == '+' && b > 0)
+            steps.push_back({'+', 0, b});
+    }
+    // The same last line, ended by a line break on one side only, is a change.
+    if (openA != openB && !steps.empty() && steps.back().sign == ' ' && steps.back().a == countA
+        && steps.back().b == countB) {
+        const Step last = steps.back();
+        steps.back() = {'-', last.a, 0};
+        steps.push_back({'+', 0, last.b});
+    }
+
+    QString text = QStringLiteral("--- original\n+++ modified\n");
+    constexpr qsizetype context = 3;
+    const qsizetype n = qsizetype(steps.size());
+    qsizetype i = 0;
+    qsizetype counted = 0; // steps before the hunk, whose lines are counted in beforeA and beforeB
+    qint64 beforeA = 0, beforeB = 0;
+    while (i < n) {
+        while (i < n && steps[size_t(i)].sign == ' ')
+            ++i;
+        if (i == n)
+            break;
+        const qsizetype from = std::max<qsizetype>(0, i - context);
+        qsizetype to = i; // one past the last change of the hunk
+        for (qsizetype j = i; j < n; ++j) {
+            if (steps[size_t(j)].sign == ' ')
+                continue;
+            if (j - to > 2 * context)
+                break;
+            to = j + 1;
+        }
+        const qsizetype end = std::min<qsizetype>(n, to + context);
+        qint64 lengthA = 0, lengthB = 0;
+        for (; counted < from; ++counted) {
+            beforeA += steps[size_t(counted)].a > 0;
+            beforeB += steps[size_t(counted)].b > 0;
+        }
+        for (qsizetype k = from; k < end; ++k) {
+            lengthA += steps[size_t(k)].a > 0;
+            lengthB += steps[size_t(k)].b > 0;
+        }
+        const qint64 startA = lengthA > 0 ? beforeA + 1 : beforeA;
+        const qint64 startB = lengthB > 0 ? beforeB + 1 : beforeB;
+        const auto range = [](qint64 start, qint64 length) {
+            return length == 1 ? QString::number(start) : QString::number(start) + u',' + QString::number(length);
+        };
+        text += u"@@ -"_qs + range(startA, lengthA) + u" +"_qs + range(startB, lengthB) + u" @@\n"_qs;
+        for (qsizetype k = from; k < end; ++k) {
+            const Step &step = steps[size_t(k)];
+            text += QChar::fromLatin1(step.sign);
+            text += step.a > 0 ? linesA[step.a - 1] : linesB[step.b - 1];
+            text += u'\n';
+            if ((step.a > 0 && step.a == countA && openA && step.sign != '+')
+                || (step.b > 0 && step.b == countB && openB && step.sign != '-'))
+                text += u"\\ No newline at end of file\n"_qs;
+        }
+        i = end;
     }
     return text;
 }

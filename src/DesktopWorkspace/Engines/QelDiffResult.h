@@ -100,6 +100,9 @@ struct QelDiffResult
 
     std::optional<QList<QelStructuredDiff::Change>> structured;
     std::optional<QString> structuredError;
+    // Compared with the format detected, a side was not valid in it (structuredError says
+    // why): Text Diff compares the texts as text then.
+    bool comparedAsText = false;
     QList<UnifiedRow> unified;
     QList<UnifiedRow> display; // unified rows, ordered by pairs inside each change block
     QList<Pair> pairs;
@@ -124,8 +127,9 @@ struct QelDiffResult
                                  bool ignoreCase, QelDiffGranularity granularity);
     static QelDiffResult empty() { return {}; }
 
-    // The text Copy and Save give: "--- original", "+++ modified", then each unified row's
-    // sign (ASCII "-" for removed) and text, joined by line feeds, no final one.
+    // The text Copy and Save give: a unified diff that patch and git apply take, headed
+    // "--- original" and "+++ modified", its hunks with three lines of context and every
+    // line ended by a line feed; only the headers when nothing changed.
     QString unifiedText() const;
     // Whether any rows, pairs or structured outcome are present.
     bool isPublished() const;

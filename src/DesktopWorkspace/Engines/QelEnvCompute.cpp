@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelCountedNoun.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelYAML.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -41,14 +42,37 @@ qsizetype skipSpaces(QStringView text, qsizetype from)
     return from;
 }
 
-// "export" or "set" and the white space after it, when the line starts so.
+// "export", "set" or "declare -x" (what `export -p` prints, other attribute flags too)
+// and the white space after it, when the line starts so.
 QStringView withoutKeyword(QStringView line)
 {
-    for (QStringView keyword : {QStringView(u"export"), QStringView(u"set")}) {
-        if (line.startsWith(keyword) && line.size() > keyword.size() && isSpace(line[keyword.size()]))
-            return line.sliced(skipSpaces(line, keyword.size()));
+    for (QStringView keyword : {QStringView(u"export"), QStringView(u"set"), QStringView(u"declare"),
+                                QStringView(u"typeset")}) {
+        if (!line.startsWith(keyword) || line.size() <= keyword.size() || !isSpace(line[keyword.size()]))
+            continue;
+        QStringView rest = line.sliced(skipSpaces(line, keyword.size()));
+        if (keyword.size() > 3) {
+            while (rest.startsWith(u'-')) {
+                qsizetype end = 1;
+                while (end < rest.size() && isAsciiLetter(rest[end]))
+                    ++end;
+                if (end == 1 || end >= rest.size() || !isSpace(rest[end]))
+                    return line;
+                rest = rest.sliced(skipSpaces(rest, end));
+            }
+        }
+        return rest;
     }
     return line;
+}
+
+// A line such as "declare -x OLDPWD": exported without a value, so nothing to read.
+bool isValuelessDeclaration(QStringView line, QStringView rest)
+{
+    if (rest.size() == line.size() || rest.isEmpty() || !(isAsciiLetter(rest.front()) || rest.front() == u'_'))
+        return false;
+    return std::all_of(rest.begin(), rest.end(),
+                       [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_'; });
 }
 
 // NAME = raw value, the name being a letter or "_" and then letters, digits, "_", "." or "-".
@@ -91,15 +115,36 @@ std::optional<qsizetype> closingQuote(QStringView raw)
     return std::nullopt;
 }
 
+// A double-quoted value's escapes as a shell reads them (\$, \`, \", \\ and a
+// backslash before a line break), and \n as a line feed as .env readers do; any other
+// backslash stays.
+QString unescapedDoubleQuoted(QStringView inner)
+{
+    QString value;
+    value.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c != u'\\' || i + 1 == inner.size()) {
+            value.append(c);
+            continue;
+        }
+        const QChar next = inner[i + 1];
+        if (next == u'n')
+            value.append(u'\n');
+        else if (next == u'$' || next == u'`' || next == u'"' || next == u'\\')
+            value.append(next);
+        else if (next != u'\n')
+            value.append(c).append(next);
+        ++i;
+    }
+    return value;
+}
+
 QString valueOf(QStringView raw)
 {
     if (const auto close = closingQuote(raw)) {
-        QString value = raw.sliced(1, *close - 1).toString();
-        if (raw.front() == u'"') {
-            value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            value.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-        }
-        return value;
+        const QStringView inner = raw.sliced(1, *close - 1);
+        return raw.front() == u'"' ? unescapedDoubleQuoted(inner) : inner.toString();
     }
     return withoutComment(raw).toString();
 }
@@ -110,7 +155,7 @@ QString jsonText(const QelJSON &value)
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
+        return value.numberText();
     case QelJSON::Kind::String:
         return value.toString();
     case QelJSON::Kind::Null:
@@ -126,48 +171,6 @@ bool isBoolWord(QStringView lower)
 {
     static const QSet<QString> words{u"true"_s, u"false"_s, u"yes"_s, u"no"_s, u"on"_s, u"off"_s};
     return words.contains(lower.toString());
-}
-
-// A decimal or scientific number: [-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?, read in one pass.
-bool isYAMLNumber(QStringView text)
-{
-    qsizetype i = 0;
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-        return i - start;
-    };
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype whole = digits();
-    qsizetype fraction = 0;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        fraction = digits();
-    }
-    if (whole == 0 && fraction == 0)
-        return false;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == text.size();
-}
-
-bool composeNeedsQuotes(QStringView x)
-{
-    static const QSet<QString> words{u"true"_s, u"false"_s, u"yes"_s, u"no"_s, u"on"_s,
-                                     u"off"_s,  u"null"_s,  u"~"_s};
-    if (x.isEmpty() || words.contains(x.toString().toLower()) || isYAMLNumber(x))
-        return true;
-    static const QString openers = QStringLiteral("-?:,[]{}#&*!|>'%@\"`");
-    if (isSpace(x.front()) || openers.contains(x.front()) || isSpace(x.back()))
-        return true;
-    return x.contains(u": ") || x.contains(u" #");
 }
 
 QString shellQuoted(const QString &value, bool masked, const QString &key)
@@ -270,20 +273,47 @@ Parsed parse(QStringView input)
         if (end < 0)
             end = input.size();
         ++number;
-        const QStringView line = Text::trimmedWhitespaceAndNewlines(input.sliced(start, end - start));
+        QStringView line = Text::trimmedWhitespaceAndNewlines(input.sliced(start, end - start));
         start = end + 1;
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        if (line.startsWith(u"export "))
+        if (line.startsWith(u"export ") || line.startsWith(u"declare "))
             shell = true;
-        const auto pair = assignment(withoutKeyword(line));
+        const QStringView rest = withoutKeyword(line);
+        if (isValuelessDeclaration(line, rest))
+            continue;
+        auto pair = assignment(rest);
         if (!pair) {
             parsed.invalid.append(InvalidLine{number, line.toString()});
             continue;
         }
+        // A quote left open runs on over the next lines: one value with line breaks, as a
+        // shell and `export -p` write it.
+        const int first = number;
+        if (!closingQuote(pair->second) && !pair->second.isEmpty()
+            && (pair->second.front() == u'"' || pair->second.front() == u'\'')) {
+            const qsizetype open = pair->second.data() - input.data();
+            const QChar quote = input[open];
+            qsizetype close = open + 1;
+            for (; close < input.size(); ++close) {
+                if (quote == u'"' && input[close] == u'\\' && close + 1 < input.size())
+                    ++close;
+                else if (input[close] == quote)
+                    break;
+            }
+            qsizetype stop = close < input.size() ? input.indexOf(u'\n', close) : -1;
+            if (stop < 0)
+                stop = input.size();
+            const QStringView raw = Text::trimmedWhitespaceAndNewlines(input.sliced(open, stop - open));
+            if (close < input.size() && closingQuote(raw)) {
+                pair->second = raw;
+                number += int(raw.count(u'\n'));
+                start = stop + 1;
+            }
+        }
         const QString key = pair->first.toString();
         const QString value = valueOf(pair->second);
-        parsed.variables.append(Variable{int(parsed.variables.size()), key, value, number, classify(key, value), false});
+        parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false});
     }
     parsed.variables = markDuplicates(std::move(parsed.variables));
     parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");
@@ -401,13 +431,13 @@ QString exportText(const QList<Variable> &variables, int format, bool mask)
         return entries.join(QStringLiteral(" \\\n"));
     case 4:
         for (const QString &key : std::as_const(keys))
-            entries.append(QStringLiteral("  - name: ") + key + QStringLiteral("\n    value: ")
+            entries.append(QStringLiteral("  - name: ") + QelYAML::string(key) + QStringLiteral("\n    value: ")
                            + QelJSON::quote(masked(key) ? reference(key) : values.value(key)));
         return QStringLiteral("env:\n") + entries.join(u'\n');
     default:
         for (const QString &key : std::as_const(keys)) {
             const QString x = masked(key) ? reference(key) : values.value(key);
-            entries.append(QStringLiteral("  ") + key + QStringLiteral(": ") + (composeNeedsQuotes(x) ? QelJSON::quote(x) : x));
+            entries.append(QStringLiteral("  ") + QelYAML::string(key) + QStringLiteral(": ") + QelYAML::string(x));
         }
         return QStringLiteral("environment:\n") + entries.join(u'\n');
     }

@@ -211,12 +211,12 @@ public:
         if (!taken.hasSharedStorage() || !taken.payloadData())
             return;
         void *const data = taken.payloadData();
-        const bool string = taken.m_kind == Kind::String;
+        const bool string = taken.m_kind == Kind::String || taken.m_kind == Kind::Number;
         // Leaving `taken` to its destructor drops a reference the pool holds otherwise.
         if (taken.isPooled() ? of(data) == this : string && (data == m_heldBlocks[0] || data == m_heldBlocks[1]))
             return;
         if (string)
-            m_heldBlocks[taken.isLatin1String() ? 1 : 0] = data;
+            m_heldBlocks[taken.m_inlineLength == sharedLatin1 ? 1 : 0] = data;
         m_held.push_back(std::move(taken));
     }
 
@@ -490,6 +490,65 @@ QelJSON QelJSON::fromLatin1(QLatin1StringView text)
     return value;
 }
 
+QelJSON QelJSON::fromNumberToken(QLatin1StringView token)
+{
+    const char *const first = token.data();
+    const char *const last = first + token.size();
+    if (QelNumberText::printsAsWritten(first, last))
+        return QelJSON(QelNumberText::decimalToDouble(first, last));
+    QelJSON value = fromLatin1(token);
+    value.m_kind = Kind::Number;
+    return value;
+}
+
+QelJSON QelJSON::fromNumberToken(QByteArray token)
+{
+    if (QelNumberText::printsAsWritten(token.cbegin(), token.cend()))
+        return QelJSON(QelNumberText::decimalToDouble(token.cbegin(), token.cend()));
+    QelJSON value = fromLatin1(std::move(token));
+    value.m_kind = Kind::Number;
+    return value;
+}
+
+QelJSON QelJSON::withJavaScriptNumbers(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case Kind::Number:
+        return QelJSON(value.toNumber());
+    case Kind::Array: {
+        Array items;
+        items.reserve(value.size());
+        for (const QelJSON &item : value.items())
+            items.append(withJavaScriptNumbers(item));
+        return QelJSON(std::move(items));
+    }
+    case Kind::Object: {
+        Object members;
+        members.reserve(value.size());
+        for (const Member &member : value.members())
+            members.append({member.key, withJavaScriptNumbers(member.value)});
+        return QelJSON(std::move(members));
+    }
+    default:
+        return value;
+    }
+}
+
+double QelJSON::writtenNumber() const noexcept
+{
+    const QLatin1StringView text = latin1View();
+    return QelNumberText::decimalToDouble(text.data(), text.data() + text.size());
+}
+
+QString QelJSON::numberText() const
+{
+    if (m_kind != Kind::Number)
+        return QString();
+    if (m_inlineLength)
+        return latin1View().toString();
+    return formatNumber(payloadNumber());
+}
+
 QelJSON QelJSON::fromLatin1(QByteArray text)
 {
     QelJSON value;
@@ -555,7 +614,7 @@ void QelJSON::release() noexcept
 {
     if (!hasSharedStorage() || !payloadData())
         return;
-    if (m_kind == Kind::String) {
+    if (m_kind == Kind::String || m_kind == Kind::Number) {
         if (m_inlineLength == sharedLatin1)
             Storage::drop<char>(*this);
         else
@@ -718,7 +777,7 @@ bool operator==(const QelJSON &a, const QelJSON &b)
     case QelJSON::Kind::Bool:
         return a.toBool() == b.toBool();
     case QelJSON::Kind::Number:
-        return a.payloadNumber() == b.payloadNumber();
+        return a.toNumber() == b.toNumber();
     case QelJSON::Kind::String: {
         if (!a.isLatin1String() && !b.isLatin1String())
             return QelJSON::canonicallyEqual(a.utf16View(), b.utf16View());
@@ -989,7 +1048,7 @@ private:
             return QelJSON();
         default:
             if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                return QelJSON(readNumber());
+                return readNumber();
             failUnexpectedToken();
         }
     }
@@ -1511,7 +1570,8 @@ private:
 
     static bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
-    double readNumber()
+    // A number whose double would be printed otherwise keeps its token.
+    QelJSON readNumber()
     {
         const unsigned char *start = m_p;
         bool negative = false;
@@ -1550,12 +1610,21 @@ private:
             while (m_p < m_end && isDigit(*m_p))
                 ++m_p;
         }
-        if (simple && intEnd - intStart <= 15) {
+        if (simple && intEnd - intStart <= 15 && !(negative && *intStart == '0')) {
             qint64 value = 0;
             for (const unsigned char *c = intStart; c < intEnd; ++c)
                 value = value * 10 + (*c - '0');
             const double d = double(value);
-            return negative ? -d : d;
+            return QelJSON(negative ? -d : d);
+        }
+        const QLatin1StringView token(reinterpret_cast<const char *>(start), m_p - start);
+        if (!QelNumberText::printsAsWritten(token.data(), token.data() + token.size())) {
+            if (token.size() <= QelJSON::inlineLatin1Capacity || token.size() > blockStringLimit)
+                return QelJSON::fromNumberToken(token);
+            char *p = latin1BlockSpace(token.size());
+            std::memcpy(p, token.data(), size_t(token.size()));
+            m_latin1Block->ref();
+            return QelJSON::fromNumberToken(QByteArray(QByteArrayData(m_latin1Block, p, token.size())));
         }
         // Up to 15 digits with a fraction and no exponent: digits and power of ten are
         // both exact doubles, so one division rounds correctly.
@@ -1568,10 +1637,9 @@ private:
             for (const unsigned char *c = intEnd + 1; c < m_p; ++c)
                 value = value * 10 + (*c - '0');
             const double d = double(value) / powers[m_p - intEnd - 1];
-            return negative ? -d : d;
+            return QelJSON(negative ? -d : d);
         }
-        return QelNumberText::decimalToDouble(reinterpret_cast<const char *>(start),
-                                              reinterpret_cast<const char *>(m_p));
+        return QelJSON(QelNumberText::decimalToDouble(token.data(), token.data() + token.size()));
     }
 
 private:
@@ -1666,6 +1734,35 @@ double decimalToDouble(const char *first, const char *last)
         return negative ? -0.0 : 0.0;
     const double magnitude = (leading + exponent > 0) ? HUGE_VAL : 0.0;
     return negative ? -magnitude : magnitude;
+}
+
+bool printsAsWritten(const char *first, const char *last) noexcept
+{
+    const bool negative = first < last && *first == '-';
+    const char *p = first + (negative ? 1 : 0);
+    const char *const integer = p;
+    while (p < last && *p >= '0' && *p <= '9')
+        ++p;
+    const qsizetype integerDigits = p - integer;
+    if (integerDigits == 0)
+        return false;
+    const bool zero = *integer == '0';
+    if (p == last)
+        return integerDigits <= 15 && !(negative && zero);
+    if (*p != '.')
+        return false;
+    const char *const fraction = ++p;
+    while (p < last && *p >= '0' && *p <= '9')
+        ++p;
+    const qsizetype fractionDigits = p - fraction;
+    if (p != last || fractionDigits == 0 || fraction[fractionDigits - 1] == '0')
+        return false;
+    qsizetype leadingZeros = 0;
+    while (zero && leadingZeros < fractionDigits && fraction[leadingZeros] == '0')
+        ++leadingZeros;
+    // Up to fifteen significant digits a decimal is the shortest text of its double.
+    const qsizetype significant = (zero ? 0 : integerDigits) + fractionDigits - leadingZeros;
+    return significant <= 15 && leadingZeros <= 4;
 }
 
 double decimalToDouble(QStringView asciiText)
@@ -2487,6 +2584,10 @@ public:
                 m_sink.putAscii("false", 5);
             return;
         case QelJSON::Kind::Number: {
+            if (const QLatin1StringView source = value.numberSource(); !source.isEmpty()) {
+                m_sink.putAscii(source.data(), int(source.size()));
+                return;
+            }
             char buffer[48];
             m_sink.putAscii(buffer, formatNumberInto(value.toNumber(), buffer));
             return;

@@ -73,6 +73,11 @@ public:
     static QelJSON null() noexcept { return QelJSON(); }
     static QelJSON fromBool(bool value) noexcept { return QelJSON(value); }
     static QelJSON fromNumber(double value) noexcept { return QelJSON(value); }
+    // A number that keeps `token`, a valid JSON number token, as its written text (when
+    // the double printed anew would read otherwise; else just the double).
+    static QelJSON fromNumberToken(QLatin1StringView token);
+    // The same, sharing the storage of `token`.
+    static QelJSON fromNumberToken(QByteArray token);
     static QelJSON fromString(QString value) { return QelJSON(std::move(value)); }
     // A string value from UTF-16; short strings need no allocation.
     static QelJSON fromUtf16(QStringView text);
@@ -115,7 +120,20 @@ public:
 
     // Each accessor gives the payload of its own case and an empty/zero value otherwise.
     bool toBool() const noexcept { return m_kind == Kind::Bool && m_bytes[0] != 0; }
-    double toNumber() const noexcept { return m_kind == Kind::Number ? payloadNumber() : 0.0; }
+    double toNumber() const noexcept
+    {
+        return m_kind != Kind::Number ? 0.0 : m_inlineLength ? writtenNumber() : payloadNumber();
+    }
+    // The number's text as read, when the reader kept it because writing the double anew
+    // would spell it otherwise (`1.50`, `9.75e-1`, `-0`) or change it (a 20-digit ID, `1e999`);
+    // empty for every other value. It is always a JSON number token.
+    QLatin1StringView numberSource() const noexcept
+    {
+        return m_kind == Kind::Number && m_inlineLength ? latin1View() : QLatin1StringView();
+    }
+    // The number's text for a writer: its source as read, else the double as JavaScript
+    // prints it. Empty for anything that is not a number.
+    QString numberText() const;
     // Shares the storage of a UTF-16 string; a Latin-1 string is converted.
     QString toString() const;
     // The string as it is kept (UTF-16 or Latin-1), without a copy. Short strings live
@@ -176,14 +194,20 @@ public:
     // Laid out from the text (`fromText`, `asWritten`), `pieces` (if given) receives the
     // appended text's pieces in order, with the line feeds of each: those written side by
     // side, or one; after `fromValue` it is left empty.
+    // With `javaScript` spelling every number is written as JavaScript prints its double
+    // (what a code snippet's engine does with it), not with the token as read.
     enum class Reindented { notJSON, fromText, asWritten, fromValue };
+    enum class Spelling { asRead, javaScript };
     struct TextPiece
     {
         qsizetype size = 0;
         qsizetype lineFeeds = 0;
     };
     static Reindented writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                      QStringView linePrefix = {}, std::vector<TextPiece> *pieces = nullptr);
+                                      QStringView linePrefix = {}, std::vector<TextPiece> *pieces = nullptr,
+                                      Spelling spelling = Spelling::asRead);
+    // A copy whose numbers hold only their doubles, written as JavaScript prints them.
+    static QelJSON withJavaScriptNumbers(const QelJSON &value);
     // The same, appending UTF-8.
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,
@@ -243,8 +267,10 @@ private:
     bool hasSharedStorage() const noexcept
     {
         return m_kind == Kind::Array || m_kind == Kind::Object
-            || (m_kind == Kind::String && (m_inlineLength == 0 || m_inlineLength == sharedLatin1));
+            || (m_kind == Kind::String && (m_inlineLength == 0 || m_inlineLength == sharedLatin1))
+            || (m_kind == Kind::Number && m_inlineLength == sharedLatin1);
     }
+    double writtenNumber() const noexcept;
     double payloadNumber() const noexcept
     {
         double d;
@@ -278,6 +304,8 @@ private:
     // string of up to seven UTF-16 units or fourteen Latin-1 characters is kept in
     // bytes 0-13 instead.
     alignas(8) char16_t m_bytes[inlineCapacity] = {};
+    // A number whose source text is kept holds that text the way a Latin-1 string is
+    // held (inline or shared) and reads its double from it; a plain number has 0 here.
     // For a string: 0 when it is shared UTF-16, 1 + n when it is n UTF-16 units inline,
     // sharedLatin1, or inlineLatin1 | (1 + n) for n Latin-1 characters inline. For an
     // array or object: pooled when its elements live in a Pool. Else 0.

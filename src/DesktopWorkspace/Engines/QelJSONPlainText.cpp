@@ -8,7 +8,7 @@ QString jsonPlainText(const QelJSON &value)
     case QelJSON::Kind::String:
         return value.toString();
     case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
+        return value.numberText();
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QelJSON::Kind::Null:

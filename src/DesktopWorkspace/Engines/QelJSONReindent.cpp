@@ -34,8 +34,10 @@ class Reindenter
 {
 public:
     // Reads `text` from `from` on.
-    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix)
-        : m_at(from)
+    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix,
+               QelJSON::Spelling spelling)
+        : m_spelling(spelling)
+        , m_at(from)
         , m_end(text.utf16() + text.size())
         , m_output(output)
         , m_indent(indent)
@@ -414,7 +416,7 @@ private:
         return true;
     }
 
-    // A number in the form JavaScript prints it is copied; another is read and printed.
+    // A number is copied as it stands, as the value keeps its token.
     bool number()
     {
         const char16_t *at = m_at;
@@ -462,15 +464,23 @@ private:
             m_at = at;
             return true;
         }
+        // Another spelling is kept too (the value keeps its token), unless JavaScript's is
+        // asked for; a number that some reader could not hold goes to the value's writer.
         if (size > 64)
             return false;
-        m_rewrote = true;
         char ascii[64];
         for (qsizetype i = 0; i < size; ++i)
             ascii[i] = char(m_at[i]);
         double parsed = 0;
         if (std::from_chars(ascii, ascii + size, parsed).ec != std::errc())
             return false;
+        if (m_spelling == QelJSON::Spelling::asRead) {
+            room(size);
+            m_out = std::copy(m_at, at, m_out);
+            m_at = at;
+            return true;
+        }
+        m_rewrote = true;
         const QString printed = QelJSON::formatNumber(parsed);
         room(printed.size());
         m_out = std::copy(printed.utf16(), printed.utf16() + printed.size(), m_out);
@@ -478,6 +488,7 @@ private:
         return true;
     }
 
+    const QelJSON::Spelling m_spelling;
     const char16_t *m_at;
     const char16_t *const m_end;
     QString &m_output;
@@ -494,7 +505,8 @@ private:
 } // namespace
 
 QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                             QStringView linePrefix, std::vector<TextPiece> *pieces)
+                                             QStringView linePrefix, std::vector<TextPiece> *pieces,
+                                             Spelling spelling)
 {
     // A long array is laid out in pieces side by side; a piece read from a proven start
     // gives up only where one pass over the whole text would. A piece written for a wrong
@@ -505,7 +517,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
     const auto how = HostPlatform::JSONArrayPieces::append(
         text, output,
         [&](const char16_t *from, const char16_t *limit, QString &out) {
-            Reindenter piece(text, from, out, indentUnit, linePrefix);
+            Reindenter piece(text, from, out, indentUnit, linePrefix, spelling);
             const HostPlatform::JSONArrayPieces::Run run = piece.elements(limit, from == text.utf16());
             if (piece.rewrote())
                 rewrote = true;
@@ -521,7 +533,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
         return rewrote ? Reindented::fromText : Reindented::asWritten;
     }
     if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
-        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix);
+        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix, spelling);
         if (whole.run()) {
             if (pieces)
                 *pieces = {{output.size() - used, whole.lineFeeds()}};
@@ -531,7 +543,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
     const auto value = parse(text);
     if (!value)
         return Reindented::notJSON;
-    write(*value, output, indentUnit, linePrefix);
+    write(spelling == Spelling::asRead ? *value : withJavaScriptNumbers(*value), output, indentUnit, linePrefix);
     if (pieces)
         pieces->clear();
     return Reindented::fromValue;

@@ -11,6 +11,10 @@ namespace DesktopWorkspace::QelNumberText {
 double decimalToDouble(const char *first, const char *last);
 double decimalToDouble(QStringView asciiText);
 
+// Whether JSON number text is what QelJSON::formatNumber prints for its double, so
+// the text need not be kept beside the value. False when unsure.
+bool printsAsWritten(const char *first, const char *last) noexcept;
+
 // Whether the C-locale decimal conversion reads the whole text as a number: decimal
 // and hexadecimal forms and inf, infinity and nan in any letter case, with an optional
 // sign. Leading white space never converts.

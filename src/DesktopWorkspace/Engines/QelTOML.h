@@ -56,6 +56,9 @@ public:
     // The TOML text of one value under `keyPath`; fails on null.
     static std::expected<QString, QelTOMLFailure> value(const QelJSON &value,
                                                         const QStringList &keyPath);
+    // A number's TOML text: its token as read where it has one, else its double; fails on an
+    // integer beyond 64 bits.
+    static std::expected<QString, QelTOMLFailure> number(const QelJSON &value, const QStringList &keyPath);
     // The member lists of the elements of a non-empty array of objects; no value otherwise.
     static std::optional<QList<QelJSON::Object>> arrayOfTables(const QelJSON &value);
     // A key or header part, bare when it may be, else quoted.

@@ -443,7 +443,10 @@ private:
             const double number = QelNumberText::decimalToDouble(plain);
             if (*shape && std::isfinite(number) && number == std::trunc(number))
                 noteWholeFloat();
-            return QelJSON(number);
+            // Without underscores and a plus sign a TOML decimal is a JSON number token:
+            // kept, a 64-bit ID or 1.50 goes on to JSON as written.
+            const QByteArray token = (plain.startsWith(u'+') ? plain.sliced(1) : plain).toLatin1();
+            return QelJSON::fromNumberToken(QLatin1StringView(token));
         }
         if (dateOrTime.containsMatch(trimmed))
             return QelJSON(trimmed.toString());

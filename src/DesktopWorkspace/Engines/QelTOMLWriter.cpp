@@ -56,8 +56,12 @@ QString numberText(double x)
 QString valueText(const QelJSON &value, const QStringList &path)
 {
     switch (value.kind()) {
-    case QelJSON::Kind::Number:
-        return numberText(value.toNumber());
+    case QelJSON::Kind::Number: {
+        auto text = QelTOMLWriter::number(value, path);
+        if (!text)
+            throw WriteFailure{text.error().message};
+        return *text;
+    }
     case QelJSON::Kind::String:
         return QelTOMLWriter::quote(value.stringView());
     case QelJSON::Kind::Bool:
@@ -84,6 +88,23 @@ QString valueText(const QelJSON &value, const QStringList &path)
 }
 
 } // namespace
+
+std::expected<QString, QelTOMLFailure> QelTOMLWriter::number(const QelJSON &value, const QStringList &keyPath)
+{
+    // A number read with its own text keeps it: a JSON token is TOML text too, but for an
+    // integer beyond 64 bits, which TOML cannot hold.
+    const QLatin1StringView source = value.numberSource();
+    if (source.isEmpty())
+        return numberText(value.toNumber());
+    if (source.contains(u'.') || source.contains(u'e') || source.contains(u'E'))
+        return std::isfinite(value.toNumber()) ? QString(source) : numberText(value.toNumber());
+    bool fits = false;
+    source.toLongLong(&fits);
+    if (!fits)
+        return std::unexpected(QelTOMLFailure{u"TOML integers stop at 64 bits: "_qs + source + u" (at "_qs
+                                              + keyPath.join(u'.') + u") can\u2019t be written exactly"_qs});
+    return QString(source);
+}
 
 bool QelTOMLWriter::isBareKey(QStringView key)
 {

@@ -553,7 +553,7 @@ QString QelXML::textValue(const QelJSON &value)
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
+        return value.numberText();
     case QelJSON::Kind::String:
         return value.toString();
     case QelJSON::Kind::Null:

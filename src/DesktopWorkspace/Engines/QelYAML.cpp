@@ -287,8 +287,14 @@ QelJSON inlineValue(const QString &input)
         return QelJSON(false);
     // Only ASCII digits make a number; digits of other scripts stay text.
     static const Regex number(uR"(^-?[0-9]+(\.[0-9]+)?$)");
-    if (number.matchesWhole(text))
-        return QelJSON(QelNumberText::decimalToDouble(text));
+    if (number.matchesWhole(text)) {
+        // A JSON token (no leading zero) is kept as written: 1.50 and a long ID go on as they stand.
+        const qsizetype digits = text.startsWith(u'-') ? 1 : 0;
+        if (text.size() > digits + 1 && text.at(digits) == u'0' && text.at(digits + 1).isDigit())
+            return QelJSON(QelNumberText::decimalToDouble(text));
+        const QByteArray token = text.toLatin1();
+        return QelJSON::fromNumberToken(QLatin1StringView(token));
+    }
     return QelJSON(text);
 }
 

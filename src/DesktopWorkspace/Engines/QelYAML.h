@@ -40,8 +40,9 @@ public:
     static QString scalar(const QelJSON &value);
     // The string plain when no YAML reader could take it for something else, else quoted.
     static QString string(QStringView text);
-    // The words a YAML reader takes for null or a boolean, and the empty string.
-    static bool isReserved(QStringView text);
+    // A number as YAML 1.1 and 1.2 readers both read it: the JSON token, with a point
+    // and an exponent sign added where 1.1 would take the token for text (1e5 is 1.0e+5).
+    static QString number(const QelJSON &value);
 
     QelYAML() = delete;
 };

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "StructuredData/YAMLPlainScalar.h"
 
 namespace DesktopWorkspace {
 
@@ -43,40 +44,25 @@ void appendLines(const QelJSON &value, int level, QStringList &out)
 
 } // namespace
 
-bool QelYAML::isReserved(QStringView text)
-{
-    static const char16_t *const words[] = {u"",     u"~",     u"null",  u"Null", u"NULL",
-                                            u"true", u"True",  u"TRUE",  u"false", u"False",
-                                            u"FALSE", u"yes",  u"no",    u"on",    u"off"};
-    for (const char16_t *word : words) {
-        if (text == QStringView(word))
-            return true;
-    }
-    return false;
-}
-
 QString QelYAML::string(QStringView text)
 {
-    const auto plain = [&] {
-        if (isReserved(text) || QelNumberText::convertsToNumber(text))
-            return false;
-        const QChar first = text.front();
-        if (first.isSpace() || QStringView(u"-?:,[]{}#&*!|>'\"%@`").contains(first))
-            return false;
-        if (text.sliced(1).contains(u'\n'))
-            return false;
-        if (text.contains(u": ") || text.contains(u" #"))
-            return false;
-        return !text.endsWith(u':') && !text.endsWith(u' ');
-    };
-    return plain() ? text.toString() : QelJSON::quote(text);
+    // Hexadecimal floats, inf and nan are text to YAML, but other readers of the same
+    // file (a shell, strtod) take them for numbers: quoting them costs nothing.
+    if (StructuredData::YAMLPlainScalar::isPlainString(text) && !QelNumberText::convertsToNumber(text))
+        return text.toString();
+    return QelJSON::quote(text);
+}
+
+QString QelYAML::number(const QelJSON &value)
+{
+    return StructuredData::YAMLPlainScalar::number(value.numberText());
 }
 
 QString QelYAML::scalar(const QelJSON &value)
 {
     switch (value.kind()) {
     case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
+        return number(value);
     case QelJSON::Kind::String:
         return string(value.toString());
     case QelJSON::Kind::Array:

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Inspection/EnvDocument.h"
 
 #include "HostPlatform/Regex.h"
+#include "StructuredData/YAMLPlainScalar.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "HostPlatform/URLComponents.h"
 
@@ -233,11 +234,16 @@ QString EnvDocument::render(const EnvDocument &document, EnvRenderFormat format,
             QString value;
             if (const auto hidden = hiddenValue(entry, revealSecrets))
                 value = InspectionText::jsonStringLiteral(*hidden);
+            else if (valueType(entry.value) == u"number")
+                value = StructuredData::YAMLPlainScalar::number(entry.value);
             else if (valueType(entry.value) != u"string")
                 value = entry.value;
             else
                 value = InspectionText::jsonStringLiteral(entry.value);
-            lines.append(entry.name + QStringLiteral(": ") + value);
+            const QString key = StructuredData::YAMLPlainScalar::isPlainString(entry.name)
+                ? entry.name
+                : InspectionText::jsonStringLiteral(entry.name);
+            lines.append(key + QStringLiteral(": ") + value);
         }
         return lines.join(u'\n');
     }

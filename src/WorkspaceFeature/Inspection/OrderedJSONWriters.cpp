@@ -3,6 +3,8 @@
 
 #include "WorkspaceFeature/Inspection/OrderedJSON.h"
 
+#include "StructuredData/YAMLPlainScalar.h"
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -21,7 +23,7 @@ bool isPlainYAMLRest(char16_t c)
 }
 
 // A string YAML reads back as the same string without quotes: ^[A-Za-z_/][A-Za-z0-9_ ./@-]*$,
-// no reserved word of any YAML version, no trailing space.
+// nothing a YAML reader takes for another type, no trailing space.
 bool isPlainYAMLString(QStringView text)
 {
     if (text.isEmpty() || !isPlainYAMLFirst(text.front().unicode()) || text.back() == u' ')
@@ -29,14 +31,7 @@ bool isPlainYAMLString(QStringView text)
     for (qsizetype i = 1; i < text.size(); ++i)
         if (!isPlainYAMLRest(text[i].unicode()))
             return false;
-    if (text.size() > 5)
-        return true;
-    static const char16_t *const reserved[] = {u"true", u"false", u"null", u"yes", u"no",
-                                               u"on",   u"off",   u"~",    u"y",   u"n"};
-    for (const char16_t *word : reserved)
-        if (text.compare(QStringView(word), Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
+    return StructuredData::YAMLPlainScalar::isPlainString(text);
 }
 
 void appendYAMLScalar(const OrderedJSON &value, QString &out)
@@ -49,7 +44,7 @@ void appendYAMLScalar(const OrderedJSON &value, QString &out)
         out.append(u"{}"_s);
         break;
     case OrderedJSON::Kind::number:
-        out.append(value.text());
+        out.append(StructuredData::YAMLPlainScalar::number(value.text()));
         break;
     case OrderedJSON::Kind::boolean:
         out.append(value.boolValue() ? u"true"_s : u"false"_s);

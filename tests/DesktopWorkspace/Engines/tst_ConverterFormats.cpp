@@ -126,6 +126,19 @@ void tst_ConverterFormats::conversion_data()
                                  << u"a.b,c\n1,\n,\"[1,2]\""_s << QString() << QStringList{u"2 rows"_s, u"2 columns"_s};
     QTest::addRow("null in toml") << u"{\"a\":null}"_s << u"json"_s << u"toml"_s << QString() << u"x"_s
                                   << QStringList();
+    // Detected as JSON, the input is read; TOML's writer has the reason, and the input is not blamed.
+    QTest::addRow("null in toml, detected") << u"{\"a\":null}"_s << QString() << u"toml"_s << QString() << u"x"_s
+                                            << QStringList();
+    // Truncated JSON is no YAML flow either: JSON's own message tells where it ends (Python:
+    // "Expecting ',' delimiter: line 2 column 6 (char 15)").
+    QTest::addRow("truncated json") << u"{\"a\": [1,\n  \"b\": 2"_s << QString() << u"yaml"_s << QString()
+                                    << u"Read as JSON. Expected ',' or ']' after array element in JSON at position 15 (line 2 column 6)"_s
+                                    << QStringList();
+    // Python: "Expecting ',' delimiter: line 2 column 28 (char 64)"; the JavaScript wording has
+    // no place for a text that stops short, so the line is added.
+    QTest::addRow("json cut short") << u"{\"users\": [{\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name\": \"Linus\""_s
+                                    << QString() << u"yaml"_s << QString()
+                                    << u"Read as JSON. Unexpected end of JSON input (line 2)"_s << QStringList();
 }
 
 void tst_ConverterFormats::conversion()
@@ -141,6 +154,7 @@ void tst_ConverterFormats::conversion()
     if (error == u"x") {
         // The TOML writer's own message is passed on unchanged.
         QVERIFY(result.error && result.error->startsWith(u"TOML has no null"_s));
+        QVERIFY(result.unwritable);
     } else {
         QCOMPARE(result.error.value_or(QString()), error);
     }

@@ -283,6 +283,18 @@ private Q_SLOTS:
                               << QelCurlStatus{"Valid cURL", {"POST", "3 B"}, QelStatusTone::ok};
         QTest::addRow("multipart") << "curl u://h -F a=1" << -1 << 0
                                    << QelCurlStatus{"Valid cURL", {"POST", "multipart"}, QelStatusTone::ok};
+        // curl itself makes two requests of two commands on two lines; the second is not merged in.
+        QTest::addRow("two commands") << "curl https://a.test/x -H 'A: 1'\ncurl https://b.test/y -H 'B: 2'" << -1 << 0
+                                      << QelCurlStatus{"Valid cURL",
+                                                       {"GET", "Only the first command is read; another starts on line 2"},
+                                                       QelStatusTone::warning};
+        QTest::addRow("continued line is one command") << "curl https://a.test/x \\\n  -H 'A: 1'" << -1 << 0
+                                                       << QelCurlStatus{"Valid cURL", {"GET"}, QelStatusTone::ok};
+        QTest::addRow("curl inside a quote") << "curl https://a.test -d 'x\ncurl y'" << -1 << 0
+                                             << QelCurlStatus{"Valid cURL", {"POST", "8 B"}, QelStatusTone::ok};
+        QTest::addRow("URL with a space") << "curl 'https://a.test/a b'" << -1 << 0
+                                          << QelCurlStatus{"Valid cURL", {"GET", "The URL holds a space; write it as %20"},
+                                                           QelStatusTone::warning};
         QTest::addRow("code python") << "curl u://h" << int(Tab::code) << 2
                                      << QelCurlStatus{"cURL → Python requests", {"7 lines"}, QelStatusTone::ok};
         QTest::addRow("code past the end") << "curl u://h" << int(Tab::code) << 8

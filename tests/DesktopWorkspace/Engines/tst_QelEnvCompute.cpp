@@ -195,7 +195,8 @@ private Q_SLOTS:
         const QString line = "KEY=a" + QString(200000, ' ') + "b";
         QCOMPARE(Env::parse(line).variables[0].value.size(), 200002);
         const QString digits = "N=" + QString(200000, '1') + "x";
-        QVERIFY(Env::exportText(Env::parse(digits).variables, 5, true).endsWith("N: " + digits.sliced(2)));
+        // N alone is a YAML 1.1 Boolean, so the key is quoted.
+        QVERIFY(Env::exportText(Env::parse(digits).variables, 5, true).endsWith("\"N\": " + digits.sliced(2)));
     }
 };
 

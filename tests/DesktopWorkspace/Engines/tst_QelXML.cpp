@@ -208,7 +208,8 @@ private Q_SLOTS:
         QTest::addRow("text with children") << "{\"p\":{\"#text\":\"hi\",\"b\":\"x\"}}"
                                             << declaration + "<p>\n  hi\n  <b>x</b>\n</p>";
         QTest::addRow("sanitised names") << "{\"1st name\":\"x\"}" << declaration + "<_1st_name>x</_1st_name>";
-        QTest::addRow("number text") << "{\"n\":1.0}" << declaration + "<n>1</n>";
+        // The number goes into the element as it was written.
+        QTest::addRow("number text") << "{\"n\":1.0}" << declaration + "<n>1.0</n>";
         QTest::addRow("array attribute") << "{\"a\":{\"@v\":[\"q\"]}}" << declaration + "<a v=\"[&quot;q&quot;]\"/>";
         QTest::addRow("scalar root") << "5" << declaration + "<root>5</root>";
         QTest::addRow("empty object") << "{}" << declaration + "<root/>";

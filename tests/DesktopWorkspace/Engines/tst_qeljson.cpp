@@ -199,7 +199,9 @@ void TestQelJSON::numbers()
     QCOMPARE(QelJSON::parse(u"10000e-320")->toNumber(), 1e-316);
     QCOMPARE(QelJSON::parse(u"0e99999")->toNumber(), 0.0);
     QCOMPARE(QelJSON::parse(u"123456789012345678")->toNumber(), 123456789012345678.0);
-    QCOMPARE(QelJSON::parse(u"[1.5,-2.25E2,3e+1]")->toJSONText(), u"[1.5,-225,30]"_qs);
+    // A number keeps its spelling; its value is the double's.
+    QCOMPARE(QelJSON::parse(u"[1.5,-2.25E2,3e+1]")->toJSONText(), u"[1.5,-2.25E2,3e+1]"_qs);
+    QCOMPARE(QelJSON::parse(u"[1.5,-2.25E2,3e+1]")->items()[1].toNumber(), -225.0);
     QCOMPARE(QelJSON::formatNumber(QelJSON::parse(u"12345678901234567890")->toNumber()),
              u"12345678901234567000"_qs);
 }
@@ -222,7 +224,7 @@ void TestQelJSON::bytesAndTextAgree()
     const auto fromBytes = QelJSON::parseUtf8(text.toUtf8());
     QVERIFY(fromText && fromBytes);
     QCOMPARE(*fromText, *fromBytes);
-    QCOMPARE(fromText->toJSONText(), QString::fromUtf8("{\"k\":[true,false,null,\"é😀\",-1500]}"));
+    QCOMPARE(fromText->toJSONText(), QString::fromUtf8("{\"k\":[true,false,null,\"é😀\",-1.5e3]}"));
 }
 
 void TestQelJSON::formatNumber_data()
@@ -427,7 +429,7 @@ void TestQelJSON::reindentedAsWritten_data()
     QTest::addRow("escaped solidus") << uR"(["a\/b"])"_qs << QelJSON::Reindented::fromText;
     QTest::addRow("unit escape") << uR"(["\u0041"])"_qs << QelJSON::Reindented::fromText;
     QTest::addRow("unit escape kept short") << uR"(["\u000a"])"_qs << QelJSON::Reindented::fromText;
-    QTest::addRow("number spelled again") << uR"([1.50])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("number spelled otherwise, kept") << uR"([1.50])"_qs << QelJSON::Reindented::asWritten;
     QTest::addRow("parsed") << uR"({"b":1,"10":2})"_qs << QelJSON::Reindented::fromValue;
     const auto longArray = [](const QString &odd) {
         QStringList elements(60000, uR"({"id":7,"s":"a"})"_qs);
@@ -436,7 +438,7 @@ void TestQelJSON::reindentedAsWritten_data()
     };
     QTest::addRow("long array as written") << longArray(uR"({"id":8})"_qs) << QelJSON::Reindented::asWritten;
     QTest::addRow("long array, an escape far in") << longArray(uR"({"s":"\/"})"_qs) << QelJSON::Reindented::fromText;
-    QTest::addRow("long array, a number far in") << longArray(uR"({"n":1e3})"_qs) << QelJSON::Reindented::fromText;
+    QTest::addRow("long array, a number far in") << longArray(uR"({"n":1e3})"_qs) << QelJSON::Reindented::asWritten;
 }
 
 // Text laid out with every token as it stands is told from text whose tokens were

@@ -87,7 +87,8 @@ void TestQelTOML::reads_data()
     QTest::addRow("empty key") << "= 1" << "error: TOML line 1: expected a key";
     QTest::addRow("header into array table") << "[[a]]\nx = 1\n[a.b]\ny = 2" << R"({"a":[{"x":1,"b":{"y":2}}]})";
     QTest::addRow("empty document") << "# only a comment\n" << "{}";
-    QTest::addRow("large float") << "f = 1e400" << R"({"f":null})";
+    // Beyond the double range the token goes on as written; tomllib reads inf, as JSON readers do.
+    QTest::addRow("large float") << "f = 1e400" << R"({"f":1e400})";
 }
 
 void TestQelTOML::reads()
@@ -129,7 +130,8 @@ void TestQelTOML::writes_data()
         << "title = \"x\"\nports = [80, 443]\n\n[owner]\nname = \"T\"\n\n[[servers]]\nip = \"1\"\n\n[[servers]]\nip = \"2\"";
     QTest::addRow("quoted key") << R"({"a.b":1})" << "\"a.b\" = 1";
     QTest::addRow("quoted header part") << R"({"outer":{"my key":{"x":1}}})" << "[outer]\n\n[outer.\"my key\"]\nx = 1";
-    QTest::addRow("numbers") << R"({"a":3.0,"b":1e16,"c":2.5,"d":-0,"e":1e21})" << "a = 3\nb = 10000000000000000\nc = 2.5\nd = 0\ne = 1e+21";
+    // Tokens as written; tomllib reads a = 3.0, b = 1e+16, c = 2.5, d = 0, e = 1e+21, as Python's json does the input.
+    QTest::addRow("numbers") << R"({"a":3.0,"b":1e16,"c":2.5,"d":-0,"e":1e21})" << "a = 3.0\nb = 1e16\nc = 2.5\nd = -0\ne = 1e21";
     QTest::addRow("null in array") << R"({"a":[1,null]})" << "error: TOML has no null (at a)";
     QTest::addRow("null in table") << R"({"s":{"t":null}})" << "error: TOML has no null (at s.t)";
     QTest::addRow("mixed array") << R"({"m":[{"x":1},2]})" << "m = [{ x = 1 }, 2]";

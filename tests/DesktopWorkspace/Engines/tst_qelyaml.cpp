@@ -113,7 +113,8 @@ void TestQelYAML::blocks_data()
     QTest::addRow("flow value") << "a: [1, two]\nb: {c: d}" << R"({"a":[1,"two"],"b":{"c":"d"}})";
     QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection";
     QTest::addRow("other-script digits stay text") << QString::fromUtf8("n: ١٢٣") << QString::fromUtf8(R"({"n":"١٢٣"})");
-    QTest::addRow("long number is infinity") << u"n: "_qs + QString(400, u'9') << R"({"n":null})";
+    // PyYAML reads the exact integer; its digits go on as written.
+    QTest::addRow("long number kept") << u"n: "_qs + QString(400, u'9') << u"{\"n\":"_qs + QString(400, u'9') + u'}';
 }
 
 void TestQelYAML::blocks()
@@ -228,7 +229,8 @@ void TestQelYAML::writer()
     QCOMPARE(QelYAML::lines(value), QStringList({"name: app", "\"on\": true", "ports:", "  - 80", "  - 443",
                                                  "env: {}", "empty: \"\"", "list:", "  - a: 1", "    b: []"}));
     QCOMPARE(QelYAML::lines(json(u"[[1,2]]"_qs)), QStringList({"- - 1", "  - 2"}));
-    QCOMPARE(QelYAML::render(json(uR"({"8080":null,"n":1e21})"_qs)), u"\"8080\": null\nn: 1e+21"_qs);
+    // YAML 1.1 takes n for false (PyYAML does not) and PyYAML reads 1e+21 as a string: 1.0e+21 is its float.
+    QCOMPARE(QelYAML::render(json(uR"({"8080":null,"n":1e21})"_qs)), u"\"8080\": null\n\"n\": 1.0e+21"_qs);
     QCOMPARE(QelYAML::lines(QelJSON(u"x"_qs), 4), QStringList{u"    x"_qs});
 }
 

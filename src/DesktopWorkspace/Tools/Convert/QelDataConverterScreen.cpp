@@ -59,6 +59,8 @@ QelDataConverterScreen::State::Status QelDataConverterScreen::State::status() co
         return {QString(), CraftelColor::tertiaryText, {}};
     if (!result || stale)
         return {QStringLiteral("Working\u2026"), CraftelColor::tertiaryText, {}};
+    if (result->error && result->unwritable)
+        return {QStringLiteral("Can\u2019t write ") + result->target.title(), CraftelColor::danger, {*result->error}};
     if (result->error) {
         QStringList facts;
         if (result->detected)

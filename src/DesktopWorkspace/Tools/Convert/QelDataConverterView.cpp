@@ -260,7 +260,10 @@ void QelDataConverterView::showBody()
                                    QStringLiteral("JSON, YAML, TOML, XML, CSV, TSV, query strings, JSON Lines and logfmt."));
         break;
     case Body::failure:
-        m_body = QelEmptyState::failure(QStringLiteral("Can\u2019t convert this input"), *m_state.result->error,
+        m_body = QelEmptyState::failure(m_state.result->unwritable
+                                            ? QStringLiteral("Can\u2019t write this as ") + m_state.result->target.title()
+                                            : QStringLiteral("Can\u2019t convert this input"),
+                                        *m_state.result->error,
                                         QStringLiteral("error"));
         break;
     case Body::nothing:

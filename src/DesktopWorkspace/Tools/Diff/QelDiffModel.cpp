@@ -175,10 +175,13 @@ void QelDiffModel::scheduleCompute(bool keepValue)
         if (inputs->compare != QelDiffCompare::text && !HostPlatform::isCancelled()) {
             auto changes =
                 compareStructured(inputs->original, inputs->modified, inputs->ignoreKeyOrder, inputs->compare);
-            if (changes)
+            if (changes) {
                 result.structured = std::move(*changes);
-            else
+            } else {
+                // Data Diff shows why; Text Diff compares such texts as text.
                 result.structuredError = changes.error();
+                result.comparedAsText = inputs->compare == QelDiffCompare::automatic;
+            }
         }
         return result;
     });
@@ -291,6 +294,8 @@ void QelDiffModel::resetNavigation()
 
 QString QelDiffModel::compareTitle() const
 {
+    if (m_compareAs == QelDiffCompare::automatic && result().comparedAsText)
+        return compareTitle(QelDiffCompare::text);
     if (m_compareAs == QelDiffCompare::automatic && !m_original.isEmpty())
         return QelDataFormat::detect(m_original).title();
     return compareTitle(m_compareAs);
@@ -341,9 +346,11 @@ QelDiffModel::Status QelDiffModel::status() const
                              QStringLiteral(" removed"))}};
     }
     if (r.added > 0 || r.removed > 0) {
-        const QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
-                             : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
-                                                                              : QStringLiteral("Text");
+        QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
+                       : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
+                                                                        : QStringLiteral("Text");
+        if (r.comparedAsText && m_compareAs == QelDiffCompare::automatic)
+            text += QStringLiteral(" · not valid ") + QelDataFormat::detect(m_original).title();
         return {text, QelStatusTone::info,
                 {countedFact(r.changedLines, {}, QStringLiteral(" changed")),
                  countedFact(r.addedOnly, QStringLiteral("+"), QStringLiteral(" added")),

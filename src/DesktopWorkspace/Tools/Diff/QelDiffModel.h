@@ -84,6 +84,13 @@ public:
     Work &work() { return m_work; }
     const Work &work() const { return m_work; }
     const QelDiffResult &result() const { return m_work.value(); }
+    // Whether the sides are compared as data: a chosen format, or a detected one both sides
+    // are valid in (texts that are not, such as two nginx configs, are compared as text).
+    bool comparesData() const
+    {
+        return m_compareAs != QelDiffCompare::text
+            && !(m_compareAs == QelDiffCompare::automatic && result().comparedAsText);
+    }
 
     // 0 side by side, 1 unified, 2 structured (compared as data).
     int viewMode() const;
@@ -129,7 +136,7 @@ private:
         bool ignoreKeyOrder = true;
     };
 
-    bool structuredMode() const { return m_compareAs != QelDiffCompare::text; }
+    bool structuredMode() const { return comparesData(); }
 
     QString m_original;
     QString m_modified;

@@ -307,7 +307,7 @@ bool QelDiffToolView::showsIdentical() const
     const QelDiffResult &result = m_model.result();
     if (!result.isPublished())
         return false;
-    if (m_model.compareAs() == QelDiffCompare::text)
+    if (!m_model.comparesData())
         return result.added == 0 && result.removed == 0;
     if (result.structuredError || !result.structured)
         return false;
@@ -323,6 +323,8 @@ QelDiffPaneDecor QelDiffToolView::paneDecor(int side) const
 
 std::optional<QelCodeLine::Kind> QelDiffToolView::syntax() const
 {
+    if (!m_model.comparesData())
+        return std::nullopt;
     switch (m_model.compareAs()) {
     case QelDiffCompare::text:
     case QelDiffCompare::csv:
@@ -358,7 +360,7 @@ void QelDiffToolView::sync()
             action->setChecked(m_model.ignoreCase());
         else if (action->text() == u"Ignore key order") {
             action->setChecked(m_model.ignoreKeyOrder());
-            action->setEnabled(m_model.compareAs() != QelDiffCompare::text);
+            action->setEnabled(m_model.comparesData());
         } else if (action->text() == u"Whole line" || action->text() == u"Words" || action->text() == u"Characters") {
             const int index = action->text() == u"Whole line" ? 0 : action->text() == u"Words" ? 1 : 2;
             action->setChecked(m_model.granularity() == granularities[index]);
@@ -368,7 +370,7 @@ void QelDiffToolView::sync()
     m_granularityPicker->setSelected({int(m_model.granularity())});
 
     const bool input = hasInput();
-    const qsizetype changeCount = m_model.compareAs() != QelDiffCompare::text ? m_model.structuredChanges().size()
+    const qsizetype changeCount = m_model.comparesData() ? m_model.structuredChanges().size()
                                                                                : m_model.changeRanges().size();
     m_position->setText(m_model.changePositionText());
     for (QWidget *item : {static_cast<QWidget *>(m_position), static_cast<QWidget *>(m_previous),
@@ -383,7 +385,7 @@ void QelDiffToolView::sync()
 
     m_banner->setVisible(showsIdentical());
     placeBanner();
-    const bool structured = m_model.compareAs() != QelDiffCompare::text && bothSidesFilled();
+    const bool structured = m_model.comparesData() && bothSidesFilled();
     m_changeList->setVisible(structured);
     if (structured)
         m_changeList->show(m_model.structuredChanges(), m_model.result().structuredError, m_model.ignoreKeyOrder(),

@@ -130,12 +130,10 @@ QString QelBase64InspectorModel::outputText() const
     const auto *result = std::get_if<QelBase64Inspection::Result>(&decoded);
     if (!result)
         return {};
-    // The decoded text as it came, not the screen's re-indented JSON: a copy hands the data on
-    // byte for byte, as base64 -d gives it.
-    if (result->kind == QelBase64Inspection::Kind::json)
-        return QString::fromUtf8(result->bytes);
+    // The decoded bytes themselves, as base64 -d gives them: the pretty-printed JSON is for
+    // reading only.
     if (result->text)
-        return *result->text;
+        return QString::fromUtf8(result->bytes);
     if (!base64DecodedImage(*result).isNull())
         return QelBase64Inspection::dataURL(*result);
     return QelBase64Inspection::hexDump(result->bytes);

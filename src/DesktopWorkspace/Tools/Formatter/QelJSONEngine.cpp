@@ -81,7 +81,7 @@ QString compactText(const QelJSON &value)
     if (value.isString())
         return QelJSON::quote(value.stringView());
     if (value.isNumber())
-        return QelJSON::formatNumber(value.toNumber());
+        return value.numberText();
     if (value.isBool())
         return value.toBool() ? u"true"_qs : u"false"_qs;
     if (value.isNull())
@@ -229,7 +229,7 @@ QelJSONModel::TableCell valueCell(const QelJSON *value, QString path)
     if (value->isString())
         return {QelJSON::quote(value->stringView()), QelTone::String, std::move(path)};
     if (value->isNumber())
-        return {QelJSON::formatNumber(value->toNumber()), QelTone::Number, std::move(path)};
+        return {value->numberText(), QelTone::Number, std::move(path)};
     return {compactText(*value), QelTone::Keyword, std::move(path)};
 }
 

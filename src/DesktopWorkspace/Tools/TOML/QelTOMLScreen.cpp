@@ -26,8 +26,11 @@ Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *res
         return {result->errorTitle, CraftelColor::danger, {result->error->positionText()}};
     const QString from = draft.mode == 2 ? u"JSON"_qs : u"TOML"_qs;
     if (result->format == QelDataFormat::toml) {
-        return {draft.mode == 2 ? u"JSON \u2192 TOML"_qs : u"Valid TOML"_qs, CraftelColor::success,
-                {counted(result->tables, u"table"_qs), counted(result->keys, u"key"_qs)}};
+        QStringList facts{counted(result->tables, u"table"_qs), counted(result->keys, u"key"_qs)};
+        // The layout is written from the value: say so rather than drop the comments unseen.
+        if (result->info.comments)
+            facts.append(u"Comments aren\u2019t kept in the output"_qs);
+        return {draft.mode == 2 ? u"JSON \u2192 TOML"_qs : u"Valid TOML"_qs, CraftelColor::success, facts};
     }
     const QString sizes = QelTOMLTool::byteCountText(result->inputBytes) + u" \u2192 "_qs
                           + QelTOMLTool::byteCountText(HostPlatform::Text::utf8Length(result->text));

@@ -179,6 +179,19 @@ public:
             out += value.toBool() ? u"true"_qs : u"false"_qs;
             return true;
         case QelJSON::Kind::Number:
+            // A number keeps its token (a 20-digit ID exactly, or refused), except that a
+            // whole number read from JSON is written as an integer.
+            if (const QLatin1StringView source = value.numberSource(); !source.isEmpty()
+                && (!m_info.fromJSON || !(source.contains(u'.') || source.contains(u'e') || source.contains(u'E'))
+                    || value.toNumber() != std::trunc(value.toNumber()))) {
+                auto text = QelTOMLWriter::number(value, m_path);
+                if (!text) {
+                    failure = text.error().message;
+                    return false;
+                }
+                out += *text;
+                return true;
+            }
             out += numberText(value.toNumber(), m_track && m_info.wholeFloats.contains(m_location));
             return true;
         case QelJSON::Kind::String:
@@ -311,11 +324,11 @@ private:
     {
         if (!m_options.inlineSmall || m_path.isEmpty())
             return true;
-        if (isInlineCandidate(member.value))
-            return false;
         QString key = m_pathKey;
         key += u'\x01';
         key += member.key.view();
+        if (isInlineCandidate(member.value))
+            return false;
         return isPathKeyTableInSource(key, m_info);
     }
 

@@ -35,6 +35,8 @@ struct SourceInfo
     // Every path key that a header declares or lies above one, so the table test of each
     // object is one lookup rather than a scan of every header.
     QSet<QString> headerAncestors;
+    // Whether the text holds a comment, which a document laid out anew does not keep.
+    bool comments = false;
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };

@@ -1,7 +1,9 @@
 // The environment-variables page: KEY=value lines listed, converted and masked. Its
 // reading rules are its own; the .env checker reads with different ones.
 
+#include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelYAML.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -30,41 +32,20 @@ struct EnvReading
     QHash<QString, QString> values;          // the last assignment of each key
 };
 
+// The lines are read by the environment engine's one reader, so quotes, escapes, values
+// over several lines and `export -p` output read the same on every page.
 EnvReading readEnv(const QString &input)
 {
-    static const HostPlatform::Regex exportWord(u"^export\\s+");
-    static const HostPlatform::Regex assignment(u"^([A-Za-z_][A-Za-z0-9_.-]*)\\s*=\\s*(.*)$",
-                                                HostPlatform::Regex::DotMatchesAll);
-    static const HostPlatform::Regex comment(u"\\s+#.*$", HostPlatform::Regex::DotMatchesAll);
     EnvReading reading;
-    const QStringList lines = input.split(u'\n');
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(lines[index]).toString();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
-            continue;
-        const QString rest = exportWord.replaceAll(trimmed, u"");
-        const std::optional<HostPlatform::RegexMatch> match = assignment.firstMatch(rest);
-        if (!match) {
-            reading.invalid.append({int(index + 1), trimmed});
-            continue;
-        }
-        const QString key = match->captured(rest, 1).toString();
-        const QString raw = match->captured(rest, 2).toString();
-        QString value;
-        const bool quoted = raw.size() >= 2 && (raw.startsWith(u'"') || raw.startsWith(u'\''))
-            && raw.back() == raw.front();
-        if (quoted) {
-            value = raw.sliced(1, raw.size() - 2);
-            if (raw.front() == u'"')
-                value.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\\""), QStringLiteral("\""));
-        } else {
-            value = comment.replaceAll(raw, u"");
-        }
-        ++reading.counts[key];
-        reading.assignments.append({key, value});
-        if (!reading.values.contains(key))
-            reading.keys.append(key);
-        reading.values.insert(key, value);
+    const QelEnvCompute::Parsed parsed = QelEnvCompute::parse(input);
+    for (const QelEnvCompute::InvalidLine &line : parsed.invalid)
+        reading.invalid.append({line.line, line.text});
+    for (const QelEnvCompute::Variable &variable : parsed.variables) {
+        ++reading.counts[variable.key];
+        reading.assignments.append({variable.key, variable.value});
+        if (!reading.values.contains(variable.key))
+            reading.keys.append(variable.key);
+        reading.values.insert(variable.key, variable.value);
     }
     return reading;
 }
@@ -161,7 +142,7 @@ void UtilityPages::environment(const QString &input, QelUtilityContent &page) co
     case 4: {
         QStringList entries;
         for (const QString &key : env.keys)
-            entries.append(QStringLiteral("  - name: ") + key + QStringLiteral("\n    value: ") + QelJSON::quote(shown(key)));
+            entries.append(QStringLiteral("  - name: ") + QelYAML::string(key) + QStringLiteral("\n    value: ") + QelJSON::quote(shown(key)));
         page.rows = {textRow(QStringLiteral("K8s YAML"), QStringLiteral("env:\n") + entries.join(u'\n'))};
         page.single = true;
         break;

@@ -207,6 +207,18 @@ void TestQelComposeEngine::envFilesAndMerged()
     QVERIFY(merged.contains(QStringLiteral("    env_file:")));
     QCOMPARE(r.merged.count(QStringLiteral("# not loaded")), 1);
     QVERIFY(r.merged.startsWith(QStringLiteral("services:\n  web:\n    image: web:1\n")));
+
+    // PyYAML (as Compose's YAML 1.1 reader) takes - 2222:22 for 133342 and "yes" for True:
+    // the merged view quotes them.
+    const Report ports = report(services(R"(  ssh:
+    image: git:1
+    ports:
+      - "2222:22"
+    environment:
+      DEBUG: "yes"
+)"));
+    QVERIFY2(ports.merged.contains(QStringLiteral("      - \"2222:22\"")), qPrintable(ports.merged));
+    QVERIFY2(ports.merged.contains(QStringLiteral("      DEBUG: \"yes\"")), qPrintable(ports.merged));
 }
 
 void TestQelComposeEngine::serviceFields()

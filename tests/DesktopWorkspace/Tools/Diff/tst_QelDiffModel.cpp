@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(model.status().tone, QelStatusTone::none);
         QCOMPARE(model.viewMode(), 0);
         QCOMPARE(model.changePositionText(), QStringLiteral("No changes"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified"));
+        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n"));
     }
 
     void receiveTextFillsTheSides()
@@ -136,6 +136,12 @@ private Q_SLOTS:
                                       << "Both valid JSON · key order ignored" << QelStatusTone::ok
                                       << QStringList{"1 changed", "+1 added", "\u22121 removed"};
         QTest::addRow("json invalid") << "{\"a\":1}" << "not json" << 1 << "" << QelStatusTone::error << QStringList{};
+        // Two nginx configs detected as YAML but not valid YAML are compared as text, as diff -u does
+        // (2 changed, 1 added), and the status says how.
+        QTest::addRow("detected format not valid")
+            << "server {\n    listen 80;\n    root /var/www;\n}" << "server {\n    listen 8080;\n    root /srv/www;\n    index index.html;\n}"
+            << int(QelDiffCompare::automatic) << "Text · not valid YAML" << QelStatusTone::info
+            << QStringList{"2 changed", "+1 added", "\u22120 removed"};
     }
 
     void status()
@@ -160,6 +166,11 @@ private Q_SLOTS:
         }
         QCOMPARE(status.tone, tone);
         QCOMPARE(status.facts, facts);
+        if (compare == int(QelDiffCompare::automatic)) {
+            QVERIFY(!model.comparesData());
+            QCOMPARE(model.compareTitle(), QStringLiteral("Text"));
+            QCOMPARE(model.changePositionText(), QStringLiteral("Change 1 of 1")); // one run of lines
+        }
     }
 
     void structuredNavigation()
@@ -190,7 +201,8 @@ private Q_SLOTS:
         model.setModified(a);
         QVERIFY(settle(model));
         QCOMPARE(model.result().sourceOriginal, QStringLiteral("B"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n-B\n+A"));
+        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n@@ -1 +1 @@\n-B\n"
+                                                    "\\ No newline at end of file\n+A\n\\ No newline at end of file\n"));
     }
 
     // A pane edits a text that nobody else holds in place; a comparison still waiting out its

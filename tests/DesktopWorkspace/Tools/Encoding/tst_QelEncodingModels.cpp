@@ -70,8 +70,11 @@ private Q_SLOTS:
         QTest::addRow("empty decode") << QString() << 0 << false << QString();
         QTest::addRow("empty encode") << QString() << 1 << false << QString();
         QTest::addRow("text") << u"aGVsbG8="_qs << 0 << false << u"hello"_qs;
+        // The decoded bytes as base64 -d gives them, not the JSON laid out anew.
         QTest::addRow("json") << QString::fromLatin1(QByteArray(R"({"a":[1]})").toBase64()) << 0 << false
-                              << u"{\n  \"a\": [\n    1\n  ]\n}"_qs;
+                              << u"{\"a\":[1]}"_qs;
+        QTest::addRow("json as written") << u"eyAiaWQiIDogMTIzNDU2Nzg5MDEyMzQ1Njc4OTAsCgkiYiI6IFsxLjUwXSB9"_qs << 0 << false
+                                         << u"{ \"id\" : 12345678901234567890,\n\t\"b\": [1.50] }"_qs;
         QTest::addRow("invalid") << u"ab-c"_qs << 0 << false << QString();
         QTest::addRow("encode URL-safe") << u"hi?>"_qs << 1 << true << u"aGk_Pg"_qs;
         QTest::addRow("pdf dumps hex") << QString::fromLatin1(QByteArray("%PDF").toBase64()) << 0 << false

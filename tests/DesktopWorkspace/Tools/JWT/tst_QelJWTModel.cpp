@@ -344,8 +344,9 @@ private Q_SLOTS:
                                         << u"{\"a\":1}"_s;
         QTest::addRow("custom header") << u"{}"_s << u" {\"alg\":\"x\",\"kid\":\"k\",\"alg\":\"y\"} "_s
                                        << u"{\"alg\":\"HS256\",\"kid\":\"k\"}"_s << u"{}"_s;
+        // Laid out anew, the claims keep 1.0 as written (Python's json.dumps writes 1.0 too).
         QTest::addRow("claims re-serialised") << u"{ \"b\" : 1.0,\n  \"a\": \"x\",\n \"10\": true }"_s << u"{}"_s
-                                              << u"{\"alg\":\"HS256\"}"_s << u"{\"10\":true,\"b\":1,\"a\":\"x\"}"_s;
+                                              << u"{\"alg\":\"HS256\"}"_s << u"{\"10\":true,\"b\":1.0,\"a\":\"x\"}"_s;
     }
 
     void encodedTokens()

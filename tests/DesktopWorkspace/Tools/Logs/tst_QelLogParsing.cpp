@@ -102,8 +102,9 @@ private Q_SLOTS:
         QTest::newRow("json keys equal once composed")
             << u"{\"msg\":\"a\",\"\u00e9\":1,\"e\u0301\":2}"_qs << "INFO" << "—" << "" << "a" << u"\u00e9=2"_qs << true
             << true;
+        // The digits as written, as Python's json gives them back (not the double's 12345678901234568).
         QTest::newRow("json whole number beyond a double's digits")
-            << R"({"msg":"a","n":12345678901234567})" << "INFO" << "—" << "" << "a" << "n=12345678901234568"
+            << R"({"msg":"a","n":12345678901234567})" << "INFO" << "—" << "" << "a" << "n=12345678901234567"
             << true << true;
         QTest::newRow("json nested object and list")
             << R"({"msg":"a","user":{"id":3},"tags":["x"]})" << "INFO" << "—" << "" << "a"
@@ -118,7 +119,7 @@ private Q_SLOTS:
             << R"({"msg":"a","o":{"k":1,"k":2}})" << "INFO" << "—" << "" << "a" << R"(o={"k":2})" << true << true;
         QTest::newRow("json nested whole number beyond a double's digits")
             << R"({"msg":"a","o":{"n":12345678901234567}})" << "INFO" << "—" << "" << "a"
-            << R"(o={"n":12345678901234568})" << true << true;
+            << R"(o={"n":12345678901234567})" << true << true;
         QTest::newRow("json nested twice")
             << R"({"msg":"a","o":{"p":{"q":[1,{"r":"s"}]},"t":""}})" << "INFO" << "—" << "" << "a"
             << R"(o={"p":{"q":[1,{"r":"s"}]},"t":""})" << true << true;

@@ -118,7 +118,11 @@ void tst_QelTOMLTool::writerLayouts_data()
         << u"title = \"T\"\n\n[owner]\nname = \"O\"\n\n[[products]]\nname = \"A\"\n\n[[products]]\nname = \"B\""_qs;
     QTest::addRow("numbers")
         << u"a = 2.5\nb = 1e16\nc = nan\nd = inf\ne = -inf\nf = 3\n"_qs << qint64(0) << none
-        << u"a = 2.5\nb = 10000000000000000.0\nc = nan\nd = inf\ne = -inf\nf = 3"_qs;
+        << u"a = 2.5\nb = 1e16\nc = nan\nd = inf\ne = -inf\nf = 3"_qs; // tomllib: b is 1e+16 either way
+    // A long ID keeps its digits (Python's json and tomllib read 12345678901234567 from both);
+    // one beyond 64 bits is refused rather than rounded.
+    QTest::addRow("JSON long integer exactly")
+        << u"{\"id\": 12345678901234567, \"r\": 9.75e-1}"_qs << qint64(2) << none << u"id = 12345678901234567\nr = 9.75e-1"_qs;
     QTest::addRow("JSON whole numbers are integers")
         << u"{\"a\": 1.0, \"b\": 1e16, \"c\": -0.0}"_qs << qint64(2) << none << u"a = 1\nb = 10000000000000000\nc = 0"_qs;
     QTest::addRow("datetimes stay bare")
@@ -209,7 +213,7 @@ void tst_QelTOMLTool::wholeFloatsStayFloats()
                           u"[[p]]\nv = 4.0\n[[p]]\nv = 4\n"_qs;
     const Result result = run(draftOf(input));
     QVERIFY(!result.error);
-    QCOMPARE(result.text, u"ratio = 1.0\ncount = 1\nbig = 2000.0\nlist = [1.0, 2]\n\n[t]\nf = 3.0\n\n"
+    QCOMPARE(result.text, u"ratio = 1.0\ncount = 1\nbig = 2e3\nlist = [1.0, 2]\n\n[t]\nf = 3.0\n\n"
                           u"[[p]]\nv = 4.0\n\n[[p]]\nv = 4"_qs);
     const QList<TreeRow> rows = QelTOMLTool::treeRows(*result.value, result.info, {});
     QCOMPARE(rows[0].value, u"1.0"_qs);
@@ -320,6 +324,12 @@ void tst_QelTOMLTool::headerFacts()
     SourceInfo json;
     json.fromJSON = true;
     QVERIFY(isTableInSource({u"anything"_qs}, json));
+    // A comment is noted, so the status can say the output drops it; a "#" in a string is none.
+    QVERIFY(!info.comments);
+    QVERIFY(!sourceInfo(u"a = \"x # y\"\nb = 'c#d'\n"_qs).comments);
+    QVERIFY(sourceInfo(u"# Cargo\n[package]\n"_qs).comments);
+    QVERIFY(sourceInfo(u"opt-level = 3 # small\n"_qs).comments);
+    QVERIFY(run(draftOf(u"# Cargo\n[package]\nname = \"tool\"\n"_qs)).info.comments);
 }
 
 void tst_QelTOMLTool::datetimes_data()

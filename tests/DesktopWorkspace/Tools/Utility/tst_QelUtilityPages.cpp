@@ -39,7 +39,8 @@ private Q_SLOTS:
             << "# note\nexport FOO=1\nexport\tBAR.x-y = two # comment\nQ=\"a\\nb \\\"c\\\"\"\nS='a\\nb'\n"
                "H=a#b\nD=\"x\" # c\n\r\nE=\n9X=1\nFOO"
             << true
-            << QStringList{"FOO=1", "BAR.x-y=two", "Q=a\nb \"c\"", "S=a\\nb", "H=a#b", "D=\"x\"",
+            // The environment engine's one reader: D="x" # c is x, as bash sources it.
+            << QStringList{"FOO=1", "BAR.x-y=two", "Q=a\nb \"c\"", "S=a\\nb", "H=a#b", "D=x",
                            "E=(empty) [empty]", "Line 10=9X=1 [invalid]", "Line 11=FOO [invalid]"}
             << u"7 vars · 0 secrets · 2 invalid"_qs;
         QTest::addRow("masks")

@@ -1,0 +1,164 @@
+#include "StructuredData/YAMLPlainScalar.h"
+
+#include <algorithm>
+
+namespace StructuredData::YAMLPlainScalar {
+
+namespace {
+
+bool isWord(QStringView text)
+{
+    static const char16_t *const words[] = {u"y",    u"n",     u"yes", u"no", u"on", u"off",
+                                            u"true", u"false", u"null", u"~", u"=",  u"<<"};
+    for (const char16_t *word : words) {
+        if (text.compare(QStringView(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether every character of a non-empty `text` is in `allowed` or an underscore
+// (a digit separator to YAML 1.1).
+bool allDigits(QStringView text, QStringView allowed)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return c == u'_' || allowed.contains(c, Qt::CaseInsensitive);
+    });
+}
+
+// Digits and underscores with at most one point, at least one digit, then an optional
+// exponent: the integers and floats of both versions (1.1 wants the point, 1.2 does not).
+bool isDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    bool digit = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i]))
+            digit = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else if (text[i] != u'_')
+            break;
+    }
+    if (!digit)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u'e' && text[i] != u'E')
+        return false;
+    ++i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const QStringView exponent = text.sliced(i);
+    return !exponent.isEmpty() && std::all_of(exponent.begin(), exponent.end(), isDigit);
+}
+
+// YAML 1.1's base 60: 1:30, 190:20:30, 1:30.5.
+bool isSexagesimal(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0 || !isDigit(text[0]) || !allDigits(text.first(colon), u"0123456789"))
+        return false;
+    QStringView rest = text.sliced(colon);
+    while (rest.startsWith(u':')) {
+        qsizetype n = 1;
+        while (n < rest.size() && isDigit(rest[n]))
+            ++n;
+        if (n == 1 || n > 3 || (n == 3 && rest[1] > u'5'))
+            return false;
+        rest = rest.sliced(n);
+    }
+    return rest.isEmpty() || (rest.front() == u'.' && (rest.size() == 1 || allDigits(rest.sliced(1), u"0123456789")));
+}
+
+// A YAML 1.1 timestamp starts with a date: 2023-04-11, 2023-4-1, 2023-04-11T09:12:33Z.
+bool isTimestamp(QStringView text)
+{
+    if (text.size() < 8 || !std::all_of(text.begin(), text.begin() + 4, isDigit) || text[4] != u'-')
+        return false;
+    qsizetype i = 5;
+    for (int part = 0; part < 2; ++part) {
+        const qsizetype start = i;
+        while (i < text.size() && isDigit(text[i]) && i - start < 2)
+            ++i;
+        if (i == start)
+            return false;
+        if (part == 0) {
+            if (i >= text.size() || text[i] != u'-')
+                return false;
+            ++i;
+        }
+    }
+    return i == text.size() || text[i] == u'T' || text[i] == u't' || text[i] == u' ' || text[i] == u'\t';
+}
+
+bool isNumeric(QStringView text)
+{
+    const bool signed_ = text.startsWith(u'-') || text.startsWith(u'+');
+    const QStringView body = signed_ ? text.sliced(1) : text;
+    if (body.isEmpty())
+        return false;
+    for (QStringView special : {QStringView(u".inf"), QStringView(u".Inf"), QStringView(u".INF")}) {
+        if (body == special)
+            return true;
+    }
+    for (QStringView special : {QStringView(u".nan"), QStringView(u".NaN"), QStringView(u".NAN")}) {
+        if (!signed_ && body == special)
+            return true;
+    }
+    if (body.size() > 2 && body[0] == u'0') {
+        const QChar base = body[1].toLower();
+        if (base == u'b')
+            return allDigits(body.sliced(2), u"01");
+        if (base == u'o')
+            return allDigits(body.sliced(2), u"01234567");
+        if (base == u'x')
+            return allDigits(body.sliced(2), u"0123456789abcdef");
+    }
+    return isDecimal(body) || isSexagesimal(body) || (!signed_ && isTimestamp(body));
+}
+
+} // namespace
+
+bool resolvesToOtherType(QStringView text)
+{
+    if (text.isEmpty() || isWord(text))
+        return true;
+    const QChar first = text.front();
+    if (!first.isDigit() && first != u'-' && first != u'+' && first != u'.')
+        return false;
+    return isNumeric(text);
+}
+
+bool isPlainString(QStringView text)
+{
+    if (resolvesToOtherType(text))
+        return false;
+    const QChar first = text.front();
+    if (first.isSpace() || QStringView(u"-?:,[]{}#&*!|>'\"%@`").contains(first))
+        return false;
+    if (text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\t'))
+        return false;
+    if (text.contains(u": ") || text.contains(u" #"))
+        return false;
+    return !text.endsWith(u':') && !text.back().isSpace();
+}
+
+QString number(QString jsonToken)
+{
+    const qsizetype e = jsonToken.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return jsonToken;
+    if (e + 1 < jsonToken.size() && jsonToken.at(e + 1) != u'-' && jsonToken.at(e + 1) != u'+')
+        jsonToken.insert(e + 1, u'+');
+    if (!jsonToken.first(e).contains(u'.'))
+        jsonToken.insert(e, QStringLiteral(".0"));
+    return jsonToken;
+}
+
+} // namespace StructuredData::YAMLPlainScalar
