@@ -530,7 +530,13 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
     QVERIFY(!m_workspace->paste().pickerOpen());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
 
-    QTest::keyClick(m_view->screen(ToolKind::yaml)->findChild<QelTextArea *>()->textView(), Qt::Key_Escape);
+    // Escape in the tool's text stays there; pressed elsewhere on the screen it goes back.
+    QWidget *yamlText = m_view->screen(ToolKind::yaml)->findChild<QelTextArea *>()->textView();
+    yamlText->setFocus();
+    QTest::keyClick(yamlText, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+    m_view->screen(ToolKind::yaml)->setFocus();
+    QTest::keyClick(m_view->screen(ToolKind::yaml), Qt::Key_Escape);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
     view.back();
     QCOMPARE(m_workspace->page(), QelPage::paste());
