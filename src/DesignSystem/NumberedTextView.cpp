@@ -1814,11 +1814,23 @@ void NumberedTextView::insertFromMimeData(const QMimeData* source)
         return;
     const QString pasted = source->text();
     const Range range = selectedRange();
+    const bool replacesAll = range.start == 0 && range.length == text().size();
     m_history.close();
     replaceRange(range.start, range.length, pasted);
     m_history.close();
+    if (replacesAll) {
+        showTextStart();
+        return;
+    }
     setSelectedRange(range.start + pasted.size(), 0);
     ensureCursorVisible();
+}
+
+void NumberedTextView::showTextStart()
+{
+    setSelectedRange(0, 0);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void NumberedTextView::copy()

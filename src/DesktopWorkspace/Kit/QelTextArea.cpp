@@ -176,14 +176,14 @@ void QelNSTextView::pasteText(const QString &pasted)
         if (m_owner->onPaste(result)) {
             // The tool has put the text in place (or its preview); the old selection must not
             // stay highlighted over it.
-            if (replacesAll && m_owner)
-                m_owner->showLineStarts();
+            if (replacesAll)
+                showTextStart();
             return;
         }
     }
     replaceRange(range.start, range.length, pasted);
-    if (replacesAll && m_owner) {
-        m_owner->showLineStarts();
+    if (replacesAll) {
+        showTextStart();
         return;
     }
     setSelectedRange(range.start + pasted.size(), 0);
@@ -385,13 +385,6 @@ void QelTextArea::build()
     restyle();
 }
 
-void QelTextArea::showLineStarts()
-{
-    m_textView->setSelectedRange(0, 0);
-    m_textView->horizontalScrollBar()->setValue(m_textView->horizontalScrollBar()->minimum());
-    m_textView->verticalScrollBar()->setValue(m_textView->verticalScrollBar()->minimum());
-}
-
 QString QelTextArea::text() const
 {
     return m_textView->text();
@@ -418,7 +411,7 @@ void QelTextArea::applyText(const QString &text, bool first)
             // tool took) is a new text, not an edit of the old.
             const bool wholeWasSelected = saved.start == 0 && saved.length > 0 && saved.length == oldLength;
             if (first || wholeWasSelected) {
-                showLineStarts();
+                m_textView->showTextStart();
             } else {
                 const auto clamped = clampedSelection({saved}, text.size()).constFirst();
                 m_textView->setSelectedRange(clamped.start, clamped.length);

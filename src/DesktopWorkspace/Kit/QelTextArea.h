@@ -171,10 +171,6 @@ public:
 
     // The card's clear action: empties the text, cursor at 0, placeholder back.
     void clearEditor();
-    // A new text reads from its beginning: the cursor at 0 with nothing selected, the first
-    // line in view and column 0 at the left edge. What a paste over the whole text, or a text
-    // set over a selection of the whole old one, leaves.
-    void showLineStarts();
 
     // Each saved range clamped to a text of `length` units; one empty range at the end when
     // there was none.
