@@ -107,7 +107,8 @@ void QuillboxCommands::addTextCommands(QMenu *edit)
         {QStringLiteral("Select All"), QKeySequence::SelectAll, Command::selectAll, true},
     };
     for (const auto &entry : commands) {
-        QAction *action = add(edit, entry.title, QKeySequence(entry.key));
+        QAction *action = add(edit, entry.title, {});
+        action->setShortcuts(entry.key);
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setObjectName(u"edit."_qs + entry.title.toLower().remove(u' '));
         connect(action, &QAction::triggered, this,
