@@ -146,10 +146,7 @@ QelToolScreen::~QelToolScreen() = default;
 QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(const QString &)> commit)
 {
     m_inputCard = new QelPaneCard;
-    auto *header = new QelCardHeader(spec.title, QString());
-    header->setInput(true);
-    header->setRibbon(true);
-    m_inputCard->setHeader(header);
+    setInputTitle(spec.title);
     m_editor = new QelTextArea(spec.editor);
     auto *editorHost = new QWidget;
     m_editorColumn = new QVBoxLayout(editorHost);
@@ -169,6 +166,14 @@ QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(
     });
     layoutColumns();
     return m_editor;
+}
+
+void QelToolScreen::setInputTitle(const QString &title)
+{
+    auto *header = new QelCardHeader(title, QString());
+    header->setInput(true);
+    header->setRibbon(true);
+    m_inputCard->setHeader(header);
 }
 
 void QelToolScreen::makeOutput(QWidget *header, QWidget *content)

@@ -76,6 +76,8 @@ protected:
     // The input card: its header, the editor and the column under it. Every edit of the user
     // goes to `commit`; what show() writes does not.
     QelTextArea *makeInput(const InputSpec &spec, std::function<void(const QString &)> commit);
+    // The input card's title, for a screen whose input changes its kind.
+    void setInputTitle(const QString &title);
     // The output card with `header` (none for a card without one) over `content`.
     void makeOutput(QWidget *header, QWidget *content);
     // The tool's text, shown when it is not what the editor was last given or gave; true
