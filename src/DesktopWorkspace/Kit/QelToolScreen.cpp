@@ -133,8 +133,13 @@ QelToolScreen::QelToolScreen(const QString &name, QList<qreal> weights, QWidget 
     m_page = new QelToolPage(0, true, this);
     m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
     m_page->addToolbarItem(m_status);
+    auto *content = new QWidget;
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
     m_columns = new QWidget;
-    m_page->setContent(m_columns);
+    m_content->addWidget(m_columns, 1);
+    m_page->setContent(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
@@ -166,6 +171,11 @@ QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(
     });
     layoutColumns();
     return m_editor;
+}
+
+void QelToolScreen::addBarAboveCards(QWidget *bar)
+{
+    m_content->insertWidget(m_content->count() - 1, bar);
 }
 
 void QelToolScreen::setInputTitle(const QString &title)

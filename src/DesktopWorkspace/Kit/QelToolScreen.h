@@ -76,6 +76,8 @@ protected:
     // The input card: its header, the editor and the column under it. Every edit of the user
     // goes to `commit`; what show() writes does not.
     QelTextArea *makeInput(const InputSpec &spec, std::function<void(const QString &)> commit);
+    // A bar across the screen over both cards; the screen takes ownership.
+    void addBarAboveCards(QWidget *bar);
     // The input card's title, for a screen whose input changes its kind.
     void setInputTitle(const QString &title);
     // The output card with `header` (none for a card without one) over `content`.
@@ -100,6 +102,7 @@ private:
     QelToolPage *m_page;
     QelStatus *m_status;
     QWidget *m_columns;
+    QVBoxLayout *m_content;
     QelPaneCard *m_inputCard = nullptr;
     QelPaneCard *m_outputCard = nullptr;
     QelTextArea *m_editor = nullptr;
