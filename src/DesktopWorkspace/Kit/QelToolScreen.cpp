@@ -121,6 +121,10 @@ bool QelToolScreen::keepsEscape(const QWidget *focus)
             return true;
         if (auto *box = qobject_cast<const QComboBox *>(focus); box && box->isEditable())
             return true;
+        // A selectable text (a log line's message, a value) is a text view too.
+        if (auto *label = qobject_cast<const QLabel *>(focus);
+            label && (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return true;
     }
     return false;
 }

@@ -48,7 +48,8 @@ public:
     // Gives `screen` the frame's keys: done by the shell for every screen it hosts, and by the
     // constructor here. Framing twice changes nothing.
     static void frame(QWidget *screen);
-    // Whether Escape pressed in `focus` stays there: it is a text field or text view.
+    // Whether Escape pressed in `focus` stays there: it is a text field, a text view or a
+    // selectable text.
     static bool keepsEscape(const QWidget *focus);
 
     QelToolPage *page() const { return m_page; }

@@ -7,12 +7,15 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/FakeClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart_data();
     void everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart();
     void escapeOutsideAFieldStillGoesBack();
+    void escapeInALogLinesDetailKeepsTheTool();
     void aTextSetOverAWholeSelectionLeavesNoSelection();
 
 private:
@@ -170,9 +174,37 @@ void TestScreenFrame::escapeOutsideAFieldStillGoesBack()
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::xpath));
     QVERIFY(QelToolScreen::keepsEscape(query));
     QVERIFY(!QelToolScreen::keepsEscape(screen));
+    // A selectable text, such as a log line's message in its detail, keeps it as well; a plain
+    // label does not take the focus at all.
+    QLabel selectable(u"GET /api/v1/orders"_qs);
+    selectable.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QVERIFY(QelToolScreen::keepsEscape(&selectable));
+    QLabel plain(u"Line 3"_qs);
+    QVERIFY(!QelToolScreen::keepsEscape(&plain));
     screen->setFocus();
     QTest::keyClick(screen, Qt::Key_Escape);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
+}
+
+void TestScreenFrame::escapeInALogLinesDetailKeepsTheTool()
+{
+    makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->selectTool(ToolKind::logs);
+    m_workspace->loadSample();
+    QTRY_VERIFY(!m_workspace->logs().projection().lines.isEmpty());
+    m_workspace->logs().setSelected(m_workspace->logs().projection().lines.constFirst().id);
+    QelLogLineDetail *detail = nullptr;
+    QTRY_VERIFY((detail = m_view->screen(ToolKind::logs)->findChild<QelLogLineDetail *>()));
+    QLabel *message = nullptr;
+    for (QLabel *label : detail->findChildren<QLabel *>()) {
+        if (label->textInteractionFlags() & Qt::TextSelectableByMouse)
+            message = label;
+    }
+    QVERIFY(message);
+    message->setFocus();
+    QTest::keyClick(message, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::logs));
 }
 
 void TestScreenFrame::aTextSetOverAWholeSelectionLeavesNoSelection()
