@@ -102,7 +102,8 @@ void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts_data()
     QTest::addRow("settings") << u"File"_qs << u"Settings…"_qs << u"Ctrl+,"_qs;
     QTest::addRow("quit") << u"File"_qs << u"Quit"_qs << u"Ctrl+Q"_qs;
     QTest::addRow("undo") << u"Edit"_qs << u"Undo"_qs << u"Ctrl+Z"_qs;
-    QTest::addRow("redo") << u"Edit"_qs << u"Redo"_qs << u"Ctrl+Y"_qs;
+    // The platform orders its two Redo keys: offscreen Ctrl+Y first, under X Ctrl+Shift+Z.
+    QTest::addRow("redo") << u"Edit"_qs << u"Redo"_qs << u"Ctrl+Y|Ctrl+Shift+Z"_qs;
     QTest::addRow("cut") << u"Edit"_qs << u"Cut"_qs << u"Ctrl+X"_qs;
     QTest::addRow("copy") << u"Edit"_qs << u"Copy"_qs << u"Ctrl+C"_qs;
     QTest::addRow("paste") << u"Edit"_qs << u"Paste"_qs << u"Ctrl+V"_qs;
@@ -121,7 +122,8 @@ void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts()
     QFETCH(QString, shortcut);
     QAction *action = find(menu, text);
     QVERIFY2(action, qPrintable(text));
-    QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), shortcut);
+    const QString shown = action->shortcut().toString(QKeySequence::NativeText);
+    QVERIFY2(shortcut.isEmpty() ? shown.isEmpty() : shortcut.split(u'|').contains(shown), qPrintable(shown));
 }
 
 void TestQuillboxCommands::checkForUpdatesNeedsAnUpdater()
