@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
-#include "Support/FakeClipboard.h"
+#include "Support/ShellFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,7 +62,7 @@ bool hasSelection(QWidget *input)
 
 } // namespace
 
-class TestScreenFrame : public QObject
+class TestScreenFrame : public QObject, private ShellFixture
 {
     Q_OBJECT
 
@@ -75,42 +75,16 @@ private Q_SLOTS:
     void escapeInALogLinesDetailKeepsTheTool();
     void aTextSetOverAWholeSelectionLeavesNoSelection();
 
-private:
-    QelvarShellView &makeView();
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
-    std::unique_ptr<QelvarWorkspace> m_workspace;
-    std::unique_ptr<WorkspaceCoordinator> m_coordinator;
-    std::unique_ptr<QelvarShellView> m_view;
-    FakeClipboard m_clipboard;
 };
 
 void TestScreenFrame::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
-    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
-    m_coordinator = std::make_unique<WorkspaceCoordinator>();
-    m_clipboard.text.reset();
+    setUp();
 }
 
 void TestScreenFrame::cleanup()
 {
-    m_view.reset();
-    m_workspace.reset();
-}
-
-QelvarShellView &TestScreenFrame::makeView()
-{
-    m_view = std::make_unique<QelvarShellView>(*m_workspace, *m_coordinator, [](const QUrl &) {});
-    QelEnvironment::set<QelClipboardKey>(m_view.get(), &m_clipboard);
-    m_view->resize(1200, 800);
-    m_view->show();
-    m_view->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_view.get()))
-        qWarning("the shell's window did not become active");
-    return *m_view;
+    tearDown();
 }
 
 // The one table: every tool of the catalogue, as the shell opens it.
