@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -129,24 +130,29 @@ bool QelToolScreen::keepsEscape(const QWidget *focus)
     return false;
 }
 
-QelToolScreen::QelToolScreen(const QString &name, QList<qreal> weights, QWidget *parent)
+QelToolScreen::QelToolScreen(const QString &name, QList<qreal> weights, QWidget *parent, bool canFixInput)
     : QWidget(parent)
     , m_weights(std::move(weights))
 {
     setObjectName(name);
     m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, canFixInput);
     m_page->addToolbarItem(m_status);
-    auto *content = new QWidget;
-    m_content = new QVBoxLayout(content);
+    m_inputCard = new QelPaneCard;
+    m_outputCard = new QelPaneCard;
+    m_cards = new QWidget;
+    m_content = new QVBoxLayout(m_cards);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(0);
     m_columns = new QWidget;
     m_content->addWidget(m_columns, 1);
-    m_page->setContent(content);
+    m_stack = new QStackedWidget;
+    m_stack->addWidget(m_cards);
+    m_page->setContent(m_stack);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
+    layoutColumns();
     frame(this);
 }
 
@@ -154,7 +160,6 @@ QelToolScreen::~QelToolScreen() = default;
 
 QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(const QString &)> commit)
 {
-    m_inputCard = new QelPaneCard;
     setInputTitle(spec.title);
     m_editor = new QelTextArea(spec.editor);
     auto *editorHost = new QWidget;
@@ -173,7 +178,6 @@ QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(
         m_shownText = text;
         commit(text);
     });
-    layoutColumns();
     return m_editor;
 }
 
@@ -192,11 +196,22 @@ void QelToolScreen::setInputTitle(const QString &title)
 
 void QelToolScreen::makeOutput(QWidget *header, QWidget *content)
 {
-    m_outputCard = new QelPaneCard;
     if (header)
         m_outputCard->setHeader(header);
     m_outputCard->setContent(content);
+}
+
+void QelToolScreen::setColumnWeights(QList<qreal> weights)
+{
+    m_weights = std::move(weights);
     layoutColumns();
+}
+
+void QelToolScreen::setPageContent(QWidget *content)
+{
+    if (content && m_stack->indexOf(content) < 0)
+        m_stack->addWidget(content);
+    m_stack->setCurrentWidget(content ? content : m_cards);
 }
 
 bool QelToolScreen::showInput(const QString &text)
@@ -246,8 +261,7 @@ void QelToolScreen::setInputShown(bool shown)
 
 void QelToolScreen::layoutColumns()
 {
-    if (m_inputCard && m_outputCard)
-        qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, m_weights);
+    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, m_weights);
 }
 
 } // namespace DesktopWorkspace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
@@ -41,8 +42,9 @@ class QelToolScreen : public QWidget
     Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
-    // The screen named `name` ("csv.page"), its cards laid out by `weights` (input first).
-    QelToolScreen(const QString &name, QList<qreal> weights, QWidget *parent = nullptr);
+    // The screen named `name` ("csv.page"), its cards laid out by `weights` (input first);
+    // `canFixInput` lets the status line offer the input repair.
+    QelToolScreen(const QString &name, QList<qreal> weights, QWidget *parent = nullptr, bool canFixInput = true);
     ~QelToolScreen() override;
 
     // Gives `screen` the frame's keys: done by the shell for every screen it hosts, and by the
@@ -74,15 +76,21 @@ protected:
         bool largePreview = true;
     };
 
-    // The input card: its header, the editor and the column under it. Every edit of the user
-    // goes to `commit`; what show() writes does not.
+    // Fills the input card: its header, the editor and the column under it. Every edit of the
+    // user goes to `commit`; what showInput() writes does not. A screen whose input is not one
+    // editor fills inputCard() itself.
     QelTextArea *makeInput(const InputSpec &spec, std::function<void(const QString &)> commit);
     // A bar across the screen over both cards; the screen takes ownership.
     void addBarAboveCards(QWidget *bar);
     // The input card's title, for a screen whose input changes its kind.
     void setInputTitle(const QString &title);
-    // The output card with `header` (none for a card without one) over `content`.
+    // Fills the output card: `header` (none for a card without one) over `content`.
     void makeOutput(QWidget *header, QWidget *content);
+    // The cards' shares of the width while both show (input first).
+    void setColumnWeights(QList<qreal> weights);
+    // Shows `content` instead of the cards, or the cards again for null; the screen takes
+    // ownership, and the cards keep their input meanwhile.
+    void setPageContent(QWidget *content);
     // The tool's text, shown when it is not what the editor was last given or gave; true
     // when it was shown anew.
     bool showInput(const QString &text);
@@ -102,10 +110,12 @@ private:
     bool m_inputShown = true;
     QelToolPage *m_page;
     QelStatus *m_status;
+    QStackedWidget *m_stack;
+    QWidget *m_cards;
     QWidget *m_columns;
     QVBoxLayout *m_content;
-    QelPaneCard *m_inputCard = nullptr;
-    QelPaneCard *m_outputCard = nullptr;
+    QelPaneCard *m_inputCard;
+    QelPaneCard *m_outputCard;
     QelTextArea *m_editor = nullptr;
     QelLargeTextInput *m_large = nullptr;
     QVBoxLayout *m_editorColumn = nullptr;
