@@ -226,6 +226,11 @@ bool QelToolScreen::showInput(const QString &text)
     return true;
 }
 
+QLabel *QelToolScreen::previewNote() const
+{
+    return m_large ? m_large->note() : nullptr;
+}
+
 void QelToolScreen::showInlineError(const std::optional<QString> &message)
 {
     if (message == m_inlineMessage && (m_inlineError || !message))

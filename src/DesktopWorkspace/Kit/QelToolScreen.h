@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -60,6 +61,9 @@ public:
     QelPaneCard *outputCard() const { return m_outputCard; }
     QelTextArea *editor() const { return m_editor; }
     QWidget *inlineError() const { return m_inlineError; }
+    // Shown while the editor holds only the beginning of a text too long to lay out; null for
+    // an input without that preview.
+    QLabel *previewNote() const;
 
     bool inputShown() const { return m_inputShown; }
 
