@@ -194,6 +194,13 @@ void QelToolScreen::setInputTitle(const QString &title)
     m_inputCard->setHeader(header);
 }
 
+void QelToolScreen::setInputCard(QelPaneCard *card)
+{
+    delete m_inputCard;
+    m_inputCard = card;
+    layoutColumns();
+}
+
 void QelToolScreen::makeOutput(QWidget *header, QWidget *content)
 {
     if (header)

@@ -88,6 +88,9 @@ protected:
     void addBarAboveCards(QWidget *bar);
     // The input card's title, for a screen whose input changes its kind.
     void setInputTitle(const QString &title);
+    // Puts `card` in the input card's place, for an input made elsewhere; the screen takes
+    // ownership of the card.
+    void setInputCard(QelPaneCard *card);
     // Fills the output card: `header` (none for a card without one) over `content`.
     void makeOutput(QWidget *header, QWidget *content);
     // The cards' shares of the width while both show (input first).
