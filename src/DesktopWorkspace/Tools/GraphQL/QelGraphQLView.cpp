@@ -248,11 +248,7 @@ void QelGraphQLView::draftChanged()
     }
     m_key = Key{draft.text, asSchema};
     m_haveKey = true;
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelGraphQLScreen::outcome(m_key.text, m_key.asSchema));
-    else
-        present(m_cached.value_or(QelGraphQLScreen::Outcome(QelGraphQLScreen::Empty{})));
+    present(m_task.current(m_key, m_size, m_cached, QelGraphQLScreen::Empty{}));
 }
 
 void QelGraphQLView::present(QelGraphQLScreen::Outcome next)

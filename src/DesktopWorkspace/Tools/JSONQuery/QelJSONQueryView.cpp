@@ -168,11 +168,7 @@ void QelJSONQueryView::draftChanged()
         showInput(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelJSONQueryScreen::evaluate(m_key));
-    else
-        present(m_cached.value_or(QelJSONQueryScreen::Evaluation{}));
+    present(m_task.current(m_key, m_size, m_cached));
 }
 
 void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)

@@ -168,11 +168,7 @@ void QelXPathView::draftChanged()
         showInput(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelXPathTool::evaluate(m_key));
-    else
-        present(m_cached.value_or(QelXPathTool::Result{}));
+    present(m_task.current(m_key, m_size, m_cached));
 }
 
 void QelXPathView::present(const QelXPathTool::Result &result)
