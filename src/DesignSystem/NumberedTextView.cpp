@@ -1814,14 +1814,9 @@ void NumberedTextView::insertFromMimeData(const QMimeData* source)
         return;
     const QString pasted = source->text();
     const Range range = selectedRange();
-    const bool replacesAll = range.start == 0 && range.length == text().size();
     m_history.close();
     replaceRange(range.start, range.length, pasted);
     m_history.close();
-    if (replacesAll) {
-        showTextStart();
-        return;
-    }
     setSelectedRange(range.start + pasted.size(), 0);
     ensureCursorVisible();
 }
