@@ -1821,6 +1821,13 @@ void NumberedTextView::insertFromMimeData(const QMimeData* source)
     ensureCursorVisible();
 }
 
+void NumberedTextView::showTextStart()
+{
+    setSelectedRange(0, 0);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
 void NumberedTextView::copy()
 {
     if (selectedRange().length > 0)

@@ -191,6 +191,10 @@ public:
     bool isComposing() const { return !m_preedit.isEmpty(); }
     void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     void ensureCursorVisible();
+    // A new text reads from its beginning: the cursor at 0 with nothing selected, the first
+    // line in view and column 0 at the left edge. The workspace's tool inputs leave a paste
+    // over their whole text so; a paste here leaves the caret after what it inserted.
+    void showTextStart();
     // The caret's rectangle in viewport coordinates, and where a caret at `offset` would be.
     QRect cursorRect() const { return offsetRect(m_position); }
     QRect offsetRect(qsizetype offset) const;

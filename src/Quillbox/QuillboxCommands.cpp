@@ -3,6 +3,7 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Quillbox/QuillboxRouter.h"
+#include "WorkspaceFeature/App/EditShortcuts.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -49,6 +50,7 @@ QuillboxCommands::QuillboxCommands(QuillboxRouter &router, QMenuBar *menuBar)
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QMenu *edit = menuBar->addMenu(QStringLiteral("&Edit"));
+    addTextCommands(edit);
     connect(add(edit, QStringLiteral("Copy Output"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
             &QAction::triggered, this, [&desktop] { desktop.copyOutput(); });
     connect(add(edit, QStringLiteral("Toggle Word Wrap"), QKeySequence(Qt::ALT | Qt::Key_Z)), &QAction::triggered,
@@ -77,6 +79,61 @@ QuillboxCommands::QuillboxCommands(QuillboxRouter &router, QMenuBar *menuBar)
         connect(updater, &AppContracts::AppUpdateInstaller::canCheckChanged, this,
                 &QuillboxCommands::updateCheckForUpdates);
     updateCheckForUpdates();
+}
+
+// Undo, Redo, Cut, Copy, Paste and Select All act on the text field or view that had the focus
+// when the menu opened. Their keys are the platform's standard ones, shown in the menu but
+// answered by the focused field itself (and the edit key monitor): as window shortcuts they
+// would take the keys from fields that handle them, and clash with the screens' own paste key.
+void QuillboxCommands::addTextCommands(QMenu *edit)
+{
+    using Command = WorkspaceFeature::EditShortcuts::Command;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!qobject_cast<QMenu *>(now) && !qobject_cast<QMenuBar *>(now))
+            m_lastFocus = now;
+    });
+    const struct
+    {
+        QString title;
+        QKeySequence::StandardKey key;
+        Command command;
+        bool separatorAfter;
+    } commands[] = {
+        {QStringLiteral("Undo"), QKeySequence::Undo, Command::undo, false},
+        {QStringLiteral("Redo"), QKeySequence::Redo, Command::redo, true},
+        {QStringLiteral("Cut"), QKeySequence::Cut, Command::cut, false},
+        {QStringLiteral("Copy"), QKeySequence::Copy, Command::copy, false},
+        {QStringLiteral("Paste"), QKeySequence::Paste, Command::paste, false},
+        {QStringLiteral("Select All"), QKeySequence::SelectAll, Command::selectAll, true},
+    };
+    for (const auto &entry : commands) {
+        QAction *action = add(edit, entry.title, {});
+        action->setShortcuts(entry.key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setObjectName(u"edit."_qs + entry.title.toLower().remove(u' '));
+        connect(action, &QAction::triggered, this,
+                [this, command = entry.command] { WorkspaceFeature::EditShortcuts::perform(command, textTarget()); });
+        m_textActions.append({action, int(entry.command)});
+        if (entry.separatorAfter)
+            edit->addSeparator();
+    }
+    connect(edit, &QMenu::aboutToShow, this, &QuillboxCommands::updateTextCommands);
+}
+
+QWidget *QuillboxCommands::textTarget() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || qobject_cast<QMenu *>(focus) || qobject_cast<QMenuBar *>(focus))
+        focus = m_lastFocus;
+    return WorkspaceFeature::EditShortcuts::textTarget(focus);
+}
+
+void QuillboxCommands::updateTextCommands()
+{
+    QWidget *target = textTarget();
+    for (const auto &[action, command] : std::as_const(m_textActions))
+        action->setEnabled(WorkspaceFeature::EditShortcuts::canPerform(
+            WorkspaceFeature::EditShortcuts::Command(command), target));
 }
 
 QAction *QuillboxCommands::add(QMenu *menu, const QString &text, const QKeySequence &shortcut)

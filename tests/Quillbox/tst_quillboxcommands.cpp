@@ -3,12 +3,16 @@
 #include "FilePlatform/PanelFileAccessService.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "Quillbox/QuillboxCommands.h"
 #include "Quillbox/QuillboxMainWindow.h"
 #include "Quillbox/QuillboxRouter.h"
 #include "Quillbox/QuillboxWindowController.h"
 #include "QuillboxTestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -32,10 +36,15 @@ private Q_SLOTS:
     void noFavouritesNoNumbers();
     void toolItemsOpenTheirTool();
     void commandsReachTheWorkspace();
+    void textCommandsActOnTheFocusedField_data();
+    void textCommandsActOnTheFocusedField();
+    void textKeysStayWithTheFocusedField();
 
 private:
     QAction *find(const QString &menu, const QString &text) const;
     QList<QAction *> toolItems() const;
+    // The XPath screen's editor or query field, focused, holding `text`.
+    QWidget *focusedField(const QString &name, const QString &text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
@@ -92,6 +101,13 @@ void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts_data()
     QTest::addRow("clear") << u"File"_qs << u"Clear Input"_qs << u"Ctrl+Shift+Backspace"_qs;
     QTest::addRow("settings") << u"File"_qs << u"Settings…"_qs << u"Ctrl+,"_qs;
     QTest::addRow("quit") << u"File"_qs << u"Quit"_qs << u"Ctrl+Q"_qs;
+    QTest::addRow("undo") << u"Edit"_qs << u"Undo"_qs << u"Ctrl+Z"_qs;
+    // The platform orders its two Redo keys: offscreen Ctrl+Y first, under X Ctrl+Shift+Z.
+    QTest::addRow("redo") << u"Edit"_qs << u"Redo"_qs << u"Ctrl+Y|Ctrl+Shift+Z"_qs;
+    QTest::addRow("cut") << u"Edit"_qs << u"Cut"_qs << u"Ctrl+X"_qs;
+    QTest::addRow("copy") << u"Edit"_qs << u"Copy"_qs << u"Ctrl+C"_qs;
+    QTest::addRow("paste") << u"Edit"_qs << u"Paste"_qs << u"Ctrl+V"_qs;
+    QTest::addRow("select all") << u"Edit"_qs << u"Select All"_qs << u"Ctrl+A"_qs;
     QTest::addRow("copy output") << u"Edit"_qs << u"Copy Output"_qs << u"Ctrl+Shift+C"_qs;
     QTest::addRow("word wrap") << u"Edit"_qs << u"Toggle Word Wrap"_qs << u"Alt+Z"_qs;
     QTest::addRow("all tools") << u"Tools"_qs << u"All Tools…"_qs << u"Ctrl+K"_qs;
@@ -106,7 +122,8 @@ void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts()
     QFETCH(QString, shortcut);
     QAction *action = find(menu, text);
     QVERIFY2(action, qPrintable(text));
-    QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), shortcut);
+    const QString shown = action->shortcut().toString(QKeySequence::NativeText);
+    QVERIFY2(shortcut.isEmpty() ? shown.isEmpty() : shortcut.split(u'|').contains(shown), qPrintable(shown));
 }
 
 void TestQuillboxCommands::checkForUpdatesNeedsAnUpdater()
@@ -181,6 +198,85 @@ void TestQuillboxCommands::commandsReachTheWorkspace()
 
     find(u"Help"_qs, u"Quillbox Help"_qs)->trigger();
     QVERIFY(m_router->desktop().isShowingPage());
+}
+
+QWidget *TestQuillboxCommands::focusedField(const QString &name, const QString &text)
+{
+    m_router->desktop().openTool(u"xpath"_qs);
+    QWidget *window = m_router->mainWindow().window();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("the main window did not become active");
+    QWidget *field = window->findChild<QWidget *>(name);
+    if (auto *query = qobject_cast<DesktopWorkspace::QelQueryField *>(field))
+        field = query->lineEdit();
+    if (!field)
+        return nullptr;
+    field->setFocus();
+    QTest::keyClicks(field, text);
+    return field;
+}
+
+// Both kinds of text field of the screens: the editors (the design system's text view) and the
+// single-line fields (line edits).
+void TestQuillboxCommands::textCommandsActOnTheFocusedField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("editor") << u"xpath.input"_qs;
+    QTest::addRow("query field") << u"xpath.query"_qs;
+}
+
+void TestQuillboxCommands::textCommandsActOnTheFocusedField()
+{
+    QFETCH(QString, name);
+    QWidget *field = focusedField(name, u"<a/>"_qs);
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), u"<a/>"_qs);
+    const auto enabled = [this](const QString &text) {
+        m_router->mainWindow().window()->commands().updateTextCommands();
+        return find(u"Edit"_qs, text)->isEnabled();
+    };
+    // Typed text can be undone; nothing is selected, so nothing can be cut or copied.
+    QVERIFY(enabled(u"Undo"_qs));
+    QVERIFY(!enabled(u"Cut"_qs));
+    QVERIFY(!enabled(u"Copy"_qs));
+    QVERIFY(enabled(u"Select All"_qs));
+
+    find(u"Edit"_qs, u"Select All"_qs)->trigger();
+    QVERIFY(enabled(u"Copy"_qs));
+    find(u"Edit"_qs, u"Copy"_qs)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), u"<a/>"_qs);
+    find(u"Edit"_qs, u"Cut"_qs)->trigger();
+    QCOMPARE(field->property("text").toString(), QString());
+    find(u"Edit"_qs, u"Undo"_qs)->trigger();
+    QCOMPARE(field->property("text").toString(), u"<a/>"_qs);
+    QVERIFY(enabled(u"Redo"_qs));
+    find(u"Edit"_qs, u"Redo"_qs)->trigger();
+    QCOMPARE(field->property("text").toString(), QString());
+    QApplication::clipboard()->setText(u"<b/>"_qs);
+    QVERIFY(enabled(u"Paste"_qs));
+    find(u"Edit"_qs, u"Paste"_qs)->trigger();
+    QCOMPARE(field->property("text").toString(), u"<b/>"_qs);
+
+    // With the focus on no text, the commands have nothing to act on.
+    field->clearFocus();
+    m_router->mainWindow().window()->setFocus();
+    QVERIFY(!enabled(u"Select All"_qs));
+    QVERIFY(!enabled(u"Paste"_qs));
+}
+
+// The menu shows the standard keys but leaves them to the field: no shortcut of the window takes
+// them (an ambiguous one would make the key do nothing at all).
+void TestQuillboxCommands::textKeysStayWithTheFocusedField()
+{
+    QWidget *field = focusedField(u"xpath.input"_qs, u"<a/>"_qs);
+    QVERIFY(field);
+    for (const QString &text : {u"Undo"_qs, u"Redo"_qs, u"Cut"_qs, u"Copy"_qs, u"Paste"_qs, u"Select All"_qs})
+        QCOMPARE(find(u"Edit"_qs, text)->shortcutContext(), Qt::WidgetShortcut);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), u"<a/>"_qs);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(field->property("text").toString() != u"<a/>"_qs);
 }
 
 QTEST_MAIN(TestQuillboxCommands)

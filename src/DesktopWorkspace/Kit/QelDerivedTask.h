@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace DesktopWorkspace {
 
@@ -53,6 +54,17 @@ public:
             return;
         m_state->key = key;
         m_timer.start();
+    }
+
+    // Sets the key and gives the value to show for it now: below the threshold the value
+    // worked out at once, from there on the last value written (`latest`), or `none` before
+    // the first, until the new one is written.
+    Value current(const Key &key, qsizetype size, const std::optional<Value> &latest, Value none = Value{})
+    {
+        setKey(key, size);
+        if (size < threshold)
+            return m_state->compute(key);
+        return latest.value_or(std::move(none));
     }
 
     bool isWaiting() const { return m_timer.isActive(); }

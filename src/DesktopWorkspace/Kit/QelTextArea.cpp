@@ -170,13 +170,22 @@ void QelNSTextView::pasteText(const QString &pasted)
         return;
     }
     const Range range = selectedRange();
+    const bool replacesAll = range.start == 0 && range.length == text().size();
     if (m_owner && m_owner->onPaste) {
-        const bool replacesAll = range.start == 0 && range.length == text().size();
         const QString result = replacesAll ? pasted : QString(text()).replace(range.start, range.length, pasted);
-        if (m_owner->onPaste(result))
+        if (m_owner->onPaste(result)) {
+            // The tool has put the text in place (or its preview); the old selection must not
+            // stay highlighted over it.
+            if (replacesAll)
+                showTextStart();
             return;
+        }
     }
     replaceRange(range.start, range.length, pasted);
+    if (replacesAll) {
+        showTextStart();
+        return;
+    }
     setSelectedRange(range.start + pasted.size(), 0);
     ensureCursorVisible();
 }
@@ -394,11 +403,15 @@ void QelTextArea::applyText(const QString &text, bool first)
         ++m_revision;
         if (m_textView->text() != text) {
             const DesignSystem::NumberedTextView::Range saved = m_textView->selectedRange();
+            const qsizetype oldLength = m_textView->text().size();
             ++m_applying;
             m_textView->setText(text);
             --m_applying;
-            if (first) {
-                m_textView->setSelectedRange(0, 0);
+            // A text over a selection of the whole old one (a select-all and paste that the
+            // tool took) is a new text, not an edit of the old.
+            const bool wholeWasSelected = saved.start == 0 && saved.length > 0 && saved.length == oldLength;
+            if (first || wholeWasSelected) {
+                m_textView->showTextStart();
             } else {
                 const auto clamped = clampedSelection({saved}, text.size()).constFirst();
                 m_textView->setSelectedRange(clamped.start, clamped.length);

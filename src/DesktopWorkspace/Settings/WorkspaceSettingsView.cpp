@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -442,6 +443,18 @@ QWidget *QelSettingsWindow::build(QelvarWorkspace &workspace, WorkspaceCoordinat
     connect(&workspace, &QelModel::changed, window, applyAppearance);
     applyAppearance();
     connect(&m_selection, &QelSettingsSelection::tabChanged, window, [this] { updateTitle(); });
+    // A window of settings closes like any other: Escape, Ctrl+W and the platform's close key
+    // (Ctrl+W again on most desktops: one shortcut a key, or neither would fire).
+    QList<QKeySequence> closeKeys{QKeySequence(QKeySequence::Cancel), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!closeKeys.contains(keys))
+            closeKeys.append(keys);
+    }
+    for (const QKeySequence &keys : std::as_const(closeKeys)) {
+        auto *shortcut = new QShortcut(keys, window);
+        shortcut->setObjectName(QStringLiteral("settings.close"));
+        connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), windowSize);
         frame.moveCenter(screen->availableGeometry().center());

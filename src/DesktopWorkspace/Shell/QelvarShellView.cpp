@@ -22,6 +22,7 @@
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
@@ -364,6 +365,8 @@ void QelvarShellView::showPage()
     QWidget *screen = m_screens.value(kind);
     if (!screen) {
         screen = makeScreen(kind);
+        // Escape and pastes behave alike on every screen, built on the frame or not.
+        QelToolScreen::frame(screen);
         m_screens.insert(kind, screen);
         m_toolHost->addWidget(screen);
         showInputOpen(kind);
@@ -647,8 +650,8 @@ void QelvarShellView::chooseFileForTool()
     openFile(dialog.selectedUrls().constFirst());
 }
 
-// Escape reaches the shell when the widget with the focus leaves it alone, so a find field or an
-// editor that uses the key keeps it.
+// Escape reaches the shell when the widget with the focus leaves it alone: a find field or a popup
+// that uses the key keeps it, and a tool screen's frame keeps it for its text fields.
 void QelvarShellView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

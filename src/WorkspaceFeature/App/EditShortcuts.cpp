@@ -1,10 +1,16 @@
 #include "WorkspaceFeature/App/EditShortcuts.h"
 
+#include "DesignSystem/NumberedTextView.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace WorkspaceFeature {
 
@@ -51,7 +57,103 @@ bool apply(View *view, Edit edit, bool perform)
     return false;
 }
 
+using Command = EditShortcuts::Command;
+
+bool clipboardHasText()
+{
+    const QClipboard *clipboard = QApplication::clipboard();
+    return clipboard && !clipboard->text().isEmpty();
+}
+
+// The answers of one kind of view, read through its own interface.
+struct ViewState
+{
+    bool readOnly = true;
+    bool hasText = false;
+    bool hasSelection = false;
+    bool canUndo = false;
+    bool canRedo = false;
+};
+
+bool allows(Command command, const ViewState &state)
+{
+    switch (command) {
+    case Command::undo: return !state.readOnly && state.canUndo;
+    case Command::redo: return !state.readOnly && state.canRedo;
+    case Command::cut: return !state.readOnly && state.hasSelection;
+    case Command::copy: return state.hasSelection;
+    case Command::paste: return !state.readOnly && clipboardHasText();
+    case Command::selectAll: return state.hasText;
+    }
+    return false;
+}
+
+template <typename View>
+void run(View *view, Command command)
+{
+    switch (command) {
+    case Command::undo: view->undo(); break;
+    case Command::redo: view->redo(); break;
+    case Command::cut: view->cut(); break;
+    case Command::copy: view->copy(); break;
+    case Command::paste: view->paste(); break;
+    case Command::selectAll: view->selectAll(); break;
+    }
+}
+
+template <typename Edit>
+ViewState documentState(const Edit *edit)
+{
+    return {edit->isReadOnly(), !edit->document()->isEmpty(), edit->textCursor().hasSelection(),
+            edit->document()->isUndoAvailable(), edit->document()->isRedoAvailable()};
+}
+
+std::optional<ViewState> stateOf(const QWidget *target)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(target))
+        return ViewState{edit->isReadOnly(), !edit->text().isEmpty(), edit->hasSelectedText(),
+                         edit->isUndoAvailable(), edit->isRedoAvailable()};
+    if (auto *edit = qobject_cast<const QPlainTextEdit *>(target))
+        return documentState(edit);
+    if (auto *edit = qobject_cast<const QTextEdit *>(target))
+        return documentState(edit);
+    if (auto *view = qobject_cast<const DesignSystem::NumberedTextView *>(target))
+        return ViewState{view->isReadOnly(), !view->text().isEmpty(), view->selectedRange().length > 0,
+                         view->canUndo(), view->canRedo()};
+    return std::nullopt;
+}
+
 } // namespace
+
+QWidget *EditShortcuts::textTarget(QWidget *focus)
+{
+    for (int level = 0; focus && level < 2; ++level, focus = focus->parentWidget()) {
+        if (stateOf(focus))
+            return focus;
+    }
+    return nullptr;
+}
+
+bool EditShortcuts::canPerform(Command command, QWidget *target)
+{
+    const std::optional<ViewState> state = stateOf(target);
+    return state && allows(command, *state);
+}
+
+bool EditShortcuts::perform(Command command, QWidget *target)
+{
+    if (!canPerform(command, target))
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        run(edit, command);
+    else if (auto *edit = qobject_cast<QPlainTextEdit *>(target))
+        run(edit, command);
+    else if (auto *edit = qobject_cast<QTextEdit *>(target))
+        run(edit, command);
+    else if (auto *view = qobject_cast<DesignSystem::NumberedTextView *>(target))
+        run(view, command); // its paste goes through the view's own insertFromMimeData
+    return true;
+}
 
 void EditShortcuts::install()
 {

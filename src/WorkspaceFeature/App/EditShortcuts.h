@@ -23,6 +23,17 @@ public:
     // Performs the key on `target` when it is handled; false lets the key go on.
     static bool handle(const QKeyEvent &event, QWidget *target, bool perform);
 
+    // The Edit menu's commands, on any text field or text view of the application: a line
+    // edit, a rich or plain text edit, or the design system's numbered text view (the
+    // workspace's editors and result views). A read-only one only copies and selects.
+    enum class Command { undo, redo, cut, copy, paste, selectAll };
+    // The text field or view that `focus` is, or sits in (a viewport); null for any other widget.
+    static QWidget *textTarget(QWidget *focus);
+    // Whether `command` would do something on `target` now.
+    static bool canPerform(Command command, QWidget *target);
+    // Performs `command` on `target`; false when it is not a text target or cannot.
+    static bool perform(Command command, QWidget *target);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -64,6 +64,11 @@ bool QuickTip::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             refresh();
             break;
+        case QEvent::ToolTip:
+            // The control's own help would open a second tip over this one: one tip a control.
+            if (isShown())
+                return true;
+            break;
         default:
             if (event->type() == DesktopWorkspace::QelPasteEnvironment::changedEventType())
                 refresh();

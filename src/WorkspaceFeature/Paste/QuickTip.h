@@ -11,7 +11,8 @@ namespace WorkspaceFeature {
 
 // A small tip under a control while the pointer is over it, in the card's menu look only
 // (outside it the control is left alone). It shows and hides at once, draws over the
-// neighbouring controls, takes no clicks and is hidden from accessibility.
+// neighbouring controls, takes no clicks and is hidden from accessibility. While it shows, the
+// control's own tool tip stays closed.
 class QuickTip : public QObject
 {
     Q_OBJECT

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void shortcutsFollowTheFavorites();
     void aboutHasNoHelpRow();
     void oneWindowThatKeepsTheLastTab();
+    void windowClosesOnItsKeys_data();
+    void windowClosesOnItsKeys();
     void privacyRowShowsThePageAndTheMainWindow();
 
 private:
@@ -289,6 +291,31 @@ void TestWorkspaceSettingsView::oneWindowThatKeepsTheLastTab()
     QCOMPARE(tab.count(), 0);
     owner.show(*m_workspace, coordinator, Tab::about);
     QCOMPARE(owner.window()->windowTitle(), u"About"_qs);
+}
+
+void TestWorkspaceSettingsView::windowClosesOnItsKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addRow("Escape") << QKeyCombination(Qt::Key_Escape);
+    QTest::addRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+}
+
+void TestWorkspaceSettingsView::windowClosesOnItsKeys()
+{
+    QFETCH(QKeyCombination, keys);
+    WorkspaceCoordinator coordinator;
+    QelSettingsWindow &owner = QelSettingsWindow::shared();
+    owner.show(*m_workspace, coordinator, Tab::general);
+    QPointer<QWidget> window = owner.window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // From a control inside it, as a user presses the key.
+    QWidget *control = window->findChild<QAbstractButton *>(u"settings.tab.shortcuts"_qs);
+    QVERIFY(control);
+    control->setFocus();
+    QTest::keyClick(control, keys.key(), keys.keyboardModifiers());
+    QTRY_VERIFY(!window);
+    QVERIFY(!owner.window());
 }
 
 void TestWorkspaceSettingsView::privacyRowShowsThePageAndTheMainWindow()

@@ -41,6 +41,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/FakeClipboard.h"
+#include "Support/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -91,7 +92,7 @@ QStringList titles(const QList<QelPaletteEntry> &entries)
 
 } // namespace
 
-class TestQelvarShellView : public QObject
+class TestQelvarShellView : public QObject, private ShellFixture
 {
     Q_OBJECT
 
@@ -123,26 +124,11 @@ private Q_SLOTS:
     void loadSampleFillsTheToolAndShowsItsInput();
     void toolsWithoutAScreenShowTheStandInPage();
 
-private:
-    QelvarShellView &makeView();
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
-    std::unique_ptr<QelvarWorkspace> m_workspace;
-    std::unique_ptr<WorkspaceCoordinator> m_coordinator;
-    std::unique_ptr<QelvarShellView> m_view;
-    FakeClipboard m_clipboard;
-    QList<QUrl> m_dropped;
 };
 
 void TestQelvarShellView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
-    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
-    m_coordinator = std::make_unique<WorkspaceCoordinator>();
-    m_clipboard.text.reset();
-    m_dropped.clear();
+    setUp();
 }
 
 void TestQelvarShellView::cleanup()
@@ -150,20 +136,7 @@ void TestQelvarShellView::cleanup()
     m_view.reset();
     setAskAIEnabledOverride(std::nullopt);
     QelInputNotice::shared().setMessage(std::nullopt);
-    m_workspace.reset();
-}
-
-QelvarShellView &TestQelvarShellView::makeView()
-{
-    m_view = std::make_unique<QelvarShellView>(*m_workspace, *m_coordinator,
-                                               [this](const QUrl &url) { m_dropped.append(url); });
-    QelEnvironment::set<QelClipboardKey>(m_view.get(), &m_clipboard);
-    m_view->resize(1200, 800);
-    m_view->show();
-    m_view->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_view.get()))
-        qWarning("the shell's window did not become active");
-    return *m_view;
+    tearDown();
 }
 
 void TestQelvarShellView::sidebarListsHomeFavouritesRecentAndTheSections()
@@ -530,7 +503,13 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
     QVERIFY(!m_workspace->paste().pickerOpen());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
 
-    QTest::keyClick(m_view->screen(ToolKind::yaml)->findChild<QelTextArea *>()->textView(), Qt::Key_Escape);
+    // Escape in the tool's text stays there; pressed elsewhere on the screen it goes back.
+    QWidget *yamlText = m_view->screen(ToolKind::yaml)->findChild<QelTextArea *>()->textView();
+    yamlText->setFocus();
+    QTest::keyClick(yamlText, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+    m_view->screen(ToolKind::yaml)->setFocus();
+    QTest::keyClick(m_view->screen(ToolKind::yaml), Qt::Key_Escape);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
     view.back();
     QCOMPARE(m_workspace->page(), QelPage::paste());

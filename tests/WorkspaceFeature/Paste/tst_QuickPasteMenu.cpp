@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace WorkspaceFeature;
 using namespace DesktopWorkspace;
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void footerHints();
     void tipOnlyInTheMenuLook();
     void tipFollowsTheControlsHeight();
+    void oneTipPerControl();
     void panelFill();
     void environmentDefaultsAndNesting();
     void writingTellsTheReadersBelow();
@@ -131,6 +134,35 @@ void tst_QuickPasteMenu::tipFollowsTheControlsHeight()
     QCOMPARE(tip->tipGeometry().top(), 32);
     control->resize(30, 40);
     QCOMPARE(tip->tipGeometry().top(), 44);
+}
+
+// A control with help of its own and a hover tip: the help's tool tip opens only where the
+// hover tip does not show.
+void tst_QuickPasteMenu::oneTipPerControl()
+{
+    QWidget card;
+    card.resize(300, 200);
+    auto *control = new QWidget(&card);
+    control->setGeometry(100, 10, 30, 28);
+    control->setToolTip(u"Copy value"_s);
+    QuickTip *tip = QuickTip::attach(control, u"Copy"_s);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    const auto askForToolTip = [control] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(control, &help);
+        return QToolTip::isVisible();
+    };
+    hover(control, true);
+    QVERIFY(!tip->isShown());
+    QVERIFY(askForToolTip());
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    QelPasteEnvironment::write<PasteMenuStyleKey>(&card, true);
+    hover(control, true);
+    QVERIFY(tip->isShown());
+    QVERIFY(!askForToolTip());
 }
 
 void tst_QuickPasteMenu::panelFill()

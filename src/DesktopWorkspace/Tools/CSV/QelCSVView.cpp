@@ -40,7 +40,7 @@ const QString numbersFlag = QStringLiteral("csv.numbers");
 } // namespace
 
 QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("csv.page"), {0.8, 1.4}, parent)
     , m_model(model)
     , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_task(&QelCSVWork::derive, [this](QelCSVWork::Result result) {
@@ -49,42 +49,19 @@ QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
             present(*m_cached);
     })
 {
-    setObjectName(QStringLiteral("csv.page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
     // Input card: the text with its tints and the first issue under it.
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = QStringLiteral("Paste CSV or TSV\u2026");
-    options.accessibilityIdentifier = QStringLiteral("csv.input");
-    m_editor = new QelTextArea(options);
-    m_editor->setHighlight([](const QString &text) { return QelCSV::inputHighlights(text); },
-                           QelTextArea::HighlightThread::any);
-    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text, tool); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_editorColumn->addWidget(m_large->note());
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_large->isShowing() || m_large->isPreviewing())
-            return;
-        m_shownText = text;
+    InputSpec input;
+    input.editor.placeholder = QStringLiteral("Paste CSV or TSV\u2026");
+    input.editor.accessibilityIdentifier = QStringLiteral("csv.input");
+    makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
     });
+    editor()->setHighlight([](const QString &text) { return QelCSV::inputHighlights(text); },
+                           QelTextArea::HighlightThread::any);
 
     // Output card: the header's controls, the filters bar and the table or JSON.
-    m_outputCard = new QelPaneCard;
-    m_outputCard->setHeader(makeOutputHeader());
+    QWidget *outputHeader = makeOutputHeader();
     auto *output = new QWidget;
     auto *outputColumn = new QVBoxLayout(output);
     outputColumn->setContentsMargins(0, 0, 0, 0);
@@ -103,20 +80,13 @@ QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
     auto *jsonLayout = new QVBoxLayout(m_jsonHost);
     jsonLayout->setContentsMargins(0, 0, 0, 0);
     m_grid = new QelCSVGrid([this](const QelCSVGridAction &action) { handleGridAction(action); });
-    m_grid->setPane(m_outputCard->pane());
     m_output->addWidget(m_emptyState);
     m_output->addWidget(m_progress);
     m_output->addWidget(m_jsonHost);
     m_output->addWidget(m_grid);
     outputColumn->addWidget(m_output, 1);
-    m_outputCard->setContent(output);
-
-    m_columns = new QWidget;
-    m_page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
+    makeOutput(outputHeader, output);
+    m_grid->setPane(outputCard()->pane());
 
     connect(&m_model, &QelModel::changed, this, &QelCSVView::evaluate);
     evaluate();
@@ -194,26 +164,6 @@ void QelCSVView::rebuildDelimiterMenu()
     }
 }
 
-void QelCSVView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelCSVView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelCSVView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {0.8, 1.4});
-}
-
 // --- Evaluation ---
 
 void QelCSVView::evaluate()
@@ -222,10 +172,7 @@ void QelCSVView::evaluate()
     const bool sameText = m_haveKey && (draft.text.isSharedWith(m_key.text) || draft.text == m_key.text);
     if (!sameText)
         m_size = decltype(m_task)::thresholdBytes(draft.text);
-    if (!draft.text.isSharedWith(m_shownText) && draft.text != m_shownText) {
-        m_shownText = draft.text;
-        m_large->show(draft.text);
-    }
+    showInput(draft.text);
     QelCSVWork::Key key;
     key.text = draft.text;
     key.options = QelCSV::Options::fromDraft(draft);
@@ -283,16 +230,8 @@ void QelCSVView::refreshEditor()
         for (const QelCSV::Issue &issue : shown->issues)
             tints.insert(issue.line - 1, QelLineTint::error);
     }
-    applyLineTints(tints, *m_editor->textView());
-    const std::optional<QString> message =
-        shown && !shown->issues.isEmpty() ? std::optional(shown->issues.first().message) : std::nullopt;
-    if (message == m_inlineMessage && (m_inlineError || !message))
-        return;
-    m_inlineMessage = message;
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(message);
-    if (m_inlineError)
-        m_editorColumn->insertWidget(1, m_inlineError);
+    applyLineTints(tints, *editor()->textView());
+    showInlineError(shown && !shown->issues.isEmpty() ? std::optional(shown->issues.first().message) : std::nullopt);
 }
 
 void QelCSVView::refreshControls()
@@ -311,8 +250,8 @@ void QelCSVView::refreshControls()
     input.sort = m_state.sort;
     input.numeric = m_shown ? m_shown->numeric : QList<bool>{};
     input.numbers = options.numbers;
-    const QelCSVScreen::Status status = QelCSVScreen::statusLine(input);
-    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+    const QelCSVScreen::Status line = QelCSVScreen::statusLine(input);
+    status()->setStatus(line.text, line.color, line.facts, line.tone);
 
     m_modePicker->setSelected({json ? 1 : 0});
     const bool chosen = options.delimiter != QelCSVDelimiter::autoDetect;

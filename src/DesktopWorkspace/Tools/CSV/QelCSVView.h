@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVGrid.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVWork.h"
 
@@ -36,10 +37,9 @@ class QelWorkbenchModel;
 // 150,000 UTF-8 bytes at once, from there on (reading, filtering, sorting and writing the
 // JSON) on the thread pool after a pause, the previous result staying on show meanwhile.
 // Main thread only.
-class QelCSVView : public QWidget
+class QelCSVView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     explicit QelCSVView(QelWorkbenchModel &model, QWidget *parent = nullptr);
@@ -62,8 +62,6 @@ public:
     void removeFilter(const QUuid &id);
     void applyEditedFilter(const std::optional<QelCSVFilter> &filter);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelCSVGrid *grid() const { return m_grid; }
     QelCSVFiltersBar *filtersBar() const { return m_filtersBar; }
     QelPopupChip *delimiterChip() const { return m_delimiter; }
@@ -72,17 +70,6 @@ public:
     QStackedWidget *output() const { return m_output; }
     // The editor of the filter being edited, while its popover is open.
     QelCSVFilterEditor *filterEditor() const;
-    QWidget *inlineError() const { return m_inlineError; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void evaluate();
@@ -94,32 +81,19 @@ private:
     void showEditorPopup();
     void closeEditorPopup();
     void rebuildDelimiterMenu();
-    void layoutColumns();
     QWidget *makeOutputHeader();
 
     QelWorkbenchModel &m_model;
     QelCSVScreen::ViewState m_state;
     QelCSVWork::Key m_key;
-    QString m_shownText; // what the editor was last given or gave
     qsizetype m_size = 0;
     bool m_haveKey = false;
     std::optional<QelCSVWork::Result> m_cached;
     std::optional<QelCSVWork::Result> m_shown;
     std::optional<QStringList> m_header; // the header last seen, for the reset on a new one
-    bool m_inputShown = true;
     QelShownOutput *m_shownOutput;
     QelDerivedTask<QelCSVWork::Key, QelCSVWork::Result> m_task;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QelLargeTextInput *m_large;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
-    std::optional<QString> m_inlineMessage;
     QelSegmented *m_modePicker;
     QelPopupChip *m_delimiter;
     QelBarIcon *m_filterToggle;

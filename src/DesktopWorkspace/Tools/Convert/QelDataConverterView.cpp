@@ -37,21 +37,15 @@ constexpr int kColouredLines = 4000;
 } // namespace
 
 QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("convert.page"), {1.0, 1.1}, parent)
     , m_utility(utility)
 {
-    setObjectName(QStringLiteral("convert.page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
     m_sourceChip = new QelPopupChip(QStringLiteral("Auto"), QStringLiteral("input"), false);
     m_sourceChip->setObjectName(QStringLiteral("convert.from"));
     m_sourceChip->setToolTip(QStringLiteral("Input format"));
     auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), 9, m_sourceChip);
     inputHeader->setInput(true);
-    m_inputCard->setHeader(inputHeader);
+    inputCard()->setHeader(inputHeader);
     QelTextArea::Options options;
     options.placeholder = QStringLiteral("Paste JSON, YAML, TOML, XML, CSV, TSV, a query string, JSON Lines or logfmt\u2026");
     options.accessibilityIdentifier = QStringLiteral("convert.input");
@@ -81,13 +75,12 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
     inputLayout->setSpacing(0);
     inputLayout->addWidget(m_editor, 1);
     inputLayout->addWidget(m_previewNote);
-    m_inputCard->setContent(inputColumn);
+    inputCard()->setContent(inputColumn);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (!m_editor->textView()->isReadOnly() && text != m_utility.input(tool))
             m_utility.setInput(tool, text);
     });
 
-    m_outputCard = new QelPaneCard;
     auto *trailing = new QWidget;
     auto *trailingLayout = new QHBoxLayout(trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
@@ -99,18 +92,10 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
     trailingLayout->addWidget(new QelShellActionsSlot);
     auto *outputHeader = new QelCardHeader(QStringLiteral("Output"), 9, trailing);
     outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(outputHeader);
     auto *bodyHost = new QWidget;
     m_bodyLayout = new QVBoxLayout(bodyHost);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_outputCard->setContent(bodyHost);
-
-    m_columns = new QWidget;
-    m_page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
+    makeOutput(outputHeader, bodyHost);
 
     connect(&m_utility, &QelModel::changed, this, &QelDataConverterView::refresh);
     connect(m_utility.textConvert()->work(), &QelTxWork::completedChanged, this, &QelDataConverterView::refresh);
@@ -119,33 +104,6 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
             m_code->setLines(m_lines.value());
     });
     refresh();
-}
-
-void QelDataConverterView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelDataConverterView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelDataConverterView::layoutColumns()
-{
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
 }
 
 void QelDataConverterView::chooseAutoSource()
@@ -179,7 +137,7 @@ void QelDataConverterView::refresh()
     }
     showText(text);
     const auto status = m_state.status();
-    m_status->setStatus(status.text, status.color, status.facts);
+    QelToolScreen::status()->setStatus(status.text, status.color, status.facts);
     m_sourceChip->setTitle(m_state.sourceChipTitle());
     m_targetChip->setTitle(m_target.title());
     fillMenus();

@@ -1,13 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
-#include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
@@ -17,18 +11,13 @@
 namespace DesktopWorkspace {
 
 QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, QelTxInputCard *input, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(name + QStringLiteral(".page"), {1.0, 1.1}, parent)
     , m_name(name)
     , m_input(input)
     , m_lines(QList<QelCodeLine>{})
 {
-    setObjectName(name + QStringLiteral(".page"));
     m_input->setParent(this);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_outputCard = new QelPaneCard;
+    setInputCard(m_input->card());
     auto *cardBody = new QWidget;
     m_cardColumn = new QVBoxLayout(cardBody);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
@@ -37,14 +26,7 @@ QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, QelTxInputCard *input, Q
     m_bodyLayout = new QVBoxLayout(bodyHost);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->addWidget(bodyHost, 1);
-    m_outputCard->setContent(cardBody);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
+    makeOutput(nullptr, cardBody);
 
     connect(&m_lines, &QelLatestWorkBase::valueChanged, this, [this] {
         if (m_code)
@@ -53,21 +35,6 @@ QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, QelTxInputCard *input, Q
 }
 
 QelTxTwoCardPage::~QelTxTwoCardPage() = default;
-
-void QelTxTwoCardPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelTxTwoCardPage::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
-}
 
 void QelTxTwoCardPage::showContent(QWidget *content, const std::optional<QString> &paneValue)
 {

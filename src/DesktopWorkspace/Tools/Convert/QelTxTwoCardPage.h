@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,7 @@ class QelTxInputCard;
 // The frame of the convert pages that edit a whole text: the status line over the input card
 // and the output card side by side (the output alone while the shell closes the input), and an
 // output body that is replaced whole when what it shows changes. Main thread only.
-class QelTxTwoCardPage : public QWidget
+class QelTxTwoCardPage : public QelToolScreen
 {
     Q_OBJECT
 
@@ -30,17 +31,12 @@ public:
     QelTxTwoCardPage(const QString &name, QelTxInputCard *input, QWidget *parent = nullptr);
     ~QelTxTwoCardPage() override;
 
-    QelStatus *status() const { return m_status; }
     QelTxInputCard *input() const { return m_input; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
     QWidget *body() const { return m_body; }
-
-    void setInputShown(bool shown);
 
 protected:
     // A bar between the output card's header and its body; the card takes it.
     void setOutputBar(QWidget *bar);
-    void showEvent(QShowEvent *event) override;
 
     // Replaces the output body by `content`; a pane value gives the card's Copy its text.
     void showContent(QWidget *content, const std::optional<QString> &paneValue);
@@ -50,15 +46,11 @@ protected:
 
 private:
     QString m_name;
-    QelStatus *m_status;
     QelTxInputCard *m_input;
-    QelPaneCard *m_outputCard;
-    QWidget *m_columns;
     QVBoxLayout *m_cardColumn;
     QVBoxLayout *m_bodyLayout;
     QPointer<QWidget> m_body;
     QPointer<QelCodeView> m_code;
-    bool m_inputShown = true;
     QelLatestWork<QList<QelCodeLine>> m_lines;
 };
 

@@ -182,14 +182,9 @@ QString QelCurlToolView::tabTitle(const QelCurlModel &model, Tab tab)
 }
 
 QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"curl.page"_s, {1.0, 1.1}, parent)
     , m_model(model)
 {
-    setObjectName(u"curl.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
     auto *bar = new QelCurlEdge(QelCurlEdge::Edge::bottom, CraftelColor::hairline, CraftelColor::surface);
     bar->setObjectName(u"curl.bar"_s);
     bar->setFixedHeight(52);
@@ -205,56 +200,28 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
     m_barLayout->addWidget(m_share);
     m_barLayout->addWidget(m_copyURL);
 
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(u"cURL"_s, QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = u"curl https://\u2026"_s;
-    options.fontSize = 12;
-    options.lineHeight = 20;
-    options.horizontalInset = 16;
-    options.verticalInset = 12;
-    options.wraps = true;
-    options.truncatesLines = false;
-    options.showsLineNumbers = false;
-    options.accessibilityIdentifier = u"curl.command"_s;
-    m_editor = new QelTextArea(options);
-    m_editor->setObjectName(u"curl.command"_s);
+    addBarAboveCards(bar);
+
+    InputSpec input;
+    input.title = u"cURL"_s;
+    input.editor.placeholder = u"curl https://\u2026"_s;
+    input.editor.fontSize = 12;
+    input.editor.lineHeight = 20;
+    input.editor.horizontalInset = 16;
+    input.editor.verticalInset = 12;
+    input.editor.wraps = true;
+    input.editor.truncatesLines = false;
+    input.editor.showsLineNumbers = false;
+    input.editor.accessibilityIdentifier = u"curl.command"_s;
     // A command too long to lay out shows its beginning, read-only; the model keeps it whole.
-    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text); });
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_large->isShowing())
-            return;
-        m_shownText = text;
+    makeInput(input, [this](const QString &text) {
         if (!text.isSharedWith(m_model.text()) && text != m_model.text())
             m_model.setText(text);
     });
-    auto *editorBox = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorBox);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_editorColumn->addWidget(m_large->note());
-    m_inputCard->setContent(editorBox);
+    editor()->setObjectName(u"curl.command"_s);
 
-    m_outputCard = new QelPaneCard;
     m_inspection = new QelCurlInspectionView(m_model);
-    m_outputCard->setContent(m_inspection);
-
-    auto *column = new QWidget;
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    columnLayout->addWidget(bar);
-    m_columns = new QWidget;
-    columnLayout->addWidget(m_columns, 1);
-    page->setContent(column);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
+    makeOutput(nullptr, m_inspection);
 
     connect(&m_model, &QelModel::changed, this, &QelCurlToolView::refresh);
     refresh();
@@ -270,21 +237,6 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
 QelCurlToolView::~QelCurlToolView()
 {
     delete m_sheet;
-}
-
-void QelCurlToolView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelCurlToolView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
 }
 
 void QelCurlToolView::openShareSheet()
@@ -305,12 +257,9 @@ void QelCurlToolView::copyURL()
 
 void QelCurlToolView::refresh()
 {
-    const QelCurlStatus status = m_model.statusLine();
-    m_status->setStatus(status.text, CraftelColor::tertiaryText, status.facts, status.tone);
-    if (!m_model.text().isSharedWith(m_shownText) && m_model.text() != m_shownText) {
-        m_shownText = m_model.text();
-        m_large->show(m_shownText);
-    }
+    const QelCurlStatus line = m_model.statusLine();
+    status()->setStatus(line.text, CraftelColor::tertiaryText, line.facts, line.tone);
+    showInput(m_model.text());
 
     const QelCurlModel::Parsed &parsed = m_model.parsed();
     const std::pair shown{m_model.viewRevision(), m_model.effectiveTab()};
@@ -349,13 +298,10 @@ void QelCurlToolView::updateBar(const QelCurlModel::Parsed &parsed)
 
 void QelCurlToolView::updateEditor(const QelCurlModel::Parsed &parsed)
 {
-    applyLineTints(lineTints(m_model), *m_editor->textView());
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(inlineErrorText(parsed));
-    if (m_inlineError) {
-        m_inlineError->setObjectName(u"curl.inlineError"_s);
-        m_editorColumn->addWidget(m_inlineError);
-    }
+    applyLineTints(lineTints(m_model), *editor()->textView());
+    showInlineError(inlineErrorText(parsed));
+    if (inlineError())
+        inlineError()->setObjectName(u"curl.inlineError"_s);
 }
 
 void QelCurlToolView::updateOutputHeader(bool empty)
@@ -381,7 +327,7 @@ void QelCurlToolView::updateOutputHeader(bool empty)
     m_outputHeader = new QelCardHeader(empty ? u"Output"_s : QString(), 9, new QelShellActionsSlot, m_ribbon);
     m_outputHeader->setRibbon(true);
     m_outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(m_outputHeader);
+    outputCard()->setHeader(m_outputHeader);
 }
 
 } // namespace DesktopWorkspace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlShareSheet.h"
@@ -28,10 +29,9 @@ class QelTextArea;
 // command in the editor and the inspection card, whose header is the ribbon of its six tabs.
 // Everything lives in the workspace's curl model; the screen keeps only whether the share
 // sheet is open. Nothing is sent anywhere. Main thread only.
-class QelCurlToolView : public QWidget
+class QelCurlToolView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     // "Line 3: quote not closed", under the editor; none without a located failure.
@@ -44,30 +44,20 @@ public:
     explicit QelCurlToolView(QelCurlModel &model, QWidget *parent = nullptr);
     ~QelCurlToolView() override;
 
-    QelStatus *status() const { return m_status; }
     QWidget *methodBadge() const { return m_method; }
     QelNetValueField *urlField() const { return m_url; }
     QelBarIcon *shareIcon() const { return m_share; }
     QelBarIcon *copyURLIcon() const { return m_copyURL; }
-    QelTextArea *editor() const { return m_editor; }
-    QWidget *inlineError() const { return m_inlineError; }
     QelCardHeader *outputHeader() const { return m_outputHeader; }
     QList<QAbstractButton *> tabButtons() const { return m_tabButtons; }
     QelCurlInspectionView *inspection() const { return m_inspection; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
     // The open share sheet, if any.
     QelCurlShareSheet *shareSheet() const { return m_sheet; }
     bool isSharing() const { return bool(m_sheet); }
 
-    bool inputShown() const { return m_inputShown; }
-
 public Q_SLOTS:
-    void setInputShown(bool shown);
     void openShareSheet();
     void copyURL();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
@@ -76,21 +66,11 @@ private:
     void updateEditor(const QelCurlModel::Parsed &parsed);
 
     QelCurlModel &m_model;
-    bool m_inputShown = true;
-    QelStatus *m_status;
     QHBoxLayout *m_barLayout;
     QWidget *m_method = nullptr;
     QelNetValueField *m_url = nullptr;
     QelBarIcon *m_share;
     QelBarIcon *m_copyURL;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QVBoxLayout *m_editorColumn;
-    QelLargeTextInput *m_large;
-    QString m_shownText; // the command the editor shows, whole
-    QWidget *m_inlineError = nullptr;
     QelCardHeader *m_outputHeader = nullptr;
     std::optional<bool> m_headerEmpty;
     QWidget *m_ribbon = nullptr;

@@ -279,7 +279,12 @@ void QelDiffTextView::insertFromMimeData(const QMimeData *source)
             return;
         }
     }
+    // A paste over the whole side is a new text, read from its start like every tool input's.
+    const Range range = selectedRange();
+    const bool replacesAll = range.start == 0 && range.length == text().size();
     NumberedTextView::insertFromMimeData(source);
+    if (replacesAll && !isReadOnly())
+        showTextStart();
 }
 
 } // namespace DesktopWorkspace

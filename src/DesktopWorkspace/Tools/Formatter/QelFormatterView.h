@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -20,27 +22,15 @@ class QelTextArea;
 // (tinted, its error line marked and the error under it) and the output card. It keeps no state
 // of its own: the model parses and formats in the background; the page submits the model's
 // inputs again when it comes back on screen and drops the running job when it leaves.
-class QelFormatterView : public QWidget
+class QelFormatterView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     QelFormatterView(QelJSONModel &model, const QString &inputID, QWidget *parent = nullptr);
 
     QelJSONModel &model() const { return m_model; }
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
     QelFormatterOutputPane *outputPane() const { return m_output; }
-    QWidget *inlineError() const { return m_inlineError; }
-    // Shown while the editor holds only the beginning of a text too long to lay out.
-    QLabel *previewNote() const;
-
-    bool inputShown() const { return m_inputShown; }
-    void setInputShown(bool shown);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -48,20 +38,8 @@ protected:
 private:
     void modelChanged();
     void refreshStatus();
-    void layoutColumns();
 
     QelJSONModel &m_model;
-    QString m_shownText;
-    bool m_inputShown = true;
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QelLargeTextInput *m_large;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
-    std::optional<QString> m_inlineText;
     QelFormatterOutputPane *m_output;
     QelLayoutProbe *m_probe;
 };

@@ -103,27 +103,21 @@ QelTableRowSource typeRowSource(const QList<TypeRow> &rows)
             }};
 }
 
-QelTextArea::Options editorOptions(bool asSchema)
+QString placeholderFor(bool asSchema)
 {
-    QelTextArea::Options options;
-    options.placeholder = asSchema ? QStringLiteral("Paste GraphQL SDL or an introspection result…")
-                                   : QStringLiteral("Paste a GraphQL query…");
-    options.accessibilityIdentifier = QStringLiteral("graphql.input");
-    return options;
+    return asSchema ? QStringLiteral("Paste GraphQL SDL or an introspection result…")
+                    : QStringLiteral("Paste a GraphQL query…");
 }
 
-QelCardHeader *inputHeader(bool asSchema)
+QString inputTitle(bool asSchema)
 {
-    auto *header = new QelCardHeader(asSchema ? QStringLiteral("Schema") : QStringLiteral("Query"), QString());
-    header->setInput(true);
-    header->setRibbon(true);
-    return header;
+    return asSchema ? QStringLiteral("Schema") : QStringLiteral("Query");
 }
 
 } // namespace
 
 QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("graphql.page"), {1.0, 1.1}, parent)
     , m_model(model)
     , m_shownOutput(new QelShownOutput(model, ToolKind::graphql, this))
     , m_task([](const Key &key) { return QelGraphQLScreen::outcome(key.text, key.asSchema); },
@@ -133,27 +127,17 @@ QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
                      present(*m_cached);
              })
 {
-    setObjectName(QStringLiteral("graphql.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    m_inputCard->setHeader(inputHeader(false));
-    m_editor = new QelTextArea(editorOptions(false));
-    m_editor->setHighlight([](const QString &text) { return QelLineTokenizer::graphql().highlights(text); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = inputTitle(false);
+    input.editor.placeholder = placeholderFor(false);
+    input.editor.accessibilityIdentifier = QStringLiteral("graphql.input");
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
     });
+    editor()->setHighlight([](const QString &text) { return QelLineTokenizer::graphql().highlights(text); });
 
-    m_outputCard = new QelPaneCard;
     QelSegmented::Item query{0, QStringLiteral("Query")};
     query.icon = query.ribbonIcon = QStringLiteral("route");
     QelSegmented::Item schema{1, QStringLiteral("Schema")};
@@ -163,10 +147,9 @@ QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
     auto *outputHeader = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_mode);
     outputHeader->setRibbon(true);
     outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(outputHeader);
     auto *outputHost = new QWidget;
     m_outputStack = new QStackedLayout(outputHost);
-    m_outputCard->setContent(outputHost);
+    makeOutput(outputHeader, outputHost);
 
     m_queryContent = makeQueryContent();
     m_outputStack->addWidget(m_queryContent);
@@ -176,13 +159,6 @@ QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
     m_types->setObjectName(QStringLiteral("graphql.types"));
     m_types->setSelectable(false);
     m_outputStack->addWidget(m_types);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    layoutColumns();
 
     connect(&m_model, &QelModel::changed, this, &QelGraphQLView::draftChanged);
     draftChanged();
@@ -242,26 +218,6 @@ QWidget *QelGraphQLView::makeQueryContent()
     return qelVerticalScroll(column);
 }
 
-void QelGraphQLView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelGraphQLView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelGraphQLView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
-}
-
 void QelGraphQLView::setMode(int mode)
 {
     m_model.setField(tool, &QelWorkbenchDraft::mode, qint64(mode));
@@ -277,11 +233,11 @@ void QelGraphQLView::draftChanged()
         return;
     if (!sameText) {
         m_size = decltype(m_task)::thresholdBytes(draft.text);
-        m_editor->setText(draft.text);
+        showInput(draft.text);
     }
     if (modeChanged) {
-        m_inputCard->setHeader(inputHeader(asSchema));
-        m_editor->setPlaceholder(editorOptions(asSchema).placeholder);
+        setInputTitle(inputTitle(asSchema));
+        editor()->setPlaceholder(placeholderFor(asSchema));
         m_mode->setSelected({asSchema ? 1 : 0});
     }
     m_secondary = draft.secondary;
@@ -293,11 +249,7 @@ void QelGraphQLView::draftChanged()
     }
     m_key = Key{draft.text, asSchema};
     m_haveKey = true;
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelGraphQLScreen::outcome(m_key.text, m_key.asSchema));
-    else
-        present(m_cached.value_or(QelGraphQLScreen::Outcome(QelGraphQLScreen::Empty{})));
+    present(m_task.current(m_key, m_size, m_cached, QelGraphQLScreen::Empty{}));
 }
 
 void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
@@ -310,18 +262,15 @@ void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
     });
     if (!std::holds_alternative<QList<TypeRow>>(outcome) && m_types->hasRowSource())
         m_types->setRowSource({});
-    const QelGraphQLScreen::Status status = QelGraphQLScreen::statusLine(outcome);
-    m_status->setStatus(status.text, status.color, status.facts);
+    const QelGraphQLScreen::Status line = QelGraphQLScreen::statusLine(outcome);
+    status()->setStatus(line.text, line.color, line.facts);
 
     const auto *failure = std::get_if<Failure>(&outcome);
     QelLineTints tints;
     if (failure)
         tints.insert(int(failure->line - 1), QelLineTint::error);
-    applyLineTints(tints, *m_editor->textView());
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(failure ? std::optional(QelGraphQLScreen::inlineErrorText(*failure)) : std::nullopt);
-    if (m_inlineError)
-        m_editorColumn->addWidget(m_inlineError);
+    applyLineTints(tints, *editor()->textView());
+    showInlineError(failure ? std::optional(QelGraphQLScreen::inlineErrorText(*failure)) : std::nullopt);
 
     const bool asSchema = m_key.asSchema;
     if (const auto *summary = std::get_if<Summary>(&outcome)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 
@@ -27,10 +28,9 @@ class QelWorkbenchModel;
 // The document lives in the workbench model's graphql draft and is read once per change: at
 // once below 150,000 UTF-8 bytes, in the background above (introspection results run to
 // megabytes), showing the newest finished reading meanwhile. Main thread only.
-class QelGraphQLView : public QWidget
+class QelGraphQLView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     explicit QelGraphQLView(QelWorkbenchModel &model, QWidget *parent = nullptr);
@@ -39,8 +39,6 @@ public:
     // Writes the picked mode (0 query, 1 schema) to the draft.
     void setMode(int mode);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelTextArea *variablesEditor() const { return m_variables; }
     QelSegmented *modePicker() const { return m_mode; }
     QWidget *output() const { return m_output; }
@@ -48,14 +46,6 @@ public:
     QelDataTable *typesTable() const { return m_types; }
     QWidget *variablesSection() const { return m_variablesSection; }
     QWidget *warnings() const { return m_warnings; }
-
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Key
@@ -69,7 +59,6 @@ private:
     void present(QelGraphQLScreen::Outcome outcome);
     void showQuery(const QelGraphQLDocument::Summary &summary);
     void showOutput(QWidget *content);
-    void layoutColumns();
     QWidget *makeQueryContent();
 
     QelWorkbenchModel &m_model;
@@ -79,17 +68,9 @@ private:
     QString m_secondary;
     std::optional<QelGraphQLScreen::Outcome> m_cached;
     QelGraphQLScreen::Outcome m_shown = QelGraphQLScreen::Empty{};
-    bool m_inputShown = true;
     QelShownOutput *m_shownOutput;
     QelDerivedTask<Key, QelGraphQLScreen::Outcome> m_task;
 
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
     QelSegmented *m_mode;
     QStackedLayout *m_outputStack;
     QWidget *m_output = nullptr;    // the empty or failure state on show, rebuilt per outcome

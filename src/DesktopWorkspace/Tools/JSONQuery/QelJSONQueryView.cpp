@@ -53,7 +53,7 @@ void releaseInBackground(QelJSONQueryScreen::Evaluation evaluation)
 } // namespace
 
 QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("jsonQuery.page"), {1.15, 1.0}, parent)
     , m_model(model)
     , m_shownOutput(new QelShownOutput(model, ToolKind::jsonQuery, this))
     , m_task([](const QelJSONQueryTool::Input &key) { return QelJSONQueryScreen::evaluate(key); },
@@ -65,35 +65,19 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
                      releaseInBackground(std::move(*previous));
              })
 {
-    setObjectName(QStringLiteral("jsonQuery.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
     // Input card: the JSON with its colouring, the match tints and the parse error under it.
-    m_inputCard = new QelPaneCard;
-    auto *header = new QelCardHeader(QStringLiteral("JSON"), QString());
-    header->setInput(true);
-    header->setRibbon(true);
-    m_inputCard->setHeader(header);
-    QelTextArea::Options options;
-    options.placeholder = QStringLiteral("Paste JSON\u2026");
-    options.accessibilityIdentifier = QStringLiteral("jsonQuery.input");
-    m_editor = new QelTextArea(options);
-    m_editor->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = QStringLiteral("JSON");
+    input.editor.placeholder = QStringLiteral("Paste JSON\u2026");
+    input.editor.accessibilityIdentifier = QStringLiteral("jsonQuery.input");
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
     });
+    editor()->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
 
     // Output card: the query bar over the result area.
-    m_outputCard = new QelPaneCard;
     auto *output = new QWidget;
     auto *outputColumn = new QVBoxLayout(output);
     outputColumn->setContentsMargins(0, 0, 0, 0);
@@ -122,16 +106,9 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     auto *resultsLayout = new QVBoxLayout(m_resultsHost);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
-    m_outputCard->setContent(output);
+    makeOutput(nullptr, output);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) { setQuery(text); });
     connect(m_query, &QelQueryField::submitted, this, &QelJSONQueryView::acceptFirstMatch);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    layoutColumns();
 
     connect(&m_model, &QelModel::changed, this, &QelJSONQueryView::draftChanged);
     draftChanged();
@@ -139,14 +116,9 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
 
 void QelJSONQueryView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-    // The shell's actions go at the end of the query bar once the shell provides them.
-    if (const auto actions = QelEnvironment::find<QelShellActionsKey>(this); actions && !findChild<QWidget *>(QStringLiteral("shell.actions"))) {
-        if (auto *bar = m_outputCard->findChild<QelQueryBar *>())
-            bar->addControl(actions(bar));
-    }
+    QelToolScreen::showEvent(event);
+    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
+        addShellActions(bar);
 }
 
 bool QelJSONQueryView::eventFilter(QObject *watched, QEvent *event)
@@ -154,19 +126,6 @@ bool QelJSONQueryView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_resultsHost && event->type() == QEvent::Resize)
         placePopup();
     return QWidget::eventFilter(watched, event);
-}
-
-void QelJSONQueryView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelJSONQueryView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.15, 1.0});
 }
 
 void QelJSONQueryView::setQuery(const QString &query)
@@ -207,14 +166,10 @@ void QelJSONQueryView::draftChanged()
     m_key = QelJSONQueryTool::Input{draft.text, draft.query, jmes};
     m_haveKey = true;
     if (!sameText)
-        m_editor->setText(draft.text);
+        showInput(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelJSONQueryScreen::evaluate(m_key));
-    else
-        present(m_cached.value_or(QelJSONQueryScreen::Evaluation{}));
+    present(m_task.current(m_key, m_size, m_cached));
 }
 
 void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
@@ -224,16 +179,13 @@ void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
     const bool changed = !m_resultsBuilt || state != m_state || QelJSONQueryScreen::showsOtherResults(result, m_shown.result);
     m_state = state;
 
-    const auto status = QelJSONQueryScreen::status(m_key.text, m_key.query, m_key.jmes, result);
-    m_status->setCanFixInput(status.canFixInput);
-    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+    const auto line = QelJSONQueryScreen::status(m_key.text, m_key.query, m_key.jmes, result);
+    status()->setCanFixInput(line.canFixInput);
+    status()->setStatus(line.text, line.color, line.facts, line.tone);
 
     if (evaluation.tints != m_shown.tints || !m_resultsBuilt)
-        applyLineTints(evaluation.tints, *m_editor->textView());
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(QelJSONQueryScreen::inlineError(result));
-    if (m_inlineError)
-        m_editorColumn->addWidget(m_inlineError);
+        applyLineTints(evaluation.tints, *editor()->textView());
+    showInlineError(QelJSONQueryScreen::inlineError(result));
 
     m_query->setError(result.queryError.has_value());
     const auto badge = QelJSONQueryScreen::countBadge(m_key.text, m_key.query, m_key.jmes, result);

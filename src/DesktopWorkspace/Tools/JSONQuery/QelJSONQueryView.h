@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryScreen.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
@@ -30,10 +31,9 @@ class QelWorkbenchModel;
 // screen evaluates them itself: while the text is below 150,000 UTF-8 bytes at once, from there
 // on in the background after a pause, showing the newest finished result meanwhile. Main thread
 // only.
-class QelJSONQueryView : public QWidget
+class QelJSONQueryView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     explicit QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent = nullptr);
@@ -47,21 +47,12 @@ public:
     void acceptFirstMatch();
     void copyResult();
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelQueryField *queryField() const { return m_query; }
     QelSegmented *modePicker() const { return m_mode; }
     QLabel *badge() const { return m_badge; }
     QelBarIcon *copyButton() const { return m_copy; }
     QWidget *results() const { return m_results; }
     QelJSONQuerySuggestionsView *suggestionsPopup() const { return m_popup; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,7 +64,6 @@ private:
     void rebuildResults();
     void updatePopup();
     void placePopup();
-    void layoutColumns();
 
     QelWorkbenchModel &m_model;
     QelJSONQueryTool::Input m_key;
@@ -83,18 +73,10 @@ private:
     QelJSONQueryScreen::Evaluation m_shown;
     QelJSONQueryScreen::ResultsState m_state = QelJSONQueryScreen::ResultsState::pasteJSON;
     bool m_resultsBuilt = false;
-    bool m_inputShown = true;
     std::optional<QelJSONQueryTool::Suggestions> m_popupSuggestions; // those the popup shows
     QelShownOutput *m_shownOutput;
     QelDerivedTask<QelJSONQueryTool::Input, QelJSONQueryScreen::Evaluation> m_task;
 
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
     QelSegmented *m_mode;
     QelQueryField *m_query;
     QLabel *m_badge;

@@ -102,16 +102,12 @@ QList<int> QelCIDRView::splitChoices(const CIDR::Block &block)
 }
 
 QelCIDRView::QelCIDRView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"cidr.page"_s, {1.0}, parent, false)
     , m_model(model)
     , m_tool(tool)
     , m_refresh(new QelNetRefresh(model, tool, this))
     , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(u"cidr.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium);
-    page->addToolbarItem(m_status);
 
     auto *content = new QelQueryBarPage(true);
     m_address = new QelQueryField(u"10.0.4.17/20 or 2001:db8::/48"_s, u"cidr"_s, 28);
@@ -137,10 +133,8 @@ QelCIDRView::QelCIDRView(QelWorkbenchModel &model, ToolKind tool, QWidget *paren
     auto *hostLayout = new QVBoxLayout(m_host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     content->setContent(m_host);
-    page->setContent(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: a query bar over the result, no input card.
+    setPageContent(content);
     connect(&m_model, &QelModel::changed, this, &QelCIDRView::draftChanged);
     draftChanged();
 }
@@ -170,28 +164,28 @@ void QelCIDRView::draftChanged()
     // What Copy Output takes: the subnet table when split, else the block's rows.
     QStringList shown;
     if (const auto *invalid = std::get_if<CIDR::Invalid>(&result)) {
-        m_status->setStatus(invalid->title, QelNetColors::statusRed);
-        m_status->setCanFixInput(false);
+        status()->setStatus(invalid->title, QelNetColors::statusRed);
+        status()->setCanFixInput(false);
         next = QelEmptyState::failure(invalid->title, invalid->detail, u"error"_s);
     } else if (const auto *block = std::get_if<CIDR::Block>(&result)) {
-        m_status->setCanFixInput(true);
+        status()->setCanFixInput(true);
         if (split) {
             const CIDR::Split subnets = CIDR::subnets(*block, *split, 256);
-            m_status->setStatus(formatGroupedIntegerEN(subnets.total) + u" subnets"_s, QelNetColors::statusGreen,
+            status()->setStatus(formatGroupedIntegerEN(subnets.total) + u" subnets"_s, QelNetColors::statusGreen,
                                 {u'/' + QString::number(block->prefix) + u" \u2192 /"_s + QString::number(*split)});
             next = makeSplit(subnets);
             shown.append(u"Subnet\tFirst\tLast\tHosts"_s);
             for (const CIDR::Subnet &subnet : subnets.rows)
                 shown.append(QStringList{subnet.cidr, subnet.first, subnet.last, subnet.hosts}.join(u'\t'));
         } else {
-            m_status->setStatus(u"Valid CIDR"_s, QelNetColors::statusGreen, {block->isIPv6 ? u"IPv6"_s : u"IPv4"_s});
+            status()->setStatus(u"Valid CIDR"_s, QelNetColors::statusGreen, {block->isIPv6 ? u"IPv6"_s : u"IPv4"_s});
             next = makeBlock(*block);
             for (const CIDR::Row &row : block->rows)
                 shown.append(row.key + u": "_s + row.value);
         }
     } else {
-        m_status->setStatus(QString(), QelNetColors::secondaryText);
-        m_status->setCanFixInput(true);
+        status()->setStatus(QString(), QelNetColors::secondaryText);
+        status()->setCanFixInput(true);
         next = new QelEmptyState(u"cidr"_s, u"Enter an IP or CIDR"_s,
                                  u"IPv4 or IPv6: network, broadcast, host range and subnets."_s);
     }

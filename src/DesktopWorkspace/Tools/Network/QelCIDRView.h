@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Engines/QelCIDRCalculator.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
@@ -24,7 +25,7 @@ class QelWorkbenchModel;
 // split into subnets below. The address lives in the tool's workbench draft (`text`) and the
 // chosen split prefix in its `extra`; everything shown is computed again from the draft on
 // each change. Main thread only.
-class QelCIDRView : public QWidget
+class QelCIDRView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -37,7 +38,6 @@ public:
 
     explicit QelCIDRView(QelWorkbenchModel &model, ToolKind tool = ToolKind::cidr, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
     QelQueryField *addressField() const { return m_address; }
     QLabel *splitLabel() const { return m_splitLabel; }
     QelPopupChip *splitChip() const { return m_splitChip; }
@@ -55,7 +55,6 @@ private:
     ToolKind m_tool;
     QelNetRefresh *m_refresh;
     QelShownOutput *m_shownOutput;
-    QelStatus *m_status;
     QelQueryField *m_address;
     QLabel *m_splitLabel;
     QelPopupChip *m_splitChip;

@@ -120,45 +120,29 @@ QList<HTTP::Header> QelHTTPInspectorView::visibleHeaders(const QList<HTTP::Heade
 }
 
 QelHTTPInspectorView::QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"http.page"_s, {1.0, 1.1}, parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
     , m_reveal(new QelRevealPeriod(15, this))
 {
-    setObjectName(u"http.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(u"Raw HTTP"_s, QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = u"Paste a raw request or response\u2026"_s;
-    options.accessibilityIdentifier = u"http.input"_s;
-    m_editor = new QelTextArea(options);
-    m_editor->setObjectName(u"http.input"_s);
-    m_editor->setHighlight(httpInputHighlights);
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = u"Raw HTTP"_s;
+    input.editor.placeholder = u"Paste a raw request or response\u2026"_s;
+    input.editor.accessibilityIdentifier = u"http.input"_s;
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         if (!sameText(text, m_model.draft(tool).text))
             m_model.setText(text, tool);
     });
+    editor()->setObjectName(u"http.input"_s);
+    editor()->setHighlight(httpInputHighlights);
 
-    m_outputCard = new QelPaneCard;
     auto *output = new QWidget;
     m_outputColumn = new QVBoxLayout(output);
     m_outputColumn->setContentsMargins(0, 0, 0, 0);
     m_outputColumn->setSpacing(0);
-    m_outputCard->setContent(output);
-    m_pane = m_outputCard->pane();
+    makeOutput(nullptr, output);
+    m_pane = outputCard()->pane();
     if (m_pane) {
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelHTTPInspectorView::refilterHeaders);
         connect(m_pane, &QelPaneState::searchingChanged, this, &QelHTTPInspectorView::refilterHeaders);
@@ -174,25 +158,10 @@ QelHTTPInspectorView::QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *pa
             present(m_work.value());
     });
 
-    m_columns = new QelInputOutputColumns(m_inputCard, m_outputCard);
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
     connect(&m_model, &QelModel::changed, this, &QelHTTPInspectorView::draftChanged);
     draftChanged();
     if (!m_header)
         present(m_shown);
-}
-
-bool QelHTTPInspectorView::inputShown() const
-{
-    return m_columns->inputShown();
-}
-
-void QelHTTPInspectorView::setInputShown(bool shown)
-{
-    m_columns->setInputShown(shown);
 }
 
 void QelHTTPInspectorView::draftChanged()
@@ -207,8 +176,8 @@ void QelHTTPInspectorView::draftChanged()
     m_haveDraft = true;
     m_text = draft.text;
     m_mode = draft.mode;
-    if (!textSame && !sameText(m_editor->text(), draft.text))
-        m_editor->setText(draft.text);
+    if (!textSame && !sameText(editor()->text(), draft.text))
+        editor()->setText(draft.text);
     if (qelNetRunsInBackground(draft.text)) {
         m_work.submit(true, [text = draft.text, mode = draft.mode] { return parse(text, mode); });
         return;
@@ -221,16 +190,13 @@ void QelHTTPInspectorView::present(const Parsed &parsed)
 {
     m_shown = parsed;
     const Status line = status(parsed.result);
-    m_status->setStatus(line.text, line.color, line.facts);
+    statusLine()->setStatus(line.text, line.color, line.facts);
 
     QelLineTints tints;
     if (const auto *invalid = std::get_if<HTTP::Invalid>(&parsed.result))
         tints.insert(invalid->line - 1, QelLineTint::error); // tints count lines from 0, the message from 1
-    applyLineTints(tints, *m_editor->textView());
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(inlineError(parsed.result));
-    if (m_inlineError)
-        m_editorColumn->addWidget(m_inlineError);
+    applyLineTints(tints, *editor()->textView());
+    showInlineError(inlineError(parsed.result));
 
     if (m_pane)
         m_pane->setValue(parsed.outputText);
@@ -266,7 +232,7 @@ void QelHTTPInspectorView::rebuildHeader()
     auto *header = new QelCardHeader(empty ? u"Output"_s : QString(), 9, trailing);
     header->setRibbon(true);
     m_header = header;
-    m_outputCard->setHeader(header);
+    outputCard()->setHeader(header);
 }
 
 void QelHTTPInspectorView::refilterHeaders()

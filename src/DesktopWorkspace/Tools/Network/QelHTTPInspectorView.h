@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesktopWorkspace/Engines/QelHTTPInspector.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
@@ -31,10 +32,9 @@ class QelWorkbenchModel;
 // headers (credentials masked) and body in the output card. The text and mode live in the
 // workbench draft. Below 32,000 UTF-8 bytes the page parses at once; larger texts parse in the
 // background while the previous result stays. Main thread only.
-class QelHTTPInspectorView : public QWidget
+class QelHTTPInspectorView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     struct Parsed
@@ -64,17 +64,9 @@ public:
 
     const Parsed &shown() const { return m_shown; }
     bool isWorking() const { return m_work.isWorking(); }
-    QelStatus *statusLine() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
+    QelStatus *statusLine() const { return QelToolScreen::status(); }
     QWidget *resultPane() const { return m_result; }
     QelDataTable *headerTable() const { return m_table; }
-
-    bool inputShown() const;
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
 
 private:
     void draftChanged();
@@ -92,13 +84,6 @@ private:
     bool m_haveDraft = false;
     Parsed m_shown;
 
-    QelStatus *m_status;
-    QelInputOutputColumns *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
     QVBoxLayout *m_outputColumn;
     QWidget *m_header = nullptr;
     bool m_headerIsEmpty = false;

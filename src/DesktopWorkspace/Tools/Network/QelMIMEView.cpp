@@ -120,15 +120,11 @@ QString QelMIMEView::mismatchNote(const QelMIMEInspector::FileReport &report)
 }
 
 QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"mime.page"_s, {1.0}, parent, false)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
     , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(u"mime.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium);
-    page->addToolbarItem(m_status);
     auto *content = new QelQueryBarPage(true);
     m_query = new QelQueryField(u"Extension, MIME type or file"_s, u"search"_s, 28);
     m_query->setObjectName(u"mime.input"_s);
@@ -140,10 +136,8 @@ QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
     auto *hostLayout = new QVBoxLayout(m_host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     content->setContent(m_host);
-    page->setContent(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: a query bar over the result, no input card.
+    setPageContent(content);
     connect(&m_model, &QelModel::changed, this, &QelMIMEView::draftChanged);
     draftChanged();
 }
@@ -165,17 +159,17 @@ void QelMIMEView::draftChanged()
     if (derived.report) {
         switch (derived.report->verdict) {
         case Verdict::match:
-            m_status->setStatus(derived.statusText(), QelNetColors::statusGreen);
+            status()->setStatus(derived.statusText(), QelNetColors::statusGreen);
             break;
         case Verdict::mismatch:
-            m_status->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::warning);
+            status()->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::warning);
             break;
         case Verdict::unknown:
-            m_status->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::info);
+            status()->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::info);
             break;
         }
     } else {
-        m_status->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::info);
+        status()->setStatus(derived.statusText(), QelNetColors::secondaryText, {}, QelStatusTone::info);
     }
 
     QWidget *next = nullptr;

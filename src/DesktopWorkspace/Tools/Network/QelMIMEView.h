@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Engines/QelMIMEInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
@@ -19,7 +20,7 @@ class QelWorkbenchModel;
 // The MIME page: a lookup of extensions, file names and types, or, with a file loaded into
 // the draft (its head in `text`, name in `extra`, size in `secondary`), the sniffing report of
 // that file. Typing drops the file. Everything shown is derived from the draft. Main thread only.
-class QelMIMEView : public QWidget
+class QelMIMEView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -41,7 +42,6 @@ public:
 
     explicit QelMIMEView(QelWorkbenchModel &model, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
     QelQueryField *queryField() const { return m_query; }
     QWidget *results() const { return m_results; }
 
@@ -52,7 +52,6 @@ private:
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
     QelShownOutput *m_shownOutput;
-    QelStatus *m_status;
     QelQueryField *m_query;
     QWidget *m_host;
     QWidget *m_results = nullptr;

@@ -113,47 +113,31 @@ QString QelWebhookInspectorView::signatureText(const Check &check, const QelWork
 }
 
 QelWebhookInspectorView::QelWebhookInspectorView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"webhook.page"_s, {1.0, 1.1}, parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
 {
-    setObjectName(u"webhook.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(u"Payload"_s, QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = u"Paste a webhook payload\u2026"_s;
-    options.accessibilityIdentifier = u"webhook.input"_s;
-    m_editor = new QelTextArea(options);
-    m_editor->setObjectName(u"webhook.input"_s);
-    m_editor->setHighlight([](const QString &text) {
-        return text.size() > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
-    });
-    m_inputCard->setContent(m_editor);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = u"Payload"_s;
+    input.editor.placeholder = u"Paste a webhook payload\u2026"_s;
+    input.editor.accessibilityIdentifier = u"webhook.input"_s;
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         const QString current = m_model.draft(tool).text;
         if (!text.isSharedWith(current) && text != current)
             m_model.setText(text, tool);
     });
+    editor()->setObjectName(u"webhook.input"_s);
+    editor()->setHighlight([](const QString &text) {
+        return text.size() > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
+    });
 
-    m_outputCard = new QelPaneCard;
     buildOutput();
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
         if (qelNetRunsInBackground(m_refresh->draft().text))
             present(m_work.value());
     });
 
-    m_columns = new QelInputOutputColumns(m_inputCard, m_outputCard);
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
     connect(&m_model, &QelModel::changed, this, &QelWebhookInspectorView::draftChanged);
     draftChanged();
 }
@@ -211,17 +195,7 @@ void QelWebhookInspectorView::buildOutput()
     m_body = qelVerticalScroll(body);
     m_body->setObjectName(u"webhook.body"_s);
     column->addWidget(m_body, 1);
-    m_outputCard->setContent(output);
-}
-
-bool QelWebhookInspectorView::inputShown() const
-{
-    return m_columns->inputShown();
-}
-
-void QelWebhookInspectorView::setInputShown(bool shown)
-{
-    m_columns->setInputShown(shown);
+    makeOutput(nullptr, output);
 }
 
 void QelWebhookInspectorView::draftChanged()
@@ -231,8 +205,8 @@ void QelWebhookInspectorView::draftChanged()
         return;
     const QelWorkbenchDraft &draft = m_refresh->draft();
     const bool textChanged = !draft.text.isSharedWith(previousText);
-    if (textChanged && m_editor->text() != draft.text)
-        m_editor->setText(draft.text);
+    if (textChanged && editor()->text() != draft.text)
+        editor()->setText(draft.text);
     if (m_secret->text() != draft.secret)
         m_secret->setText(draft.secret);
     if (m_timestamp->text() != draft.extra)
@@ -251,11 +225,11 @@ void QelWebhookInspectorView::present(const Check &shown)
     const QelWorkbenchDraft &draft = m_refresh->draft();
     const bool empty = draft.text.isEmpty();
     const Status line = status(shown, empty);
-    m_status->setCanFixInput(line.canFixInput);
-    m_status->setStatus(line.text, line.color, line.facts, line.tone);
+    statusLine()->setCanFixInput(line.canFixInput);
+    statusLine()->setStatus(line.text, line.color, line.facts, line.tone);
 
     // The header is made again only when the menu comes or goes, never from the menu's own choice.
-    if (!m_outputCard->header() || m_headerIsEmpty != empty) {
+    if (!outputCard()->header() || m_headerIsEmpty != empty) {
         m_headerIsEmpty = empty;
         auto *trailing = new QWidget;
         auto *trailingRow = new QHBoxLayout(trailing);
@@ -277,7 +251,7 @@ void QelWebhookInspectorView::present(const Check &shown)
         trailingRow->addWidget(new QelShellActionsSlot);
         auto *header = new QelCardHeader(empty ? u"Output"_s : u"Event"_s, 9, trailing);
         header->setRibbon(true);
-        m_outputCard->setHeader(header);
+        outputCard()->setHeader(header);
     }
     if (m_provider)
         m_provider->setTitle(Webhook::title(shown.provider));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
 #include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
@@ -35,10 +36,9 @@ class QelWorkbenchModel;
 // Slack timestamp, provider choice and secret live in the workbench draft; the secret is
 // shown only by its own masked field. Payloads of 32,000 UTF-8 bytes and more are checked in
 // the background while the previous check stays. Main thread only.
-class QelWebhookInspectorView : public QWidget
+class QelWebhookInspectorView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     // Everything the page derives from one draft.
@@ -79,20 +79,15 @@ public:
 
     const Check &shownCheck() const { return m_check; }
     bool isWorking() const { return m_work.isWorking(); }
-    QelStatus *statusLine() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
+    QelStatus *statusLine() const { return QelToolScreen::status(); }
     QelSecretField *secretField() const { return m_secret; }
     QelQueryField *signatureField() const { return m_signature; }
     QelQueryField *timestampField() const { return m_timestamp; }
     QelPopupChip *providerMenu() const { return m_provider; }
     QelNetCard *resultCard() const { return m_card; }
     QWidget *outputBody() const { return m_body; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-    bool inputShown() const;
 
 public Q_SLOTS:
-    void setInputShown(bool shown);
 
 private:
     void draftChanged();
@@ -104,11 +99,6 @@ private:
     QelLatestWork<Check> m_work;
     Check m_check;
 
-    QelStatus *m_status;
-    QelInputOutputColumns *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
     QLabel *m_headerTitle = nullptr;
     QelPopupChip *m_provider = nullptr;
     bool m_headerIsEmpty = false;

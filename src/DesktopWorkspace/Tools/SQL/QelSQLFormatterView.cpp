@@ -40,44 +40,21 @@ QList<QelCodeLine> tintedLines(const QString &output)
 } // namespace
 
 QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("sql.page"), {1.0, 1.1}, parent)
     , m_model(model)
     , m_checkWork(std::nullopt)
     , m_linesWork(std::nullopt)
 {
-    setObjectName(QStringLiteral("sql.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = QStringLiteral("Paste SQL\u2026");
-    options.accessibilityIdentifier = QStringLiteral("sql.input");
-    m_editor = new QelTextArea(options);
-    m_editor->setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterSyntax::Language::sql),
-                           QelTextArea::HighlightThread::any);
-    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setInput(tool, text); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_editorColumn->addWidget(m_large->note());
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_large->isShowing())
-            return;
-        m_shownInput = text;
+    InputSpec input;
+    input.editor.placeholder = QStringLiteral("Paste SQL\u2026");
+    input.editor.accessibilityIdentifier = QStringLiteral("sql.input");
+    makeInput(input, [this](const QString &text) {
         m_model.setInput(tool, text);
-        m_inputCard->sourceMayHaveChanged();
+        inputCard()->sourceMayHaveChanged();
     });
+    editor()->setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterSyntax::Language::sql),
+                           QelTextArea::HighlightThread::any);
 
-    m_outputCard = new QelPaneCard;
     auto *toolbar = new QWidget;
     // Kept at its ideal size: its buttons never squeeze into each other.
     toolbar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -107,18 +84,10 @@ QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent
     auto *outputHeader = new QelCardHeader(QString(), 9, new QelShellActionsSlot, toolbar);
     outputHeader->setRibbon(true);
     outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(outputHeader);
     auto *areaHost = new QWidget;
     m_areaLayout = new QVBoxLayout(areaHost);
     m_areaLayout->setContentsMargins(0, 0, 0, 0);
-    m_outputCard->setContent(areaHost);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    layoutColumns();
+    makeOutput(outputHeader, areaHost);
 
     connect(&m_checkWork, &QelLatestWorkBase::valueChanged, this, [this] {
         m_checked = m_checkWork.value();
@@ -131,32 +100,11 @@ QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent
         }
     });
     connect(&m_model, &QelModel::changed, this, &QelSQLFormatterView::modelChanged);
-    m_shownInput = m_model.input(tool);
-    m_large->show(m_shownInput);
+    showInput(m_model.input(tool));
     modelChanged();
 }
 
 QelSQLFormatterView::~QelSQLFormatterView() = default;
-
-void QelSQLFormatterView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelSQLFormatterView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelSQLFormatterView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
-}
 
 void QelSQLFormatterView::setOption(int (QelUtilityModel::*getter)() const, void (QelUtilityModel::*setter)(int),
                                     int value)
@@ -192,11 +140,8 @@ void QelSQLFormatterView::fillOptionsMenu()
 void QelSQLFormatterView::modelChanged()
 {
     const QString input = m_model.input(tool);
-    if (!input.isSharedWith(m_shownInput) && input != m_shownInput) {
-        m_shownInput = input;
-        m_large->show(input);
-        m_inputCard->sourceMayHaveChanged();
-    }
+    if (showInput(input))
+        inputCard()->sourceMayHaveChanged();
     const QelUtilityContent content = m_model.content(tool, QDateTime::currentDateTime());
     m_state.input = input;
     m_state.working = content.meta == QStringLiteral("Working\u2026");
@@ -251,23 +196,16 @@ void QelSQLFormatterView::render()
     m_state.check.reset();
     if (m_checked && m_checkKey && m_checked->first == *m_checkKey)
         m_state.check = m_checked->second;
-    const QelSQLScreen::Status status = QelSQLScreen::status(m_state);
-    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+    const QelSQLScreen::Status line = QelSQLScreen::status(m_state);
+    status()->setStatus(line.text, line.color, line.facts, line.tone);
 
     const std::optional<QelFormatterIssue> issue =
         QelSQLScreen::hasInput(m_state.input) && m_state.check ? m_state.check->issue : std::nullopt;
     QelLineTints tints;
     if (issue && issue->line)
         tints.insert(*issue->line - 1, QelLineTint::error);
-    applyLineTints(tints, *m_editor->textView());
-    const std::optional<QString> message = issue ? std::optional(QelSQLScreen::inlineMessage(*issue)) : std::nullopt;
-    if (message != m_inlineText) {
-        m_inlineText = message;
-        delete m_inlineError;
-        m_inlineError = inlineErrorRow(message);
-        if (m_inlineError)
-            m_editorColumn->insertWidget(1, m_inlineError);
-    }
+    applyLineTints(tints, *editor()->textView());
+    showInlineError(issue ? std::optional(QelSQLScreen::inlineMessage(*issue)) : std::nullopt);
 
     const bool dimmed = QelSQLScreen::isDimmed(m_state);
     const int keywordCase = m_model.sqlCase();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLScreen.h"
@@ -27,10 +28,9 @@ class QelUtilityModel;
 // utility model owns the input, the options and the formatted text; the page adds the syntax
 // check and the tinting, which for a large input run in the background, once per input
 // revision and dialect (and per output), so the main thread never waits on them.
-class QelSQLFormatterView : public QWidget
+class QelSQLFormatterView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     // From this many UTF-8 bytes on, the check and the tinting run in the background.
@@ -40,9 +40,6 @@ public:
     ~QelSQLFormatterView() override;
 
     const QelSQLScreen::State &state() const { return m_state; }
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
-    QWidget *inlineError() const { return m_inlineError; }
     QelBarIcon *formatButton() const { return m_format; }
     QelBarIcon *minifyButton() const { return m_minify; }
     QelBarIcon *caseButton() const { return m_case; }
@@ -50,12 +47,6 @@ public:
     QWidget *outputArea() const { return m_area; }
     // Fills the options menu as it opens.
     void fillOptionsMenu();
-
-    bool inputShown() const { return m_inputShown; }
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct CheckKey
@@ -73,7 +64,6 @@ private:
     void render();
     void renderOutputArea();
     void setOption(int (QelUtilityModel::*getter)() const, void (QelUtilityModel::*setter)(int), int value);
-    void layoutColumns();
 
     QelUtilityModel &m_model;
     QelSQLScreen::State m_state;
@@ -83,18 +73,7 @@ private:
     std::optional<QList<QelCodeLine>> m_lines;
     QelLatestWork<CheckResult> m_checkWork;
     QelLatestWork<LinesResult> m_linesWork;
-    QString m_shownInput;
-    bool m_inputShown = true;
 
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QelLargeTextInput *m_large;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
-    std::optional<QString> m_inlineText;
     QelBarIcon *m_format;
     QelBarIcon *m_minify;
     QelBarIcon *m_case;

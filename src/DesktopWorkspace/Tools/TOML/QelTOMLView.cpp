@@ -66,7 +66,7 @@ QelTOMLView::Shown QelTOMLView::derive(const QelWorkbenchDraft &draft)
 }
 
 QelTOMLView::QelTOMLView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("toml.page"), {1.0, 1.1}, parent)
     , m_model(model)
     , m_task(&QelTOMLView::derive, [this](Shown shown) {
         m_cached = std::move(shown);
@@ -76,38 +76,14 @@ QelTOMLView::QelTOMLView(QelWorkbenchModel &model, QWidget *parent)
         }
     })
 {
-    setObjectName(QStringLiteral("toml.page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = placeholderFor(0);
-    options.accessibilityIdentifier = QStringLiteral("toml.input");
-    m_editor = new QelTextArea(options);
-    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text, tool); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_editorColumn->addWidget(m_large->note());
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_large->isShowing() || m_large->isPreviewing())
-            return;
-        m_shownText = text;
+    InputSpec input;
+    input.editor.placeholder = placeholderFor(0);
+    input.editor.accessibilityIdentifier = QStringLiteral("toml.input");
+    makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
     });
 
-    m_outputCard = new QelPaneCard;
-    m_outputCard->setHeader(makeOutputHeader());
     m_output = new QStackedWidget;
     m_output->setObjectName(QStringLiteral("toml.output"));
     m_emptyState = new QelEmptyState(QStringLiteral("toml"), QStringLiteral("Paste TOML to format it"),
@@ -118,14 +94,7 @@ QelTOMLView::QelTOMLView(QelWorkbenchModel &model, QWidget *parent)
     m_tree = new QelTOMLTree([this](const QString &id) { toggleCollapsed(id); });
     for (QWidget *page : {m_emptyState, m_progress, m_failureHost, m_codeHost, static_cast<QWidget *>(m_tree)})
         m_output->addWidget(page);
-    m_outputCard->setContent(m_output);
-
-    m_columns = new QWidget;
-    m_page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
+    makeOutput(makeOutputHeader(), m_output);
 
     connect(&m_model, &QelModel::changed, this, &QelTOMLView::evaluate);
     evaluate();
@@ -188,36 +157,12 @@ void QelTOMLView::rebuildConvertMenu()
     }
 }
 
-void QelTOMLView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelTOMLView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelTOMLView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
-}
-
 // --- Evaluation ---
 
 void QelTOMLView::evaluate()
 {
     const QelWorkbenchDraft draft = m_model.draft(tool);
-    const bool sameText = draft.text.isSharedWith(m_shownText) || draft.text == m_shownText;
-    if (!sameText) {
-        m_shownText = draft.text;
-        m_large->show(draft.text);
-    }
+    showInput(draft.text);
     // The task starts again only for a changed draft: closing a tree row keeps a large
     // document's result.
     if (!m_key || *m_key != draft) {
@@ -235,15 +180,15 @@ void QelTOMLView::evaluate()
 void QelTOMLView::present()
 {
     const QelWorkbenchDraft draft = m_model.draft(tool);
-    const QelTOMLScreen::Status status = QelTOMLScreen::statusLine(draft, result());
-    m_status->setStatus(status.text, status.color, status.facts);
+    const QelTOMLScreen::Status line = QelTOMLScreen::statusLine(draft, result());
+    status()->setStatus(line.text, line.color, line.facts);
 
     const bool treeOn = draft.flags.value(treeFlag, false);
     m_viewPicker->setSelected({treeOn ? 1 : 0});
     const QelDataFormat target = QelTOMLTool::target(draft);
     m_convert->setTitle(target.title());
     m_convert->setOn(target != QelDataFormat::toml);
-    m_editor->setPlaceholder(placeholderFor(draft.mode));
+    editor()->setPlaceholder(placeholderFor(draft.mode));
 
     refreshEditor(draft);
     refreshOutput(draft);
@@ -257,11 +202,11 @@ void QelTOMLView::refreshEditor(const QelWorkbenchDraft &draft)
         // The colouring stops for a long input, also while the editor previews its start.
         const auto tooLong = [this] { return m_model.draft(tool).text.size() > QelLineTokenizer::maximumColouredLength; };
         if (highlightMode == 2)
-            m_editor->setHighlight([tooLong](const QString &text) {
+            editor()->setHighlight([tooLong](const QString &text) {
                 return tooLong() ? QList<QelHighlight>{} : toneRanges(text, QelCodeLine::Json{});
             });
         else
-            m_editor->setHighlight([tooLong](const QString &text) {
+            editor()->setHighlight([tooLong](const QString &text) {
                 return tooLong() ? QList<QelHighlight>{} : QelLineTokenizer::toml().highlights(text);
             });
     }
@@ -271,17 +216,11 @@ void QelTOMLView::refreshEditor(const QelWorkbenchDraft &draft)
         for (const int line : shown->errorLines)
             tints.insert(line - 1, QelLineTint::error);
     }
-    applyLineTints(tints, *m_editor->textView());
+    applyLineTints(tints, *editor()->textView());
     std::optional<QString> message;
     if (shown && shown->error)
         message = QStringLiteral("Line %1: ").arg(shown->error->line) + shown->error->message;
-    if (message == m_inlineMessage && (m_inlineError || !message))
-        return;
-    m_inlineMessage = message;
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(message);
-    if (m_inlineError)
-        m_editorColumn->insertWidget(1, m_inlineError);
+    showInlineError(message);
 }
 
 void QelTOMLView::refreshOutput(const QelWorkbenchDraft &draft)
@@ -312,8 +251,8 @@ void QelTOMLView::refreshOutput(const QelWorkbenchDraft &draft)
         m_code = nullptr;
         m_codeText.clear();
         m_tree->setRows(QelTOMLTool::treeRows(*shown.value, shown.info, m_collapsed));
-        if (m_tree->pane() != m_outputCard->pane())
-            m_tree->setPane(m_outputCard->pane());
+        if (m_tree->pane() != outputCard()->pane())
+            m_tree->setPane(outputCard()->pane());
         m_output->setCurrentWidget(m_tree);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
 #include <QSet>
@@ -30,10 +31,9 @@ class QelWorkbenchModel;
 // background result and the closed tree rows are the screen's own. Texts below 150,000 UTF-8
 // bytes are converted at once, larger ones on the thread pool after a pause, the previous
 // result staying on show meanwhile. Main thread only.
-class QelTOMLView : public QWidget
+class QelTOMLView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     // One evaluation's result with what showing it needs, worked out where the result was.
@@ -55,25 +55,12 @@ public:
     void toggleOption(const QString &key, bool defaultValue);
     void toggleCollapsed(const QString &id);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelPopupChip *convertChip() const { return m_convert; }
     QelSegmented *viewPicker() const { return m_viewPicker; }
     QStackedWidget *output() const { return m_output; }
     QelTOMLTree *tree() const { return m_tree; }
-    QWidget *inlineError() const { return m_inlineError; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-    bool inputShown() const { return m_inputShown; }
 
     static Shown derive(const QelWorkbenchDraft &draft);
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void evaluate();
@@ -81,28 +68,15 @@ private:
     void refreshEditor(const QelWorkbenchDraft &draft);
     void refreshOutput(const QelWorkbenchDraft &draft);
     void rebuildConvertMenu();
-    void layoutColumns();
     QWidget *makeOutputHeader();
 
     QelWorkbenchModel &m_model;
     QSet<QString> m_collapsed;
     std::optional<Shown> m_cached;
     std::optional<Shown> m_shown;
-    QString m_shownText; // what the editor was last given or gave
     qsizetype m_size = 0;
-    bool m_inputShown = true;
     QelDerivedTask<QelWorkbenchDraft, Shown> m_task;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QelLargeTextInput *m_large;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
-    std::optional<QString> m_inlineMessage;
     std::optional<qint64> m_highlightMode;
     QelSegmented *m_viewPicker;
     QelPopupChip *m_convert;

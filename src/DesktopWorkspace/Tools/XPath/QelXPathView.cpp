@@ -84,7 +84,7 @@ protected:
 } // namespace
 
 QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("xpath.page"), {1.0, 1.1}, parent)
     , m_model(model)
     , m_shownOutput(new QelShownOutput(model, ToolKind::xpath, this))
     , m_task([](const QelXPathTool::Input &key) { return QelXPathTool::evaluate(key); },
@@ -94,37 +94,21 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
                      present(*m_cached);
              })
 {
-    setObjectName(QStringLiteral("xpath.page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
     // Input card: the XML with its colouring, line tints and the load error under it.
-    m_inputCard = new QelPaneCard;
-    auto *header = new QelCardHeader(QStringLiteral("XML"), QString());
-    header->setInput(true);
-    header->setRibbon(true);
-    m_inputCard->setHeader(header);
-    QelTextArea::Options options;
-    options.placeholder = QStringLiteral("Paste XML\u2026");
-    options.fontSize = 12.5;
-    options.lineHeight = 20;
-    options.accessibilityIdentifier = QStringLiteral("xpath.input");
-    m_editor = new QelTextArea(options);
-    m_editor->setHighlight([](const QString &text) { return QelLineTokenizer::xml().highlights(text); });
-    auto *editorHost = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorHost);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_inputCard->setContent(editorHost);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = QStringLiteral("XML");
+    input.editor.placeholder = QStringLiteral("Paste XML\u2026");
+    input.editor.fontSize = 12.5;
+    input.editor.lineHeight = 20;
+    input.editor.accessibilityIdentifier = QStringLiteral("xpath.input");
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
     });
+    editor()->setHighlight([](const QString &text) { return QelLineTokenizer::xml().highlights(text); });
 
     // Output card: the query bar over the results.
-    m_outputCard = new QelPaneCard;
     auto *output = new QWidget;
     auto *outputColumn = new QVBoxLayout(output);
     outputColumn->setContentsMargins(0, 0, 0, 0);
@@ -148,17 +132,10 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
     auto *resultsLayout = new QVBoxLayout(m_resultsHost);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
-    m_outputCard->setContent(output);
+    makeOutput(nullptr, output);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) {
         m_model.setField(tool, &QelWorkbenchDraft::query, text);
     });
-
-    m_columns = new QWidget;
-    m_page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
 
     connect(&m_model, &QelModel::changed, this, &QelXPathView::draftChanged);
     draftChanged();
@@ -166,27 +143,9 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
 
 void QelXPathView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-    // The shell's actions go at the end of the query bar once the shell provides them.
-    if (const auto actions = QelEnvironment::find<QelShellActionsKey>(this); actions && !findChild<QWidget *>(QStringLiteral("shell.actions"))) {
-        if (auto *bar = m_outputCard->findChild<QelQueryBar *>())
-            bar->addControl(actions(bar));
-    }
-}
-
-void QelXPathView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelXPathView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
+    QelToolScreen::showEvent(event);
+    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
+        addShellActions(bar);
 }
 
 void QelXPathView::pickQuery(const QString &query)
@@ -207,14 +166,10 @@ void QelXPathView::draftChanged()
     m_haveKey = true;
     // The editor compares only what changed: a keystroke in the expression never reads the text.
     if (!sameText)
-        m_editor->setText(draft.text);
+        showInput(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
-    m_task.setKey(m_key, m_size);
-    if (m_size < decltype(m_task)::threshold)
-        present(QelXPathTool::evaluate(m_key));
-    else
-        present(m_cached.value_or(QelXPathTool::Result{}));
+    present(m_task.current(m_key, m_size, m_cached));
 }
 
 void QelXPathView::present(const QelXPathTool::Result &result)
@@ -224,15 +179,12 @@ void QelXPathView::present(const QelXPathTool::Result &result)
     m_shown = result;
     m_state = state;
 
-    const QelXPathScreen::Status status = QelXPathScreen::status(m_key.text, m_key.query, result);
-    m_status->setCanFixInput(status.canFixInput);
-    m_status->setStatus(status.text, status.color, status.facts);
+    const QelXPathScreen::Status line = QelXPathScreen::status(m_key.text, m_key.query, result);
+    status()->setCanFixInput(line.canFixInput);
+    status()->setStatus(line.text, line.color, line.facts);
 
-    applyLineTints(QelXPathScreen::lineTints(result), *m_editor->textView());
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(QelXPathScreen::inlineError(result));
-    if (m_inlineError)
-        m_editorColumn->addWidget(m_inlineError);
+    applyLineTints(QelXPathScreen::lineTints(result), *editor()->textView());
+    showInlineError(QelXPathScreen::inlineError(result));
 
     m_query->setError(result.queryError.has_value());
     const auto trailing = QelXPathScreen::queryTrailing(m_key.text, m_key.query, result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
@@ -28,10 +29,9 @@ class QelXPathMatchList;
 // xpath draft; the screen evaluates them itself: while the text is below 150,000 UTF-8 bytes
 // at once, from there on in the background after a pause, showing the newest finished result
 // meanwhile. It never asks the model for an inspection. Main thread only.
-class QelXPathView : public QWidget
+class QelXPathView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     explicit QelXPathView(QelWorkbenchModel &model, QWidget *parent = nullptr);
@@ -42,20 +42,9 @@ public:
     // A picked example becomes the expression.
     void pickQuery(const QString &query);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelQueryField *queryField() const { return m_query; }
     QLabel *trailing() const { return m_trailing; }
     QWidget *results() const { return m_results; }
-    QelPaneCard *inputCard() const { return m_inputCard; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-public:
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    // Shows or hides the input card, as the shell's input flag says.
-    void setInputShown(bool shown);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,7 +53,6 @@ private:
     void draftChanged();
     void present(const QelXPathTool::Result &result);
     void rebuildResults();
-    void layoutColumns();
     QWidget *makeScalarView();
 
     QelWorkbenchModel &m_model;
@@ -75,18 +63,9 @@ private:
     QelXPathTool::Result m_shown;
     QelXPathScreen::ResultsState m_state = QelXPathScreen::ResultsState::pasteXML;
     bool m_resultsBuilt = false;
-    bool m_inputShown = true;
     QelShownOutput *m_shownOutput;
     QelDerivedTask<QelXPathTool::Input, QelXPathTool::Result> m_task;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
-    QVBoxLayout *m_editorColumn;
-    QWidget *m_inlineError = nullptr;
     QelQueryField *m_query;
     QLabel *m_trailing;
     QWidget *m_resultsHost;
