@@ -33,6 +33,10 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("open Quillbox from your Applications folder."),
              QStringLiteral("open Quillbox from your applications menu.")},
             {QStringLiteral("menu bar icon"), QStringLiteral("tray icon")},
+            // The startup switches: the menu-bar item is a tray icon here, and the Dock the
+            // desktop's taskbar or window list.
+            {QStringLiteral("Show in menu bar"), QStringLiteral("Show in the tray")},
+            {QStringLiteral("Show in Dock"), QStringLiteral("Show in the taskbar")},
             {QStringLiteral("Generated on this Mac"), QStringLiteral("Generated on this computer")},
             {QStringLiteral("Decoding runs on this Mac."), QStringLiteral("Decoding runs on this computer.")},
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},

@@ -100,8 +100,8 @@ QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::L
     , m_loginItem(std::move(loginItem))
     , m_lastPresence(QuillboxAppSettings::effectiveShowInDock(defaults))
     , m_openAtLogin(makeSwitch(QStringLiteral("Open at login"), QStringLiteral("settings.openAtLogin"), this))
-    , m_menuBar(makeSwitch(QStringLiteral("Show in menu bar"), QStringLiteral("settings.showInMenuBar"), this))
-    , m_dock(makeSwitch(QStringLiteral("Show in Dock"), QStringLiteral("settings.showInDock"), this))
+    , m_menuBar(makeSwitch(PlatformWords::adapt(QStringLiteral("Show in menu bar")), QStringLiteral("settings.showInMenuBar"), this))
+    , m_dock(makeSwitch(PlatformWords::adapt(QStringLiteral("Show in Dock")), QStringLiteral("settings.showInDock"), this))
 {
     m_launchAtLogin = m_loginItem.status() == HostPlatform::LoginItem::Status::enabled;
     auto *layout = new QVBoxLayout(this);
@@ -110,9 +110,9 @@ QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::L
     m_loginRow = new QuillboxSettingsRow(QStringLiteral("Open at login"), m_openAtLogin, this);
     layout->addWidget(m_loginRow);
     layout->addWidget(rule(this));
-    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Show in menu bar"), m_menuBar, this));
+    layout->addWidget(new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in menu bar")), m_menuBar, this));
     layout->addWidget(rule(this));
-    m_dockRow = new QuillboxSettingsRow(QStringLiteral("Show in Dock"), m_dock, this);
+    m_dockRow = new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in Dock")), m_dock, this);
     layout->addWidget(m_dockRow);
 
     connect(m_openAtLogin, &QAbstractButton::toggled, this, &QuillboxStartupRows::setLaunchAtLogin);

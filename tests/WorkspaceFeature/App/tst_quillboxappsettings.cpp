@@ -276,7 +276,9 @@ void TestQuillboxAppSettings::platformWords_data()
     QTest::addRow("login items") << u"Allow Quillbox in System Settings → Login Items"_qs
                                  << u"Allow Quillbox in your desktop's settings for startup applications"_qs;
     QTest::addRow("hidden icon") << u"Quillbox’s menu bar icon is hidden"_qs << u"Quillbox’s tray icon is hidden"_qs;
-    QTest::addRow("untouched") << u"Show in Dock"_qs << u"Show in Dock"_qs;
+    QTest::addRow("dock") << u"Show in Dock"_qs << u"Show in the taskbar"_qs;
+    QTest::addRow("menu bar") << u"Show in menu bar"_qs << u"Show in the tray"_qs;
+    QTest::addRow("untouched") << u"Open at login"_qs << u"Open at login"_qs;
 }
 
 void TestQuillboxAppSettings::platformWords()
