@@ -321,6 +321,23 @@ bool mayStartWithDate(QStringView text, char16_t separator)
     return !text.isEmpty() && text.front() == u'[' && !rejects(1);
 }
 
+bool mayStartWithClock(QStringView text)
+{
+    const auto rejects = [&](qsizetype at) {
+        if (at + 3 > text.size())
+            return true;
+        for (qsizetype i = at; i < at + 3; ++i) {
+            if (text[i].unicode() >= 0x80)
+                return false;
+        }
+        const char16_t *d = text.utf16() + at;
+        return !(isDigit(d[0]) && isDigit(d[1]) && d[2] == u':');
+    };
+    if (!rejects(0))
+        return true;
+    return !text.isEmpty() && text.front() == u'[' && !rejects(1);
+}
+
 std::optional<bool> isoLine(QStringView text, IsoLineParts &parts)
 {
     if (!isPlainAscii(text))
