@@ -720,6 +720,26 @@ double numberValue(QStringView written)
     return written.toDouble();
 }
 
+// The extra member of a layout's field. A short ASCII text (an address, a user, an agent)
+// is kept inside the value, one byte a character, rather than copied out of the log.
+QelJSON fieldValue(const LogFeature::LogField &field)
+{
+    const QStringView written = field.valueView();
+    switch (field.valueType()) {
+    case LogFeature::LogField::Type::number: return QelJSON(numberValue(written));
+    case LogFeature::LogField::Type::string:
+        if (written.size() <= QelJSON::inlineLatin1Capacity
+            && std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            char bytes[QelJSON::inlineLatin1Capacity];
+            std::transform(written.begin(), written.end(), bytes, [](QChar c) { return char(c.unicode()); });
+            return QelJSON::fromLatin1(QLatin1StringView(bytes, written.size()));
+        }
+        break;
+    default: break;
+    }
+    return QelJSON(field.value());
+}
+
 // The duration column of a field of milliseconds: a small count written as a number
 // takes its kept text, anything else its own text and the unit.
 QString durationText(const LogFeature::LogField &field)
@@ -781,10 +801,7 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     line.extra.reserve(rest.size());
     for (const LogFeature::LogField *field : rest) {
         // the layouts name their fields with a few words: entries share their keys
-        line.extra.append({QelDataFormat::logfmtKey(field->nameView()),
-                           field->valueType() == LogFeature::LogField::Type::number
-                               ? QelJSON(numberValue(field->valueView()))
-                               : QelJSON(field->value())});
+        line.extra.append({QelDataFormat::logfmtKey(field->nameView()), fieldValue(*field)});
     }
     if (!hasMessage)
         line.message = entry;

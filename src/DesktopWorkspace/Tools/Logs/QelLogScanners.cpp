@@ -213,7 +213,10 @@ bool isPlainAscii(QStringView text)
 
 std::optional<bool> startsEntry(QStringView text)
 {
-    if (!isPlainAscii(text))
+    // the pattern reads at most "[critical" and the unit after it: the rest of the line
+    // cannot change its answer
+    constexpr qsizetype kReach = 16;
+    if (!isPlainAscii(text.first(std::min(text.size(), kReach))))
         return std::nullopt;
     const qsizetype n = text.size();
     const auto digitsAt = [&](qsizetype at, qsizetype count) {
@@ -245,9 +248,19 @@ std::optional<bool> startsEntry(QStringView text)
 
 bool mayBeLevelLine(QStringView text)
 {
-    if (!isPlainAscii(text))
-        return true;
     const qsizetype n = text.size();
+    // The tests below read the first word, the nine units after it, and a bracket and a
+    // level word after leading blanks: the rest of the line cannot change the answer.
+    qsizetype wordEnd = 1;
+    while (wordEnd < n && !isSpace(text[wordEnd].unicode()))
+        ++wordEnd;
+    constexpr qsizetype kAfterWord = 10;
+    constexpr qsizetype kBracketedWord = 12; // "[critical", the unit after it, and room
+    qsizetype blanks = 0;
+    while (blanks < n && isSpace(text[blanks].unicode()))
+        ++blanks;
+    if (!isPlainAscii(text.first(std::min(n, std::max(wordEnd + kAfterWord, blanks + kBracketedWord)))))
+        return true;
     // without the time group: blanks, an optional bracket, the level word
     qsizetype i = 0;
     while (i < n && isSpace(text[i].unicode()))
