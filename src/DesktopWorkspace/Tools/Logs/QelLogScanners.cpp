@@ -49,6 +49,13 @@ bool levelWordAt(QStringView text, qsizetype at)
 {
     static constexpr std::array<QStringView, 10> words{u"trace", u"debug", u"info", u"notice", u"warning",
                                                       u"warn", u"error", u"err", u"critical", u"fatal"};
+    // most lines are turned away by their first letter
+    if (at >= text.size())
+        return false;
+    switch (lower(text[at].unicode())) {
+    case u't': case u'd': case u'i': case u'n': case u'w': case u'e': case u'c': case u'f': break;
+    default: return false;
+    }
     for (const QStringView word : words) {
         if (at + word.size() > text.size())
             continue;
