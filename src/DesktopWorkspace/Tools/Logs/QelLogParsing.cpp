@@ -128,6 +128,9 @@ QString structuredTime(const QString &timestamp)
 
 bool startsWithPanic(QStringView text)
 {
+    // asked of every line: most are turned away by their first unit
+    if (text.isEmpty() || (text.front() != u'p' && text.front() != u'h'))
+        return false;
     return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
 }
 
