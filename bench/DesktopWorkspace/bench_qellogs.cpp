@@ -3,7 +3,8 @@
 // of line alone, and a 1,000,000-line logfmt log of about 50 MB: its parse step alone, a new
 // input with a search term to the first published projection, and a query change on the
 // parsed log. With lnav on the PATH the same search runs through `lnav -n` (a :filter-in and
-// a count of the log lines it leaves) in the same run; lnav is in tools/debian-packages.txt.
+// a count of the log lines it leaves) in the same run, and lnav reads the access log of one
+// kind's parse; lnav is in tools/debian-packages.txt.
 
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
@@ -124,7 +125,9 @@ void BM_QueryChangeOnParsedLog(benchmark::State &state)
     state.counters["shown"] = double(model.projection().shown.size());
 }
 
-void BM_LnavFilterCount(benchmark::State &state)
+// Runs lnav headless over `log` written to a file, with the commands `commands`, once per
+// iteration; the label is the end of its output.
+void runLnav(benchmark::State &state, const QByteArray &log, const QStringList &commands)
 {
     const QString lnav = QStandardPaths::findExecutable(QStringLiteral("lnav"));
     if (lnav.isEmpty()) {
@@ -135,18 +138,31 @@ void BM_LnavFilterCount(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("bench.log"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(logfmtLog());
+    file.write(log);
     file.close();
+    QStringList arguments{QStringLiteral("-n")};
+    for (const QString &command : commands)
+        arguments << QStringLiteral("-c") << command;
+    arguments << path;
     QByteArray output;
     for (auto _ : state) {
         QProcess process;
-        process.start(lnav, {QStringLiteral("-n"), QStringLiteral("-c"), u":filter-in "_qs + kSearch,
-                             QStringLiteral("-c"), QStringLiteral(";SELECT count(*) AS n FROM all_logs"),
-                             path});
+        process.start(lnav, arguments);
         process.waitForFinished(-1);
         output = process.readAllStandardOutput();
     }
     state.SetLabel(output.trimmed().right(40).toStdString());
+}
+
+void BM_LnavFilterCount(benchmark::State &state)
+{
+    runLnav(state, logfmtLog(), {u":filter-in "_qs + kSearch, QStringLiteral(";SELECT count(*) AS n FROM all_logs")});
+}
+
+// lnav reading the 100,000-line access log of BM_ParseLogLinesOneKind/2, to compare with it.
+void BM_LnavAccessLog(benchmark::State &state)
+{
+    runLnav(state, generate(100'000, 2), {QStringLiteral(";SELECT count(*) AS n FROM access_log")});
 }
 
 } // namespace
@@ -157,5 +173,6 @@ BENCHMARK(BM_ParseLogfmtLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LnavAccessLog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -128,6 +128,9 @@ QString structuredTime(const QString &timestamp)
 
 bool startsWithPanic(QStringView text)
 {
+    // asked of every line: most are turned away by their first unit
+    if (text.isEmpty() || (text.front() != u'p' && text.front() != u'h'))
+        return false;
     return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
 }
 
@@ -175,7 +178,7 @@ QString jsonLevelWord(const QelJSON &value)
 
 QelJSON::Member loggerMember(QStringView name)
 {
-    return {QelJSON::Key(QStringLiteral("logger")), QelJSON(name.toString())};
+    return {QelDataFormat::logfmtKey(u"logger"), QelJSON(name.toString())};
 }
 
 void setPlainTime(QelLogLine &line, QString text)
@@ -671,14 +674,16 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 
 bool readThreadLine(QStringView text, int id, QelLogLine &line)
 {
-    if (text.isEmpty() || !(text.front().isDigit() || text.front() == u'[') || !text.contains(u"] "))
+    if (text.isEmpty() || !(text.front().isDigit() || text.front() == u'[')
+        || !(QelLogScanners::mayStartWithDate(text, u'-') || QelLogScanners::mayStartWithClock(text))
+        || !text.contains(u"] "))
         return false;
     const auto match = threadPattern().firstMatch(text);
     if (!match)
         return false;
     setPlain(line, text, id, levelWord(match->captured(text, 3)), cut(match->captured(text, 5)));
     setPlainTime(line, cut(match->captured(text, 1)));
-    line.extra.append({QelJSON::Key(QStringLiteral("thread")), QelJSON(match->captured(text, 2).toString())});
+    line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(match->captured(text, 2).toString())});
     line.extra.append(loggerMember(match->captured(text, 4)));
     return true;
 }
@@ -707,6 +712,50 @@ bool readGoLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// A number field's value as toDouble() reads it. The layouts write their numbers as plain
+// digits, which are read here without the locale machinery, to the same double.
+double numberValue(QStringView written)
+{
+    constexpr qsizetype kExactDigits = 15;
+    if (!written.isEmpty() && written.size() <= kExactDigits
+        && std::all_of(written.begin(), written.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return plainInteger(written);
+    return written.toDouble();
+}
+
+// The extra member of a layout's field. A short ASCII text (an address, a user, an agent)
+// is kept inside the value, one byte a character, rather than copied out of the log.
+QelJSON fieldValue(const LogFeature::LogField &field)
+{
+    const QStringView written = field.valueView();
+    switch (field.valueType()) {
+    case LogFeature::LogField::Type::number: return QelJSON(numberValue(written));
+    case LogFeature::LogField::Type::string:
+        if (written.size() <= QelJSON::inlineLatin1Capacity
+            && std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            char bytes[QelJSON::inlineLatin1Capacity];
+            std::transform(written.begin(), written.end(), bytes, [](QChar c) { return char(c.unicode()); });
+            return QelJSON::fromLatin1(QLatin1StringView(bytes, written.size()));
+        }
+        break;
+    default: break;
+    }
+    return QelJSON(field.value());
+}
+
+// The duration column of a field of milliseconds: a small count written as a number
+// takes its kept text, anything else its own text and the unit.
+QString durationText(const LogFeature::LogField &field)
+{
+    const QStringView written = field.valueView();
+    constexpr qsizetype kKeptDigits = 3; // plainNumberText keeps the texts of 0 to 1023
+    if (field.valueType() == LogFeature::LogField::Type::number && !written.isEmpty()
+        && written.size() <= kKeptDigits && (written.size() == 1 || written.front() != u'0')
+        && std::all_of(written.begin(), written.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return plainNumberText(QelJSON(plainInteger(written)), true);
+    return field.value() + QStringLiteral("ms");
+}
+
 // A line none of the layouts above reads but the log engine recognises (syslog, access
 // logs, container prefixes, Windows events, the timestamp and level prefixes): the entry
 // takes the engine's own reading of it, so that Home, the paste analysis and this tool
@@ -729,6 +778,8 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     QString timestamp;
     QelLogRequestFields request;
     bool hasMessage = false;
+    // the fields no column takes, gathered first so that the entry's list is made at its size
+    QVarLengthArray<const LogFeature::LogField *, 16> rest;
     for (const LogFeature::LogField &field : std::as_const(fields)) {
         const QStringView name = field.nameView();
         if (name == u"time" && timestamp.isEmpty()) {
@@ -745,13 +796,15 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
         } else if (name == u"status") {
             line.status = field.value();
         } else if (name == u"duration_ms") {
-            line.duration = field.value() + QStringLiteral("ms");
+            line.duration = durationText(field);
         } else if (name != u"stack_trace") {
-            line.extra.append({QelJSON::Key(field.name()),
-                               field.valueType() == LogFeature::LogField::Type::number
-                                   ? QelJSON(field.valueView().toDouble())
-                                   : QelJSON(field.value())});
+            rest.append(&field);
         }
+    }
+    line.extra.reserve(rest.size());
+    for (const LogFeature::LogField *field : rest) {
+        // the layouts name their fields with a few words: entries share their keys
+        line.extra.append({QelDataFormat::logfmtKey(field->nameView()), fieldValue(*field)});
     }
     if (!hasMessage)
         line.message = entry;

@@ -49,6 +49,13 @@ bool levelWordAt(QStringView text, qsizetype at)
 {
     static constexpr std::array<QStringView, 10> words{u"trace", u"debug", u"info", u"notice", u"warning",
                                                       u"warn", u"error", u"err", u"critical", u"fatal"};
+    // most lines are turned away by their first letter
+    if (at >= text.size())
+        return false;
+    switch (lower(text[at].unicode())) {
+    case u't': case u'd': case u'i': case u'n': case u'w': case u'e': case u'c': case u'f': break;
+    default: return false;
+    }
     for (const QStringView word : words) {
         if (at + word.size() > text.size())
             continue;
@@ -213,7 +220,10 @@ bool isPlainAscii(QStringView text)
 
 std::optional<bool> startsEntry(QStringView text)
 {
-    if (!isPlainAscii(text))
+    // the pattern reads at most "[critical" and the unit after it: the rest of the line
+    // cannot change its answer
+    constexpr qsizetype kReach = 16;
+    if (!isPlainAscii(text.first(std::min(text.size(), kReach))))
         return std::nullopt;
     const qsizetype n = text.size();
     const auto digitsAt = [&](qsizetype at, qsizetype count) {
@@ -245,9 +255,19 @@ std::optional<bool> startsEntry(QStringView text)
 
 bool mayBeLevelLine(QStringView text)
 {
-    if (!isPlainAscii(text))
-        return true;
     const qsizetype n = text.size();
+    // The tests below read the first word, the nine units after it, and a bracket and a
+    // level word after leading blanks: the rest of the line cannot change the answer.
+    qsizetype wordEnd = 1;
+    while (wordEnd < n && !isSpace(text[wordEnd].unicode()))
+        ++wordEnd;
+    constexpr qsizetype kAfterWord = 10;
+    constexpr qsizetype kBracketedWord = 12; // "[critical", the unit after it, and room
+    qsizetype blanks = 0;
+    while (blanks < n && isSpace(text[blanks].unicode()))
+        ++blanks;
+    if (!isPlainAscii(text.first(std::min(n, std::max(wordEnd + kAfterWord, blanks + kBracketedWord)))))
+        return true;
     // without the time group: blanks, an optional bracket, the level word
     qsizetype i = 0;
     while (i < n && isSpace(text[i].unicode()))
@@ -315,6 +335,23 @@ bool mayStartWithDate(QStringView text, char16_t separator)
         }
         const char16_t *d = text.utf16() + at;
         return !(isDigit(d[0]) && isDigit(d[1]) && isDigit(d[2]) && isDigit(d[3]) && d[4] == separator);
+    };
+    if (!rejects(0))
+        return true;
+    return !text.isEmpty() && text.front() == u'[' && !rejects(1);
+}
+
+bool mayStartWithClock(QStringView text)
+{
+    const auto rejects = [&](qsizetype at) {
+        if (at + 3 > text.size())
+            return true;
+        for (qsizetype i = at; i < at + 3; ++i) {
+            if (text[i].unicode() >= 0x80)
+                return false;
+        }
+        const char16_t *d = text.utf16() + at;
+        return !(isDigit(d[0]) && isDigit(d[1]) && d[2] == u':');
     };
     if (!rejects(0))
         return true;

@@ -35,6 +35,8 @@ std::optional<qsizetype> findClock(QStringView text);
 // false when the text cannot start with \[?dddd followed by `separator` (the ISO and Go
 // layouts' dates); true: run the layout's pattern.
 bool mayStartWithDate(QStringView text, char16_t separator);
+// false when the text cannot start with \[?dd: (a clock); true: run the layout's pattern.
+bool mayStartWithClock(QStringView text);
 // Whether the ISO layout's pattern matches a plain ASCII text, and then its parts; none for
 // other text.
 std::optional<bool> isoLine(QStringView text, IsoLineParts &parts);
