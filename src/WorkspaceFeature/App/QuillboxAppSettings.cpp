@@ -20,6 +20,7 @@
 namespace WorkspaceFeature {
 
 using DesktopWorkspace::QuillboxSettingsRow;
+using HostPlatform::PlatformWords;
 using HostPlatform::UserDefaults;
 
 namespace {
