@@ -69,8 +69,8 @@ const QList<Expected> &expectations()
     using D = QelWorkbenchDraft;
     static const QList<Expected> all{
         {u"json"_s, K::json, uR"("id": 1042)"_s},
-        // yq -o=json of the sample.
-        {u"yaml"_s, K::yaml, uR"("service": "orders")"_s},
+        // yq -y . of the sample: the flow lists laid out as blocks.
+        {u"yaml"_s, K::yaml, u"    methods:\n      - GET\n      - POST\n"_s},
         // The samples are formatted already; xmllint --noblanks and a JSON writer of the TOML.
         {u"xml"_s, K::xml, uR"(<book id="bk101" lang="en"><title>Sample Data Handbook</title>)"_s,
          [](QelvarWorkspace &w) { w.xml().setMinify(true); }},
@@ -155,9 +155,12 @@ const QList<Expected> &expectations()
              QelDevOpsViewState::shared().setEnvMode(1);
              w.workbench().setText(u"APP_ENV=staging\nAPP_ENV=production\nbad key=1\n"_s, K::envDiff);
          }},
-        // Every document of a stream, as yq . writes it.
+        // Every document of a stream converted to JSON, as yq . writes it.
         {u"yaml stream"_s, K::yaml, u"{\n  \"a\": 1\n}\n{\n  \"b\": 2\n}"_s,
-         [](QelvarWorkspace &w) { w.yaml().setText(u"a: 1\n---\nb: 2\n"_s); }},
+         [](QelvarWorkspace &w) {
+             w.yaml().setTarget(QelFormatterTarget::json);
+             w.yaml().setText(u"a: 1\n---\nb: 2\n"_s);
+         }},
         // The ASN.1 tab: openssl asn1parse's prime256v1.
         {u"pem asn1"_s, K::pem, u"OBJECT IDENTIFIER: 1.2.840.10045.3.1.7"_s, draft(K::pem, &D::choice, 1)},
         // The plaintext alone, without its row's label.
