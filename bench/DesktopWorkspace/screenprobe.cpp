@@ -11,7 +11,7 @@
 //   bench/DesktopWorkspace/screenprobe [substring of a tool's name or id ...]
 //
 // Runs offscreen unless QT_QPA_PLATFORM names another platform. QELPROBE_SIZE_MB scales the
-// realistic input (default 5).
+// realistic input (default 5); QELPROBE_DUMP=dir writes every input there too.
 
 #include "QelGapProbe.h"
 
@@ -197,11 +197,21 @@ Figure settle(QuillboxBench::GapProbe &probe, QElapsedTimer &clock)
             break;
     }
     probe.tick();
+    // QELPROBE_GAPS=1: when each longest gap began (CLOCK_MONOTONIC), to find it in a profile
+    // recorded with `perf record -k CLOCK_MONOTONIC`.
+    if (qEnvironmentVariableIsSet("QELPROBE_GAPS"))
+        std::fprintf(stderr, "gap of %.1f ms began at %.6f\n", probe.worst(), probe.worstBegan());
     return {probe.worst(), probe.worstCpu(), clock.elapsed(), clock.elapsed() < 60'000};
 }
 
-Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text)
+Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, const char *name)
 {
+    // QELPROBE_DUMP=dir: each input also goes to dir/<tool>.<name>.txt, for the peers.
+    if (const QString dump = qEnvironmentVariable("QELPROBE_DUMP"); !dump.isEmpty()) {
+        QFile file(dump + u'/' + kind.rawValue() + u'.' + QLatin1StringView(name) + u".txt"_qs);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
     QuillboxBench::GapProbe probe;
     QElapsedTimer clock;
     clock.start();
@@ -255,8 +265,8 @@ int main(int argc, char **argv)
         workspace.selectTool(kind);
         QuillboxBench::runUntil(idle);
         const QString sample = QelToolSample::of(kind, QDateTime::currentDateTimeUtc()).text;
-        const Figure large = feed(workspace, kind, realistic(kind, sample, size));
-        const Figure bad = feed(workspace, kind, hostile(kind, sample));
+        const Figure large = feed(workspace, kind, realistic(kind, sample, size), "large");
+        const Figure bad = feed(workspace, kind, hostile(kind, sample), "hostile");
         QelToolRows::clear(workspace, kind);
         QuillboxBench::runUntil(idle);
         workspace.setPage(QelPage::paste());
