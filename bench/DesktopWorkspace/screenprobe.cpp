@@ -215,7 +215,11 @@ Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, cons
     QuillboxBench::GapProbe probe;
     QElapsedTimer clock;
     clock.start();
-    if (QelToolRows::takesText(kind))
+    // The builder's row hands its text to the token it shares with the decoder; a user pastes
+    // into its payload.
+    if (kind == ToolKind::jwtBuilder)
+        workspace.jwt().setClaims(text);
+    else if (QelToolRows::takesText(kind))
         QelToolRows::setInput(workspace, kind, text);
     else
         QelToolRows::loadSample(workspace, kind, QDateTime::currentDateTimeUtc());
