@@ -3,8 +3,9 @@
 // of realistic text of its kind (its own sample grown to that size) and 1 MB of hostile text
 // (deep nesting, one long line, 100,000 repeats of the characters its format treats
 // specially), and the event loop runs until the screen has nothing left to compute. For each
-// screen the probe prints the longest gap of a 1 ms timer on the main thread (with the main
-// thread's own CPU time in that stretch), and after every screen was cleared and closed again
+// screen the probe prints the longest gap of a 1 ms timer on the main thread in milliseconds
+// (with the main thread's own CPU time in that stretch) and the seconds until the screen had
+// finished its work, and after every screen was cleared and closed again
 // the resident memory beside the idle figure. Target: no gap over 100 ms; memory within 100 MB
 // of idle.
 //
@@ -33,6 +34,8 @@
 #include <QThreadPool>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 using namespace DesktopWorkspace;
 
@@ -228,7 +231,8 @@ Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, cons
 
 QString cell(const Figure &figure)
 {
-    QString text = QString::asprintf("%9.1f %8.1f", figure.gap, figure.cpu);
+    // The time until the screen had nothing left to compute, less the 300 ms of quiet waited for.
+    QString text = QString::asprintf("%9.1f %8.1f %7.1f", figure.gap, figure.cpu, std::max<qint64>(figure.took - 300, 0) / 1000.0);
     if (!figure.finished)
         text += u" (busy after 60 s)"_qs;
     return text;
@@ -256,7 +260,8 @@ int main(int argc, char **argv)
     QuillboxBench::runUntil(idle);
     const double idleMB = residentMB();
 
-    std::printf("%-32s %9s %8s   %9s %8s   %8s\n", "screen", "5MB gap", "cpu", "1MB gap", "cpu", "RSS MB");
+    std::printf("%-32s %9s %8s %7s   %9s %8s %7s   %8s\n", "screen", "5MB gap", "cpu", "done s", "1MB gap", "cpu",
+                "done s", "RSS MB");
     std::fflush(stdout);
     double worst = 0;
     for (const QelToolInfo &row : QelToolInfo::ordered()) {
@@ -281,7 +286,11 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     QuillboxBench::runUntil(idle);
-    std::printf("idle after start %.0f MB; after every screen was cleared and closed %.0f MB; longest gap %.1f ms\n",
-                idleMB, residentMB(), worst);
+    const double closedMB = residentMB();
+    // What of that the allocator only keeps for reuse, against what is still held.
+    malloc_trim(0);
+    std::printf("idle after start %.0f MB; after every screen was cleared and closed %.0f MB (%.0f MB once the allocator "
+                "gave back its free pages); longest gap %.1f ms\n",
+                idleMB, closedMB, residentMB(), worst);
     return 0;
 }
