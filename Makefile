@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts Quillbox
 # make test  installs what is missing, builds and runs the whole test suite
-.PHONY: run test setup
+# make sanitize  the all-screens walk, the shell tests and the fuzz corpora under ASan and UBSan
+.PHONY: run test sanitize setup
 
 setup:
 	tools/setup.sh
@@ -10,3 +11,6 @@ run: setup
 
 test: setup
 	tools/test.sh
+
+sanitize: setup
+	tools/sanitize.sh

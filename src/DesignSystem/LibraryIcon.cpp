@@ -80,7 +80,9 @@ GlyphTable buildGlyphTable(const BuilderTable& builders)
         const QString key = entry.key.toString();
         const QString glyph = entry.glyph.toString();
         if (const auto existing = table.constFind(glyph); existing != table.cend()) {
-            table.insert(key, *existing);
+            // A copy: inserting may move the table's storage, and with it what `existing` points at.
+            const QList<LibraryIconPart> parts = *existing;
+            table.insert(key, parts);
         } else if (const auto builder = builders.constFind(glyph); builder != builders.cend()) {
             table.insert(key, onePart(*builder));
         } else {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 
 namespace DesignSystem {
 
@@ -160,6 +161,32 @@ qsizetype bracketClose(QStringView s, qsizetype i)
     return -1;
 }
 
+// The matching "]" of every "[" a left-to-right scan of `s` reaches (stepping as bracketClose
+// steps, past escapes and code spans), -1 for one without; -2 for a position no "[" of that
+// scan stands at. A scan from any "[" it reaches visits the same positions from there on, so
+// the table gives bracketClose's answer in one pass instead of one pass per bracket.
+QList<qsizetype> bracketCloses(QStringView s)
+{
+    QList<qsizetype> closes(s.size(), -2);
+    QList<qsizetype> open;
+    qsizetype j = 0;
+    while (j < s.size()) {
+        const qsizetype skipped = skipOpaque(s, j);
+        if (skipped != j) {
+            j = skipped;
+            continue;
+        }
+        if (s[j] == u'[') {
+            closes[j] = -1;
+            open.append(j);
+        } else if (s[j] == u']' && !open.isEmpty()) {
+            closes[open.takeLast()] = j;
+        }
+        ++j;
+    }
+    return closes;
+}
+
 // A link destination and optional title in parentheses starting at `i` ("("): the destination
 // and the index after ")", or -1.
 std::pair<QString, qsizetype> linkTail(QStringView s, qsizetype i)
@@ -235,6 +262,18 @@ public:
 private:
     qsizetype m_noCloserFrom[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
     const QChar* m_searched = nullptr; // the text the remembered failures belong to
+    // bracketCloses of each text read, made at its first "[": a text of thousands of unclosed
+    // brackets would otherwise be scanned to its end once for each of them.
+    QHash<std::pair<const QChar*, qsizetype>, QList<qsizetype>> m_bracketCloses;
+
+    qsizetype closingBracket(QStringView s, qsizetype i)
+    {
+        auto found = m_bracketCloses.find({s.data(), s.size()});
+        if (found == m_bracketCloses.end())
+            found = m_bracketCloses.insert({s.data(), s.size()}, bracketCloses(s));
+        const qsizetype close = found->at(i);
+        return close == -2 ? bracketClose(s, i) : close;
+    }
 
 public:
 
@@ -289,7 +328,7 @@ public:
                 continue;
             }
             if (depth < 16 && c == u'[' && !(styles & Style::link)) {
-                const qsizetype close = bracketClose(s, i);
+                const qsizetype close = closingBracket(s, i);
                 if (close > i) {
                     const auto [target, after] = linkTail(s, close + 1);
                     if (after > 0) {

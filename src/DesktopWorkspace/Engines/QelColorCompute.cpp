@@ -189,7 +189,16 @@ Invalid invalid(QStringView input)
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(input);
     const QString title = QStringLiteral("Not a color");
     if (trimmed.startsWith(u'#')) {
-        const QStringList characters = HostPlatform::Text::graphemes(trimmed.sliced(1));
+        // Only the characters up to the first unit that is not a hex digit (and a little past it,
+        // to finish its character) are split: a pasted megabyte of digits is counted, not split.
+        const QStringView digits = trimmed.sliced(1);
+        const qsizetype firstOther =
+            std::find_if(digits.begin(), digits.end(), [](QChar c) { return !isAsciiHexDigit(QStringView(&c, 1)); })
+            - digits.begin();
+        if (firstOther == digits.size())
+            return {QStringLiteral("Invalid hex"), title,
+                    QStringLiteral("A hex color has 3, 4, 6 or 8 digits; this one has %1.").arg(digits.size()), std::nullopt};
+        const QStringList characters = HostPlatform::Text::graphemes(digits.left(firstOther + 1000));
         for (qsizetype i = 0; i < characters.size(); ++i) {
             if (!isAsciiHexDigit(characters[i])) {
                 return {QStringLiteral("Invalid hex"), title,

@@ -31,6 +31,39 @@ void putTime(QByteArray &bytes, quint64 ms)
         bytes[i] = char((ms >> (8 * (5 - i))) & 0xFF);
 }
 
+// The largest 48-bit millisecond count.
+constexpr quint64 maxTime = (quint64(1) << 48) - 1;
+
+// A v7 UUID's counter: the 12 bits of rand_a and the 30 bits of rand_b after the variant.
+constexpr int v7CounterBits = 42;
+constexpr quint64 v7CounterTop = quint64(1) << (v7CounterBits - 1);
+
+quint64 v7Counter(QByteArrayView bytes)
+{
+    return (bigEndian(bytes, 6, 2) & 0x0FFF) << 30 | (bigEndian(bytes, 8, 4) & 0x3FFF'FFFF);
+}
+
+// Writes the counter with the version and variant bits around it; bytes 12 to 15 stay random.
+void putV7Counter(QByteArray &bytes, quint64 counter)
+{
+    const quint64 randA = counter >> 30;
+    const quint64 randB = counter & 0x3FFF'FFFF;
+    bytes[6] = char(0x70 | (randA >> 8));
+    bytes[7] = char(randA & 0xFF);
+    bytes[8] = char(0x80 | (randB >> 24));
+    bytes[9] = char((randB >> 16) & 0xFF);
+    bytes[10] = char((randB >> 8) & 0xFF);
+    bytes[11] = char(randB & 0xFF);
+}
+
+void putULIDRandom(QByteArray &bytes, UInt128 random)
+{
+    for (int i = 15; i >= 6; --i) {
+        bytes[i] = char(uchar(random & 0xFF));
+        random >>= 8;
+    }
+}
+
 QString versionName(int version)
 {
     static const std::array<const char16_t *, 9> names{u"unknown",           u"time-based",   u"DCE security",
@@ -118,36 +151,57 @@ QString label(Kind kind)
 std::optional<QStringList> generate(Kind kind, qsizetype count, bool uppercase, const QDateTime &now,
                                     const QelRandomSource &source)
 {
-    const double seconds = double(now.toMSecsSinceEpoch()) / 1000.0;
-    const double msValue = seconds * 1000;
     // A clock before 1970 (or an unreadable one) counts as 1970.
-    const quint64 ms = std::isnan(msValue) || msValue < 0 ? 0 : quint64(msValue);
+    const qint64 clock = now.isValid() ? now.toMSecsSinceEpoch() : 0;
+    quint64 ms = std::min(quint64(std::max<qint64>(clock, 0)), maxTime);
     QStringList ids;
     ids.reserve(count);
+    // The batch shares one millisecond, so its order comes from a counter rather than from
+    // the clock: a v7 UUID's 42-bit counter (rand_a and the top of rand_b), seeded at random
+    // with its top bit clear so that a batch never runs it over; a ULID's whole 80-bit random
+    // part, raised by one. Should either run over all the same, the batch moves on to the next
+    // millisecond with a fresh seed, which keeps it in order.
+    quint64 counter = 0;
+    UInt128 random = 0;
+    bool seeded = false;
     for (qsizetype i = 0; i < count; ++i) {
         std::optional<QByteArray> bytes = randomBytes(16, source);
         if (!bytes)
             return std::nullopt;
+        QByteArray &b = *bytes;
         switch (kind) {
         case Kind::v4:
-            (*bytes)[6] = char((uchar((*bytes)[6]) & 0x0F) | 0x40);
-            (*bytes)[8] = char((uchar((*bytes)[8]) & 0x3F) | 0x80);
-            ids << uuidText(*bytes);
-            break;
+            b[6] = char((uchar(b[6]) & 0x0F) | 0x40);
+            b[8] = char((uchar(b[8]) & 0x3F) | 0x80);
+            ids << uuidText(b);
+            continue;
         case Kind::v7:
-            putTime(*bytes, ms);
-            (*bytes)[6] = char((uchar((*bytes)[6]) & 0x0F) | 0x70);
-            (*bytes)[8] = char((uchar((*bytes)[8]) & 0x3F) | 0x80);
-            ids << uuidText(*bytes);
-            break;
+            if (seeded && ++counter >> v7CounterBits == 0) {
+                putV7Counter(b, counter);
+            } else {
+                if (seeded)
+                    ms = std::min(ms + 1, maxTime);
+                counter = v7Counter(b) & (v7CounterTop - 1);
+                putV7Counter(b, counter);
+                seeded = true;
+            }
+            putTime(b, ms);
+            ids << uuidText(b);
+            continue;
         case Kind::ulid:
-            putTime(*bytes, ms);
-            ids << ulidText(*bytes);
-            break;
+            if (seeded && ++random >> 80 == 0) {
+                putULIDRandom(b, random);
+            } else {
+                if (seeded)
+                    ms = std::min(ms + 1, maxTime);
+                random = UInt128(bigEndian(b, 6, 2)) << 64 | bigEndian(b, 8, 8);
+                seeded = true;
+            }
+            putTime(b, ms);
+            ids << ulidText(b);
+            continue;
         }
     }
-    if (kind != Kind::v4)
-        std::stable_sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) { return a < b; });
     if (uppercase) {
         for (QString &id : ids)
             id = id.toUpper();

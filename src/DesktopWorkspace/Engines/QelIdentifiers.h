@@ -40,8 +40,10 @@ struct Inspection
     }
 };
 
-// `count` identifiers sharing the millisecond of `now`; v7 and ULID batches sorted. None
-// when the random source fails.
+// `count` identifiers made in the millisecond of `now`. A v7 or ULID batch is strictly
+// increasing by construction (a counter within the millisecond), not by sorting; the rare
+// batch whose counter runs over moves on to the next millisecond. None when the random
+// source fails.
 std::optional<QStringList> generate(Kind kind, qsizetype count, bool uppercase, const QDateTime &now,
                                     const QelRandomSource &source = systemRandomSource());
 // A pasted UUID (braces and "urn:uuid:" allowed) or ULID; none for anything else.

@@ -21,6 +21,14 @@ void setTextColor(QLabel *label, const DesignSystem::CraftelDynamicColor &color)
 {
     qelSetTextColor(label, color);
 }
+
+// An empty state is a few lines; a title that quotes the input (a search for a pasted megabyte)
+// is cut, as wrapping megabytes in a label holds the main thread for a minute.
+QString shortened(const QString &text)
+{
+    constexpr qsizetype limit = 300;
+    return text.size() <= limit ? text : text.left(limit) + u'\u2026';
+}
 } // namespace
 
 QelEmptyState::QelEmptyState(const QString &symbol, const QString &title, const QString &detail,
@@ -44,7 +52,7 @@ QelEmptyState::QelEmptyState(const QString &symbol, const QString &title, const 
     m_glyph->setForeground(tint);
     column->addWidget(m_glyph, 0, Qt::AlignHCenter);
 
-    m_title = new QLabel(title, this);
+    m_title = new QLabel(shortened(title), this);
     m_title->setObjectName(isError ? QStringLiteral("empty.errorTitle") : QStringLiteral("empty.title"));
     m_title->setFont(DesignSystem::CraftelFont::system(15, QFont::DemiBold));
     m_title->setAlignment(Qt::AlignCenter);
@@ -55,14 +63,14 @@ QelEmptyState::QelEmptyState(const QString &symbol, const QString &title, const 
     column->addWidget(m_title); // full width, its lines centred
 
     if (!detail.isEmpty()) {
-        m_detail = new QLabel(detail, this);
+        m_detail = new QLabel(shortened(detail), this);
         m_detail->setFont(DesignSystem::CraftelFont::system(12.5));
         m_detail->setAlignment(Qt::AlignCenter);
         m_detail->setWordWrap(true);
         m_detail->setTextFormat(Qt::PlainText);
         // A wrapped label is given its own width in a centring layout, so it is fixed here: the
         // text's width up to 360, and the height that width needs.
-        const int natural = QFontMetrics(m_detail->font()).horizontalAdvance(detail) + 2;
+        const int natural = QFontMetrics(m_detail->font()).horizontalAdvance(m_detail->text()) + 2;
         m_detail->setFixedWidth(std::min(360, natural));
         m_detail->setFixedHeight(m_detail->heightForWidth(m_detail->width()));
         setTextColor(m_detail, QelControlColor::mutedText);

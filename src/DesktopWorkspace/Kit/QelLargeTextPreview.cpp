@@ -84,6 +84,7 @@ QelLargeTextInput::QelLargeTextInput(QelTextArea *editor, std::function<void(con
     m_note->hide();
     m_editor->onPaste = QelLargeTextPreview::largePasteHook([this](const QString &text) { m_replace(text); });
     m_editor->textView()->installEventFilter(this);
+    m_view = m_editor->textView();
     connect(&m_wholeBytes, &QelLatestWorkBase::valueChanged, this, [this] {
         m_note->setText(QelLargeTextPreview::note(m_shownBytes, m_wholeBytes.value()));
     });
@@ -108,7 +109,9 @@ void QelLargeTextInput::show(const QString &text)
 
 bool QelLargeTextInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor->textView() && m_previewing && QelLargeTextPreview::replaceOnPaste(m_editor, event, m_replace))
+    // The view is compared as kept: its events still come while the editor around it is being
+    // destroyed, when the editor's own members are gone.
+    if (watched == m_view && m_previewing && QelLargeTextPreview::replaceOnPaste(m_editor, event, m_replace))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -68,6 +68,7 @@ protected:
 
 private:
     QelTextArea *m_editor;
+    const QObject *m_view = nullptr; // the editor's text view
     QLabel *m_note;
     std::function<void(const QString &)> m_replace;
     QelLatestWork<qsizetype> m_wholeBytes;

@@ -119,6 +119,14 @@ void QelPaneCard::flipWrap()
 void QelPaneCard::sourceMayHaveChanged()
 {
     const std::optional<QelPaneContext> context = QelEnvironment::find<QelPaneContextKey>(this);
+    if (context && context->sourceRevision) {
+        const quint64 revision = context->sourceRevision();
+        const bool changed = m_lastRevision && *m_lastRevision != revision;
+        m_lastRevision = revision;
+        if (changed)
+            m_pane->setCleared(false);
+        return;
+    }
     std::optional<QelAIInput> source = context ? context->sourceValue() : std::nullopt;
     if (!m_lastSource) {
         m_lastSource = std::move(source);

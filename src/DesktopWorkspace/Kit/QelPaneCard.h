@@ -70,6 +70,8 @@ private:
     QWidget *m_hairlines = nullptr;
     // Outer: whether a source was seen yet; inner: the source seen.
     std::optional<std::optional<QelAIInput>> m_lastSource;
+    // The source's revision seen, when the context tells one.
+    std::optional<quint64> m_lastRevision;
 };
 
 } // namespace DesktopWorkspace

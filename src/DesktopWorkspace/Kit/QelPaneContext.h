@@ -19,6 +19,9 @@ struct QelPaneContext
     std::function<QString()> output;                   // the tool's output text
     std::function<void()> clearInput;                  // clears the tool's input
     std::function<void(const QelAIInput &)> askAI;     // opens Ask AI on an input
+    // Rises when `source` would give another input; cheaper than `source`, which may scan and
+    // redact the whole input. Unset: the cards compare `source` itself.
+    std::function<quint64()> sourceRevision;
 
     std::optional<QelAIInput> sourceValue() const { return source ? source() : std::nullopt; }
     QString outputValue() const { return output ? output() : QString(); }

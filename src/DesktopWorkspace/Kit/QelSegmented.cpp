@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -206,9 +207,12 @@ QelSegmentButton::QelSegmentButton(QelSegmented *owner, int index)
     connect(this, &QAbstractButton::clicked, this, [this] {
         setChecked(isSelectedSegment()); // the owner decides what is selected
         const int id = item().id;
-        if (m_owner->m_action)
-            m_owner->m_action(id);
-        Q_EMIT m_owner->activated(id);
+        // The action may rebuild the owner's screen and this control with it.
+        const QPointer<QelSegmented> owner(m_owner);
+        if (owner->m_action)
+            owner->m_action(id);
+        if (owner)
+            Q_EMIT owner->activated(id);
     });
 }
 

@@ -47,7 +47,7 @@ QelRepairInputWatcher::QelRepairInputWatcher(QelvarWorkspace &workspace,
     , m_workspace(workspace)
     , m_repair(std::move(repair))
     , m_clear(std::move(clear))
-    , m_seen(workspace.aiInput())
+    , m_seen(workspace.aiInputRevision())
 {
     connect(&m_workspace, &QelvarWorkspace::aiInputMayHaveChanged, this, &QelRepairInputWatcher::inputMayHaveChanged);
 }
@@ -55,12 +55,13 @@ QelRepairInputWatcher::QelRepairInputWatcher(QelvarWorkspace &workspace,
 void QelRepairInputWatcher::inputMayHaveChanged()
 {
     // The signal also comes when nothing the input is made of changed.
-    std::optional<QelAIInput> input = m_workspace.aiInput();
-    if (input == m_seen)
+    const quint64 revision = m_workspace.aiInputRevision();
+    if (revision == m_seen)
         return;
-    m_seen = std::move(input);
+    m_seen = revision;
+    // The input itself is built only with a repair on screen to compare it with.
     const std::optional<QelInputRepairState> state = m_repair();
-    if (state && !state->matches(m_seen))
+    if (state && !state->matches(m_workspace.aiInput()))
         m_clear();
 }
 

@@ -32,7 +32,7 @@ private:
     QelvarWorkspace &m_workspace;
     std::function<std::optional<QelInputRepairState>()> m_repair;
     std::function<void()> m_clear;
-    std::optional<QelAIInput> m_seen;
+    quint64 m_seen;
 };
 
 // The window's input repair: the one repair state, the task that builds a proposal off the

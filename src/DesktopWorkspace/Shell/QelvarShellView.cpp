@@ -224,6 +224,7 @@ void QelvarShellView::installToolEnvironment()
     QWidget *host = m_toolHost;
     QelPaneContext context;
     context.source = [this] { return m_workspace.aiInput(); };
+    context.sourceRevision = [this] { return m_workspace.aiInputRevision(); };
     context.output = [this] { return m_workspace.outputText(); };
     context.clearInput = [this] { m_workspace.clearInput(); };
     context.askAI = [this](const QelAIInput &) {

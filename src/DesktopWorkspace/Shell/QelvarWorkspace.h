@@ -141,6 +141,10 @@ public:
     // Cheap enough for every change: the decoded token and the detected escape format are kept
     // for the text they were made from.
     std::optional<QelAIInput> aiInput() const;
+    // Rises whenever what aiInput would give changes, and only then; works it out from what the
+    // input is made of, so that watchers need not build (scan and redact) the input itself on
+    // every change.
+    quint64 aiInputRevision() const;
     // Writes a repair back into the page's tool, through the tool's own setters, only while
     // the page's AI input is still exactly the proposal's input; settings are never written.
     // False when it wrote nothing: a stale proposal, or a page whose AI input is a
@@ -215,6 +219,21 @@ private:
     };
     QelLatestWork<std::optional<TokenForAI>> m_aiTokenWork;
     QString m_aiTokenSubmitted;
+
+    // What aiInput is made of: for a tool whose AI context the workbench builds (scanning and
+    // redacting its whole text), that tool's draft as the workbench holds it; for any other page
+    // the AI input itself, which is cheap.
+    struct AIInputKey
+    {
+        std::optional<ToolKind> tool;
+        std::optional<QelAIInput> input;
+        std::optional<QelWorkbenchDraft> draft;
+        std::optional<QelWorkbenchDraft> completed;
+        friend bool operator==(const AIInputKey &, const AIInputKey &) = default;
+    };
+    AIInputKey aiInputKey() const;
+    mutable std::optional<AIInputKey> m_aiInputKey;
+    mutable quint64 m_aiInputRevision = 0;
 
     void connectAIInputSignals();
     bool writeTokenAheadForAI();

@@ -224,6 +224,31 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     }
 }
 
+QelvarWorkspace::AIInputKey QelvarWorkspace::aiInputKey() const
+{
+    const std::optional<ToolKind> tool = currentTool();
+    // YAML and XML are formatter pages (see aiInput); every other workbench kind takes the
+    // workbench's AI context.
+    if (tool && *tool != ToolKind::yaml && *tool != ToolKind::xml && QelWorkbenchModel::supportedKinds().contains(*tool)) {
+        const auto completed = m_workbench.completed().constFind(*tool);
+        QelWorkbenchDraft draft = m_workbench.draft(*tool);
+        draft.search.clear(); // the row filter is never part of the input
+        return {tool, std::nullopt, std::move(draft),
+                completed == m_workbench.completed().cend() ? std::nullopt : std::optional(*completed)};
+    }
+    return {tool, aiInput(), std::nullopt, std::nullopt};
+}
+
+quint64 QelvarWorkspace::aiInputRevision() const
+{
+    AIInputKey key = aiInputKey();
+    if (!m_aiInputKey || !(*m_aiInputKey == key)) {
+        m_aiInputKey = std::move(key);
+        ++m_aiInputRevision;
+    }
+    return m_aiInputRevision;
+}
+
 void QelvarWorkspace::connectAIInputSignals()
 {
     const auto notify = [this] { Q_EMIT aiInputMayHaveChanged(); };

@@ -320,9 +320,11 @@ LogClassification::LogClassification(std::vector<Piece> pieces)
     for (size_t code = 0; code < m_codeCounts.size(); ++code) {
         const int status = int(code & 7) - 1;
         const int level = int((code >> 3) & 7) - 1;
-        if (status >= 0)
+        // Three bits hold more values than there are classes and levels: those codes are never
+        // made, and their counts (zero) have no entry to go to.
+        if (status >= 0 && size_t(status) < m_statusCounts.size())
             m_statusCounts[size_t(status)] += m_codeCounts[code];
-        if (level >= 0)
+        if (level >= 0 && size_t(level) < m_levelCounts.size())
             m_levelCounts[size_t(level)] += m_codeCounts[code];
         if (code & 64)
             m_traceCount += m_codeCounts[code];

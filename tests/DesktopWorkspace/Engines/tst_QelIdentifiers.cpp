@@ -36,6 +36,17 @@ QString rowValue(const I::Inspection &inspection, const QString &key)
 
 const QDateTime moment = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone::utc());
 
+// A repeatable stand-in for the random source: byte n of the stream is (37 n + 11) mod 256.
+QelRandomSource steppedSource()
+{
+    auto next = std::make_shared<uint>(0);
+    return [next](unsigned char *out, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = uchar((37 * (*next)++ + 11) & 0xFF);
+        return true;
+    };
+}
+
 } // namespace
 
 class TestQelIdentifiers : public QObject
@@ -230,6 +241,92 @@ private Q_SLOTS:
             std::sort(sorted.begin(), sorted.end());
             QCOMPARE(ids, sorted);
         }
+    }
+
+    // The counts the Generators screen offers and the inspector's largest batch: every batch is
+    // well formed, of one millisecond and strictly increasing as made, without sorting.
+    void batchesIncreaseWithinTheMillisecond_data()
+    {
+        QTest::addColumn<I::Kind>("kind");
+        QTest::addColumn<int>("count");
+        for (int count : {10, 25, 100, 1000}) {
+            QTest::addRow("v7 %d", count) << I::Kind::v7 << count;
+            QTest::addRow("ulid %d", count) << I::Kind::ulid << count;
+        }
+    }
+    void batchesIncreaseWithinTheMillisecond()
+    {
+        QFETCH(I::Kind, kind);
+        QFETCH(int, count);
+        for (int round = 0; round < 20; ++round) {
+            const QStringList ids = *I::generate(kind, count, false, moment);
+            QCOMPARE(ids.size(), count);
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                const QString &id = ids.at(i);
+                const auto inspection = I::inspect(id);
+                QVERIFY2(inspection, qPrintable(id));
+                QCOMPARE(rowValue(*inspection, u"Unix ms"_qs), u"1700000000123"_qs);
+                if (kind == I::Kind::v7) {
+                    QCOMPARE(id.size(), 36);
+                    QCOMPARE(id.at(14), u'7');
+                    QVERIFY2(QStringLiteral("89ab").contains(id.at(19)), qPrintable(id));
+                } else {
+                    QCOMPARE(id.size(), 26);
+                }
+                if (i > 0)
+                    QVERIFY2(ids.at(i - 1) < id, qPrintable(ids.at(i - 1) + u" then "_qs + id));
+            }
+        }
+    }
+
+    // What Python's uuid module reads from the same UUIDs (uuid.UUID(s).version, .variant and
+    // .int >> 80 as the time), made from a repeatable source.
+    void peerReadsTheVersionAndVariant_data()
+    {
+        QTest::addColumn<I::Kind>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("version");
+        QTest::addRow("v7") << I::Kind::v7
+                            << QStringList{u"018bcfe5-687b-710e-b358-7da2c7ec1136"_qs,
+                                           u"018bcfe5-687b-710e-b358-7da3173c6186"_qs,
+                                           u"018bcfe5-687b-710e-b358-7da4678cb1d6"_qs}
+                            << 7;
+        QTest::addRow("v4") << I::Kind::v4
+                            << QStringList{u"0b30557a-9fc4-490e-b358-7da2c7ec1136"_qs,
+                                           u"5b80a5ca-ef14-495e-83a8-cdf2173c6186"_qs,
+                                           u"abd0f51a-3f64-49ae-93f8-1d42678cb1d6"_qs}
+                            << 4;
+    }
+    void peerReadsTheVersionAndVariant()
+    {
+        QFETCH(I::Kind, kind);
+        QFETCH(QStringList, expected);
+        QFETCH(int, version);
+        const QStringList ids = *I::generate(kind, 3, false, moment, steppedSource());
+        QCOMPARE(ids, expected);
+        for (const QString &id : ids) {
+            const auto inspection = I::inspect(id);
+            QVERIFY(inspection);
+            QCOMPARE(rowValue(*inspection, u"Version"_qs).section(u' ', 0, 0), QString::number(version));
+            // Python: uuid.RFC_4122, "specified in RFC 4122".
+            QCOMPARE(rowValue(*inspection, u"Variant"_qs), u"RFC 9562"_qs);
+        }
+    }
+
+    // A ULID whose random part is all ones has no successor in its millisecond: the batch goes
+    // on in the next one, still in order.
+    void ulidRunningOverMovesToTheNextMillisecond()
+    {
+        const QelRandomSource ones = [](unsigned char *out, qsizetype count) {
+            std::fill(out, out + count, uchar(0xFF));
+            return true;
+        };
+        const QStringList ids = *I::generate(I::Kind::ulid, 3, false, moment, ones);
+        QStringList times;
+        for (const QString &id : ids)
+            times << rowValue(*I::inspect(id), u"Unix ms"_qs);
+        QCOMPARE(times, (QStringList{u"1700000000123"_qs, u"1700000000124"_qs, u"1700000000125"_qs}));
+        QVERIFY(ids.at(0) < ids.at(1) && ids.at(1) < ids.at(2));
     }
 
     void clockBefore1970CountsAs1970()

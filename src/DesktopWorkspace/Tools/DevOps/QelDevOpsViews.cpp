@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -54,6 +55,16 @@ QelDevOpsCheckRow::QelDevOpsCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);
     setAccessibleName(text);
+}
+
+QLabel *devOpsMoreChecks(qsizetype hidden, const QString &where)
+{
+    auto *note = new QLabel(QLocale().toString(hidden) + (hidden == 1 ? QStringLiteral(" more check") : QStringLiteral(" more checks")) + where);
+    note->setFont(DesignSystem::CraftelFont::system(12));
+    note->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::mutedText));
+    note->setWordWrap(true);
+    note->setObjectName(QStringLiteral("devops.moreChecks"));
+    return note;
 }
 
 QelDevOpsColumn::QelDevOpsColumn(qreal spacing, QWidget *parent)

@@ -44,6 +44,13 @@ private:
     QLabel *m_label;
 };
 
+// A report pane lists at most this many check rows: laying out thousands of them (a manifest
+// set of thousands of documents) would hold the main thread for seconds.
+inline constexpr qsizetype devOpsCheckRowLimit = 50;
+// The line under a check list cut at the limit: how many checks it leaves out, and `where`
+// they are all listed.
+QLabel *devOpsMoreChecks(qsizetype hidden, const QString &where);
+
 // The scrolling column of a report pane.
 class QelDevOpsColumn : public QScrollArea
 {

@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
                            QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")},
                           state.kubeView(), [&state](int view) { state.setKubeView(view); }, parent)
     , m_state(state)
-    , m_result([](const QString &text) { return QelKubernetesEngine::check(text); })
+    , m_result(&QelKubernetesToolView::derive)
 {
     m_checks = new QelDataTable(QelTableColumn::columns(QStringLiteral("70px minmax(0,1fr) 60px"),
                                                         {QStringLiteral("Level"), QStringLiteral("Check"), QStringLiteral("Line")}),
@@ -92,7 +93,26 @@ void QelKubernetesToolView::checkFinished()
     refresh();
 }
 
-void QelKubernetesToolView::fillResources(const Report &report)
+QelKubernetesToolView::Checked QelKubernetesToolView::derive(const QString &text)
+{
+    Checked checked{QelKubernetesEngine::check(text), {}, {}, {}, {}};
+    checked.ordered = QelKubernetesScreen::orderedChecks(&checked.result);
+    const Report *report = std::get_if<Report>(&checked.result);
+    if (!report)
+        return checked;
+    for (int i = 0; i < checked.ordered.size(); ++i) {
+        const Check &check = checked.ordered[i];
+        checked.checkRows.append({i, {levelText(check.level), check.advice, QelKubernetesScreen::lineText(check.line)}});
+    }
+    for (int i = 0; i < report->resources.size(); ++i) {
+        const Resource &resource = report->resources[i];
+        checked.resourceRows.append({i, {resource.kind, resource.name, resource.summary}});
+    }
+    checked.copyText = QelKubernetesScreen::copyText(*report);
+    return checked;
+}
+
+void QelKubernetesToolView::fillResources(const Checked &checked)
 {
     if (m_filledFor == m_published && m_resourcesView)
         return;
@@ -111,12 +131,8 @@ void QelKubernetesToolView::fillResources(const Report &report)
             return badgeCell(text.toUpper(), QelKubernetesScreen::kindBadge(text));
         return QelTableText{text, column == 1, std::nullopt};
     });
-    QList<QelTableRow> rows;
-    for (int i = 0; i < report.resources.size(); ++i) {
-        const Resource &resource = report.resources[i];
-        rows.append({i, {resource.kind, resource.name, resource.summary}});
-    }
-    m_resources->setRows(rows);
+    m_resources->setRows(checked.resourceRows);
+    const Report &report = std::get<Report>(checked.result);
     scroll->addWidget(m_resources);
     if (!report.checks.isEmpty()) {
         auto *checks = new QWidget;
@@ -124,10 +140,15 @@ void QelKubernetesToolView::fillResources(const Report &report)
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(10);
         list->addWidget(new QelDevOpsSection(QStringLiteral("Checks")));
-        for (const Check &check : report.checks)
+        const qsizetype shown = std::min(report.checks.size(), devOpsCheckRowLimit);
+        for (qsizetype i = 0; i < shown; ++i) {
+            const Check &check = report.checks[i];
             list->addWidget(new QelDevOpsCheckRow(check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
                                                                              : DesignSystem::CraftelStatusGlyph::Kind::ok,
                                                   check.shortText));
+        }
+        if (shown < report.checks.size())
+            list->addWidget(devOpsMoreChecks(report.checks.size() - shown, QStringLiteral(" are listed in the Checks view.")));
         scroll->addWidget(checks);
     }
     m_content->addWidget(m_resourcesView);
@@ -135,33 +156,29 @@ void QelKubernetesToolView::fillResources(const Report &report)
 
 void QelKubernetesToolView::refresh()
 {
-    const Result *result = shownOutput(m_result, draftText());
+    const Checked *checked = shownOutput(m_result, draftText());
+    const Result *result = checked ? &checked->result : nullptr;
     const int view = m_state.kubeView();
     m_picker->setSelected({view});
     showDevOpsStatus(*m_status, QelKubernetesScreen::status(result, view));
-    m_ordered = QelKubernetesScreen::orderedChecks(result);
+    m_ordered = checked ? checked->ordered : QList<Check>();
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
                       QelKubernetesScreen::checkHitLines(m_ordered, view, m_state.kubeCheck()));
     if (showMissing(problem, result))
         return;
-    const Report &report = std::get<Report>(*result);
     if (view == QelKubernetesScreen::checksView) {
-        QList<QelTableRow> rows;
-        for (int i = 0; i < m_ordered.size(); ++i) {
-            const Check &check = m_ordered[i];
-            rows.append({i, {levelText(check.level), check.advice, QelKubernetesScreen::lineText(check.line)}});
-        }
-        if (m_checks->model()->rows() != rows)
-            m_checks->setRows(rows);
+        // Shared with the published result, so an unchanged list compares at once.
+        if (m_checks->model()->rows() != checked->checkRows)
+            m_checks->setRows(checked->checkRows);
         const auto selected = m_state.kubeCheck();
         m_checks->setSelectedId(selected && *selected >= 0 && *selected < m_ordered.size() ? selected : std::nullopt);
         m_content->setCurrentWidget(m_checks);
     } else {
-        fillResources(report);
+        fillResources(*checked);
         m_content->setCurrentWidget(m_resourcesView);
     }
-    recordCopyText(QelKubernetesScreen::copyText(report), m_result.input() == draftText());
+    recordCopyText(checked->copyText, m_result.input() == draftText());
 }
 
 } // namespace DesktopWorkspace

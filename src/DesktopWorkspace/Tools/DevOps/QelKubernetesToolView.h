@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestToolView.h"
 
 namespace DesktopWorkspace {
 
-class QelDataTable;
 class QelDevOpsTask;
 
 // The Kubernetes manifest tool: the kubernetes draft on the left, checked off the main thread
@@ -26,12 +26,25 @@ public:
     QWidget *resourcesView() const { return m_resourcesView; }
 
 private:
+    // A check's result with what the screen derives from it, all worked out off the main
+    // thread: for thousands of documents the ordering, the table rows and the copy text alone
+    // take longer than a frame.
+    struct Checked
+    {
+        QelKubernetesEngine::Result result;
+        QList<QelKubernetesEngine::Check> ordered;
+        QList<QelTableRow> checkRows;
+        QList<QelTableRow> resourceRows;
+        QString copyText;
+    };
+    static Checked derive(const QString &text);
+
     void checkFinished();
     void refresh();
-    void fillResources(const QelKubernetesEngine::Report &report);
+    void fillResources(const Checked &checked);
 
     QelDevOpsViewState &m_state;
-    QelDevOpsResult<QString, QelKubernetesEngine::Result> m_result;
+    QelDevOpsResult<QString, Checked> m_result;
     QelDevOpsTask *m_task;
     quint64 m_published = 0;
     quint64 m_filledFor = 0;

@@ -67,7 +67,12 @@ std::expected<int, ParseError> parseOctal(QStringView text)
 std::expected<int, ParseError> parseSymbolic(QStringView text)
 {
     // Counted as user-perceived characters: a letter with a combining mark is one wrong letter.
-    QStringList characters = HostPlatform::Text::graphemes(HostPlatform::Text::trimmedWhitespaceAndNewlines(text));
+    // Every letter that can match is one unit, so a longer text is wrong without splitting a
+    // pasted megabyte into its characters.
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    if (trimmed.size() > 10)
+        return std::unexpected(ParseError::symbolic);
+    QStringList characters = HostPlatform::Text::graphemes(trimmed);
     if (characters.size() == 10)
         characters.removeFirst();
     if (characters.size() != 9)

@@ -422,12 +422,8 @@ Output QelGeneratorModel::uuidOutput(const QDateTime &now)
     };
     const int version = o.uuidVersion >= 0 && o.uuidVersion <= 2 ? o.uuidVersion : 0;
     const int n = countValue(o.count);
-    const std::optional<QStringList> values = cached([&](QelRandomDraw &draw) {
-        QStringList drawn;
-        for (int i = 0; i < n; ++i)
-            drawn.append(makeUUID(version, o.uuidHyphens, o.uuidUppercase == 1, now, draw));
-        return drawn;
-    });
+    const std::optional<QStringList> values = cached(
+        [&](QelRandomDraw &draw) { return makeUUIDs(version, n, o.uuidHyphens, o.uuidUppercase == 1, now, draw); });
     if (!values)
         return failure(sourceFailed, controls);
     return listed(*values, uuidDescriptions.at(version), Tone::neutral, controls);
@@ -444,9 +440,11 @@ Output QelGeneratorModel::ulidOutput(const QDateTime &now)
     const int length = entry(nanoLengths, o.nanoLength, 1);
     const int n = countValue(o.count);
     const std::optional<QStringList> values = cached([&](QelRandomDraw &draw) {
+        if (!nano)
+            return makeULIDs(n, now, draw);
         QStringList drawn;
         for (int i = 0; i < n; ++i)
-            drawn.append(nano ? makeNanoID(length, draw) : makeULID(now, draw));
+            drawn.append(makeNanoID(length, draw));
         return drawn;
     });
     if (!values)

@@ -536,7 +536,12 @@ private:
         if (qobject_cast<QLineEdit *>(focus) && m_options->isAncestorOf(focus))
             return;
         delete m_options->layout();
-        qDeleteAll(m_options->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        // The click that changed an option is still being delivered to one of these controls:
+        // they go once it has returned.
+        for (QWidget *old : m_options->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            old->hide();
+            old->deleteLater();
+        }
         auto *inset = new QVBoxLayout(m_options);
         inset->setContentsMargins(12, 8, 12, 8);
         auto *holder = new QWidget(m_options);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"
 
+#include "DesktopWorkspace/Engines/QelIdentifiers.h"
 #include "HostPlatform/Text.h"
 
 #include <QtEndian>
@@ -22,6 +23,15 @@ QByteArray QelRandomDraw::bytes(qsizetype count)
     std::optional<QByteArray> drawn = m_failed ? std::nullopt : randomBytes(count, m_source);
     m_failed = m_failed || !drawn;
     return drawn ? *drawn : QByteArray(qMax<qsizetype>(count, 0), '\0');
+}
+
+QelRandomSource QelRandomDraw::source()
+{
+    return [this](unsigned char *out, qsizetype count) {
+        if (!m_failed)
+            m_failed = !m_source(out, count);
+        return !m_failed;
+    };
 }
 
 QString QelRandomDraw::string(const QStringList &alphabet, qsizetype length)
@@ -48,12 +58,6 @@ QStringList withoutLookAlikes(QStringView set, bool drop)
     QStringList list = characterList(set);
     if (drop)
         list.removeIf([](const QString &c) { return lookAlikes.contains(c); });
-    return list;
-}
-
-const QStringList &crockfordList()
-{
-    static const QStringList list = characterList(crockford);
     return list;
 }
 
@@ -155,34 +159,39 @@ qint64 drawInRange(qint64 minimum, qint64 maximum, QelRandomDraw &draw)
     return qint64(quint64(minimum) + offset);
 }
 
+QStringList makeUUIDs(int version, int count, bool hyphens, bool uppercase, const QDateTime &now, QelRandomDraw &draw)
+{
+    QStringList ids;
+    if (version == 2) {
+        ids.fill(QString(hyphens ? 36 : 32, u'0'), count);
+        for (QString &id : ids) {
+            if (hyphens)
+                id[8] = id[13] = id[18] = id[23] = u'-';
+        }
+        return ids;
+    }
+    const auto kind = version == 1 ? QelIdentifiers::Kind::v7 : QelIdentifiers::Kind::v4;
+    ids = QelIdentifiers::generate(kind, count, uppercase, now, draw.source()).value_or(QStringList());
+    if (!hyphens) {
+        for (QString &id : ids)
+            id.remove(u'-');
+    }
+    return ids;
+}
+
 QString makeUUID(int version, bool hyphens, bool uppercase, const QDateTime &now, QelRandomDraw &draw)
 {
-    QByteArray bytes = version == 2 ? QByteArray(16, '\0') : draw.bytes(16);
-    if (version == 1) {
-        const auto ms = quint64(now.toMSecsSinceEpoch());
-        for (int i = 0; i < 6; ++i)
-            bytes[i] = char((ms >> (8 * (5 - i))) & 0xff);
-    }
-    if (version != 2) {
-        bytes[6] = char((uchar(bytes[6]) & 0x0f) | (version == 1 ? 0x70 : 0x40));
-        bytes[8] = char((uchar(bytes[8]) & 0x3f) | 0x80);
-    }
-    QString text = hexString(bytes);
-    if (hyphens)
-        text = text.left(8) + u'-' + text.mid(8, 4) + u'-' + text.mid(12, 4) + u'-' + text.mid(16, 4) + u'-' + text.mid(20);
-    return uppercase ? text.toUpper() : text;
+    return makeUUIDs(version, 1, hyphens, uppercase, now, draw).value(0);
+}
+
+QStringList makeULIDs(int count, const QDateTime &now, QelRandomDraw &draw)
+{
+    return QelIdentifiers::generate(QelIdentifiers::Kind::ulid, count, true, now, draw.source()).value_or(QStringList());
 }
 
 QString makeULID(const QDateTime &now, QelRandomDraw &draw)
 {
-    // Before 1970 the time wraps as unsigned: still ten well-formed digits.
-    quint64 t = quint64(now.toMSecsSinceEpoch());
-    QString time(10, u'0');
-    for (int k = 0; k < 10; ++k) {
-        time[9 - k] = crockford[qsizetype(t % 32)];
-        t /= 32;
-    }
-    return time + draw.string(crockfordList(), 16);
+    return makeULIDs(1, now, draw).value(0);
 }
 
 QString makeNanoID(int length, QelRandomDraw &draw)

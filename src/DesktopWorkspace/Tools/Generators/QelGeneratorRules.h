@@ -25,6 +25,9 @@ public:
     quint64 below(quint64 bound);
     QByteArray bytes(qsizetype count);
     QString string(const QStringList &alphabet, qsizetype length);
+    // The source as the engines take it, with its failures remembered here. Valid while this
+    // draw lives.
+    QelRandomSource source();
 
 private:
     const QelRandomSource &m_source;
@@ -39,7 +42,6 @@ inline constexpr QStringView digits = u"0123456789";
 inline constexpr QStringView symbols = u"!@#$%^&*()-_=+[]{};:,.?/~";
 inline constexpr QStringView lookAlikes = u"Il1O0o";
 inline constexpr QStringView hexDigits = u"0123456789abcdef";
-inline constexpr QStringView crockford = u"0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 // The 62 letters and digits, one entry a character, built once.
 const QStringList &base62Alphabet();
@@ -70,8 +72,11 @@ std::optional<qint64> readBound(QStringView text);
 // A uniform integer in minimum...maximum, the whole 64-bit range included.
 qint64 drawInRange(qint64 minimum, qint64 maximum, QelRandomDraw &draw);
 
-// Identifiers and keys. `version`: 0 v4, 1 v7, 2 NIL.
+// Identifiers and keys. `version`: 0 v4, 1 v7, 2 NIL. A batch of v7 UUIDs or ULIDs is made in
+// one millisecond and in increasing order, as the identifiers engine makes them.
+QStringList makeUUIDs(int version, int count, bool hyphens, bool uppercase, const QDateTime &now, QelRandomDraw &draw);
 QString makeUUID(int version, bool hyphens, bool uppercase, const QDateTime &now, QelRandomDraw &draw);
+QStringList makeULIDs(int count, const QDateTime &now, QelRandomDraw &draw);
 QString makeULID(const QDateTime &now, QelRandomDraw &draw);
 QString makeNanoID(int length, QelRandomDraw &draw);
 // `format`: 0 hex, 1 Base64URL without padding, 2 "qel_live_" and base62.

@@ -14,12 +14,10 @@ namespace DesktopWorkspace {
 
 namespace {
 
-std::optional<QelJSON> claimsObject(const QelJWTModel &model)
+const QelJSON *claimsObject(const QelJWTModel &model)
 {
-    const auto parsed = QelJSON::parse(QStringView(model.claims()).trimmed());
-    if (!parsed || !parsed->isObject())
-        return std::nullopt;
-    return *parsed;
+    const auto &parsed = model.parsedClaims();
+    return parsed && parsed->isObject() ? &*parsed : nullptr;
 }
 
 double secondsOf(const QDateTime &date)
@@ -47,7 +45,7 @@ std::optional<QelJWTPayloadProblem> payloadProblem(const QelJWTModel &model)
     const QStringView trimmed = QStringView(model.claims()).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const auto parsed = QelJSON::parse(trimmed);
+    const auto &parsed = model.parsedClaims();
     if (parsed)
         return parsed->isObject() ? std::nullopt
                                   : std::optional(QelJWTPayloadProblem{u"The payload must be a JSON object"_s, {}, {}});
@@ -65,7 +63,7 @@ bool isPayloadEmpty(const QelJWTModel &model)
     const QStringView trimmed = QStringView(model.claims()).trimmed();
     if (trimmed.isEmpty())
         return true;
-    const std::optional<QelJSON> claims = claimsObject(model);
+    const QelJSON *claims = claimsObject(model);
     return claims && claims->size() == 0;
 }
 
@@ -90,7 +88,7 @@ QelJWTStatus builderStatus(const QelJWTModel &model, const QDateTime &now)
     const QelJWTModel::Encoded encoded = model.encoded();
     if (encoded.token) {
         QStringList facts{algorithm};
-        if (const std::optional<QelJSON> claims = claimsObject(model)) {
+        if (const QelJSON *claims = claimsObject(model)) {
             const auto exp = QelJSON::valueForKey(*claims, u"exp");
             if (exp && exp->isNumber()) {
                 const double distance = exp->toNumber() - secondsOf(now);
@@ -112,13 +110,14 @@ std::optional<QelJWTPayloadMeta> payloadMeta(const std::optional<QelJWTPayloadPr
         return QelJWTPayloadMeta{problem->message, true};
     if (isPayloadEmpty(model))
         return std::nullopt;
-    const qsizetype n = claimsObject(model).transform([](const QelJSON &claims) { return claims.size(); }).value_or(0);
+    const QelJSON *claims = claimsObject(model);
+    const qsizetype n = claims ? claims->size() : 0;
     return QelJWTPayloadMeta{QString::number(n) + (n == 1 ? u" claim"_s : u" claims"_s), false};
 }
 
 QString timeClaimSummary(const QelJWTModel &model, const QDateTime &now)
 {
-    const std::optional<QelJSON> claims = claimsObject(model);
+    const QelJSON *claims = claimsObject(model);
     if (!claims)
         return {};
     QStringList pieces;
@@ -135,7 +134,7 @@ QMap<int, QString> timeClaimAnnotations(const QelJWTModel &model, const QDateTim
     const QList<QStringView> lines = QStringView(model.claims()).split(u'\n');
     if (lines.size() > 18)
         return annotations;
-    const std::optional<QelJSON> claims = claimsObject(model);
+    const QelJSON *claims = claimsObject(model);
     if (!claims)
         return annotations;
     for (qsizetype i = 0; i < lines.size(); ++i) {

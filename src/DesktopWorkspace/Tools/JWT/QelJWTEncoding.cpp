@@ -22,13 +22,15 @@ QString compactSegment(const QelJSON &value)
     return JWTText::base64URL(json);
 }
 
-// The object claims text stands for, or why there is none (empty when the text is blank).
-std::expected<QelJSON, QString> payloadObject(QStringView claims)
+// The object claims text stands for, or why there is none (empty when the text is blank);
+// `parsed` is the trimmed text's parse when the caller already has it.
+std::expected<QelJSON, QString> payloadObject(QStringView claims,
+                                              const std::expected<QelJSON, QelJSONError> *parsed = nullptr)
 {
     const QStringView trimmed = claims.trimmed();
     if (trimmed.isEmpty())
         return std::unexpected(QString());
-    auto payload = QelJSON::parse(trimmed);
+    auto payload = parsed ? *parsed : QelJSON::parse(trimmed);
     if (!payload)
         return std::unexpected(u"Payload: "_s + payload.error().message);
     if (!payload->isObject())
@@ -60,7 +62,14 @@ std::expected<QelJSON, QelJSONError> QelJWTModel::buildHeader(QStringView header
 QelJWTModel::Encoded QelJWTModel::encode(QStringView claims, QStringView headerText, QStringView algorithm,
                                          QStringView key, bool base64Key)
 {
-    const auto payload = payloadObject(claims);
+    return encodeParsed(claims, nullptr, headerText, algorithm, key, base64Key);
+}
+
+QelJWTModel::Encoded QelJWTModel::encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
+                                               QStringView headerText, QStringView algorithm, QStringView key,
+                                               bool base64Key)
+{
+    const auto payload = payloadObject(claims, parsed);
     if (!payload)
         return {std::nullopt, payload.error()};
     const auto header = buildHeader(headerText, algorithm);
@@ -93,14 +102,21 @@ QelJWTModel::Encoded QelJWTModel::encoded() const
     EncodeKey key{m_claims, m_algorithm, m_signingKey, m_header, m_base64Secret};
     if (m_encodeCache && m_encodeCache->first == key)
         return m_encodeCache->second;
-    Encoded result = encode(m_claims, m_header, algorithmName(), m_signingKey, m_base64Secret);
+    Encoded result = encodeParsed(m_claims, &parsedClaims(), m_header, algorithmName(), m_signingKey, m_base64Secret);
     m_encodeCache.emplace(std::move(key), result);
     return result;
 }
 
+const std::expected<QelJSON, QelJSONError> &QelJWTModel::parsedClaims() const
+{
+    if (!m_claimsParse || !(m_claimsParse->first.isSharedWith(m_claims) || m_claimsParse->first == m_claims))
+        m_claimsParse.emplace(m_claims, QelJSON::parse(QStringView(m_claims).trimmed()));
+    return m_claimsParse->second;
+}
+
 std::optional<QString> QelJWTModel::unsignedToken() const
 {
-    const auto payload = payloadObject(m_claims);
+    const auto payload = payloadObject(m_claims, &parsedClaims());
     if (!payload)
         return std::nullopt;
     const auto header = buildHeader(m_header, algorithmName());

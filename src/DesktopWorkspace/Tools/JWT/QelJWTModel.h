@@ -101,6 +101,10 @@ public:
                           QStringView key, bool base64Key);
     // The token of the current inputs; signs only when one of them changed.
     Encoded encoded() const;
+    // The trimmed claims text parsed as JSON, kept for the text it came from: the builder's
+    // status, checks, preview and token each read it, and a payload of megabytes takes a
+    // tenth of a second to parse.
+    const std::expected<QelJSON, QelJSONError> &parsedClaims() const;
     // The header and payload segments the builder would sign, for a preview without key.
     std::optional<QString> unsignedToken() const;
     // The token in its segment colours, dots in dim2.
@@ -146,6 +150,8 @@ private:
 
     QString algorithmName() const;
     std::optional<bool> checkSignature() const;
+    static Encoded encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
+                                QStringView headerText, QStringView algorithm, QStringView key, bool base64Key);
 
     QString m_token;
     QString m_secret;
@@ -159,6 +165,7 @@ private:
     bool m_base64VerifySecret = false;
     std::optional<QString> m_verifyAlgorithm;
     mutable std::optional<std::pair<EncodeKey, Encoded>> m_encodeCache;
+    mutable std::optional<std::pair<QString, std::expected<QelJSON, QelJSONError>>> m_claimsParse;
     // The screens read the decoded token and the verdict several times per redraw; each
     // is kept for the inputs it came from, so a redraw decodes and verifies nothing.
     mutable std::optional<std::pair<QString, Decoded>> m_decodedCache;

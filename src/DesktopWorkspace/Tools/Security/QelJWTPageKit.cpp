@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 
 #include <QEvent>
@@ -170,13 +171,18 @@ void QelTokenText::render()
     if (!m_error.isEmpty()) {
         html = span(m_error, CraftelColor::dangerText);
     } else {
-        const QStringList pieces = m_token.split(u'.');
+        // A token of megabytes is not laid out whole, which would hold the main thread for
+        // seconds: its beginning is shown with a note, and copying still gives all of it.
+        const bool cut = QelLargeTextPreview::isLarge(m_token);
+        const QStringList pieces = (cut ? m_token.left(QelLargeTextPreview::length) : m_token).split(u'.');
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0)
                 html += span(u"."_s, CraftelColor::mutedText);
             html += span(pieces[i], i < 3 ? qelJWTPartColor(int(i)) : CraftelColor::primaryText);
         }
-        if (m_unsigned)
+        if (cut)
+            html += u"<br>"_s + span(QelLargeTextPreview::note(m_token), CraftelColor::mutedText);
+        else if (m_unsigned)
             html += span(u"."_s, CraftelColor::mutedText) + span(u"signature"_s, CraftelColor::faintText);
     }
     setHtml(u"<div style=\"line-height:150%\">"_s + html + u"</div>"_s);

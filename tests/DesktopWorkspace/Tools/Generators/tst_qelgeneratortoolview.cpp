@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QUrl>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -74,6 +76,63 @@ private Q_SLOTS:
         view.findChild<QelBarIcon *>(u"generator.generate"_qs)->click();
         QCOMPARE(model.options().nonce, 1);
         QVERIFY(*model.output().list != before);
+    }
+
+    // Clicking a segment of the options row (Version, Count, Type) rebuilds that row while the
+    // click is still being delivered to the segment: the counts that crashed the application.
+    void optionSegmentsClickedAsAUserDoes_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("pattern");
+        const QString v7 = u"^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs;
+        const QString ulid = u"^[0-7][0-9A-HJKMNP-TV-Z]{25}$"_qs;
+        for (const char *count : {"10", "25", "100"})
+            QTest::addRow("v7 %s", count) << Kind::uuid << u"Version"_qs << u"v7"_qs << QString::fromLatin1(count) << v7;
+        for (const char *count : {"5", "25", "100"})
+            QTest::addRow("ulid %s", count) << Kind::ulid << u"Type"_qs << u"ULID"_qs << QString::fromLatin1(count) << ulid;
+    }
+    void optionSegmentsClickedAsAUserDoes()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, choice);
+        QFETCH(QString, count);
+        QFETCH(QString, pattern);
+        QelGeneratorModel model;
+        QelGeneratorToolView view(model);
+        view.resize(1100, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.segments()->button(kind)->click();
+        QCoreApplication::processEvents();
+        const auto segment = [&view](const QString &label, const QString &option) -> QAbstractButton * {
+            for (auto *row : view.findChildren<QelLabeledSegmented *>()) {
+                if (!row->isVisible() || !row->findChild<QLabel *>() || row->findChild<QLabel *>()->text() != label)
+                    continue;
+                for (QelSegmentButton *button : row->segmented()->buttons()) {
+                    if (button->item().label == option)
+                        return button;
+                }
+            }
+            return nullptr;
+        };
+        for (const auto &[label, option] : {std::pair{first, choice}, std::pair{u"Count"_qs, count}}) {
+            QAbstractButton *button = segment(label, option);
+            QVERIFY2(button, qPrintable(label + u' ' + option));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        const QStringList values = *model.output().list;
+        QCOMPARE(values.size(), count.toInt());
+        const QRegularExpression form(pattern);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QVERIFY2(form.match(values.at(i)).hasMatch(), qPrintable(values.at(i)));
+            if (i > 0)
+                QVERIFY2(values.at(i - 1) < values.at(i), qPrintable(values.at(i - 1) + u" then "_qs + values.at(i)));
+        }
     }
 
     void lengthField_data()
