@@ -17,6 +17,9 @@
 #       Adds each immediate subfolder that has a CMakeLists.txt.
 
 set(QUILLBOX_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(QUILLBOX_WERROR)
+    list(APPEND QUILLBOX_WARNINGS -Werror)
+endif()
 set(QUILLBOX_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${QUILLBOX_TEST_HOME}/runtime" "${QUILLBOX_TEST_HOME}/config"
      "${QUILLBOX_TEST_HOME}/data" "${QUILLBOX_TEST_HOME}/cache")

@@ -47,5 +47,8 @@ if [ "$(node_major node)" -lt "$worker_node_major_needed" ]; then
     fi
 fi
 
-cmake -S . -B "$build_dir" -G Ninja
+# In CI a compiler warning fails the build.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+cmake -S . -B "$build_dir" -G Ninja -DQUILLBOX_WERROR=$werror
 cmake --build "$build_dir"
