@@ -1,8 +1,10 @@
 # Conventions shared by every module, test, benchmark and fuzz target.
 #
-#   quillbox_module(<target> [QT <components>] [LINKS <targets>] [EXCLUDE <subdirs>])
-#       A static library of every source under the current folder (minus EXCLUDE),
-#       included as "<Module>/<File>.h" from src/.
+#   quillbox_module(<target> [QT <components>] [LINKS <targets>] [EXCLUDE <subdirs>] [PART_OF <module>])
+#       A shared library of every source under the current folder (minus EXCLUDE),
+#       included as "<Module>/<File>.h" from src/. Two modules that need each other cannot
+#       both be shared libraries: the one given PART_OF is built into that other module
+#       (which must come later in the tree) and links as that module.
 #   quillbox_tests(LINKS <targets>)
 #       One Qt Test executable per tst_*.cpp in the current folder, each a CTest test.
 #   quillbox_benchmark(<name> SOURCES <files> LINKS <targets>)
@@ -17,10 +19,24 @@
 #       Adds each immediate subfolder that has a CMakeLists.txt.
 
 set(QUILLBOX_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(QUILLBOX_WERROR)
+    list(APPEND QUILLBOX_WARNINGS -Werror)
+endif()
 set(QUILLBOX_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${QUILLBOX_TEST_HOME}/runtime" "${QUILLBOX_TEST_HOME}/config"
      "${QUILLBOX_TEST_HOME}/data" "${QUILLBOX_TEST_HOME}/cache")
 file(CHMOD "${QUILLBOX_TEST_HOME}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# The project's own modules are shared libraries, so that each of the several hundred test
+# programs links only its own code: a build with debug information stays a few GB, and a
+# change relinks one library, not every program (CMAKE_LINK_DEPENDS_NO_SHARED: a program is
+# not relinked because a library it loads changed). They sit in one folder of the build tree,
+# and in lib/quillbox once installed, where programs find them relative to themselves.
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib")
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+set(QUILLBOX_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/quillbox")
+file(RELATIVE_PATH _quillbox_libraries_from_programs "/${CMAKE_INSTALL_BINDIR}" "/${QUILLBOX_INSTALL_LIBDIR}")
+set(CMAKE_INSTALL_RPATH "$ORIGIN/${_quillbox_libraries_from_programs}")
 
 if(QUILLBOX_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
@@ -40,21 +56,38 @@ macro(quillbox_add_subdirectories)
 endmacro()
 
 function(quillbox_module target)
-    cmake_parse_arguments(ARG "" "" "QT;LINKS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "PART_OF" "QT;LINKS;EXCLUDE" ${ARGN})
     set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "^${dir}/${excluded}/")
     endforeach()
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
-    target_compile_options(${target} PRIVATE ${QUILLBOX_WARNINGS})
-    target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+    if(ARG_PART_OF)
+        set(library ${target}_objects)
+        add_library(${library} OBJECT ${sources})
+        set_target_properties(${library} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        list(REMOVE_ITEM ARG_LINKS ${ARG_PART_OF})
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE ${ARG_PART_OF})
+        set_property(GLOBAL APPEND PROPERTY QUILLBOX_PARTS_OF_${ARG_PART_OF} ${library})
+    else()
+        set(library ${target})
+        add_library(${library} SHARED ${sources})
+        # Libraries find each other in their own folder once installed.
+        set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
+        get_property(parts GLOBAL PROPERTY QUILLBOX_PARTS_OF_${target})
+        target_link_libraries(${library} PUBLIC ${parts})
+        install(TARGETS ${library} LIBRARY DESTINATION "${QUILLBOX_INSTALL_LIBDIR}")
+    endif()
+    target_include_directories(${library} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+    # Calls inside a library may be inlined: nothing replaces its functions at load time.
+    target_compile_options(${library} PRIVATE ${QUILLBOX_WARNINGS} -fno-semantic-interposition)
+    target_compile_definitions(${library} PUBLIC QT_NO_KEYWORDS)
     foreach(component IN LISTS ARG_QT)
-        target_link_libraries(${target} PUBLIC Qt6::${component})
+        target_link_libraries(${library} PUBLIC Qt6::${component})
     endforeach()
-    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    target_link_libraries(${library} PUBLIC ${ARG_LINKS})
 endfunction()
 
 function(quillbox_tests)

@@ -36,8 +36,8 @@ fi
 
 # The JavaScript workers need Node 20 or later; where the system's node is older, a Node 20
 # runtime from its own lock sits beside the tools and the workers prefer it.
-node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
-if [ "$node_major" -lt 20 ]; then
+. tools/worker-node.sh
+if [ "$(node_major node)" -lt "$worker_node_major_needed" ]; then
     runtime=tools/node-runtime
     stamp=$runtime/node_modules/.package-lock.sha256
     sum=$(sha256sum "$runtime/package-lock.json" | cut -d' ' -f1)
@@ -47,5 +47,8 @@ if [ "$node_major" -lt 20 ]; then
     fi
 fi
 
-cmake -S . -B "$build_dir" -G Ninja
+# In CI a compiler warning fails the build.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+cmake -S . -B "$build_dir" -G Ninja -DQUILLBOX_WERROR=$werror
 cmake --build "$build_dir"

@@ -17,7 +17,7 @@ inline QString yamlSpec()
         for (int n = 0; n < 6000; ++n) {
             const QString tag = u"Group"_qs + QString::number(n % 40);
             out += u"  /resources"_qs + QString::number(n) + u"/{id}:\n"_qs;
-            for (const QString method : {u"get"_qs, u"post"_qs}) {
+            for (const QString &method : {u"get"_qs, u"post"_qs}) {
                 out += u"    "_qs + method + u":\n      tags: ["_qs + tag + u"]\n      summary: Operation on resource "_qs
                        + QString::number(n) + u"\n"
                          u"      parameters:\n        - name: id\n          in: path\n          required: true\n"

@@ -96,7 +96,7 @@ void BM_RequestsThroughLayerAndBare(benchmark::State &state)
         list.close();
         QProcess bare;
         bare.setWorkingDirectory(root());
-        bare.start(QStringLiteral("node"),
+        bare.start(HostPlatform::nodeProgram(),
                    {root() + QStringLiteral("/bench/DesktopWorkspace/bare-ai-request.mjs"), model, list.fileName()});
         bare.waitForFinished(-1);
         const QJsonArray measured =

@@ -46,7 +46,10 @@ int main(int argc, char **argv)
     QelvarShellView view(workspace, coordinator, [](const QUrl &) {});
     view.resize(1200, 800);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::printf("the window was never shown: nothing measured\n");
+        return 1;
+    }
 
     const QString text = megabyteOfAlmostJSON();
     workspace.selectTool(ToolKind::json);

@@ -52,7 +52,7 @@ QJsonObject bare(const QString &script, const QStringList &arguments)
 {
     QProcess process;
     process.setWorkingDirectory(LocalModelTesting::sourceRoot());
-    process.start(u"node"_s, QStringList{LocalModelTesting::sourceRoot() + script} + arguments);
+    process.start(HostPlatform::nodeProgram(), QStringList{LocalModelTesting::sourceRoot() + script} + arguments);
     process.waitForFinished(-1);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }

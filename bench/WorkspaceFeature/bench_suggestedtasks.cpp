@@ -44,7 +44,7 @@ QJsonObject bare(const QString &model, const AISuggestionContext &asked)
     const QString prompt = HostPlatform::LocalModelSession::promptWithSchema(SuggestedTaskRequest::prompt(asked), shape.schema);
     QProcess process;
     process.setWorkingDirectory(LocalModelTesting::sourceRoot());
-    process.start(u"node"_s, {LocalModelTesting::sourceRoot() + u"/bench/WorkspaceFeature/bare-structured-generation.mjs"_s, model,
+    process.start(HostPlatform::nodeProgram(), {LocalModelTesting::sourceRoot() + u"/bench/WorkspaceFeature/bare-structured-generation.mjs"_s, model,
                              SuggestedTaskRequest::instructions(), prompt,
                              QString::fromUtf8(*HostPlatform::JsonSerialization::write(shape.schema.toJson())),
                              QString::number(shape.maximumResponseTokens)});

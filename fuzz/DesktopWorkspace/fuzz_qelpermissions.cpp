@@ -12,7 +12,7 @@ using namespace DesktopWorkspace::QelPermissionsEngine;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const auto mode : {parseOctal(text), parseSymbolic(text)}) {
+    for (const auto &mode : {parseOctal(text), parseSymbolic(text)}) {
         if (!mode)
             continue;
         if (*mode < 0 || *mode > 07777 || parseOctal(octal(*mode)) != mode || parseSymbolic(symbolic(*mode)) != mode)

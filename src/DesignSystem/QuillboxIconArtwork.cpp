@@ -68,4 +68,15 @@ QByteArray QuillboxIconArtwork::svg()
     return bytes;
 }
 
+QList<HostPlatform::DesktopEntry::IconImage> QuillboxIconArtwork::desktopIcons()
+{
+    QList<HostPlatform::DesktopEntry::IconImage> icons;
+    for (const int edge : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString size = QString::number(edge) + u'x' + QString::number(edge);
+        icons.append({size, QStringLiteral("png"), png(edge)});
+    }
+    icons.append({QStringLiteral("scalable"), QStringLiteral("svg"), svg()});
+    return icons;
+}
+
 } // namespace DesignSystem

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "HostPlatform/DesktopEntry.h"
+
 #include <QByteArray>
+#include <QList>
 
 class QPainter;
 
@@ -17,6 +20,8 @@ struct QuillboxIconArtwork {
     // an SVG document of the 1024 × 1024 canvas.
     static QByteArray png(int edge);
     static QByteArray svg();
+    // Every image the desktop entry installs: the PNG sizes of the hicolor theme and the SVG.
+    static QList<HostPlatform::DesktopEntry::IconImage> desktopIcons();
 };
 
 } // namespace DesignSystem

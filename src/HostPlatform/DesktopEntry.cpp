@@ -65,6 +65,11 @@ std::expected<void, QString> DesktopEntry::install(const QList<IconImage> &icons
 {
     if (m_program.isEmpty() || !QFileInfo(m_program).isExecutable())
         return std::unexpected(QStringLiteral("Quillbox couldn't find its own program for the applications menu."));
+    return write(icons);
+}
+
+std::expected<void, QString> DesktopEntry::write(const QList<IconImage> &icons) const
+{
     // The icons first: a menu that lists the entry finds its icon already there.
     for (const IconImage &image : icons) {
         if (auto written = writeIfChanged(iconPath(image), image.contents); !written)

@@ -42,6 +42,8 @@ public:
     // Writes the entry and every icon image whose file is missing or differs, each file
     // replaced whole or not at all; the error is a sentence for the user.
     std::expected<void, QString> install(const QList<IconImage> &icons) const;
+    // The same for a program that is not in place yet, as when an install lays out its files.
+    std::expected<void, QString> write(const QList<IconImage> &icons) const;
 
     // The entry file's text. `autostart` adds the key that has the session start it.
     static QByteArray entryText(const QString &program, const QString &name, const QString &icon, bool autostart);

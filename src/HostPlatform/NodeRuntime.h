@@ -6,14 +6,26 @@
 namespace HostPlatform {
 
 // The one Node every JavaScript worker runs (Node 20 or later). Set-up puts a pinned Node 20
-// beside the tools only where the system's node is older; otherwise the node on PATH is it.
+// beside the tools only where the system's node is older, and an install copies it beside the
+// program; otherwise the node on PATH is it.
 QString nodeProgram();
 
 // A worker script that ships beside the JavaScript worker client, by file name.
 QString javaScriptWorkerScript(QStringView fileName);
 
-// A file of an npm package the app runs, in the node_modules that set-up installed (npm ci)
-// beside the sources the build was made from; nothing is fetched at run time.
+// A file the platform layer ships beside its sources, by its path from there
+// ("LocalModel/llama-worker.mjs").
+QString hostPlatformFile(QStringView relativePath);
+
+// The node_modules that set-up installed (npm ci), or the part of it an install copied: the
+// npm packages the workers load; nothing is fetched at run time.
+QString nodePackagesFolder();
+
+// A file of an npm package the app runs, in that node_modules.
 QString nodePackageFile(QStringView relativePath);
+
+// Whether these files are looked up in the source tree the program was built from, as a
+// program inside its build tree does, rather than beside the installed program.
+bool runsFromBuildTree();
 
 } // namespace HostPlatform

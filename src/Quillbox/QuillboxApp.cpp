@@ -2,9 +2,11 @@
 #include "Quillbox/QuillboxInstanceChannel.h"
 
 #include "DesignSystem/QuillboxIconArtwork.h"
+#include "DesktopWorkspace/Engines/QelJSRegex.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/DesktopEntry.h"
 #include "HostPlatform/LoginItem.h"
+#include "HostPlatform/NodeRuntime.h"
 #include "Quillbox/QuillboxLifecycle.h"
 
 #include <QApplication>
@@ -20,14 +22,8 @@ namespace {
 // started from its own folder needs no install step. A failure costs only the menu entry.
 void registerWithDesktop()
 {
-    using HostPlatform::DesktopEntry;
-    QList<DesktopEntry::IconImage> icons;
-    for (const int edge : {16, 24, 32, 48, 64, 128, 256, 512}) {
-        const QString size = QString::number(edge) + u'x' + QString::number(edge);
-        icons.append({size, QStringLiteral("png"), DesignSystem::QuillboxIconArtwork::png(edge)});
-    }
-    icons.append({QStringLiteral("scalable"), QStringLiteral("svg"), DesignSystem::QuillboxIconArtwork::svg()});
-    for (const auto &written : {DesktopEntry::mainApp().install(icons), HostPlatform::LoginItem::mainApp().refresh()}) {
+    const auto icons = DesignSystem::QuillboxIconArtwork::desktopIcons();
+    for (const auto &written : {HostPlatform::DesktopEntry::mainApp().install(icons), HostPlatform::LoginItem::mainApp().refresh()}) {
         if (!written)
             std::fprintf(stderr, "%s\n", qPrintable(written.error()));
     }
@@ -53,6 +49,25 @@ int runApplication(int argc, char **argv)
     registerWithDesktop();
     lifecycle.didFinishLaunching(request);
     return app.exec();
+}
+
+int checkInstall(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("files from: %s\n", HostPlatform::runsFromBuildTree() ? "the source tree" : "beside the program");
+    std::printf("node: %s\n", qPrintable(HostPlatform::nodeProgram()));
+    std::printf("workers: %s\n", qPrintable(HostPlatform::javaScriptWorkerScript(u"worker.mjs")));
+    std::printf("npm packages: %s\n", qPrintable(HostPlatform::nodePackagesFolder()));
+    const QString expected = QStringLiteral("a#b#c#");
+    const auto result = DesktopWorkspace::QelJSRegex().evaluate(QStringLiteral("\\d+"), QStringLiteral("g"),
+                                                                 QStringLiteral("a1b22c333"), QStringLiteral("#"));
+    if (result.error || result.replaced != expected) {
+        std::fprintf(stderr, "The regex worker did not answer: %s\n",
+                     qPrintable(result.error.value_or(QStringLiteral("it gave ") + result.replaced)));
+        return 1;
+    }
+    std::printf("regex worker: %lld matches, replaced: %s\n", qlonglong(result.matches.size()), qPrintable(result.replaced));
+    return 0;
 }
 
 } // namespace Quillbox

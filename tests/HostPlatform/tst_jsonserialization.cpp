@@ -312,7 +312,7 @@ void TestJsonSerialization::largeDocumentsReadLikeSmallOnes()
         expected.append(u"A"_qs);
     }
     input += "null]";
-    expected.append(JsonValue());
+    expected.emplace_back();
     const auto large = JsonSerialization::read(input);
     QVERIFY(large.has_value());
     QCOMPARE(large->toArray().size(), expected.size());

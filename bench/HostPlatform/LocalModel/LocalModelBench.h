@@ -4,6 +4,8 @@
 // once to the temp folder, and a probe of stalls on the main thread. Other folders include
 // this header by its path from the bench folder.
 
+#include "HostPlatform/NodeRuntime.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ inline QString benchModel()
         return path;
     QDir().mkpath(modelFolder());
     QProcess generator;
-    generator.start(QStringLiteral("node"), {root() + QStringLiteral("/tools/make-gguf.mjs"), QStringLiteral("0.5b"), path});
+    generator.start(HostPlatform::nodeProgram(), {root() + QStringLiteral("/tools/make-gguf.mjs"), QStringLiteral("0.5b"), path});
     generator.waitForFinished(-1);
     return path;
 }

@@ -96,7 +96,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
 
         QProcess bare;
         bare.setWorkingDirectory(root());
-        bare.start(QStringLiteral("node"), {QStringLiteral(QUILLBOX_BENCH_DIR) + QStringLiteral("/bare-generation.mjs"), model,
+        bare.start(HostPlatform::nodeProgram(), {QStringLiteral(QUILLBOX_BENCH_DIR) + QStringLiteral("/bare-generation.mjs"), model,
                                             instructions, prompt, QString::number(responseTokens)});
         bare.waitForFinished(-1);
         const QJsonObject measured = QJsonDocument::fromJson(bare.readAllStandardOutput()).object();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace DesktopWorkspace {
@@ -116,8 +117,9 @@ QFuture<QelAIChatResult<QelRepairFix>> QelRepairModel::fix(const QString &format
     auto promise = std::make_shared<QPromise<QelAIChatResult<QelRepairFix>>>();
     promise->start();
     QFuture<QelAIChatResult<QelRepairFix>> future = promise->future();
-    // Off the serial queue, so a preparation waiting on it never holds up the answer.
-    QtConcurrent::run([this, promise, text = prompt(formatName, input, errorText), cancellation] {
+    // Off the serial queue, so a preparation waiting on it never holds up the answer. The promise
+    // carries the answer, so the job needs no future of its own.
+    QThreadPool::globalInstance()->start([this, promise, text = prompt(formatName, input, errorText), cancellation] {
         const auto result = [&]() -> QelAIChatResult<QelRepairFix> {
             if (const auto refused = refusal(*m_model, "Fix with AI requires macOS 27 or later."))
                 return std::unexpected(*refused);

@@ -161,7 +161,7 @@ Decoded decode(QStringView text, bool urlSafe, PixelReader pixels)
         ++column;
         if (u == u'\n')
             column = 0;
-        const quint8 kind = u < 128 ? classes[u] : (QChar(u).isSpace() ? space : reject);
+        const quint8 kind = u < 128 ? classes[u] : quint8(QChar(u).isSpace() ? space : reject);
         if (kind == space) {
             if (!copying) {
                 cleaned.reserve(rest.size());

@@ -18,6 +18,8 @@ namespace {
 
 using Edit = QelDiffResult::LineEdit;
 using Part = QelDiffResult::Part;
+// A sum of two 64-bit words with the carry out of the top: the compiler's own 128-bit type.
+__extension__ typedef unsigned __int128 Carry;
 
 const QString minusSign = QStringLiteral("\u2212");
 const QString plusSign = QStringLiteral("+");
@@ -247,11 +249,11 @@ public:
                 continue;
             }
             const quint64 *mask = match->second.data();
-            unsigned __int128 carry = 0;
+            Carry carry = 0;
             for (qint64 w = 0; w < m_words; ++w) {
                 const quint64 v = previous[w];
                 const quint64 u = v & mask[w];
-                const unsigned __int128 sum = (unsigned __int128)v + u + carry;
+                const Carry sum = Carry(v) + u + carry;
                 carry = sum >> 64;
                 current[w] = quint64(sum) | (v & ~mask[w]);
             }

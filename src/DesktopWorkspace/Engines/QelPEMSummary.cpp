@@ -162,7 +162,9 @@ Summary summary(const Block &block)
     }
     if (label == u"RSA PUBLIC KEY") {
         const Node *modulus = child(first, 0);
-        const std::optional<int> bits = modulus ? rsaSize(block.der, *modulus) : std::nullopt;
+        std::optional<int> bits;
+        if (modulus)
+            bits = rsaSize(block.der, *modulus);
         s.title = QStringLiteral("RSA public key");
         s.rows.append({QStringLiteral("Type"), QStringLiteral("PKCS #1 RSAPublicKey"), std::nullopt});
         if (bits)

@@ -220,7 +220,7 @@ std::expected<QString, EscapeFailure> backslashDecoded(QStringView text, bool he
 {
     QString out;
     out.reserve(text.size());
-    std::optional<char16_t> heldHigh;
+    char16_t heldHigh = 0; // a high surrogate waiting for its low one; 0 for none
     CharacterCursor cursor(text);
     while (!cursor.atEnd()) {
         const QStringView c = cursor.peek();
@@ -270,13 +270,13 @@ std::expected<QString, EscapeFailure> backslashDecoded(QStringView text, bool he
                 heldHigh = u;
             } else if (QChar::isLowSurrogate(u)) {
                 if (heldHigh) {
-                    out += QChar(*heldHigh);
+                    out += QChar(heldHigh);
                     out += QChar(u);
                 }
-                heldHigh.reset();
+                heldHigh = 0;
             } else {
                 out += QChar(u);
-                heldHigh.reset();
+                heldHigh = 0;
             }
         } else if (hexBytes && isChar(x, u'x') && cursor.peek().size() == 1 && cursor.peek(1).size() == 1) {
             const QString digits = cursor.peek().toString() + cursor.peek(1).front();

@@ -46,10 +46,9 @@ LocalModelConfiguration LocalModelConfiguration::standard()
     LocalModelConfiguration configuration;
     configuration.defaults = &UserDefaults::standard();
     configuration.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    const QString root = QStringLiteral(QUILLBOX_SOURCE_DIR);
     configuration.nodeProgram = HostPlatform::nodeProgram();
-    configuration.workerScript = root + QStringLiteral("/src/HostPlatform/LocalModel/llama-worker.mjs");
-    configuration.runtimeModules = root + QStringLiteral("/node_modules");
+    configuration.workerScript = HostPlatform::hostPlatformFile(u"LocalModel/llama-worker.mjs");
+    configuration.runtimeModules = HostPlatform::nodePackagesFolder();
     return configuration;
 }
 

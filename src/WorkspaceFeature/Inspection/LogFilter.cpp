@@ -166,9 +166,9 @@ public:
     {
         for (int part = 0; part < 8; ++part) {
             if (statuses[size_t(part)])
-                m_statuses[size_t(m_statusCount++)] = _mm_set1_epi8(char(part));
+                m_statuses[m_statusCount++] = _mm_set1_epi8(char(part));
             if (levels[size_t(part)])
-                m_levels[size_t(m_levelCount++)] = _mm_set1_epi8(char(part));
+                m_levels[m_levelCount++] = _mm_set1_epi8(char(part));
         }
     }
 
@@ -189,16 +189,17 @@ public:
     }
 
 private:
-    static __m128i anyOf(__m128i parts, const std::array<__m128i, 8> &values, int count)
+    static __m128i anyOf(__m128i parts, const __m128i (&values)[8], int count)
     {
         __m128i any = _mm_setzero_si128();
         for (int i = 0; i < count; ++i)
-            any = _mm_or_si128(any, _mm_cmpeq_epi8(parts, values[size_t(i)]));
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(parts, values[i]));
         return any;
     }
 
-    std::array<__m128i, 8> m_statuses{};
-    std::array<__m128i, 8> m_levels{};
+    // Plain arrays: std::array<__m128i> would drop the vector type's alignment attribute.
+    __m128i m_statuses[8]{};
+    __m128i m_levels[8]{};
     int m_statusCount = 0;
     int m_levelCount = 0;
     bool m_traceOnly;

@@ -306,7 +306,7 @@ QList<PasteCodeDocument::Range> PasteCodeDocument::caselessOccurrences(QStringVi
         QVarLengthArray<char16_t, 64> needle(n);
         for (qsizetype i = 0; i < n; ++i)
             needle[i] = asciiLower(query[i].unicode());
-        const char16_t first = needle[0];
+        const char16_t first = asciiLower(query[0].unicode());
         const char16_t *data = text.utf16();
         const qsizetype last = text.size() - n;
         for (qsizetype p = 0; p <= last;) {

@@ -239,7 +239,7 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
         }
     }
     if (label == u"Timestamp") {
-        for (const QString which : {u"UTC"_s, u"Local"_s}) {
+        for (const QString &which : {u"UTC"_s, u"Local"_s}) {
             if (const std::optional<PasteHighlight> highlight = report.highlight(which))
                 add(u"time"_s + which, u"Copy "_s + which, u"clock"_s, Copy{Text(highlight->value)});
         }

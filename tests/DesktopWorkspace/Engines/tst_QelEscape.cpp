@@ -59,7 +59,7 @@ private Q_SLOTS:
         QTest::addRow("backslashes and entities") << u"\\n &amp; &lt; \\x41 \\u0041"_qs;
         QTest::addRow("empty") << QString();
         QTest::addRow("combining mark after a control character")
-            << QString::fromUtf8("'i\x0f\0\xd9\x9e\x9e\x9e\x9e\x9e\x98aaaa", 15);
+            << QString::fromUtf8("'i\x0f\0\xd9\x9e\x9e\x9e\x9e\x9e\x98" "aaaa", 15);
     }
     void roundTripsOfPrependedSigns()
     {

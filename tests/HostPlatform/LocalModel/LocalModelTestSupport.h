@@ -5,6 +5,7 @@
 // Other tests include this header by its path from the tests folder.
 
 #include "HostPlatform/LocalModel/LocalModel.h"
+#include "HostPlatform/NodeRuntime.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ inline QString makeModel(const QString &folder, const QString &name = QStringLit
     QDir().mkpath(folder);
     const QString path = QDir(folder).absoluteFilePath(name);
     QProcess generator;
-    generator.start(QStringLiteral("node"), QStringList{sourceRoot() + QStringLiteral("/tools/make-gguf.mjs"), shape, path,
+    generator.start(HostPlatform::nodeProgram(), QStringList{sourceRoot() + QStringLiteral("/tools/make-gguf.mjs"), shape, path,
                                                         QStringLiteral("--seed"), QString::number(seed)}
                                                 + extra);
     if (!generator.waitForFinished(600'000) || generator.exitCode() != 0)
@@ -146,7 +147,7 @@ public:
             arguments << QStringLiteral("--model") << model;
         arguments << extra;
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("node"), arguments);
+        m_process.start(HostPlatform::nodeProgram(), arguments);
         QDeadlineTimer deadline(60'000);
         while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
             m_process.waitForReadyRead(100);

@@ -2,11 +2,10 @@
 
 #include "WorkspaceFeature/InspectionAI/InspectionAIModel.h"
 
+#include <QList>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
-
-#include <deque>
 
 // A model that answers from a script and keeps every prompt it was given, for tests of the
 // answer generation without a model file. Safe to call from the answer's task.
@@ -31,7 +30,7 @@ public:
     void script(Reply reply)
     {
         QMutexLocker lock(&m_mutex);
-        m_replies.push_back(std::move(reply));
+        m_replies.append(std::move(reply));
     }
     QList<Call> calls() const
     {
@@ -78,9 +77,7 @@ private:
         m_calls.append(call);
         if (m_replies.empty())
             return std::unexpected(HostPlatform::LocalModelError::generation(QStringLiteral("no reply scripted")));
-        Reply reply = std::move(m_replies.front());
-        m_replies.pop_front();
-        return reply;
+        return m_replies.takeFirst();
     }
     static HostPlatform::LocalModelResult<QString> text(const Reply &reply)
     {
@@ -90,6 +87,6 @@ private:
     }
 
     mutable QMutex m_mutex;
-    std::deque<Reply> m_replies;
+    QList<Reply> m_replies;
     QList<Call> m_calls;
 };

@@ -57,7 +57,7 @@ struct Fixture
     }
     void settle()
     {
-        QTest::qWaitFor([&] { return find(u"paste.copy"_s) != nullptr; }, 2000);
+        (void)QTest::qWaitFor([&] { return find(u"paste.copy"_s) != nullptr; }, 2000);
         QTest::qWait(10);
     }
     QStringList targetTitles() const

@@ -54,7 +54,9 @@ void addDigestRows(QelUtilityContent &content, const QelCryptoModel::Inputs &inp
 {
     const bool compared = !HostPlatform::Text::trimmedWhitespaceAndNewlines(inputs.expected).isEmpty();
     const std::optional<QByteArray> expected = compared ? decodeExpectedDigest(inputs.expected) : std::nullopt;
-    const std::optional<int> match = expected ? matchingDigestIndex(digests, *expected) : std::nullopt;
+    std::optional<int> match;
+    if (expected)
+        match = matchingDigestIndex(digests, *expected);
     for (int i = 0; i < digests.size(); ++i) {
         QelOutputRow row = valueRow(i, digests[i].name,
                                     inputs.format == 1 ? QString::fromLatin1(digests[i].bytes.toBase64())

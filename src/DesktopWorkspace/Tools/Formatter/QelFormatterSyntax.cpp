@@ -34,7 +34,7 @@ const Regex *compiled(QStringView pattern)
 const Regex *xmlPattern()
 {
     static const Regex *pattern = compiled(
-        u"(<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>)|(<\\??/?)([\\w:.\\-]+)|([\\w:.\\-]+)(=)(\"[^\"]*\"|'[^']*')|(\\??/?>)");
+        u"(<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>)|(<\\?\?/?)([\\w:.\\-]+)|([\\w:.\\-]+)(=)(\"[^\"]*\"|'[^']*')|(\\?\?/?>)");
     return pattern;
 }
 

@@ -239,7 +239,7 @@ void tst_QelSQLFormatter::formatDialectWords()
 void tst_QelSQLFormatter::formatKeepsTypedCase()
 {
     const QString formatted = QelSQLFormatter::format(u"Select payload::JsonB From t Qualify x"_s, 4, 2, 0, false);
-    for (const QString word : {u"Select"_s, u"JsonB"_s, u"From"_s, u"Qualify"_s})
+    for (const QString &word : {u"Select"_s, u"JsonB"_s, u"From"_s, u"Qualify"_s})
         QVERIFY2(formatted.contains(word), qPrintable(formatted));
 }
 

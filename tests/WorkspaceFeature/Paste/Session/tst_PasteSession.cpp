@@ -223,8 +223,8 @@ private Q_SLOTS:
         f.clipboard.data.insert(u"text/plain"_s, QByteArray(bytes, 'a'));
         const int analysis = f.session.analysisRevision();
         f.session.loadPasteboard(f.clipboard);
-        // A large text is decoded off the main thread.
-        QTest::qWaitFor([&] { return f.session.input().size() == bytes; }, accepted ? 10000 : 50);
+        // A large text is decoded off the main thread; the comparisons below say what arrived.
+        (void)QTest::qWaitFor([&] { return f.session.input().size() == bytes; }, accepted ? 10000 : 50);
         QCOMPARE(f.session.input().size(), accepted ? bytes : 0);
         QCOMPARE(f.session.ocrError().has_value(), !accepted);
         if (!accepted) {
