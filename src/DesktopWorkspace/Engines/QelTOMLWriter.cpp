@@ -99,7 +99,7 @@ std::expected<QString, QelTOMLFailure> QelTOMLWriter::number(const QelJSON &valu
     if (source.contains(u'.') || source.contains(u'e') || source.contains(u'E'))
         return std::isfinite(value.toNumber()) ? QString(source) : numberText(value.toNumber());
     bool fits = false;
-    source.toLongLong(&fits);
+    static_cast<void>(source.toLongLong(&fits));
     if (!fits)
         return std::unexpected(QelTOMLFailure{u"TOML integers stop at 64 bits: "_qs + source + u" (at "_qs
                                               + keyPath.join(u'.') + u") can\u2019t be written exactly"_qs});

@@ -110,8 +110,8 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     , m_model(model)
     , m_state(state)
     , m_result([](const QString &text) { return QelJSONLogsEngine::parse(text); })
-    , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_task(new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(m_model.draft(tool).text); }, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     setObjectName(QStringLiteral("jsonLogs.page"));
     auto *page = new QelToolPage(0, true, this);
