@@ -635,6 +635,9 @@ void QelTextArea::registerWithPane()
     const QString &current = m_textView->text();
     if (current.size() <= longText) {
         m_paneCopy.cancel();
+        // The copy of a long text gone from the editor.
+        if (!m_paneCopy.value().isEmpty())
+            qelReleaseOnPool(m_paneCopy.takeValue());
         m_pane->setValue(current);
         return;
     }
@@ -722,6 +725,9 @@ void QelTextArea::restyle()
         return;
     }
     m_submittedColouring.reset();
+    // The pool's colouring of a long text gone from the editor.
+    if (!m_colouring.value().lines.lines.isEmpty() || !m_colouring.value().highlights.isEmpty())
+        qelReleaseOnPool(m_colouring.takeValue());
     const QList<QelHighlight> highlights = m_highlight ? m_highlight(m_textView->text()) : QList<QelHighlight>();
     const Style style = currentStyle();
     const bool sameStyle = m_lastStyle && *m_lastStyle == style;
