@@ -14,7 +14,6 @@
 #include "QelGapProbe.h"
 
 #include "DesktopWorkspace/Shell/QelToolRows.h"
-#include "DesktopWorkspace/Kit/QelCodeScroll.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
@@ -27,6 +26,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -211,7 +211,6 @@ int main(int argc, char **argv)
         QTest::qWait(1500);
         settle();
         const double cleared = residentMB();
-        if (qEnvironmentVariableIsSet("QELDEBUG")) std::printf("DEBUG out %lld scrolls %lld\n", (long long)QelToolRows::output(workspace, c.tool).size(), (long long)view.findChildren<QelCodeScroll *>().size());
         worst = std::max(worst, cleared - idle);
         std::printf("%-16s %10.0f %12.0f %12.0f %+14.0f %12.0f\n", qPrintable(c.tool.rawValue()), before, pasted, cleared,
                     cleared - idle, inUseMB());
@@ -227,5 +226,31 @@ int main(int argc, char **argv)
     malloc_trim(0);
     std::printf("after a trim in the probe: resident %.0f MB, in use %.0f MB\n", residentMB(), inUseMB());
 #endif
+    // QELBENCH_MAPS=1: the mappings that hold the most, to tell the heap from the rest.
+    if (qEnvironmentVariableIsSet("QELBENCH_MAPS")) {
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        if (maps.open(QIODevice::ReadOnly)) {
+            QList<std::pair<qint64, QByteArray>> held;
+            QByteArray mapping;
+            for (const QByteArray &line : maps.readAll().split('\n')) {
+                if (!line.isEmpty() && !line.contains(':'))
+                    continue;
+                if (line.startsWith("Rss:"))
+                    held.append({line.mid(4).trimmed().split(' ').value(0).toLongLong(), mapping});
+                else if (!line.isEmpty() && QByteArrayView(line).first(1) != " " && line.contains('-') && !line.endsWith("kB"))
+                    mapping = line;
+            }
+            QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+            if (rollup.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : rollup.readAll().split('\n')) {
+                    if (line.startsWith("AnonHugePages:") || line.startsWith("Anonymous:"))
+                        std::printf("  %s\n", line.simplified().constData());
+                }
+            }
+            std::sort(held.begin(), held.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+            for (qsizetype i = 0; i < std::min<qsizetype>(10, held.size()); ++i)
+                std::printf("  %7lld kB  %s\n", held[i].first, held[i].second.constData());
+        }
+    }
     return 0;
 }

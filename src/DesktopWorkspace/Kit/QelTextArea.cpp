@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QApplication>
@@ -636,8 +637,10 @@ void QelTextArea::registerWithPane()
     if (current.size() <= longText) {
         m_paneCopy.cancel();
         // The copy of a long text gone from the editor.
-        if (!m_paneCopy.value().isEmpty())
+        if (!m_paneCopy.value().isEmpty()) {
             qelReleaseOnPool(m_paneCopy.takeValue());
+            HostPlatform::trimFreedMemorySoon();
+        }
         m_pane->setValue(current);
         return;
     }
