@@ -75,8 +75,17 @@ void dropPagesBeforeFree(const std::unique_ptr<T> &value)
 // Sets the allocator up for a process whose pool threads free much of what its main thread
 // made. With glibc's fast bins, small blocks freed on the pool wait in them until the main
 // thread's next larger allocation merges them all at once (a 20 MB report's nodes held a
-// repaint for 15–25 ms); without them each block is merged by the thread that frees it.
+// repaint for 15–25 ms); without them each block is merged by the thread that frees it. Blocks
+// of megabytes are always mapped on their own, so that freeing one gives its memory back.
 // Called once, first thing in main.
 void configureAllocator();
+
+// Gives the system back, a little later, the memory freed once a large input is gone (an input
+// cleared, a screen left). glibc keeps what is freed in its arenas and returns only the top of
+// the main one, so a closed input of megabytes, and everything worked out from it, would stay
+// resident for the process's life. The trim runs on the pool once nothing has asked for one for
+// two seconds: by then the values handed to the pool to be freed are gone, and the user is not
+// typing. Main thread only; nothing without an application.
+void trimFreedMemorySoon();
 
 } // namespace HostPlatform

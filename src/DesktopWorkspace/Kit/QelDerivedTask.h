@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Text.h"
 
 #include <QCoreApplication>
@@ -50,9 +51,14 @@ public:
     {
         ++m_state->generation;
         m_timer.stop();
-        if (size < threshold)
+        if (size < threshold) {
+            // The last large key (its text, perhaps a table it reuses) is not needed again.
+            if (std::exchange(m_state->holdsKey, false))
+                qelReleaseOnPool(std::exchange(m_state->key, Key{}));
             return;
+        }
         m_state->key = key;
+        m_state->holdsKey = true;
         m_timer.start();
     }
 
@@ -75,6 +81,7 @@ private:
         std::function<Value(const Key &)> compute;
         std::function<void(Value)> write;
         Key key;
+        bool holdsKey = false;
         quint64 generation = 0;
     };
 

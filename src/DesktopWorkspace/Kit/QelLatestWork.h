@@ -117,6 +117,10 @@ public:
     }
 
     const Output &value() const { return m_value; }
+    // Hands the published value over, leaving the empty one, for an owner that keeps what it
+    // adopts apart: the runner then holds no second reference to a large result the owner
+    // later drops. Nobody is notified.
+    Output takeValue() { return std::exchange(m_value, m_empty); }
 
     void submit(bool keepValue, Job job)
     {

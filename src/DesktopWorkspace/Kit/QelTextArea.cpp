@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QApplication>
@@ -648,6 +649,11 @@ void QelTextArea::registerWithPane()
     const QString &current = m_textView->text();
     if (current.size() <= longText) {
         m_paneCopy.cancel();
+        // The copy of a long text gone from the editor.
+        if (!m_paneCopy.value().isEmpty()) {
+            qelReleaseOnPool(m_paneCopy.takeValue());
+            HostPlatform::trimFreedMemorySoon();
+        }
         m_pane->setValue(current);
         return;
     }
@@ -735,6 +741,9 @@ void QelTextArea::restyle()
         return;
     }
     m_submittedColouring.reset();
+    // The pool's colouring of a long text gone from the editor.
+    if (!m_colouring.value().lines.lines.isEmpty() || !m_colouring.value().highlights.isEmpty())
+        qelReleaseOnPool(m_colouring.takeValue());
     const QList<QelHighlight> highlights = m_highlight ? m_highlight(m_textView->text()) : QList<QelHighlight>();
     const Style style = currentStyle();
     const bool sameStyle = m_lastStyle && *m_lastStyle == style;

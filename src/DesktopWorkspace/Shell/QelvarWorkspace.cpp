@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QStringList>
@@ -63,6 +64,8 @@ void QelvarWorkspace::setPage(QelPage page)
     m_page = page;
     pageDidChange();
     if (changedPage) {
+        // What the screen left behind may have held a large input.
+        HostPlatform::trimFreedMemorySoon();
         Q_EMIT pageChanged();
         Q_EMIT changed();
     }
@@ -211,6 +214,7 @@ void QelvarWorkspace::clearInput()
         QelToolRows::clear(*this, *tool);
     else
         m_paste.setText({});
+    HostPlatform::trimFreedMemorySoon();
 }
 
 QString QelvarWorkspace::outputText() const

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void cancelWhileComputingDropsTheOutput();
     void overtakenJobIsAskedToStop();
     void equalOutputStillNotifiesValue();
+    void takenValueLeavesTheEmptyOneSilently();
     void destructionWithJobRunningReturnsAtOnce();
     void whenIdleWaitsForTheNewestPublication();
     void droppedOutputIsFreedOffTheMainThread_data();
@@ -184,6 +185,27 @@ void TestQelLatestWork::equalOutputStillNotifiesValue()
     QCOMPARE(values.size(), 1);
     QCOMPARE(revisions.size(), 1);
     QCOMPARE(working.size(), 2);
+}
+
+// An owner that adopts a large result takes it, so that the runner keeps no second reference
+// to it once the owner lets it go.
+void TestQelLatestWork::takenValueLeavesTheEmptyOneSilently()
+{
+    QelLatestWork<QString> work(QStringLiteral("empty"));
+    work.submit(true, [] { return QStringLiteral("large"); });
+    QVERIFY(QTest::qWaitFor([&] { return !work.isWorking(); }));
+    const quint64 revision = work.completedRevision();
+    QSignalSpy values(&work, &QelLatestWork<QString>::valueChanged);
+    QSignalSpy working(&work, &QelLatestWork<QString>::isWorkingChanged);
+    QCOMPARE(work.takeValue(), QStringLiteral("large"));
+    QCOMPARE(work.value(), QStringLiteral("empty"));
+    QCOMPARE(work.takeValue(), QStringLiteral("empty"));
+    QCOMPARE(values.size(), 0);
+    QCOMPARE(working.size(), 0);
+    QCOMPARE(work.completedRevision(), revision);
+    // The runner goes on as before: the next result is published as usual.
+    work.submit(true, [] { return QStringLiteral("next"); });
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == QStringLiteral("next"); }));
 }
 
 void TestQelLatestWork::destructionWithJobRunningReturnsAtOnce()

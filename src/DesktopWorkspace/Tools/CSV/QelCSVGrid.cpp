@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 
 #include <QContextMenuEvent>
@@ -85,7 +86,8 @@ void QelCSVGrid::setContent(Content content)
 {
     const bool newTable = content.table != m_content.table;
     const bool newColumns = newTable || content.hidden != m_content.hidden || content.numeric != m_content.numeric;
-    m_content = std::move(content);
+    // The table replaced may be of millions of cells.
+    qelReleaseOnPool(std::exchange(m_content, std::move(content)));
     if (newTable) {
         m_issueColumns.clear();
         if (m_content.table) {

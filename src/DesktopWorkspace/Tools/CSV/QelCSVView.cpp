@@ -193,8 +193,13 @@ void QelCSVView::evaluate()
     m_key = key;
     m_haveKey = true;
     m_task.setKey(key, m_size);
-    if (m_size < decltype(m_task)::threshold)
+    if (m_size < decltype(m_task)::threshold) {
+        // The last background result is of a large text no longer here; a later large text
+        // is read afresh anyway.
+        if (m_cached)
+            qelReleaseOnPool(std::exchange(m_cached, std::nullopt));
         present(QelCSVWork::derive(key));
+    }
     else if (m_cached)
         present(*m_cached); // the last background result, perhaps of another text, until the new one
     else
@@ -276,6 +281,10 @@ void QelCSVView::refreshOutput()
     const QelWorkbenchDraft draft = m_model.draft(tool);
     const QelCSV::Table *shown = table();
     if (draft.text.isEmpty()) {
+        // The grid and the JSON page would otherwise keep the last table, however large.
+        m_grid->setContent({});
+        delete std::exchange(m_jsonContent, nullptr);
+        m_jsonShownFor.clear();
         m_output->setCurrentWidget(m_emptyState);
         return;
     }

@@ -46,6 +46,10 @@ void QelCurlModel::setText(const QString &text)
     m_large = m_text.size() * 3 >= backgroundBytes && HostPlatform::Text::utf8Length(m_text) >= backgroundBytes;
     m_closedTokens.clear();
     m_showsRawBody = false;
+    // The previous text's program and marked lines are stale now; kept, a large command's
+    // would stay until the Code tab or a tab's marks are asked for again.
+    HostPlatform::releaseInBackground(std::exchange(m_code, std::nullopt));
+    HostPlatform::releaseInBackground(std::exchange(m_lines, {}));
     scheduleBuild();
     Q_EMIT changed();
 }
@@ -96,18 +100,21 @@ void QelCurlModel::submitBuild()
 
 void QelCurlModel::adopt()
 {
-    const std::optional<Built> &built = m_work.value();
-    if (!built || built->key != currentKey())
+    // Taken, not read: a view kept by the runner too would outlive the text it was built for.
+    std::optional<Built> built = m_work.takeValue();
+    if (!built || built->key != currentKey()) {
+        HostPlatform::releaseInBackground(std::move(built));
         return;
+    }
     m_cacheKey = built->key;
     // The view this one replaces may hold a large body's value and programs; freeing
     // them here would hold the main thread for tens of milliseconds.
-    HostPlatform::releaseInBackground(std::exchange(m_cached, built->parsed));
+    HostPlatform::releaseInBackground(std::exchange(m_cached, std::move(built->parsed)));
     m_linesKey = built->key;
-    m_lines = built->lines;
-    m_code = built->code;
-    m_status = {built->key, built->status};
-    m_autoHeaders = {built->key, built->autoHeaders};
+    m_lines = std::move(built->lines);
+    m_code = std::move(built->code);
+    m_status = {built->key, std::move(built->status)};
+    m_autoHeaders = {built->key, std::move(built->autoHeaders)};
     m_submitted.reset();
     Q_EMIT changed();
 }
@@ -123,7 +130,7 @@ const QelCurlModel::Parsed &QelCurlModel::parsed() const
     if (m_cacheKey == key || m_large)
         return m_cached;
     m_cacheKey = key;
-    m_cached = buildCurlParsed(m_text, m_format, nowSeconds());
+    HostPlatform::releaseInBackground(std::exchange(m_cached, buildCurlParsed(m_text, m_format, nowSeconds())));
     return m_cached;
 }
 

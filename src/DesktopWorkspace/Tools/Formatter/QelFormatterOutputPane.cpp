@@ -260,6 +260,10 @@ void QelFormatterOutputPane::refreshBody()
         return;
     }
     m_shownKind = m_bodyKind;
+    // Only the text body records what the card shows; any other leaves no text of its own, and
+    // the last one recorded, perhaps megabytes, is neither shown nor to be copied any more.
+    if (m_pane && m_bodyKind != Screen::Body::text)
+        m_pane->clearValue();
     QWidget *next = makeBody(m_bodyKind);
     if (m_body) {
         // Off screen at once: it is deleted only when control is back in the event loop.

@@ -98,7 +98,16 @@ QelOCRModel::QelOCRModel(std::shared_ptr<HostPlatform::TextRecognizer> recognize
     : QelModel(parent)
     , m_recognizer(recognizer ? std::move(recognizer) : std::make_shared<HostPlatform::TesseractRecognizer>())
 {
-    listLanguages();
+}
+
+const QList<QelOCRModel::Language> &QelOCRModel::languages() const
+{
+    if (!m_languagesAsked) {
+        auto *self = const_cast<QelOCRModel *>(this);
+        self->m_languagesAsked = true;
+        self->listLanguages();
+    }
+    return m_languages;
 }
 
 QelOCRModel::~QelOCRModel() { cancelJob(); }

@@ -99,8 +99,9 @@ public:
 
     // The installed recognition languages. They are listed once per process, beside the main
     // thread since the engine loads a model to list them: empty until then, and `changed`
-    // tells when they arrive.
-    const QList<Language> &languages() const { return m_languages; }
+    // tells when they arrive. The listing starts at the first read, not with the model: the
+    // engine's model takes tens of megabytes, which a session without the tool never needs.
+    const QList<Language> &languages() const;
     static QList<Language> labelledLanguages(const QStringList &codes);
 
     // Observation indices top to bottom, rows left to right.
@@ -139,6 +140,7 @@ private:
     QList<QelOCRLine> m_lines;
     QString m_language = QStringLiteral("en-US");
     QList<Language> m_languages;
+    bool m_languagesAsked = false;
     View m_view = View::text;
     bool m_marksUncertain = true;
     bool m_showsBoxes = true;

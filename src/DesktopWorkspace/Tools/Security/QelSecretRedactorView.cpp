@@ -250,6 +250,9 @@ void QelSecretRedactorView::modelChanged()
         return;
     if (!qelRunsInBackground(draft.text, backgroundThreshold)) {
         m_work.cancel();
+        // The last background scan, of a large text now gone, would be kept to no purpose.
+        if (!m_work.value().text.isEmpty())
+            qelReleaseOnPool(m_work.takeValue());
         present(secretScanOutcome(draft.text, mode, style));
         return;
     }

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void blankInputNamesTheSource_data();
     void blankInputNamesTheSource();
     void trailingCommaShowsTheErrorView();
+    void clearedInputLeavesNoOutputInTheCard();
     void convertMenuFollowsTheTarget();
     void shortcutsSwitchTarget();
     void treeSelectsFoldsAndCounts();
@@ -146,6 +147,20 @@ void tst_QelFormatterView::blankInputNamesTheSource()
     // Nothing to format: the buttons are dimmed, yet still there.
     QVERIFY(page.pane()->formatButton()->isDimmed());
     QCOMPARE(page.pane()->sortButton() == nullptr, source == int(QelDataFormat::xml));
+}
+
+// The output card records the text it shows for Copy; once the input is cleared that text is
+// neither shown nor to be copied, and held it would keep a large output alive.
+void tst_QelFormatterView::clearedInputLeavesNoOutputInTheCard()
+{
+    Page page(QelDataFormat::json, longInput(QelDataFormat::json, 200));
+    QCOMPARE(page.pane()->bodyKind(), Body::text);
+    QTRY_VERIFY(page.outputState()->value().has_value());
+    QCOMPARE(*page.outputState()->value(), page.model.outputText());
+    page.model.setText(QString());
+    QVERIFY(page.settle());
+    QCOMPARE(page.pane()->bodyKind(), Body::empty);
+    QVERIFY(!page.outputState()->value().has_value());
 }
 
 void tst_QelFormatterView::trailingCommaShowsTheErrorView()
