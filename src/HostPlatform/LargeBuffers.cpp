@@ -55,9 +55,6 @@ void reserve(Buffer &buffer, qsizetype capacity)
 // Below this a buffer unmaps in well under a millisecond.
 constexpr qsizetype droppedAtLeast = qsizetype(4) << 20;
 
-// Blocks of at least this many bytes are mapped apart from the heap.
-constexpr int mappedFrom = 4 << 20;
-
 } // namespace
 
 void reserveLarge(QString &text, qsizetype capacity)
@@ -107,14 +104,6 @@ void configureAllocator()
 {
 #if defined(__GLIBC__)
     mallopt(M_MXFAST, 0);
-    // Fixed thresholds instead of glibc's sliding ones. Once a block of megabytes is freed,
-    // glibc raises both to its size (up to 32 and 64 MB), so every later block of that size
-    // comes from the heap and a pool thread's arena keeps up to 64 MB of freed top that not
-    // even malloc_trim gives back: after a few large inputs were closed the process held
-    // hundreds of megabytes it no longer used. A block of a text's size is mapped on its own and
-    // unmapped when freed; reserveLarge backs it with large pages so filling it stays cheap.
-    mallopt(M_MMAP_THRESHOLD, mappedFrom);
-    mallopt(M_TRIM_THRESHOLD, mappedFrom);
 #endif
 }
 

@@ -75,8 +75,7 @@ void dropPagesBeforeFree(const std::unique_ptr<T> &value)
 // Sets the allocator up for a process whose pool threads free much of what its main thread
 // made. With glibc's fast bins, small blocks freed on the pool wait in them until the main
 // thread's next larger allocation merges them all at once (a 20 MB report's nodes held a
-// repaint for 15–25 ms); without them each block is merged by the thread that frees it. Blocks
-// of megabytes are always mapped on their own, so that freeing one gives its memory back.
+// repaint for 15–25 ms); without them each block is merged by the thread that frees it.
 // Called once, first thing in main.
 void configureAllocator();
 
