@@ -256,7 +256,8 @@ int main(int argc, char **argv)
     QelvarShellView view(workspace, coordinator, [](const QUrl &) {});
     view.resize(1400, 900);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view))
+        std::printf("the window was not shown\n");
     QuillboxBench::runUntil(idle);
     const double idleMB = residentMB();
 
