@@ -113,7 +113,7 @@ private Q_SLOTS:
                                        << u"array<LineItem>"_qs;
         QTest::addRow("array without items") << u"{\"type\": \"array\"}"_qs << u"array<object>"_qs;
         QTest::addRow("bounds") << u"{\"type\": \"integer\", \"minimum\": 1, \"maximum\": 100.0}"_qs
-                                << u"integer · 1\u2013100.0"_qs; // the bound as the spec writes it
+                                << u"integer · 1\u2013100.0"_qs; // the bound as the document writes it
         QTest::addRow("one bound") << u"{\"type\": \"integer\", \"minimum\": 1}"_qs << u"integer"_qs;
     }
     void typeText()
