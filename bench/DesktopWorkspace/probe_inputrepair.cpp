@@ -5,18 +5,14 @@
 // keystrokes into a fresh broken input and the gaps while the banner follows them. Run it under
 // Xvfb; it prints the figures and exits. Targets: the banner within 200 ms, no gap over 16 ms.
 
+#include "QelBenchShell.h"
 #include "QelGapProbe.h"
 
 #include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
 #include "DesktopWorkspace/Shell/QelInputRepairController.h"
-#include "DesktopWorkspace/Shell/QelvarShellView.h"
-#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
-#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
-#include "HostPlatform/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -39,14 +35,10 @@ QString megabyteOfAlmostJSON()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HostPlatform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
-    QelvarWorkspace workspace(&defaults);
-    WorkspaceCoordinator coordinator;
-    QelvarShellView view(workspace, coordinator, [](const QUrl &) {});
-    view.resize(1200, 800);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) {
+    QuillboxBench::Shell shell;
+    QelvarWorkspace &workspace = shell.workspace;
+    QelvarShellView &view = shell.view;
+    if (!shell.show({1200, 800})) {
         std::printf("the window was never shown: nothing measured\n");
         return 1;
     }

@@ -11,18 +11,14 @@
 // QELBENCH_TOOLS=json,logs limits the run to those tools (raw ids). QELBENCH_LEAVE=1 exits
 // straight after the table, with what stays still allocated: under heaptrack it shows as leaked.
 
+#include "QelBenchShell.h"
 #include "QelGapProbe.h"
 
 #include "DesktopWorkspace/Shell/QelToolRows.h"
-#include "DesktopWorkspace/Shell/QelvarShellView.h"
-#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
-#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/LargeBuffers.h"
-#include "HostPlatform/UserDefaults.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -178,14 +174,10 @@ int main(int argc, char **argv)
 {
     HostPlatform::configureAllocator();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HostPlatform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
-    QelvarWorkspace workspace(&defaults);
-    WorkspaceCoordinator coordinator;
-    QelvarShellView view(workspace, coordinator, [](const QUrl &) {});
-    view.resize(1200, 800);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    QuillboxBench::Shell shell;
+    QelvarWorkspace &workspace = shell.workspace;
+    QelvarShellView &view = shell.view;
+    if (!shell.show({1200, 800}))
         std::printf("the window was not shown\n");
     settle();
 

@@ -14,22 +14,18 @@
 // Runs offscreen unless QT_QPA_PLATFORM names another platform. QELPROBE_SIZE_MB scales the
 // realistic input (default 5); QELPROBE_DUMP=dir writes every input there too.
 
+#include "QelBenchShell.h"
 #include "QelGapProbe.h"
 
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
-#include "DesktopWorkspace/Shell/QelvarShellView.h"
-#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
-#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/LargeBuffers.h"
-#include "HostPlatform/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -249,14 +245,10 @@ int main(int argc, char **argv)
     const QStringList wanted = app.arguments().mid(1);
     const qsizetype size = qsizetype(qEnvironmentVariableIntValue("QELPROBE_SIZE_MB") ?: 5) * 1024 * 1024;
 
-    QTemporaryDir dir;
-    HostPlatform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
-    QelvarWorkspace workspace(&defaults);
-    WorkspaceCoordinator coordinator;
-    QelvarShellView view(workspace, coordinator, [](const QUrl &) {});
-    view.resize(1400, 900);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    QuillboxBench::Shell shell;
+    QelvarWorkspace &workspace = shell.workspace;
+    QelvarShellView &view = shell.view;
+    if (!shell.show({1400, 900}))
         std::printf("the window was not shown\n");
     QuillboxBench::runUntil(idle);
     const double idleMB = residentMB();
