@@ -14,11 +14,6 @@ namespace {
 // The codes most people look up, shown before anything is typed.
 constexpr std::array<qint64, 14> commonCodes = {200, 201, 204, 301, 304, 400, 401, 403, 404, 409, 429, 500, 502, 503};
 
-bool isNumeric(QStringView text)
-{
-    const QList<uint> points = text.toUcs4();
-    return std::all_of(points.begin(), points.end(), [](uint point) { return QChar::isNumber(char32_t(point)); });
-}
 
 struct DetailRow
 {
@@ -204,11 +199,36 @@ QString classLabel(qint64 code)
     return labels[std::size_t(code / 100 - 1)];
 }
 
+bool isNumeric(QStringView text)
+{
+    // Stops at the first other character, so a pasted page costs nothing.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t point = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!QChar::isNumber(point))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
 QList<Code> search(QStringView query, qint64 category)
 {
+    // Longer than any name, meaning or class word, a query matches nothing: a pasted page is
+    // not copied and lowered to find that out.
+    static const qsizetype longest = [] {
+        qsizetype most = 0;
+        for (const Code &entry : codes())
+            most = std::max({most, entry.name.size(), entry.meaning.size(), classLabel(entry.code).size()});
+        return most;
+    }();
     if (category > 4)
         return {};
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(query);
+    if (trimmed.size() > longest)
+        return {};
     const QString lowered = trimmed.toString().toLower();
     const bool byCode = !trimmed.isEmpty() && (isNumeric(trimmed) || lowered.endsWith(u"xx"));
     const QString prefix = QString(lowered).remove(u'x');

@@ -60,6 +60,9 @@ const QList<Code> &codes();
 // code's hundreds; the empty text outside 100 to 599.
 QString classLabel(qint64 code);
 
+// Whether the text is one or more characters, each a digit of any script.
+bool isNumeric(QStringView text);
+
 // The codes that match the trimmed query: digits or a pattern such as "4xx" by the start of
 // the code, any other text by its name or meaning ignoring case; an empty query gives the
 // common codes, or with a category its whole class. A category from 1 to 4 keeps only

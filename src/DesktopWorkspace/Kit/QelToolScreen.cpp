@@ -186,6 +186,11 @@ void QelToolScreen::addBarAboveCards(QWidget *bar)
     m_content->insertWidget(m_content->count() - 1, bar);
 }
 
+void QelToolScreen::addBelowCards(QWidget *pane)
+{
+    m_content->addWidget(pane);
+}
+
 void QelToolScreen::setInputTitle(const QString &title)
 {
     auto *header = new QelCardHeader(title, QString());

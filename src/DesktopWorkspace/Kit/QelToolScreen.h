@@ -86,6 +86,8 @@ protected:
     QelTextArea *makeInput(const InputSpec &spec, std::function<void(const QString &)> commit);
     // A bar across the screen over both cards; the screen takes ownership.
     void addBarAboveCards(QWidget *bar);
+    // A pane across the screen under both cards; the screen takes ownership.
+    void addBelowCards(QWidget *pane);
     // The input card's title, for a screen whose input changes its kind.
     void setInputTitle(const QString &title);
     // Puts `card` in the input card's place, for an input made elsewhere; the screen takes

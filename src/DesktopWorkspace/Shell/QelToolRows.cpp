@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
+#include "DesktopWorkspace/Tools/Network/QelURLToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
 #include <QImage>
@@ -98,6 +99,14 @@ constexpr QelToolRow workbenchRow{
             w.workbench().setDraft(draft, k);
         },
 };
+
+// A workbench screen that reports what it shows: Copy Output is that report alone, never the
+// draft inspected beside it, and Save Output waits until the screen has caught up.
+constexpr QelToolRow shownRow = [] {
+    QelToolRow row = workbenchRow;
+    row.output = [](W &w, K k) { return w.workbench().shownOutput(k).value_or(QString()); };
+    return row;
+}();
 
 struct Entry
 {
@@ -268,6 +277,14 @@ const QList<Entry> &entries()
                                                   QTimeZone::systemTimeZone());
                  },
          }},
+        {{K::url},
+         [] {
+             QelToolRow row = utilityRow;
+             row.output = [](W &w, K k) {
+                 return QelURLToolView::outputText(w.utility().input(k), w.utility().urlMode(), w.utility().urlScope());
+             };
+             return row;
+         }()},
         {{K::sql},
          [] {
              QelToolRow row = utilityRow;
@@ -280,6 +297,7 @@ const QList<Entry> &entries()
              row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
              return row;
          }()},
+        {{K::oauth, K::http, K::webhook, K::toml, K::httpStatus, K::jsonSchema}, shownRow},
         // The markup pages' texts are workbench drafts; their output is what the page shows.
         {{K::markdown, K::html},
          [] {

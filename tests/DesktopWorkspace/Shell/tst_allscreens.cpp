@@ -99,7 +99,8 @@ const QList<Expected> &expectations()
         // The Code tab shows the program made of the command.
         {u"curl"_s, K::curl, u"https://api.example.com/v1/orders"_s,
          [](QelvarWorkspace &w) { w.curl().setInspectionTab(QelCurlModel::InspectionTab::code); }},
-        {u"http"_s, K::http, u"Host: api.example.com"_s},
+        {u"http"_s, K::http, u"Host: api.example.com"_s, nullptr,
+         u"the card copies the message as read, which for a tidy request is its text"_s},
         {u"openAPI"_s, K::openAPI, u"curl -X GET 'https://api.example.com/v1/orders'"_s},
         {u"webhook"_s, K::webhook, u"Event: order.created"_s},
         {u"url"_s, K::url, u"Host: www.example.com"_s},
@@ -163,6 +164,20 @@ const QList<Expected> &expectations()
          }},
         // The ASN.1 tab: openssl asn1parse's prime256v1.
         {u"pem asn1"_s, K::pem, u"OBJECT IDENTIFIER: 1.2.840.10045.3.1.7"_s, draft(K::pem, &D::choice, 1)},
+        // The parts and the query table, as Python's urllib.parse splits the sample.
+        {u"url query"_s, K::url, u"Port: 8443\nPath: /search\nFragment: #results\n\nKey\tValue\tDecoded\nq\tquillbox+sample\tquillbox sample"_s},
+        // The chosen scope's block alone: Python's quote_plus(url, safe="").
+        {u"url encode form"_s, K::url,
+         u"https%3A%2F%2Fwww.example.com%3A8443%2Fsearch%3Fq%3Dquillbox%2Bsample%26page%3D2%26sort%3Drecent%23results"_s,
+         [](QelvarWorkspace &w) {
+             w.utility().setUrlMode(1);
+             w.utility().setUrlScope(2);
+         }},
+        // The table of a search, every code of the class RFC 9110 names.
+        {u"httpStatus redirect"_s, K::httpStatus, u"301\tMoved Permanently"_s, draft(K::httpStatus, &D::text, u"redirect"_s)},
+        // The tree's rows as the card lists them.
+        {u"toml tree"_s, K::toml, u"host \"api.example.com\""_s,
+         [](QelvarWorkspace &w) { w.workbench().toggleFlag(K::toml, u"toml.tree"_s, false); }},
         // The plaintext alone, without its row's label.
         {u"crypto decrypt"_s, K::crypto, u"attack at dawn"_s,
          [](QelvarWorkspace &w) {

@@ -123,6 +123,7 @@ QelHTTPInspectorView::QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *pa
     : QelToolScreen(u"http.page"_s, {1.0, 1.1}, parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_reveal(new QelRevealPeriod(15, this))
 {
     InputSpec input;
@@ -180,6 +181,7 @@ void QelHTTPInspectorView::draftChanged()
         editor()->setText(draft.text);
     if (qelNetRunsInBackground(draft.text)) {
         m_work.submit(true, [text = draft.text, mode = draft.mode] { return parse(text, mode); });
+        m_shownOutput->unsettle();
         return;
     }
     m_work.cancel();
@@ -200,6 +202,8 @@ void QelHTTPInspectorView::present(const Parsed &parsed)
 
     if (m_pane)
         m_pane->setValue(parsed.outputText);
+    // What Copy Output takes: the message as read, its credentials whole, as the card copies it.
+    m_shownOutput->report(parsed.outputText);
     rebuildHeader();
     rebuildResult();
 }

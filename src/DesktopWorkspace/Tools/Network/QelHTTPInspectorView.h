@@ -24,6 +24,7 @@ class QelPaneCard;
 class QelPaneState;
 class QelRevealPeriod;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -78,6 +79,7 @@ private:
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
+    QelShownOutput *m_shownOutput;
     QelLatestWork<Parsed> m_work;
     QString m_text;
     qint64 m_mode = -1;

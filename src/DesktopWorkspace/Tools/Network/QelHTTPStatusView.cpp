@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Text.h"
@@ -27,12 +26,6 @@ namespace {
 
 constexpr ToolKind tool = ToolKind::httpStatus;
 namespace Reference = QelHTTPStatusReference;
-
-bool isNumeric(QStringView text)
-{
-    const QList<uint> points = text.toUcs4();
-    return !points.isEmpty() && std::all_of(points.begin(), points.end(), [](uint p) { return QChar::isNumber(char32_t(p)); });
-}
 
 std::optional<qint64> integerValue(QStringView text)
 {
@@ -132,15 +125,11 @@ QelWorkbenchDraft QelHTTPStatusView::selectingCode(QelWorkbenchDraft draft, std:
 }
 
 QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"httpStatus.page"_s, {1.0}, parent, false)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
     , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(u"httpStatus.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium, false, {}, QelStatusTone::info);
-    page->addToolbarItem(m_status);
 
     auto *content = new QelQueryBarPage(true);
     m_query = new QelQueryField(u"Search codes or names"_s, u"search"_s, 28);
@@ -187,11 +176,8 @@ QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
     stackLayout->setContentsMargins(0, 0, 0, 0);
     stackLayout->addWidget(m_body, 1);
     content->setContent(stack);
-    page->setContent(content);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: a query bar over the table and detail, no input card.
+    setPageContent(content);
     connect(&m_model, &QelModel::changed, this, &QelHTTPStatusView::draftChanged);
     draftChanged();
 }
@@ -205,9 +191,9 @@ void QelHTTPStatusView::draftChanged()
 
     if (m_query->text() != draft.text)
         m_query->setText(draft.text);
-    m_query->setMono(!derived.query.isEmpty() && isNumeric(derived.query));
+    m_query->setMono(Reference::isNumeric(derived.query));
     m_picker->setSelected({int(std::clamp<qint64>(derived.category, 0, 4))});
-    m_status->setStatus(derived.statusText(), QelNetColors::secondaryText, derived.statusFacts(), QelStatusTone::info);
+    status()->setStatus(derived.statusText(), QelNetColors::secondaryText, derived.statusFacts(), QelStatusTone::info);
 
     auto *stackLayout = m_body->parentWidget()->layout();
     delete m_empty;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/QelHTTPStatusReference.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QStringList>
@@ -16,13 +17,12 @@ class QelNetRefresh;
 class QelQueryField;
 class QelSegmented;
 class QelShownOutput;
-class QelStatus;
 class QelWorkbenchModel;
 
 // The HTTP status reference page: the codes searched by the draft's text within the chosen
 // class (`extra`), a selected code (`secondary`) and its detail. Typing a listed code from
 // 200 to 599 jumps to it. Everything shown is derived from the draft. Main thread only.
-class QelHTTPStatusView : public QWidget
+class QelHTTPStatusView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -48,7 +48,6 @@ public:
 
     explicit QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
     QelQueryField *queryField() const { return m_query; }
     QelSegmented *picker() const { return m_picker; }
     QelDataTable *table() const { return m_table; }
@@ -65,7 +64,6 @@ private:
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
     QelShownOutput *m_shownOutput;
-    QelStatus *m_status;
     QelQueryField *m_query;
     QelSegmented *m_picker;
     QWidget *m_body;

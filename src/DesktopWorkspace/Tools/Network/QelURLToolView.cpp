@@ -14,7 +14,6 @@
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "HostPlatform/Text.h"
@@ -122,20 +121,54 @@ QelURLToolView::Computed QelURLToolView::compute(const QString &text, int mode, 
     return computed;
 }
 
+QList<std::pair<QString, QString>> QelURLToolView::partRows(const URL::Parts &parts)
+{
+    QList<std::pair<QString, QString>> rows{{u"Scheme"_s, parts.scheme}, {u"Host"_s, parts.host}};
+    const std::pair<QString, const QString &> optional[] = {
+        {u"Port"_s, parts.port}, {u"User"_s, parts.user}, {u"Password"_s, parts.password}};
+    for (const auto &[key, value] : optional) {
+        if (!value.isEmpty())
+            rows.append({key, value});
+    }
+    rows.append({u"Path"_s, parts.path});
+    if (!parts.fragment.isEmpty())
+        rows.append({u"Fragment"_s, parts.fragment});
+    return rows;
+}
+
+QString QelURLToolView::outputText(const QString &text, int mode, int scope)
+{
+    if (mode != 0) {
+        for (const Block &block : blocks(text, mode == 2 ? 2 : 1, scope)) {
+            if (block.selected)
+                return block.failed || block.text == u" " ? QString() : block.text;
+        }
+        return {};
+    }
+    const URL::Result result = URL::parse(text);
+    const auto *parts = std::get_if<URL::Parts>(&result);
+    if (!parts)
+        return {};
+    QStringList lines;
+    for (const auto &[key, value] : partRows(*parts))
+        lines.append(key + u": "_s + value);
+    if (!parts->query.isEmpty()) {
+        lines.append(QString());
+        lines.append(u"Key\tValue\tDecoded"_s);
+        for (const URL::Parameter &parameter : parts->query)
+            lines.append(QStringList{parameter.key, parameter.value, parameter.decoded}.join(u'\t'));
+    }
+    return lines.join(u'\n');
+}
+
 QelURLToolView::QelURLToolView(QelUtilityModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"url.page"_s, {1.0}, parent)
     , m_model(model)
 {
-    setObjectName(u"url.page"_s);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
     m_content = new QelQueryBarPage(true);
     buildBar();
-    page->setContent(m_content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: a query bar over the result, no input card.
+    setPageContent(m_content);
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
         if (qelNetRunsInBackground(m_shownText))
             present(m_work.value());
@@ -201,8 +234,8 @@ void QelURLToolView::modelChanged()
 
 void QelURLToolView::present(const Computed &computed)
 {
-    m_status->setCanFixInput(computed.status.canFixInput);
-    m_status->setStatus(computed.status.text, computed.status.color, computed.status.facts);
+    QelToolScreen::status()->setCanFixInput(computed.status.canFixInput);
+    QelToolScreen::status()->setStatus(computed.status.text, computed.status.color, computed.status.facts);
     if (computed.mode == 0) {
         m_field->setError(std::holds_alternative<URL::Invalid>(computed.result));
         m_codingPage = nullptr;
@@ -227,18 +260,14 @@ QWidget *QelURLToolView::makeParse(const URL::Result &result, const QString &tex
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(12);
-    QList<QelKV> rows{QelKV::row(u"Scheme"_s, parts.scheme, true), QelKV::row(u"Host"_s, parts.host, true)};
-    if (!parts.port.isEmpty())
-        rows.append(QelKV::row(u"Port"_s, parts.port, true));
-    if (!parts.user.isEmpty())
-        rows.append(QelKV::row(u"User"_s, parts.user, true));
-    // the password is part of the address, so it is listed, but masked: a click copies it
-    if (!parts.password.isEmpty())
-        rows.append(QelKV::row(u"Password"_s, u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"_s, true, std::nullopt, true,
-                               parts.password));
-    rows.append(QelKV::row(u"Path"_s, parts.path, true));
-    if (!parts.fragment.isEmpty())
-        rows.append(QelKV::row(u"Fragment"_s, parts.fragment, true));
+    QList<QelKV> rows;
+    for (const auto &[key, value] : partRows(parts)) {
+        // the password is part of the address, so it is listed, but masked: a click copies it
+        if (key == u"Password")
+            rows.append(QelKV::row(key, u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"_s, true, std::nullopt, true, value));
+        else
+            rows.append(QelKV::row(key, value, true));
+    }
     layout->addWidget(new QelKVList(rows, 140, false));
     if (!parts.query.isEmpty()) {
         layout->addWidget(new QelNetSection(u"Query \u00b7 "_s + counted(parts.query.size(), u"parameter"_s)));

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesktopWorkspace/Engines/QelURLInspector.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,14 +16,13 @@ class QelQueryBarPage;
 class QelQueryField;
 class QelSegmented;
 class QelStatus;
-class QelTextArea;
 class QelUtilityModel;
 
 // The URL page: Parse splits the text into parts and query parameters; Encode and Decode show
 // it percent-encoded or decoded in every scope, the chosen one highlighted. The text, mode and
 // scope live in the utility model; the page computes on every change, off the main thread for
 // a text of 32,000 UTF-8 bytes and more. Main thread only.
-class QelURLToolView : public QWidget
+class QelURLToolView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -58,13 +58,19 @@ public:
         QList<Block> blocks;
     };
     static Computed compute(const QString &text, int mode, int scope);
+    // The labelled parts of a parsed URL in the order the page lists them, the password whole.
+    static QList<std::pair<QString, QString>> partRows(const QelURLInspector::Parts &parts);
+    // What the page shows as its result, as Copy Output takes it: the parts and the query table
+    // when parsing, else the chosen scope's whole encoding or decoding; nothing for an empty
+    // input or a failure.
+    static QString outputText(const QString &text, int mode, int scope);
     // The most characters an output block shows; Copy takes all of it.
     static constexpr qsizetype shownCharacters = 20'000;
 
     explicit QelURLToolView(QelUtilityModel &model, QWidget *parent = nullptr);
     bool isWorking() const { return m_work.isWorking(); }
 
-    QelStatus *statusLine() const { return m_status; }
+    QelStatus *statusLine() const { return QelToolScreen::status(); }
     QelQueryField *urlField() const { return m_field; }
     QelTextArea *textArea() const { return m_area; }
     QWidget *results() const { return m_results; }
@@ -78,7 +84,6 @@ private:
     void showCoding(const Computed &computed);
 
     QelUtilityModel &m_model;
-    QelStatus *m_status;
     QelQueryBarPage *m_content;
     QelQueryField *m_field = nullptr;
     QelSegmented *m_modes = nullptr;

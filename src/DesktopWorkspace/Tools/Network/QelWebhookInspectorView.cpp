@@ -116,6 +116,7 @@ QelWebhookInspectorView::QelWebhookInspectorView(QelWorkbenchModel &model, QWidg
     : QelToolScreen(u"webhook.page"_s, {1.0, 1.1}, parent)
     , m_model(model)
     , m_refresh(new QelNetRefresh(model, tool, this))
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     InputSpec input;
     input.title = u"Payload"_s;
@@ -213,6 +214,7 @@ void QelWebhookInspectorView::draftChanged()
         m_timestamp->setText(draft.extra);
     if (qelNetRunsInBackground(draft.text)) {
         m_work.submit(true, [draft] { return check(draft); });
+        m_shownOutput->unsettle();
         return;
     }
     m_work.cancel();
@@ -258,8 +260,10 @@ void QelWebhookInspectorView::present(const Check &shown)
 
     m_empty->setVisible(empty);
     m_body->setVisible(!empty);
-    if (empty)
+    if (empty) {
+        m_shownOutput->report(QString());
         return;
+    }
 
     while (QLayoutItem *item = m_eventRow->takeAt(0))
         delete item;
@@ -306,6 +310,19 @@ void QelWebhookInspectorView::present(const Check &shown)
             rows.append(QelKV::row(label, value, true));
     }
     m_rows->setItems(rows);
+    m_shownOutput->report(outputText(shown, result));
+}
+
+QString QelWebhookInspectorView::outputText(const Check &check, const Card &card)
+{
+    QStringList lines{card.title, card.detail};
+    if (check.event) {
+        if (!check.event->type.isEmpty())
+            lines.append(u"Event: "_s + check.event->type);
+        for (const auto &[label, value] : check.event->rows)
+            lines.append(label + u": "_s + value);
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace DesktopWorkspace

@@ -27,6 +27,7 @@ class QelPaneCard;
 class QelPopupChip;
 class QelQueryField;
 class QelSecretField;
+class QelShownOutput;
 class QelStatus;
 class QelTextArea;
 class QelWorkbenchModel;
@@ -74,6 +75,8 @@ public:
     // The signature field's text: the provider's signature once headers were read, else what
     // was typed.
     static QString signatureText(const Check &check, const QelWorkbenchDraft &draft);
+    // What Copy Output takes: the result card's title and detail, the event's type and rows.
+    static QString outputText(const Check &check, const Card &card);
 
     explicit QelWebhookInspectorView(QelWorkbenchModel &model, QWidget *parent = nullptr);
 
@@ -96,6 +99,7 @@ private:
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
+    QelShownOutput *m_shownOutput;
     QelLatestWork<Check> m_work;
     Check m_check;
 

@@ -9,12 +9,10 @@
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelRevealLine.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTryList.h"
 #include "DesktopWorkspace/Tools/Schema/QelSchemaResults.h"
 #include "DesktopWorkspace/Tools/Schema/QelSchemaScreen.h"
@@ -52,12 +50,16 @@ QelSchemaTool::Input inputOf(const QelWorkbenchDraft &draft)
             draft.flags.value(stopFlag, false)};
 }
 
-QelTextArea *jsonEditor(const QString &placeholder, const QString &identifier)
+QelTextArea::Options jsonOptions(const QString &placeholder, const QString &identifier)
 {
     QelTextArea::Options options;
     options.placeholder = placeholder;
     options.accessibilityIdentifier = identifier;
-    auto *editor = new QelTextArea(options);
+    return options;
+}
+
+QelTextArea *highlightJSON(QelTextArea *editor)
+{
     editor->setHighlight([](const QString &text) {
         return text.size() > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
     });
@@ -82,41 +84,26 @@ std::optional<QString> inlineText(const std::optional<QelSourceError> &error)
 } // namespace
 
 QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("jsonSchema.page"), {1.0, 1.1}, parent)
     , m_model(model)
     , m_shownOutput(new QelShownOutput(model, ToolKind::jsonSchema, this))
     , m_task([](const QelSchemaTool::Input &key) { return QelSchemaTool::run(key); },
              [this](QelSchemaTool::Result result) {
                  m_cached = std::move(result);
+                 m_cachedCurrent = true;
                  if (m_total >= decltype(m_task)::threshold && !m_key.data.isEmpty())
                      present(m_cached);
              })
 {
-    setObjectName(QStringLiteral("jsonSchema.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    // Data card.
-    auto *dataCard = new QelPaneCard;
-    auto *dataHeader = new QelCardHeader(QStringLiteral("Data"), QString());
-    dataHeader->setInput(true);
-    dataHeader->setRibbon(true);
-    dataCard->setHeader(dataHeader);
-    m_data = jsonEditor(QStringLiteral("Paste JSON data\u2026"), QStringLiteral("jsonSchema.input"));
-    auto *dataHost = new QWidget;
-    m_dataColumn = new QVBoxLayout(dataHost);
-    m_dataColumn->setContentsMargins(0, 0, 0, 0);
-    m_dataColumn->setSpacing(0);
-    m_dataColumn->addWidget(m_data, 1);
-    dataCard->setContent(dataHost);
-    connect(m_data, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = QStringLiteral("Data");
+    input.editor = jsonOptions(QStringLiteral("Paste JSON data\u2026"), QStringLiteral("jsonSchema.input"));
+    highlightJSON(makeInput(input, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
-    });
+    }));
 
     // Schema card: the draft menu and Generate in its header.
-    auto *schemaCard = new QelPaneCard;
     auto *leading = new QWidget;
     auto *leadingLayout = new QHBoxLayout(leading);
     leadingLayout->setContentsMargins(0, 0, 0, 0);
@@ -130,38 +117,26 @@ QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
     generateLayout->setContentsMargins(0, 0, 0, 0);
     auto *schemaHeader = new QelCardHeader(QString(), 9, m_generateHost, leading);
     schemaHeader->setRibbon(true);
-    schemaCard->setHeader(schemaHeader);
     m_schemaBody = new QStackedWidget;
     m_schemaBody->addWidget(new QelEmptyState(QStringLiteral("schema"), QStringLiteral("Paste data and a schema"),
                                               QStringLiteral("Or generate a schema from your data.")));
-    m_schema = jsonEditor(QStringLiteral("Paste a JSON Schema, or Generate one from the data\u2026"),
-                          QStringLiteral("jsonSchema.secondary"));
+    m_schema = highlightJSON(new QelTextArea(jsonOptions(QStringLiteral("Paste a JSON Schema, or Generate one from the data\u2026"),
+                                                         QStringLiteral("jsonSchema.secondary"))));
     auto *schemaHost = new QWidget;
     m_schemaColumn = new QVBoxLayout(schemaHost);
     m_schemaColumn->setContentsMargins(0, 0, 0, 0);
     m_schemaColumn->setSpacing(0);
     m_schemaColumn->addWidget(m_schema, 1);
     m_schemaBody->addWidget(schemaHost);
-    schemaCard->setContent(m_schemaBody);
+    makeOutput(schemaHeader, m_schemaBody);
     connect(m_schema, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (text != m_model.draft(tool).secondary)
             m_model.setField(tool, &QelWorkbenchDraft::secondary, text);
     });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *columns = new QWidget;
-    qelLayoutInputAndOutput(columns, dataCard, schemaCard, true, {1.0, 1.1});
-    column->addWidget(columns, 1);
     m_results = new QelSchemaResults([](int line) { revealLine(line, QStringLiteral("jsonSchema.input")); });
     m_results->hide();
-    column->addWidget(m_results);
-    page->setContent(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    addBelowCards(m_results);
 
     setGenerateButton();
     rebuildMenu();
@@ -171,7 +146,7 @@ QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
 
 void QelSchemaView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QelToolScreen::showEvent(event);
     m_task.setKey(m_key, m_total);
 }
 
@@ -245,14 +220,15 @@ void QelSchemaView::draftChanged()
     m_key = key;
     m_haveKey = true;
     m_total = thresholdSize(key);
-    if (!sameData && m_data->text() != key.data)
-        m_data->setText(key.data);
+    if (!sameData)
+        showInput(key.data);
     if (!sameSchema && m_schema->text() != key.schema)
         m_schema->setText(key.schema);
     m_schemaBody->setCurrentIndex(key.data.isEmpty() && key.schema.isEmpty() ? 0 : 1);
     rebuildMenu();
     setGenerateButton();
     m_task.setKey(m_key, m_total);
+    m_cachedCurrent = false;
     if (key.data.isEmpty())
         present(std::nullopt);
     else if (m_total < decltype(m_task)::threshold)
@@ -270,20 +246,17 @@ void QelSchemaView::present(const std::optional<QelSchemaTool::Result> &result)
         if (const auto schema = QelJSON::parse(m_key.schema))
             required = QelSchemaTool::requiredKeyCount(*schema);
     const auto status = QelSchemaScreen::status(result, generated, required, QelSchemaTool::draftTitle(m_key.draft));
-    m_status->setCanFixInput(status.canFixInput);
-    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+    QelToolScreen::status()->setCanFixInput(status.canFixInput);
+    QelToolScreen::status()->setStatus(status.text, status.color, status.facts, status.tone);
 
     QelLineTints dataTints = errorTint(result ? result->dataError : std::nullopt);
     if (result)
         for (const QelSchemaTool::Row &row : result->rows)
             if (row.line)
                 dataTints.insert(*row.line - 1, QelLineTint::error);
-    applyLineTints(dataTints, *m_data->textView());
+    applyLineTints(dataTints, *editor()->textView());
     applyLineTints(errorTint(result ? result->schemaError : std::nullopt), *m_schema->textView());
-    delete m_dataError;
-    m_dataError = inlineErrorRow(inlineText(result ? result->dataError : std::nullopt));
-    if (m_dataError)
-        m_dataColumn->addWidget(m_dataError);
+    showInlineError(inlineText(result ? result->dataError : std::nullopt));
     delete m_schemaErrorRow;
     m_schemaErrorRow = inlineErrorRow(inlineText(result ? result->schemaError : std::nullopt));
     if (m_schemaErrorRow)
@@ -300,7 +273,8 @@ void QelSchemaView::present(const std::optional<QelSchemaTool::Result> &result)
             shown.append(row.path + QStringLiteral(": ") + row.message);
         shown.append(result->warnings);
     }
-    m_shownOutput->report(shown.join(u'\n'));
+    // Save Output waits while a large input's verdict is still the one before.
+    m_shownOutput->report(shown.join(u'\n'), m_key.data.isEmpty() || m_total < decltype(m_task)::threshold || m_cachedCurrent);
 }
 
 } // namespace DesktopWorkspace

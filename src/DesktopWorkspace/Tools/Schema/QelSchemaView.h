@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelSchemaTool.h"
 #include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 
 #include <QWidget>
 
@@ -16,15 +17,13 @@ class QelBarTextButton;
 class QelPopupChip;
 class QelSchemaResults;
 class QelShownOutput;
-class QelStatus;
-class QelTextArea;
 class QelWorkbenchModel;
 
 // The JSON Schema Validator: data and schema side by side, validated on every change, the
 // verdict in the status line and under the cards. Its input lives in the workbench model's
 // jsonSchema draft; below 150,000 UTF-8 bytes the screen validates at once, from there on in
 // the background after a pause, keeping the previous verdict meanwhile. Main thread only.
-class QelSchemaView : public QWidget
+class QelSchemaView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -37,8 +36,7 @@ public:
 
     const std::optional<QelSchemaTool::Result> &shownResult() const { return m_shown; }
     bool isGenerated() const;
-    QelStatus *status() const { return m_status; }
-    QelTextArea *dataEditor() const { return m_data; }
+    QelTextArea *dataEditor() const { return editor(); }
     QelTextArea *schemaEditor() const { return m_schema; }
     QelPopupChip *draftMenu() const { return m_chip; }
     QelSchemaResults *results() const { return m_results; }
@@ -57,17 +55,14 @@ private:
     bool m_haveKey = false;
     qsizetype m_total = 0;
     std::optional<QelSchemaTool::Result> m_cached;
+    bool m_cachedCurrent = false; // m_cached is of m_key
     std::optional<QelSchemaTool::Result> m_shown;
     std::optional<QString> m_generated;
     QelShownOutput *m_shownOutput;
     QelDerivedTask<QelSchemaTool::Input, QelSchemaTool::Result> m_task;
 
-    QelStatus *m_status;
-    QelTextArea *m_data;
     QelTextArea *m_schema;
-    QVBoxLayout *m_dataColumn;
     QVBoxLayout *m_schemaColumn;
-    QWidget *m_dataError = nullptr;
     QWidget *m_schemaErrorRow = nullptr;
     QStackedWidget *m_schemaBody;
     QelPopupChip *m_chip;

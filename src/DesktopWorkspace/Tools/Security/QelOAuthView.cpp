@@ -87,6 +87,7 @@ QelOAuthView::QelOAuthView(QelWorkbenchModel &model, ToolKind tool, QWidget *par
     : QelSecPage(u"oauth.page"_s, false, parent)
     , m_model(model)
     , m_tool(tool)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
     auto *header = new QelCardHeader(u"Discovery or URL"_s, QString());
     header->setInput(true);
@@ -120,6 +121,10 @@ void QelOAuthView::modelChanged()
     m_kind = O::kindOfMode(draft.mode, draft.text);
     m_report = O::inspect(draft.text, m_kind);
     showVerdict(oauthStatus(m_report));
+    // What Copy Output takes: the report under the tab in view, tokens redacted as they show
+    // masked; nothing while the card shows only a note.
+    const bool shownReport = m_report && !(m_report->rows.isEmpty() && m_report->note);
+    m_shownOutput->report(shownReport ? O::reportText(*m_report) : QString());
 
     if (m_report) {
         auto *picker = qelSegT({u"Discovery"_s, u"Auth URL"_s, u"Token"_s}, int(m_kind), [this](int index) {

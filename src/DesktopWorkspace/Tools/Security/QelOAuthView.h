@@ -9,6 +9,7 @@
 namespace DesktopWorkspace {
 
 class QelSegmented;
+class QelShownOutput;
 class QelTextArea;
 class QelWorkbenchModel;
 
@@ -37,6 +38,7 @@ private:
 
     QelWorkbenchModel &m_model;
     ToolKind m_tool;
+    QelShownOutput *m_shownOutput;
     QelTextArea *m_editor;
     std::optional<QelOAuthInspector::Report> m_report;
     QelOAuthInspector::Kind m_kind = QelOAuthInspector::Kind::discovery;

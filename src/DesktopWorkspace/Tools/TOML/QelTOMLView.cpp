@@ -68,8 +68,10 @@ QelTOMLView::Shown QelTOMLView::derive(const QelWorkbenchDraft &draft)
 QelTOMLView::QelTOMLView(QelWorkbenchModel &model, QWidget *parent)
     : QelToolScreen(QStringLiteral("toml.page"), {1.0, 1.1}, parent)
     , m_model(model)
+    , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_task(&QelTOMLView::derive, [this](Shown shown) {
         m_cached = std::move(shown);
+        m_cachedCurrent = true;
         if (m_size >= decltype(m_task)::threshold) {
             m_shown = m_cached;
             present();
@@ -169,6 +171,7 @@ void QelTOMLView::evaluate()
         m_size = decltype(m_task)::thresholdBytes(draft.text);
         m_key = draft;
         m_task.setKey(draft, m_size);
+        m_cachedCurrent = false;
     }
     if (m_size < decltype(m_task)::threshold)
         m_shown = derive(draft);
@@ -225,6 +228,11 @@ void QelTOMLView::refreshEditor(const QelWorkbenchDraft &draft)
 
 void QelTOMLView::refreshOutput(const QelWorkbenchDraft &draft)
 {
+    // Copy Output takes what the card shows; while a large document's result is still the one
+    // before, Save Output waits for the new one.
+    const bool settled = m_size < decltype(m_task)::threshold || m_cachedCurrent;
+    if (draft.text.isEmpty() || !m_shown || m_shown->result.error)
+        m_shownOutput->report(QString(), settled);
     if (draft.text.isEmpty()) {
         m_output->setCurrentWidget(m_emptyState);
         return;
@@ -250,7 +258,9 @@ void QelTOMLView::refreshOutput(const QelWorkbenchDraft &draft)
         delete m_code;
         m_code = nullptr;
         m_codeText.clear();
-        m_tree->setRows(QelTOMLTool::treeRows(*shown.value, shown.info, m_collapsed));
+        const QList<QelTOMLTool::TreeRow> rows = QelTOMLTool::treeRows(*shown.value, shown.info, m_collapsed);
+        m_shownOutput->report(QelTOMLScreen::rowsText(rows), settled);
+        m_tree->setRows(rows);
         if (m_tree->pane() != outputCard()->pane())
             m_tree->setPane(outputCard()->pane());
         m_output->setCurrentWidget(m_tree);
@@ -264,6 +274,7 @@ void QelTOMLView::refreshOutput(const QelWorkbenchDraft &draft)
         m_code = new QelCodeView(m_shown->lines, {}, true);
         m_codeHost->layout()->addWidget(m_code);
     }
+    m_shownOutput->report(shown.text, settled);
     m_output->setCurrentWidget(m_codeHost);
 }
 

@@ -19,6 +19,7 @@ class QelLargeTextInput;
 class QelPaneCard;
 class QelPopupChip;
 class QelSegmented;
+class QelShownOutput;
 class QelStatus;
 class QelTOMLTree;
 class QelTextArea;
@@ -72,7 +73,9 @@ private:
 
     QelWorkbenchModel &m_model;
     QSet<QString> m_collapsed;
+    QelShownOutput *m_shownOutput;
     std::optional<Shown> m_cached;
+    bool m_cachedCurrent = false; // m_cached is of m_key
     std::optional<Shown> m_shown;
     qsizetype m_size = 0;
     QelDerivedTask<QelWorkbenchDraft, Shown> m_task;

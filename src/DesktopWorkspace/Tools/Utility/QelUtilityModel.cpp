@@ -127,7 +127,7 @@ QString QelUtilityModel::outputText(ToolKind kind, const QDateTime &now) const
     if (const std::optional<QString> converted = convertToolOutputText(kind, *this, now))
         return *converted;
     const bool cronMode = kind == ToolKind::dateTime && m_timeMode == 1;
-    if (kind == ToolKind::url || kind == ToolKind::sql || cronMode)
+    if (kind == ToolKind::sql || cronMode)
         return content(kind, now).copyText();
     return {};
 }

@@ -190,6 +190,7 @@ QelShownOutput::~QelShownOutput()
 
 void QelShownOutput::report(const QString &text, bool settled)
 {
+    m_text = text;
     if (m_model)
         m_model->setShownOutput(m_kind, text, settled, this);
 }

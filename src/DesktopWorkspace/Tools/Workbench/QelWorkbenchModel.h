@@ -139,10 +139,13 @@ public:
     QelShownOutput(QelWorkbenchModel &model, ToolKind kind, QObject *screen);
     ~QelShownOutput() override;
     void report(const QString &text, bool settled = true);
+    // The screen works on a newer input: what it shows stays reported, not settled.
+    void unsettle() { report(m_text, false); }
 
 private:
     QPointer<QelWorkbenchModel> m_model;
     ToolKind m_kind;
+    QString m_text;
 };
 
 } // namespace DesktopWorkspace

@@ -99,6 +99,36 @@ private Q_SLOTS:
         QCOMPARE(QelHTTPStatusView::choosingCategory(draft(u"not"_qs, u"3"_qs), 0).extra, QString());
     }
 
+    // Copy Output takes what the page shows: the typed code's detail under the reason phrase
+    // that RFC 9110 (and RFC 6585 for 429) gives it, or the table of a search, whose class
+    // words are the RFC's section titles.
+    void copyOutputAgreesWithTheRFCs_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("413") << u"413"_qs << QStringList{u"413 Content Too Large"_qs};
+        QTest::addRow("422") << u"422"_qs << QStringList{u"422 Unprocessable Content"_qs};
+        QTest::addRow("308") << u"308"_qs << QStringList{u"308 Permanent Redirect"_qs};
+        QTest::addRow("429") << u" 429\n"_qs << QStringList{u"429 Too Many Requests"_qs};
+        QTest::addRow("redirection class")
+            << u"redirect"_qs
+            << QStringList{u"Code\tName\tMeaning"_qs, u"301\tMoved Permanently"_qs, u"302\tFound"_qs, u"303\tSee Other"_qs,
+                           u"307\tTemporary Redirect"_qs, u"308\tPermanent Redirect"_qs};
+    }
+    void copyOutputAgreesWithTheRFCs()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, lines);
+        QelWorkbenchModel model;
+        model.setDraft(draft(query), ToolKind::httpStatus);
+        QelHTTPStatusView view(model);
+        const QStringList copied = model.shownOutput(ToolKind::httpStatus).value_or(QString()).split(u'\n');
+        QCOMPARE(copied.first(), lines.first());
+        for (const QString &line : lines)
+            QVERIFY2(std::any_of(copied.begin(), copied.end(), [&](const QString &row) { return row.startsWith(line); }),
+                     qPrintable(line));
+    }
+
     void pageShowsTheDetail()
     {
         QelWorkbenchModel model;

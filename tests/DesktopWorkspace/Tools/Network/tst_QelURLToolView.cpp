@@ -107,6 +107,37 @@ private Q_SLOTS:
             QCOMPARE(blocks[i].selected, i == selected);
     }
 
+    // Copy Output takes what the page shows, as Python's urllib.parse reads the same input:
+    // urlsplit's parts (the fragment after its "#", as the page lists it) and parse_qsl's
+    // pairs; quote(safe="") and quote_plus for the chosen encoding; unquote_plus for the
+    // form decoding.
+    void outputAgreesWithPython_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("output");
+        QTest::addRow("parts, password and query")
+            << u"https://deploy:s3cr3t@Git.Example.test:8443/a%20b/repo.git?tag=v1&tag=v2&next=%2Fhome%3Fx%3D1#top"_qs << 0 << 0
+            << u"Scheme: https\nHost: git.example.test\nPort: 8443\nUser: deploy\nPassword: s3cr3t\n"
+               "Path: /a%20b/repo.git\nFragment: #top\n\nKey\tValue\tDecoded\ntag\tv1\tv1\ntag\tv2\tv2\n"
+               "next\t%2Fhome%3Fx%3D1\t/home?x=1"_qs;
+        QTest::addRow("parse, invalid") << u"https://"_qs << 0 << 0 << QString();
+        QTest::addRow("encode component") << QString::fromUtf8("a b&c=d/é") << 1 << 0 << u"a%20b%26c%3Dd%2F%C3%A9"_qs;
+        QTest::addRow("encode form") << QString::fromUtf8("a b&c=d/é") << 1 << 2 << u"a+b%26c%3Dd%2F%C3%A9"_qs;
+        QTest::addRow("decode form") << u"Acme%20Tools+%26+Co"_qs << 2 << 2 << u"Acme Tools & Co"_qs;
+        QTest::addRow("decode, malformed") << u"50%off"_qs << 2 << 2 << QString();
+        QTest::addRow("encode, empty") << QString() << 1 << 0 << QString();
+    }
+    void outputAgreesWithPython()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        QFETCH(int, scope);
+        QFETCH(QString, output);
+        QCOMPARE(QelURLToolView::outputText(text, mode, scope), output);
+    }
+
     void emptyInput()
     {
         Page page{QString()};

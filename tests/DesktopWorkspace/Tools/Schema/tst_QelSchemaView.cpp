@@ -25,6 +25,7 @@ private Q_SLOTS:
     void generate();
     void draftMenu();
     void findingRows();
+    void largeDataSavesItsOwnVerdict();
 };
 
 void tst_QelSchemaView::statusRows_data()
@@ -153,6 +154,32 @@ void tst_QelSchemaView::findingRows()
     }
     model.setField(ToolKind::jsonSchema, &QelWorkbenchDraft::flags, QMap<QString, bool>{{u"schema.stop"_s, true}});
     QCOMPARE(view.status()->text(), u"1 error"_s);
+}
+
+// Save Output of a large input waits for its own verdict rather than the one still on show.
+void tst_QelSchemaView::largeDataSavesItsOwnVerdict()
+{
+    QString data = u"["_s;
+    while (data.size() < 200'000)
+        data += u"1, "_s;
+    data += u"1]"_s;
+    QelWorkbenchModel model;
+    QelWorkbenchDraft draft;
+    draft.text = data;
+    draft.secondary = uR"({"type": "array", "items": {"type": "integer"}})"_s;
+    model.setDraft(draft, ToolKind::jsonSchema);
+    QelSchemaView view(model);
+    view.show();
+    QFuture<QString> saved = model.outputWhenSettled(ToolKind::jsonSchema);
+    QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+    QCOMPARE(saved.result(), u"Valid"_s);
+
+    model.setField(ToolKind::jsonSchema, &QelWorkbenchDraft::text, data.chopped(2) + u"\"x\"]"_s);
+    QCOMPARE(model.shownOutput(ToolKind::jsonSchema), std::optional(u"Valid"_s));
+    saved = model.outputWhenSettled(ToolKind::jsonSchema);
+    QVERIFY(!saved.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+    QVERIFY2(saved.result().startsWith(u"1 error\n$["_s), qPrintable(saved.result()));
 }
 
 QTEST_MAIN(tst_QelSchemaView)

@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/TOML/QelTOMLView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -66,6 +67,9 @@ private Q_SLOTS:
     void duplicateKey();
     void countsWithoutPlural();
     void largeTextWaitsForTheBackground();
+    void copyOutputAgreesWithTomllib_data();
+    void copyOutputAgreesWithTomllib();
+    void largeTextCopiesTheBackgroundResult();
     void treeView();
     void treeFind();
 };
@@ -194,6 +198,60 @@ void tst_QelTOMLView::largeTextWaitsForTheBackground()
     // The previous result stays on show while a new one is worked out.
     screen.model.setText(text + u"z = 2\n"_qs, toml);
     QCOMPARE(screen.view.status()->text(), u"Valid TOML"_qs);
+}
+
+// Copy Output takes the converted text on show; its data is what Python's tomllib reads from
+// the same document (json.dumps of tomllib.loads), and nothing is copied for a failure.
+void tst_QelTOMLView::copyOutputAgreesWithTomllib_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("json");
+    QTest::addRow("Cargo.toml")
+        << u"[package]\nname = \"demo\"\nversion = \"0.3.1\"\nedition = \"2021\"\n\n[dependencies]\n"
+           "serde = { version = \"1.0\", features = [\"derive\"] }\n\n[profile.release]\nlto = true\nopt-level = 3\n"_qs
+        << u"{\"package\": {\"name\": \"demo\", \"version\": \"0.3.1\", \"edition\": \"2021\"}, \"dependencies\": "
+           "{\"serde\": {\"version\": \"1.0\", \"features\": [\"derive\"]}}, \"profile\": {\"release\": "
+           "{\"lto\": true, \"opt-level\": 3}}}"_qs;
+    QTest::addRow("array of tables")
+        << sample
+        << u"{\"title\": \"T\", \"owner\": {\"name\": \"O\"}, \"products\": [{\"name\": \"A\"}, {\"name\": \"B\"}]}"_qs;
+    // tomllib: "Cannot overwrite a value (at line 2, column 6)"
+    QTest::addRow("duplicate key") << u"a = 1\na = 2\n"_qs << QString();
+}
+
+void tst_QelTOMLView::copyOutputAgreesWithTomllib()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, json);
+    Screen screen(text, 1);
+    const QString copied = screen.model.shownOutput(toml).value_or(QString());
+    if (json.isEmpty())
+        QCOMPARE(copied, QString());
+    else
+        QCOMPARE(QJsonDocument::fromJson(copied.toUtf8()), QJsonDocument::fromJson(json.toUtf8()));
+    QCOMPARE(copied, screen.view.result() && !screen.view.result()->error ? screen.view.result()->text : QString());
+}
+
+// A large document's copy is the result the background run made, never a conversion on the
+// main thread; Save Output waits for the result of the text now in the editor.
+void tst_QelTOMLView::largeTextCopiesTheBackgroundResult()
+{
+    QString text;
+    while (text.size() < 200'000)
+        text += u"k%1 = 1\n"_qs.arg(text.size(), 8, 10, QChar(u'0'));
+    Screen screen(text);
+    QFuture<QString> saved = screen.model.outputWhenSettled(toml);
+    QVERIFY(!saved.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+    QCOMPARE(saved.result(), screen.view.result()->text);
+    QVERIFY(saved.result().startsWith(u"k00000000 = 1\n"_qs));
+
+    screen.model.setText(text + u"z = 2\n"_qs, toml);
+    QVERIFY(!screen.model.shownOutput(toml)->endsWith(u"z = 2"_qs));
+    saved = screen.model.outputWhenSettled(toml);
+    QVERIFY(!saved.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+    QVERIFY(saved.result().endsWith(u"z = 2"_qs));
 }
 
 void tst_QelTOMLView::treeView()

@@ -366,11 +366,8 @@ private Q_SLOTS:
             shown.append(row.label + u'=' + row.value);
         QCOMPARE(shown, rows);
         QCOMPARE(page.meta, meta);
-        // Copy Output of the URL tool is this page's copy text.
-        QStringList lines;
-        for (const QelOutputRow &row : page.rows)
-            lines.append(row.label + QStringLiteral(": ") + row.value);
-        QCOMPARE(model.outputText(ToolKind::url, now), lines.join(u'\n'));
+        // Copy Output of the URL tool is what its own screen shows, not this page.
+        QCOMPARE(model.outputText(ToolKind::url, now), QString());
     }
 
     void sqlPage()
