@@ -58,10 +58,12 @@ QelTextArea::Options jsonOptions(const QString &placeholder, const QString &iden
     return options;
 }
 
-QelTextArea *highlightJSON(QelTextArea *editor)
+// Colours JSON up to 200,000 characters of `whole`, the text the editor stands for: an editor
+// previewing a long text's start stays plain too.
+QelTextArea *highlightJSON(QelTextArea *editor, std::function<qsizetype(const QString &)> whole)
 {
-    editor->setHighlight([](const QString &text) {
-        return text.size() > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
+    editor->setHighlight([whole = std::move(whole)](const QString &text) {
+        return whole(text) > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
     });
     return editor;
 }
@@ -98,10 +100,12 @@ QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
     InputSpec input;
     input.title = QStringLiteral("Data");
     input.editor = jsonOptions(QStringLiteral("Paste JSON data\u2026"), QStringLiteral("jsonSchema.input"));
-    highlightJSON(makeInput(input, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    }));
+    highlightJSON(makeInput(input,
+                            [this](const QString &text) {
+                                if (text != m_model.draft(tool).text)
+                                    m_model.setText(text, tool);
+                            }),
+                  [this](const QString &) { return m_model.draft(tool).text.size(); });
 
     // Schema card: the draft menu and Generate in its header.
     auto *leading = new QWidget;
@@ -121,7 +125,8 @@ QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
     m_schemaBody->addWidget(new QelEmptyState(QStringLiteral("schema"), QStringLiteral("Paste data and a schema"),
                                               QStringLiteral("Or generate a schema from your data.")));
     m_schema = highlightJSON(new QelTextArea(jsonOptions(QStringLiteral("Paste a JSON Schema, or Generate one from the data\u2026"),
-                                                         QStringLiteral("jsonSchema.secondary"))));
+                                                         QStringLiteral("jsonSchema.secondary"))),
+                             [](const QString &text) { return text.size(); });
     auto *schemaHost = new QWidget;
     m_schemaColumn = new QVBoxLayout(schemaHost);
     m_schemaColumn->setContentsMargins(0, 0, 0, 0);
