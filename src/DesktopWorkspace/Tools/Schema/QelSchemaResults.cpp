@@ -177,6 +177,9 @@ QWidget *QelSchemaResults::messageRow(const QelSchemaTool::Result &result, bool 
     auto *text = label(message.text, 12.5, message.kind == Kind::error ? CraftelColor::dangerText : Qel::primaryText, QFont::DemiBold);
     text->setWordWrap(true);
     text->setMaximumHeight(2 * QFontMetrics(text->font()).lineSpacing() + 2);
+    // A wrapping label asks for a narrow width of its own; the message keeps to one line while
+    // the screen has room for it.
+    text->setMinimumWidth(std::min(QFontMetrics(text->font()).horizontalAdvance(message.text) + 2, 560));
     rowLayout->addWidget(text);
     return row;
 }

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void draftMenu();
     void findingRows();
     void largeDataSavesItsOwnVerdict();
+    void messageKeepsToOneLine();
 };
 
 void tst_QelSchemaView::statusRows_data()
@@ -180,6 +182,25 @@ void tst_QelSchemaView::largeDataSavesItsOwnVerdict()
     QVERIFY(!saved.isFinished());
     QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
     QVERIFY2(saved.result().startsWith(u"1 error\n$["_s), qPrintable(saved.result()));
+}
+
+// The message under the cards reads on one line while the screen is wide enough for it.
+void tst_QelSchemaView::messageKeepsToOneLine()
+{
+    QelWorkbenchModel model;
+    QelWorkbenchDraft draft;
+    draft.text = uR"({"id": 1,, })"_s;
+    model.setDraft(draft, ToolKind::jsonSchema);
+    QelSchemaView view(model);
+    view.resize(1200, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QLabel *message = nullptr;
+    for (QLabel *label : view.results()->findChildren<QLabel *>())
+        if (label->text().startsWith(u"Data isn\u2019t valid JSON \u00b7"_s))
+            message = label;
+    QVERIFY(message);
+    QVERIFY(message->heightForWidth(message->width()) < 2 * QFontMetrics(message->font()).lineSpacing());
 }
 
 QTEST_MAIN(tst_QelSchemaView)
