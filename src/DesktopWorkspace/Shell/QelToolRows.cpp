@@ -297,7 +297,17 @@ const QList<Entry> &entries()
              row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
              return row;
          }()},
-        {{K::oauth, K::http, K::webhook, K::toml, K::httpStatus, K::jsonSchema}, shownRow},
+        {{K::oauth, K::http, K::webhook, K::httpStatus, K::jsonSchema}, shownRow},
+        // Saved as the text on show is written: the target's format, or plain rows for the tree.
+        {{K::toml},
+         [] {
+             QelToolRow row = shownRow;
+             row.fileExtension = [](W &w, K k) {
+                 return w.workbench().draft(k).flags.value(QStringLiteral("toml.tree"), false) ? QStringLiteral("txt")
+                                                                                               : w.workbench().outputExtension(k);
+             };
+             return row;
+         }()},
         // The markup pages' texts are workbench drafts; their output is what the page shows.
         {{K::markdown, K::html},
          [] {

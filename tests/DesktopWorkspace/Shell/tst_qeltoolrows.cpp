@@ -213,6 +213,13 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addRow("workbench extension") << ToolKind(ToolKind::compose) << nothing
                                          << u"Docker Compose Inspector.yaml"_qs;
     QTest::addRow("patch") << ToolKind(ToolKind::gitPatch) << nothing << u"Git Patch Viewer.patch"_qs;
+    // The TOML editor saves the text it shows: the chosen target's format, the tree as rows.
+    QTest::addRow("TOML to YAML") << ToolKind(ToolKind::toml) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setField(ToolKind::toml, &QelWorkbenchDraft::choice, 2);
+    }) << u"TOML Editor.yaml"_qs;
+    QTest::addRow("TOML tree") << ToolKind(ToolKind::toml) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().toggleFlag(ToolKind::toml, u"toml.tree"_qs, false);
+    }) << u"TOML Editor.txt"_qs;
     QTest::addRow("UUID is the generators") << ToolKind(ToolKind::uuid) << nothing << u"Generators.txt"_qs;
 }
 

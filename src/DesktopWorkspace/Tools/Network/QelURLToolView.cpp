@@ -138,13 +138,11 @@ QList<std::pair<QString, QString>> QelURLToolView::partRows(const URL::Parts &pa
 
 QString QelURLToolView::outputText(const QString &text, int mode, int scope)
 {
-    if (mode != 0) {
-        for (const Block &block : blocks(text, mode == 2 ? 2 : 1, scope)) {
-            if (block.selected)
-                return block.failed || block.text == u" " ? QString() : block.text;
-        }
-        return {};
-    }
+    // Only the chosen block is worked out: a pasted page is coded once, not in every scope.
+    if (mode == 2)
+        return URL::decode(text, scope == 2 ? URL::Scope::form : URL::Scope::component).value_or(QString());
+    if (mode != 0)
+        return URL::encode(text, URL::scopeFromIndex(clampedScope(scope)));
     const URL::Result result = URL::parse(text);
     const auto *parts = std::get_if<URL::Parts>(&result);
     if (!parts)
