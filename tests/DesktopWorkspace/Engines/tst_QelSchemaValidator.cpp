@@ -47,6 +47,8 @@ class tst_QelSchemaValidator : public QObject
 private Q_SLOTS:
     void keywords_data();
     void keywords();
+    void agreesWithAjv_data();
+    void agreesWithAjv();
     void rewrite_data();
     void rewrite();
     void warnings();
@@ -158,6 +160,71 @@ void tst_QelSchemaValidator::keywords()
     QFETCH(bool, formats);
     QFETCH(QStringList, expected);
     QCOMPARE(outcome(instance, schema, 0, formats), expected);
+}
+
+// The peer is ajv 8 (Ajv2020, or Ajv for draft-07; allErrors, ajv-formats): the instance
+// paths of its errors, an additionalProperties error at the property it names, and errors
+// inside anyOf and oneOf branches left out, since only the combinator's own verdict is
+// reported here. "count" is the number of distinct paths.
+void tst_QelSchemaValidator::agreesWithAjv_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<bool>("formats");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("count");
+
+    const auto row = [](const char *name, const QString &instance, const QString &schema, int draft, bool formats,
+                        QStringList paths, int count) {
+        QTest::newRow(name) << instance << schema << draft << formats << paths << count;
+    };
+    QStringList many;
+    for (int i = 0; i < 900; ++i)
+        many.append(i % 3 ? QString::number(i) : u"\"s%1\""_s.arg(i));
+    const QString manyViolations = u'[' + many.join(u',') + u']';
+    row("api user", uR"({"id": "u1", "email": "a@example.com", "age": -3, "tags": ["x", 2], "extra": true})"_s,
+        uR"({"type": "object", "required": ["id", "email", "name"], "properties": {"id": {"type": "string"}, "email": {"type": "string", "format": "email"}, "age": {"type": "integer", "minimum": 0}, "tags": {"type": "array", "items": {"type": "string"}}}, "additionalProperties": false})"_s,
+        0, true, {u"$"_s, u"$.age"_s, u"$.extra"_s, u"$.tags[1]"_s}, 4);
+    row("valid order", uR"({"order": {"id": 7, "lines": [{"sku": "A-1", "qty": 2}]}})"_s,
+        uR"({"$defs": {"line": {"type": "object", "required": ["sku", "qty"], "properties": {"sku": {"type": "string", "pattern": "^[A-Z]-\\d+$"}, "qty": {"type": "integer", "exclusiveMinimum": 0}}}}, "type": "object", "properties": {"order": {"type": "object", "properties": {"lines": {"type": "array", "items": {"$ref": "#/$defs/line"}, "minItems": 1}}}}})"_s,
+        0, false, {}, 0);
+    row("bad order lines", uR"({"order": {"lines": [{"sku": "a1", "qty": 0}, {"qty": 1}]}})"_s,
+        uR"({"$defs": {"line": {"type": "object", "required": ["sku", "qty"], "properties": {"sku": {"type": "string", "pattern": "^[A-Z]-\\d+$"}, "qty": {"type": "integer", "exclusiveMinimum": 0}}}}, "type": "object", "properties": {"order": {"type": "object", "properties": {"lines": {"type": "array", "items": {"$ref": "#/$defs/line"}, "minItems": 1}}}}})"_s,
+        0, false, {u"$.order.lines[0].qty"_s, u"$.order.lines[0].sku"_s, u"$.order.lines[1]"_s}, 3);
+    row("anyOf branch", uR"({"contact": {"phone": 5}})"_s,
+        uR"({"properties": {"contact": {"anyOf": [{"required": ["email"]}, {"properties": {"phone": {"type": "string"}}, "required": ["phone"]}]}}})"_s,
+        0, false, {u"$.contact"_s}, 1);
+    row("draft-07 items array", uR"([1, "x", 3])"_s,
+        uR"({"$schema": "http://json-schema.org/draft-07/schema#", "items": [{"type": "number"}, {"type": "number"}], "additionalItems": {"type": "string"}})"_s,
+        2, false, {u"$[1]"_s, u"$[2]"_s}, 2);
+    row("prefixItems 2020", uR"([1, "x", 3])"_s,
+        uR"({"prefixItems": [{"type": "number"}, {"type": "number"}], "items": {"type": "string"}})"_s,
+        0, false, {u"$[1]"_s, u"$[2]"_s}, 2);
+    row("key with space and unique", uR"({"my key": [1, 1]})"_s,
+        uR"({"properties": {"my key": {"uniqueItems": true}}})"_s,
+        0, false, {u"$[\"my key\"]"_s}, 1);
+    row("many violations", manyViolations,
+        uR"({"items": {"type": "integer"}})"_s,
+        0, false, {}, 300);
+}
+
+void tst_QelSchemaValidator::agreesWithAjv()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, schema);
+    QFETCH(int, draft);
+    QFETCH(bool, formats);
+    QFETCH(QStringList, paths);
+    QFETCH(int, count);
+    QStringList found;
+    for (const QString &line : outcome(instance, schema, draft, formats))
+        found.append(line.section(u": "_s, 0, 0));
+    found.removeDuplicates();
+    found.sort();
+    QCOMPARE(found.size(), count);
+    if (!paths.isEmpty())
+        QCOMPARE(found, paths);
 }
 
 void tst_QelSchemaValidator::rewrite_data()

@@ -50,8 +50,11 @@ struct Summary
     {
         QString type; // "query", "mutation" or "subscription"
         std::optional<QString> name;
+        // How many of the summary's variables this operation declares: they follow those of
+        // the operations before it.
+        qsizetype variables = 0;
 
-        friend bool operator==(const Operation &, const Operation &) = default;
+        friend bool operator==(const Operation &a, const Operation &b) { return a.type == b.type && a.name == b.name; }
     };
     struct Variable
     {
@@ -70,6 +73,7 @@ struct Summary
     qint64 cost = 0; // fields returned, nested lists weighed by their page sizes; saturates
     QStringList warnings;
     qint64 fragments = 0;
+    qint64 spreads = 0; // fragment spreads, which are counted where the fragment is defined
 
     friend bool operator==(const Summary &a, const Summary &b)
     {

@@ -232,6 +232,7 @@ void Parser::parseOperation()
         name = current().text.toString();
         advance();
     }
+    const qsizetype variablesBefore = summary.variables.size();
     if (peekPunct(u'(')) {
         advance();
         if (peekPunct(u')'))
@@ -253,7 +254,7 @@ void Parser::parseOperation()
         advance();
     }
     parseDirectives();
-    summary.operations.append({type, name});
+    summary.operations.append({type, name, summary.variables.size() - variablesBefore});
     parseSelectionSet(1, 1);
 }
 
@@ -290,6 +291,7 @@ void Parser::parseSelectionSet(qint64 depth, qint64 multiplier)
             if (current().kind == Token::Kind::name) {
                 advance();
                 parseDirectives();
+                ++summary.spreads;
             } else {
                 parseDirectives();
                 parseSelectionSet(depth, multiplier);

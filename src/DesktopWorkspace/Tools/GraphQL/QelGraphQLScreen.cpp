@@ -4,6 +4,8 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "HostPlatform/Text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace DesktopWorkspace::QelGraphQLScreen {
@@ -86,6 +88,45 @@ QStringList variableWarnings(const Summary &summary, const QString &variables)
             warnings.append(QStringLiteral("$%1 is required but has no value").arg(variable.name));
     }
     return warnings;
+}
+
+QString variablesText(const Summary &summary)
+{
+    const auto declared = [&](qsizetype from, qsizetype count) {
+        QStringList shown;
+        for (const Summary::Variable &variable : summary.variables.sliced(from, count))
+            shown.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type));
+        return shown.join(u", ");
+    };
+    if (summary.variables.isEmpty())
+        return QStringLiteral("None");
+    if (summary.operations.size() < 2)
+        return declared(0, summary.variables.size());
+    QStringList perOperation;
+    qsizetype from = 0;
+    for (const Summary::Operation &operation : summary.operations) {
+        if (operation.variables > 0)
+            perOperation.append(operation.name.value_or(operation.type) + QStringLiteral(": ") + declared(from, operation.variables));
+        from += operation.variables;
+    }
+    return perOperation.join(u" · ");
+}
+
+QStringList notes(const Summary &summary)
+{
+    QStringList notes;
+    if (summary.spreads > 0)
+        notes.append(QStringLiteral("Fragment spreads are not expanded: depth and cost count a fragment’s fields at "
+                                    "its own levels, where it is defined."));
+    notes.append(QStringLiteral("Only the syntax is checked: field, argument and type names are not checked against a "
+                                "schema."));
+    return notes;
+}
+
+bool marksDeprecation(QStringView schema)
+{
+    static const QRegularExpression marked(QStringLiteral(R"(@deprecated\b|"isDeprecated"\s*:\s*true)"));
+    return schema.contains(u"eprecated") && marked.match(schema).hasMatch();
 }
 
 QString variablesPlaceholder(const Summary &summary)

@@ -34,6 +34,15 @@ Outcome outcome(const QString &text, bool asSchema);
 Status statusLine(const Outcome &outcome);
 // "Line 3: " and the message with its first character upper-cased.
 QString inlineErrorText(const QelGraphQLDocument::Failure &failure);
+// The summary's Variables row, "None" when nothing is declared. A document of several
+// operations shows each one's own, "GetUser: $id: ID! · AddPost: $t: String", so that no
+// variable is read as another operation's.
+QString variablesText(const QelGraphQLDocument::Summary &summary);
+// What the summary's figures leave out, said under them: fragment spreads are not expanded
+// into depth and cost, and names are never checked against a schema.
+QStringList notes(const QelGraphQLDocument::Summary &summary);
+// Whether a schema marks a member deprecated (SDL or introspection), which its type rows do not show.
+bool marksDeprecation(QStringView schema);
 // Required variables without a value in the variables JSON, or why that JSON cannot be read.
 QStringList variableWarnings(const QelGraphQLDocument::Summary &summary, const QString &variables);
 // { "id": "" } for the declared variables.

@@ -214,6 +214,13 @@ QWidget *QelGraphQLView::makeQueryContent()
     m_warningsLayout->setContentsMargins(0, 0, 0, 0);
     m_warningsLayout->setSpacing(0);
     layout->addWidget(m_warnings);
+    m_notes = new QLabel;
+    m_notes->setFont(DesignSystem::CraftelFont::system(11.5));
+    m_notes->setStyleSheet(colourStyle(Qel::mutedText));
+    m_notes->setWordWrap(true);
+    m_notes->setContentsMargins(16, 14, 16, 0);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_notes);
     layout->addStretch(1);
     return qelVerticalScroll(column);
 }
@@ -262,7 +269,9 @@ void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
     });
     if (!std::holds_alternative<QList<TypeRow>>(outcome) && m_types->hasRowSource())
         m_types->setRowSource({});
-    const QelGraphQLScreen::Status line = QelGraphQLScreen::statusLine(outcome);
+    QelGraphQLScreen::Status line = QelGraphQLScreen::statusLine(outcome);
+    if (std::holds_alternative<QList<TypeRow>>(outcome) && QelGraphQLScreen::marksDeprecation(m_key.text))
+        line.facts.append(QStringLiteral("deprecations not marked"));
     status()->setStatus(line.text, line.color, line.facts);
 
     const auto *failure = std::get_if<Failure>(&outcome);
@@ -317,13 +326,11 @@ void QelGraphQLView::showQuery(const Summary &summary)
     for (const Summary::Operation &operation : summary.operations)
         types.append(operation.type);
     const std::optional<QString> name = summary.operations.isEmpty() ? std::nullopt : summary.operations.first().name;
-    QStringList variables;
-    for (const Summary::Variable &variable : summary.variables)
-        variables.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type));
+    const QString variables = QelGraphQLScreen::variablesText(summary);
     const QList<std::pair<QString, QString>> facts{
         {QStringLiteral("Operation"), types.join(u", ")},
         {QStringLiteral("Name"), name.value_or(QStringLiteral("Anonymous"))},
-        {QStringLiteral("Variables"), variables.isEmpty() ? QStringLiteral("None") : variables.join(u", ")},
+        {QStringLiteral("Variables"), variables},
         {QStringLiteral("Fields"), QString::number(summary.fields)},
         {QStringLiteral("Depth"), QString::number(summary.depth)},
         {QStringLiteral("Estimated cost"), QString::number(summary.cost)},
@@ -331,7 +338,7 @@ void QelGraphQLView::showQuery(const Summary &summary)
     m_summary->setItems({
         QelKV::row(facts[0].first, facts[0].second),
         QelKV::row(facts[1].first, facts[1].second, false, name ? std::nullopt : std::optional(Qel::mutedText)),
-        QelKV::row(facts[2].first, facts[2].second, false, variables.isEmpty() ? std::optional(Qel::mutedText) : std::nullopt),
+        QelKV::row(facts[2].first, facts[2].second, false, summary.variables.isEmpty() ? std::optional(Qel::mutedText) : std::nullopt),
         QelKV::row(facts[3].first, facts[3].second),
         QelKV::row(facts[4].first, facts[4].second),
         QelKV::row(facts[5].first, facts[5].second, false, Qel::caution),
@@ -351,9 +358,16 @@ void QelGraphQLView::showQuery(const Summary &summary)
     const QStringList warnings = summary.warnings + QelGraphQLScreen::variableWarnings(summary, m_secondary);
     for (const QString &warning : warnings)
         shown.append(QStringLiteral("Warning: ") + warning);
+    const QStringList notes = QelGraphQLScreen::notes(summary);
+    shown.append(notes);
     m_shownOutput->report(shown.join(u'\n'));
-    if (warnings.isEmpty())
-        return;
+    if (!warnings.isEmpty())
+        showWarnings(warnings);
+    m_notes->setText(notes.join(u'\n'));
+}
+
+void QelGraphQLView::showWarnings(const QStringList &warnings)
+{
     auto *title = new QWidget;
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(16, 16, 16, 4);

@@ -46,6 +46,8 @@ public:
     QelDataTable *typesTable() const { return m_types; }
     QWidget *variablesSection() const { return m_variablesSection; }
     QWidget *warnings() const { return m_warnings; }
+    // What the summary's figures leave out (QelGraphQLScreen::notes).
+    QLabel *notes() const { return m_notes; }
 
 private:
     struct Key
@@ -58,6 +60,7 @@ private:
     void draftChanged();
     void present(QelGraphQLScreen::Outcome outcome);
     void showQuery(const QelGraphQLDocument::Summary &summary);
+    void showWarnings(const QStringList &warnings);
     void showOutput(QWidget *content);
     QWidget *makeQueryContent();
 
@@ -80,6 +83,7 @@ private:
     QelTextArea *m_variables;
     QWidget *m_warnings;
     QVBoxLayout *m_warningsLayout;
+    QLabel *m_notes;
     QelDataTable *m_types;
 };
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void variableWarnings_data();
     void variableWarnings();
     void variablesEditor();
+    void whatTheSummaryLeavesOut_data();
+    void whatTheSummaryLeavesOut();
     void screenFollowsTheDraft();
     void largeSchemaReadsInTheBackground();
 };
@@ -112,6 +114,45 @@ void tst_QelGraphQLView::variablesEditor()
              u"Line 3: Unexpected “}”. Expected a field name."_qs);
 }
 
+// The peer is graphql-js 16: parse(text).definitions give each operation its own variable
+// definitions; validate(schema, parse(text)) is what a schema check would add, which this
+// reader never does, so the summary says so instead of passing the names as checked.
+void tst_QelGraphQLView::whatTheSummaryLeavesOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("variables");
+    QTest::addColumn<qint64>("depth");
+    QTest::addColumn<bool>("spreadsNoted");
+    const QString fragmentAndMutation = uR"(query GetUser($id: ID!, $first: Int) { user(id: $id) { ...UserFields } }
+fragment UserFields on User { name posts { id } }
+mutation AddTag($t: String) { addTag(tag: $t) { id } })"_qs;
+    // graphql-js: GetUser [id, first], AddTag [t]; the inline shape is 3 deep.
+    QTest::addRow("fragment and mutation") << fragmentAndMutation << u"GetUser: $id: ID!, $first: Int · AddTag: $t: String"_qs
+                                           << qint64(2) << true;
+    QTest::addRow("same shape inline") << u"query GetUser($id: ID!) { user(id: $id) { name posts { id } } }"_qs
+                                       << u"$id: ID!"_qs << qint64(3) << false;
+    QTest::addRow("inline fragment is no spread") << u"{ node { ... on User { name } } }"_qs << u"None"_qs << qint64(2)
+                                                  << false;
+    QTest::addRow("anonymous operations by type") << u"query ($a: Int) { x(a: $a) } mutation { y } subscription ($b: ID) { z(b: $b) }"_qs
+                                                  << u"query: $a: Int · subscription: $b: ID"_qs << qint64(1) << false;
+    // graphql-js reports: Cannot query field "nickname" on type "User".
+    QTest::addRow("unknown field, syntax only") << u"{ user(id: 1) { nickname } }"_qs << u"None"_qs << qint64(2) << false;
+}
+
+void tst_QelGraphQLView::whatTheSummaryLeavesOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, variables);
+    QFETCH(qint64, depth);
+    QFETCH(bool, spreadsNoted);
+    const Summary summary = summaryOf(text);
+    QCOMPARE(QelGraphQLScreen::variablesText(summary), variables);
+    QCOMPARE(summary.depth, depth);
+    const QStringList notes = QelGraphQLScreen::notes(summary);
+    QCOMPARE(notes.first().startsWith(u"Fragment spreads are not expanded"), spreadsNoted);
+    QVERIFY(notes.last().startsWith(u"Only the syntax is checked"));
+}
+
 void tst_QelGraphQLView::screenFollowsTheDraft()
 {
     QelWorkbenchModel model;
@@ -127,8 +168,15 @@ void tst_QelGraphQLView::screenFollowsTheDraft()
     QVERIFY(!view.variablesSection()->isHidden());
     QCOMPARE(view.warnings()->findChildren<QLabel *>().size(), 3); // the title and two warnings
 
+    QVERIFY(view.notes()->text().startsWith(u"Only the syntax is checked"));
+
     model.setField(ToolKind::graphql, &QelWorkbenchDraft::mode, qint64(1));
     QCOMPARE(view.status()->text(), u"Syntax error"_qs);
+    model.setText(u"type Query { a: Int @deprecated(reason: \"old\") b: Int }"_qs, ToolKind::graphql);
+    QCOMPARE(view.status()->facts(), (QStringList{u"1 type"_qs, u"deprecations not marked"_qs}));
+    model.setText(u"{\"__schema\": {\"queryType\": {\"name\": \"Query\"}, \"types\": [{\"kind\": \"OBJECT\", \"name\": \"Query\", \"fields\": [{\"name\": \"a\", \"isDeprecated\": false}]}]}}"_qs, ToolKind::graphql);
+    QCOMPARE(view.status()->facts(), QStringList{u"1 type"_qs});
+    model.setText(example, ToolKind::graphql);
     QCOMPARE(static_cast<QelEmptyState *>(view.output())->titleLabel()->text(), u"Schema has a syntax error"_qs);
 
     view.setMode(0);
