@@ -232,7 +232,9 @@ private Q_SLOTS:
         settle(model, view);
         auto *detail = contentAs<QelAPIEndpointDetail>(view);
         QVERIFY(detail);
-        QCOMPARE(detail->findChild<QLabel *>(u"openapi.detail.summary"_qs)->text(), summary);
+        auto *shown = detail->findChild<QLabel *>(u"openapi.detail.summary"_qs);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), summary);
         QVERIFY(detail->widget()->minimumSizeHint().width() <= detail->viewport()->width());
         QVERIFY(detail->widget()->width() <= detail->viewport()->width());
     }
