@@ -36,6 +36,22 @@ struct CellKey
     QStringView raw;
 };
 
+// The first line of a cell's text, as far as it can show in `width`: eliding shapes the whole
+// text, and a log line of a megabyte held the main thread for a tenth of a second at each
+// paint. A character per pixel is more than any cell shows (but for runs of zero-width marks).
+QString shownLine(const QString &text, qreal width)
+{
+    QStringView line(text);
+    if (const qsizetype room = qsizetype(std::ceil(std::max<qreal>(width, 0))) + 1; line.size() > room) {
+        line = line.first(room);
+        if (line.back().isHighSurrogate())
+            line.chop(1);
+    }
+    if (const qsizetype lineEnd = line.indexOf(u'\n'); lineEnd >= 0)
+        line.truncate(lineEnd);
+    return line.size() == text.size() ? text : line.toString();
+}
+
 std::optional<double> numberValue(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
@@ -725,9 +741,7 @@ void QelDataTable::paintEvent(QPaintEvent *event)
                 painter.restore();
                 rect.adjust(4, 0, -4, 0);
             }
-            QString text = cell.text;
-            if (const qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
-                text.truncate(lineEnd); // one line per cell
+            const QString text = shownLine(cell.text, rect.width());
             if (cell.badge) {
                 QelBadge::paint(painter, rect, text, *cell.badge, columns[column].alignment);
                 continue;

@@ -6,7 +6,9 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
@@ -160,7 +162,7 @@ QelToolScreen::~QelToolScreen() = default;
 
 QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(const QString &)> commit)
 {
-    setInputTitle(spec.title);
+    setInputTitle(spec.title, spec.leading);
     m_editor = new QelTextArea(spec.editor);
     auto *editorHost = new QWidget;
     m_editorColumn = new QVBoxLayout(editorHost);
@@ -177,6 +179,7 @@ QelTextArea *QelToolScreen::makeInput(const InputSpec &spec, std::function<void(
             return;
         m_shownText = text;
         commit(text);
+        m_inputCard->sourceMayHaveChanged();
     });
     return m_editor;
 }
@@ -191,9 +194,9 @@ void QelToolScreen::addBelowCards(QWidget *pane)
     m_content->addWidget(pane);
 }
 
-void QelToolScreen::setInputTitle(const QString &title)
+void QelToolScreen::setInputTitle(const QString &title, QWidget *leading)
 {
-    auto *header = new QelCardHeader(title, QString());
+    auto *header = leading ? new QelCardHeader(title, 9, nullptr, leading) : new QelCardHeader(title, QString());
     header->setInput(true);
     header->setRibbon(true);
     m_inputCard->setHeader(header);
@@ -235,7 +238,13 @@ bool QelToolScreen::showInput(const QString &text)
         m_large->show(text);
     else
         m_editor->setText(text);
+    m_inputCard->sourceMayHaveChanged();
     return true;
+}
+
+bool QelToolScreen::isPreviewing() const
+{
+    return m_large && m_large->isPreviewing();
 }
 
 QLabel *QelToolScreen::previewNote() const
@@ -261,14 +270,62 @@ void QelToolScreen::addShellActions(QelQueryBar *bar)
         bar->addControl(actions(bar));
 }
 
+void QelToolScreen::keepInputShownIn(QelBoolBinding flag)
+{
+    m_inputFlag = std::move(flag);
+    syncInputShown();
+}
+
+void QelToolScreen::syncInputShown()
+{
+    if (m_inputFlag)
+        applyInputShown(m_inputFlag->get());
+}
+
+void QelToolScreen::keepWorkGoing(QelLatestWorkBase &work, std::function<void()> resubmit)
+{
+    m_work = &work;
+    m_resubmit = std::move(resubmit);
+    connect(&work, &QelLatestWorkBase::isWorkingChanged, this, &QelToolScreen::resubmitIfDropped);
+    auto *probe = new QelLayoutProbe(this);
+    probe->follow(&work);
+    probe->lower();
+}
+
+void QelToolScreen::resubmitIfDropped()
+{
+    if (m_work && isVisible() && !m_work->isWorking() && m_work->needsSubmission())
+        m_resubmit();
+}
+
 void QelToolScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
+    if (m_inputFlag)
+        syncInputShown();
+    else if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        applyInputShown(binding->get());
+    resubmitIfDropped();
+}
+
+void QelToolScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window keeps its work.
+    if (m_work && !event->spontaneous())
+        m_work->cancel();
 }
 
 void QelToolScreen::setInputShown(bool shown)
+{
+    if (m_inputFlag) {
+        m_inputFlag->set(shown);
+        shown = m_inputFlag->get();
+    }
+    applyInputShown(shown);
+}
+
+void QelToolScreen::applyInputShown(bool shown)
 {
     if (shown == m_inputShown)
         return;

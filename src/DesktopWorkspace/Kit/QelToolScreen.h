@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 
 #include <QList>
@@ -16,6 +17,7 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelLargeTextInput;
+class QelLatestWorkBase;
 class QelPaneCard;
 class QelQueryBar;
 class QelStatus;
@@ -34,9 +36,12 @@ class QelToolPage;
 //
 // Layout: an inline tool page whose tool bar holds the status line, over the input and output
 // cards side by side by `weights`, the input card hidden while the shell's input flag
-// (QelInputOpenKey, or the `inputShown` property the shell sets) is off; the input card can
-// hold an editor bound to the tool's text, with the large-text preview and the inline error
-// under it.
+// (QelInputOpenKey, or the `inputShown` property the shell sets) is off, or the flag the
+// screen's model keeps; the input card can hold an editor bound to the tool's text, with the
+// large-text preview and the inline error under it.
+//
+// Background work: a screen can have the frame keep its model's work going while it shows
+// (keepWorkGoing()).
 class QelToolScreen : public QWidget
 {
     Q_OBJECT
@@ -75,6 +80,8 @@ protected:
     struct InputSpec
     {
         QString title = QStringLiteral("Input");
+        // Before the title, such as a toggle that closes the input; adopted.
+        QWidget *leading = nullptr;
         QelTextArea::Options editor;
         // A text too long to lay out shows as its read-only beginning with a note under it.
         bool largePreview = true;
@@ -89,7 +96,7 @@ protected:
     // A pane across the screen under both cards; the screen takes ownership.
     void addBelowCards(QWidget *pane);
     // The input card's title, for a screen whose input changes its kind.
-    void setInputTitle(const QString &title);
+    void setInputTitle(const QString &title, QWidget *leading = nullptr);
     // Puts `card` in the input card's place, for an input made elsewhere; the screen takes
     // ownership of the card.
     void setInputCard(QelPaneCard *card);
@@ -105,15 +112,30 @@ protected:
     bool showInput(const QString &text);
     // The text the editor was last given or gave.
     const QString &shownInput() const { return m_shownText; }
+    // Whether the editor shows only the beginning of a text too long to lay out.
+    bool isPreviewing() const;
     // The message under the editor; none removes it.
     void showInlineError(const std::optional<QString> &message);
     // Puts the shell's actions at the end of `bar` once the shell provides them.
     void addShellActions(QelQueryBar *bar);
+    // For a screen whose model keeps whether its input shows: the shell's `inputShown` is
+    // written to `flag`, and the cards follow the flag when the screen shows and at every
+    // syncInputShown().
+    void keepInputShownIn(QelBoolBinding flag);
+    void syncInputShown();
+    // While the screen shows, `work` dropped by a cancel or never given its input is asked for
+    // through `resubmit`, when the screen shows and whenever the runner falls idle; leaving the
+    // screen drops the work in progress, so that coming back computes it again. A layout probe
+    // behind the page marks the first layout of each result in a trace.
+    void keepWorkGoing(QelLatestWorkBase &work, std::function<void()> resubmit);
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyInputShown(bool shown);
     void layoutColumns();
+    void resubmitIfDropped();
 
     QList<qreal> m_weights;
     bool m_inputShown = true;
@@ -131,6 +153,9 @@ private:
     QWidget *m_inlineError = nullptr;
     std::optional<QString> m_inlineMessage;
     QString m_shownText;
+    std::optional<QelBoolBinding> m_inputFlag;
+    QelLatestWorkBase *m_work = nullptr;
+    std::function<void()> m_resubmit;
 };
 
 } // namespace DesktopWorkspace

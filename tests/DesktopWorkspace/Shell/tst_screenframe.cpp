@@ -1,5 +1,6 @@
 #include "DesignSystem/NumberedTextView.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolScreen.h"
@@ -178,6 +179,15 @@ void TestScreenFrame::escapeInALogLinesDetailKeepsTheTool()
     QVERIFY(message);
     message->setFocus();
     QTest::keyClick(message, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::logs));
+
+    // In the table, Escape closes the open line first, and the tool stays.
+    auto *table = m_view->screen(ToolKind::logs)->findChild<QelDataTable *>(u"logs.table"_qs);
+    QVERIFY(table);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Escape);
+    QCOMPARE(m_workspace->logs().selected(), std::nullopt);
+    QVERIFY(!m_view->screen(ToolKind::logs)->findChild<QelLogLineDetail *>());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::logs));
 }
 

@@ -31,10 +31,7 @@ QelFormatterView::QelFormatterView(QelJSONModel &model, const QString &inputID, 
     InputSpec input;
     input.editor.placeholder = Screen::inputPlaceholder(m_model.source());
     input.editor.accessibilityIdentifier = inputID;
-    makeInput(input, [this](const QString &text) {
-        m_model.setText(text);
-        inputCard()->sourceMayHaveChanged();
-    });
+    makeInput(input, [this](const QString &text) { m_model.setText(text); });
     const QelFormatterSyntax::Language language = Screen::inputLanguage(m_model.source());
     editor()->setHighlight(QelFormatterSyntax::editorHighlight(language), QelTextArea::HighlightThread::any);
 
@@ -67,8 +64,7 @@ void QelFormatterView::hideEvent(QHideEvent *event)
 
 void QelFormatterView::modelChanged()
 {
-    if (showInput(m_model.text()))
-        inputCard()->sourceMayHaveChanged();
+    showInput(m_model.text());
     const QelJSONModel::Output &output = m_model.output();
     applyLineTints(Screen::inputLineTints(output), *editor()->textView());
     showInlineError(Screen::inlineError(output));

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -56,6 +57,7 @@ QelLogOutput::QelLogOutput(QelLogModel &model, QelPaneState *pane, QWidget *pare
         },
     });
     connect(m_table, &QelDataTable::rowSelected, this, [this](int id) { m_model.setSelected(id); });
+    m_table->installEventFilter(this);
     m_bodyLayout->addWidget(m_table, 1);
     m_noMatchesArea = new QWidget;
     auto *noMatches = new QVBoxLayout(m_noMatchesArea);
@@ -113,6 +115,20 @@ void QelLogOutput::refreshDetail()
         m_detail = new QelLogLineDetail(*line, [this] { m_model.setSelected(std::nullopt); });
         m_bodyLayout->addWidget(m_detail);
     }
+}
+
+bool QelLogOutput::eventFilter(QObject *watched, QEvent *event)
+{
+    // The open line is the table's own state to leave: Escape closes it before it can take the
+    // user off the tool.
+    if (watched == m_table && event->type() == QEvent::KeyPress && m_detail) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_model.setSelected(std::nullopt);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QelLogOutput::findQueryChanged()

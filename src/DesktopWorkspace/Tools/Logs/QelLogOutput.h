@@ -22,7 +22,7 @@ class QelPaneState;
 // (answered row by row as they are painted), "Paste logs to read them" without a log, "No
 // lines match" when nothing passes, and the detail of the selected entry below. It carries
 // the card's find text into the model's search text and publishes the card's copy value and
-// find count with each projection.
+// find count with each projection. Escape in the table closes the open detail.
 class QelLogOutput : public QWidget
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public:
     QelEmptyMessage *noMatches() const { return m_noMatches; }
     // The open detail, or none.
     QelLogLineDetail *detail() const { return m_detail; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelCodeLines.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelElidedLabel.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
@@ -27,9 +28,10 @@ constexpr qreal columnSpacing = 10;
 constexpr DesignSystem::CraftelDynamicColor stripeFill = dynamicColor(0xFAFAFB, 0x232325);
 constexpr DesignSystem::CraftelDynamicColor tableHeaderFill = dynamicColor(0xFAFAFA, 0x252527);
 
-QLabel *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
+template<typename Label = QLabel>
+Label *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
 {
-    auto *label = new QLabel(text);
+    auto *label = new Label(text);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(color));
@@ -169,7 +171,10 @@ QelAPIEndpointDetail::QelAPIEndpointDetail(QelAPIModel &model, const QelAPIEndpo
     path->setObjectName(u"openapi.detail.path"_qs);
     headerRow->addWidget(path);
     headerRow->addStretch(1);
-    headerRow->addWidget(label(endpoint.summary, CraftelFont::system(11.5), CraftelColor::mutedText));
+    // A long summary is cut at its end rather than widening the page past the tables' columns.
+    auto *summary = label<QelElidedLabel>(endpoint.summary, CraftelFont::system(11.5), CraftelColor::mutedText);
+    summary->setObjectName(u"openapi.detail.summary"_qs);
+    headerRow->addWidget(summary);
     stack->addWidget(header);
 
     if (!endpoint.parameters.isEmpty()) {

@@ -27,6 +27,7 @@ void QelAPIModel::setSpecText(const std::optional<QString> &text)
     update(m_specText, text);
     ++m_sourceRevision;
     refresh(true);
+    m_textRevision = m_work->revision();
 }
 
 void QelAPIModel::setQuery(const QString &query)

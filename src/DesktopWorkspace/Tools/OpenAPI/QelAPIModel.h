@@ -32,6 +32,11 @@ public:
     void setSelected(const std::optional<QString> &selected);
     // A new selection is being read: the published open endpoint is still the one before it.
     bool selectionPending() const { return m_selectionRevision > m_work->completedRevision(); }
+    // The text is being read: what is published is of no text or of another one.
+    bool isReading() const
+    {
+        return m_work->completedRevision() == 0 || m_textRevision > m_work->completedRevision();
+    }
     int responseIndex() const { return m_responseIndex; }
     void setResponseIndex(int index) { update(m_responseIndex, index); }
     bool inputOpen() const { return m_inputOpen; }
@@ -74,6 +79,7 @@ private:
     int m_listView = 0;
     quint64 m_sourceRevision = 0;
     quint64 m_selectionRevision = 0;
+    quint64 m_textRevision = 0;
     std::shared_ptr<QelAPIEngine> m_engine = std::make_shared<QelAPIEngine>();
     QelLatestWork<QelAPIDerived> *m_work;
 };

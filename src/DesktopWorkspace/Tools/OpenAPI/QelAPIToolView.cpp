@@ -2,12 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelEmptyMessage.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -23,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace DesktopWorkspace {
 
@@ -53,18 +49,21 @@ QelAPIToolView::StatusParts QelAPIToolView::statusParts(const QelAPIModel &model
 {
     if (isEmpty(model))
         return {};
+    if (model.isReading())
+        return {u"Reading spec\u2026"_qs, false, true, {}};
     const QelAPIDerived &d = model.derived();
     if (d.error)
-        return {u"Invalid spec"_qs, false, d.errorLine ? QStringList{u"Line "_qs + QString::number(*d.errorLine)} : QStringList{}};
+        return {u"Invalid spec"_qs, false, false,
+                d.errorLine ? QStringList{u"Line "_qs + QString::number(*d.errorLine)} : QStringList{}};
     const QString text = d.specVersion.isEmpty() ? u"Valid spec"_qs : d.specVersion;
     if (detailOpen(model))
-        return {text, true, {d.current->id()}};
+        return {text, true, false, {d.current->id()}};
     QStringList facts;
     if (!d.titleVersion.isEmpty())
         facts.append(d.titleVersion);
     facts.append(counted(d.endpoints.size(), u"endpoint"_qs));
     facts.append(counted(d.tags.size() - 1, u"tag"_qs));
-    return {text, true, facts};
+    return {text, true, false, facts};
 }
 
 QelLineTints QelAPIToolView::lineTints(const QelAPIModel &model)
@@ -88,7 +87,7 @@ QelLineTints QelAPIToolView::lineTints(const QelAPIModel &model)
 QString QelAPIToolView::paneText(const QelAPIModel &model)
 {
     const QelAPIDerived &d = model.derived();
-    if (isEmpty(model) || d.error)
+    if (isEmpty(model) || model.isReading() || d.error)
         return {};
     if (!detailOpen(model))
         return d.shownText;
@@ -115,69 +114,28 @@ QString QelAPIToolView::paneText(const QelAPIModel &model)
 }
 
 QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"openapi.page"_qs, {0.9, 1.2}, parent)
     , m_model(model)
 {
-    setObjectName(u"openapi.page"_qs);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(u"Spec"_qs, QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = u"Paste an OpenAPI or Swagger spec (YAML or JSON)\u2026"_qs;
-    options.fontSize = 12.5;
-    options.lineHeight = 20;
-    options.horizontalInset = 14;
-    options.verticalInset = 12;
-    options.wraps = true;
-    options.truncatesLines = false;
-    options.showsLineNumbers = true;
-    options.accessibilityIdentifier = u"openapi.spec"_qs;
-    m_editor = new QelTextArea(options);
-    m_editor->setObjectName(u"openapi.spec"_qs);
-    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setEditorText(text); });
-    // The beginning of a large spec is shown plain: colouring it would hold the main thread.
-    m_editor->setHighlight([this](const QString &text) {
-        return m_large->isPreviewing() ? QList<QelHighlight>() : QelAPISpecHighlight::specHighlights(text);
-    });
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_large->isShowing())
-            return;
-        m_shownText = text;
+    InputSpec input;
+    input.title = u"Spec"_qs;
+    input.editor.placeholder = u"Paste an OpenAPI or Swagger spec (YAML or JSON)\u2026"_qs;
+    input.editor.accessibilityIdentifier = u"openapi.spec"_qs;
+    makeInput(input, [this](const QString &text) {
         const QString current = m_model.editorText();
         if (!text.isSharedWith(current) && text != current)
             m_model.setEditorText(text);
     });
-    auto *editorBox = new QWidget;
-    m_editorColumn = new QVBoxLayout(editorBox);
-    m_editorColumn->setContentsMargins(0, 0, 0, 0);
-    m_editorColumn->setSpacing(0);
-    m_editorColumn->addWidget(m_editor, 1);
-    m_editorColumn->addWidget(m_large->note());
-    m_inputCard->setContent(editorBox);
+    editor()->setObjectName(u"openapi.spec"_qs);
+    // The beginning of a large spec is shown plain: colouring it would hold the main thread.
+    editor()->setHighlight([this](const QString &text) {
+        return isPreviewing() ? QList<QelHighlight>() : QelAPISpecHighlight::specHighlights(text);
+    });
 
-    m_outputCard = new QelPaneCard;
-    auto *columns = new QWidget;
-    auto *row = new QHBoxLayout(columns);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_inputCard, 9);
-    row->addWidget(m_outputCard, 12);
-    page->setContent(columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    auto *probe = new QelLayoutProbe(this);
-    probe->follow(&m_model.work());
-    probe->lower();
-
-    if (QelPaneState *pane = m_outputCard->pane())
+    if (QelPaneState *pane = outputCard()->pane())
         connect(pane, &QelPaneState::findQueryChanged, this, &QelAPIToolView::findQueryChanged);
+    keepInputShownIn({[this] { return m_model.inputOpen(); }, [this](bool open) { m_model.setInputOpen(open); }});
+    keepWorkGoing(m_model.work(), [this] { m_model.refresh(false); });
     // Coalesced and run from the event loop: a click in the header or a list replaces the very
     // widget that was clicked, which must not happen inside its own event handler.
     connect(&m_model, &QelModel::changed, this, [this] {
@@ -188,28 +146,13 @@ QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
             refresh();
         }, Qt::QueuedConnection);
     });
-    connect(&m_model.work(), &QelLatestWorkBase::isWorkingChanged, this, &QelAPIToolView::keepDerivationGoing);
     refresh();
 }
 
 void QelAPIToolView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    keepDerivationGoing();
+    QelToolScreen::showEvent(event);
     updateFindCount();
-}
-
-void QelAPIToolView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_model.work().cancel();
-}
-
-// While shown, a derivation dropped by a cancel is asked for again.
-void QelAPIToolView::keepDerivationGoing()
-{
-    if (isVisible() && !m_model.work().isWorking() && m_model.work().needsSubmission())
-        m_model.refresh(false);
 }
 
 void QelAPIToolView::open(const QelAPIEndpoint &endpoint)
@@ -224,41 +167,26 @@ void QelAPIToolView::open(const QelAPIEndpoint &endpoint)
 void QelAPIToolView::refresh()
 {
     const StatusParts parts = statusParts(m_model);
-    m_status->setStatus(parts.text,
-                        parts.text.isEmpty() ? CraftelColor::tertiaryText
+    status()->setStatus(parts.text,
+                        parts.text.isEmpty() || parts.reading ? CraftelColor::tertiaryText
                         : parts.valid        ? CraftelColor::success
                                              : CraftelColor::danger,
                         parts.facts);
-    m_inputCard->setVisible(m_model.inputOpen());
-    const QString text = m_model.editorText();
-    // The editor's own text comes back shared, so this is usually a pointer test.
-    if (!text.isSharedWith(m_shownText) && text != m_shownText) {
-        m_shownText = text;
-        m_large->show(text);
-        m_inputCard->sourceMayHaveChanged();
-    }
+    syncInputShown();
+    showInput(m_model.editorText());
     updateEditor();
     updateHeader();
     updateContent();
     updateFindCount();
-    if (QelPaneState *pane = m_outputCard->pane())
+    if (QelPaneState *pane = outputCard()->pane())
         pane->setValue(paneText(m_model));
 }
 
 void QelAPIToolView::updateEditor()
 {
-    applyLineTints(lineTints(m_model), *m_editor->textView());
+    applyLineTints(lineTints(m_model), *editor()->textView());
     const QelAPIDerived &d = m_model.derived();
-    const std::optional<QString> message = d.error ? std::optional(apiInlineErrorText(*d.error, d.errorLine)) : std::nullopt;
-    if (m_inlineError && message && static_cast<QelInlineError *>(m_inlineError->findChild<QelInlineError *>())
-        && m_inlineError->findChild<QelInlineError *>()->message() == *message)
-        return;
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(message);
-    if (m_inlineError) {
-        m_inlineError->setObjectName(u"openapi.inlineError"_qs);
-        m_editorColumn->addWidget(m_inlineError);
-    }
+    showInlineError(d.error ? std::optional(apiInlineErrorText(*d.error, d.errorLine)) : std::nullopt);
 }
 
 void QelAPIToolView::updateHeader()
@@ -310,7 +238,7 @@ void QelAPIToolView::updateHeader()
     m_outputHeader = new QelCardHeader(empty ? u"Output"_qs : QString(), 9, new QelShellActionsSlot, leading);
     m_outputHeader->setRibbon(true);
     m_outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(m_outputHeader);
+    outputCard()->setHeader(m_outputHeader);
 }
 
 void QelAPIToolView::updateContent()
@@ -319,6 +247,8 @@ void QelAPIToolView::updateContent()
     Shown shown = Shown::message;
     if (isEmpty(m_model))
         shown = Shown::empty;
+    else if (m_model.isReading())
+        shown = Shown::reading;
     else if (d.error)
         shown = Shown::error;
     else if (detailOpen(m_model))
@@ -331,7 +261,9 @@ void QelAPIToolView::updateContent()
     const QString key = shown == Shown::error     ? QString::number(d.errorLine.value_or(-1))
                         : shown == Shown::message ? m_model.emptyMessage()
                                                   : QString();
-    if (shown == m_shown && (shown == Shown::empty || ((shown == Shown::error || shown == Shown::message) && key == m_contentKey)))
+    if (shown == m_shown
+        && (shown == Shown::empty || shown == Shown::reading
+            || ((shown == Shown::error || shown == Shown::message) && key == m_contentKey)))
         return;
     if (shown == m_shown && revision == m_contentRevision && (shown != Shown::detail || response == m_contentResponse))
         return;
@@ -353,6 +285,7 @@ void QelAPIToolView::updateContent()
     case Shown::empty:
         m_content = new QelEmptyState(u"openapi"_qs, u"Paste a spec to browse its endpoints"_qs, u"OpenAPI 3.x and Swagger 2.0"_qs);
         break;
+    case Shown::reading: m_content = qelCentredBusyIndicator(QString()); break;
     case Shown::error:
         m_content = QelEmptyState::failure(u"Can\u2019t read this spec"_qs,
                                            d.errorLine ? u"Fix line "_qs + QString::number(*d.errorLine) + u" to see the endpoints."_qs
@@ -366,12 +299,12 @@ void QelAPIToolView::updateContent()
     case Shown::none: m_content = new QelEmptyMessage(m_model.emptyMessage(), 24); break;
     }
     m_content->setObjectName(u"openapi.content"_qs);
-    m_outputCard->setContent(m_content);
+    outputCard()->setContent(m_content);
 }
 
 void QelAPIToolView::findQueryChanged()
 {
-    QelPaneState *pane = m_outputCard->pane();
+    QelPaneState *pane = outputCard()->pane();
     const QString query = pane ? pane->findQuery() : QString();
     if (query != m_model.query())
         m_model.setQuery(query);
@@ -380,7 +313,7 @@ void QelAPIToolView::findQueryChanged()
 
 void QelAPIToolView::updateFindCount()
 {
-    if (QelPaneState *pane = m_outputCard->pane()) {
+    if (QelPaneState *pane = outputCard()->pane()) {
         const std::optional<int> count =
             pane->findQuery().isEmpty() ? std::nullopt : std::optional<int>(m_model.derived().shownCount);
         if (pane->findCount() != count)

@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
@@ -48,10 +47,7 @@ QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent
     InputSpec input;
     input.editor.placeholder = QStringLiteral("Paste SQL\u2026");
     input.editor.accessibilityIdentifier = QStringLiteral("sql.input");
-    makeInput(input, [this](const QString &text) {
-        m_model.setInput(tool, text);
-        inputCard()->sourceMayHaveChanged();
-    });
+    makeInput(input, [this](const QString &text) { m_model.setInput(tool, text); });
     editor()->setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterSyntax::Language::sql),
                            QelTextArea::HighlightThread::any);
 
@@ -140,8 +136,7 @@ void QelSQLFormatterView::fillOptionsMenu()
 void QelSQLFormatterView::modelChanged()
 {
     const QString input = m_model.input(tool);
-    if (showInput(input))
-        inputCard()->sourceMayHaveChanged();
+    showInput(input);
     const QelUtilityContent content = m_model.content(tool, QDateTime::currentDateTime());
     m_state.input = input;
     m_state.working = content.meta == QStringLiteral("Working\u2026");

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -191,6 +192,51 @@ private Q_SLOTS:
         QVERIFY(QelLatestWorkBase::pool()->waitForDone(5000));
         QVERIFY(groups.isDetached());
         QVERIFY(std::as_const(groups).front().endpoints.isDetached());
+    }
+
+    // Until a new document is read, the screen says so rather than showing the empty reading
+    // as a valid spec without paths.
+    void aDocumentBeingReadShowsNoVerdict()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        model.replaceInput(u"openapi: 3.0.3\ninfo:\n  title: Pets\n  version: '1'\npaths:\n  /pets:\n    get:\n"
+                           u"      summary: List pets\n"_qs);
+        // Nothing is published before the event loop runs.
+        view.refresh();
+        QCOMPARE(view.status()->text(), u"Reading spec\u2026"_qs);
+        QCOMPARE(view.status()->facts(), QStringList());
+        QVERIFY(view.content()->findChild<QProgressBar *>());
+        QCOMPARE(view.outputCard()->pane()->value().value_or(u"?"_qs), QString());
+        settle(model, view);
+        QCOMPARE(view.status()->text(), u"OpenAPI 3.0.3"_qs);
+        QCOMPARE(view.status()->facts(), (QStringList{u"Pets 1"_qs, u"1 endpoint"_qs, u"1 tag"_qs}));
+        QVERIFY(contentAs<QelAPIEndpointList>(view));
+    }
+
+    // A long summary is cut at its end: the detail stays as wide as the card.
+    void aLongSummaryKeepsTheDetailInItsCard()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.resize(1000, 700);
+        view.show();
+        const QString summary = u"Lists every order of the signed-in customer, newest first, with the lines, the "
+                                u"payments, the refunds and the shipments of each, paged by a cursor"_qs;
+        model.replaceInput(u"openapi: 3.0.3\npaths:\n  /orders:\n    get:\n      summary: "_qs + summary
+                           + u"\n      responses:\n        '200':\n          description: The orders\n"_qs);
+        settle(model, view);
+        contentAs<QelAPIEndpointList>(view)->press(1);
+        settle(model, view);
+        auto *detail = contentAs<QelAPIEndpointDetail>(view);
+        QVERIFY(detail);
+        auto *shown = detail->findChild<QLabel *>(u"openapi.detail.summary"_qs);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), summary);
+        QVERIFY(detail->widget()->minimumSizeHint().width() <= detail->viewport()->width());
+        QVERIFY(detail->widget()->width() <= detail->viewport()->width());
     }
 
     // The beginning of a large spec is plain text; a spec that fits is coloured.
