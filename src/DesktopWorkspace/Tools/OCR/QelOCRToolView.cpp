@@ -268,6 +268,11 @@ void QelOCRToolView::keyPressEvent(QKeyEvent *event)
         pasteImage();
         return;
     }
+    // Escape ends a crop first, as the crop button would; only then does the page go back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_canvas->isCropping()) {
+        m_canvas->setCropping(false);
+        return;
+    }
     QelToolScreen::keyPressEvent(event);
 }
 

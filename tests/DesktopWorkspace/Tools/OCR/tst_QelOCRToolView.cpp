@@ -245,6 +245,22 @@ private Q_SLOTS:
         QVERIFY(qAbs(model->pixelSize().height() - 310) <= 2);
     }
 
+    // Escape while cropping ends the crop and goes no further; the next one is the page's.
+    void escapeEndsACropFirst()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        canvas->setCropping(true);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &escape);
+        QVERIFY(escape.isAccepted());
+        QVERIFY(!canvas->isCropping());
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &again);
+        QVERIFY(!again.isAccepted());
+    }
+
     void hoverMarksTheLine()
     {
         model->load(blank(1000, 620), QStringLiteral("Invoice"));
