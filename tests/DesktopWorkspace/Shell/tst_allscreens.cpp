@@ -149,6 +149,12 @@ const QList<Expected> &expectations()
         // The subnet table in view, as Python's ipaddress splits the block.
         {u"cidr split"_s, K::cidr, u"Subnet\tFirst\tLast\tHosts\n192.168.10.0/26"_s,
          draft(K::cidr, &D::extra, u"26"_s)},
+        // The Replace tab's text, as Python's re.sub(pattern, r"<\g<0>>", text) writes it.
+        {u"regex replace"_s, K::regex, u"Contact <ada@example.com> or <ben@example.org> for access.\nSupport: <help@example.net>"_s,
+         [](QelvarWorkspace &w) {
+             w.regex().setTab(1);
+             w.regex().setReplacement(u"<$&>"_s);
+         }},
         // The problems of the first file, not the comparison.
         {u"envDiff validate"_s, K::envDiff, u"APP_ENV is set twice"_s,
          [](QelvarWorkspace &w) {
@@ -163,12 +169,6 @@ const QList<Expected> &expectations()
          }},
         // The ASN.1 tab: openssl asn1parse's prime256v1.
         {u"pem asn1"_s, K::pem, u"OBJECT IDENTIFIER: 1.2.840.10045.3.1.7"_s, draft(K::pem, &D::choice, 1)},
-        // The Replace tab's text, as Python's re.sub(pattern, r"<\g<0>>", text) writes it.
-        {u"regex replace"_s, K::regex, u"Contact <ada@example.com> or <ben@example.org> for access.\nSupport: <help@example.net>"_s,
-         [](QelvarWorkspace &w) {
-             w.regex().setTab(1);
-             w.regex().setReplacement(u"<$&>"_s);
-         }},
         // The plaintext alone, without its row's label.
         {u"crypto decrypt"_s, K::crypto, u"attack at dawn"_s,
          [](QelvarWorkspace &w) {
