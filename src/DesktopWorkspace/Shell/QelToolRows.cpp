@@ -226,6 +226,8 @@ const QList<Entry> &entries()
              .setInput = [](W &w, K, const QString &t) { w.regex().setText(t); },
              .model = [](W &w, K) -> QelModel & { return w.regex(); },
              .output = [](W &w, K) { return w.regex().outputText(); },
+             // The Replace tab's text is the newest evaluation's: saved once it is in.
+             .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.regex().work(), w, k); },
              .loadSample =
                  [](W &w, K k, const QDateTime &now) {
                      const QelToolSample sample = QelToolSample::of(k, now);

@@ -150,6 +150,12 @@ const QList<Expected> &expectations()
         // The subnet table in view, as Python's ipaddress splits the block.
         {u"cidr split"_s, K::cidr, u"Subnet\tFirst\tLast\tHosts\n192.168.10.0/26"_s,
          draft(K::cidr, &D::extra, u"26"_s)},
+        // The Replace tab's text, as Python's re.sub(pattern, r"<\g<0>>", text) writes it.
+        {u"regex replace"_s, K::regex, u"Contact <ada@example.com> or <ben@example.org> for access.\nSupport: <help@example.net>"_s,
+         [](QelvarWorkspace &w) {
+             w.regex().setTab(1);
+             w.regex().setReplacement(u"<$&>"_s);
+         }},
         // The problems of the first file, not the comparison.
         {u"envDiff validate"_s, K::envDiff, u"APP_ENV is set twice"_s,
          [](QelvarWorkspace &w) {

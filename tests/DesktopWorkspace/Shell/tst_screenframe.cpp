@@ -10,6 +10,8 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/ShellFixture.h"
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart();
     void escapeOutsideAFieldStillGoesBack();
     void escapeInALogLinesDetailKeepsTheTool();
+    void escapeInACropKeepsTheTool();
     void aTextSetOverAWholeSelectionLeavesNoSelection();
 
 };
@@ -189,6 +192,25 @@ void TestScreenFrame::escapeInALogLinesDetailKeepsTheTool()
     QCOMPARE(m_workspace->logs().selected(), std::nullopt);
     QVERIFY(!m_view->screen(ToolKind::logs)->findChild<QelLogLineDetail *>());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::logs));
+}
+
+// Image to Text holds the focus itself, for its paste: Escape there first ends a crop, and
+// only the next one goes back.
+void TestScreenFrame::escapeInACropKeepsTheTool()
+{
+    makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->selectTool(ToolKind::ocr);
+    m_workspace->loadSample();
+    auto *screen = qobject_cast<QelOCRToolView *>(m_view->screen(ToolKind::ocr));
+    QVERIFY(screen);
+    QVERIFY(!m_workspace->ocr().image().isNull());
+    screen->canvas()->setCropping(true);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QVERIFY(!screen->canvas()->isCropping());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::ocr));
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
 }
 
 void TestScreenFrame::aTextSetOverAWholeSelectionLeavesNoSelection()

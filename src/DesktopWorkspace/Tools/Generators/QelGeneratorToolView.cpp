@@ -1,13 +1,11 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 
-#include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorPanes.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
@@ -20,17 +18,11 @@ namespace DesktopWorkspace {
 using Kind = QelGeneratorModel::Kind;
 
 QelGeneratorToolView::QelGeneratorToolView(QelGeneratorModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("generators.page"), {1.0}, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("generators.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_card = new QelPaneCard;
-    auto *barPage = new QelQueryBarPage(true);
-    QelQueryBar *bar = barPage->bar();
+    m_card = new QelQueryBarPage(true);
+    QelQueryBar *bar = m_card->bar();
     m_segments = new QelGeneratorSegments(model.type(), [this](Kind kind) { m_model.setType(kind); });
     bar->addControl(m_segments);
     auto *spacer = new QWidget;
@@ -51,13 +43,9 @@ QelGeneratorToolView::QelGeneratorToolView(QelGeneratorModel &model, QWidget *pa
     m_paneHost = new QWidget;
     auto *hostLayout = new QVBoxLayout(m_paneHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    barPage->setContent(m_paneHost);
-    m_card->setContent(barPage);
-    page->setContent(m_card);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_card->setContent(m_paneHost);
+    // One card of its own: the generator bar over the kind's pane, no input card.
+    setPageContent(m_card);
 
     connect(&m_model, &QelModel::changed, this, &QelGeneratorToolView::refresh);
     refresh();
@@ -72,7 +60,7 @@ void QelGeneratorToolView::refresh()
 {
     const Kind kind = m_model.type();
     const QelGeneratorModel::Output &output = m_model.output();
-    m_status->setStatus(output.meta, output.metaColor(), output.facts);
+    status()->setStatus(output.meta, output.metaColor(), output.facts);
     m_segments->setSelected(kind);
 
     const int format = m_model.options().fakeFormat;
@@ -90,7 +78,8 @@ void QelGeneratorToolView::refresh()
         delete m_pane;
         // A list kind has no text of its own: Copy output then copies the kind's copy text,
         // never a value left over from the previous kind's pane.
-        m_card->pane()->clearValue();
+        if (QelPaneState *card = QelEnvironment::find<QelPaneStateKey>(m_paneHost))
+            card->clearValue();
         m_pane = GeneratorPanes::make(kind, m_model, m_paneHost);
         m_paneHost->layout()->addWidget(m_pane);
         // Shown now, so that what it publishes reaches the card before the next copy.

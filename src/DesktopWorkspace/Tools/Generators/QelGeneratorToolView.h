@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorModel.h"
-
-#include <QWidget>
 
 #include <optional>
 
@@ -10,9 +9,8 @@ namespace DesktopWorkspace {
 
 class QelBarIcon;
 class QelGeneratorSegments;
-class QelPaneCard;
 class QelPopupChip;
-class QelStatus;
+class QelQueryBarPage;
 class QelTxQueryTools;
 
 namespace GeneratorPanes {
@@ -23,7 +21,7 @@ class Pane;
 // with the result's summary in the status line. It keeps no state of its own: every control
 // writes to the model, and the page shows the model's output, built once per change and
 // shared by the status line and the pane. Changing the kind builds the pane afresh.
-class QelGeneratorToolView : public QWidget
+class QelGeneratorToolView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -32,8 +30,6 @@ public:
 
     QelGeneratorModel &model() const { return m_model; }
     QelGeneratorSegments *segments() const { return m_segments; }
-    QelStatus *status() const { return m_status; }
-    QelPaneCard *card() const { return m_card; }
     QelTxQueryTools *queryTools() const { return m_tools; }
     QWidget *pane() const;
 
@@ -41,8 +37,7 @@ private:
     void refresh();
 
     QelGeneratorModel &m_model;
-    QelStatus *m_status;
-    QelPaneCard *m_card;
+    QelQueryBarPage *m_card;
     QelGeneratorSegments *m_segments;
     QelPopupChip *m_format;
     QelBarIcon *m_generate;

@@ -9,7 +9,6 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -189,17 +188,13 @@ private:
 };
 
 QelOCRToolView::QelOCRToolView(QelOCRModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("ocr.page"), {1.0, 1.1}, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("ocr.page"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), statusGrey, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_outputCard = new QelPaneCard;
+    setInputCard(makeImageCard());
     m_result = new QStackedWidget;
+    m_result->setObjectName(QStringLiteral("ocr.result"));
     m_idle = new QelEmptyState(QStringLiteral("text"), QStringLiteral("Text appears here"),
                                HostPlatform::PlatformWords::adapt(QStringLiteral("Recognition runs on this Mac.")), {},
                                false, idleButtons());
@@ -223,16 +218,7 @@ QelOCRToolView::QelOCRToolView(QelOCRModel &model, QWidget *parent)
     });
     for (QWidget *state : {m_idle, m_progress, m_noText, m_noRows, static_cast<QWidget *>(m_table)})
         m_result->addWidget(state);
-    m_outputCard->setContent(m_result);
-
-    auto *body = new QWidget;
-    auto *columns = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, body);
-    columns->addWidget(makeImageCard());
-    columns->addWidget(m_outputCard);
-    page->setContent(body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    makeOutput(nullptr, m_result);
 
     connect(&m_model, &QelModel::changed, this, &QelOCRToolView::refresh);
     refresh();
@@ -262,7 +248,7 @@ void QelOCRToolView::pasteImage()
     if (m_model.image().isNull())
         m_model.fail(message);
     else
-        m_status->setStatus(message, statusRed);
+        status()->setStatus(message, statusRed);
 }
 
 // The page itself takes the keyboard, so that the paste its drop zone offers works without a
@@ -273,7 +259,7 @@ bool QelOCRToolView::event(QEvent *event)
         event->accept();
         return true;
     }
-    return QWidget::event(event);
+    return QelToolScreen::event(event);
 }
 
 void QelOCRToolView::keyPressEvent(QKeyEvent *event)
@@ -282,12 +268,17 @@ void QelOCRToolView::keyPressEvent(QKeyEvent *event)
         pasteImage();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Escape ends a crop first, as the crop button would; only then does the page go back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_canvas->isCropping()) {
+        m_canvas->setCropping(false);
+        return;
+    }
+    QelToolScreen::keyPressEvent(event);
 }
 
 void QelOCRToolView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QelToolScreen::showEvent(event);
     if (!isAncestorOf(QApplication::focusWidget()))
         setFocus(Qt::OtherFocusReason);
 }
@@ -300,7 +291,7 @@ void QelOCRToolView::openFile()
         m_model.loadFile(path);
 }
 
-QWidget *QelOCRToolView::makeImageCard()
+QelPaneCard *QelOCRToolView::makeImageCard()
 {
     auto *card = new QelPaneCard;
     card->setObjectName(QStringLiteral("ocr.imageCard"));
@@ -391,7 +382,7 @@ bool QelOCRToolView::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return QelToolScreen::eventFilter(watched, event);
 }
 
 void QelOCRToolView::refresh()
@@ -473,7 +464,7 @@ void QelOCRToolView::rebuildOutputHeader(bool hasLines, bool table, bool showsLa
     trailingLayout->addWidget(new QelShellActionsSlot);
     auto *header = new QelCardHeader(hasLines && table ? QString() : QStringLiteral("Text"), 9, trailing, switcher);
     header->setRibbon(true);
-    m_outputCard->setHeader(header);
+    outputCard()->setHeader(header);
 }
 
 void QelOCRToolView::refreshResult()
@@ -527,7 +518,7 @@ void QelOCRToolView::refreshResult()
         }
         break;
     }
-    if (QelPaneState *pane = m_outputCard->pane(); pane && pane->value() != m_model.outputText())
+    if (QelPaneState *pane = outputCard()->pane(); pane && pane->value() != m_model.outputText())
         pane->setValue(m_model.outputText());
 }
 
@@ -537,16 +528,16 @@ void QelOCRToolView::refreshStatus()
     switch (m_model.status().kind) {
     case Kind::idle:
     case Kind::running:
-        m_status->setStatus(hasImage ? m_model.statusText() : QString(), statusGrey, {}, QelStatusTone::none);
+        status()->setStatus(hasImage ? m_model.statusText() : QString(), statusGrey, {}, QelStatusTone::none);
         break;
     case Kind::failed:
-        m_status->setStatus(m_model.statusText(), statusRed);
+        status()->setStatus(m_model.statusText(), statusRed);
         break;
     case Kind::done:
         if (m_model.lines().isEmpty())
-            m_status->setStatus(m_model.statusText(), statusGrey, {}, QelStatusTone::info);
+            status()->setStatus(m_model.statusText(), statusGrey, {}, QelStatusTone::info);
         else
-            m_status->setStatus(m_model.statusText(), m_model.uncertainCount() > 0 ? qelOCRUncertainColor : statusGreen,
+            status()->setStatus(m_model.statusText(), m_model.uncertainCount() > 0 ? qelOCRUncertainColor : statusGreen,
                                 m_model.confidenceNotes());
         break;
     }

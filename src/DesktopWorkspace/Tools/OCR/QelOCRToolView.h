@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRLine.h"
-
-#include <QWidget>
 
 class QMimeData;
 class QScrollArea;
@@ -16,12 +15,11 @@ class QelOCRDropZone;
 class QelOCRImageCanvas;
 class QelOCRModel;
 class QelPaneCard;
-class QelPopupChip;
-class QelStatus;
 
 // The image-to-text page: the image card (drop zone, fitted image with its line boxes, crop)
-// beside the output card (numbered text or the amount table), over one status line.
-class QelOCRToolView : public QWidget
+// beside the output card (numbered text or the amount table), over one status line. The image
+// card is the screen's input: it goes while the shell hides the input.
+class QelOCRToolView : public QelToolScreen
 {
     Q_OBJECT
 
@@ -39,7 +37,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *makeImageCard();
+    QelPaneCard *makeImageCard();
     QWidget *makeProgress();
     void refresh();
     void refreshImageCard();
@@ -53,13 +51,11 @@ private:
     void pasteImage();
 
     QelOCRModel &m_model;
-    QelStatus *m_status;
     QelBarIcon *m_crop = nullptr;
     QelOCRDropZone *m_dropZone = nullptr;
     QScrollArea *m_scroll = nullptr;
     QelOCRImageCanvas *m_canvas = nullptr;
     QWidget *m_strip = nullptr;
-    QelPaneCard *m_outputCard = nullptr;
     QString m_headerKey;
     QStackedWidget *m_result = nullptr;
     QWidget *m_idle = nullptr;

@@ -7,13 +7,10 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLayoutProbe.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
@@ -123,14 +120,9 @@ QString explainText(const QList<QelRegexExplain::Row> &rows)
 } // namespace
 
 QelRegexToolView::QelRegexToolView(QelRegexModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(u"regex.page"_s, {1.1, 1.0}, parent)
     , m_model(model)
 {
-    setObjectName(u"regex.page"_s);
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
     // The query bar: /pattern/flags, the match count and the output tools.
     auto *bar = new QelQueryBar(true);
     bar->addControl(slash());
@@ -158,27 +150,22 @@ QelRegexToolView::QelRegexToolView(QelRegexModel &model, QWidget *parent)
         m_model.setFlags(flagsFromText(text));
         m_flags->setText(m_model.flagLetters());
     });
+    addBarAboveCards(bar);
 
     // The input card: the test text with the matches highlighted.
-    m_inputCard = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(u"Test text"_s, QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    m_inputCard->setHeader(inputHeader);
-    QelTextArea::Options options;
-    options.placeholder = u"Text to test against\u2026"_s;
-    options.accessibilityIdentifier = u"regex.text"_s;
-    m_editor = new QelTextArea(options);
-    m_editor->setObjectName(u"regex.text"_s);
-    m_editor->setHighlight([this](const QString &) { return m_model.highlights(); });
-    m_inputCard->setContent(m_editor);
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+    InputSpec input;
+    input.title = u"Test text"_s;
+    input.editor.placeholder = u"Text to test against\u2026"_s;
+    input.editor.accessibilityIdentifier = u"regex.text"_s;
+    input.largePreview = false;
+    makeInput(input, [this](const QString &text) {
         if (!text.isSharedWith(m_model.text()) && text != m_model.text())
             m_model.setText(text);
     });
+    editor()->setObjectName(u"regex.text"_s);
+    editor()->setHighlight([this](const QString &) { return m_model.highlights(); });
 
     // The output card: the tab picker over the tab's content.
-    m_outputCard = new QelPaneCard;
     m_tabs = new QelSegmented(
         QList<QelSegmented::Item>{{0, u"Groups"_s, {}, {}, {}, {}, {}, false, u"data_object"_s, {}},
                                   {1, u"Replace"_s, {}, {}, {}, {}, {}, false, u"find_replace"_s, {}},
@@ -191,32 +178,17 @@ QelRegexToolView::QelRegexToolView(QelRegexModel &model, QWidget *parent)
     auto *outputHeader = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_tabs);
     outputHeader->setRibbon(true);
     outputHeader->setHasShellSlot(true);
-    m_outputCard->setHeader(outputHeader);
     auto *outputBody = new QWidget;
     m_outputHost = new QVBoxLayout(outputBody);
     m_outputHost->setContentsMargins(0, 0, 0, 0);
     m_outputHost->setSpacing(0);
     m_value = new QelTxPaneValue(QString(), outputBody);
-    m_outputCard->setContent(outputBody);
+    makeOutput(outputHeader, outputBody);
 
-    auto *column = new QWidget;
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    columnLayout->addWidget(bar);
-    m_columns = new QWidget;
-    columnLayout->addWidget(m_columns, 1);
-    auto *outer = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
-    outer->setContent(column);
-    m_page->setContent(outer);
     // Behind the page: marks the first layout after each publication in a trace.
     auto *probe = new QelLayoutProbe(this);
     probe->follow(&m_model.work());
     probe->lower();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
 
     connect(&m_model, &QelModel::changed, this, &QelRegexToolView::refresh);
     refresh();
@@ -271,9 +243,7 @@ QString QelRegexToolView::paneValue() const
 
 void QelRegexToolView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
+    QelToolScreen::showEvent(event);
     if (m_model.work().needsSubmission())
         m_model.scheduleEvaluate();
 }
@@ -287,24 +257,10 @@ void QelRegexToolView::changeEvent(QEvent *event)
     }
 }
 
-void QelRegexToolView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelRegexToolView::layoutColumns()
-{
-    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.1, 1.0});
-}
-
 void QelRegexToolView::refresh()
 {
-    const QelRegexModel::Status status = m_model.status();
-    const CraftelDynamicColor *color = &CraftelColor::tertiaryText;
-    m_status->setStatus(status.text, *color, status.facts, status.tone);
+    const QelRegexModel::Status line = m_model.status();
+    status()->setStatus(line.text, CraftelColor::tertiaryText, line.facts, line.tone);
     if (m_pattern->text() != m_model.pattern())
         m_pattern->setText(m_model.pattern());
     if (m_flags->text() != m_model.flagLetters())
@@ -317,8 +273,7 @@ void QelRegexToolView::refresh()
                                        : count == u"No match" ? Qel::mutedText
                                                               : CraftelColor::successText));
     // The editor's own edits come back here as the same shared text: no reload while typing.
-    if (!m_model.text().isSharedWith(m_editor->text()) && m_model.text() != m_editor->text())
-        m_editor->setText(m_model.text());
+    showInput(m_model.text());
     if (m_tabs->selected() != QSet<int>{m_model.tab()})
         m_tabs->setSelected({m_model.tab()});
     rebuildOutput();
@@ -334,7 +289,7 @@ void QelRegexToolView::rebuildOutput()
     if (same && !resultChanged && (next != Content::explain || m_model.pattern() == m_builtPattern))
         return;
     if (resultChanged)
-        m_editor->refresh(); // the highlights follow the published result
+        editor()->refresh(); // the highlights follow the published result
     const bool keep = same && (next == Content::groups || next == Content::replace || next == Content::typePattern
                                || next == Content::noMatches);
     m_built = true;

@@ -1,31 +1,24 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
-
-#include <QWidget>
 
 class QLabel;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
-class QelDataTable;
-class QelPaneCard;
 class QelQueryField;
 class QelSegmented;
-class QelStatus;
-class QelTextArea;
-class QelToolPage;
 class QelTxPaneValue;
 
 // The Regex Tester: the pattern and flags in the query bar, the test text with its matches
 // highlighted, and the Groups, Replace and Explain tabs over the model's newest result. It
 // keeps no state of its own; leaving it cancels an evaluation in flight, and showing it again
 // starts that evaluation over. Main thread only.
-class QelRegexToolView : public QWidget
+class QelRegexToolView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     // What the output card shows.
@@ -41,21 +34,14 @@ public:
     static Content content(const QelRegexModel &model);
 
     Content shownContent() const { return m_content; }
-    QelStatus *status() const { return m_status; }
     QelQueryField *patternField() const { return m_pattern; }
     QelQueryField *flagsField() const { return m_flags; }
     QLabel *countLabel() const { return m_count; }
-    QelTextArea *editor() const { return m_editor; }
     QelSegmented *tabs() const { return m_tabs; }
     QWidget *output() const { return m_output; }
     QelQueryField *replacementField() const { return m_replacement; }
     // The text the output card's copy takes.
     QString paneValue() const;
-
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,25 +53,17 @@ private:
     QWidget *makeGroups();
     QWidget *makeReplace();
     QWidget *makeExplain();
-    void layoutColumns();
 
     QelRegexModel &m_model;
-    bool m_inputShown = true;
     Content m_content = Content::typePattern;
     bool m_built = false;
     quint64 m_builtRevision = 0;
     QString m_builtPattern;
     bool m_builtWorking = false;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
     QelQueryField *m_pattern;
     QelQueryField *m_flags;
     QLabel *m_count;
-    QWidget *m_columns;
-    QelPaneCard *m_inputCard;
-    QelPaneCard *m_outputCard;
-    QelTextArea *m_editor;
     QelSegmented *m_tabs;
     QVBoxLayout *m_outputHost;
     QWidget *m_output = nullptr;

@@ -8,14 +8,11 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLabeledMenu.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelSearchField.h"
-#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
@@ -141,6 +138,16 @@ QList<PaneSpec> paneSpecs(ToolKind tool)
     }
 }
 
+// The columns' shares of the width while the input shows.
+QList<qreal> weightsFor(ToolKind tool)
+{
+    if (tool == ToolKind::csv)
+        return {0.8, 1.4};
+    if (tool == ToolKind::jsonQuery)
+        return {1.15, 1.0};
+    return {1.0, 1.1};
+}
+
 QWidget *scrolling(QWidget *content)
 {
     auto *scroll = new QScrollArea;
@@ -155,17 +162,13 @@ QWidget *scrolling(QWidget *content)
 } // namespace
 
 QelWorkbenchView::QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(tool.rawValue() + QStringLiteral(".page"), weightsFor(tool), parent)
     , m_tool(tool)
     , m_model(model)
 {
-    setObjectName(tool.rawValue() + QStringLiteral(".page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), secondaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
-    m_inputColumn = new QWidget;
-    auto *inputs = new QVBoxLayout(m_inputColumn);
+    // The input is a column of panes, one per text of the draft the kind reads.
+    auto *inputColumn = new QWidget;
+    auto *inputs = new QVBoxLayout(inputColumn);
     inputs->setContentsMargins(0, 0, 0, 0);
     inputs->setSpacing(0);
     bool first = true;
@@ -186,8 +189,11 @@ QelWorkbenchView::QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWid
         });
     }
 
+    auto *inputCard = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
+    inputCard->setContent(inputColumn);
+    setInputCard(inputCard);
+
     // The output card: header with its controls, the query row, the notes, then the content.
-    m_outputCard = new QelPaneCard;
     auto *trailing = new QWidget;
     auto *trailingLayout = new QHBoxLayout(trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +215,6 @@ QelWorkbenchView::QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWid
     trailingLayout->addWidget(new QelShellActionsSlot);
     auto *header = new QelCardHeader(QStringLiteral("Output"), 9, trailing);
     header->setHasShellSlot(true);
-    m_outputCard->setHeader(header);
 
     auto *output = new QWidget;
     auto *outputColumn = new QVBoxLayout(output);
@@ -262,14 +267,7 @@ QelWorkbenchView::QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWid
     m_contentLayout = new QVBoxLayout(contentHost);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(contentHost, 1);
-    m_outputCard->setContent(output);
-
-    m_columns = new QWidget;
-    m_page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-    layoutColumns();
+    makeOutput(header, output);
 
     // The debounce: a burst of edits refreshes once, 100 ms after the last one.
     m_debounce.setSingleShot(true);
@@ -310,42 +308,9 @@ QWidget *QelWorkbenchView::makeInputPane(const QString &title, const QString &id
     return card;
 }
 
-void QelWorkbenchView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelWorkbenchView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
 QList<qreal> QelWorkbenchView::columnWeights() const
 {
-    if (!m_inputShown)
-        return {1.0};
-    if (m_tool == ToolKind::csv)
-        return {0.8, 1.4};
-    if (m_tool == ToolKind::jsonQuery)
-        return {1.15, 1.0};
-    return {1.0, 1.1};
-}
-
-void QelWorkbenchView::layoutColumns()
-{
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(columnWeights(), {}, {}, 0, m_columns);
-    m_inputColumn->setParent(m_columns);
-    m_inputColumn->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputColumn);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    return inputShown() ? weightsFor(m_tool) : QList<qreal>{1.0};
 }
 
 void QelWorkbenchView::restartRefresh()
@@ -380,7 +345,7 @@ void QelWorkbenchView::modelChanged()
     }
     const QelWorkbenchOutput output = m_model.output(m_tool);
     const bool working = m_model.isWorking(m_tool);
-    m_status->setStatus(working ? QStringLiteral("Working\u2026") : output.status, output.isError ? errorText : secondaryText);
+    status()->setStatus(working ? QStringLiteral("Working\u2026") : output.status, output.isError ? errorText : secondaryText);
     if (!m_shownOutput || !(*m_shownOutput == output))
         showOutput();
     else if (onlySearch)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -16,11 +16,7 @@ class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
-class QelPaneCard;
 class QelSearchField;
-class QelStatus;
-class QelTextArea;
-class QelToolPage;
 class QelWorkbenchModel;
 
 // The generic screen of a workbench tool: the kind's input panes on the left, the output card
@@ -28,10 +24,9 @@ class QelWorkbenchModel;
 // state of the output), the status in the page's tool bar. Every change of the kind's draft
 // restarts a 100 ms pause after which the model refreshes the kind; a change during the pause
 // or the refresh makes the model drop that result. Main thread only.
-class QelWorkbenchView : public QWidget
+class QelWorkbenchView : public QelToolScreen
 {
     Q_OBJECT
-    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWidget *parent = nullptr);
@@ -50,26 +45,14 @@ public:
     static QList<QStringList> filteredRows(const QList<QStringList> &rows, const QStringList &texts,
                                            const QString &search);
 
-    QelStatus *status() const { return m_status; }
     QList<QelTextArea *> editors() const { return m_editors; }
     QWidget *content() const { return m_content; }
-    QelPaneCard *outputCard() const { return m_outputCard; }
-
-public:
-    bool inputShown() const { return m_inputShown; }
-
-public Q_SLOTS:
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void modelChanged();
     void restartRefresh();
     void showOutput();
     void refilter();
-    void layoutColumns();
     QWidget *makeInputPane(const QString &title, const QString &identifier, QString QelWorkbenchDraft::*field, bool isInput);
     QWidget *makeTableArea(const QelWorkbenchOutput &output);
 
@@ -77,18 +60,11 @@ private:
     QelWorkbenchModel &m_model;
     QelWorkbenchDraft m_draft;
     std::optional<QelWorkbenchOutput> m_shownOutput;
-    bool m_shownError = false;
-    bool m_inputShown = true;
     QTimer m_debounce;
     HostPlatform::CancellationToken m_caller;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
-    QWidget *m_columns;
-    QWidget *m_inputColumn;
     QList<QelTextArea *> m_editors;
     QelSearchField *m_fileName = nullptr;
-    QelPaneCard *m_outputCard;
     QWidget *m_modeMenu = nullptr;
     QWidget *m_queryField = nullptr;
     QLabel *m_notes;

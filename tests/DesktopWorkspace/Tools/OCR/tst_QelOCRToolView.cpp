@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
@@ -83,13 +84,11 @@ private:
     std::unique_ptr<QelOCRModel> model;
     std::unique_ptr<QelOCRToolView> view;
 
+    // What the output card's result area shows.
     QWidget *shown() const
     {
-        const auto stacks = view->findChildren<QStackedWidget *>();
-        for (QStackedWidget *stack : stacks)
-            if (stack->currentWidget() && stack->currentWidget()->isVisible())
-                return stack->currentWidget();
-        return nullptr;
+        auto *stack = view->findChild<QStackedWidget *>(QStringLiteral("ocr.result"));
+        return stack && stack->currentWidget() && stack->currentWidget()->isVisible() ? stack->currentWidget() : nullptr;
     }
 
 private Q_SLOTS:
@@ -136,6 +135,22 @@ private Q_SLOTS:
         QVERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.crop"))->isVisible());
         QVERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.paste"))->isVisible());
+    }
+
+    // The image is the page's input: with the shell's input switch off only the output shows,
+    // and the image comes back with it.
+    void inputSwitchHidesTheImageCard()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QWidget *image = view->findChild<QWidget *>(QStringLiteral("ocr.imageCard"));
+        QVERIFY(image->isVisible());
+        view->setProperty("inputShown", false);
+        QVERIFY(!image->isVisible());
+        QTRY_COMPARE(view->outputCard()->width(), view->width());
+        view->setProperty("inputShown", true);
+        QVERIFY(image->isVisible());
+        QCOMPARE(static_cast<QWidget *>(view->inputCard()), image);
     }
 
     void switcherClickShowsTheTable()
@@ -228,6 +243,22 @@ private Q_SLOTS:
         QCOMPARE(model->name(), QStringLiteral("Invoice"));
         QVERIFY(qAbs(model->pixelSize().width() - 500) <= 2);
         QVERIFY(qAbs(model->pixelSize().height() - 310) <= 2);
+    }
+
+    // Escape while cropping ends the crop and goes no further; the next one is the page's.
+    void escapeEndsACropFirst()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        canvas->setCropping(true);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &escape);
+        QVERIFY(escape.isAccepted());
+        QVERIFY(!canvas->isCropping());
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &again);
+        QVERIFY(!again.isAccepted());
     }
 
     void hoverMarksTheLine()
