@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelYAML.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLScreen.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
@@ -375,6 +376,25 @@ private Q_SLOTS:
         if (!peer)
             QSKIP("PyYAML is not installed");
         QCOMPARE(*peer, QelJSON::sortedKeys(*value).toJSONText());
+    }
+
+    // The YAML Formatter at four spaces writes each level at that indentation itself, so a
+    // list item's mapping and a block's lines line up with their keys; PyYAML reads the value.
+    void yamlFormatterIndentation()
+    {
+        const QString json = u"{\"jobs\":[{\"name\":\"test\",\"run\":\"  make\\nmake test\\n\"},[1,2]]}"_s;
+        const auto value = QelJSON::parse(json);
+        QVERIFY(value);
+        const auto written = QelFormatterTarget::convert(*value, u"    "_s, false, QelFormatterTarget::yaml);
+        QVERIFY(written);
+        QCOMPARE(*written, u"jobs:\n    -   name: test\n        run: |4\n              make\n            make test\n    -   - 1\n        - 2"_s);
+        const auto back = QelYAML::parse(*written);
+        QVERIFY(back && *back);
+        QCOMPARE(**back, *value);
+        const auto peer = python(u"import sys, json, yaml; print(json.dumps(yaml.safe_load(sys.stdin.read()), separators=(',', ':')))"_s, *written);
+        if (!peer)
+            QSKIP("PyYAML is not installed");
+        QCOMPARE(*peer, json);
     }
 
     // Environment Variables read shell, `export -p` and `env` lines, and the Shell export is
