@@ -142,11 +142,19 @@ bool isPlainString(QStringView text)
     const QChar first = text.front();
     if (first.isSpace() || QStringView(u"-?:,[]{}#&*!|>'\"%@`").contains(first))
         return false;
-    if (text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\t'))
-        return false;
+    for (const char16_t c : {u'\n', u'\r', u'\t', u'\u0085', u'\u2028', u'\u2029'}) {
+        if (text.contains(QChar(c)))
+            return false;
+    }
     if (text.contains(u": ") || text.contains(u" #"))
         return false;
     return !text.endsWith(u':') && !text.back().isSpace();
+}
+
+void escapeNextLine(QString &text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'\u0085', from); at >= 0; at = text.indexOf(u'\u0085', at + 6))
+        text.replace(at, 1, QStringLiteral("\\u0085"));
 }
 
 QString number(QString jsonToken)

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -27,11 +28,31 @@ struct QelTOMLFailure
 class QelTOMLReader
 {
 public:
-    // Expects line feeds (carriage return + line feed pairs already replaced). With
-    // `wholeFloats`, the locations of the floats the text wrote with a fraction or an exponent
-    // although their value is whole (1.0, 2e3) go there: the value alone cannot tell them
-    // from integers.
-    static std::expected<QelJSON, QelTOMLFailure> read(QStringView text, QSet<QString> *wholeFloats = nullptr);
+    // What the text says besides its value, for writing it back in its own layout; places
+    // are locations (below).
+    struct Facts
+    {
+        // Floats written with a fraction or an exponent although their value is whole (1.0,
+        // 2e3): the value alone cannot tell them from integers.
+        QSet<QString> wholeFloats;
+        // Tables written inline, between braces.
+        QSet<QString> inlineTables;
+        // The comment lines above a key or a table header, and the comment after it on its
+        // line, each from its "#" on.
+        struct Comments
+        {
+            QStringList above;
+            QString after;
+
+            friend bool operator==(const Comments &, const Comments &) = default;
+        };
+        QHash<QString, Comments> comments;
+        QStringList closingComments; // below the last key or header
+        qsizetype commentsInValues = 0; // between the lines of a multi-line array
+    };
+
+    // Expects line feeds (carriage return + line feed pairs already replaced).
+    static std::expected<QelJSON, QelTOMLFailure> read(QStringView text, Facts *facts = nullptr);
 
     // A value's location: the segments from the document down to it, a key segment per key
     // and an index segment per array element (arrays of tables included).

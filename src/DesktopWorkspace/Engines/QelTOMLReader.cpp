@@ -83,9 +83,9 @@ template <typename Char>
 class Reader
 {
 public:
-    Reader(std::span<const Char> chars, QSet<QString> *wholeFloats)
+    Reader(std::span<const Char> chars, QelTOMLReader::Facts *facts)
         : m_chars(chars)
-        , m_wholeFloats(wholeFloats)
+        , m_facts(facts)
     {
     }
 
@@ -94,8 +94,10 @@ public:
         auto root = std::make_shared<Table>();
         root->defined = true;
         TableRef current = root;
-        skipBlanks();
+        QStringList above;
+        skipBlanks(&above);
         while (!atEnd()) {
+            QString location;
             if (peek() == U'[') {
                 advance();
                 bool arrayTable = false;
@@ -110,6 +112,7 @@ public:
                 if (arrayTable)
                     expect(U']');
                 current = arrayTable ? arrayTableHeader(root, key) : tableHeader(root, key);
+                location = current->location;
             } else {
                 const QStringList key = readDottedKey();
                 skipSpaces();
@@ -119,13 +122,22 @@ public:
                 const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(*current, key, std::move(value));
+                if (m_facts) {
+                    location = m_base;
+                    for (const QString &part : key)
+                        location += QelTOMLReader::keySegment(part);
+                }
             }
             skipSpaces();
-            skipComment();
+            QString after = skipComment();
             if (!atEnd() && peek() != U'\n')
                 fail(u"unexpected "_qs + quoted(charText(peek())) + u" after a value"_qs);
-            skipBlanks();
+            if (m_facts && (!above.isEmpty() || !after.isEmpty()))
+                m_facts->comments.insert(location, {std::exchange(above, {}), std::move(after)});
+            skipBlanks(&above);
         }
+        if (m_facts)
+            m_facts->closingComments = std::move(above);
         return tableValue(*root, 0);
     }
 
@@ -162,25 +174,34 @@ private:
         while (!atEnd() && (peek() == U' ' || peek() == U'\t'))
             advance();
     }
-    void skipComment()
+    // The comment's text when facts are gathered.
+    QString skipComment()
     {
-        if (!atEnd() && peek() == U'#') {
-            while (!atEnd() && peek() != U'\n')
-                advance();
-        }
+        if (atEnd() || peek() != U'#')
+            return {};
+        const qsizetype start = m_i;
+        while (!atEnd() && peek() != U'\n')
+            advance();
+        return m_facts ? text(start, m_i) : QString();
     }
-    void skipBlanks()
+    // With `comments`, the comments met go there; without, they lie inside a value.
+    void skipBlanks(QStringList *comments = nullptr)
     {
         for (;;) {
             if (atEnd())
                 return;
             const char32_t c = peek();
-            if (c == U' ' || c == U'\t' || c == U'\n')
+            if (c == U' ' || c == U'\t' || c == U'\n') {
                 advance();
-            else if (c == U'#')
-                skipComment();
-            else
+            } else if (c == U'#') {
+                QString comment = skipComment();
+                if (comments)
+                    comments->append(std::move(comment));
+                else if (m_facts)
+                    ++m_facts->commentsInValues;
+            } else {
                 return;
+            }
         }
     }
     void expect(char32_t c)
@@ -209,17 +230,17 @@ private:
     {
         Where(Reader &reader, const QStringList &keys) : reader(reader)
         {
-            if (reader.m_wholeFloats)
+            if (reader.m_facts)
                 reader.m_where.append(Step{&keys, 0});
         }
         Where(Reader &reader, qsizetype index) : reader(reader)
         {
-            if (reader.m_wholeFloats)
+            if (reader.m_facts)
                 reader.m_where.append(Step{nullptr, index});
         }
         ~Where()
         {
-            if (reader.m_wholeFloats)
+            if (reader.m_facts)
                 reader.m_where.removeLast();
         }
         Reader &reader;
@@ -227,8 +248,12 @@ private:
 
     void noteWholeFloat()
     {
-        if (!m_wholeFloats)
-            return;
+        if (m_facts)
+            m_facts->wholeFloats.insert(where());
+    }
+
+    QString where() const
+    {
         QString path = m_base;
         for (const Step &step : std::as_const(m_where)) {
             if (!step.keys) {
@@ -238,7 +263,7 @@ private:
             for (const QString &key : *step.keys)
                 path += QelTOMLReader::keySegment(key);
         }
-        m_wholeFloats->insert(path);
+        return path;
     }
 
     QStringList readDottedKey()
@@ -372,6 +397,8 @@ private:
             expect(U'}');
             QelJSON value = tableValue(table, 0);
             leave();
+            if (m_facts)
+                m_facts->inlineTables.insert(where());
             return value;
         }
         return readScalar();
@@ -689,7 +716,7 @@ private:
         Entry *found = table.find(key);
         if (!found) {
             auto created = std::make_shared<Table>();
-            if (m_wholeFloats)
+            if (m_facts)
                 created->location = table.location + QelTOMLReader::keySegment(key);
             table.add(key, Entry{created});
             return created;
@@ -723,13 +750,13 @@ private:
         created->defined = true;
         const QString &last = key.last();
         Entry *found = table->find(last);
-        const QString location = m_wholeFloats ? table->location + QelTOMLReader::keySegment(last) : QString();
+        const QString location = m_facts ? table->location + QelTOMLReader::keySegment(last) : QString();
         if (!found) {
-            if (m_wholeFloats)
+            if (m_facts)
                 created->location = location + QelTOMLReader::indexSegment(0);
             table->add(last, Entry{QList<TableRef>{created}});
         } else if (auto *list = std::get_if<QList<TableRef>>(&found->payload)) {
-            if (m_wholeFloats)
+            if (m_facts)
                 created->location = location + QelTOMLReader::indexSegment(list->size());
             list->append(created);
         } else {
@@ -784,7 +811,7 @@ private:
     }
 
     std::span<const Char> m_chars;
-    QSet<QString> *m_wholeFloats;
+    QelTOMLReader::Facts *m_facts;
     QHash<QString, QelJSON::Key> m_keys;
     QSet<QString> m_names;
     QString m_base;
@@ -796,17 +823,17 @@ private:
 
 } // namespace
 
-std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text, QSet<QString> *wholeFloats)
+std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text, Facts *facts)
 {
     try {
         const bool paired = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
         if (!paired)
             return Reader<char16_t>(std::span(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())),
-                                    wholeFloats)
+                                    facts)
                 .read();
         const QList<uint> chars = text.toUcs4();
         return Reader<char32_t>(std::span(reinterpret_cast<const char32_t *>(chars.constData()), size_t(chars.size())),
-                                wholeFloats)
+                                facts)
             .read();
     } catch (ReadFailure &failure) {
         return std::unexpected(QelTOMLFailure{std::move(failure.message)});

@@ -105,10 +105,23 @@ public:
     {
         static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"));
     }
+    // An entity that the external subset, never loaded, may declare: the text keeps the
+    // reference as written.
+    static void reference(void *self, const xmlChar *name)
+    {
+        auto *builder = static_cast<Builder *>(self);
+        if (builder->m_stack.empty())
+            return;
+        QByteArray &text = builder->m_stack.back().text;
+        text.append('&');
+        text.append(reinterpret_cast<const char *>(name));
+        text.append(';');
+    }
     static void structuredError(void *self, xmlErrorPtr error)
     {
         auto *builder = static_cast<Builder *>(self);
-        if (!error || error->level < XML_ERR_ERROR || builder->m_error)
+        // The library reports such an entity as an error of a well-formed document.
+        if (!error || error->level < XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY || builder->m_error)
             return;
         builder->m_error = Error{error->line, error->message ? fromUtf8(reinterpret_cast<const xmlChar *>(error->message)).trimmed() : QString()};
     }
@@ -299,6 +312,7 @@ bool readWith(Builder &builder, QByteArrayView utf8)
     handler.endElementNs = &Builder::endElement;
     handler.characters = &Builder::characters;
     handler.cdataBlock = &Builder::characters;
+    handler.reference = &Builder::reference;
     handler.entityDecl = &Builder::entityDeclaration;
     handler.unparsedEntityDecl = &Builder::unparsedEntityDeclaration;
     handler.serror = &Builder::structuredError;

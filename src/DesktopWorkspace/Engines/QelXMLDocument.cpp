@@ -52,6 +52,22 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c.isMark();
 }
 
+bool declaresAny(QStringView text, std::initializer_list<QStringView> keywords)
+{
+    for (qsizetype at = text.indexOf(u"<!"); at >= 0; at = text.indexOf(u"<!", at + 2)) {
+        qsizetype word = at + 2;
+        while (word < text.size() && text[word].isSpace())
+            ++word;
+        const QStringView rest = text.sliced(word);
+        for (const QStringView keyword : keywords) {
+            if (rest.startsWith(keyword, Qt::CaseInsensitive)
+                && (rest.size() == keyword.size() || !isWordCharacter(rest[keyword.size()])))
+                return true;
+        }
+    }
+    return false;
+}
+
 xmlNodePtr asNode(void *node)
 {
     return static_cast<xmlNodePtr>(node);
@@ -81,7 +97,9 @@ LoadState *stateOf(void *context)
 void recordError(void *context, xmlErrorPtr error)
 {
     LoadState *state = stateOf(context);
-    if (!error || error->level < XML_ERR_ERROR || state->error)
+    // An entity that the external subset, never loaded, may declare stays a reference; the
+    // library reports it as an error of a well-formed document.
+    if (!error || error->level < XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY || state->error)
         return;
     QelXMLDocument::LoadError recorded;
     recorded.line = std::max(1, error->line);
@@ -194,6 +212,51 @@ bool isBlankAsTrimmed(const xmlChar *content)
     return true;
 }
 
+qsizetype after(QByteArrayView text, qsizetype from, QByteArrayView end)
+{
+    const qsizetype at = text.indexOf(end, from);
+    return at < 0 ? text.size() : at + end.size();
+}
+
+// The document type declaration of a well-formed text as the text writes it: the library
+// keeps only what it understood of it, with the content models respaced.
+QByteArrayView writtenDocumentType(QByteArrayView utf8)
+{
+    for (qsizetype at = utf8.indexOf('<'); at >= 0; at = utf8.indexOf('<', at)) {
+        const QByteArrayView rest = utf8.sliced(at);
+        if (rest.startsWith("<?")) {
+            at = after(utf8, at, "?>");
+            continue;
+        }
+        if (rest.startsWith("<!--")) {
+            at = after(utf8, at + 4, "-->");
+            continue;
+        }
+        if (!rest.startsWith("<!DOCTYPE"))
+            return {};
+        char quote = 0;
+        bool subset = false;
+        for (qsizetype i = at + 9; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+            } else if (subset && utf8.sliced(i).startsWith("<!--")) {
+                i = after(utf8, i + 4, "-->") - 1;
+            } else if (subset && utf8.sliced(i).startsWith("<?")) {
+                i = after(utf8, i + 2, "?>") - 1;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[' || c == ']') {
+                subset = c == '[';
+            } else if (c == '>' && !subset) {
+                return utf8.sliced(at, i + 1 - at);
+            }
+        }
+        return {};
+    }
+    return {};
+}
+
 // One run of the parser over a text, with the document it made.
 struct Parsed
 {
@@ -282,9 +345,10 @@ std::unique_ptr<WorkspaceFeature::XMLPieces::Joined> parseInPieces(QByteArrayVie
 class Layout
 {
 public:
-    explicit Layout(const std::optional<QString> &unit)
+    explicit Layout(const std::optional<QString> &unit, QByteArrayView documentType = {})
         : m_lines(unit.has_value())
         , m_unit(unit.value_or(QString()).toUtf8())
+        , m_documentType(documentType)
     {
         m_output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &m_sink, nullptr);
     }
@@ -457,7 +521,8 @@ private:
 public:
     enum class Form { empty, asWritten, children };
     // An element with nothing but blank text is written empty, one that holds text (or keeps
-    // its space) as it is, and any other has its children laid out one level deeper.
+    // its space) as it is, and any other has its children laid out one level deeper. An
+    // entity left unexpanded (one the external subset would declare) stands for text.
     static Form formOf(xmlNodePtr element)
     {
         bool significant = false;
@@ -466,7 +531,7 @@ public:
             if (isBlankText(child))
                 continue;
             significant = true;
-            hasText = hasText || isTextNode(child);
+            hasText = hasText || isTextNode(child) || child->type == XML_ENTITY_REF_NODE;
         }
         if (!significant)
             return Form::empty;
@@ -517,6 +582,12 @@ public:
                 return;
             }
         }
+        if (node->type == XML_DTD_NODE && !m_documentType.isEmpty()) {
+            indent(depth);
+            write(m_documentType.data(), m_documentType.size());
+            endLine();
+            return;
+        }
         if (isTextNode(node)) {
             if (isBlankText(node))
                 return;
@@ -541,6 +612,7 @@ public:
 private:
     bool m_lines;
     QByteArray m_unit;
+    QByteArrayView m_documentType;
     TextSink m_sink;
     xmlOutputBufferPtr m_output = nullptr;
 };
@@ -551,6 +623,7 @@ struct QelXMLDocument::Data
 {
     xmlDocPtr doc = nullptr;
     bool hadDeclaration = false;
+    QByteArray documentType; // as written
     qsizetype byteSize = 0;
     // Copies of the namespace nodes XPath results hand out (the library frees its own with
     // the result), kept so their QelXMLNode handles stay valid.
@@ -788,22 +861,19 @@ QString QelXMLDocument::overBudgetMessage()
     return QStringLiteral("This XPath needs too much work for this document. Try a narrower expression.");
 }
 
+QString QelXMLDocument::entityRefusalMessage()
+{
+    return QStringLiteral("Entity declarations are not expanded in this formatter.");
+}
+
 bool QelXMLDocument::declaresDocumentType(QStringView text)
 {
-    static const QString doctype = QStringLiteral("DOCTYPE");
-    static const QString entity = QStringLiteral("ENTITY");
-    for (qsizetype at = text.indexOf(u"<!"); at >= 0; at = text.indexOf(u"<!", at + 2)) {
-        qsizetype word = at + 2;
-        while (word < text.size() && text[word].isSpace())
-            ++word;
-        const QStringView rest = text.sliced(word);
-        for (const QString &keyword : {doctype, entity}) {
-            if (rest.startsWith(keyword, Qt::CaseInsensitive)
-                && (rest.size() == keyword.size() || !isWordCharacter(rest[keyword.size()])))
-                return true;
-        }
-    }
-    return false;
+    return declaresAny(text, {u"DOCTYPE", u"ENTITY"});
+}
+
+bool QelXMLDocument::declaresEntity(QStringView text)
+{
+    return declaresAny(text, {u"ENTITY"});
 }
 
 QelXMLDocument::QelXMLDocument(std::unique_ptr<Data> data)
@@ -815,18 +885,22 @@ QelXMLDocument::QelXMLDocument(QelXMLDocument &&) noexcept = default;
 QelXMLDocument &QelXMLDocument::operator=(QelXMLDocument &&) noexcept = default;
 QelXMLDocument::~QelXMLDocument() = default;
 
-std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::load(QStringView text)
+std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::load(QStringView text,
+                                                                             DocumentType documentType)
 {
     // The bytes are scanned for the refusal: one pass over UTF-8 is cheaper than two.
-    return loadUtf8(text.toUtf8());
+    return loadUtf8(text.toUtf8(), documentType);
 }
 
-std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::loadUtf8(QByteArrayView utf8)
+std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::loadUtf8(QByteArrayView utf8,
+                                                                                 DocumentType documentType)
 {
+    const bool kept = documentType == DocumentType::kept;
     // Only what follows a "<!" can declare anything; a short window of it is read as text.
     for (qsizetype at = utf8.indexOf("<!"); at >= 0; at = utf8.indexOf("<!", at + 2)) {
-        if (declaresDocumentType(QString::fromUtf8(utf8.sliced(at, std::min<qsizetype>(utf8.size() - at, 96)))))
-            return std::unexpected(LoadError{1, std::nullopt, refusalMessage()});
+        const QString window = QString::fromUtf8(utf8.sliced(at, std::min<qsizetype>(utf8.size() - at, 96)));
+        if (kept ? declaresEntity(window) : declaresDocumentType(window))
+            return std::unexpected(LoadError{1, std::nullopt, kept ? entityRefusalMessage() : refusalMessage()});
     }
     return parseUtf8(utf8);
 }
@@ -859,6 +933,8 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUt
     if (utf8.startsWith("\xEF\xBB\xBF"))
         start = 3;
     data->hadDeclaration = utf8.sliced(start).startsWith("<?xml");
+    if (data->doc->intSubset)
+        data->documentType = writtenDocumentType(utf8).toByteArray();
     return QelXMLDocument(std::move(data));
 }
 
@@ -914,14 +990,14 @@ QString QelXMLDocument::laidOut(const std::optional<QString> &unit, QStringView 
     }
     const qsizetype runs = std::min<qsizetype>(threads * runsPerThread, qsizetype(children.size()) / 64);
     if (runs < 2) {
-        Layout layout(unit);
+        Layout layout(unit, d->documentType);
         layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
         QString text = layout.text();
         if (!first.isEmpty())
             text.prepend(first);
         return text;
     }
-    Layout before(unit);
+    Layout before(unit, d->documentType);
     xmlNodePtr top = d->doc->children;
     for (; top && top != root; top = top->next)
         before.node(top, 0);

@@ -94,11 +94,16 @@ struct QelXPathFailure
 
 // An XML document loaded for inspection with libxml2: always from UTF-8 (an encoding
 // declaration is ignored), never from the network, with no DTD loaded and no entity
-// expanded. A text that declares a document type or an entity is refused before it is
-// parsed, so no entity can be declared at all. Any thread; one document per thread at a time.
+// expanded. A text that declares an entity (and, unless asked otherwise, one that declares
+// a document type) is refused before it is parsed, so no entity can be declared at all.
+// Any thread; one document per thread at a time.
 class QelXMLDocument
 {
 public:
+    // A document type declaration is harmless when it declares no entity and nothing is
+    // loaded for it; the formatter keeps it, the inspectors refuse it.
+    enum class DocumentType { refused, kept };
+
     struct LoadError
     {
         int line = 1;
@@ -112,14 +117,20 @@ public:
     static QString refusalMessage();
     // The message when the parser gives no wording of its own.
     static QString notWellFormedMessage();
+    // "Entity declarations are not expanded in this formatter."
+    static QString entityRefusalMessage();
     // Whether the text holds "<!", optional white space and DOCTYPE or ENTITY as a word, in
     // any letter case.
     static bool declaresDocumentType(QStringView text);
+    // The same for ENTITY alone.
+    static bool declaresEntity(QStringView text);
 
     // The refusal first (line 1, no column), then the parser's first error with its line and
     // column. Throws HostPlatform::Cancelled when the ambient task is cancelled.
-    static std::expected<QelXMLDocument, LoadError> load(QStringView text);
-    static std::expected<QelXMLDocument, LoadError> loadUtf8(QByteArrayView utf8);
+    static std::expected<QelXMLDocument, LoadError> load(QStringView text,
+                                                         DocumentType documentType = DocumentType::refused);
+    static std::expected<QelXMLDocument, LoadError> loadUtf8(QByteArrayView utf8,
+                                                             DocumentType documentType = DocumentType::refused);
 
     QelXMLDocument(QelXMLDocument &&) noexcept;
     QelXMLDocument &operator=(QelXMLDocument &&) noexcept;
@@ -134,7 +145,8 @@ public:
     // indented where the content is element-only.
     QString serialized(bool pretty) const;
 
-    // The document laid out for reading, after no declaration: blank text between elements
+    // The document laid out for reading, after no declaration: a document type declaration
+    // as the text wrote it, blank text between elements
     // dropped, an element with nothing else left written "<name …/>", an element that holds
     // text (or says xml:space="preserve") written as it is, and any other element's children
     // one level deeper. With `unit`, each node on a line of its own indented by `unit` per

@@ -425,18 +425,23 @@ private:
                 break;
             const int row = line->row;
             const QString rest = stripComment(trimmed(QStringView(line->text).sliced(1)));
+            // The column of what follows the dash: two for "- a", four for "-   a".
+            int column = 1;
+            while (column < line->text.size() && line->text[column] == u' ')
+                ++column;
+            column += indent;
             if (isBlockScalarHeader(rest)) {
                 ++m_cursor;
                 items.append(blockScalar(rest, row, indent));
             } else if (isDashItem(rest)) {
                 // A sequence that begins on the dash line (`- - a`, as the writer puts
-                // nested sequences) continues two columns in, like a mapping does.
-                m_lines[m_cursor] = Line{indent + 2, rest, row};
-                items.append(readBlock(indent + 2));
+                // nested sequences) continues in that column, like a mapping does.
+                m_lines[m_cursor] = Line{column, rest, row};
+                items.append(readBlock(column));
             } else if (!rest.isEmpty() && itemKey.containsMatch(rest)) {
-                // A mapping that begins on the dash line continues two columns in.
-                m_lines[m_cursor] = Line{indent + 2, rest, row};
-                items.append(readBlock(indent + 2));
+                // A mapping that begins on the dash line continues in that column.
+                m_lines[m_cursor] = Line{column, rest, row};
+                items.append(readBlock(column));
             } else if (!rest.isEmpty()) {
                 ++m_cursor;
                 items.append(inlineValue(rest));

@@ -32,8 +32,11 @@ public:
 
     // --- Writing -------------------------------------------------------------------
 
-    // The block-style lines of `value` indented by `level` spaces, without line feeds.
-    static QStringList lines(const QelJSON &value, int level = 0);
+    // The block-style lines of `value` indented by `level` spaces and `step` more for each
+    // level below, without line feeds. A multi-line string is a literal block where that
+    // reads back exactly; when the last line ends one that keeps its final line break, an
+    // empty line follows, so the joined text ends with the break.
+    static QStringList lines(const QelJSON &value, int level = 0, int step = 2);
     // The whole document: lines(value, 0) joined with line feeds.
     static QString render(const QelJSON &value);
     // One scalar or empty container.

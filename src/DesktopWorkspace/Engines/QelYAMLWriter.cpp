@@ -1,7 +1,10 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "StructuredData/YAMLBlockScalar.h"
 #include "StructuredData/YAMLPlainScalar.h"
+
+#include <algorithm>
 
 namespace DesktopWorkspace {
 
@@ -12,35 +15,78 @@ bool isNonEmptyContainer(const QelJSON &value)
     return (value.isArray() || value.isObject()) && value.size() > 0;
 }
 
-void appendLines(const QelJSON &value, int level, QStringList &out)
+class Writer
 {
-    const QString pad(level, u' ');
-    if (value.isArray() && value.size() > 0) {
-        for (const QelJSON &item : value.items()) {
-            if (isNonEmptyContainer(item)) {
-                QStringList sub;
-                appendLines(item, level + 2, sub);
-                out.append(pad + u"- "_qs + sub.first().mid(level + 2));
-                for (qsizetype i = 1; i < sub.size(); ++i)
-                    out.append(sub.at(i));
-            } else {
-                out.append(pad + u"- "_qs + QelYAML::scalar(item));
-            }
-        }
-    } else if (value.isObject() && value.size() > 0) {
-        for (const QelJSON::Member &member : value.members()) {
-            const QString key = QelYAML::string(member.key);
-            if (isNonEmptyContainer(member.value)) {
-                out.append(pad + key + u':');
-                appendLines(member.value, level + 2, out);
-            } else {
-                out.append(pad + key + u": "_qs + QelYAML::scalar(member.value));
-            }
-        }
-    } else {
-        out.append(pad + QelYAML::scalar(value));
+public:
+    Writer(QStringList &out, int step)
+        : m_out(out)
+        , m_step(step)
+    {
     }
-}
+
+    void value(const QelJSON &value, int level)
+    {
+        const QString pad(level, u' ');
+        if (value.isArray() && value.size() > 0) {
+            const QString dash = u'-' + QString(m_step - 1, u' ');
+            for (const QelJSON &item : value.items()) {
+                if (isNonEmptyContainer(item)) {
+                    QStringList sub;
+                    Writer nested(sub, m_step);
+                    nested.value(item, level + m_step);
+                    line(pad + dash + sub.first().mid(level + m_step));
+                    for (qsizetype i = 1; i < sub.size(); ++i)
+                        m_out.append(sub.at(i));
+                    m_openBreak = nested.m_openBreak;
+                } else {
+                    scalar(pad + dash.trimmed(), item, level);
+                }
+            }
+        } else if (value.isObject() && value.size() > 0) {
+            for (const QelJSON::Member &member : value.members()) {
+                const QString key = QelYAML::string(member.key);
+                if (isNonEmptyContainer(member.value)) {
+                    line(pad + key + u':');
+                    this->value(member.value, level + m_step);
+                } else {
+                    scalar(pad + key + u':', member.value, level);
+                }
+            }
+        } else {
+            line(pad + QelYAML::scalar(value));
+        }
+    }
+
+    // Whether the last line written must be followed by a line break.
+    bool openBreak() const { return m_openBreak; }
+
+private:
+    void line(QString text)
+    {
+        m_out.append(std::move(text));
+        m_openBreak = false;
+    }
+
+    // "key:" or "-" and the value, a multi-line string as a block under it.
+    void scalar(const QString &lead, const QelJSON &value, int level)
+    {
+        const auto block = value.isString() ? StructuredData::YAMLBlockScalar::literal(value.toString(), m_step)
+                                            : std::nullopt;
+        if (!block) {
+            line(lead + u' ' + QelYAML::scalar(value));
+            return;
+        }
+        line(lead + u' ' + block->header);
+        const QString pad(level + m_step, u' ');
+        for (const QString &text : block->lines)
+            m_out.append(text.isEmpty() ? QString() : pad + text);
+        m_openBreak = block->keepsFinalBreak;
+    }
+
+    QStringList &m_out;
+    int m_step;
+    bool m_openBreak = false;
+};
 
 } // namespace
 
@@ -50,7 +96,9 @@ QString QelYAML::string(QStringView text)
     // file (a shell, strtod) take them for numbers: quoting them costs nothing.
     if (StructuredData::YAMLPlainScalar::isPlainString(text) && !QelNumberText::convertsToNumber(text))
         return text.toString();
-    return QelJSON::quote(text);
+    QString quoted = QelJSON::quote(text);
+    StructuredData::YAMLPlainScalar::escapeNextLine(quoted);
+    return quoted;
 }
 
 QString QelYAML::number(const QelJSON &value)
@@ -77,10 +125,13 @@ QString QelYAML::scalar(const QelJSON &value)
     return QStringLiteral("null");
 }
 
-QStringList QelYAML::lines(const QelJSON &value, int level)
+QStringList QelYAML::lines(const QelJSON &value, int level, int step)
 {
     QStringList out;
-    appendLines(value, level, out);
+    Writer writer(out, std::clamp(step, 1, 9));
+    writer.value(value, level);
+    if (writer.openBreak())
+        out.append(QString());
     return out;
 }
 

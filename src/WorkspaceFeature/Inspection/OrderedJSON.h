@@ -75,6 +75,8 @@ public:
 
     // --- Writers into other notations ------------------------------------------------
 
+    // Block style, a multi-line string as a literal block where that reads back exactly;
+    // the text ends with a line feed only when a block's last line break needs one.
     static QString yamlText(const OrderedJSON &value);
     static QStringList yamlLines(const OrderedJSON &value, int indent);
     static QString yamlScalar(const OrderedJSON &value);

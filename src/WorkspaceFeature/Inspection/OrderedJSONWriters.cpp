@@ -3,6 +3,7 @@
 
 #include "WorkspaceFeature/Inspection/OrderedJSON.h"
 
+#include "StructuredData/YAMLBlockScalar.h"
 #include "StructuredData/YAMLPlainScalar.h"
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,17 @@ bool isPlainYAMLString(QStringView text)
     return StructuredData::YAMLPlainScalar::isPlainString(text);
 }
 
+void appendYAMLString(const QString &text, QString &out)
+{
+    if (isPlainYAMLString(text)) {
+        out.append(text);
+        return;
+    }
+    const qsizetype from = out.size();
+    OrderedJSON::appendStringLiteral(text, out);
+    StructuredData::YAMLPlainScalar::escapeNextLine(out, from);
+}
+
 void appendYAMLScalar(const OrderedJSON &value, QString &out)
 {
     switch (value.kind()) {
@@ -53,32 +65,46 @@ void appendYAMLScalar(const OrderedJSON &value, QString &out)
         out.append(u"null"_s);
         break;
     case OrderedJSON::Kind::string:
-        if (isPlainYAMLString(value.text()))
-            out.append(value.text());
-        else
-            OrderedJSON::appendStringLiteral(value.text(), out);
+        appendYAMLString(value.text(), out);
         break;
     }
 }
 
-void appendKeyScalar(const QString &key, QString &out)
-{
-    if (isPlainYAMLString(key))
-        out.append(key);
-    else
-        OrderedJSON::appendStringLiteral(key, out);
-}
 
 void appendIndent(QString &out, int count)
 {
     out.resize(out.size() + count, u' ');
 }
 
-// Every line is written with its line feed; the caller drops the last one. With
-// `dashIndent`, the first line of an object opens an array item: its n spaces become
-// dashIndent spaces and "- " (n is dashIndent + 2, so the columns stay).
-void appendYAML(const OrderedJSON &value, int indent, QString &out, int dashIndent = -1)
+// " value" and its line feed after "key:" or "-" at `indent`, a multi-line string as a
+// block below it; whether that block's last line break is part of the string.
+bool appendYAMLValue(const OrderedJSON &value, int indent, QString &out)
 {
+    const auto block = value.isString() ? StructuredData::YAMLBlockScalar::literal(value.text(), 2) : std::nullopt;
+    if (!block) {
+        out.append(u' ');
+        appendYAMLScalar(value, out);
+        out.append(u'\n');
+        return false;
+    }
+    out.append(u' ' + block->header + u'\n');
+    for (const QString &line : block->lines) {
+        if (!line.isEmpty()) {
+            appendIndent(out, indent + 2);
+            out.append(line);
+        }
+        out.append(u'\n');
+    }
+    return block->keepsFinalBreak;
+}
+
+// Every line is written with its line feed; the caller drops the last one unless this
+// returns true: the text ends with a block whose last line break is part of the string.
+// With `dashIndent`, the first line of an object opens an array item: its n spaces become
+// dashIndent spaces and "- " (n is dashIndent + 2, so the columns stay).
+bool appendYAML(const OrderedJSON &value, int indent, QString &out, int dashIndent = -1)
+{
+    bool open = false;
     bool firstLine = true;
     auto startLine = [&] {
         if (firstLine && dashIndent >= 0) {
@@ -93,37 +119,34 @@ void appendYAML(const OrderedJSON &value, int indent, QString &out, int dashInde
     case OrderedJSON::Kind::object:
         for (const OrderedJSON::Member &member : value.members()) {
             startLine();
-            appendKeyScalar(member.key, out);
+            appendYAMLString(member.key, out);
             out.append(u':');
             if (member.value.isNonEmptyContainer()) {
                 out.append(u'\n');
-                appendYAML(member.value, indent + 2, out);
+                open = appendYAML(member.value, indent + 2, out);
             } else {
-                out.append(u' ');
-                appendYAMLScalar(member.value, out);
-                out.append(u'\n');
+                open = appendYAMLValue(member.value, indent, out);
             }
         }
         if (!value.members().isEmpty())
-            return;
+            return open;
         break;
     case OrderedJSON::Kind::array:
         for (const OrderedJSON &element : value.elements()) {
             if (element.isObject() && element.isNonEmptyContainer()) {
-                appendYAML(element, indent + 2, out, indent);
+                open = appendYAML(element, indent + 2, out, indent);
             } else if (element.isArray() && element.isNonEmptyContainer()) {
                 appendIndent(out, indent);
                 out.append(u"-\n"_s);
-                appendYAML(element, indent + 2, out);
+                open = appendYAML(element, indent + 2, out);
             } else {
                 appendIndent(out, indent);
-                out.append(u"- "_s);
-                appendYAMLScalar(element, out);
-                out.append(u'\n');
+                out.append(u'-');
+                open = appendYAMLValue(element, indent, out);
             }
         }
         if (!value.elements().isEmpty())
-            return;
+            return open;
         break;
     default:
         break;
@@ -131,6 +154,7 @@ void appendYAML(const OrderedJSON &value, int indent, QString &out, int dashInde
     startLine();
     appendYAMLScalar(value, out);
     out.append(u'\n');
+    return false;
 }
 
 void appendXMLEscaped(QStringView text, QString &out)
@@ -239,8 +263,8 @@ QString OrderedJSON::yamlScalar(const OrderedJSON &value)
 QStringList OrderedJSON::yamlLines(const OrderedJSON &value, int indent)
 {
     QString out;
-    appendYAML(value, qMax(0, indent), out);
-    out.chop(1);
+    if (!appendYAML(value, qMax(0, indent), out))
+        out.chop(1);
     return out.split(u'\n');
 }
 
@@ -249,8 +273,8 @@ QString OrderedJSON::yamlText(const OrderedJSON &value)
     if (!value.isNonEmptyContainer())
         return yamlScalar(value);
     QString out;
-    appendYAML(value, 0, out);
-    out.chop(1);
+    if (!appendYAML(value, 0, out))
+        out.chop(1);
     return out;
 }
 

@@ -1,14 +1,20 @@
 // Each converter's and exporter's output read back by the program that reads that format
 // elsewhere gives the input's value. The expected texts were read back with Python's json,
 // tomllib and PyYAML (6.0), bash 5.2 and GNU patch 2.7, and the value each gave is the
-// "peer" column (Python's repr, or the text bash or patch produced). bash and patch are
-// also run here when they are installed.
+// "peer" column (Python's repr, or the text bash or patch produced); formatted XML is
+// compared with what xmllint 2.9 (--format --nonet) writes. bash, patch, xmllint and
+// Python are also run here when they are installed.
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Engines/QelDiffResult.h"
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelYAML.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
+#include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
+#include "DesktopWorkspace/Tools/TOML/QelTOMLScreen.h"
+#include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
+#include "WorkspaceFeature/Inspection/OrderedJSON.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,10 +37,12 @@ QString converted(const QString &text, ConverterFormat from, ConverterFormat to)
     return result.error ? u"error: "_s + *result.error : result.output;
 }
 
-// What `program` prints for `arguments`, with `input` on its standard input; none when the
-// program is not installed.
+// What `program` prints for `arguments`, with `input` on its standard input, its standard
+// error after its output unless `output` says only the output; none when the program is not
+// installed.
+enum class Printed { all, output };
 std::optional<QString> run(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                           const QByteArray &input = {})
+                           const QByteArray &input = {}, Printed printed = Printed::all)
 {
     if (QStandardPaths::findExecutable(program).isEmpty())
         return std::nullopt;
@@ -45,7 +53,19 @@ std::optional<QString> run(const QString &program, const QStringList &arguments,
     process.closeWriteChannel();
     if (!process.waitForFinished(20000))
         return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const QByteArray output = process.readAllStandardOutput();
+    return QString::fromUtf8(printed == Printed::all ? output + process.readAllStandardError() : output);
+}
+
+// What Python prints for `script` with `input` on its standard input; none without Python
+// or the module the script imports.
+std::optional<QString> python(const QString &script, const QString &input)
+{
+    QTemporaryDir dir;
+    const auto answer = run(u"python3"_s, {u"-c"_s, script}, dir.path(), input.toUtf8());
+    if (!answer || answer->contains(u"ModuleNotFoundError"_s))
+        return std::nullopt;
+    return answer->trimmed();
 }
 
 const QString document = u"{\"id\":12345678901234567890,\"ratio\":9.75e-1,\"small\":5.18e-05,\"price\":1.50,\"zero\":-0,\"createdAt\":\"2023-04-11T09:12:33Z\",\"day\":\"2023-04-11\",\"port\":\"2222:22\",\"answer\":\"yes\",\"off\":\"off\",\"Y\":\"Y\",\"octal\":\"0o17\",\"legacy\":\"017\",\"hex\":\"0x1F\",\"tilde\":\"~\",\"nul\":\"null\",\"big\":\"1_000\",\"inf\":\".inf\",\"version\":\"1.2.3\",\"ok\":true}"_s;
@@ -171,6 +191,210 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QCOMPARE(converted(input, ConverterFormat::json, ConverterFormat::toml).replace(u'\'', u'\u2019'),
                  fetched("output").replace(u'\'', u'\u2019'));
+    }
+
+    // XML Formatter on documents with a document type: one that declares no entity is kept as
+    // written and nothing it names is loaded (the external subset's entity stays a
+    // reference); one that declares an entity is refused. xmllint writes the same lines after
+    // the declaration it adds, except that it respaces an internal subset as its parser
+    // understood it and expands nothing either.
+    void xmlDocumentType_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("peer");
+        QTest::addRow("HTML5 doctype")
+            << u"<!DOCTYPE html>\n<html><head><title>x</title></head><body><p>hi</p></body></html>"_s
+            << u"<!DOCTYPE html>\n<html>\n  <head>\n    <title>x</title>\n  </head>\n  <body>\n    <p>hi</p>\n  </body>\n</html>"_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<html>\n  <head>\n    <title>x</title>\n  </head>\n  <body>\n    <p>hi</p>\n  </body>\n</html>"_s;
+        QTest::addRow("system id of a file that exists")
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"%1\">\n<note><to>&secret;</to><from>Jani</from></note>"_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"%1\">\n<note>\n  <to>&secret;</to>\n  <from>Jani</from>\n</note>"_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"%1\">\n<note>\n  <to>&secret;</to>\n  <from>Jani</from>\n</note>"_s;
+        QTest::addRow("public id on the network")
+            << u"<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n<svg xmlns=\"http://www.w3.org/2000/svg\"><g><rect width=\"1\"/></g></svg>"_s
+            << u"<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect width=\"1\"/>\n  </g>\n</svg>"_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect width=\"1\"/>\n  </g>\n</svg>"_s;
+        QTest::addRow("internal subset of element and attribute lists")
+            << u"<!DOCTYPE note [\n  <!ELEMENT note (to,from)>\n  <!-- [brackets] -->\n  <!ATTLIST note lang CDATA \"en>\">\n]>\n<note><to>Tove</to>  <from>Jani</from></note>"_s
+            << u"<!DOCTYPE note [\n  <!ELEMENT note (to,from)>\n  <!-- [brackets] -->\n  <!ATTLIST note lang CDATA \"en>\">\n]>\n<note>\n  <to>Tove</to>\n  <from>Jani</from>\n</note>"_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE note [\n<!ELEMENT note (to , from)>\n<!-- [brackets] --><!ATTLIST note lang CDATA \"en>\">\n]>\n<note>\n  <to>Tove</to>\n  <from>Jani</from>\n</note>"_s;
+        QTest::addRow("entity declaration")
+            << u"<!DOCTYPE note [<!ENTITY who \"Tove\">]><note><to>&who;</to></note>"_s
+            << u"error: Entity declarations are not expanded in this formatter."_s
+            << u"<?xml version=\"1.0\"?>\n<!DOCTYPE note [\n<!ENTITY who \"Tove\">\n]>\n<note>\n  <to>&who;</to>\n</note>"_s;
+    }
+    void xmlDocumentType()
+    {
+        QTemporaryDir dir;
+        // A DTD that would put its text in the output if it were read.
+        QFile dtd(dir.filePath(u"note.dtd"_s));
+        QVERIFY(dtd.open(QIODevice::WriteOnly));
+        dtd.write("<!ENTITY secret \"SECRET-DTD-CONTENT\">\n<!ATTLIST note lang CDATA \"en\">\n");
+        dtd.close();
+        const auto placed = [&](const char *column) { return fetched(column).replace(u"%1"_s, dtd.fileName()); };
+        const QString input = placed("input");
+        QelJSONModel::Input in;
+        in.revision = 1;
+        in.text = input;
+        in.source = QelDataFormat::xml;
+        in.target = QelFormatterTarget::xml;
+        for (const bool sorted : {false, true}) {
+            in.view = sorted ? 1 : 0; // the value is read beside the document
+            QelJSONEngine engine;
+            const QelJSONModel::Output output = engine.derive(in);
+            const QString shown = output.issue ? u"error: "_s + output.issue->message : output.text;
+            QCOMPARE(shown, placed("output"));
+            QVERIFY(!shown.contains(u"SECRET"_s));
+        }
+        QFile file(dir.filePath(u"in.xml"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input.toUtf8());
+        file.close();
+        // xmllint also reports the external subset's entity as an error, and writes it as we do.
+        const auto peer = run(u"xmllint"_s, {u"--format"_s, u"--nonet"_s, u"in.xml"_s}, dir.path(), {}, Printed::output);
+        if (!peer)
+            QSKIP("xmllint is not installed");
+        QCOMPARE(peer->trimmed(), placed("peer"));
+    }
+
+    // TOML Editor's formatting keeps the layout as written (headers stay headers, inline
+    // tables and arrays stay inline, [[…]] stays) and the comments on their keys and headers;
+    // one inside a multi-line array has no line of its own and the status says so. tomllib
+    // reads the output to the value it reads from the input, the "peer" column.
+    void tomlLayout_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("dropped"); // the status fact, if any
+        QTest::addColumn<QString>("peer");
+        QTest::addRow("Cargo.toml")
+            << u"# Cargo manifest of the tool\n[package]\nname = \"quill\"\nversion = \"0.3.1\"\nedition = \"2021\"\n\n"
+               "[dependencies]\nserde = { version = \"1.0\", features = [\"derive\"] }\n"
+               "tokio = { version = \"1\", features = [\"full\"] } # async runtime\nanyhow = \"1\"\n\n"
+               "# Small and fast release builds\n[profile.release]\nopt-level = 3\nlto = true\ncodegen-units = 1\n\n"
+               "[[bin]]\nname = \"quill\"\npath = \"src/main.rs\"\n\n[[bin]] # the admin tool\nname = \"quill-admin\"\n"
+               "path = \"src/admin.rs\"\n# end of manifest\n"_s
+            << u"# Cargo manifest of the tool\n[package]\nname = \"quill\"\nversion = \"0.3.1\"\nedition = \"2021\"\n\n"
+               "[dependencies]\nserde = { version = \"1.0\", features = [\"derive\"] }\n"
+               "tokio = { version = \"1\", features = [\"full\"] } # async runtime\nanyhow = \"1\"\n\n"
+               "# Small and fast release builds\n[profile.release]\nopt-level = 3\nlto = true\ncodegen-units = 1\n\n"
+               "[[bin]]\nname = \"quill\"\npath = \"src/main.rs\"\n\n[[bin]] # the admin tool\nname = \"quill-admin\"\n"
+               "path = \"src/admin.rs\"\n# end of manifest"_s
+            << QString()
+            << u"{'package': {'name': 'quill', 'version': '0.3.1', 'edition': '2021'}, 'dependencies': {'serde': "
+               "{'version': '1.0', 'features': ['derive']}, 'tokio': {'version': '1', 'features': ['full']}, "
+               "'anyhow': '1'}, 'profile': {'release': {'opt-level': 3, 'lto': True, 'codegen-units': 1}}, "
+               "'bin': [{'name': 'quill', 'path': 'src/main.rs'}, {'name': 'quill-admin', 'path': 'src/admin.rs'}]}"_s;
+        QTest::addRow("pyproject.toml")
+            << u"[build-system]\nrequires = [\"setuptools>=61\", \"wheel\"]\nbuild-backend = \"setuptools.build_meta\"\n\n"
+               "[project]\nname = \"quill-tools\" # on PyPI\nlicense = { text = \"MIT\" }\n"
+               "authors = [{ name = \"Ada\", email = \"ada@example.com\" }, { name = \"Lin\" }]\n"
+               "dependencies = [\n  \"requests>=2.31\", # HTTP\n  \"rich\",\n]\n\n"
+               "[project.optional-dependencies]\ndev = [\"pytest\", \"ruff\"]\n\n[project.scripts]\nquill = \"quill.cli:main\"\n\n"
+               "[tool.ruff]\nline-length = 100\n\n[tool.ruff.lint]\nselect = [\"E\", \"F\"]\n"_s
+            << u"[build-system]\nrequires = [\"setuptools>=61\", \"wheel\"]\nbuild-backend = \"setuptools.build_meta\"\n\n"
+               "[project]\nname = \"quill-tools\" # on PyPI\nlicense = { text = \"MIT\" }\n"
+               "authors = [{ name = \"Ada\", email = \"ada@example.com\" }, { name = \"Lin\" }]\n"
+               "dependencies = [\"requests>=2.31\", \"rich\"]\n\n"
+               "[project.optional-dependencies]\ndev = [\"pytest\", \"ruff\"]\n\n[project.scripts]\nquill = \"quill.cli:main\"\n\n"
+               "[tool.ruff]\nline-length = 100\n\n[tool.ruff.lint]\nselect = [\"E\", \"F\"]"_s
+            << u"Some comments aren\u2019t kept in the output"_s
+            << u"{'build-system': {'requires': ['setuptools>=61', 'wheel'], 'build-backend': 'setuptools.build_meta'}, "
+               "'project': {'name': 'quill-tools', 'license': {'text': 'MIT'}, 'authors': [{'name': 'Ada', 'email': "
+               "'ada@example.com'}, {'name': 'Lin'}], 'dependencies': ['requests>=2.31', 'rich'], "
+               "'optional-dependencies': {'dev': ['pytest', 'ruff']}, 'scripts': {'quill': 'quill.cli:main'}}, "
+               "'tool': {'ruff': {'line-length': 100, 'lint': {'select': ['E', 'F']}}}}"_s;
+        QTest::addRow("inline table at the top, dotted keys")
+            << u"point = { x = 1, y = 2 }\nsite.name = \"docs\"\nsite.port = 8080\n"_s
+            << u"point = { x = 1, y = 2 }\n\n[site]\nname = \"docs\"\nport = 8080"_s << QString()
+            << u"{'point': {'x': 1, 'y': 2}, 'site': {'name': 'docs', 'port': 8080}}"_s;
+        QTest::addRow("only a comment inside an array")
+            << u"ports = [\n  80, # http\n  443,\n]\n"_s << u"ports = [80, 443]"_s
+            << u"Comments aren\u2019t kept in the output"_s << u"{'ports': [80, 443]}"_s;
+    }
+    void tomlLayout()
+    {
+        QFETCH(QString, input);
+        QelWorkbenchDraft draft;
+        draft.text = input;
+        const QelTOMLTool::Result result = QelTOMLTool::run(draft);
+        QVERIFY(!result.error);
+        if (qEnvironmentVariableIsSet("ROUND_TRIP_DUMP"))
+            qInfo().noquote() << result.text;
+        QCOMPARE(result.text, fetched("output"));
+        const QStringList facts = QelTOMLScreen::statusLine(draft, &result).facts;
+        QCOMPARE(facts.size() > 2 ? facts.last() : QString(), fetched("dropped"));
+        const QString script = u"import sys, tomllib; print(tomllib.loads(sys.stdin.read()))"_s;
+        const auto fromInput = python(script, input);
+        if (!fromInput)
+            QSKIP("Python 3.11 is not installed");
+        QCOMPARE(*fromInput, fetched("peer"));
+        QCOMPARE(*python(script, result.text), fetched("peer"));
+    }
+
+    // A multi-line string goes out as a literal block ("|", "|-" or "|+" by its final line
+    // breaks, "|2" when its first line starts with a blank) where PyYAML reads the block back
+    // as the same string; a blank at a line's end or a character that must be escaped keeps
+    // it quoted. Both YAML writers write the same text, and the reader here reads it back.
+    void yamlBlockScalars_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("written");
+        QTest::addRow("final line break") << u"{\"k\":\"line one\\nline two\\n\"}"_s << u"k: |\n  line one\n  line two\n"_s;
+        QTest::addRow("no final break") << u"{\"k\":\"a\\nb\"}"_s << u"k: |-\n  a\n  b"_s;
+        QTest::addRow("two final breaks") << u"{\"k\":\"a\\nb\\n\\n\",\"next\":1}"_s << u"k: |+\n  a\n  b\n\nnext: 1"_s;
+        QTest::addRow("blank at the start") << u"{\"k\":\"  indented\\nnext\\n\"}"_s << u"k: |2\n    indented\n  next\n"_s;
+        QTest::addRow("empty first line") << u"{\"k\":\"\\nafter\\n\"}"_s << u"k: |\n\n  after\n"_s;
+        QTest::addRow("indicators inside")
+            << u"{\"k\":\"# not a comment\\n- not a list\\nkey: value\\t\\\"x\\\"\\n\"}"_s
+            << u"k: |\n  # not a comment\n  - not a list\n  key: value\t\"x\"\n"_s;
+        QTest::addRow("in a list and a list item's mapping")
+            << u"{\"script\":[\"echo a\\necho b\\n\",{\"run\":\"make\\n make test\"}],\"after\":true}"_s
+            << u"script:\n  - |\n    echo a\n    echo b\n  - run: |-\n      make\n       make test\nafter: true"_s;
+        QTest::addRow("blank at a line's end") << u"{\"k\":\"trailing \\nx\"}"_s << u"k: \"trailing \\nx\""_s;
+        QTest::addRow("carriage return") << u"{\"k\":\"a\\r\\nb\"}"_s << u"k: \"a\\r\\nb\""_s;
+        QTest::addRow("control character") << u"{\"k\":\"bell\\u0007\\nx\"}"_s << u"k: \"bell\\u0007\\nx\""_s;
+        QTest::addRow("next line, a YAML 1.1 break") << u"{\"k\":\"a\\u0085b\\nc\",\"p\":\"d\\u0085e\"}"_s
+                                                     << u"k: \"a\\u0085b\\nc\"\np: \"d\\u0085e\""_s;
+        QTest::addRow("only a line break") << u"{\"k\":\"\\n\"}"_s << u"k: \"\\n\""_s;
+    }
+    void yamlBlockScalars()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, written);
+        const auto value = QelJSON::parse(json);
+        QVERIFY(value);
+        QCOMPARE(converted(json, ConverterFormat::json, ConverterFormat::yaml), written);
+        const auto ordered = WorkspaceFeature::OrderedJSON::parse(json);
+        QVERIFY(ordered);
+        QCOMPARE(WorkspaceFeature::OrderedJSON::yamlText(*ordered), written);
+        const auto back = QelYAML::parse(written);
+        QVERIFY(back && *back);
+        QCOMPARE(**back, *value);
+        const auto peer = python(u"import sys, json, yaml; print(json.dumps(yaml.safe_load(sys.stdin.read()), sort_keys=True, separators=(',', ':'), ensure_ascii=False))"_s, written);
+        if (!peer)
+            QSKIP("PyYAML is not installed");
+        QCOMPARE(*peer, QelJSON::sortedKeys(*value).toJSONText());
+    }
+
+    // The YAML Formatter at four spaces writes each level at that indentation itself, so a
+    // list item's mapping and a block's lines line up with their keys; PyYAML reads the value.
+    void yamlFormatterIndentation()
+    {
+        const QString json = u"{\"jobs\":[{\"name\":\"test\",\"run\":\"  make\\nmake test\\n\"},[1,2]]}"_s;
+        const auto value = QelJSON::parse(json);
+        QVERIFY(value);
+        const auto written = QelFormatterTarget::convert(*value, u"    "_s, false, QelFormatterTarget::yaml);
+        QVERIFY(written);
+        QCOMPARE(*written, u"jobs:\n    -   name: test\n        run: |4\n              make\n            make test\n    -   - 1\n        - 2"_s);
+        const auto back = QelYAML::parse(*written);
+        QVERIFY(back && *back);
+        QCOMPARE(**back, *value);
+        const auto peer = python(u"import sys, json, yaml; print(json.dumps(yaml.safe_load(sys.stdin.read()), separators=(',', ':')))"_s, *written);
+        if (!peer)
+            QSKIP("PyYAML is not installed");
+        QCOMPARE(*peer, json);
     }
 
     // Environment Variables read shell, `export -p` and `env` lines, and the Shell export is

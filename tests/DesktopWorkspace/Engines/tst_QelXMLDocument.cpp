@@ -36,30 +36,38 @@ void TestQelXMLDocument::refusal_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("refused");
-    QTest::addRow("doctype") << "<!DOCTYPE a><a/>" << true;
-    QTest::addRow("html doctype") << "<!doctype html><html/>" << true;
-    QTest::addRow("entity, space, lower case") << "<a><! entity x 'y'></a>" << true;
-    QTest::addRow("line break before the word") << "<!\nDocType a><a/>" << true;
-    QTest::addRow("comment") << "<a><!-- DOCTYPE --></a>" << false;
-    QTest::addRow("cdata") << "<a><![CDATA[x]]></a>" << false;
-    QTest::addRow("longer word") << "<!DOCTYPEX a><a/>" << false;
-    QTest::addRow("word elsewhere") << "<a>DOCTYPE</a>" << false;
+    QTest::addColumn<bool>("declaresEntity"); // refused also where a document type is kept
+    QTest::addRow("doctype") << "<!DOCTYPE a><a/>" << true << false;
+    QTest::addRow("html doctype") << "<!doctype html><html/>" << true << false;
+    QTest::addRow("entity, space, lower case") << "<a><! entity x 'y'></a>" << true << true;
+    QTest::addRow("entity in the internal subset") << "<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>" << true << true;
+    QTest::addRow("line break before the word") << "<!\nDocType a><a/>" << true << false;
+    QTest::addRow("comment") << "<a><!-- DOCTYPE --></a>" << false << false;
+    QTest::addRow("cdata") << "<a><![CDATA[x]]></a>" << false << false;
+    QTest::addRow("longer word") << "<!DOCTYPEX a><a/>" << false << false;
+    QTest::addRow("word elsewhere") << "<a>DOCTYPE</a>" << false << false;
 }
 
 void TestQelXMLDocument::refusal()
 {
     QFETCH(QString, text);
     QFETCH(bool, refused);
+    QFETCH(bool, declaresEntity);
     QCOMPARE(QelXMLDocument::declaresDocumentType(text), refused);
-    const auto loaded = QelXMLDocument::load(text);
-    const auto fromBytes = QelXMLDocument::loadUtf8(text.toUtf8());
-    if (refused) {
-        QVERIFY(!loaded && !fromBytes);
-        const QelXMLDocument::LoadError expected{1, std::nullopt, QelXMLDocument::refusalMessage()};
-        QCOMPARE(loaded.error(), expected);
-        QCOMPARE(fromBytes.error(), expected);
-    } else {
-        QCOMPARE(loaded.has_value(), fromBytes.has_value());
+    QCOMPARE(QelXMLDocument::declaresEntity(text), declaresEntity);
+    for (const auto documentType : {QelXMLDocument::DocumentType::refused, QelXMLDocument::DocumentType::kept}) {
+        const bool kept = documentType == QelXMLDocument::DocumentType::kept;
+        const auto loaded = QelXMLDocument::load(text, documentType);
+        const auto fromBytes = QelXMLDocument::loadUtf8(text.toUtf8(), documentType);
+        if (kept ? declaresEntity : refused) {
+            QVERIFY(!loaded && !fromBytes);
+            const QelXMLDocument::LoadError expected{
+                1, std::nullopt, kept ? QelXMLDocument::entityRefusalMessage() : QelXMLDocument::refusalMessage()};
+            QCOMPARE(loaded.error(), expected);
+            QCOMPARE(fromBytes.error(), expected);
+        } else {
+            QCOMPARE(loaded.has_value(), fromBytes.has_value());
+        }
     }
 }
 

@@ -83,7 +83,8 @@ void tst_OrderedJSONWriters::yaml_data()
         << u"[\"yes\",\"No\",\"~\",\"42\",\"3.0\",\"\",\"trail \",\"a:b\",\"#c\",\"OFF\"]"_s
         << u"- \"yes\"\n- \"No\"\n- \"~\"\n- \"42\"\n- \"3.0\"\n- \"\"\n- \"trail \"\n- \"a:b\"\n- \"#c\"\n- \"OFF\""_s;
     QTest::addRow("keys follow the rule") << u"{\"on\":1,\"a b\":2,\"x:y\":3}"_s << u"\"on\": 1\na b: 2\n\"x:y\": 3"_s;
-    QTest::addRow("escapes") << u"{\"q\":\"line\\nbreak\"}"_s << u"q: \"line\\nbreak\""_s;
+    QTest::addRow("escapes") << u"{\"q\":\"tab\\t\\\"x\\\"\"}"_s << u"q: \"tab\\t\\\"x\\\"\""_s;
+    QTest::addRow("line break as a block") << u"{\"q\":\"line\\nbreak\"}"_s << u"q: |-\n  line\n  break"_s;
     QTest::addRow("null and literals") << u"{\"n\":null,\"t\":true,\"f\":false}"_s << u"\"n\": null\nt: true\nf: false"_s;
 }
 

@@ -204,8 +204,9 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
     case yaml: {
         if (minify)
             return value.toJSONText();
-        const QString unit = indent == u"\t" ? QStringLiteral("  ") : indent;
-        return reindentText(QelYAML::lines(value, 0).join(u'\n'), unit);
+        // Written at its own indentation, not re-indented after: the lines of a block
+        // scalar and of a list item holding a mapping are indented relative to their key.
+        return QelYAML::lines(value, 0, indent == u"\t" ? 2 : int(indent.size())).join(u'\n');
     }
     case xml: {
         const QString rendered = QelXML::render(value);

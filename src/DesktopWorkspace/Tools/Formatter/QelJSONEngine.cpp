@@ -380,14 +380,14 @@ void QelJSONEngine::parse(const Input &input)
 
 void QelJSONEngine::parseXML(const Input &input)
 {
-    if (QelXMLDocument::declaresDocumentType(input.text)) {
-        const QString message = QelXMLDocument::refusalMessage();
+    if (QelXMLDocument::declaresEntity(input.text)) {
+        const QString message = QelXMLDocument::entityRefusalMessage();
         m_issue = QelFormatterIssue{std::nullopt, std::nullopt, message, QelFormatterIssue::capitalized(message)};
         m_parseError = message;
         return;
     }
     if (!needsValue(input)) {
-        auto document = QelXMLDocument::load(input.text);
+        auto document = QelXMLDocument::load(input.text, QelXMLDocument::DocumentType::kept);
         if (!document) {
             m_issue = QelFormatterIssue::forXML(input.text);
             m_parseError = m_issue->message;
@@ -411,7 +411,7 @@ void QelJSONEngine::parseXML(const Input &input)
     });
     auto document = [&] {
         try {
-            return QelXMLDocument::load(input.text);
+            return QelXMLDocument::load(input.text, QelXMLDocument::DocumentType::kept);
         } catch (...) {
             reader.join();
             throw;
@@ -600,7 +600,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
         const std::optional<QString> declaration = QelFormatterTarget::xmlDeclaration(input.text);
         std::optional<QelXMLDocument> copy;
         if (input.minify) {
-            if (auto loaded = QelXMLDocument::load(input.text))
+            if (auto loaded = QelXMLDocument::load(input.text, QelXMLDocument::DocumentType::kept))
                 copy.emplace(std::move(*loaded));
         }
         if (copy) {

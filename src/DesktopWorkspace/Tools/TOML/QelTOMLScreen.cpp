@@ -27,9 +27,11 @@ Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *res
     const QString from = draft.mode == 2 ? u"JSON"_qs : u"TOML"_qs;
     if (result->format == QelDataFormat::toml) {
         QStringList facts{counted(result->tables, u"table"_qs), counted(result->keys, u"key"_qs)};
-        // The layout is written from the value: say so rather than drop the comments unseen.
-        if (result->info.comments)
-            facts.append(u"Comments aren\u2019t kept in the output"_qs);
+        // Comments inside multi-line arrays have no line in the output: say so rather than
+        // drop them unseen.
+        if (result->droppedComments > 0)
+            facts.append(result->keptComments ? u"Some comments aren\u2019t kept in the output"_qs
+                                              : u"Comments aren\u2019t kept in the output"_qs);
         return {draft.mode == 2 ? u"JSON \u2192 TOML"_qs : u"Valid TOML"_qs, CraftelColor::success, facts};
     }
     const QString sizes = QelTOMLTool::byteCountText(result->inputBytes) + u" \u2192 "_qs

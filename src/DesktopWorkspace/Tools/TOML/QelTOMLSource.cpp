@@ -21,26 +21,6 @@ QStringView trimmedBlanks(QStringView text)
     return text.sliced(start, end - start);
 }
 
-// Whether a "#" outside a one-line string starts a comment on the line.
-bool hasComment(QStringView line)
-{
-    QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (!quote.isNull()) {
-            if (c == u'\\' && quote == u'"')
-                ++i;
-            else if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'#') {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 QString pathKey(const QStringList &path)
@@ -78,8 +58,6 @@ SourceInfo sourceInfo(QStringView text)
     SourceInfo info;
     for (const QStringView rawLine : text.tokenize(u'\n')) {
         const QStringView line = trimmedBlanks(rawLine);
-        if (!info.comments)
-            info.comments = hasComment(line);
         if (!line.startsWith(u'['))
             continue;
         const bool array = line.startsWith(u"[[");

@@ -115,25 +115,20 @@ public:
         , m_path(path)
         , m_pathKey(pathKey(path))
         , m_location(location)
-        , m_track(!info.wholeFloats.isEmpty())
+        , m_track(!info.wholeFloats.isEmpty() || !info.inlineTables.isEmpty() || !info.comments.isEmpty())
     {
     }
 
     QString failure;
+    qsizetype placedComments = 0;
 
     bool table(std::span<const QelJSON::Member> members, QString &out)
     {
-        enum Kind : char { plain, section, arrayOfTables };
         QVarLengthArray<char, 16> kinds(members.size());
         qsizetype width = 0;
         for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
             const QelJSON::Member &member = members[i];
-            if (isArrayOfObjects(member.value))
-                kinds[i] = arrayOfTables;
-            else if (member.value.isObject() && isSection(member))
-                kinds[i] = section;
-            else
-                kinds[i] = plain;
+            kinds[i] = kindOf(member);
             if (kinds[i] == plain && m_options.align)
                 width = std::max(width, keyWidth(member.key));
         }
@@ -141,16 +136,21 @@ public:
             if (kinds[i] != plain)
                 continue;
             const QelJSON::Member &member = members[i];
+            const Mark mark = push(member.key);
+            const QelTOMLReader::Facts::Comments *comments = commentsHere();
+            if (comments)
+                above(*comments, out);
             const qsizetype start = out.size();
             QelTOMLWriter::appendKey(member.key, out);
             if (const qsizetype written = out.size() - start; written < width)
                 out += QString(width - written, u' ');
             out += u" = "_qs;
-            const Mark mark = push(member.key);
             const bool ok = value(member.value, out);
             pop(mark);
             if (!ok)
                 return false;
+            if (comments)
+                after(*comments, out);
             out += u'\n';
         }
         for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
@@ -162,7 +162,8 @@ public:
             if (kinds[i] == arrayOfTables) {
                 ok = arrayOfTablesSections(member.value.items(), out);
             } else {
-                out += u"\n["_qs + headerText(m_path) + u"]\n"_qs;
+                if (needsHeader(member.value.members()))
+                    header(u"["_qs + headerText(m_path) + u"]"_qs, out);
                 ok = table(member.value.members(), out);
             }
             pop(mark);
@@ -245,22 +246,43 @@ public:
     }
 
 private:
+    enum Kind : char { plain, section, arrayOfTables };
+    Kind kindOf(const QelJSON::Member &member) const
+    {
+        if (isArrayOfTables(member))
+            return arrayOfTables;
+        if (member.value.isObject() && isSection(member))
+            return section;
+        return plain;
+    }
+
+    // A section's header; one that a TOML source left implicit ([profile] above
+    // [profile.release]) is left out again when no key of its own needs it. The current
+    // path is the section's.
+    bool needsHeader(std::span<const QelJSON::Member> members) const
+    {
+        if (m_info.fromJSON || members.empty() || m_info.tables.contains(m_pathKey))
+            return true;
+        return std::any_of(members.begin(), members.end(), [&](const QelJSON::Member &m) { return kindOf(m) == plain; });
+    }
+
     // The sections of an array of tables; a long array is written in pieces on a few threads,
     // each piece by a writer of its own, and the pieces joined in order.
     bool arrayOfTablesSections(std::span<const QelJSON> elements, QString &out)
     {
-        const QString header = u"\n[["_qs + headerText(m_path) + u"]]\n"_qs;
+        const QString header = u"[["_qs + headerText(m_path) + u"]]"_qs;
         const qsizetype count = qsizetype(elements.size());
         const qsizetype pieces = HostPlatform::pieceCount(count, 4096);
         std::vector<QString> texts(static_cast<size_t>(pieces));
         std::vector<std::optional<QString>> failures(static_cast<size_t>(pieces));
+        std::vector<qsizetype> placed(static_cast<size_t>(pieces), 0);
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             const qsizetype from = count * k / pieces, to = count * (k + 1) / pieces;
             Writer piece(m_options, m_info, m_path, m_location);
             QString &text = pieces == 1 ? out : texts[static_cast<size_t>(k)];
             for (qsizetype index = from; index < to; ++index) {
                 const qsizetype location = piece.pushIndex(index);
-                text += header;
+                piece.header(header, text);
                 const bool ok = piece.table(elements[size_t(index)].members(), text);
                 piece.m_location.truncate(location);
                 if (!ok) {
@@ -268,6 +290,7 @@ private:
                     return;
                 }
             }
+            placed[size_t(k)] = piece.placedComments;
         });
         for (qsizetype k = 0; k < pieces; ++k) {
             if (failures[size_t(k)]) {
@@ -276,8 +299,44 @@ private:
             }
             if (pieces > 1)
                 out += texts[size_t(k)];
+            placedComments += placed[size_t(k)];
         }
         return true;
+    }
+
+    // A section's header line after a blank line, with the comments that go with it.
+    void header(const QString &text, QString &out)
+    {
+        out += u'\n';
+        const QelTOMLReader::Facts::Comments *comments = commentsHere();
+        if (comments)
+            above(*comments, out);
+        out += text;
+        if (comments)
+            after(*comments, out);
+        out += u'\n';
+    }
+
+    // The source's comments for the key or header at the current location.
+    const QelTOMLReader::Facts::Comments *commentsHere() const
+    {
+        if (m_info.comments.isEmpty())
+            return nullptr;
+        const auto found = m_info.comments.constFind(m_location);
+        return found == m_info.comments.constEnd() ? nullptr : &*found;
+    }
+    void above(const QelTOMLReader::Facts::Comments &comments, QString &out)
+    {
+        for (const QString &line : comments.above)
+            out += line + u'\n';
+        placedComments += comments.above.size();
+    }
+    void after(const QelTOMLReader::Facts::Comments &comments, QString &out)
+    {
+        if (comments.after.isEmpty())
+            return;
+        out += u' ' + comments.after;
+        ++placedComments;
     }
 
     struct Mark
@@ -318,18 +377,54 @@ private:
         return QelTOMLWriter::isBareKey(key) ? key.size() : QelTOMLWriter::quote(key).size();
     }
 
-    // The inline rule: with the option on and below the top level, a small table goes inline,
-    // a larger one stays a section when the source declared it as one.
+    QString childPathKey(const QelJSON::Member &member) const
+    {
+        QString key = m_pathKey;
+        if (!m_path.isEmpty())
+            key += u'\x01';
+        key += member.key.view();
+        return key;
+    }
+
+    // Where the source wrote the table between braces; the current location is the table's.
+    bool isInlineInSource(const QelJSON::Member &member) const
+    {
+        if (m_info.inlineTables.isEmpty())
+            return false;
+        QString location = m_location;
+        location += u'\x01'; // QelTOMLReader::keySegment
+        location += member.key.view();
+        return m_info.inlineTables.contains(location);
+    }
+
+    // The inline rule. With the option on, a TOML source keeps its layout: a table under a
+    // header stays a section and one written between braces stays inline. Otherwise (JSON, a
+    // table of dotted keys), below the top level a small table goes inline and a larger one
+    // stays a section when the source declared it as one.
     bool isSection(const QelJSON::Member &member) const
     {
-        if (!m_options.inlineSmall || m_path.isEmpty())
+        if (!m_options.inlineSmall)
             return true;
-        QString key = m_pathKey;
-        key += u'\x01';
-        key += member.key.view();
+        if (!m_info.fromJSON) {
+            if (isPathKeyTableInSource(childPathKey(member), m_info))
+                return true;
+            if (isInlineInSource(member))
+                return false;
+        }
+        if (m_path.isEmpty())
+            return true;
         if (isInlineCandidate(member.value))
             return false;
-        return isPathKeyTableInSource(key, m_info);
+        return isPathKeyTableInSource(childPathKey(member), m_info);
+    }
+
+    // An array of objects is written as sections unless a TOML source wrote it inline: with
+    // the inline option on, only the arrays of its double-bracket headers are.
+    bool isArrayOfTables(const QelJSON::Member &member) const
+    {
+        if (!isArrayOfObjects(member.value))
+            return false;
+        return !m_options.inlineSmall || m_info.fromJSON || m_info.arrayTables.contains(childPathKey(member));
     }
 
     const Options &m_options;
@@ -379,20 +474,24 @@ Result run(const QelWorkbenchDraft &draft)
         read = value ? std::expected<QelJSON, QString>(std::move(*value)) : std::unexpected(value.error().message);
     } else {
         // The source facts are gathered beside the reading.
-        QSet<QString> wholeFloats;
+        QelTOMLReader::Facts facts;
         const qsizetype pieces = draft.text.size() >= 1'000'000 ? 2 : 1;
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             if (k == 0) {
                 QString unixText = draft.text;
                 if (unixText.contains(u'\r'))
                     unixText.replace(u"\r\n"_qs, u"\n"_qs);
-                auto value = QelTOMLReader::read(unixText, &wholeFloats);
+                auto value = QelTOMLReader::read(unixText, &facts);
                 read = value ? std::expected<QelJSON, QString>(std::move(*value)) : std::unexpected(value.error().message);
             }
             if (k == 1 || pieces == 1)
                 result.info = sourceInfo(draft.text);
         });
-        result.info.wholeFloats = std::move(wholeFloats);
+        result.info.wholeFloats = std::move(facts.wholeFloats);
+        result.info.inlineTables = std::move(facts.inlineTables);
+        result.info.comments = std::move(facts.comments);
+        result.info.closingComments = std::move(facts.closingComments);
+        result.info.commentsInValues = facts.commentsInValues;
     }
     if (!read) {
         rewriteError(read.error(), draft.text, fromJSON, result);
@@ -404,6 +503,7 @@ Result run(const QelWorkbenchDraft &draft)
 
     // The counting reads the value as the writing does, so a long document does both at once.
     std::expected<QString, Failure> written;
+    qsizetype placed = 0;
     const qsizetype pieces = draft.text.size() >= 1'000'000 ? 2 : 1;
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         if ((k == 1 || pieces == 1) && value.isObject())
@@ -415,9 +515,15 @@ Result run(const QelWorkbenchDraft &draft)
         } else if (!value.isObject()) {
             written = std::unexpected(Failure{QStringLiteral("TOML needs a table (an object) at the top level")});
         } else {
-            written = writeTable(value.toObject(), {}, options, result.info);
-            if (written)
-                *written = trimmedNewlines(*written);
+            Writer writer(options, result.info, {}, {});
+            QString out;
+            if (writer.table(value.toObject(), out)) {
+                out += result.info.closingComments.join(u'\n'); // the body ends with its line break
+                written = trimmedNewlines(out);
+                placed = writer.placedComments + result.info.closingComments.size();
+            } else {
+                written = std::unexpected(Failure{writer.failure});
+            }
         }
     });
     if (!written) {
@@ -427,6 +533,13 @@ Result run(const QelWorkbenchDraft &draft)
         return result;
     }
     result.text = std::move(*written);
+    if (format == QelDataFormat::toml) {
+        qsizetype comments = result.info.closingComments.size() + result.info.commentsInValues;
+        for (const QelTOMLReader::Facts::Comments &each : std::as_const(result.info.comments))
+            comments += each.above.size() + (each.after.isEmpty() ? 0 : 1);
+        result.droppedComments = comments - placed;
+        result.keptComments = placed > 0;
+    }
     return result;
 }
 

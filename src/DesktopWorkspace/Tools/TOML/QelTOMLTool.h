@@ -3,9 +3,11 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelSourceError.h"
+#include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Engines/QelTone.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -35,8 +37,13 @@ struct SourceInfo
     // Every path key that a header declares or lies above one, so the table test of each
     // object is one lookup rather than a scan of every header.
     QSet<QString> headerAncestors;
-    // Whether the text holds a comment, which a document laid out anew does not keep.
-    bool comments = false;
+    // Tables the source wrote between braces, by location: they stay inline.
+    QSet<QString> inlineTables;
+    // The comments by the location of the key or header they go with, those below the last
+    // one, and how many lie inside multi-line arrays, where the writer has no line for them.
+    QHash<QString, QelTOMLReader::Facts::Comments> comments;
+    QStringList closingComments;
+    qsizetype commentsInValues = 0;
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };
@@ -63,6 +70,8 @@ struct Result
     qsizetype tables = 0;
     qsizetype keys = 0;
     qsizetype inputBytes = 0;
+    qsizetype droppedComments = 0; // of the source's, left out of the TOML output
+    bool keptComments = false;
 };
 
 struct TreeRow

@@ -149,10 +149,10 @@ void tst_QelJSONEngine::invalid_data()
         << u"Line 1, column 2000001: trailing \u201c,\u201d"_qs << QString() << QString();
     QTest::addRow("xml") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << u"Invalid XML"_qs
                          << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString() << QString();
-    QTest::addRow("xml declaration") << int(QelDataFormat::xml) << u"<! doctype r><r/>"_qs << u"Invalid XML"_qs
-                                     << u"Invalid XML"_qs
-                                     << u"DTD and entity declarations are not expanded in this inspector."_qs
-                                     << QString();
+    QTest::addRow("xml entity declaration") << int(QelDataFormat::xml) << u"<!DOCTYPE r [<! entity x 'y'>]><r/>"_qs
+                                            << u"Invalid XML"_qs << u"Invalid XML"_qs
+                                            << u"Entity declarations are not expanded in this formatter."_qs
+                                            << QString();
     QTest::addRow("only separators") << int(QelDataFormat::yaml) << u"---\n---"_qs << u"Invalid YAML"_qs
                                      << u"Invalid YAML"_qs << u"Invalid YAML"_qs << QString();
     QTest::addRow("yaml tab, second document") << int(QelDataFormat::yaml) << u"a: 1\n---\nb:\n\tc: 2"_qs

@@ -84,13 +84,22 @@ void tst_QelTOMLTool::writerLayouts_data()
     QTest::addColumn<QString>("expected");
 
     const QVariantMap none;
-    QTest::addRow("small nested table inline")
-        << u"[a]\nx = 1\n[a.b]\nc = 1\nd = \"e\"\n"_qs << qint64(0) << none << u"[a]\nx = 1\nb = { c = 1, d = \"e\" }"_qs;
+    // A TOML source keeps its layout; small tables it left to the writer (dotted keys, JSON)
+    // go inline below the top level.
+    QTest::addRow("small table under a header stays a section")
+        << u"[a]\nx = 1\n[a.b]\nc = 1\nd = \"e\"\n"_qs << qint64(0) << none << u"[a]\nx = 1\n\n[a.b]\nc = 1\nd = \"e\""_qs;
+    QTest::addRow("small table of dotted keys inline")
+        << u"[a]\nx = 1\nb.c = 1\nb.d = \"e\"\n"_qs << qint64(0) << none << u"[a]\nx = 1\nb = { c = 1, d = \"e\" }"_qs;
+    QTest::addRow("small JSON table inline")
+        << u"{\"a\": {\"x\": 1, \"b\": {\"c\": 1, \"d\": \"e\"}}}"_qs << qint64(2) << none
+        << u"[a]\nx = 1\nb = { c = 1, d = \"e\" }"_qs;
     QTest::addRow("inline off gives a section")
         << u"[a]\nx = 1\n[a.b]\nc = 1\nd = \"e\"\n"_qs << qint64(0) << QVariantMap{{u"toml.inline"_qs, false}}
         << u"[a]\nx = 1\n\n[a.b]\nc = 1\nd = \"e\""_qs;
-    QTest::addRow("top-level table always a section")
-        << u"b = { c = 1 }\n"_qs << qint64(0) << none << u"[b]\nc = 1"_qs;
+    QTest::addRow("top-level inline table stays inline")
+        << u"b = { c = 1 }\n"_qs << qint64(0) << none << u"b = { c = 1 }"_qs;
+    QTest::addRow("top-level table of dotted keys a section")
+        << u"b.c = 1\n"_qs << qint64(0) << none << u"[b]\nc = 1"_qs;
     QTest::addRow("five keys declared by a header stay a section")
         << u"[a]\n[a.t]\nk1 = 1\nk2 = 2\nk3 = 3\nk4 = 4\nk5 = 5\n"_qs << qint64(0) << none
         << u"[a]\n\n[a.t]\nk1 = 1\nk2 = 2\nk3 = 3\nk4 = 4\nk5 = 5"_qs;
@@ -99,12 +108,15 @@ void tst_QelTOMLTool::writerLayouts_data()
         << u"[a]\nt = { k1 = 1, k2 = 2, k3 = 3, k4 = 4, k5 = 5 }"_qs;
     QTest::addRow("inline table holding an array stays inline")
         << u"[a]\nt = { list = [1, 2] }\n"_qs << qint64(0) << none << u"[a]\nt = { list = [1, 2] }"_qs;
-    QTest::addRow("array of inline tables becomes sections")
-        << u"p = [{ n = 1 }, { n = 2 }]\n"_qs << qint64(0) << none << u"[[p]]\nn = 1\n\n[[p]]\nn = 2"_qs;
+    QTest::addRow("array of inline tables stays inline")
+        << u"p = [{ n = 1 }, { n = 2 }]\n"_qs << qint64(0) << none << u"p = [{ n = 1 }, { n = 2 }]"_qs;
+    QTest::addRow("inline off makes an array of inline tables sections")
+        << u"p = [{ n = 1 }, { n = 2 }]\n"_qs << qint64(0) << QVariantMap{{u"toml.inline"_qs, false}}
+        << u"[[p]]\nn = 1\n\n[[p]]\nn = 2"_qs;
     QTest::addRow("arrays stay plain keys") << u"a = [1,2]\nb = []\n"_qs << qint64(0) << none << u"a = [1, 2]\nb = []"_qs;
     QTest::addRow("key texts")
         << u"\"a b\" = 1\nok-key_9 = 2\n[x.\"b.c\"]\nk = 1\n"_qs << qint64(0) << QVariantMap{{u"toml.inline"_qs, false}}
-        << u"\"a b\" = 1\nok-key_9 = 2\n\n[x]\n\n[x.\"b.c\"]\nk = 1"_qs;
+        << u"\"a b\" = 1\nok-key_9 = 2\n\n[x.\"b.c\"]\nk = 1"_qs; // [x] was implicit, and stays so
     QTest::addRow("align each body on its own")
         << u"a = 1\nlong_key = 2\n[t]\nbb = 1\nc = 2\n"_qs << qint64(0) << QVariantMap{{u"toml.align"_qs, true}}
         << u"a        = 1\nlong_key = 2\n\n[t]\nbb = 1\nc  = 2"_qs;
@@ -213,7 +225,7 @@ void tst_QelTOMLTool::wholeFloatsStayFloats()
                           u"[[p]]\nv = 4.0\n[[p]]\nv = 4\n"_qs;
     const Result result = run(draftOf(input));
     QVERIFY(!result.error);
-    QCOMPARE(result.text, u"ratio = 1.0\ncount = 1\nbig = 2e3\nlist = [1.0, 2]\n\n[t]\nf = 3.0\n\n"
+    QCOMPARE(result.text, u"ratio = 1.0\ncount = 1\nbig = 2e3\nlist = [1.0, 2]\nt = { f = 3.0 }\n\n"
                           u"[[p]]\nv = 4.0\n\n[[p]]\nv = 4"_qs);
     const QList<TreeRow> rows = QelTOMLTool::treeRows(*result.value, result.info, {});
     QCOMPARE(rows[0].value, u"1.0"_qs);
@@ -232,8 +244,7 @@ void tst_QelTOMLTool::wholeFloatsBelowDottedKeysAndNestedArrays()
     const QString input = u"[s]\nd.e = 5.0\nd.f = 5\ngrid = [[6.0, 6], [7, 7.0]]\npts = [{ x = 8.0 }, { x = 8 }]\n"_qs;
     const Result result = run(draftOf(input));
     QVERIFY(!result.error);
-    QCOMPARE(result.text, u"[s]\nd = { e = 5.0, f = 5 }\ngrid = [[6.0, 6], [7, 7.0]]\n\n"
-                          u"[[s.pts]]\nx = 8.0\n\n[[s.pts]]\nx = 8"_qs);
+    QCOMPARE(result.text, u"[s]\nd = { e = 5.0, f = 5 }\ngrid = [[6.0, 6], [7, 7.0]]\npts = [{ x = 8.0 }, { x = 8 }]"_qs);
 }
 
 void tst_QelTOMLTool::deleteCharacterIsEscaped()
@@ -324,12 +335,19 @@ void tst_QelTOMLTool::headerFacts()
     SourceInfo json;
     json.fromJSON = true;
     QVERIFY(isTableInSource({u"anything"_qs}, json));
-    // A comment is noted, so the status can say the output drops it; a "#" in a string is none.
-    QVERIFY(!info.comments);
-    QVERIFY(!sourceInfo(u"a = \"x # y\"\nb = 'c#d'\n"_qs).comments);
-    QVERIFY(sourceInfo(u"# Cargo\n[package]\n"_qs).comments);
-    QVERIFY(sourceInfo(u"opt-level = 3 # small\n"_qs).comments);
-    QVERIFY(run(draftOf(u"# Cargo\n[package]\nname = \"tool\"\n"_qs)).info.comments);
+    // Comments are read with the key or header they go with, and written back there; a "#"
+    // in a string is none; one inside a multi-line array is counted as dropped.
+    const Result plain = run(draftOf(u"a = \"x # y\"\nb = 'c#d'\n"_qs));
+    QVERIFY(plain.info.comments.isEmpty());
+    QCOMPARE(plain.droppedComments, 0);
+    const Result kept = run(draftOf(u"# Cargo\n[package]\nname = \"tool\"\nopt-level = 3 # small\n"_qs));
+    QCOMPARE(kept.text, u"# Cargo\n[package]\nname = \"tool\"\nopt-level = 3 # small"_qs);
+    QCOMPARE(kept.droppedComments, 0);
+    QVERIFY(kept.keptComments);
+    const Result inArray = run(draftOf(u"a = [\n  1, # one\n  2,\n]\n"_qs));
+    QCOMPARE(inArray.text, u"a = [1, 2]"_qs);
+    QCOMPARE(inArray.droppedComments, 1);
+    QVERIFY(!inArray.keptComments);
 }
 
 void tst_QelTOMLTool::datetimes_data()

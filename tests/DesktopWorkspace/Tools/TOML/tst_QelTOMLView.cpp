@@ -99,7 +99,7 @@ void tst_QelTOMLView::freshDraftFormats()
     Screen screen(u"[a]\nx = 1\n[a.b]\nc = 1\n"_qs);
     QCOMPARE(screen.view.status()->text(), u"Valid TOML"_qs);
     QCOMPARE(screen.view.status()->facts(), (QStringList{u"2 tables"_qs, u"2 keys"_qs}));
-    QCOMPARE(screen.view.result()->text, u"[a]\nx = 1\nb = { c = 1 }"_qs);
+    QCOMPARE(screen.view.result()->text, u"[a]\nx = 1\n\n[a.b]\nc = 1"_qs);
     QVERIFY(screen.view.output()->currentWidget()->findChild<QelCodeView *>());
     QCOMPARE(screen.view.convertChip()->title(), u"TOML"_qs);
     QVERIFY(!screen.view.convertChip()->isOn());
