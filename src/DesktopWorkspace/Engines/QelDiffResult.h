@@ -127,8 +127,8 @@ struct QelDiffResult
                                  bool ignoreCase, QelDiffGranularity granularity);
     static QelDiffResult empty() { return {}; }
 
-    // The text Copy and Save give: a unified diff that patch and git apply take, headed
-    // "--- original" and "+++ modified", its hunks with three lines of context and every
+    // The text Copy and Save give: a unified diff that patch -p1 and git apply take for the
+    // file "original", headed "--- a/original" and "+++ b/original", its hunks with three lines of context and every
     // line ended by a line feed; only the headers when nothing changed.
     QString unifiedText() const;
     // Whether any rows, pairs or structured outcome are present.
