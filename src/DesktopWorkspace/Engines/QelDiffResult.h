@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelStructuredDiff.h"
 
 #include <QHash>
@@ -103,6 +104,9 @@ struct QelDiffResult
     // Compared with the format detected, a side was not valid in it (structuredError says
     // why): Text Diff compares the texts as text then.
     bool comparedAsText = false;
+    // The formats detected in the two texts by a comparison as data; none otherwise.
+    std::optional<QelDataFormat> originalFormat;
+    std::optional<QelDataFormat> modifiedFormat;
     QList<UnifiedRow> unified;
     QList<UnifiedRow> display; // unified rows, ordered by pairs inside each change block
     QList<Pair> pairs;

@@ -332,7 +332,7 @@ std::optional<QelCodeLine::Kind> QelDiffToolView::syntax() const
     case QelDiffCompare::json:
         return QelCodeLine::Json{};
     case QelDiffCompare::automatic:
-        if (QelDataFormat::detect(m_model.original()) == QelDataFormat::json)
+        if (m_model.detectedFormat(0) == QelDataFormat::json)
             return QelCodeLine::Json{};
         return QelCodeLine::Code{};
     default:

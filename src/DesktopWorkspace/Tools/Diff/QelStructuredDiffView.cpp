@@ -78,25 +78,25 @@ QelStructuredDiffView::SideMarks computeMarks(const QString &original, const QSt
             QelStructuredDiffMarks::sourceMarks(modified, changes, false)};
 }
 
-// The same for long texts, with their formats, one side read beside the other.
-template<typename Found>
-Found findInParallel(const QString &original, const QString &modified, const QList<QelStructuredDiff::Change> &changes)
+// The same for long texts, one side read beside the other; a side whose format is not known
+// yet has it detected here.
+QelStructuredDiffView::SideMarks findInParallel(const std::array<QString, 2> &texts,
+                                                const std::array<std::optional<QelDataFormat>, 2> &formats,
+                                                const QList<QelStructuredDiff::Change> &changes)
 {
-    const auto side = [&changes](const QString &text, bool isOriginal) {
-        const QelDataFormat format = QelDataFormat::detect(text);
-        return std::pair{QelStructuredDiffMarks::sourceMarks(text, QelStructuredDiffMarks::pathLines(text, format),
-                                                             changes, isOriginal),
-                         format};
+    const auto side = [&](size_t index) {
+        const QString &text = texts[index];
+        const QelDataFormat format = formats[index].value_or(QelDataFormat::detect(text));
+        return QelStructuredDiffMarks::sourceMarks(text, QelStructuredDiffMarks::pathLines(text, format), changes,
+                                                   index == 0);
     };
     // A thread of its own, not the pool: a pool task waited for may run on this thread,
     // and one cancelled there would come back wrapped rather than as Cancelled.
-    std::optional<std::pair<Marks, QelDataFormat>> leftDone;
-    HostPlatform::BackgroundPiece left([&] { leftDone.emplace(side(original, true)); });
-    auto right = side(modified, false);
+    std::optional<Marks> leftDone;
+    HostPlatform::BackgroundPiece left([&] { leftDone.emplace(side(0)); });
+    Marks right = side(1);
     left.wait();
-    return Found{{std::move(leftDone->first), std::move(right.first)},
-                 {original, modified},
-                 {leftDone->second, right.second}};
+    return {std::move(*leftDone), std::move(right)};
 }
 
 DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour colour)
@@ -153,13 +153,8 @@ QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *paren
     connect(&m_model, &QelModel::changed, this, &QelStructuredDiffView::sync);
     connect(&m_model.work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
     connect(&m_model.work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
-    connect(&m_marks, &QelLatestWork<Found>::valueChanged, this, [this] {
-        const Found &found = m_marks.value();
-        for (int side = 0; side < 2; ++side) {
-            if (!found.texts[size_t(side)].isNull())
-                m_detected[size_t(side)].emplace(found.texts[size_t(side)], found.formats[size_t(side)]);
-        }
-        m_shownMarks = found.marks;
+    connect(&m_marks, &QelLatestWork<SideMarks>::valueChanged, this, [this] {
+        m_shownMarks = m_marks.value();
         sync();
     });
     sync();
@@ -243,20 +238,8 @@ QString QelStructuredDiffView::formatTitle(int side, const QString &empty) const
     const QString &text = sideText(m_model, side);
     if (text.isEmpty())
         return empty;
-    const std::optional<QelDataFormat> format = detected(side);
+    const std::optional<QelDataFormat> format = m_model.detectedFormat(side);
     return format ? format->title() : QStringLiteral("…");
-}
-
-std::optional<QelDataFormat> QelStructuredDiffView::detected(int side) const
-{
-    auto &cached = m_detected[size_t(side)];
-    const QString &text = sideText(m_model, side);
-    if (cached && sameText(cached->first, text))
-        return cached->second;
-    if (text.size() > backgroundMarksBytes)
-        return std::nullopt;
-    cached.emplace(text, QelDataFormat::detect(text));
-    return cached->second;
 }
 
 QString QelStructuredDiffView::formatsTitle() const
@@ -406,7 +389,10 @@ void QelStructuredDiffView::updateMarks()
     // show the marks once found.
     m_shownMarks = {};
     applyMarks();
-    m_marks.submit(true, [original, modified, changes] { return findInParallel<Found>(original, modified, changes); });
+    m_marks.submit(true, [texts = std::array{original, modified},
+                          formats = std::array{m_model.detectedFormat(0), m_model.detectedFormat(1)}, changes] {
+        return findInParallel(texts, formats, changes);
+    });
 }
 
 void QelStructuredDiffView::applyMarks()
@@ -422,7 +408,8 @@ void QelStructuredDiffView::applyMarks()
         QelLineTints tints = errorHere ? QelLineTints{{place.line - 1, QelLineTint::error}} : marks.tints;
         applyLineTints(tints, *editor->textView());
         // Past 200,000 units the colouring stops anyway: an unknown format only loses nothing.
-        auto colour = QelStructuredDiffMarks::highlighter(detected(side).value_or(QelDataFormat::logfmt), marks.highlights);
+        auto colour = QelStructuredDiffMarks::highlighter(m_model.detectedFormat(side).value_or(QelDataFormat::logfmt),
+                                                          marks.highlights);
         // A preview shows only the beginning of a long text: marks past it are left out. A long
         // text is coloured on the pool.
         editor->setHighlight(

@@ -99,10 +99,6 @@ private:
     void applyMarks();
     void placeBadge();
     std::optional<QString> error() const;
-    // The side's detected format, found again only when its text changed: a long text takes
-    // a full read to detect, so its format comes with its marks from the background; none
-    // until then.
-    std::optional<QelDataFormat> detected(int side) const;
     bool bothEmpty() const;
 
     QelDiffModel &m_model;
@@ -128,19 +124,12 @@ private:
     std::optional<QString> m_shownFailure;
     QelStructuredChangeTable *m_table = nullptr;
     // Marks of long texts are found here, off the main thread.
-    struct Found
-    {
-        SideMarks marks;
-        std::array<QString, 2> texts;
-        std::array<QelDataFormat, 2> formats{QelDataFormat::json, QelDataFormat::json};
-    };
-    QelLatestWork<Found> m_marks;
+    QelLatestWork<SideMarks> m_marks;
     SideMarks m_shownMarks;
     // What the shown marks were made from: the texts and the change list.
     QString m_markedTexts[2];
     QList<QelStructuredDiff::Change> m_markedChanges;
     bool m_marked = false;
-    mutable std::array<std::optional<std::pair<QString, QelDataFormat>>, 2> m_detected;
 };
 
 } // namespace DesktopWorkspace
