@@ -11,8 +11,8 @@
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffIdenticalBanner.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
@@ -113,18 +113,9 @@ DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour
 
 } // namespace
 
-QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_page(new QelToolPage(0, true, this))
-    , m_status(new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true))
+QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &shared, QWidget *parent)
+    : QelDiffScreen(QStringLiteral("structuredDiff.screen"), shared, parent)
 {
-    setObjectName(QStringLiteral("structuredDiff.screen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_page);
-    m_page->addToolbarItem(m_status);
-
     m_card = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
     m_card->setHeader(makeRibbon());
     auto *body = new QelDiffSurface;
@@ -148,11 +139,12 @@ QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *paren
     m_resultLayout->setSpacing(0);
     column->addWidget(m_resultArea);
     m_card->setContent(body);
-    m_page->setContent(m_card);
+    // The result lies under the two input cards, not beside them: one card of its own.
+    setPageContent(m_card);
 
-    connect(&m_model, &QelModel::changed, this, &QelStructuredDiffView::sync);
-    connect(&m_model.work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
-    connect(&m_model.work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
+    connect(&model(), &QelModel::changed, this, &QelStructuredDiffView::sync);
+    connect(&model().work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
+    connect(&model().work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
     connect(&m_marks, &QelLatestWork<SideMarks>::valueChanged, this, [this] {
         m_shownMarks = m_marks.value();
         sync();
@@ -175,7 +167,7 @@ QWidget *QelStructuredDiffView::makeRibbon()
     row->addWidget(m_chip);
     row->addWidget(new QelBarSeparator);
     m_view = qelSegI({QStringLiteral("vertical_split"), QStringLiteral("difference")},
-                     {QStringLiteral("Split"), QStringLiteral("Changes")}, m_model.inputOpen() ? 0 : 1,
+                     {QStringLiteral("Split"), QStringLiteral("Changes")}, model().inputOpen() ? 0 : 1,
                      [this](int index) { setView(index); });
     m_view->setObjectName(QStringLiteral("structuredDiff.view"));
     row->addWidget(m_view);
@@ -183,10 +175,7 @@ QWidget *QelStructuredDiffView::makeRibbon()
     m_swap = new QelBarIcon(QStringLiteral("swap_horiz"), QStringLiteral("Swap sides"), QStringLiteral("Swap"));
     m_swap->setObjectName(QStringLiteral("structuredDiff.swap"));
     connect(m_swap, &QAbstractButton::clicked, this, &QelStructuredDiffView::swapSides);
-    auto *header = new QelCardHeader(QString(), 9, m_swap, leading);
-    header->setInput(false);
-    header->setRibbon(true);
-    return header;
+    return QelDiffScreen::makeRibbon(leading, m_swap);
 }
 
 QWidget *QelStructuredDiffView::makeInputCard(int side)
@@ -203,13 +192,13 @@ QWidget *QelStructuredDiffView::makeInputCard(int side)
     auto *editor = new QelTextArea(options);
     m_editors[size_t(side)] = editor;
     const auto store = [this, side](const QString &text) {
-        side == 0 ? m_model.setOriginal(text) : m_model.setModified(text);
+        side == 0 ? model().setOriginal(text) : model().setModified(text);
     };
     m_large[size_t(side)] = new QelLargeTextInput(editor, store);
     connect(editor, &QelTextArea::textChanged, this, [this, side, store](const QString &text) {
         if (m_large[size_t(side)]->isShowing() || m_large[size_t(side)]->isPreviewing())
             return;
-        if (text != sideText(m_model, side))
+        if (text != sideText(model(), side))
             store(text);
     });
     auto *host = new QWidget;
@@ -225,20 +214,20 @@ QWidget *QelStructuredDiffView::makeInputCard(int side)
 
 bool QelStructuredDiffView::bothEmpty() const
 {
-    return m_model.original().isEmpty() && m_model.modified().isEmpty();
+    return model().original().isEmpty() && model().modified().isEmpty();
 }
 
 std::optional<QString> QelStructuredDiffView::error() const
 {
-    return m_model.result().structuredError;
+    return model().result().structuredError;
 }
 
 QString QelStructuredDiffView::formatTitle(int side, const QString &empty) const
 {
-    const QString &text = sideText(m_model, side);
+    const QString &text = sideText(model(), side);
     if (text.isEmpty())
         return empty;
-    const std::optional<QelDataFormat> format = m_model.detectedFormat(side);
+    const std::optional<QelDataFormat> format = model().detectedFormat(side);
     return format ? format->title() : QStringLiteral("…");
 }
 
@@ -267,7 +256,7 @@ QelStructuredDiffView::Status QelStructuredDiffView::status() const
         const qsizetype colon = failure->indexOf(u':');
         return {colon < 0 ? *failure : failure->first(colon), Colour::red, {}, std::nullopt};
     }
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     if (result.pairs.isEmpty() && result.unified.isEmpty() && !result.structured)
         return {QStringLiteral("Comparing…"), Colour::secondary, {}, std::nullopt};
     const QList<QelStructuredDiff::Change> changes = result.structured.value_or(QList<QelStructuredDiff::Change>{});
@@ -277,7 +266,7 @@ QelStructuredDiffView::Status QelStructuredDiffView::status() const
     const qsizetype n = changes.size();
     Status status{QString::number(n) + (n == 1 ? QStringLiteral(" change") : QStringLiteral(" changes")),
                   Colour::secondary, {}, QelStatusTone::info};
-    if (m_model.inputOpen()) {
+    if (model().inputOpen()) {
         status.facts = {QStringLiteral("Compared by value · key order and format ignored")};
     } else {
         const auto count = [&changes](QelStructuredDiff::Kind kind) {
@@ -296,47 +285,39 @@ QelStructuredDiffView::Area QelStructuredDiffView::area() const
         return Area::empty;
     if (error())
         return Area::failure;
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     const bool emptyResult = result.pairs.isEmpty() && result.unified.isEmpty() && !result.structured;
-    if (emptyResult && m_model.work().isWorking())
+    if (emptyResult && model().work().isWorking())
         return Area::progress;
     if (result.structured && !result.structured->isEmpty())
         return Area::table;
-    return m_model.inputOpen() ? Area::none : Area::badge;
+    return model().inputOpen() ? Area::none : Area::badge;
 }
 
 bool QelStructuredDiffView::showsSameData() const
 {
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     return !error() && !bothEmpty() && result.structured && result.structured->isEmpty();
-}
-
-void QelStructuredDiffView::swapSides()
-{
-    const QString original = m_model.original();
-    const QString modified = m_model.modified();
-    m_model.setOriginal(modified);
-    m_model.setModified(original);
 }
 
 void QelStructuredDiffView::setView(int index)
 {
-    m_model.setInputOpen(index == 0);
+    model().setInputOpen(index == 0);
 }
 
 void QelStructuredDiffView::sync()
 {
     const Status now = status();
-    m_status->setStatus(now.text, colourOf(now.colour), now.facts, now.tone);
+    statusLine()->setStatus(now.text, colourOf(now.colour), now.facts, now.tone);
     m_chip->setTitle(formatsTitle());
-    m_view->setSelected({m_model.inputOpen() ? 0 : 1});
+    m_view->setSelected({model().inputOpen() ? 0 : 1});
     m_swap->setDimmed(bothEmpty());
     for (int side = 0; side < 2; ++side) {
-        const QString &text = sideText(m_model, side);
+        const QString &text = sideText(model(), side);
         const QString title = side == 0 ? QStringLiteral("Original") : QStringLiteral("Changed");
         m_headers[size_t(side)]->setTitle(text.isEmpty() ? title : title + QStringLiteral(" · ") + formatTitle(side, {}));
     }
-    m_inputs->setVisible(m_model.inputOpen());
+    m_inputs->setVisible(model().inputOpen());
     syncEditors();
     updateMarks();
     syncResultArea();
@@ -346,7 +327,7 @@ void QelStructuredDiffView::sync()
 void QelStructuredDiffView::syncEditors()
 {
     for (int side = 0; side < 2; ++side) {
-        const QString &text = sideText(m_model, side);
+        const QString &text = sideText(model(), side);
         QelTextArea *editor = m_editors[size_t(side)];
         if (QelLargeTextPreview::isLarge(text) || m_large[size_t(side)]->isPreviewing()) {
             if (!m_previewed[size_t(side)] || !sameText(*m_previewed[size_t(side)], text)) {
@@ -363,10 +344,10 @@ void QelStructuredDiffView::syncEditors()
 
 void QelStructuredDiffView::updateMarks()
 {
-    const QString &original = m_model.original();
-    const QString &modified = m_model.modified();
+    const QString &original = model().original();
+    const QString &modified = model().modified();
     const QList<QelStructuredDiff::Change> changes =
-        m_model.result().structured.value_or(QList<QelStructuredDiff::Change>{});
+        model().result().structured.value_or(QList<QelStructuredDiff::Change>{});
     if (m_marked && sameText(m_markedTexts[0], original) && sameText(m_markedTexts[1], modified)
         && m_markedChanges == changes) {
         applyMarks();
@@ -390,7 +371,7 @@ void QelStructuredDiffView::updateMarks()
     m_shownMarks = {};
     applyMarks();
     m_marks.submit(true, [texts = std::array{original, modified},
-                          formats = std::array{m_model.detectedFormat(0), m_model.detectedFormat(1)}, changes] {
+                          formats = std::array{model().detectedFormat(0), model().detectedFormat(1)}, changes] {
         return findInParallel(texts, formats, changes);
     });
 }
@@ -408,7 +389,7 @@ void QelStructuredDiffView::applyMarks()
         QelLineTints tints = errorHere ? QelLineTints{{place.line - 1, QelLineTint::error}} : marks.tints;
         applyLineTints(tints, *editor->textView());
         // Past 200,000 units the colouring stops anyway: an unknown format only loses nothing.
-        auto colour = QelStructuredDiffMarks::highlighter(m_model.detectedFormat(side).value_or(QelDataFormat::logfmt),
+        auto colour = QelStructuredDiffMarks::highlighter(model().detectedFormat(side).value_or(QelDataFormat::logfmt),
                                                           marks.highlights);
         // A preview shows only the beginning of a long text: marks past it are left out. A long
         // text is coloured on the pool.
@@ -433,7 +414,7 @@ void QelStructuredDiffView::applyMarks()
 void QelStructuredDiffView::syncResultArea()
 {
     const Area now = area();
-    const bool split = m_model.inputOpen();
+    const bool split = model().inputOpen();
     const std::optional<QString> failure = now == Area::failure ? error() : std::nullopt;
     if (m_shownArea != now || m_shownFailure != failure) {
         delete m_areaContent;
@@ -481,7 +462,7 @@ void QelStructuredDiffView::syncResultArea()
         m_shownFailure = failure;
     }
     if (m_table)
-        m_table->setChanges(*m_model.result().structured);
+        m_table->setChanges(*model().result().structured);
     m_resultArea->setVisible(m_areaContent != nullptr);
     auto *column = static_cast<QVBoxLayout *>(m_resultArea->parentWidget()->layout());
     column->setStretchFactor(m_resultArea, split ? 0 : 1);
@@ -499,7 +480,7 @@ void QelStructuredDiffView::syncResultArea()
 
 void QelStructuredDiffView::placeBadge()
 {
-    const bool shown = m_model.inputOpen() && showsSameData();
+    const bool shown = model().inputOpen() && showsSameData();
     m_badge->setVisible(shown);
     if (!shown)
         return;
@@ -530,22 +511,17 @@ bool QelStructuredDiffView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void QelStructuredDiffView::showEvent(QShowEvent *event)
+// The text diff may have left the model comparing as text; this screen compares as data.
+void QelStructuredDiffView::entering()
 {
-    QWidget::showEvent(event);
-    // The text diff may have left the model comparing as text; this screen compares as data.
-    if (m_model.viewMode() != 2 && m_model.compareAs() == QelDiffCompare::text)
-        m_model.setCompareAs(QelDiffCompare::automatic);
-    if (m_model.work().needsSubmission())
-        m_model.scheduleCompute(false);
-    sync();
+    if (model().viewMode() != 2 && model().compareAs() == QelDiffCompare::text)
+        model().setCompareAs(QelDiffCompare::automatic);
 }
 
-void QelStructuredDiffView::hideEvent(QHideEvent *event)
+void QelStructuredDiffView::showEvent(QShowEvent *event)
 {
-    QWidget::hideEvent(event);
-    // A comparison cut short here is owed, and made up when the screen is shown again.
-    m_model.work().cancel();
+    QelDiffScreen::showEvent(event);
+    sync();
 }
 
 } // namespace DesktopWorkspace
