@@ -5,7 +5,9 @@
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -384,6 +386,16 @@ void QelStructuredDiffView::applyMarks()
     for (int side = 0; side < 2; ++side) {
         const Side me = side == 0 ? Side::original : Side::changed;
         const bool errorHere = place.side == me;
+        // The header of the side the failure is not about shows no input issue.
+        QelCardHeader *header = m_headers[size_t(side)];
+        const bool issueElsewhere = failure && place.side != Side::none && !errorHere;
+        if (issueElsewhere != QelEnvironment::isSetOn<QelInputIssueKey>(header)) {
+            if (issueElsewhere)
+                QelEnvironment::set<QelInputIssueKey>(header, nullptr);
+            else
+                QelEnvironment::unset<QelInputIssueKey>(header);
+            header->refresh();
+        }
         QelTextArea *editor = m_editors[size_t(side)];
         const Marks &marks = m_shownMarks[size_t(side)];
         QelLineTints tints = errorHere ? QelLineTints{{place.line - 1, QelLineTint::error}} : marks.tints;
