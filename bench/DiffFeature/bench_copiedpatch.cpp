@@ -11,8 +11,6 @@
 #include "DiffFeature/DiffBenchFixtures.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -75,28 +73,16 @@ void copiedPatch(benchmark::State &state, const Fixture &fixture)
     state.SetBytesProcessed(state.iterations() * fixture.bytes);
 }
 
-void diffU(benchmark::State &state, const Fixture &fixture)
-{
-    const QString diff = QStandardPaths::findExecutable(QStringLiteral("diff"));
-    if (diff.isEmpty()) {
-        state.SkipWithError("diff not found");
-        return;
-    }
-    qsizetype lines = 0;
-    for (auto _ : state) {
-        QProcess process;
-        process.start(diff, {QStringLiteral("-u"), fixture.oldPath, fixture.newPath});
-        process.waitForFinished(-1);
-        lines = process.readAllStandardOutput().count('\n');
-    }
-    state.counters["lines"] = double(lines);
-    state.SetBytesProcessed(state.iterations() * fixture.bytes);
-}
-
 void BM_CopiedPatch_Logs5MB(benchmark::State &state) { copiedPatch(state, logs5MB()); }
-void BM_DiffU_Logs5MB(benchmark::State &state) { diffU(state, logs5MB()); }
+void BM_DiffU_Logs5MB(benchmark::State &state)
+{
+    DiffBench::timePeer(state, QStringLiteral("diff"), {QStringLiteral("-u")}, logs5MB());
+}
 void BM_CopiedPatch_Hostile1MB(benchmark::State &state) { copiedPatch(state, hostile1MB()); }
-void BM_DiffU_Hostile1MB(benchmark::State &state) { diffU(state, hostile1MB()); }
+void BM_DiffU_Hostile1MB(benchmark::State &state)
+{
+    DiffBench::timePeer(state, QStringLiteral("diff"), {QStringLiteral("-u")}, hostile1MB());
+}
 
 } // namespace
 
