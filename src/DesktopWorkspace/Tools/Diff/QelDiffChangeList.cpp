@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -58,6 +59,20 @@ QString compact(const std::optional<QelJSON> &value)
 {
     return value ? QelStructuredDiffMarks::shownValueText(value) : QString();
 }
+
+// A path keeps its start and its end in view: the field it names is at the end.
+class MiddleElided final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 } // namespace
 
@@ -135,6 +150,7 @@ QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWid
     m_error->setContentsMargins(16, 4, 16, 0);
 
     m_rows->setModel(m_model);
+    m_rows->setItemDelegateForColumn(1, new MiddleElided(m_rows));
     m_rows->setHeaderHidden(true);
     m_rows->setRootIsDecorated(false);
     m_rows->setUniformRowHeights(true);
