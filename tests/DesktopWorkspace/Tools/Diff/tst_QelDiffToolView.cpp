@@ -38,6 +38,18 @@ bool settle(QelDiffModel &model)
     return QTest::qWaitFor([&] { return !model.work().isWorking(); }, 10'000);
 }
 
+// A screen over a fresh model, shown in a window.
+struct Shown
+{
+    QelDiffModel model;
+    QelDiffToolView screen{model};
+    Shown()
+    {
+        screen.resize(1000, 700);
+        screen.show();
+    }
+};
+
 } // namespace
 
 class TestQelDiffToolView : public QObject
@@ -203,17 +215,15 @@ private Q_SLOTS:
     // selects the change, and a value of megabytes shows only its beginning.
     void changeListRowsAndSelection()
     {
-        QelDiffModel model;
-        QelDiffToolView screen(model);
-        screen.resize(1000, 700);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        Shown shown;
+        QelDiffModel &model = shown.model;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.screen));
         model.setCompareAs(QelDiffCompare::json);
         const QString big = QStringLiteral("\"") + QString(300'000, u'x') + QStringLiteral("\"");
         model.setOriginal(QStringLiteral(R"({"a": 1, "b": "x", "c": %1})").arg(big));
         model.setModified(QStringLiteral(R"({"a": 2, "c": "short", "d": true})"));
         QVERIFY(settle(model));
-        QelDiffChangeList *list = screen.changeList();
+        QelDiffChangeList *list = shown.screen.changeList();
         QVERIFY(list->isVisible());
         QCOMPARE(list->title()->text(), QStringLiteral("4 changes"));
         QAbstractItemModel *rows = list->rows()->model();
