@@ -3,11 +3,15 @@
 // Large text pairs for the diff benchmarks, written to files for the git peer as well.
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <utility>
+
+#include <benchmark/benchmark.h>
 
 namespace DiffBench {
 
@@ -58,6 +62,27 @@ inline Fixture makeFixture(qsizetype lineCount, qsizetype changeEvery, const QSt
         fixture.bytes += bytes.size();
     }
     return fixture;
+}
+
+// Times the peer `program` writing the whole diff of the fixture's files (`arguments`, then the
+// two paths), its process start included; "lines" counts the lines it wrote.
+inline void timePeer(benchmark::State &state, const QString &program, QStringList arguments, const Fixture &fixture)
+{
+    const QString executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty()) {
+        state.SkipWithError("the peer is not installed");
+        return;
+    }
+    arguments << fixture.oldPath << fixture.newPath;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(executable, arguments);
+        process.waitForFinished(-1);
+        lines = process.readAllStandardOutput().count('\n');
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(state.iterations() * fixture.bytes);
 }
 
 } // namespace DiffBench

@@ -10,8 +10,6 @@
 #include "DiffFeature/Tool/DiffToolState.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -52,18 +50,7 @@ void compareToPublished(benchmark::State &state, const Fixture &fixture)
 
 void gitDiff(benchmark::State &state, const Fixture &fixture)
 {
-    const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
-    if (git.isEmpty()) {
-        state.SkipWithError("git not found");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess process;
-        process.start(git, {QStringLiteral("diff"), QStringLiteral("--no-index"), fixture.oldPath, fixture.newPath});
-        process.waitForFinished(-1);
-        benchmark::DoNotOptimize(process.readAllStandardOutput());
-    }
-    state.SetBytesProcessed(state.iterations() * fixture.bytes);
+    DiffBench::timePeer(state, QStringLiteral("git"), {QStringLiteral("diff"), QStringLiteral("--no-index")}, fixture);
 }
 
 void BM_Compare_100k(benchmark::State &state) { compareToPublished(state, hundredThousand()); }

@@ -725,6 +725,10 @@ QString QelDiffResult::unifiedText() const
     // blank there), so patch and git apply take the text back.
     const QList<QStringView> linesA = HostPlatform::Text::splitLines(sourceOriginal);
     const QList<QStringView> linesB = HostPlatform::Text::splitLines(sourceModified);
+    const auto endsWithCRLF = [](const QString &source, QStringView line) {
+        const qsizetype end = line.data() - source.constData() + line.size();
+        return end + 1 < source.size() && source[end] == u'\r' && source[end + 1] == u'\n';
+    };
     const auto endsWithBreak = [](const QString &text) {
         return !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
     };
@@ -763,7 +767,10 @@ QString QelDiffResult::unifiedText() const
         steps.push_back({'+', 0, last.b});
     }
 
-    QString text = QStringLiteral("--- original\n+++ modified\n");
+    // Both headers name the one file the patch changes, as git writes a change in place: git
+    // apply patches the file of the "+++" line, patch the one of either line it finds, so two
+    // different names would send them to different files.
+    QString text = QStringLiteral("--- a/original\n+++ b/original\n");
     constexpr qsizetype context = 3;
     const qsizetype n = qsizetype(steps.size());
     qsizetype i = 0;
@@ -801,9 +808,12 @@ QString QelDiffResult::unifiedText() const
         text += u"@@ -"_qs + range(startA, lengthA) + u" +"_qs + range(startB, lengthB) + u" @@\n"_qs;
         for (qsizetype k = from; k < end; ++k) {
             const Step &step = steps[size_t(k)];
+            const bool fromA = step.a > 0;
+            const QStringView line = fromA ? linesA[step.a - 1] : linesB[step.b - 1];
             text += QChar::fromLatin1(step.sign);
-            text += step.a > 0 ? linesA[step.a - 1] : linesB[step.b - 1];
-            text += u'\n';
+            text += line;
+            // A line ended by CR LF keeps its CR, so the patch matches the file's own bytes.
+            text += endsWithCRLF(fromA ? sourceOriginal : sourceModified, line) ? u"\r\n"_qs : u"\n"_qs;
             if ((step.a > 0 && step.a == countA && openA && step.sign != '+')
                 || (step.b > 0 && step.b == countB && openB && step.sign != '-'))
                 text += u"\\ No newline at end of file\n"_qs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelStructuredDiff.h"
 
 #include <QHash>
@@ -103,6 +104,9 @@ struct QelDiffResult
     // Compared with the format detected, a side was not valid in it (structuredError says
     // why): Text Diff compares the texts as text then.
     bool comparedAsText = false;
+    // The formats detected in the two texts by a comparison as data; none otherwise.
+    std::optional<QelDataFormat> originalFormat;
+    std::optional<QelDataFormat> modifiedFormat;
     QList<UnifiedRow> unified;
     QList<UnifiedRow> display; // unified rows, ordered by pairs inside each change block
     QList<Pair> pairs;
@@ -127,8 +131,8 @@ struct QelDiffResult
                                  bool ignoreCase, QelDiffGranularity granularity);
     static QelDiffResult empty() { return {}; }
 
-    // The text Copy and Save give: a unified diff that patch and git apply take, headed
-    // "--- original" and "+++ modified", its hunks with three lines of context and every
+    // The text Copy and Save give: a unified diff that patch -p1 and git apply take for the
+    // file "original", headed "--- a/original" and "+++ b/original", its hunks with three lines of context and every
     // line ended by a line feed; only the headers when nothing changed.
     QString unifiedText() const;
     // Whether any rows, pairs or structured outcome are present.

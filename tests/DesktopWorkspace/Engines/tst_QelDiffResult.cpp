@@ -302,19 +302,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("modified");
         QTest::addColumn<QString>("expected");
         // The expected texts are diff -u's hunks under the headers; patch takes them.
-        QTest::addRow("nothing changed") << "" << "" << "--- original\n+++ modified\n";
+        QTest::addRow("nothing changed") << "" << "" << "--- a/original\n+++ b/original\n";
         QTest::addRow("final line break removed") << "x\n" << "x"
-                                                << "--- original\n+++ modified\n@@ -1 +1 @@\n-x\n+x\n"
+                                                << "--- a/original\n+++ b/original\n@@ -1 +1 @@\n-x\n+x\n"
                                                    "\\ No newline at end of file\n";
         QTest::addRow("changed last line") << "a\nb" << "a\nc"
-                                           << "--- original\n+++ modified\n@@ -1,2 +1,2 @@\n a\n-b\n"
+                                           << "--- a/original\n+++ b/original\n@@ -1,2 +1,2 @@\n a\n-b\n"
                                               "\\ No newline at end of file\n+c\n\\ No newline at end of file\n";
         // A blank context line is one blank, never two.
         QTest::addRow("blank context line")
             << "server {\n    listen 80;\n\n    location / {\n        root /var/www;\n    }\n}\n"
             << "server {\n    listen 8080;\n\n    location / {\n        root /srv/www;\n        index index.html;\n    }\n}\n"
-            << "--- original\n+++ modified\n@@ -1,7 +1,8 @@\n server {\n-    listen 80;\n+    listen 8080;\n \n"
+            << "--- a/original\n+++ b/original\n@@ -1,7 +1,8 @@\n server {\n-    listen 80;\n+    listen 8080;\n \n"
                "     location / {\n-        root /var/www;\n+        root /srv/www;\n+        index index.html;\n     }\n }\n";
+        // A CR LF line keeps its CR in the patch, as diff -u writes the bytes of the file.
+        QTest::addRow("CRLF lines") << "a\r\nb\r\n" << "a\r\nc\r\n"
+                                    << "--- a/original\n+++ b/original\n@@ -1,2 +1,2 @@\n a\r\n-b\r\n+c\r\n";
         const auto numbers = [](int count) {
             QString text;
             for (int i = 1; i <= count; ++i)
@@ -323,11 +326,11 @@ private Q_SLOTS:
         };
         QTest::addRow("two hunks") << numbers(20)
                                    << numbers(20).replace(u"\n2\n"_s, u"\ntwo\n"_s).replace(u"\n18\n"_s, u"\neighteen\n"_s)
-                                   << "--- original\n+++ modified\n@@ -1,5 +1,5 @@\n 1\n-2\n+two\n 3\n 4\n 5\n"
+                                   << "--- a/original\n+++ b/original\n@@ -1,5 +1,5 @@\n 1\n-2\n+two\n 3\n 4\n 5\n"
                                       "@@ -15,6 +15,6 @@\n 15\n 16\n 17\n-18\n+eighteen\n 19\n 20\n";
         QTest::addRow("removed lines at the end") << numbers(20)
                                    << numbers(12).replace(u"\n2\n"_s, u"\ntwo\n"_s).replace(u"\n10\n"_s, u"\nten\n"_s)
-                                   << "--- original\n+++ modified\n@@ -1,5 +1,5 @@\n 1\n-2\n+two\n 3\n 4\n 5\n"
+                                   << "--- a/original\n+++ b/original\n@@ -1,5 +1,5 @@\n 1\n-2\n+two\n 3\n 4\n 5\n"
                                       "@@ -7,14 +7,6 @@\n 7\n 8\n 9\n-10\n+ten\n 11\n 12\n-13\n-14\n-15\n-16\n-17\n-18\n-19\n-20\n";
     }
 
@@ -342,7 +345,7 @@ private Q_SLOTS:
     void emptyResult()
     {
         const QelDiffResult empty = QelDiffResult::empty();
-        QCOMPARE(empty.unifiedText(), QStringLiteral("--- original\n+++ modified\n"));
+        QCOMPARE(empty.unifiedText(), QStringLiteral("--- a/original\n+++ b/original\n"));
         QCOMPARE(empty.lineDigits, 1);
         QVERIFY(!empty.isPublished());
         QVERIFY(!qelDiffCompareFromRaw(7));

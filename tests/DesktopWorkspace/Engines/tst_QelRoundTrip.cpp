@@ -1,9 +1,9 @@
 // Each converter's and exporter's output read back by the program that reads that format
 // elsewhere gives the input's value. The expected texts were read back with Python's json,
-// tomllib and PyYAML (6.0), bash 5.2 and GNU patch 2.7, and the value each gave is the
-// "peer" column (Python's repr, or the text bash or patch produced); formatted XML is
-// compared with what xmllint 2.9 (--format --nonet) writes. bash, patch, xmllint and
-// Python are also run here when they are installed.
+// tomllib and PyYAML (6.0), bash 5.2, GNU patch 2.7 and git 2.39 (apply), and the value each
+// gave is the "peer" column (Python's repr, or the text bash, patch or git produced); formatted
+// XML is compared with what xmllint 2.9 (--format --nonet) writes. bash, patch, git, xmllint
+// and Python are also run here when they are installed.
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Engines/QelDiffResult.h"
@@ -454,7 +454,9 @@ private Q_SLOTS:
         }
     }
 
-    // Text Diff's unified diff applies with patch, giving the modified text.
+    // Text Diff's unified diff applies to the file "original" with patch -p1 and with git
+    // apply, and both turn it into the modified text (the peers' answer is that text). The
+    // checks (patch --dry-run, git apply --check) print nothing when the patch fits.
     void unifiedDiffApplies_data()
     {
         QTest::addColumn<QString>("original");
@@ -462,7 +464,14 @@ private Q_SLOTS:
         QTest::addRow("nginx configs")
             << u"server {\n    listen 80;\n\n    server_name example.test;\n\n    location / {\n        root /var/www;\n    }\n}\n"_s
             << u"server {\n    listen 8080;\n\n    server_name example.test;\n\n    location / {\n        root /srv/www;\n        index index.html;\n    }\n}\n"_s;
+        QTest::addRow("blank context lines") << u"a\n\n\nb\n\nc\n"_s << u"a\n\n\nB\n\nc\n"_s;
         QTest::addRow("last line without a break") << u"a\nb\nc"_s << u"a\nB\nc\n"_s;
+        QTest::addRow("no break at the end of either") << u"a\nb\nc"_s << u"a\nb\nC"_s;
+        QTest::addRow("break taken from the end") << u"a\nb\n"_s << u"a\nb"_s;
+        QTest::addRow("CRLF lines") << u"one\r\ntwo\r\nthree\r\n"_s << u"one\r\n2\r\nthree\r\nfour\r\n"_s;
+        QTest::addRow("lines added only") << u"a\nb\nc\n"_s << u"a\nnew 1\nb\nc\nnew 2\n"_s;
+        QTest::addRow("lines removed only") << u"a\nold 1\nb\nc\nold 2\n"_s << u"a\nb\nc\n"_s;
+        QTest::addRow("into an empty file") << QString() << u"first\nsecond\n"_s;
         QString many, changed;
         for (int i = 1; i <= 40; ++i) {
             many += QString::number(i) + u'\n';
@@ -475,18 +484,38 @@ private Q_SLOTS:
         QFETCH(QString, original);
         QFETCH(QString, modified);
         const QString diff = QelDiffResult::compute(original, modified, false, false, QelDiffGranularity::line).unifiedText();
-        QVERIFY(diff.contains(u"\n@@ -"_s));
+        QVERIFY(diff.startsWith(u"--- a/original\n+++ b/original\n@@ -"_s));
+        const QByteArray patch = diff.toUtf8();
         QTemporaryDir dir;
-        QFile file(dir.filePath(u"original"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(original.toUtf8());
-        file.close();
-        const auto answer = run(u"patch"_s, {u"-s"_s, u"original"_s}, dir.path(), diff.toUtf8());
-        if (!answer)
+        const auto writeOriginal = [&] {
+            QFile file(dir.filePath(u"original"_s));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(original.toUtf8());
+        };
+        const auto result = [&] {
+            QFile file(dir.filePath(u"original"_s));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : u"(no file)"_s;
+        };
+        QFile patchFile(dir.filePath(u"changes.patch"_s));
+        QVERIFY(patchFile.open(QIODevice::WriteOnly));
+        patchFile.write(patch);
+        patchFile.close();
+
+        writeOriginal();
+        const auto patchCheck = run(u"patch"_s, {u"-s"_s, u"-p1"_s, u"--dry-run"_s}, dir.path(), patch);
+        if (!patchCheck)
             QSKIP("patch is not installed");
-        QCOMPARE(*answer, QString());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), modified);
+        QCOMPARE(*patchCheck, QString());
+        QCOMPARE(*run(u"patch"_s, {u"-s"_s, u"-p1"_s}, dir.path(), patch), QString());
+        QCOMPARE(result(), modified);
+
+        writeOriginal();
+        const auto gitCheck = run(u"git"_s, {u"apply"_s, u"--check"_s, u"changes.patch"_s}, dir.path());
+        if (!gitCheck)
+            QSKIP("git is not installed");
+        QCOMPARE(*gitCheck, QString());
+        QCOMPARE(*run(u"git"_s, {u"apply"_s, u"changes.patch"_s}, dir.path()), QString());
+        QCOMPARE(result(), modified);
     }
 };
 

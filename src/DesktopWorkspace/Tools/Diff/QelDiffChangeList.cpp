@@ -2,12 +2,15 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
+#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -51,12 +54,70 @@ QColor kindColor(Kind kind)
     return {};
 }
 
+// A value as a row shows it: compact JSON, of a long value only its beginning.
 QString compact(const std::optional<QelJSON> &value)
 {
-    return value ? value->toJSONText() : QString();
+    return value ? QelStructuredDiffMarks::shownValueText(value) : QString();
 }
 
+// A path keeps its start and its end in view: the field it names is at the end.
+class MiddleElided final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
 } // namespace
+
+// The rows of the list, made as they are painted: a list of many thousand changes costs what
+// its visible rows cost.
+class QelDiffChangeList::Rows final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const QList<QelStructuredDiff::Change> &changes() const { return m_changes; }
+    void setChanges(const QList<QelStructuredDiff::Change> &changes)
+    {
+        beginResetModel();
+        m_changes = changes;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_changes.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_changes.size())
+            return {};
+        const QelStructuredDiff::Change &change = m_changes.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return index.column() == 0   ? QStringLiteral("● ") + kindWord(change.kind)
+                   : index.column() == 1 ? change.path
+                                         : QelDiffChangeList::valueText(change);
+        case Qt::FontRole:
+            return index.column() == 0 ? DesignSystem::CraftelFont::system(12.5, QFont::DemiBold)
+                                       : DesignSystem::CraftelFont::monospaced(12.5);
+        case Qt::ForegroundRole:
+            return index.column() == 0   ? kindColor(change.kind)
+                   : index.column() == 1 ? CraftelColor::primaryText.resolve()
+                                         : CraftelColor::tertiaryText.resolve();
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<QelStructuredDiff::Change> m_changes;
+};
 
 QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWidget *parent)
     : QWidget(parent)
@@ -64,7 +125,8 @@ QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWid
     , m_title(new QLabel(this))
     , m_note(new QLabel(this))
     , m_error(new QLabel(this))
-    , m_rows(new QTreeWidget(this))
+    , m_model(new Rows(this))
+    , m_rows(new QTreeView(this))
 {
     setObjectName(QStringLiteral("diff.changes"));
     setFixedHeight(178);
@@ -87,7 +149,8 @@ QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWid
     m_error->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_error->setContentsMargins(16, 4, 16, 0);
 
-    m_rows->setColumnCount(3);
+    m_rows->setModel(m_model);
+    m_rows->setItemDelegateForColumn(1, new MiddleElided(m_rows));
     m_rows->setHeaderHidden(true);
     m_rows->setRootIsDecorated(false);
     m_rows->setUniformRowHeights(true);
@@ -98,13 +161,13 @@ QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWid
     m_rows->setColumnWidth(1, 160);
     m_rows->setStyleSheet(QStringLiteral("QTreeView::item { height: 32px; } QTreeView::item:selected { background: "
                                          "rgba(10,122,255,20); }"));
-    connect(m_rows, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (item && !m_filling)
-            m_select(m_rows->indexOfTopLevelItem(item));
+    connect(m_rows->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && !m_filling)
+            m_select(current.row());
     });
-    connect(m_rows, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (item)
-            m_select(m_rows->indexOfTopLevelItem(item));
+    connect(m_rows, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_select(index.row());
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -142,30 +205,14 @@ void QelDiffChangeList::show(const QList<QelStructuredDiff::Change> &changes, co
     m_error->setVisible(error.has_value());
     m_rows->setVisible(!error);
     m_filling = true;
-    if (changes != m_shown) {
-        m_shown = changes;
-        m_rows->clear();
-        const QFont badge = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
-        const QFont mono = DesignSystem::CraftelFont::monospaced(12.5);
-        QList<QTreeWidgetItem *> items;
-        for (const auto &change : changes) {
-            auto *item = new QTreeWidgetItem({QStringLiteral("● ") + kindWord(change.kind), change.path, valueText(change)});
-            item->setFont(0, badge);
-            item->setForeground(0, kindColor(change.kind));
-            item->setFont(1, mono);
-            item->setForeground(1, CraftelColor::primaryText.resolve());
-            item->setFont(2, mono);
-            item->setForeground(2, CraftelColor::tertiaryText.resolve());
-            items.append(item);
-        }
-        m_rows->addTopLevelItems(items);
-    }
-    if (selection && *selection < m_rows->topLevelItemCount()) {
-        QTreeWidgetItem *item = m_rows->topLevelItem(int(*selection));
-        m_rows->setCurrentItem(item);
-        m_rows->scrollToItem(item);
+    if (changes != m_model->changes())
+        m_model->setChanges(changes);
+    if (selection && *selection < m_model->rowCount()) {
+        const QModelIndex row = m_model->index(int(*selection), 0);
+        m_rows->setCurrentIndex(row);
+        m_rows->scrollTo(row);
     } else {
-        m_rows->setCurrentItem(nullptr);
+        m_rows->setCurrentIndex({});
         m_rows->clearSelection();
     }
     m_filling = false;

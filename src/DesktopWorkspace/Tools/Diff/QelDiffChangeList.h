@@ -8,7 +8,7 @@
 #include <optional>
 
 class QLabel;
-class QTreeWidget;
+class QTreeView;
 
 namespace DesktopWorkspace {
 
@@ -29,7 +29,7 @@ public:
     QLabel *title() const { return m_title; }
     QLabel *note() const { return m_note; }
     QLabel *error() const { return m_error; }
-    QTreeWidget *rows() const { return m_rows; }
+    QTreeView *rows() const { return m_rows; }
 
     // The value text of a change: the new value, the old one, or "old → new".
     static QString valueText(const QelStructuredDiff::Change &change);
@@ -38,12 +38,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    class Rows;
+
     std::function<void(qsizetype)> m_select;
     QLabel *m_title;
     QLabel *m_note;
     QLabel *m_error;
-    QTreeWidget *m_rows;
-    QList<QelStructuredDiff::Change> m_shown;
+    Rows *m_model;
+    QTreeView *m_rows;
     bool m_filling = false;
 };
 

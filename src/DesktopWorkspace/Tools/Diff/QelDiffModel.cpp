@@ -48,17 +48,30 @@ std::optional<QelDataFormat> formatOf(QelDiffCompare compare)
     }
 }
 
-std::expected<QelJSON, QString> readSide(const QString &text, const QString &label, QelDiffCompare compare)
+// A text of up to this many UTF-16 units has its format detected on the main thread.
+constexpr qsizetype detectAtOnceUnits = 150'000;
+
+// A document of megabytes is passed around shared: the same storage is the same text.
+bool sameText(const QString &a, const QString &b)
 {
-    if (const std::optional<QelDataFormat> format = formatOf(compare)) {
+    return a.isSharedWith(b) || a == b;
+}
+
+// One side read as `compare`; `detected` receives the format found in the text.
+std::expected<QelJSON, QString> readSide(const QString &text, const QString &label, QelDiffCompare compare,
+                                         std::optional<QelDataFormat> &detected)
+{
+    detected = QelDataFormat::detect(text);
+    const std::optional<QelDataFormat> format =
+        compare == QelDiffCompare::automatic ? detected : formatOf(compare);
+    if (format) {
         auto value = QelDataFormat::parse(text, *format);
         if (!value)
             return std::unexpected(label + QStringLiteral(" isn’t valid ") + format->title() + QStringLiteral(": ")
                                    + value.error().message);
         return std::move(*value);
     }
-    auto value = compare == QelDiffCompare::csv ? QelStructuredDiff::csvDocument(text, label)
-                                                : QelStructuredDiff::document(text, label);
+    auto value = QelStructuredDiff::csvDocument(text, label);
     if (!value)
         return std::unexpected(value.error().message);
     return std::move(*value);
@@ -130,6 +143,24 @@ void QelDiffModel::setIgnoreKeyOrder(bool ignore)
         scheduleCompute(true);
 }
 
+std::optional<QelDataFormat> QelDiffModel::detectedFormat(int side) const
+{
+    const QString &text = side == 0 ? m_original : m_modified;
+    auto &cached = m_detected[size_t(side == 0 ? 0 : 1)];
+    if (cached && sameText(cached->first, text))
+        return cached->second;
+    const QelDiffResult &compared = result();
+    const std::optional<QelDataFormat> found = side == 0 ? compared.originalFormat : compared.modifiedFormat;
+    if (found && sameText(side == 0 ? compared.sourceOriginal : compared.sourceModified, text)) {
+        cached.emplace(text, *found);
+        return found;
+    }
+    if (text.size() > detectAtOnceUnits)
+        return std::nullopt;
+    cached.emplace(text, QelDataFormat::detect(text));
+    return cached->second;
+}
+
 int QelDiffModel::viewMode() const
 {
     return structuredMode() ? 2 : m_layout;
@@ -173,8 +204,11 @@ void QelDiffModel::scheduleCompute(bool keepValue)
                                           inputs->ignoreCase, inputs->granularity);
         });
         if (inputs->compare != QelDiffCompare::text && !HostPlatform::isCancelled()) {
-            auto changes =
-                compareStructured(inputs->original, inputs->modified, inputs->ignoreKeyOrder, inputs->compare);
+            std::array<std::optional<QelDataFormat>, 2> formats;
+            auto changes = compareStructured(inputs->original, inputs->modified, inputs->ignoreKeyOrder,
+                                             inputs->compare, &formats);
+            result.originalFormat = formats[0];
+            result.modifiedFormat = formats[1];
             if (changes) {
                 result.structured = std::move(*changes);
             } else {
@@ -296,8 +330,10 @@ QString QelDiffModel::compareTitle() const
 {
     if (m_compareAs == QelDiffCompare::automatic && result().comparedAsText)
         return compareTitle(QelDiffCompare::text);
-    if (m_compareAs == QelDiffCompare::automatic && !m_original.isEmpty())
-        return QelDataFormat::detect(m_original).title();
+    if (m_compareAs == QelDiffCompare::automatic && !m_original.isEmpty()) {
+        if (const std::optional<QelDataFormat> format = detectedFormat(0))
+            return format->title();
+    }
     return compareTitle(m_compareAs);
 }
 
@@ -349,8 +385,10 @@ QelDiffModel::Status QelDiffModel::status() const
         QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
                        : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
                                                                         : QStringLiteral("Text");
-        if (r.comparedAsText && m_compareAs == QelDiffCompare::automatic)
-            text += QStringLiteral(" · not valid ") + QelDataFormat::detect(m_original).title();
+        if (r.comparedAsText && m_compareAs == QelDiffCompare::automatic) {
+            if (const std::optional<QelDataFormat> format = detectedFormat(0))
+                text += QStringLiteral(" · not valid ") + format->title();
+        }
         return {text, QelStatusTone::info,
                 {countedFact(r.changedLines, {}, QStringLiteral(" changed")),
                  countedFact(r.addedOnly, QStringLiteral("+"), QStringLiteral(" added")),
@@ -360,19 +398,22 @@ QelDiffModel::Status QelDiffModel::status() const
             {QString::number(r.unchanged) + (r.unchanged == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"))}};
 }
 
-std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructured(const QString &original,
-                                                                                   const QString &modified,
-                                                                                   bool ignoreKeyOrder,
-                                                                                   QelDiffCompare compare)
+std::expected<QList<QelDiffModel::Change>, QString>
+QelDiffModel::compareStructured(const QString &original, const QString &modified, bool ignoreKeyOrder,
+                                QelDiffCompare compare, std::array<std::optional<QelDataFormat>, 2> *formats)
 {
     using Side = std::expected<QelJSON, QString>;
+    std::array<std::optional<QelDataFormat>, 2> found;
     // Two long documents are read at the same time, the original on a thread of its own
     // under the caller's cancellation.
     std::optional<Side> before;
-    HostPlatform::BackgroundPiece early([&] { before = readSide(original, QStringLiteral("Original"), compare); },
-                                        original.size() > 1'000'000 && modified.size() > 1'000'000);
-    const Side after = readSide(modified, QStringLiteral("Changed"), compare);
+    HostPlatform::BackgroundPiece early(
+        [&] { before = readSide(original, QStringLiteral("Original"), compare, found[0]); },
+        original.size() > 1'000'000 && modified.size() > 1'000'000);
+    const Side after = readSide(modified, QStringLiteral("Changed"), compare, found[1]);
     early.wait();
+    if (formats)
+        *formats = found;
     if (!*before)
         return std::unexpected(before->error());
     if (!after)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -92,6 +93,10 @@ public:
             && !(m_compareAs == QelDiffCompare::automatic && result().comparedAsText);
     }
 
+    // The format detected in a side's text (0 the original): found at once in a short text;
+    // a long one is read by the comparison, so its format is none until that is published.
+    std::optional<QelDataFormat> detectedFormat(int side) const;
+
     // 0 side by side, 1 unified, 2 structured (compared as data).
     int viewMode() const;
     void setViewMode(int mode);
@@ -120,8 +125,10 @@ public:
     Status status() const;
 
     // The field changes of two documents read as `compare`; the failure names the side.
-    static std::expected<QList<Change>, QString> compareStructured(const QString &original, const QString &modified,
-                                                                   bool ignoreKeyOrder, QelDiffCompare compare);
+    // `formats`, when given, receives the formats detected in the two texts.
+    static std::expected<QList<Change>, QString>
+    compareStructured(const QString &original, const QString &modified, bool ignoreKeyOrder, QelDiffCompare compare,
+                      std::array<std::optional<QelDataFormat>, 2> *formats = nullptr);
 
 private:
     // The texts and options of one submission.
@@ -157,6 +164,8 @@ private:
     // else holds edits it in place instead of copying megabytes on every keystroke.
     std::shared_ptr<const Inputs> m_inputs;
     Work m_work;
+    // The last format detected in each side, with the text it was found in.
+    mutable std::array<std::optional<std::pair<QString, QelDataFormat>>, 2> m_detected;
 };
 
 } // namespace DesktopWorkspace

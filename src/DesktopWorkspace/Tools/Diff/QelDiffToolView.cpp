@@ -59,19 +59,10 @@ QKeySequence compareShortcut(QelDiffCompare compare)
 
 } // namespace
 
-QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+QelDiffToolView::QelDiffToolView(QelDiffModel &shared, QWidget *parent)
+    : QelDiffScreen(QStringLiteral("diff.screen"), shared, parent)
     , m_link(new QelDiffScrollLink(this))
-    , m_page(new QelToolPage(0, true, this))
-    , m_status(new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true))
 {
-    setObjectName(QStringLiteral("diff.screen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_page);
-    m_page->addToolbarItem(m_status);
-
     auto *body = new QelDiffSurface;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,8 +75,8 @@ QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
     content->setSpacing(0);
     const auto sideActions = [this](int side) {
         return QelDiffSidePane::Actions{
-            [this, side] { copyText(side == 0 ? m_model.original() : m_model.modified()); },
-            [this, side] { side == 0 ? m_model.setOriginal({}) : m_model.setModified({}); },
+            [this, side] { copyText(side == 0 ? model().original() : model().modified()); },
+            [this, side] { side == 0 ? model().setOriginal({}) : model().setModified({}); },
             [this, side] { pasteIntoSide(side); }, [this, side] { openFileIntoSide(side); }};
     };
     m_split = new QWidget(m_contentArea);
@@ -103,19 +94,20 @@ QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
     split->addWidget(m_changedPane, 1);
     m_unifiedPane = new QelDiffSidePane(
         QStringLiteral("Original → Changed"), QStringLiteral("diff.unified"), *m_link,
-        {[this] { copyText(m_model.result().unifiedText()); }, [this] { clearBoth(); }, {}, {}}, m_contentArea);
+        {[this] { copyText(model().result().unifiedText()); }, [this] { clearBoth(); }, {}, {}}, m_contentArea);
     content->addWidget(m_split, 1);
     content->addWidget(m_unifiedPane, 1);
     m_banner = new QelDiffIdenticalBanner(m_contentArea);
     m_contentArea->installEventFilter(this);
     column->addWidget(m_contentArea, 1);
 
-    m_changeList = new QelDiffChangeList([this](qsizetype index) { m_model.selectStructuredChange(index); }, body);
+    m_changeList = new QelDiffChangeList([this](qsizetype index) { model().selectStructuredChange(index); }, body);
     column->addWidget(m_changeList);
-    m_page->setContent(body);
+    // The two panes are the input and the result at once: one card instead of two.
+    setPageContent(body);
     // Behind the page: marks the first layout after each publication in a trace.
     auto *probe = new QelLayoutProbe(this);
-    probe->follow(&m_model.work());
+    probe->follow(&model().work());
     probe->lower();
 
     for (int side = 0; side < 2; ++side) {
@@ -123,18 +115,18 @@ QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
         editor->setPlaceholder(side == 0 ? QStringLiteral("Paste the original text…")
                                          : QStringLiteral("Paste the changed text…"));
         connect(editor, &QelDiffEditor::textEdited, this, [this, side](const QString &text) {
-            side == 0 ? m_model.setOriginal(text) : m_model.setModified(text);
+            side == 0 ? model().setOriginal(text) : model().setModified(text);
         });
     }
     m_unifiedPane->editor()->setEditable(false);
     m_unifiedPane->editor()->setPlaceholder(QStringLiteral("Paste text on both sides in Side by side"));
 
     installShortcuts();
-    connect(&m_model, &QelModel::changed, this, &QelDiffToolView::sync);
-    connect(&m_model.work(), &QelDiffModel::Work::valueChanged, this, [this] { ++m_resultRevision; });
-    connect(&m_model.work(), &QelDiffModel::Work::completedRevisionChanged, this, &QelDiffToolView::published);
-    m_seenRevision = m_model.work().completedRevision();
-    m_seenScrollRequest = m_model.scrollRequest();
+    connect(&model(), &QelModel::changed, this, &QelDiffToolView::sync);
+    connect(&model().work(), &QelDiffModel::Work::valueChanged, this, [this] { ++m_resultRevision; });
+    connect(&model().work(), &QelDiffModel::Work::completedRevisionChanged, this, &QelDiffToolView::published);
+    m_seenRevision = model().work().completedRevision();
+    m_seenScrollRequest = model().scrollRequest();
     sync();
 }
 
@@ -142,9 +134,7 @@ QelDiffToolView::~QelDiffToolView() = default;
 
 QWidget *QelDiffToolView::makeToolbar()
 {
-    auto *header = new QelCardHeader(QString(), 9, makeTrailing(), makeLeading());
-    header->setInput(false);
-    header->setRibbon(true);
+    QelCardHeader *header = makeRibbon(makeLeading(), makeTrailing());
     header->setHasShellSlot(true);
     return header;
 }
@@ -155,21 +145,21 @@ QWidget *QelDiffToolView::makeLeading()
     auto *row = new QHBoxLayout(leading);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_compareChip = new QelPopupChip(m_model.compareTitle(), QStringLiteral("filter_alt_off"), false);
+    m_compareChip = new QelPopupChip(model().compareTitle(), QStringLiteral("filter_alt_off"), false);
     m_compareChip->setObjectName(QStringLiteral("diff.compareAs"));
     buildCompareMenu();
     row->addWidget(m_compareChip);
     row->addWidget(new QelBarSeparator);
     m_layoutPicker = qelSegI({QStringLiteral("vertical_split"), QStringLiteral("view_agenda")},
-                             {QStringLiteral("Split"), QStringLiteral("Unified")}, m_model.layout(),
-                             [this](int index) { m_model.setLayout(index); });
+                             {QStringLiteral("Split"), QStringLiteral("Unified")}, model().layout(),
+                             [this](int index) { model().setLayout(index); });
     m_layoutPicker->setObjectName(QStringLiteral("diff.layout"));
     row->addWidget(m_layoutPicker);
     row->addWidget(new QelBarSeparator);
     m_granularityPicker = qelSegT({QStringLiteral("Line"), QStringLiteral("Word"), QStringLiteral("Char")},
-                                  int(m_model.granularity()),
+                                  int(model().granularity()),
                                   [this](int index) {
-                                      m_model.setGranularity(index == 0   ? QelDiffGranularity::line
+                                      model().setGranularity(index == 0   ? QelDiffGranularity::line
                                                              : index == 2 ? QelDiffGranularity::character
                                                                           : QelDiffGranularity::word);
                                   },
@@ -205,10 +195,10 @@ QWidget *QelDiffToolView::makeTrailing()
     m_swap->setObjectName(QStringLiteral("diff.swap"));
     m_wrap = new QelBarIcon(QStringLiteral("wrap"), QStringLiteral("Wrap lines"), QStringLiteral("Wrap"));
     m_wrap->setObjectName(QStringLiteral("diff.wrap"));
-    connect(m_previous, &QAbstractButton::clicked, this, [this] { m_model.moveChange(-1); });
-    connect(m_next, &QAbstractButton::clicked, this, [this] { m_model.moveChange(+1); });
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { model().moveChange(-1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { model().moveChange(+1); });
     connect(m_swap, &QAbstractButton::clicked, this, &QelDiffToolView::swapSides);
-    connect(m_wrap, &QAbstractButton::clicked, this, [this] { m_model.setWraps(!m_model.wraps()); });
+    connect(m_wrap, &QAbstractButton::clicked, this, [this] { model().setWraps(!model().wraps()); });
     m_navigationSeparator = new QelBarSeparator;
     row->addWidget(m_position);
     row->addWidget(m_previous);
@@ -232,7 +222,7 @@ void QelDiffToolView::buildCompareMenu()
         action->setShortcutContext(Qt::WidgetShortcut); // the screen's own shortcuts act
         connect(action, &QAction::toggled, this, [this, compare](bool on) {
             if (on)
-                m_model.setCompareAs(compare);
+                model().setCompareAs(compare);
             sync();
         });
     }
@@ -241,8 +231,8 @@ void QelDiffToolView::buildCompareMenu()
         QAction *action = menu->addAction(text);
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, [this, get, set](bool on) {
-            if (on != (m_model.*get)())
-                (m_model.*set)(on);
+            if (on != (model().*get)())
+                (model().*set)(on);
         });
     };
     option(QStringLiteral("Ignore whitespace"), &QelDiffModel::ignoreWhitespace, &QelDiffModel::setIgnoreWhitespace);
@@ -255,7 +245,7 @@ void QelDiffToolView::buildCompareMenu()
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, [this, granularity = granularities[i]](bool on) {
             if (on)
-                m_model.setGranularity(granularity);
+                model().setGranularity(granularity);
             sync();
         });
     }
@@ -280,34 +270,34 @@ void QelDiffToolView::installShortcuts()
     for (const QelDiffCompare compare : menuCompares) {
         auto *shortcut = new QShortcut(compareShortcut(compare), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, compare] { m_model.setCompareAs(compare); });
+        connect(shortcut, &QShortcut::activated, this, [this, compare] { model().setCompareAs(compare); });
     }
     auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up), this);
     auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), this);
     previous->setContext(Qt::WindowShortcut);
     next->setContext(Qt::WindowShortcut);
-    connect(previous, &QShortcut::activated, this, [this] { m_model.moveChange(-1); });
-    connect(next, &QShortcut::activated, this, [this] { m_model.moveChange(+1); });
+    connect(previous, &QShortcut::activated, this, [this] { model().moveChange(-1); });
+    connect(next, &QShortcut::activated, this, [this] { model().moveChange(+1); });
 }
 
 bool QelDiffToolView::hasInput() const
 {
-    return !m_model.original().isEmpty() || !m_model.modified().isEmpty();
+    return !model().original().isEmpty() || !model().modified().isEmpty();
 }
 
 bool QelDiffToolView::bothSidesFilled() const
 {
-    return !m_model.original().isEmpty() && !m_model.modified().isEmpty();
+    return !model().original().isEmpty() && !model().modified().isEmpty();
 }
 
 bool QelDiffToolView::showsIdentical() const
 {
-    if (!bothSidesFilled() || m_model.work().isWorking())
+    if (!bothSidesFilled() || model().work().isWorking())
         return false;
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     if (!result.isPublished())
         return false;
-    if (!m_model.comparesData())
+    if (!model().comparesData())
         return result.added == 0 && result.removed == 0;
     if (result.structuredError || !result.structured)
         return false;
@@ -316,23 +306,23 @@ bool QelDiffToolView::showsIdentical() const
 
 QelDiffPaneDecor QelDiffToolView::paneDecor(int side) const
 {
-    if (!bothSidesFilled() || !m_model.result().isPublished())
+    if (!bothSidesFilled() || !model().result().isPublished())
         return {};
-    return QelDiffPaneDecor::fromSide(side == 0 ? m_model.result().left : m_model.result().right, side == 0);
+    return QelDiffPaneDecor::fromSide(side == 0 ? model().result().left : model().result().right, side == 0);
 }
 
 std::optional<QelCodeLine::Kind> QelDiffToolView::syntax() const
 {
-    if (!m_model.comparesData())
+    if (!model().comparesData())
         return std::nullopt;
-    switch (m_model.compareAs()) {
+    switch (model().compareAs()) {
     case QelDiffCompare::text:
     case QelDiffCompare::csv:
         return std::nullopt;
     case QelDiffCompare::json:
         return QelCodeLine::Json{};
     case QelDiffCompare::automatic:
-        if (QelDataFormat::detect(m_model.original()) == QelDataFormat::json)
+        if (model().detectedFormat(0) == QelDataFormat::json)
             return QelCodeLine::Json{};
         return QelCodeLine::Code{};
     default:
@@ -342,108 +332,108 @@ std::optional<QelCodeLine::Kind> QelDiffToolView::syntax() const
 
 void QelDiffToolView::sync()
 {
-    const QelDiffModel::Status status = m_model.status();
+    const QelDiffModel::Status status = model().status();
     const auto color = status.tone == QelStatusTone::info ? QelChromeColors::currentAccent() : CraftelColor::tertiaryText;
-    m_status->setStatus(status.text, color, status.facts, status.tone);
+    statusLine()->setStatus(status.text, color, status.facts, status.tone);
 
-    m_compareChip->setTitle(m_model.compareTitle());
+    m_compareChip->setTitle(model().compareTitle());
     const QList<QAction *> actions = m_compareChip->menu()->actions();
     for (QAction *action : actions) {
         const QSignalBlocker blocker(action);
         for (const QelDiffCompare compare : menuCompares) {
             if (action->text() == QelDiffModel::compareTitle(compare))
-                action->setChecked(m_model.compareAs() == compare);
+                action->setChecked(model().compareAs() == compare);
         }
         if (action->text() == u"Ignore whitespace")
-            action->setChecked(m_model.ignoreWhitespace());
+            action->setChecked(model().ignoreWhitespace());
         else if (action->text() == u"Ignore case")
-            action->setChecked(m_model.ignoreCase());
+            action->setChecked(model().ignoreCase());
         else if (action->text() == u"Ignore key order") {
-            action->setChecked(m_model.ignoreKeyOrder());
-            action->setEnabled(m_model.comparesData());
+            action->setChecked(model().ignoreKeyOrder());
+            action->setEnabled(model().comparesData());
         } else if (action->text() == u"Whole line" || action->text() == u"Words" || action->text() == u"Characters") {
             const int index = action->text() == u"Whole line" ? 0 : action->text() == u"Words" ? 1 : 2;
-            action->setChecked(m_model.granularity() == granularities[index]);
+            action->setChecked(model().granularity() == granularities[index]);
         }
     }
-    m_layoutPicker->setSelected({m_model.layout()});
-    m_granularityPicker->setSelected({int(m_model.granularity())});
+    m_layoutPicker->setSelected({model().layout()});
+    m_granularityPicker->setSelected({int(model().granularity())});
 
     const bool input = hasInput();
-    const qsizetype changeCount = m_model.comparesData() ? m_model.structuredChanges().size()
-                                                                               : m_model.changeRanges().size();
-    m_position->setText(m_model.changePositionText());
+    const qsizetype changeCount = model().comparesData() ? model().structuredChanges().size()
+                                                                               : model().changeRanges().size();
+    m_position->setText(model().changePositionText());
     for (QWidget *item : {static_cast<QWidget *>(m_position), static_cast<QWidget *>(m_previous),
                           static_cast<QWidget *>(m_next), m_navigationSeparator})
         item->setVisible(input);
     m_previous->setDimmed(changeCount == 0);
     m_next->setDimmed(changeCount == 0);
     m_swap->setDimmed(!input);
-    m_wrap->setOn(m_model.wraps());
+    m_wrap->setOn(model().wraps());
 
     syncPanes();
 
     m_banner->setVisible(showsIdentical());
     placeBanner();
-    const bool structured = m_model.comparesData() && bothSidesFilled();
+    const bool structured = model().comparesData() && bothSidesFilled();
     m_changeList->setVisible(structured);
     if (structured)
-        m_changeList->show(m_model.structuredChanges(), m_model.result().structuredError, m_model.ignoreKeyOrder(),
-                           m_model.selection());
+        m_changeList->show(model().structuredChanges(), model().result().structuredError, model().ignoreKeyOrder(),
+                           model().selection());
 
-    if (m_model.scrollRequest() != m_seenScrollRequest) {
-        m_seenScrollRequest = m_model.scrollRequest();
+    if (model().scrollRequest() != m_seenScrollRequest) {
+        m_seenScrollRequest = model().scrollRequest();
         scrollRequested();
     }
 }
 
 void QelDiffToolView::syncPanes()
 {
-    const bool unified = m_model.layout() == 1;
+    const bool unified = model().layout() == 1;
     m_split->setVisible(!unified);
     m_unifiedPane->setVisible(unified);
     const std::optional<QelCodeLine::Kind> kind = syntax();
     for (int side = 0; side < 2; ++side) {
         QelDiffSidePane *sidePane = pane(side);
-        const QString &text = side == 0 ? m_model.original() : m_model.modified();
+        const QString &text = side == 0 ? model().original() : model().modified();
         sidePane->setEmpty(text.isEmpty());
         QelDiffEditor *editor = sidePane->editor();
         editor->setText(text);
         editor->setDecor(paneDecor(side));
         editor->setSyntax(kind);
-        editor->setWraps(m_model.wraps());
+        editor->setWraps(model().wraps());
     }
     m_unifiedPane->setEmpty(!hasInput());
     QelDiffEditor *editor = m_unifiedPane->editor();
     editor->setSyntax(kind);
-    editor->setWraps(m_model.wraps());
+    editor->setWraps(model().wraps());
     if (!unified)
         return;
-    if (bothSidesFilled() && m_model.result().isPublished()) {
+    if (bothSidesFilled() && model().result().isPublished()) {
         if (m_listedRevision != m_resultRevision) {
             m_listedRevision = m_resultRevision;
-            const QelDiffPaneDecor::Listing listing = QelDiffPaneDecor::unified(m_model.result().display);
+            const QelDiffPaneDecor::Listing listing = QelDiffPaneDecor::unified(model().result().display);
             editor->setText(listing.text);
             editor->setDecor(listing.decor);
         }
     } else {
         m_listedRevision = ~quint64(0);
-        editor->setText(m_model.original());
+        editor->setText(model().original());
         editor->setDecor({});
     }
 }
 
 void QelDiffToolView::published()
 {
-    if (m_model.work().completedRevision() == m_seenRevision)
+    if (model().work().completedRevision() == m_seenRevision)
         return;
-    m_seenRevision = m_model.work().completedRevision();
-    m_model.resetNavigation();
+    m_seenRevision = model().work().completedRevision();
+    model().resetNavigation();
 }
 
 void QelDiffToolView::scrollRequested()
 {
-    if (const std::optional<qsizetype> row = m_model.scrollTarget())
+    if (const std::optional<qsizetype> row = model().scrollTarget())
         m_link->reveal(*row);
 }
 
@@ -463,27 +453,6 @@ bool QelDiffToolView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void QelDiffToolView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_model.work().needsSubmission())
-        m_model.scheduleCompute(false);
-}
-
-void QelDiffToolView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_model.work().cancel();
-}
-
-void QelDiffToolView::swapSides()
-{
-    const QString changed = m_model.modified();
-    const QString original = m_model.original();
-    m_model.setOriginal(changed);
-    m_model.setModified(original);
-}
-
 void QelDiffToolView::copyText(const QString &text)
 {
     if (!text.isEmpty())
@@ -499,14 +468,14 @@ void QelDiffToolView::pasteIntoSide(int side)
         QelInputNotice::shared().setMessage(refusal);
         return;
     }
-    side == 0 ? m_model.setOriginal(*text) : m_model.setModified(*text);
+    side == 0 ? model().setOriginal(*text) : model().setModified(*text);
 }
 
 // Outside the shell the screen opens the file itself; a file it cannot take is refused with
 // the shell's own sentences rather than dropped without a word.
 void QelDiffToolView::openFileIntoSide(int side)
 {
-    m_model.setPendingSide(side);
+    model().setPendingSide(side);
     if (const auto openFile = QelEnvironment::find<QelOpenFileIntoToolKey>(this)) {
         openFile();
         return;
@@ -514,7 +483,7 @@ void QelDiffToolView::openFileIntoSide(int side)
     QFileDialog dialog(window());
     dialog.setFileMode(QFileDialog::ExistingFile);
     const auto refuse = [this](const char *message) {
-        m_model.setPendingSide(std::nullopt);
+        model().setPendingSide(std::nullopt);
         if (message)
             QelInputNotice::shared().setMessage(QString::fromLatin1(message));
     };
@@ -531,13 +500,13 @@ void QelDiffToolView::openFileIntoSide(int side)
     const std::optional<QelFileContents> contents = QelFileContents::fromBytes(bytes);
     if (!contents || contents->kind() != QelFileContents::Kind::text)
         return refuse(QelInputNotice::fileNotTextMessage);
-    m_model.receiveText(contents->string());
+    model().receiveText(contents->string());
 }
 
 void QelDiffToolView::clearBoth()
 {
-    m_model.setOriginal({});
-    m_model.setModified({});
+    model().setOriginal({});
+    model().setModified({});
 }
 
 } // namespace DesktopWorkspace

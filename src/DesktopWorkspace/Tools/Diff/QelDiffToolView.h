@@ -2,8 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffPaneDecor.h"
-
-#include <QWidget>
+#include "DesktopWorkspace/Tools/Diff/QelDiffScreen.h"
 
 #include <optional>
 
@@ -14,23 +13,20 @@ class QMenu;
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelCardHeader;
 class QelDiffChangeList;
 class QelDiffIdenticalBanner;
-class QelDiffModel;
 class QelDiffScrollLink;
 class QelDiffSidePane;
 class QelPopupChip;
 class QelSegmented;
 class QelStatus;
-class QelToolPage;
 
 // The Text Diff screen: the compare menu, layout and granularity pickers and change navigation
 // over two side-by-side panes or one unified listing, the "No differences" banner and, when the
 // texts are compared as data, the list of field changes. Everything it shows or edits lives in
 // the workspace's one QelDiffModel; its keys (Ctrl+Shift+1…6, Ctrl+Alt+Up/Down) work while it
 // is shown.
-class QelDiffToolView : public QWidget
+class QelDiffToolView : public QelDiffScreen
 {
     Q_OBJECT
 
@@ -38,10 +34,8 @@ public:
     explicit QelDiffToolView(QelDiffModel &model, QWidget *parent = nullptr);
     ~QelDiffToolView() override;
 
-    QelDiffModel &model() const { return m_model; }
     QelDiffScrollLink &link() const { return *m_link; }
-    QelToolPage *page() const { return m_page; }
-    QelStatus *statusLine() const { return m_status; }
+    QelStatus *statusLine() const { return status(); }
     QelPopupChip *compareChip() const { return m_compareChip; }
     QMenu *compareMenu() const;
     QAction *menuAction(const QString &text) const;
@@ -57,14 +51,11 @@ public:
     QelDiffPaneDecor paneDecor(int side) const;
     std::optional<QelCodeLine::Kind> syntax() const;
 
-    void swapSides();
     void pasteIntoSide(int side);
     void openFileIntoSide(int side);
     void clearBoth();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -80,10 +71,7 @@ private:
     void published();
     void scrollRequested();
 
-    QelDiffModel &m_model;
     QelDiffScrollLink *m_link;
-    QelToolPage *m_page;
-    QelStatus *m_status;
     QelPopupChip *m_compareChip = nullptr;
     QelSegmented *m_layoutPicker = nullptr;
     QelSegmented *m_granularityPicker = nullptr;

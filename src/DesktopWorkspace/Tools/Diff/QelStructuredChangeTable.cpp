@@ -26,7 +26,7 @@ QelTableText kindCell(Kind kind)
 
 QelTableText valueCell(const std::optional<QelJSON> &value)
 {
-    QelTableText cell{QelStructuredDiffMarks::valueText(value), true};
+    QelTableText cell{QelStructuredDiffMarks::shownValueText(value), true};
     cell.color = value ? CraftelColor::primaryText : CraftelColor::captionText;
     return cell;
 }
@@ -86,8 +86,8 @@ void QelStructuredChangeTable::refilter()
             continue;
         shown.append(i);
         rows.append(QelTableRow{int(i),
-                                {QString(), change.path, QelStructuredDiffMarks::valueText(change.oldValue),
-                                 QelStructuredDiffMarks::valueText(change.newValue)}});
+                                {QString(), change.path, QelStructuredDiffMarks::shownValueText(change.oldValue),
+                                 QelStructuredDiffMarks::shownValueText(change.newValue)}});
     }
     const bool countChanged = shown.size() != m_shown.size() || !m_counted;
     m_shown = std::move(shown);

@@ -177,6 +177,57 @@ QString valueText(const std::optional<QelJSON> &value)
     return value ? value->toJSONText() : QStringLiteral("—");
 }
 
+namespace {
+
+// Appends `value` as compact JSON while `output` is shorter than `limit`; false once cut.
+bool appendShown(const QelJSON &value, QString &output, qsizetype limit)
+{
+    if (output.size() >= limit)
+        return false;
+    if (value.isArray() || value.isObject()) {
+        output += value.isArray() ? u'[' : u'{';
+        bool first = true;
+        const auto next = [&] {
+            if (!first)
+                output += u',';
+            first = false;
+            return output.size() < limit;
+        };
+        if (value.isArray()) {
+            for (const QelJSON &item : value.items()) {
+                if (!next() || !appendShown(item, output, limit))
+                    return false;
+            }
+        } else {
+            for (const QelJSON::Member &member : value.members()) {
+                if (!next())
+                    return false;
+                output += QelJSON::quote(member.key.view()) + u':';
+                if (!appendShown(member.value, output, limit))
+                    return false;
+            }
+        }
+        output += value.isArray() ? u']' : u'}';
+        return true;
+    }
+    output += value.toJSONText();
+    return true;
+}
+
+} // namespace
+
+QString shownValueText(const std::optional<QelJSON> &value, qsizetype limit)
+{
+    if (!value)
+        return valueText(value);
+    QString text;
+    if (!appendShown(*value, text, limit) || text.size() > limit) {
+        text.truncate(limit);
+        text += u'…';
+    }
+    return text;
+}
+
 QString searchText(const Change &change)
 {
     QString text = change.path;

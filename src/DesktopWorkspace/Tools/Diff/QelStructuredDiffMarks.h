@@ -63,8 +63,13 @@ ErrorPlace errorLocation(const QString &message);
 
 // What the change table's find bar matches: the path, then the old and new values' JSON.
 QString searchText(const QelStructuredDiff::Change &change);
+// The most of a value a table cell shows.
+inline constexpr qsizetype shownValueLimit = 2000;
 // A value as the table shows it: compact JSON, "—" when absent.
 QString valueText(const std::optional<QelJSON> &value);
+// The same cut after about `limit` units with "…": what a table cell can show of a value of
+// megabytes, written without writing the rest.
+QString shownValueText(const std::optional<QelJSON> &value, qsizetype limit = shownValueLimit);
 // The change table's badge word: "ADDED", "REMOVED" or "CHANGED".
 QString kindText(QelStructuredDiff::Kind kind);
 // The change table as text, for Copy Output and Save Output: its header, then one line per

@@ -5,14 +5,16 @@
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffIdenticalBanner.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
@@ -78,25 +80,25 @@ QelStructuredDiffView::SideMarks computeMarks(const QString &original, const QSt
             QelStructuredDiffMarks::sourceMarks(modified, changes, false)};
 }
 
-// The same for long texts, with their formats, one side read beside the other.
-template<typename Found>
-Found findInParallel(const QString &original, const QString &modified, const QList<QelStructuredDiff::Change> &changes)
+// The same for long texts, one side read beside the other; a side whose format is not known
+// yet has it detected here.
+QelStructuredDiffView::SideMarks findInParallel(const std::array<QString, 2> &texts,
+                                                const std::array<std::optional<QelDataFormat>, 2> &formats,
+                                                const QList<QelStructuredDiff::Change> &changes)
 {
-    const auto side = [&changes](const QString &text, bool isOriginal) {
-        const QelDataFormat format = QelDataFormat::detect(text);
-        return std::pair{QelStructuredDiffMarks::sourceMarks(text, QelStructuredDiffMarks::pathLines(text, format),
-                                                             changes, isOriginal),
-                         format};
+    const auto side = [&](size_t index) {
+        const QString &text = texts[index];
+        const QelDataFormat format = formats[index].value_or(QelDataFormat::detect(text));
+        return QelStructuredDiffMarks::sourceMarks(text, QelStructuredDiffMarks::pathLines(text, format), changes,
+                                                   index == 0);
     };
     // A thread of its own, not the pool: a pool task waited for may run on this thread,
     // and one cancelled there would come back wrapped rather than as Cancelled.
-    std::optional<std::pair<Marks, QelDataFormat>> leftDone;
-    HostPlatform::BackgroundPiece left([&] { leftDone.emplace(side(original, true)); });
-    auto right = side(modified, false);
+    std::optional<Marks> leftDone;
+    HostPlatform::BackgroundPiece left([&] { leftDone.emplace(side(0)); });
+    Marks right = side(1);
     left.wait();
-    return Found{{std::move(leftDone->first), std::move(right.first)},
-                 {original, modified},
-                 {leftDone->second, right.second}};
+    return {std::move(*leftDone), std::move(right)};
 }
 
 DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour colour)
@@ -113,18 +115,9 @@ DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour
 
 } // namespace
 
-QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_page(new QelToolPage(0, true, this))
-    , m_status(new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true))
+QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &shared, QWidget *parent)
+    : QelDiffScreen(QStringLiteral("structuredDiff.screen"), shared, parent)
 {
-    setObjectName(QStringLiteral("structuredDiff.screen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_page);
-    m_page->addToolbarItem(m_status);
-
     m_card = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
     m_card->setHeader(makeRibbon());
     auto *body = new QelDiffSurface;
@@ -148,18 +141,14 @@ QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *paren
     m_resultLayout->setSpacing(0);
     column->addWidget(m_resultArea);
     m_card->setContent(body);
-    m_page->setContent(m_card);
+    // The result lies under the two input cards, not beside them: one card of its own.
+    setPageContent(m_card);
 
-    connect(&m_model, &QelModel::changed, this, &QelStructuredDiffView::sync);
-    connect(&m_model.work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
-    connect(&m_model.work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
-    connect(&m_marks, &QelLatestWork<Found>::valueChanged, this, [this] {
-        const Found &found = m_marks.value();
-        for (int side = 0; side < 2; ++side) {
-            if (!found.texts[size_t(side)].isNull())
-                m_detected[size_t(side)].emplace(found.texts[size_t(side)], found.formats[size_t(side)]);
-        }
-        m_shownMarks = found.marks;
+    connect(&model(), &QelModel::changed, this, &QelStructuredDiffView::sync);
+    connect(&model().work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
+    connect(&model().work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
+    connect(&m_marks, &QelLatestWork<SideMarks>::valueChanged, this, [this] {
+        m_shownMarks = m_marks.value();
         sync();
     });
     sync();
@@ -180,7 +169,7 @@ QWidget *QelStructuredDiffView::makeRibbon()
     row->addWidget(m_chip);
     row->addWidget(new QelBarSeparator);
     m_view = qelSegI({QStringLiteral("vertical_split"), QStringLiteral("difference")},
-                     {QStringLiteral("Split"), QStringLiteral("Changes")}, m_model.inputOpen() ? 0 : 1,
+                     {QStringLiteral("Split"), QStringLiteral("Changes")}, model().inputOpen() ? 0 : 1,
                      [this](int index) { setView(index); });
     m_view->setObjectName(QStringLiteral("structuredDiff.view"));
     row->addWidget(m_view);
@@ -188,10 +177,7 @@ QWidget *QelStructuredDiffView::makeRibbon()
     m_swap = new QelBarIcon(QStringLiteral("swap_horiz"), QStringLiteral("Swap sides"), QStringLiteral("Swap"));
     m_swap->setObjectName(QStringLiteral("structuredDiff.swap"));
     connect(m_swap, &QAbstractButton::clicked, this, &QelStructuredDiffView::swapSides);
-    auto *header = new QelCardHeader(QString(), 9, m_swap, leading);
-    header->setInput(false);
-    header->setRibbon(true);
-    return header;
+    return QelDiffScreen::makeRibbon(leading, m_swap);
 }
 
 QWidget *QelStructuredDiffView::makeInputCard(int side)
@@ -208,13 +194,13 @@ QWidget *QelStructuredDiffView::makeInputCard(int side)
     auto *editor = new QelTextArea(options);
     m_editors[size_t(side)] = editor;
     const auto store = [this, side](const QString &text) {
-        side == 0 ? m_model.setOriginal(text) : m_model.setModified(text);
+        side == 0 ? model().setOriginal(text) : model().setModified(text);
     };
     m_large[size_t(side)] = new QelLargeTextInput(editor, store);
     connect(editor, &QelTextArea::textChanged, this, [this, side, store](const QString &text) {
         if (m_large[size_t(side)]->isShowing() || m_large[size_t(side)]->isPreviewing())
             return;
-        if (text != sideText(m_model, side))
+        if (text != sideText(model(), side))
             store(text);
     });
     auto *host = new QWidget;
@@ -230,33 +216,21 @@ QWidget *QelStructuredDiffView::makeInputCard(int side)
 
 bool QelStructuredDiffView::bothEmpty() const
 {
-    return m_model.original().isEmpty() && m_model.modified().isEmpty();
+    return model().original().isEmpty() && model().modified().isEmpty();
 }
 
 std::optional<QString> QelStructuredDiffView::error() const
 {
-    return m_model.result().structuredError;
+    return model().result().structuredError;
 }
 
 QString QelStructuredDiffView::formatTitle(int side, const QString &empty) const
 {
-    const QString &text = sideText(m_model, side);
+    const QString &text = sideText(model(), side);
     if (text.isEmpty())
         return empty;
-    const std::optional<QelDataFormat> format = detected(side);
+    const std::optional<QelDataFormat> format = model().detectedFormat(side);
     return format ? format->title() : QStringLiteral("…");
-}
-
-std::optional<QelDataFormat> QelStructuredDiffView::detected(int side) const
-{
-    auto &cached = m_detected[size_t(side)];
-    const QString &text = sideText(m_model, side);
-    if (cached && sameText(cached->first, text))
-        return cached->second;
-    if (text.size() > backgroundMarksBytes)
-        return std::nullopt;
-    cached.emplace(text, QelDataFormat::detect(text));
-    return cached->second;
 }
 
 QString QelStructuredDiffView::formatsTitle() const
@@ -284,7 +258,7 @@ QelStructuredDiffView::Status QelStructuredDiffView::status() const
         const qsizetype colon = failure->indexOf(u':');
         return {colon < 0 ? *failure : failure->first(colon), Colour::red, {}, std::nullopt};
     }
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     if (result.pairs.isEmpty() && result.unified.isEmpty() && !result.structured)
         return {QStringLiteral("Comparing…"), Colour::secondary, {}, std::nullopt};
     const QList<QelStructuredDiff::Change> changes = result.structured.value_or(QList<QelStructuredDiff::Change>{});
@@ -294,7 +268,7 @@ QelStructuredDiffView::Status QelStructuredDiffView::status() const
     const qsizetype n = changes.size();
     Status status{QString::number(n) + (n == 1 ? QStringLiteral(" change") : QStringLiteral(" changes")),
                   Colour::secondary, {}, QelStatusTone::info};
-    if (m_model.inputOpen()) {
+    if (model().inputOpen()) {
         status.facts = {QStringLiteral("Compared by value · key order and format ignored")};
     } else {
         const auto count = [&changes](QelStructuredDiff::Kind kind) {
@@ -313,47 +287,39 @@ QelStructuredDiffView::Area QelStructuredDiffView::area() const
         return Area::empty;
     if (error())
         return Area::failure;
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     const bool emptyResult = result.pairs.isEmpty() && result.unified.isEmpty() && !result.structured;
-    if (emptyResult && m_model.work().isWorking())
+    if (emptyResult && model().work().isWorking())
         return Area::progress;
     if (result.structured && !result.structured->isEmpty())
         return Area::table;
-    return m_model.inputOpen() ? Area::none : Area::badge;
+    return model().inputOpen() ? Area::none : Area::badge;
 }
 
 bool QelStructuredDiffView::showsSameData() const
 {
-    const QelDiffResult &result = m_model.result();
+    const QelDiffResult &result = model().result();
     return !error() && !bothEmpty() && result.structured && result.structured->isEmpty();
-}
-
-void QelStructuredDiffView::swapSides()
-{
-    const QString original = m_model.original();
-    const QString modified = m_model.modified();
-    m_model.setOriginal(modified);
-    m_model.setModified(original);
 }
 
 void QelStructuredDiffView::setView(int index)
 {
-    m_model.setInputOpen(index == 0);
+    model().setInputOpen(index == 0);
 }
 
 void QelStructuredDiffView::sync()
 {
     const Status now = status();
-    m_status->setStatus(now.text, colourOf(now.colour), now.facts, now.tone);
+    statusLine()->setStatus(now.text, colourOf(now.colour), now.facts, now.tone);
     m_chip->setTitle(formatsTitle());
-    m_view->setSelected({m_model.inputOpen() ? 0 : 1});
+    m_view->setSelected({model().inputOpen() ? 0 : 1});
     m_swap->setDimmed(bothEmpty());
     for (int side = 0; side < 2; ++side) {
-        const QString &text = sideText(m_model, side);
+        const QString &text = sideText(model(), side);
         const QString title = side == 0 ? QStringLiteral("Original") : QStringLiteral("Changed");
         m_headers[size_t(side)]->setTitle(text.isEmpty() ? title : title + QStringLiteral(" · ") + formatTitle(side, {}));
     }
-    m_inputs->setVisible(m_model.inputOpen());
+    m_inputs->setVisible(model().inputOpen());
     syncEditors();
     updateMarks();
     syncResultArea();
@@ -363,7 +329,7 @@ void QelStructuredDiffView::sync()
 void QelStructuredDiffView::syncEditors()
 {
     for (int side = 0; side < 2; ++side) {
-        const QString &text = sideText(m_model, side);
+        const QString &text = sideText(model(), side);
         QelTextArea *editor = m_editors[size_t(side)];
         if (QelLargeTextPreview::isLarge(text) || m_large[size_t(side)]->isPreviewing()) {
             if (!m_previewed[size_t(side)] || !sameText(*m_previewed[size_t(side)], text)) {
@@ -380,10 +346,10 @@ void QelStructuredDiffView::syncEditors()
 
 void QelStructuredDiffView::updateMarks()
 {
-    const QString &original = m_model.original();
-    const QString &modified = m_model.modified();
+    const QString &original = model().original();
+    const QString &modified = model().modified();
     const QList<QelStructuredDiff::Change> changes =
-        m_model.result().structured.value_or(QList<QelStructuredDiff::Change>{});
+        model().result().structured.value_or(QList<QelStructuredDiff::Change>{});
     if (m_marked && sameText(m_markedTexts[0], original) && sameText(m_markedTexts[1], modified)
         && m_markedChanges == changes) {
         applyMarks();
@@ -406,7 +372,10 @@ void QelStructuredDiffView::updateMarks()
     // show the marks once found.
     m_shownMarks = {};
     applyMarks();
-    m_marks.submit(true, [original, modified, changes] { return findInParallel<Found>(original, modified, changes); });
+    m_marks.submit(true, [texts = std::array{original, modified},
+                          formats = std::array{model().detectedFormat(0), model().detectedFormat(1)}, changes] {
+        return findInParallel(texts, formats, changes);
+    });
 }
 
 void QelStructuredDiffView::applyMarks()
@@ -417,12 +386,23 @@ void QelStructuredDiffView::applyMarks()
     for (int side = 0; side < 2; ++side) {
         const Side me = side == 0 ? Side::original : Side::changed;
         const bool errorHere = place.side == me;
+        // The header of the side the failure is not about shows no input issue.
+        QelCardHeader *header = m_headers[size_t(side)];
+        const bool issueElsewhere = failure && place.side != Side::none && !errorHere;
+        if (issueElsewhere != QelEnvironment::isSetOn<QelInputIssueKey>(header)) {
+            if (issueElsewhere)
+                QelEnvironment::set<QelInputIssueKey>(header, nullptr);
+            else
+                QelEnvironment::unset<QelInputIssueKey>(header);
+            header->refresh();
+        }
         QelTextArea *editor = m_editors[size_t(side)];
         const Marks &marks = m_shownMarks[size_t(side)];
         QelLineTints tints = errorHere ? QelLineTints{{place.line - 1, QelLineTint::error}} : marks.tints;
         applyLineTints(tints, *editor->textView());
         // Past 200,000 units the colouring stops anyway: an unknown format only loses nothing.
-        auto colour = QelStructuredDiffMarks::highlighter(detected(side).value_or(QelDataFormat::logfmt), marks.highlights);
+        auto colour = QelStructuredDiffMarks::highlighter(model().detectedFormat(side).value_or(QelDataFormat::logfmt),
+                                                          marks.highlights);
         // A preview shows only the beginning of a long text: marks past it are left out. A long
         // text is coloured on the pool.
         editor->setHighlight(
@@ -446,7 +426,7 @@ void QelStructuredDiffView::applyMarks()
 void QelStructuredDiffView::syncResultArea()
 {
     const Area now = area();
-    const bool split = m_model.inputOpen();
+    const bool split = model().inputOpen();
     const std::optional<QString> failure = now == Area::failure ? error() : std::nullopt;
     if (m_shownArea != now || m_shownFailure != failure) {
         delete m_areaContent;
@@ -494,7 +474,7 @@ void QelStructuredDiffView::syncResultArea()
         m_shownFailure = failure;
     }
     if (m_table)
-        m_table->setChanges(*m_model.result().structured);
+        m_table->setChanges(*model().result().structured);
     m_resultArea->setVisible(m_areaContent != nullptr);
     auto *column = static_cast<QVBoxLayout *>(m_resultArea->parentWidget()->layout());
     column->setStretchFactor(m_resultArea, split ? 0 : 1);
@@ -512,7 +492,7 @@ void QelStructuredDiffView::syncResultArea()
 
 void QelStructuredDiffView::placeBadge()
 {
-    const bool shown = m_model.inputOpen() && showsSameData();
+    const bool shown = model().inputOpen() && showsSameData();
     m_badge->setVisible(shown);
     if (!shown)
         return;
@@ -543,22 +523,17 @@ bool QelStructuredDiffView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void QelStructuredDiffView::showEvent(QShowEvent *event)
+// The text diff may have left the model comparing as text; this screen compares as data.
+void QelStructuredDiffView::entering()
 {
-    QWidget::showEvent(event);
-    // The text diff may have left the model comparing as text; this screen compares as data.
-    if (m_model.viewMode() != 2 && m_model.compareAs() == QelDiffCompare::text)
-        m_model.setCompareAs(QelDiffCompare::automatic);
-    if (m_model.work().needsSubmission())
-        m_model.scheduleCompute(false);
-    sync();
+    if (model().viewMode() != 2 && model().compareAs() == QelDiffCompare::text)
+        model().setCompareAs(QelDiffCompare::automatic);
 }
 
-void QelStructuredDiffView::hideEvent(QHideEvent *event)
+void QelStructuredDiffView::showEvent(QShowEvent *event)
 {
-    QWidget::hideEvent(event);
-    // A comparison cut short here is owed, and made up when the screen is shown again.
-    m_model.work().cancel();
+    QelDiffScreen::showEvent(event);
+    sync();
 }
 
 } // namespace DesktopWorkspace

@@ -2,10 +2,10 @@
 
 #include "DesktopWorkspace/InputRepair/QelStatusTone.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffScreen.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 
@@ -18,7 +18,6 @@ namespace DesktopWorkspace {
 class QelBarIcon;
 class QelCardHeader;
 class QelDiffIdenticalBanner;
-class QelDiffModel;
 class QelLargeTextInput;
 class QelPaneCard;
 class QelPopupChip;
@@ -26,14 +25,13 @@ class QelSegmented;
 class QelStatus;
 class QelStructuredChangeTable;
 class QelTextArea;
-class QelToolPage;
 
 // The Structured Diff screen: two documents in JSON, YAML, TOML or XML (each side read in its
 // own format) compared by value in the shared diff model, with the detected formats, swap,
 // the Split and Changes views, the change table and, in both editors, the lines and values
 // that changed. It keeps nothing of its own: the texts, the view and the comparison mode live
 // in the model and survive leaving the tool.
-class QelStructuredDiffView : public QWidget
+class QelStructuredDiffView : public QelDiffScreen
 {
     Q_OBJECT
 
@@ -57,7 +55,7 @@ public:
     explicit QelStructuredDiffView(QelDiffModel &model, QWidget *parent = nullptr);
     ~QelStructuredDiffView() override;
 
-    QelDiffModel &model() const { return m_model; }
+    // What the status line shows (the frame's status() is the line itself: statusLine()).
     Status status() const;
     Area area() const;
     // "JSON ↔ Any".
@@ -67,7 +65,7 @@ public:
     const SideMarks &marks() const { return m_shownMarks; }
     bool showsSameData() const;
 
-    QelStatus *statusLine() const { return m_status; }
+    QelStatus *statusLine() const { return QelToolScreen::status(); }
     QelPopupChip *formatsChip() const { return m_chip; }
     QelSegmented *viewSwitch() const { return m_view; }
     QelBarIcon *swapButton() const { return m_swap; }
@@ -80,12 +78,11 @@ public:
     QWidget *inputCards() const { return m_inputs; }
     QelPaneCard *card() const { return m_card; }
 
-    void swapSides();
     void setView(int index);
 
 protected:
+    void entering() override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -99,15 +96,8 @@ private:
     void applyMarks();
     void placeBadge();
     std::optional<QString> error() const;
-    // The side's detected format, found again only when its text changed: a long text takes
-    // a full read to detect, so its format comes with its marks from the background; none
-    // until then.
-    std::optional<QelDataFormat> detected(int side) const;
     bool bothEmpty() const;
 
-    QelDiffModel &m_model;
-    QelToolPage *m_page;
-    QelStatus *m_status;
     QelPaneCard *m_card = nullptr;
     QelPopupChip *m_chip = nullptr;
     QelSegmented *m_view = nullptr;
@@ -128,19 +118,12 @@ private:
     std::optional<QString> m_shownFailure;
     QelStructuredChangeTable *m_table = nullptr;
     // Marks of long texts are found here, off the main thread.
-    struct Found
-    {
-        SideMarks marks;
-        std::array<QString, 2> texts;
-        std::array<QelDataFormat, 2> formats{QelDataFormat::json, QelDataFormat::json};
-    };
-    QelLatestWork<Found> m_marks;
+    QelLatestWork<SideMarks> m_marks;
     SideMarks m_shownMarks;
     // What the shown marks were made from: the texts and the change list.
     QString m_markedTexts[2];
     QList<QelStructuredDiff::Change> m_markedChanges;
     bool m_marked = false;
-    mutable std::array<std::optional<std::pair<QString, QelDataFormat>>, 2> m_detected;
 };
 
 } // namespace DesktopWorkspace

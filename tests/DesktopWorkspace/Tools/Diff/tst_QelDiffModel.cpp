@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(model.status().tone, QelStatusTone::none);
         QCOMPARE(model.viewMode(), 0);
         QCOMPARE(model.changePositionText(), QStringLiteral("No changes"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n"));
+        QCOMPARE(model.outputText(), QStringLiteral("--- a/original\n+++ b/original\n"));
     }
 
     void receiveTextFillsTheSides()
@@ -201,7 +201,7 @@ private Q_SLOTS:
         model.setModified(a);
         QVERIFY(settle(model));
         QCOMPARE(model.result().sourceOriginal, QStringLiteral("B"));
-        QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n@@ -1 +1 @@\n-B\n"
+        QCOMPARE(model.outputText(), QStringLiteral("--- a/original\n+++ b/original\n@@ -1 +1 @@\n-B\n"
                                                     "\\ No newline at end of file\n+A\n\\ No newline at end of file\n"));
     }
 

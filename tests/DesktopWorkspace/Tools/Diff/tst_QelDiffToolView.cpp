@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffChangeList.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffEditor.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffIdenticalBanner.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -35,6 +37,18 @@ bool settle(QelDiffModel &model)
 {
     return QTest::qWaitFor([&] { return !model.work().isWorking(); }, 10'000);
 }
+
+// A screen over a fresh model, shown in a window.
+struct Shown
+{
+    QelDiffModel model;
+    QelDiffToolView screen{model};
+    Shown()
+    {
+        screen.resize(1000, 700);
+        screen.show();
+    }
+};
 
 } // namespace
 
@@ -195,6 +209,32 @@ private Q_SLOTS:
         model.setModified(QStringLiteral("other"));
         QVERIFY(settle(model));
         QVERIFY(screen.banner()->isHidden());
+    }
+
+    // Compared as data, the list under the panes holds one row per field change; a click
+    // selects the change, and a value of megabytes shows only its beginning.
+    void changeListRowsAndSelection()
+    {
+        Shown shown;
+        QelDiffModel &model = shown.model;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.screen));
+        model.setCompareAs(QelDiffCompare::json);
+        const QString big = QStringLiteral("\"") + QString(300'000, u'x') + QStringLiteral("\"");
+        model.setOriginal(QStringLiteral(R"({"a": 1, "b": "x", "c": %1})").arg(big));
+        model.setModified(QStringLiteral(R"({"a": 2, "c": "short", "d": true})"));
+        QVERIFY(settle(model));
+        QelDiffChangeList *list = shown.screen.changeList();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->title()->text(), QStringLiteral("4 changes"));
+        QAbstractItemModel *rows = list->rows()->model();
+        QCOMPARE(rows->rowCount(), 4);
+        QCOMPARE(rows->index(0, 1).data().toString(), QStringLiteral("$.a"));
+        QCOMPARE(rows->index(0, 2).data().toString(), QStringLiteral("1 → 2"));
+        const QString cut = rows->index(2, 2).data().toString();
+        QVERIFY(cut.size() < 5'000);
+        QVERIFY(cut.endsWith(QStringLiteral("\"short\"")));
+        list->rows()->setCurrentIndex(rows->index(3, 0));
+        QCOMPARE(model.selection(), std::optional<qsizetype>(3));
     }
 
     void editsReachTheModelAndKeepUndo()

@@ -1,7 +1,10 @@
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -163,9 +166,18 @@ private Q_SLOTS:
     {
         QFETCH(int, side);
         Screen s;
+        QelInputIssue issue;
+        QelEnvironment::set<QelInputIssueKey>(&s.view, &issue);
+        // As the shell does, the issue is there before the screen shows.
+        s.view.hide();
+        s.view.show();
         const QString bad = QStringLiteral("{\n  \"a\": 1,\n  \"b\": }");
         const QString good = QStringLiteral(R"({"a": 1})");
         side == 0 ? s.fill(bad, good) : s.fill(good, bad);
+        issue.setText(s.model.result().structuredError);
+        // Only the header of the side at fault shows the input issue.
+        QTRY_VERIFY(s.view.cardHeader(side)->issueBadge()->textLabel()->isVisible());
+        QVERIFY(!s.view.cardHeader(1 - side)->issueBadge()->textLabel()->isVisible());
         const View::Status status = s.view.status();
         QCOMPARE(status.colour, Colour::red);
         // Broken JSON reads as YAML to the detector; the message names the side either way.
