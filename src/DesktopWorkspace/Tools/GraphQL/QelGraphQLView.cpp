@@ -38,6 +38,8 @@ namespace {
 using namespace QelGraphQLDocument;
 
 constexpr ToolKind tool = ToolKind::graphql;
+// More of the variables placeholder than the editor's few lines show in the widest window.
+constexpr qsizetype visiblePlaceholder = 4'000;
 
 QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 {
@@ -341,7 +343,10 @@ void QelGraphQLView::showQuery(const Summary &summary)
         shown.append(key + QStringLiteral(": ") + value);
 
     m_variablesSection->setVisible(!summary.variables.isEmpty() || !m_secondary.isEmpty());
-    m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary));
+    // The editor is at most 120 points tall: a document of thousands of variables gives a
+    // placeholder of megabytes, which laid out whole held the main thread for a tenth of a
+    // second, so only what can show is handed over.
+    m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary).left(visiblePlaceholder));
     m_variables->setFixedHeight(QelGraphQLScreen::variablesEditorHeight(m_secondary));
 
     while (QLayoutItem *item = m_warningsLayout->takeAt(0)) {
