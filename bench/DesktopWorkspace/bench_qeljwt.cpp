@@ -6,6 +6,7 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "PeerCommand.h"
+#include "QelPeerTime.h"
 #include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -154,14 +154,8 @@ void largeTokenAgainstPython(benchmark::State &state)
         theirs.push_back(QuillboxBench::peerCommandSeconds(u"python3"_s, {u"-c"_s, script, file.path}) * 1000);
         state.ResumeTiming();
     }
-    std::ranges::sort(ours);
-    std::ranges::sort(theirs);
-    const double our = ours[ours.size() / 2];
-    const double their = theirs[theirs.size() / 2];
     state.counters["input_MB"] = double(file.bytes) / 1e6;
-    state.counters["ours_ms"] = our;
-    state.counters["peer_ms"] = their;
-    state.counters["ratio"] = their > 0 ? their / our : 0;
+    QelPeerTime::reportMedians(state, std::move(ours), std::move(theirs));
 }
 BENCHMARK(largeTokenAgainstPython)->Unit(benchmark::kMillisecond)->Iterations(9);
 

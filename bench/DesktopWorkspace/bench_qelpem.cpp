@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Engines/QelPEMInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "PeerCommand.h"
+#include "QelPeerTime.h"
 #include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -82,14 +82,8 @@ void pemChainAgainstOpenSSL(benchmark::State &state)
         theirs.push_back(peer);
         state.ResumeTiming();
     }
-    std::ranges::sort(ours);
-    std::ranges::sort(theirs);
-    const double our = ours[ours.size() / 2];
-    const double their = theirs[theirs.size() / 2];
     state.counters["input_KB"] = double(sample.text.size()) / 1e3;
-    state.counters["ours_ms"] = our;
-    state.counters["peer_ms"] = their;
-    state.counters["ratio"] = their > 0 ? their / our : 0;
+    QelPeerTime::reportMedians(state, std::move(ours), std::move(theirs));
 }
 
 } // namespace
