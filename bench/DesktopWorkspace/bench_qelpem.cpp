@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -42,7 +41,7 @@ const Chain &chain()
             QProcess openssl;
             openssl.start(QStringLiteral("openssl"),
                           {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:4096"),
-                           QStringLiteral("-nodes"), QStringLiteral("-keyout"), QDir::nullDevice(), QStringLiteral("-subj"),
+                           QStringLiteral("-nodes"), QStringLiteral("-keyout"), QProcess::nullDevice(), QStringLiteral("-subj"),
                            QStringLiteral("/CN=bench%1.example").arg(i), QStringLiteral("-days"), QStringLiteral("30"),
                            QStringLiteral("-out"), file});
             if (!openssl.waitForFinished(120'000) || openssl.exitCode() != 0)
