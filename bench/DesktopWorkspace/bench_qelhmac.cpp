@@ -10,7 +10,6 @@
 
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -51,14 +50,8 @@ void hmacSHA256Of20MB(benchmark::State &state)
         theirs.push_back(QelPeerTime::milliseconds(peer));
         state.ResumeTiming();
     }
-    std::ranges::sort(ours);
-    std::ranges::sort(theirs);
-    const double our = ours[ours.size() / 2];
-    const double their = theirs[theirs.size() / 2];
     state.counters["input_MB"] = double(file.bytes) / 1e6;
-    state.counters["ours_ms"] = our;
-    state.counters["peer_ms"] = their;
-    state.counters["ratio"] = their > 0 ? their / our : 0;
+    QelPeerTime::reportMedians(state, std::move(ours), std::move(theirs));
     state.SetBytesProcessed(state.iterations() * file.bytes);
 }
 

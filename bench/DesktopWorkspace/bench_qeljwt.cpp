@@ -1,15 +1,22 @@
 // The JWT model against its frame budget of 16 ms: one builder keystroke signing with
 // RSA-4096 and P-521 keys, a redraw with unchanged inputs, and a 1 MB token decoded,
 // coloured and checked with an HMAC secret and an RSA-4096 public key. Keys are made
-// once by the openssl command in a temporary folder.
+// once by the openssl command in a temporary folder. The 1 MB token's decoding also runs beside
+// python3's.
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "PeerCommand.h"
+#include "QelPeerTime.h"
+#include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <vector>
 
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
@@ -121,6 +128,36 @@ void largeTokenDecoder(benchmark::State &state)
     state.SetLabel(rsa ? "RS256, RSA-4096 public key" : "HS256");
 }
 BENCHMARK(largeTokenDecoder)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The decoding of the 1 MB HS256 token (header and payload from Base64URL and JSON, as the
+// decoder screen reads it) beside python3's base64 and json modules on the same token in a
+// file, in the same run. Reports the median of each and their ratio (peer / ours: above 1 is
+// ahead); python's start-up is part of its time, as it is of a user's.
+void largeTokenAgainstPython(benchmark::State &state)
+{
+    const QString token = largeTokens(false).front();
+    const QuillboxBench::SampleFile file = QuillboxBench::saveSample(token.toUtf8(), u"token-1MB.jwt"_s);
+    const QString script = u"import base64, json, sys\n"
+                           u"parts = open(sys.argv[1]).read().split('.')\n"
+                           u"for part in parts[:2]:\n"
+                           u"    json.loads(base64.urlsafe_b64decode(part + '=' * (-len(part) % 4)))\n"_s;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const QelJWTModel::Decoded decoded = QelJWTModel::decode(token);
+        ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!decoded.error.isEmpty())
+            state.SkipWithError("the token does not decode");
+        state.PauseTiming();
+        theirs.push_back(QuillboxBench::peerCommandSeconds(u"python3"_s, {u"-c"_s, script, file.path}) * 1000);
+        state.ResumeTiming();
+    }
+    state.counters["input_MB"] = double(file.bytes) / 1e6;
+    QelPeerTime::reportMedians(state, std::move(ours), std::move(theirs));
+}
+BENCHMARK(largeTokenAgainstPython)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

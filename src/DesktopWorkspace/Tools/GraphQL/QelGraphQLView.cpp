@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
@@ -38,6 +39,9 @@ namespace {
 using namespace QelGraphQLDocument;
 
 constexpr ToolKind tool = ToolKind::graphql;
+// More of the variables placeholder than the editor's few lines show in the widest window.
+constexpr qsizetype visiblePlaceholder = 4'000;
+constexpr qsizetype shownWarnings = 200;
 
 QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 {
@@ -348,7 +352,10 @@ void QelGraphQLView::showQuery(const Summary &summary)
         shown.append(key + QStringLiteral(": ") + value);
 
     m_variablesSection->setVisible(!summary.variables.isEmpty() || !m_secondary.isEmpty());
-    m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary));
+    // The editor is at most 120 points tall: a document of thousands of variables gives a
+    // placeholder of megabytes, which laid out whole held the main thread for a tenth of a
+    // second, so only what can show is handed over.
+    m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary).left(visiblePlaceholder));
     m_variables->setFixedHeight(QelGraphQLScreen::variablesEditorHeight(m_secondary));
 
     while (QLayoutItem *item = m_warningsLayout->takeAt(0)) {
@@ -373,7 +380,10 @@ void QelGraphQLView::showWarnings(const QStringList &warnings)
     titleRow->setContentsMargins(16, 16, 16, 4);
     titleRow->addWidget(sectionTitle(QStringLiteral("Warnings")));
     m_warningsLayout->addWidget(title);
-    for (const QString &warning : warnings) {
+    // A row of widgets per warning: a document of thousands of operations has as many
+    // warnings, whose rows held the main thread for seconds and overran its stack. The
+    // first ones are shown and Copy Output keeps them all.
+    for (const QString &warning : warnings.mid(0, shownWarnings)) {
         auto *row = new QWidget;
         row->setMinimumHeight(26);
         auto *line = new QHBoxLayout(row);
@@ -386,6 +396,14 @@ void QelGraphQLView::showWarnings(const QStringList &warnings)
         text->setWordWrap(true);
         line->addWidget(text, 1);
         m_warningsLayout->addWidget(row);
+    }
+    if (warnings.size() > shownWarnings) {
+        auto *more = new QLabel(QStringLiteral("Showing the first %1 of %2 warnings.")
+                                    .arg(groupedIntegerText(shownWarnings), groupedIntegerText(warnings.size())));
+        more->setFont(DesignSystem::CraftelFont::system(12));
+        more->setStyleSheet(colourStyle(Qel::mutedText));
+        more->setContentsMargins(16, 6, 16, 0);
+        m_warningsLayout->addWidget(more);
     }
 }
 

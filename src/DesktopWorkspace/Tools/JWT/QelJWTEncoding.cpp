@@ -99,12 +99,48 @@ QelJWTModel::Encoded QelJWTModel::encodeParsed(QStringView claims, const std::ex
 
 QelJWTModel::Encoded QelJWTModel::encoded() const
 {
-    EncodeKey key{m_claims, m_algorithm, m_signingKey, m_header, m_base64Secret};
+    SigningInputs key = signingInputs();
     if (m_encodeCache && m_encodeCache->first == key)
         return m_encodeCache->second;
     Encoded result = encodeParsed(m_claims, &parsedClaims(), m_header, algorithmName(), m_signingKey, m_base64Secret);
     m_encodeCache.emplace(std::move(key), result);
     return result;
+}
+
+QelJWTModel::SigningInputs QelJWTModel::signingInputs() const
+{
+    return {m_claims, m_algorithm, m_signingKey, m_header, m_base64Secret};
+}
+
+QelJWTModel::Signing QelJWTModel::sign(const SigningInputs &inputs)
+{
+    Signing signing{inputs, QelJSON::parse(QStringView(inputs.claims).trimmed()), {}, {}};
+    const QString algorithm = qelJWTAlgorithmName(inputs.algorithm);
+    signing.encoded = encodeParsed(inputs.claims, &signing.claims, inputs.header, algorithm, inputs.secret, inputs.base64Secret);
+    // A signed token begins with what the preview would show; only without one is it encoded
+    // again.
+    if (const std::optional<QString> &token = signing.encoded.token)
+        signing.unsignedToken = token->first(token->lastIndexOf(u'.'));
+    else
+        signing.unsignedToken = unsignedTokenOf(inputs, signing.claims);
+    return signing;
+}
+
+bool QelJWTModel::isSigned() const
+{
+    const SigningInputs key = signingInputs();
+    return m_encodeCache && m_encodeCache->first == key && m_unsignedCache && m_unsignedCache->first == key && m_claimsParse
+        && (m_claimsParse->first.isSharedWith(m_claims) || m_claimsParse->first == m_claims);
+}
+
+void QelJWTModel::adopt(Signing signing)
+{
+    if (signing.inputs != signingInputs())
+        return;
+    m_claimsParse.emplace(signing.inputs.claims, std::move(signing.claims));
+    m_encodeCache.emplace(signing.inputs, std::move(signing.encoded));
+    m_unsignedCache.emplace(std::move(signing.inputs), std::move(signing.unsignedToken));
+    Q_EMIT changed();
 }
 
 const std::expected<QelJSON, QelJSONError> &QelJWTModel::parsedClaims() const
@@ -116,10 +152,19 @@ const std::expected<QelJSON, QelJSONError> &QelJWTModel::parsedClaims() const
 
 std::optional<QString> QelJWTModel::unsignedToken() const
 {
-    const auto payload = payloadObject(m_claims, &parsedClaims());
+    SigningInputs key = signingInputs();
+    if (!m_unsignedCache || m_unsignedCache->first != key)
+        m_unsignedCache.emplace(key, unsignedTokenOf(key, parsedClaims()));
+    return m_unsignedCache->second;
+}
+
+std::optional<QString> QelJWTModel::unsignedTokenOf(const SigningInputs &inputs,
+                                                    const std::expected<QelJSON, QelJSONError> &parsed)
+{
+    const auto payload = payloadObject(inputs.claims, &parsed);
     if (!payload)
         return std::nullopt;
-    const auto header = buildHeader(m_header, algorithmName());
+    const auto header = buildHeader(inputs.header, qelJWTAlgorithmName(inputs.algorithm));
     if (!header)
         return std::nullopt;
     return compactSegment(*header) + u'.' + compactSegment(*payload);

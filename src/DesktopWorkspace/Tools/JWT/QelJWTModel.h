@@ -101,6 +101,35 @@ public:
                           QStringView key, bool base64Key);
     // The token of the current inputs; signs only when one of them changed.
     Encoded encoded() const;
+
+    // What signing reads: the claims, the raw algorithm index, the key, the custom header and
+    // the Base64 flag.
+    struct SigningInputs
+    {
+        QString claims;
+        int algorithm = 0; // raw, not clamped
+        QString secret;
+        QString header;
+        bool base64Secret = false;
+        friend bool operator==(const SigningInputs &, const SigningInputs &) = default;
+    };
+    // The parse, token and unsigned preview of some inputs, worked out in one go.
+    struct Signing
+    {
+        SigningInputs inputs;
+        std::expected<QelJSON, QelJSONError> claims;
+        Encoded encoded;
+        std::optional<QString> unsignedToken;
+    };
+    SigningInputs signingInputs() const;
+    // Pure, any thread: a payload of megabytes takes a tenth of a second to parse and as long
+    // again to encode, so the builder page signs it off the main thread and adopts the result.
+    static Signing sign(const SigningInputs &inputs);
+    // Whether parsedClaims(), encoded() and unsignedToken() have the current inputs' answers.
+    bool isSigned() const;
+    // Keeps a signing of the current inputs as their answers and notifies; one of other inputs
+    // is dropped.
+    void adopt(Signing signing);
     // The trimmed claims text parsed as JSON, kept for the text it came from: the builder's
     // status, checks, preview and token each read it, and a payload of megabytes takes a
     // tenth of a second to parse.
@@ -128,15 +157,6 @@ public:
     void applyTemplate(QStringView kind, const QDateTime &time);
 
 private:
-    struct EncodeKey
-    {
-        QString claims;
-        int algorithm = 0; // raw, not clamped
-        QString secret;
-        QString header;
-        bool base64Secret = false;
-        friend bool operator==(const EncodeKey &, const EncodeKey &) = default;
-    };
 
     // What the signature check reads.
     struct VerifyKey
@@ -152,6 +172,7 @@ private:
     std::optional<bool> checkSignature() const;
     static Encoded encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
                                 QStringView headerText, QStringView algorithm, QStringView key, bool base64Key);
+    static std::optional<QString> unsignedTokenOf(const SigningInputs &inputs, const std::expected<QelJSON, QelJSONError> &parsed);
 
     QString m_token;
     QString m_secret;
@@ -164,7 +185,8 @@ private:
     bool m_base64Secret = false;
     bool m_base64VerifySecret = false;
     std::optional<QString> m_verifyAlgorithm;
-    mutable std::optional<std::pair<EncodeKey, Encoded>> m_encodeCache;
+    mutable std::optional<std::pair<SigningInputs, Encoded>> m_encodeCache;
+    mutable std::optional<std::pair<SigningInputs, std::optional<QString>>> m_unsignedCache;
     mutable std::optional<std::pair<QString, std::expected<QelJSON, QelJSONError>>> m_claimsParse;
     // The screens read the decoded token and the verdict several times per redraw; each
     // is kept for the inputs it came from, so a redraw decodes and verifies nothing.

@@ -28,6 +28,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace {
@@ -165,14 +167,17 @@ private:
     QelPushButton *m_button;
 };
 
+// Written through a pointer: appending unit by unit took a tenth of a second for a pasted
+// 5 MB text. A token without blanks is handed on as it is.
 QString withoutWhiteSpace(const QString &text)
 {
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar c : text) {
-        if (!c.isSpace())
-            kept.append(c);
-    }
+    const auto blank = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank == text.cend())
+        return text;
+    QString kept(text.size(), Qt::Uninitialized);
+    QChar *out = std::copy(text.cbegin(), blank, kept.data());
+    out = std::copy_if(blank, text.cend(), out, [](QChar c) { return !c.isSpace(); });
+    kept.truncate(out - kept.constData());
     return kept;
 }
 
@@ -193,7 +198,8 @@ QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
     header->setRibbon(true);
     inputCard()->setHeader(header);
     m_tokenEditor = qelJWTEditor(u"Paste a JWT…"_s, 12.5, 20, 14, 12, u"jwt.token"_s);
-    m_tokenEditor->setHighlight([](const QString &text) { return QelJWTModel::tokenHighlights(text); });
+    m_tokenEditor->setHighlight([](const QString &text) { return QelJWTModel::tokenHighlights(text); },
+                                QelTextArea::HighlightThread::any);
     inputCard()->setContent(m_tokenEditor);
     // A token copied from a wrapped log line comes without its breaks and blanks.
     connect(m_tokenEditor, &QelTextArea::textChanged, this,

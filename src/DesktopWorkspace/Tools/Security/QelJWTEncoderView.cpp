@@ -173,6 +173,7 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     , m_model(model)
     , m_openDecoder(std::move(openDecoder))
     , m_keyReveal(new QelRevealPeriod(15, this))
+    , m_signing(&QelJWTModel::sign, [this](QelJWTModel::Signing signing) { m_model.adopt(std::move(signing)); })
 {
     setColumnWeights(1.3, 1.0);
 
@@ -258,8 +259,21 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
 
 void QelJWTEncoderView::tick()
 {
-    showVerdict(builderStatus(m_model, m_timeline.now()));
+    if (!awaitsSigning())
+        showVerdict(builderStatus(m_model, m_timeline.now()));
     refreshInputs();
+}
+
+bool QelJWTEncoderView::awaitsSigning()
+{
+    const QelJWTModel::SigningInputs inputs = m_model.signingInputs();
+    const bool large = decltype(m_signing)::thresholdBytes(inputs.claims) >= decltype(m_signing)::threshold;
+    const bool awaits = large && !m_model.isSigned();
+    if (m_signingInputs != inputs) {
+        m_signingInputs = inputs;
+        m_signing.setKey(inputs, awaits ? decltype(m_signing)::threshold : 0);
+    }
+    return awaits;
 }
 
 bool QelJWTEncoderView::keyRevealed() const
@@ -294,6 +308,11 @@ void QelJWTEncoderView::modelChanged()
     if (m_previousKey.isEmpty() && !key.isEmpty())
         m_keyReveal->hide();
     m_previousKey = key;
+    if (awaitsSigning()) {
+        showVerdict({u"Working\u2026"_s, QelStatusTone::none, {}});
+        refreshInputs();
+        return;
+    }
     const QelJWTModel::Encoded encoded = m_model.encoded();
     if (encoded.token)
         m_lastToken = encoded.token;
@@ -350,7 +369,6 @@ void QelJWTEncoderView::fillClaimMenu()
 
 void QelJWTEncoderView::refreshInputs()
 {
-    m_templateRow->setVisible(isPayloadEmpty(m_model));
     const QString header = m_model.effectiveHeader();
     m_headerEditor->setText(header);
     m_headerFrame->setFixedHeight(std::max(lineCount(header), 3) * 20 + 18);
@@ -358,6 +376,10 @@ void QelJWTEncoderView::refreshInputs()
     const QString &claims = m_model.claims();
     m_claimsEditor->setText(claims);
     m_claimsFrame->setFixedHeight(std::min(std::max(lineCount(claims), 3), 18) * 20 + 18);
+    // Until the signing is adopted only the texts follow: the checks would parse the payload.
+    if (awaitsSigning())
+        return;
+    m_templateRow->setVisible(isPayloadEmpty(m_model));
     m_annotations->setGeometry(m_claimsFrame->rect());
     const std::optional<QelJWTPayloadProblem> problem = payloadProblem(m_model);
     m_claimsFrame->setStroke(problem ? CraftelColor::danger : fieldBorder, problem ? 1 : 0.5);

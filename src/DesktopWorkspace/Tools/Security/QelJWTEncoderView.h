@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelDerivedTask.h"
 #include "DesktopWorkspace/Kit/QelSecretField.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTPageKit.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <QCheckBox>
@@ -18,7 +20,6 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelJWTModel;
 class QelKitText;
 class QelPopupChip;
 class QelSecMeta;
@@ -34,7 +35,8 @@ QStringList jwtMaskedKeyLines(QStringView key);
 // card (one of twelve algorithms, an HMAC secret or a PEM private key that hides itself) in the
 // input column; the signed token in its three colours in the output card, handed to the
 // decoder on request. Everything is the shared token model's; the page keeps only the key's
-// reveal and the last token built.
+// reveal and the last token built. A payload of 150,000 UTF-8 bytes or more is signed in the
+// background while "Working…" shows, the editors following the model meanwhile.
 class QelJWTEncoderView : public QelSecPage
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ protected:
 
 private:
     void modelChanged();
+    // Whether the current inputs are being signed in the background; starts that for new ones.
+    bool awaitsSigning();
     void tick();
     void refreshInputs();
     void refreshSigningCard();
@@ -106,6 +110,8 @@ private:
     QelTokenText *m_tokenText = nullptr;
     bool m_showsEmpty = false;
     bool m_outputBuilt = false;
+    std::optional<QelJWTModel::SigningInputs> m_signingInputs;
+    QelDerivedTask<QelJWTModel::SigningInputs, QelJWTModel::Signing> m_signing;
 };
 
 } // namespace DesktopWorkspace

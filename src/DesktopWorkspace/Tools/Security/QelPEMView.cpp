@@ -145,6 +145,14 @@ QelPEMView::QelPEMView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
     , m_model(model)
     , m_tool(tool)
     , m_shownOutput(new QelShownOutput(model, tool, this))
+    , m_task([tool](const QelWorkbenchDraft &draft) { return read(tool, draft); },
+             [this](Reading reading) {
+                 m_cached = std::move(reading);
+                 if (m_size >= decltype(m_task)::threshold) {
+                     m_shown = *m_cached;
+                     present();
+                 }
+             })
 {
     auto *header = new QelCardHeader(QStringLiteral("PEM"), QString());
     header->setInput(true);
@@ -191,9 +199,38 @@ void QelPEMView::toggle(const QString &id)
     refresh();
 }
 
+QelPEMView::Reading QelPEMView::read(ToolKind tool, const QelWorkbenchDraft &draft)
+{
+    Reading reading{draft, pemState(draft.text), {}};
+    if (reading.state && reading.state->has_value())
+        reading.outline = QelWorkbenchModel::inspect(tool, draft).text;
+    return reading;
+}
+
 void QelPEMView::refresh()
 {
-    const QelPEMState state = pemState(m_model.draft(m_tool).text);
+    // The tab changes what is shown, not what the text reads as.
+    QelWorkbenchDraft draft = m_model.draft(m_tool);
+    draft.choice = 0;
+    if (!m_key || *m_key != draft) {
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
+        m_key = draft;
+        m_task.setKey(draft, m_size);
+    }
+    if (m_size < decltype(m_task)::threshold) {
+        // The last background reading is of a large text no longer here.
+        if (m_cached)
+            qelReleaseOnPool(std::exchange(m_cached, std::nullopt));
+        m_shown = read(m_tool, draft);
+    } else if (m_cached) {
+        m_shown = *m_cached; // the last background reading, perhaps of another text, until the new one
+    }
+    present();
+}
+
+void QelPEMView::present()
+{
+    const QelPEMState &state = m_shown.state;
     showVerdict(pemStatus(state, tab()));
     m_tabs->setSelected({tab()});
     QelLineTints tints;
@@ -214,10 +251,10 @@ void QelPEMView::refresh()
                     shown.append(row.key + QStringLiteral(": ") + row.copy.value_or(row.value));
             }
         } else {
-            shown.append(QelWorkbenchModel::inspect(m_tool, m_model.draft(m_tool)).text);
+            shown.append(m_shown.outline);
         }
     }
-    m_shownOutput->report(shown.join(u'\n'));
+    m_shownOutput->report(shown.join(u'\n'), m_shown.draft.text == m_model.draft(m_tool).text);
     if (!state) {
         setOutputBody(new QelEmptyState(QStringLiteral("pem"), QStringLiteral("Paste a PEM block"),
                                         QStringLiteral("Keys, certificates and CSRs. Private key values are never shown.")));

@@ -2,8 +2,10 @@
 
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Engines/QelPEMInspector.h"
+#include "DesktopWorkspace/Kit/QelDerivedTask.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QSet>
 
@@ -25,7 +27,9 @@ QelJWTStatus pemStatus(const QelPEMState &state, int tab);
 
 // The PEM inspector: PEM blocks or Base64 DER on the left; on the right a summary card per
 // block, or the ASN.1 tree with collapsible constructed nodes. Values of private blocks are
-// never drawn. The text lives in the tool's workbench draft.
+// never drawn. The text lives in the tool's workbench draft and is read once per change: at
+// once below 150,000 UTF-8 bytes, in the background above, showing the newest finished
+// reading meanwhile.
 class QelPEMView : public QelSecPage
 {
     Q_OBJECT
@@ -41,7 +45,18 @@ public:
     void toggle(const QString &id);
 
 private:
+    // What one draft's text reads as: its state and, when it has blocks, the ASN.1 tab's
+    // outline that Copy Output takes.
+    struct Reading
+    {
+        QelWorkbenchDraft draft;
+        QelPEMState state;
+        QString outline;
+    };
+    static Reading read(ToolKind tool, const QelWorkbenchDraft &draft);
+
     void refresh();
+    void present();
     QWidget *makeSummaries(const QList<QelPEMInspector::Block> &blocks);
     QWidget *makeTree(const QList<QelPEMInspector::Block> &blocks);
 
@@ -52,6 +67,11 @@ private:
     QSet<QString> m_collapsed;
     QelLineTints m_tints;
     QelShownOutput *m_shownOutput;
+    std::optional<QelWorkbenchDraft> m_key;
+    qsizetype m_size = 0;
+    Reading m_shown;
+    std::optional<Reading> m_cached;
+    QelDerivedTask<QelWorkbenchDraft, Reading> m_task;
 };
 
 } // namespace DesktopWorkspace

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -16,6 +17,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -333,7 +335,7 @@ QSize QelAnnotatedJSON::minimumSizeHint() const
     return {80, sizeHint().height()};
 }
 
-void QelAnnotatedJSON::paintEvent(QPaintEvent *)
+void QelAnnotatedJSON::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     fillRounded(painter, QRectF(rect()), cardRadius, Qel::subtleFill.resolve());
@@ -341,8 +343,13 @@ void QelAnnotatedJSON::paintEvent(QPaintEvent *)
     const QFont noteFont = CraftelFont::system(12);
     const QFontMetricsF codeMetrics(code);
     const QFontMetricsF noteMetrics(noteFont);
-    qreal y = 8;
-    for (const QelAnnotatedJSONLine &line : m_lines) {
+    // Only the lines in the exposed rectangle: a payload of megabytes has hundreds of
+    // thousands, and colouring them all took seconds a paint.
+    const qsizetype first = std::clamp<qsizetype>((event->rect().top() - 8) / 20, 0, m_lines.size());
+    const qsizetype last = std::clamp<qsizetype>((event->rect().bottom() - 8) / 20 + 1, first, m_lines.size());
+    qreal y = 8 + 20 * qreal(first);
+    for (qsizetype i = first; i < last; ++i) {
+        const QelAnnotatedJSONLine &line = m_lines[i];
         const QRectF rowRect(6, y, width() - 12, 20);
         if (line.tint)
             fillRounded(painter, rowRect, 4, line.tint->resolve());

@@ -185,6 +185,17 @@ void tst_QelGraphQLView::screenFollowsTheDraft()
     model.setField(ToolKind::graphql, &QelWorkbenchDraft::secondary, u"{}"_qs);
     QCOMPARE(view.status()->text(), u"Valid query"_qs);
     QCOMPARE(view.warnings()->findChildren<QLabel *>().last()->text(), u"$id is required but has no value"_qs);
+
+    // Thousands of warnings: the first 200 have rows, a note says how many there are, and
+    // Copy Output keeps every one.
+    QString many;
+    for (int i = 0; i < 1'000; ++i)
+        many += u"query Q%1 { users(first: 10) { posts(first: 5) { title } } }\n"_qs.arg(i);
+    model.setText(many, ToolKind::graphql);
+    const QList<QLabel *> labels = view.warnings()->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 202); // the title, 200 warnings and the note
+    QCOMPARE(labels.last()->text(), u"Showing the first 200 of 1,000 warnings."_qs);
+    QCOMPARE(model.outputText(ToolKind::graphql).count(u"Warning: "), 1'000);
 }
 
 void tst_QelGraphQLView::largeSchemaReadsInTheBackground()

@@ -118,6 +118,51 @@ private Q_SLOTS:
         QCOMPARE(failure->titleLabel()->text(), QStringLiteral("PEM block isn\u2019t closed"));
         QCOMPARE(view.verdict().text, QStringLiteral("Missing END line"));
     }
+
+    // A text of 150,000 UTF-8 bytes or more is read off the main thread: the page ends where
+    // reading at once would have, and Copy Output waits for it.
+    void largeTextReadsAsASmallOneWould_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString certificate = fixture(QStringLiteral("p256.pem"));
+        QTest::addRow("one block among notes") << QStringLiteral("# note\n").repeated(25'000) + certificate;
+        QTest::addRow("too many blocks") << certificate.repeated(250);
+        QTest::addRow("unclosed block") << QStringLiteral("# note\n").repeated(25'000) + QStringLiteral("-----BEGIN CERTIFICATE-----\nMAA=\n");
+    }
+
+    void largeTextReadsAsASmallOneWould()
+    {
+        QFETCH(QString, text);
+        QVERIFY(text.size() >= 150'000);
+        for (const int tab : {0, 1}) {
+            QelWorkbenchModel model;
+            QelPEMView view(model);
+            view.setTab(tab);
+            // A small text first, whose reading the large one's stands in for until it is read.
+            model.setText(fixture(QStringLiteral("ec-public.pem")), ToolKind::pem);
+            model.setText(text, ToolKind::pem);
+            const QFuture<QString> settled = model.outputWhenSettled(ToolKind::pem);
+            QTRY_VERIFY_WITH_TIMEOUT(settled.isFinished(), 10'000);
+            const QString copied = settled.result();
+            const QelJWTStatus expected = pemStatus(pemState(text), tab);
+            QCOMPARE(view.verdict(), expected);
+            QCOMPARE(copied, model.outputText(ToolKind::pem));
+            if (expected.tone == QelStatusTone::ok)
+                QVERIFY(!copied.isEmpty());
+        }
+    }
+
+    // A small text typed while a large one is read wins: the large reading arrives stale.
+    void staleLargeReadingIsDropped()
+    {
+        QelWorkbenchModel model;
+        QelPEMView view(model);
+        model.setText(fixture(QStringLiteral("p256.pem")).repeated(250), ToolKind::pem);
+        model.setText(fixture(QStringLiteral("ec-public.pem")), ToolKind::pem);
+        QTest::qWait(600);
+        QCOMPARE(view.verdict().text, QStringLiteral("Valid PEM"));
+        QCOMPARE(view.verdict().facts.front(), QStringLiteral("1 block"));
+    }
 };
 
 QTEST_MAIN(TestQelPEMView)

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
@@ -149,6 +150,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!view.templateRow()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(editorTop(), empty);
+    }
+
+    // A payload of 150,000 UTF-8 bytes or more is signed off the main thread: the page says
+    // "Working…" until then and ends as signing at once would have, whatever came before.
+    void builderSignsALargePayloadAsASmallOne_data()
+    {
+        QTest::addColumn<QString>("claims");
+        QTest::addColumn<QString>("key");
+        QString items;
+        while (items.size() < 160'000)
+            items += u"{\"id\":1,\"name\":\"item\"},"_s;
+        items.chop(1);
+        const QString large = u"{\"sub\":\"1\",\"items\":["_s + items + u"]}"_s;
+        QTest::addRow("signed") << large << u"s3cret"_s;
+        QTest::addRow("unsigned preview") << large << QString();
+        QTest::addRow("broken payload") << large.chopped(1) << u"s3cret"_s;
+    }
+
+    void builderSignsALargePayloadAsASmallOne()
+    {
+        QFETCH(QString, claims);
+        QFETCH(QString, key);
+        QelJWTModel reference;
+        reference.setClaims(claims);
+        reference.setSigningKey(key);
+
+        QelJWTModel model;
+        model.setSigningKey(key);
+        QelJWTEncoderView view(model, {});
+        view.timeline().setClock([] { return start; });
+        model.setClaims(u"{\"sub\":\"small\"}"_s);
+        model.setClaims(claims.left(claims.size() - 2) + u"}}"_s); // superseded at once
+        model.setClaims(claims);
+        QCOMPARE(view.verdict().text, u"Working\u2026"_s);
+        QCOMPARE(view.claimsEditor()->text(), claims);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isSigned(), 10'000);
+        QCOMPARE(view.verdict(), builderStatus(reference, start));
+        QCOMPARE(model.encoded(), reference.encoded());
+        QCOMPARE(model.unsignedToken(), reference.unsignedToken());
     }
 
     void builderOpensTheDecoderWithItsToken()
