@@ -728,6 +728,11 @@ void QelDataTable::paintEvent(QPaintEvent *event)
             QString text = cell.text;
             if (const qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
                 text.truncate(lineEnd); // one line per cell
+            // No glyph is narrower than a pixel: what lies beyond the cell's width in characters
+            // is never drawn, and shaping a line of a megabyte to elide it held the paint for
+            // a tenth of a second.
+            if (const qsizetype room = qsizetype(rect.width()) + 16; text.size() > room)
+                text = text.first(text.at(room - 1).isHighSurrogate() ? room - 1 : room) + u'\u2026';
             if (cell.badge) {
                 QelBadge::paint(painter, rect, text, *cell.badge, columns[column].alignment);
                 continue;
