@@ -10,27 +10,41 @@ namespace DesktopWorkspace {
 QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
 {
     // Cut at a blank line outside fenced code; a run without one is cut anyway after four
-    // times as many lines, and a fence cut through is closed and opened again around the cut.
+    // times as many lines or once it holds `pieceText` units, and a fence cut through is closed
+    // and opened again around the cut. A paragraph's label lays out its whole line at once, so
+    // a line outside fenced code longer than a piece is cut too, after a space where it has one.
     QStringList pieces;
-    const QStringList lines = source.split(u'\n');
     QStringList piece;
+    qsizetype pieceSize = 0;
     QString fence; // the opening line of the fence we are in
-    for (const QString &line : lines) {
+    const auto add = [&](const QString &line) {
         const QStringView trimmed = QStringView(line).trimmed();
         const bool fenceLine = trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
         const bool cut = (fence.isEmpty() && trimmed.isEmpty() && piece.size() >= linesPerPiece)
-                         || piece.size() >= 4 * linesPerPiece;
+                         || piece.size() >= 4 * linesPerPiece || pieceSize >= pieceText;
         if (cut && !fenceLine) {
             if (!fence.isEmpty())
                 piece.append(fence.trimmed().first(3));
             pieces.append(piece.join(u'\n'));
             piece.clear();
+            pieceSize = 0;
             if (!fence.isEmpty())
                 piece.append(fence);
         }
         if (fenceLine)
             fence = fence.isEmpty() ? line : QString();
         piece.append(line);
+        pieceSize += line.size() + 1;
+    };
+    for (QStringView line : QStringView(source).split(u'\n')) {
+        while (fence.isEmpty() && line.size() > pieceText) {
+            qsizetype end = line.first(pieceText).lastIndexOf(u' ') + 1;
+            if (end < pieceText / 2)
+                end = line.at(pieceText - 1).isHighSurrogate() ? pieceText - 1 : pieceText;
+            add(line.first(end).toString());
+            line = line.sliced(end);
+        }
+        add(line.toString());
     }
     pieces.append(piece.join(u'\n'));
     return pieces;

@@ -206,6 +206,35 @@ private Q_SLOTS:
         QVERIFY(cutFence[0].endsWith(u"\n```"_s));
     }
 
+    // A piece is laid out in one turn of the event loop, so no piece holds much text, however
+    // long a line; only a line of fenced code stays whole, as it is copied.
+    void markdownPiecesStaySmall_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("fenced");
+        QTest::addRow("one long paragraph") << u"word "_s.repeated(3000) << false;
+        QTest::addRow("one long line without a space") << u"[*"_s.repeated(30000) << false;
+        QTest::addRow("long lines") << (u"a "_s.repeated(1500) + u'\n').repeated(20) << false;
+        QTest::addRow("long code line") << u"```\n"_s + u"x"_s.repeated(9000) + u"\n```"_s << true;
+    }
+
+    void markdownPiecesStaySmall()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, fenced);
+        const QStringList pieces = QelTxMarkdownPreview::pieces(source);
+        QString whole;
+        for (const QString &piece : pieces) {
+            QVERIFY(fenced || piece.size() < 2 * QelTxMarkdownPreview::pieceText);
+            whole += piece;
+        }
+        QCOMPARE(whole.remove(u'\n'), QString(source).remove(u'\n'));
+        if (fenced)
+            QVERIFY(pieces.join(u'\n').contains(u'\n' + u"x"_s.repeated(9000) + u'\n'));
+        else
+            QVERIFY(pieces.size() > 1);
+    }
+
     void textTools()
     {
         QelUtilityModel utility;
