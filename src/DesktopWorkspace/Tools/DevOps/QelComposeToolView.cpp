@@ -149,7 +149,7 @@ void QelComposeToolView::refresh()
     const Result *result = shownOutput(m_result, draftText());
     const int view = m_state.composeView();
     m_picker->setSelected({view});
-    showDevOpsStatus(*m_status, QelComposeScreen::status(result, view));
+    showDevOpsStatus(*status(), QelComposeScreen::status(result, view));
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     const Report *shown = result ? std::get_if<Report>(result) : nullptr;
     // a fault the services are still shown with marks its line too
@@ -163,11 +163,11 @@ void QelComposeToolView::refresh()
             m_merged->setLines(yamlCodeLines(report.merged));
         m_mergedFor = m_published;
         m_content->setCurrentWidget(m_merged);
-        recordCopyText(report.merged, m_result.input() == draftText());
+        reportShown(report.merged, m_result.input() == draftText());
     } else {
         fillServices(report);
         m_content->setCurrentWidget(m_services);
-        recordCopyText(QelComposeScreen::copyText(report), m_result.input() == draftText());
+        reportShown(QelComposeScreen::copyText(report), m_result.input() == draftText());
     }
 }
 

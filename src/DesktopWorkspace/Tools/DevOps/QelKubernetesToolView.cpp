@@ -160,7 +160,7 @@ void QelKubernetesToolView::refresh()
     const Result *result = checked ? &checked->result : nullptr;
     const int view = m_state.kubeView();
     m_picker->setSelected({view});
-    showDevOpsStatus(*m_status, QelKubernetesScreen::status(result, view));
+    showDevOpsStatus(*status(), QelKubernetesScreen::status(result, view));
     m_ordered = checked ? checked->ordered : QList<Check>();
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
@@ -178,7 +178,7 @@ void QelKubernetesToolView::refresh()
         fillResources(*checked);
         m_content->setCurrentWidget(m_resourcesView);
     }
-    recordCopyText(checked->copyText, m_result.input() == draftText());
+    reportShown(checked->copyText, m_result.input() == draftText());
 }
 
 } // namespace DesktopWorkspace

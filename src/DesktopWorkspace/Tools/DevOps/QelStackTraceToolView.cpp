@@ -46,53 +46,25 @@ QString summary(const Report &report, bool allFrames)
 } // namespace
 
 QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.1, 1.0}, parent)
     , m_state(state)
     , m_result(&QelStackTraceEngine::parse)
-    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(QStringLiteral("stackTrace.page"));
-    m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); },
-                               [this] { m_result.update(m_model.draft(tool).text); }, this);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_editor = devOpsEditor(QStringLiteral("Paste a stack trace\u2026"), QStringLiteral("stackTrace.input"));
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    });
-
-    auto *columns = new QWidget;
-    auto *flex = new QelFlexColumns({1.1, 1.0}, {}, {}, 0, columns);
-    flex->addWidget(devOpsInputCard(QStringLiteral("Stack trace"), m_editor));
-    flex->addWidget(makeFramesCard());
-    page->setContent(columns);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
+    makeDraftInput(QStringLiteral("Stack trace"), QStringLiteral("Paste a stack trace\u2026"));
+    makeFramesCard();
 
     connect(&m_model, &QelModel::changed, this, &QelStackTraceToolView::draftChanged);
     connect(&m_state, &QelDevOpsViewState::stackAllFramesChanged, this, &QelStackTraceToolView::refresh);
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelStackTraceToolView::refresh);
-    m_editor->setText(m_model.draft(tool).text);
-    m_task->restart();
-    refresh();
+    draftChanged();
 }
 
-QWidget *QelStackTraceToolView::makeFramesCard()
+void QelStackTraceToolView::makeFramesCard()
 {
-    auto *card = new QelPaneCard;
     m_picker = qelSegT({QStringLiteral("My code"), QStringLiteral("All frames")}, m_state.stackAllFrames() ? 1 : 0,
                        [this](int index) { m_state.setStackAllFrames(index == 1); },
                        {QStringLiteral("person"), QStringLiteral("stacks")});
-    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_picker);
-    header->setRibbon(true);
-    card->setHeader(header);
-
     m_content = new QStackedWidget;
     m_waiting = new QWidget;
     m_empty = new QelEmptyState(QStringLiteral("stack"), QStringLiteral("Paste a stack trace"),
@@ -103,8 +75,7 @@ QWidget *QelStackTraceToolView::makeFramesCard()
                        "\u201cFile \u2026\u201d lines."));
     for (QWidget *state : {m_waiting, m_empty, m_noFrames, m_report = makeReport()})
         m_content->addWidget(state);
-    card->setContent(m_content);
-    return card;
+    makeReportOutput(QString(), m_picker, m_content);
 }
 
 QWidget *QelStackTraceToolView::makeReport()
@@ -193,14 +164,14 @@ QList<Frame> QelStackTraceToolView::shownFrames(const Report &report, bool allFr
 
 std::optional<Report> QelStackTraceToolView::report() const
 {
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty() || !m_result.output())
         return std::nullopt;
     return *m_result.output();
 }
 
 void QelStackTraceToolView::draftChanged()
 {
-    m_editor->setText(m_model.draft(tool).text);
+    showDraft();
     m_task->restart();
     refresh();
 }
@@ -209,42 +180,41 @@ void QelStackTraceToolView::refresh()
 {
     const bool allFrames = m_state.stackAllFrames();
     m_picker->setSelected({allFrames ? 1 : 0});
-    const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
     const bool computed = m_result.input().has_value();
     const auto shown = report();
 
     QelLineTints tints;
     if (shown)
         tints.insert(shown->frames.first().inputLine - 1, QelLineTint::error); // tints count lines from 0
-    applyLineTints(tints, *m_editor->textView());
+    applyLineTints(tints, *editor()->textView());
 
     if (!hasInput) {
-        m_status->setCanFixInput(true);
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setCanFixInput(true);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(m_empty);
     } else if (!shown && !computed) {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(m_waiting);
     } else if (!shown) {
-        m_status->setCanFixInput(true);
-        m_status->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
+        status()->setCanFixInput(true);
+        status()->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
         m_content->setCurrentWidget(m_noFrames);
     } else {
-        m_status->setCanFixInput(!shown->type);
+        status()->setCanFixInput(!shown->type);
         if (shown->type)
-            m_status->setStatus(*shown->type, CraftelColor::danger, {summary(*shown, allFrames)});
+            status()->setStatus(*shown->type, CraftelColor::danger, {summary(*shown, allFrames)});
         else
-            m_status->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
+            status()->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
                                 {summary(*shown, allFrames)});
     }
     // Save Output waits while the report is of an older text.
-    const bool settled = !hasInput || m_result.input() == m_model.draft(tool).text;
+    const bool settled = !hasInput || m_result.input() == draftText();
     if (!shown) {
         m_shown.clear();
         m_rows.clear();
         m_table->rowSourceChanged();
-        reportsPaneText(m_content, QString());
-        m_shownOutput->report(QString(), settled);
+        reportShown(QString(), settled);
         return;
     }
 
@@ -270,8 +240,7 @@ void QelStackTraceToolView::refresh()
     m_table->rowSourceChanged();
     m_content->setCurrentWidget(m_report);
     const QString copied = QelStackTraceEngine::copyText(*shown, m_shown);
-    reportsPaneText(m_content, copied);
-    m_shownOutput->report(copied, settled);
+    reportShown(copied, settled);
 }
 
 } // namespace DesktopWorkspace
