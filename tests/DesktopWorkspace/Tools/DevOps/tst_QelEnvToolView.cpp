@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
@@ -6,12 +7,15 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/NumberedTextView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -192,6 +196,16 @@ void TestQelEnvToolView::validateScreen()
                                  {1, {"ERROR", "2", "A is set twice"}},
                                  {2, {"ERROR", "3", "Line has no =: “B”"}}}));
     QCOMPARE(view.status()->text(), QStringLiteral("2 errors · 1 warning"));
+    // The toolbar's Copy takes the problems on show, not the comparison of Diff mode.
+    auto *bar = view.toolbarRow()->findChild<QelDevOpsBarIcons *>();
+    QVERIFY(bar);
+    QVERIFY(!bar->copyButton()->isDimmed());
+    const QString problems = u"Level\tLine\tProblem\nWARN\t2\tTrailing spaces in the value\nERROR\t2\tA is set twice\n"
+                             u"ERROR\t3\tLine has no =: “B”"_qs;
+    QCOMPARE(view.card()->pane()->value(), problems);
+    QCOMPARE(model.shownOutput(tool), problems);
+    bar->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), problems);
 
     Q_EMIT view.problemsTable()->rowSelected(2);
     QCOMPARE(state().envProblem(), 2);
@@ -205,6 +219,7 @@ void TestQelEnvToolView::validateScreen()
     model.setText(QStringLiteral("A=1"), tool);
     QCOMPARE(view.problems()->currentIndex(), 1);
     QCOMPARE(view.status()->text(), QStringLiteral("Valid .env"));
+    QVERIFY(bar->copyButton()->isDimmed());
 }
 
 void TestQelEnvToolView::revealLastsItsPeriod()
