@@ -48,7 +48,7 @@ QString summary(const Report &report, bool allFrames)
 QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
     : QelDevOpsScreen(tool, model, {1.1, 1.0}, parent)
     , m_state(state)
-    , m_result(&QelStackTraceEngine::parse)
+    , m_result(&QelStackTraceToolView::read)
 {
     m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
     makeDraftInput(QStringLiteral("Stack trace"), QStringLiteral("Paste a stack trace\u2026"));
@@ -116,37 +116,38 @@ QWidget *QelStackTraceToolView::makeReport()
                                                         QStringLiteral("File"), QStringLiteral("Line")}),
                                30, true);
     m_table->setObjectName(QStringLiteral("stackTrace.frames"));
-    m_table->setRowSource({[this] { return int(m_rows.size()); }, [](int row) { return row; },
-                           [this](int row, int column, bool) {
-                               if (const int at = m_rows[row]; at < 0) {
-                                   const auto shown = this->report();
-                                   const qsizetype cause = -at - 1;
-                                   // the cause's type under Function, its message under File
-                                   QString texts[4];
-                                   if (shown && cause < shown->causes.size()) {
-                                       texts[1] = QStringLiteral("Caused by: ") + shown->causes[cause].type;
-                                       texts[2] = shown->causes[cause].message.value_or(QString());
-                                   }
-                                   QelTableText cell{texts[column], false, std::nullopt};
-                                   cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
-                                   return cell;
-                               }
-                               const int at = m_rows[row];
-                               const Frame &frame = m_shown[at];
-                               const QString texts[] = {QString::number(at + 1), frame.function, frame.file, frame.line};
-                               QelTableText cell{texts[column], false, std::nullopt};
-                               cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5)
-                                                       : DesignSystem::CraftelFont::monospaced(12);
-                               return cell;
-                           }});
+    const auto cellOf = [this](int row, int column, bool) {
+        const Listing &shown = *listing();
+        if (const int at = shown.rows[row]; at < 0) {
+            const QList<QelStackTraceEngine::Cause> &causes = reading()->report.causes;
+            const qsizetype cause = -at - 1;
+            // the cause's type under Function, its message under File
+            QString texts[4];
+            if (cause < causes.size()) {
+                texts[1] = QStringLiteral("Caused by: ") + causes[cause].type;
+                texts[2] = causes[cause].message.value_or(QString());
+            }
+            QelTableText cell{texts[column], false, std::nullopt};
+            cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
+            return cell;
+        }
+        const int at = shown.rows[row];
+        const Frame &frame = shown.frames[at];
+        const QString texts[] = {QString::number(at + 1), frame.function, frame.file, frame.line};
+        QelTableText cell{texts[column], false, std::nullopt};
+        cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5) : DesignSystem::CraftelFont::monospaced(12);
+        return cell;
+    };
+    m_table->setRowSource({[this] { return listing() ? int(listing()->rows.size()) : 0; }, [](int row) { return row; },
+                           cellOf});
     m_table->setRowTint([this](const QelTableRow &row) -> std::optional<DesignSystem::CraftelDynamicColor> {
-        const auto shown = this->report();
-        if (!shown || row.id < 0 || row.id >= m_rows.size())
+        const Listing *shown = listing();
+        if (!shown || row.id < 0 || row.id >= shown->rows.size())
             return std::nullopt;
-        const int at = m_rows[row.id];
+        const int at = shown->rows[row.id];
         if (at < 0)
             return DesignSystem::craftelDynamic(0x8E8E93, 0x98989D, 0.10f, 0.18f);
-        if (m_shown[at] == shown->frames.first())
+        if (shown->frames[at] == reading()->report.frames.first())
             return DesignSystem::craftelDynamic(0xFF3B30, 0xFF453A, 0.10f, 0.18f);
         return std::nullopt;
     });
@@ -162,11 +163,34 @@ QList<Frame> QelStackTraceToolView::shownFrames(const Report &report, bool allFr
     return mine.isEmpty() ? report.frames : mine;
 }
 
-std::optional<Report> QelStackTraceToolView::report() const
+std::optional<QelStackTraceToolView::Reading> QelStackTraceToolView::read(const QString &text)
 {
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty() || !m_result.output())
+    std::optional<Report> report = QelStackTraceEngine::parse(text);
+    if (!report)
         return std::nullopt;
-    return *m_result.output();
+    const auto list = [&report](bool allFrames) {
+        Listing listing{shownFrames(*report, allFrames), {}, {}, summary(*report, allFrames)};
+        listing.rows = QelStackTraceEngine::sectionRows(*report, listing.frames);
+        listing.copyText = QelStackTraceEngine::copyText(*report, listing.frames);
+        return listing;
+    };
+    Listing mine = list(false);
+    Listing all = list(true);
+    return Reading{*std::move(report), std::move(mine), std::move(all)};
+}
+
+const QelStackTraceToolView::Reading *QelStackTraceToolView::reading() const
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty() || !m_result.output()
+        || !*m_result.output())
+        return nullptr;
+    return &**m_result.output();
+}
+
+const QelStackTraceToolView::Listing *QelStackTraceToolView::listing() const
+{
+    const Reading *shown = reading();
+    return shown ? (m_state.stackAllFrames() ? &shown->all : &shown->mine) : nullptr;
 }
 
 void QelStackTraceToolView::draftChanged()
@@ -182,7 +206,9 @@ void QelStackTraceToolView::refresh()
     m_picker->setSelected({allFrames ? 1 : 0});
     const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
     const bool computed = m_result.input().has_value();
-    const auto shown = report();
+    const Reading *reading = this->reading();
+    const Report *shown = reading ? &reading->report : nullptr;
+    const Listing *listed = listing();
 
     QelLineTints tints;
     if (shown)
@@ -203,17 +229,15 @@ void QelStackTraceToolView::refresh()
     } else {
         status()->setCanFixInput(!shown->type);
         if (shown->type)
-            status()->setStatus(*shown->type, CraftelColor::danger, {summary(*shown, allFrames)});
+            status()->setStatus(*shown->type, CraftelColor::danger, {listed->summary});
         else
             status()->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
-                                {summary(*shown, allFrames)});
+                                {listed->summary});
     }
+    m_table->rowSourceChanged();
     // Save Output waits while the report is of an older text.
     const bool settled = !hasInput || m_result.input() == draftText();
     if (!shown) {
-        m_shown.clear();
-        m_rows.clear();
-        m_table->rowSourceChanged();
         reportShown(QString(), settled);
         return;
     }
@@ -235,12 +259,8 @@ void QelStackTraceToolView::refresh()
     m_thrownIn->setToolTip(thrownText);
     m_thrownIn->setText(m_thrownIn->fontMetrics().elidedText(thrownText, Qt::ElideMiddle,
                                                             std::max(m_thrownIn->width(), 200)));
-    m_shown = shownFrames(*shown, allFrames);
-    m_rows = QelStackTraceEngine::sectionRows(*shown, m_shown);
-    m_table->rowSourceChanged();
     m_content->setCurrentWidget(m_report);
-    const QString copied = QelStackTraceEngine::copyText(*shown, m_shown);
-    reportShown(copied, settled);
+    reportShown(listed->copyText, settled);
 }
 
 } // namespace DesktopWorkspace

@@ -22,7 +22,24 @@ class QelStackTraceToolView : public QelDevOpsScreen
     Q_OBJECT
 
 public:
-    using Result = QelDevOpsResult<QString, std::optional<QelStackTraceEngine::Report>>;
+    // What the table shows of a report for one choice of frames.
+    struct Listing
+    {
+        QList<QelStackTraceEngine::Frame> frames;
+        // A frame's place in `frames`, or -k for the heading of cause k.
+        QList<int> rows;
+        QString copyText;
+        QString summary; // "3 of 1,204 frames are yours"
+    };
+    // A trace's report with both listings, worked out beside the main thread together.
+    struct Reading
+    {
+        QelStackTraceEngine::Report report;
+        Listing mine;
+        Listing all;
+    };
+    using Result = QelDevOpsResult<QString, std::optional<Reading>>;
+    static std::optional<Reading> read(const QString &text);
 
     QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
 
@@ -38,14 +55,13 @@ private:
     void refresh();
     void makeFramesCard();
     QWidget *makeReport();
-    std::optional<QelStackTraceEngine::Report> report() const;
+    // The reading on show: none for a blank draft or before the first.
+    const Reading *reading() const;
+    const Listing *listing() const;
 
     QelDevOpsViewState &m_state;
     Result m_result;
     QelDevOpsTask *m_task;
-    QList<QelStackTraceEngine::Frame> m_shown;
-    // The table's rows: a frame's place in m_shown, or -k for the heading of cause k.
-    QList<int> m_rows;
 
     QelSegmented *m_picker;
     QStackedWidget *m_content;
