@@ -1,14 +1,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelManifestToolView.h"
 
-#include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -16,7 +10,6 @@
 #include "HostPlatform/Text.h"
 
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace DesktopWorkspace {
 
