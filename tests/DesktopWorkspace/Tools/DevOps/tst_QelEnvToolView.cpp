@@ -50,6 +50,7 @@ private Q_SLOTS:
     void validateScreen();
     void revealLastsItsPeriod();
     void swapAndLayouts();
+    void longFilesAreReadBesideTheScreen();
 
 private:
     QelDevOpsViewState &state() { return QelDevOpsViewState::shared(); }
@@ -268,6 +269,29 @@ void TestQelEnvToolView::swapAndLayouts()
     QVERIFY(view.result()->isVisible());
     state().setEnvLayout(splitLayout);
     QVERIFY(view.editorA()->isVisible() && view.editorB()->isVisible());
+}
+
+void TestQelEnvToolView::longFilesAreReadBesideTheScreen()
+{
+    QelWorkbenchModel model;
+    QelEnvToolView view(model, state());
+    view.resize(1000, 700);
+    view.show();
+    QString a;
+    for (int i = 0; a.size() < 600'000; ++i)
+        a += u"KEY_"_qs + QString::number(i) + u"=value\n"_qs;
+    model.setText(a, tool);
+    model.setField(tool, &QelWorkbenchDraft::secondary, u"KEY_0=changed\n"_qs);
+    // Busy while the files are read, nothing of the empty state left on show.
+    QCOMPARE(view.result()->currentWidget()->objectName(), u"envDiff.progress"_qs);
+    QCOMPARE(view.status()->text(), QString());
+    QTRY_COMPARE(view.status()->text(), QStringLiteral("38,195 differences"));
+    QCOMPARE(view.compareTable()->model()->rows().first(), (QelTableRow{0, {"CHANGED", "KEY_0", "value", "changed"}}));
+    // The editor holds the file's beginning, the note under it says so.
+    QVERIFY(view.editorA()->text().size() < a.size());
+    auto *note = view.findChild<QLabel *>(u"tool.previewNote"_qs);
+    QVERIFY(note && note->isVisible());
+    QVERIFY(model.shownOutput(tool)->startsWith(u"Change\tKey\tA\tB\nCHANGED\tKEY_0\tvalue\tchanged\n"_qs));
 }
 
 QTEST_MAIN(TestQelEnvToolView)
