@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
@@ -126,7 +127,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     m_content = new QStackedWidget;
     m_empty = new QelEmptyState(QStringLiteral("jsonlog"), QStringLiteral("Paste JSON logs"),
                                 QStringLiteral("One JSON object per line (JSON Lines / NDJSON). Filter with level = error or ms > 1000."));
-    m_running = new QWidget;
+    m_running = qelCentredBusyIndicator(QStringLiteral("jsonLogs.progress"));
     m_failure = QelEmptyState::failure(QStringLiteral("No JSON lines found"),
                                        QStringLiteral("Each line should be one JSON object, like {\"level\":\"info\",\"msg\":\"\u2026\"}."));
 

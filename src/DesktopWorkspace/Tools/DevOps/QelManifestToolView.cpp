@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelManifestToolView.h"
 
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
@@ -23,7 +24,7 @@ QelManifestToolView::QelManifestToolView(ToolKind tool, QelWorkbenchModel &model
     m_picker->setObjectName(tool.rawValue() + QStringLiteral(".view"));
     m_content = new QStackedWidget;
     m_empty = new QelEmptyState(texts.emptySymbol, texts.emptyTitle, HostPlatform::PlatformWords::adapt(texts.emptyDetail));
-    m_running = new QWidget;
+    m_running = qelCentredBusyIndicator(tool.rawValue() + QStringLiteral(".progress"));
     m_content->addWidget(m_empty);
     m_content->addWidget(m_running);
     makeReportOutput(QString(), m_picker, m_content);

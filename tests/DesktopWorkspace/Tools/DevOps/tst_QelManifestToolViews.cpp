@@ -346,6 +346,19 @@ void TestQelManifestToolViews::kubernetesScreen()
     QTRY_VERIFY(!view.isWorking());
     QCOMPARE(view.content()->currentWidget(), view.failure());
     QCOMPARE(view.status()->text(), QStringLiteral("Missing apiVersion"));
+
+    // While a long manifest set is checked the screen is busy: the failure of the text before
+    // stands for nothing.
+    QString many;
+    while (many.size() < 600'000)
+        many += manifests + QStringLiteral("\n---\n");
+    model.setText(many, ToolKind::kubernetes);
+    QCOMPARE(view.content()->currentWidget()->objectName(), QStringLiteral("kubernetes.progress"));
+    QCOMPARE(view.status()->text(), QString());
+    QVERIFY(!view.input()->inlineMessage());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.isWorking(), 20'000);
+    QCOMPARE(view.content()->currentWidget(), view.checksTable());
+    QVERIFY(view.status()->text().endsWith(QStringLiteral(" warnings")));
 }
 
 QTEST_MAIN(TestQelManifestToolViews)
