@@ -207,7 +207,11 @@ void QelCronToolView::refresh()
     m_shownText = text;
     if (m_input->text() != text)
         m_input->setText(text);
-    const Reading reading = m_task.current(text, decltype(m_task)::thresholdBytes(text), m_latest);
+    const qsizetype size = decltype(m_task)::thresholdBytes(text);
+    // A long text read before is not needed again once a short one is on show.
+    if (size < decltype(m_task)::threshold)
+        m_latest.reset();
+    const Reading reading = m_task.current(text, size, m_latest);
     if (reading.text.isSharedWith(text) || reading.text == text) {
         present(reading);
         return;

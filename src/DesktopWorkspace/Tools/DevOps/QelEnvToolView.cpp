@@ -391,7 +391,9 @@ void QelEnvToolView::refresh()
     using Task = decltype(m_task);
     const qsizetype size = Task::thresholdBytes(draft.text) + Task::thresholdBytes(draft.secondary);
     if (size < Task::threshold) {
+        // Long texts read before are not needed again once short ones are on show.
         m_key.reset();
+        m_latest.reset();
         present(m_task.current(key, size, m_latest));
         return;
     }
