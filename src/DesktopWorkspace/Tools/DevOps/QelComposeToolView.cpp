@@ -9,7 +9,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
@@ -86,6 +85,7 @@ QelComposeToolView::QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewSt
     });
     m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
     const auto textChanged = [this] {
+        showDraft();
         if (m_result.input() != draftText())
             m_task->restart();
         refresh();
@@ -154,7 +154,7 @@ void QelComposeToolView::refresh()
     const Report *shown = result ? std::get_if<Report>(result) : nullptr;
     // a fault the services are still shown with marks its line too
     const QelDevOpsProblem *marked = problem ? problem : shown && shown->fault ? &*shown->fault : nullptr;
-    m_input->setMarks(marked ? std::optional(*marked) : std::nullopt, std::nullopt);
+    setMarks(marked ? std::optional(*marked) : std::nullopt, std::nullopt);
     if (showMissing(problem, result))
         return;
     const Report &report = std::get<Report>(*result);

@@ -8,7 +8,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
@@ -71,6 +70,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
             checkFinished();
     }, this);
     const auto textChanged = [this] {
+        showDraft();
         if (m_result.input() != draftText())
             m_task->restart();
         refresh();
@@ -163,7 +163,7 @@ void QelKubernetesToolView::refresh()
     showDevOpsStatus(*status(), QelKubernetesScreen::status(result, view));
     m_ordered = checked ? checked->ordered : QList<Check>();
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
-    m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
+    setMarks(problem ? std::optional(*problem) : std::nullopt,
                       QelKubernetesScreen::checkHitLines(m_ordered, view, m_state.kubeCheck()));
     if (showMissing(problem, result))
         return;

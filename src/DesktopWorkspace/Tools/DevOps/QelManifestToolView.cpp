@@ -5,7 +5,9 @@
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
+#include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
@@ -18,8 +20,8 @@ QelManifestToolView::QelManifestToolView(ToolKind tool, QelWorkbenchModel &model
                                          std::function<void(int)> pickView, QWidget *parent)
     : QelDevOpsScreen(tool, model, {1.0, 1.1}, parent)
 {
-    m_input = new QelYAMLInputPane(texts.inputTitle, tool, m_model, texts.placeholder);
-    setInputCard(m_input);
+    makeDraftInput(texts.inputTitle, texts.placeholder,
+                   [](const QString &text) { return devOpsHighlights(text, {}, yamlLineTokens); });
     m_picker = qelSegT(texts.views, view, std::move(pickView), texts.viewIcons);
     m_picker->setObjectName(tool.rawValue() + QStringLiteral(".view"));
     m_content = new QStackedWidget;
@@ -28,6 +30,13 @@ QelManifestToolView::QelManifestToolView(ToolKind tool, QelWorkbenchModel &model
     m_content->addWidget(m_empty);
     m_content->addWidget(m_running);
     makeReportOutput(QString(), m_picker, m_content);
+}
+
+void QelManifestToolView::setMarks(const std::optional<QelDevOpsProblem> &problem,
+                                   const std::optional<std::pair<int, int>> &hitLines)
+{
+    applyLineTints(QelYAMLInputMarks::tints(problem, hitLines), *editor()->textView());
+    showInlineError(problem ? problem->inlineFact : std::nullopt);
 }
 
 bool QelManifestToolView::showMissing(const QelDevOpsProblem *problem, bool hasResult)

@@ -14,11 +14,11 @@ namespace DesktopWorkspace {
 class QelEmptyState;
 class QelSegmented;
 class QelWorkbenchModel;
-class QelYAMLInputPane;
 
-// What the Compose and Kubernetes screens share: the YAML input card on the left and on the
-// right a card whose header holds the view picker, over a stack of what the card shows.
-// Main thread only.
+// What the Compose and Kubernetes screens share: the YAML input card on the left, its problem's
+// line marked as an error and a selected check's lines as hits, with the problem's one-line
+// message under the text; on the right a card whose header holds the view picker, over a stack
+// of what the card shows. Main thread only.
 class QelManifestToolView : public QelDevOpsScreen
 {
     Q_OBJECT
@@ -35,7 +35,6 @@ public:
         QString emptyDetail;
     };
 
-    QelYAMLInputPane *input() const { return m_input; }
     QelSegmented *viewPicker() const { return m_picker; }
     QStackedWidget *content() const { return m_content; }
     QelEmptyState *failure() const { return m_failure; }
@@ -48,8 +47,9 @@ protected:
     // invitation for a blank draft, else nothing while the first check runs. True when either
     // was shown, with the card's copy value recorded.
     bool showMissing(const QelDevOpsProblem *problem, bool hasResult);
+    // The marks never move the editor's scroll position.
+    void setMarks(const std::optional<QelDevOpsProblem> &problem, const std::optional<std::pair<int, int>> &hitLines);
 
-    QelYAMLInputPane *m_input;
     QelSegmented *m_picker;
     QStackedWidget *m_content;
     QelEmptyState *m_empty;

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void revealLastsItsPeriod();
     void swapAndLayouts();
     void longFilesAreReadBesideTheScreen();
+    void envValidateCopiesWhatPythonFinds_data();
+    void envValidateCopiesWhatPythonFinds();
 
 private:
     QelDevOpsViewState &state() { return QelDevOpsViewState::shared(); }
@@ -292,6 +294,45 @@ void TestQelEnvToolView::longFilesAreReadBesideTheScreen()
     auto *note = view.findChild<QLabel *>(u"tool.previewNote"_qs);
     QVERIFY(note && note->isVisible());
     QVERIFY(model.shownOutput(tool)->startsWith(u"Change\tKey\tA\tB\nCHANGED\tKEY_0\tvalue\tchanged\n"_qs));
+}
+
+// The peer is python3 reading the file line by line: partition at "=", str.isidentifier for the
+// key, a key seen before for a duplicate.
+void TestQelEnvToolView::envValidateCopiesWhatPythonFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("lines"); // with a problem, as python3 finds them
+
+    QTest::addRow("duplicate and bad key") << u"APP_ENV=staging\nAPP_ENV=production\nbad key=1\nPORT=8080\n"_qs
+                                           << QList<int>{2, 3};
+    QTest::addRow("clean") << u"APP_ENV=staging\nPORT=8080\n"_qs << QList<int>{};
+}
+
+// Validate mode's toolbar Copy takes the problems on show, one line each after the header.
+void TestQelEnvToolView::envValidateCopiesWhatPythonFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, lines);
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    state.setEnvMode(validateMode);
+    QelWorkbenchModel model;
+    QelEnvToolView view(model, state);
+    view.resize(1000, 700);
+    view.show();
+    model.setText(text, ToolKind::envDiff);
+    auto *bar = view.toolbarRow()->findChild<QelDevOpsBarIcons *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->copyButton()->isDimmed(), lines.isEmpty());
+    QGuiApplication::clipboard()->setText(u"before"_qs);
+    bar->copy();
+    QList<int> copied;
+    const QStringList rows = QGuiApplication::clipboard()->text().split(u'\n');
+    for (const QString &row : rows.mid(1))
+        copied.append(row.section(u'\t', 1, 1).toInt());
+    QCOMPARE(copied, lines);
+    if (!lines.isEmpty())
+        QCOMPARE(model.shownOutput(ToolKind::envDiff), QGuiApplication::clipboard()->text());
+    state.setEnvMode(diffMode);
 }
 
 QTEST_MAIN(TestQelEnvToolView)
