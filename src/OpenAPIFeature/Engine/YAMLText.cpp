@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
+
 namespace OpenAPIFeature::YAMLText {
 
 namespace {
@@ -132,18 +134,6 @@ std::optional<char16_t> namedEscape(QChar c)
     }
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The number of hexadecimal digits that follow the escape letter, 0 for no such escape.
 int hexDigitsOf(QChar c)
 {
@@ -187,15 +177,13 @@ std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView te
             return std::unexpected(QuotedScalarFailure{
                 QStringLiteral("Unknown escape \\%1 in a double-quoted scalar").arg(text[i]), i});
         }
-        char32_t code = 0;
-        for (int k = 1; k <= digits; ++k) {
-            const int digit = i + k < text.size() ? hexValue(text[i + k]) : -1;
-            if (digit < 0) {
-                return std::unexpected(QuotedScalarFailure{
-                    QStringLiteral("Expected %1 hexadecimal digits after \\%2").arg(digits).arg(text[i]), i + 1});
-            }
-            code = code * 16 + char32_t(digit);
+        const QStringView hex = text.sliced(i + 1, std::min<qsizetype>(digits, text.size() - i - 1));
+        if (hex.size() < digits
+            || !std::all_of(hex.begin(), hex.end(), [](QChar h) { return QStringView(u"0123456789abcdefABCDEF").contains(h); })) {
+            return std::unexpected(QuotedScalarFailure{
+                QStringLiteral("Expected %1 hexadecimal digits after \\%2").arg(digits).arg(text[i]), i + 1});
         }
+        const char32_t code = hex.toUInt(nullptr, 16);
         if (code > 0x10FFFF) {
             return std::unexpected(QuotedScalarFailure{
                 QStringLiteral("The escape \\%1 is past the last Unicode character").arg(text.sliced(i, digits + 1)), i});
