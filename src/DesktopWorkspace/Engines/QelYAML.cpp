@@ -355,7 +355,8 @@ std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
             return std::nullopt;
         return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1))};
     }
-    static const Regex plainKey(uR"(^([^:]+?):(?:\s+(.*))?$)");
+    // The first colon that ends the text or comes before white space ends a plain key.
+    static const Regex plainKey(uR"(^(.+?):(?:\s+(.*))?$)");
     const auto match = plainKey.firstMatch(text);
     if (!match || match->whole.start != 0 || match->whole.end != text.size())
         return std::nullopt;

@@ -168,6 +168,9 @@ void TestQelYAML::quotedScalars_data()
     QTest::addRow("\\x escape in a key") << R"("\x41B": 1)" << R"({"AB":1})";
     QTest::addRow("colon in a double-quoted key") << R"("a:b": 1)" << R"({"a:b":1})";
     QTest::addRow("colon and space in a single-quoted key") << "'a: b': 1" << R"({"a: b":1})";
+    QTest::addRow("colon in a plain key, as the writer leaves it") << "a:b: 1" << R"({"a:b":1})";
+    QTest::addRow("colon in a plain key on a dash line") << "- a:b: 1\n  c: 2" << R"([{"a:b":1,"c":2}])";
+    QTest::addRow("colons in a plain value") << "url: http://x:80/a" << R"({"url":"http://x:80/a"})";
     QTest::addRow("space before the colon") << R"("a" : 1)" << R"({"a":1})";
     QTest::addRow("quoted keys on a dash line") << "- \"a\\nb\": 1\n  \"c\\\"d\": 2" << R"([{"a\nb":1,"c\"d":2}])";
     QTest::addRow("quoted key with a colon on a dash line") << "- 'x: y': z" << R"([{"x: y":"z"}])";
