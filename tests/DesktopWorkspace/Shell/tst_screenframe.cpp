@@ -245,20 +245,25 @@ void TestScreenFrame::aQueryFieldSaysWhenItCutsItsText_data()
     QTest::addColumn<ToolKind>("tool");
     // Whether the tool's own text is the field's, so that a text set from outside shows in it.
     QTest::addColumn<bool>("fieldIsInput");
-    QTest::newRow("url") << ToolKind(ToolKind::url) << true;
-    QTest::newRow("cidr") << ToolKind(ToolKind::cidr) << true;
-    QTest::newRow("mime") << ToolKind(ToolKind::mime) << false;
-    QTest::newRow("httpStatus") << ToolKind(ToolKind::httpStatus) << false;
-    QTest::newRow("regex") << ToolKind(ToolKind::regex) << false;
-    QTest::newRow("xpath") << ToolKind(ToolKind::xpath) << false;
-    QTest::newRow("jsonQuery") << ToolKind(ToolKind::jsonQuery) << false;
-    QTest::newRow("dateTime") << ToolKind(ToolKind::dateTime) << false;
+    // The rows of the output after the paste, where the output is a table: python3's
+    // len(urllib.parse.parse_qsl(urlsplit(cut).query, keep_blank_values=True)) on the first
+    // 32,767 characters (4,233 on the whole text).
+    QTest::addColumn<int>("outputRows");
+    QTest::newRow("url") << ToolKind(ToolKind::url) << true << 4232;
+    QTest::newRow("cidr") << ToolKind(ToolKind::cidr) << true << 0;
+    QTest::newRow("mime") << ToolKind(ToolKind::mime) << false << 0;
+    QTest::newRow("httpStatus") << ToolKind(ToolKind::httpStatus) << false << 0;
+    QTest::newRow("regex") << ToolKind(ToolKind::regex) << false << 0;
+    QTest::newRow("xpath") << ToolKind(ToolKind::xpath) << false << 0;
+    QTest::newRow("jsonQuery") << ToolKind(ToolKind::jsonQuery) << false << 0;
+    QTest::newRow("dateTime") << ToolKind(ToolKind::dateTime) << false << 0;
 }
 
 void TestScreenFrame::aQueryFieldSaysWhenItCutsItsText()
 {
     QFETCH(ToolKind, tool);
     QFETCH(bool, fieldIsInput);
+    QFETCH(int, outputRows);
     makeView();
     m_workspace->selectTool(tool);
     QWidget *screen = m_view->screen(tool);
@@ -285,6 +290,10 @@ void TestScreenFrame::aQueryFieldSaysWhenItCutsItsText()
     QCOMPARE(field->text(), text.left(QelQueryField::textLimit));
     QCOMPARE(m_view->inputIssue()->status(), u"Pasted text cut to the first 32,767 characters"_qs);
     QCOMPARE(m_view->inputIssue()->statusTone(), QelStatusTone::warning);
+    if (outputRows) {
+        const QString output = QelToolRows::output(*m_workspace, tool);
+        QCOMPARE(output.mid(output.indexOf(u"Key\tValue"_qs)).count(u'\n'), outputRows);
+    }
     // Typing on at the limit adds nothing, and the note stays.
     QTest::keyClick(field->lineEdit(), Qt::Key_End);
     QTest::keyClick(field->lineEdit(), Qt::Key_X);
