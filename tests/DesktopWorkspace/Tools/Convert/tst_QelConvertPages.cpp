@@ -83,7 +83,7 @@ private Q_SLOTS:
         QFETCH(int, tool);
         QFETCH(QString, bad);
         QFETCH(QString, message);
-        const ToolKind kind = ToolKind(tool);
+        const ToolKind kind = static_cast<ToolKind::Value>(tool);
         QelUtilityModel utility;
         QelWorkbenchModel workbench;
         const bool draft = kind == ToolKind::markdown || kind == ToolKind::html;
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(screen->editor()->text(), bad);
         const auto *error = screen->inlineError() ? screen->inlineError()->findChild<QelInlineError *>() : nullptr;
         QCOMPARE(error ? error->message() : QString(), message);
-        setText(u"fine"_s);
+        setText(u"KEY=value"_s);
         QVERIFY(!screen->inlineError());
 
         const QString large = u"KEY=value\n"_s.repeated(60000);
