@@ -18,7 +18,6 @@
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Engines/QelCountedNoun.h"
-#include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
@@ -112,15 +111,12 @@ QString QelEnvironmentView::valueText(const QelEnvCompute::Variable &variable, b
 }
 
 QelEnvironmentView::QelEnvironmentView(QelUtilityModel &utility, QWidget *parent)
-    : QelTxTwoCardPage(QStringLiteral("environment"),
-                       new QelTxInputCard(QStringLiteral("Shell, .env or JSON"),
-                                          QStringLiteral("export API_BASE=https://api.example.com/v1\nKEY=value \u00b7 or a JSON object"),
-                                          QStringLiteral("environment.input"),
-                                          [&utility](const QString &text) { utility.setInput(tool, text); }),
-                       parent)
+    : QelTxTwoCardPage(QStringLiteral("environment"), QStringLiteral("Shell, .env or JSON"),
+                       QStringLiteral("export API_BASE=https://api.example.com/v1\nKEY=value \u00b7 or a JSON object"),
+                       [&utility](const QString &text) { utility.setInput(tool, text); }, parent)
     , m_utility(utility)
 {
-    input()->setHighlight(&QelEnvironmentView::highlightInput);
+    setInputHighlight(&QelEnvironmentView::highlightInput);
 
     m_chip = new QelPopupChip(QStringLiteral("Table"), QStringLiteral("table_view"), false);
     m_chip->setObjectName(QStringLiteral("environment.output"));
@@ -181,7 +177,7 @@ bool QelEnvironmentView::folderView() const
 void QelEnvironmentView::refresh()
 {
     const QString text = m_utility.input(tool);
-    input()->show(text);
+    showInput(text);
     m_blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
     m_stale = false;
     if (m_blank) {
@@ -217,8 +213,8 @@ void QelEnvironmentView::refresh()
         else
             error = m_result->jsonError;
     }
-    input()->setTints(tints);
-    input()->setError(error);
+    tintInput(tints);
+    showInlineError(error);
 
     const int format = m_utility.envFormat();
     if (folders) {

@@ -18,7 +18,6 @@
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
-#include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
@@ -70,14 +69,12 @@ QString QelHTMLFormatterView::unclosedMessage(const QelHTMLFormatter::Unclosed &
 }
 
 QelHTMLFormatterView::QelHTMLFormatterView(QelWorkbenchModel &workbench, QelTextConvertState &state, QWidget *parent)
-    : QelTxTwoCardPage(QStringLiteral("html"),
-                       new QelTxInputCard(QStringLiteral("HTML"), QStringLiteral("Paste HTML\u2026"), QStringLiteral("html.input"),
-                                          [&workbench](const QString &text) { workbench.setText(text, tool); }),
-                       parent)
+    : QelTxTwoCardPage(QStringLiteral("html"), QStringLiteral("HTML"), QStringLiteral("Paste HTML\u2026"),
+                       [&workbench](const QString &text) { workbench.setText(text, tool); }, parent)
     , m_workbench(workbench)
     , m_state(state)
 {
-    input()->setHighlight([](const QString &text) { return tokenizeOutput(text, {QelTxSyntax::xml}); });
+    setInputHighlight([](const QString &text) { return tokenizeOutput(text, {QelTxSyntax::xml}); });
 
     auto *tools = new QWidget;
     auto *row = new QHBoxLayout(tools);
@@ -116,7 +113,7 @@ void QelHTMLFormatterView::refresh()
 {
     const QelWorkbenchDraft draft = m_workbench.draft(tool);
     const QString &text = draft.text;
-    input()->show(text);
+    showInput(text);
     const bool minified = draft.mode == 1;
     const int view = m_state.htmlView() == 1 ? 1 : 0;
     const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
@@ -160,8 +157,8 @@ void QelHTMLFormatterView::refresh()
         if (!m_output->unclosed.isEmpty())
             error = unclosedMessage(m_output->unclosed.first());
     }
-    input()->setTints(tints);
-    input()->setError(error);
+    tintInput(tints);
+    showInlineError(error);
 
     m_view->setSelected({view});
     const bool editing = view != 1 && !blank;

@@ -19,7 +19,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
-#include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -67,15 +66,12 @@ QList<QelHighlight> QelMarkdownPreviewView::inputHighlights(const QString &text)
 }
 
 QelMarkdownPreviewView::QelMarkdownPreviewView(QelWorkbenchModel &workbench, QelTextConvertState &state, QWidget *parent)
-    : QelTxTwoCardPage(QStringLiteral("markdown"),
-                       new QelTxInputCard(QStringLiteral("Markdown"), QStringLiteral("Write or paste Markdown\u2026"),
-                                          QStringLiteral("markdown.input"),
-                                          [&workbench](const QString &text) { workbench.setText(text, tool); }),
-                       parent)
+    : QelTxTwoCardPage(QStringLiteral("markdown"), QStringLiteral("Markdown"), QStringLiteral("Write or paste Markdown\u2026"),
+                       [&workbench](const QString &text) { workbench.setText(text, tool); }, parent)
     , m_workbench(workbench)
     , m_state(state)
 {
-    input()->setHighlight(&QelMarkdownPreviewView::inputHighlights);
+    setInputHighlight(&QelMarkdownPreviewView::inputHighlights);
 
     m_tools = new QWidget;
     auto *tools = new QHBoxLayout(m_tools);
@@ -115,7 +111,7 @@ QelMarkdownPreviewView::~QelMarkdownPreviewView()
 void QelMarkdownPreviewView::refresh()
 {
     const QString text = m_workbench.draft(tool).text;
-    input()->show(text);
+    showInput(text);
     const int view = m_state.markdownView();
     const bool gfm = m_state.markdownFlavor() == 0;
     const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();

@@ -12,7 +12,6 @@
 #include "DesktopWorkspace/Kit/QelToggleChip.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
-#include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "HostPlatform/Cancellation.h"
@@ -51,11 +50,8 @@ QList<QelCodeLine> plainLines(const QString &text)
 } // namespace
 
 QelTextToolsView::QelTextToolsView(QelUtilityModel &utility, QWidget *parent)
-    : QelTxTwoCardPage(QStringLiteral("text"),
-                       new QelTxInputCard(QStringLiteral("Text"), QStringLiteral("Paste a list or any text\u2026"),
-                                          QStringLiteral("text.input"),
-                                          [&utility](const QString &text) { utility.setInput(tool, text); }),
-                       parent)
+    : QelTxTwoCardPage(QStringLiteral("text"), QStringLiteral("Text"), QStringLiteral("Paste a list or any text\u2026"),
+                       [&utility](const QString &text) { utility.setInput(tool, text); }, parent)
     , m_utility(utility)
 {
     auto *header = new QelCardHeader(QStringLiteral("Result"), 9, new QelShellActionsSlot);
@@ -137,7 +133,7 @@ void QelTextToolsView::pressCase(const QString &name)
 void QelTextToolsView::refresh()
 {
     const QString text = m_utility.input(tool);
-    input()->show(text);
+    showInput(text);
     const QelTextConvertState &state = *m_utility.textConvert();
     const QelTextToolView view = state.textView();
     const bool blank = text.isEmpty();

@@ -2,22 +2,25 @@
 
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
-#include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
 
-QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, QelTxInputCard *input, QWidget *parent)
+QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, const QString &inputTitle, const QString &placeholder,
+                                   std::function<void(const QString &)> edited, QWidget *parent)
     : QelToolScreen(name + QStringLiteral(".page"), {1.0, 1.1}, parent)
     , m_name(name)
-    , m_input(input)
     , m_lines(QList<QelCodeLine>{})
 {
-    m_input->setParent(this);
-    setInputCard(m_input->card());
+    InputSpec input;
+    input.title = inputTitle;
+    input.editor.placeholder = placeholder;
+    input.editor.accessibilityIdentifier = name + QStringLiteral(".input");
+    makeInput(input, std::move(edited));
     auto *cardBody = new QWidget;
     m_cardColumn = new QVBoxLayout(cardBody);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
@@ -35,6 +38,22 @@ QelTxTwoCardPage::QelTxTwoCardPage(const QString &name, QelTxInputCard *input, Q
 }
 
 QelTxTwoCardPage::~QelTxTwoCardPage() = default;
+
+void QelTxTwoCardPage::setInputHighlight(std::function<QList<QelHighlight>(const QString &)> highlight)
+{
+    // The beginning of a long text is shown plain: colouring it would hold the main thread.
+    editor()->setHighlight([this, highlight = std::move(highlight)](const QString &text) {
+        return isPreviewing() ? QList<QelHighlight>() : highlight(text);
+    });
+}
+
+void QelTxTwoCardPage::tintInput(const QelLineTints &tints)
+{
+    if (tints == m_tints)
+        return;
+    m_tints = tints;
+    applyLineTints(tints, *editor()->textView());
+}
 
 void QelTxTwoCardPage::showContent(QWidget *content, const std::optional<QString> &paneValue)
 {

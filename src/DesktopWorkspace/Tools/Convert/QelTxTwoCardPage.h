@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelToolScreen.h"
 
 #include <QPointer>
@@ -17,24 +19,28 @@ namespace DesktopWorkspace {
 class QelCodeView;
 class QelPaneCard;
 class QelStatus;
-class QelTxInputCard;
 
 // The frame of the convert pages that edit a whole text: the status line over the input card
-// and the output card side by side (the output alone while the shell closes the input), and an
-// output body that is replaced whole when what it shows changes. Main thread only.
+// (the frame's editor, whose text the owner keeps) and the output card side by side (the
+// output alone while the shell closes the input), and an output body that is replaced whole
+// when what it shows changes. Main thread only.
 class QelTxTwoCardPage : public QelToolScreen
 {
     Q_OBJECT
 
 public:
-    // Takes `input`; `name` is the page's accessibility identifier stem ("html", "text", …).
-    QelTxTwoCardPage(const QString &name, QelTxInputCard *input, QWidget *parent = nullptr);
+    // `name` is the page's accessibility identifier stem ("html", "text", …); the input card
+    // is titled `inputTitle`, and every edit and paste of the user goes to `edited`.
+    QelTxTwoCardPage(const QString &name, const QString &inputTitle, const QString &placeholder,
+                     std::function<void(const QString &)> edited, QWidget *parent = nullptr);
     ~QelTxTwoCardPage() override;
 
-    QelTxInputCard *input() const { return m_input; }
     QWidget *body() const { return m_body; }
 
 protected:
+    void setInputHighlight(std::function<QList<QelHighlight>(const QString &)> highlight);
+    // Tints the input's lines by 0-based line.
+    void tintInput(const QelLineTints &tints);
     // A bar between the output card's header and its body; the card takes it.
     void setOutputBar(QWidget *bar);
 
@@ -46,7 +52,7 @@ protected:
 
 private:
     QString m_name;
-    QelTxInputCard *m_input;
+    QelLineTints m_tints;
     QVBoxLayout *m_cardColumn;
     QVBoxLayout *m_bodyLayout;
     QPointer<QWidget> m_body;

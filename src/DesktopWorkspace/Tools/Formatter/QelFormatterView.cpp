@@ -6,7 +6,6 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
@@ -37,29 +36,12 @@ QelFormatterView::QelFormatterView(QelJSONModel &model, const QString &inputID, 
 
     m_output = new QelFormatterOutputPane(m_model, outputCard()->pane());
     makeOutput(m_output->header(), m_output);
-    m_probe = new QelLayoutProbe(this);
-    m_probe->follow(&m_model.work());
-    m_probe->lower();
+    keepWorkGoing(m_model.work(), [this] { m_model.scheduleDerive(false); });
 
     connect(&m_model, &QelModel::changed, this, &QelFormatterView::modelChanged);
     connect(&m_model.work(), &QelLatestWorkBase::isWorkingChanged, this, &QelFormatterView::refreshStatus);
     showInput(m_model.text());
     modelChanged();
-}
-
-void QelFormatterView::showEvent(QShowEvent *event)
-{
-    QelToolScreen::showEvent(event);
-    // Coming back after a job was dropped computes the output again.
-    if (m_model.work().needsSubmission())
-        m_model.scheduleDerive(false);
-}
-
-void QelFormatterView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        m_model.work().cancel();
 }
 
 void QelFormatterView::modelChanged()

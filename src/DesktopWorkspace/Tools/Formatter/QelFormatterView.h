@@ -5,18 +5,10 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-class QVBoxLayout;
-
 namespace DesktopWorkspace {
 
 class QelFormatterOutputPane;
 class QelJSONModel;
-class QelLargeTextInput;
-class QelLayoutProbe;
-class QelPaneCard;
-class QelStatus;
-class QelTextArea;
 
 // The page of the JSON, YAML and XML tools: the status line, the input card with the document
 // (tinted, its error line marked and the error under it) and the output card. It keeps no state
@@ -31,9 +23,6 @@ public:
 
     QelJSONModel &model() const { return m_model; }
     QelFormatterOutputPane *outputPane() const { return m_output; }
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void modelChanged();
@@ -41,7 +30,6 @@ private:
 
     QelJSONModel &m_model;
     QelFormatterOutputPane *m_output;
-    QelLayoutProbe *m_probe;
 };
 
 // The JSON tool's screen, which the YAML and XML tools share on their own models.

@@ -1,9 +1,13 @@
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToggleChip.h"
+#include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Convert/QelColorConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelDateTimeView.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
@@ -56,6 +60,61 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> page(QelTextConvertPage::make(tool, utility, workbench));
             QVERIFY2(page && !page->children().isEmpty(), qPrintable(tool.rawValue()));
         }
+    }
+
+    // The pages that edit a whole text: an edit reaches the tool's text, a bad input is named
+    // under the editor until it is mended, and a text too long to lay out shows as its
+    // read-only beginning while the tool keeps all of it.
+    void wholeTextInput_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("markdown") << int(ToolKind::markdown) << u"# [x]("_s << QString();
+        QTest::addRow("html") << int(ToolKind::html) << u"<div><p>Hi"_s
+                              << u"Line 1: <div> is not closed. Fixed in the output."_s;
+        QTest::addRow("text") << int(ToolKind::text) << u"\n\n"_s << QString();
+        QTest::addRow("environment") << int(ToolKind::environment) << u"KEY=value\nnot a line"_s
+                                     << u"Line 2 isn\u2019t NAME=value."_s;
+    }
+
+    void wholeTextInput()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, bad);
+        QFETCH(QString, message);
+        const ToolKind kind = static_cast<ToolKind::Value>(tool);
+        QelUtilityModel utility;
+        QelWorkbenchModel workbench;
+        const bool draft = kind == ToolKind::markdown || kind == ToolKind::html;
+        const auto text = [&] { return draft ? workbench.draft(kind).text : utility.input(kind); };
+        const auto setText = [&](const QString &next) { draft ? workbench.setText(next, kind) : utility.setInput(kind, next); };
+        std::unique_ptr<QWidget> page(QelTextConvertPage::make(kind, utility, workbench));
+        auto *screen = qobject_cast<QelToolScreen *>(page.get());
+        QVERIFY(screen && screen->editor());
+
+        screen->editor()->setText(u"typed"_s);
+        QCOMPARE(text(), u"typed"_s);
+
+        setText(bad);
+        QCOMPARE(screen->editor()->text(), bad);
+        const auto *error = screen->inlineError() ? screen->inlineError()->findChild<QelInlineError *>() : nullptr;
+        QCOMPARE(error ? error->message() : QString(), message);
+        setText(u"KEY=value"_s);
+        QVERIFY(!screen->inlineError());
+
+        const QString large = u"KEY=value\n"_s.repeated(60000);
+        QVERIFY(QelLargeTextPreview::isLarge(large));
+        setText(large);
+        QCOMPARE(text(), large);
+        QCOMPARE(screen->editor()->text(), QelLargeTextPreview::preview(large));
+        QVERIFY(screen->editor()->textView()->isReadOnly());
+        QVERIFY(!screen->previewNote()->isHidden());
+
+        setText(u"short"_s);
+        QCOMPARE(screen->editor()->text(), u"short"_s);
+        QVERIFY(!screen->editor()->textView()->isReadOnly());
+        QVERIFY(screen->previewNote()->isHidden());
     }
 
     void color()

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void longInputIsColouredOnThePoolAsOnTheSpot_data();
     void longInputIsColouredOnThePoolAsOnTheSpot();
     void staleInputColouringIsDropped();
+    void leavingDropsTheJobAndComingBackDerivesItAgain();
 };
 
 void tst_QelFormatterView::blankInputNamesTheSource_data()
@@ -490,6 +491,20 @@ void tst_QelFormatterView::staleInputColouringIsDropped()
 
     QTRY_VERIFY(coloured(*editor));
     QCOMPARE(editor->lastHighlights(), QelFormatterSyntax::highlightRuns(second, QelFormatterSyntax::Language::json));
+}
+
+void tst_QelFormatterView::leavingDropsTheJobAndComingBackDerivesItAgain()
+{
+    Page page(QelDataFormat::json, records);
+    page.model.setText(longInput(QelDataFormat::json, 40000));
+    QVERIFY(QTest::qWaitFor([&] { return page.model.work().isWorking(); }, 2000));
+    page.view.hide();
+    QVERIFY(!page.model.work().isWorking());
+    QVERIFY(page.model.work().needsSubmission());
+    page.view.show();
+    QVERIFY(page.settle());
+    QVERIFY(!page.model.work().needsSubmission());
+    QVERIFY(page.model.output().text.contains(u"\"id\": 39999"_s));
 }
 
 QTEST_MAIN(tst_QelFormatterView)
