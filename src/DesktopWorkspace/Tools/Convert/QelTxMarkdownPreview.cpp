@@ -7,30 +7,61 @@
 
 namespace DesktopWorkspace {
 
-QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
+namespace {
+
+// A line longer than `limit` as parts of at most that length, each cut after its last space
+// when there is one in its second half and never inside a surrogate pair.
+QStringList cutLong(const QString &line, qsizetype limit)
+{
+    QStringList parts;
+    QStringView rest(line);
+    while (rest.size() > limit) {
+        qsizetype end = limit;
+        if (const qsizetype space = rest.first(limit).lastIndexOf(u' '); space > limit / 2)
+            end = space + 1;
+        else if (rest.at(end - 1).isHighSurrogate())
+            --end;
+        parts.append(rest.first(end).toString());
+        rest = rest.sliced(end);
+    }
+    parts.append(rest.toString());
+    return parts;
+}
+
+} // namespace
+
+QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece, qsizetype charactersPerPiece)
 {
     // Cut at a blank line outside fenced code; a run without one is cut anyway after four
-    // times as many lines, and a fence cut through is closed and opened again around the cut.
+    // times as many lines or once it holds `charactersPerPiece`, and a fence cut through is
+    // closed and opened again around the cut. A line longer than that is drawn as several: one
+    // label laying out a line of a hundred thousand characters would hold the main thread.
     QStringList pieces;
-    const QStringList lines = source.split(u'\n');
+    QStringList lines;
+    for (const QString &line : source.split(u'\n'))
+        lines += line.size() > charactersPerPiece ? cutLong(line, charactersPerPiece) : QStringList{line};
     QStringList piece;
+    qsizetype characters = 0;
     QString fence; // the opening line of the fence we are in
     for (const QString &line : lines) {
         const QStringView trimmed = QStringView(line).trimmed();
         const bool fenceLine = trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
         const bool cut = (fence.isEmpty() && trimmed.isEmpty() && piece.size() >= linesPerPiece)
-                         || piece.size() >= 4 * linesPerPiece;
+                         || piece.size() >= 4 * linesPerPiece
+                         || (!piece.isEmpty() && characters + line.size() > charactersPerPiece);
         if (cut && !fenceLine) {
             if (!fence.isEmpty())
                 piece.append(fence.trimmed().first(3));
             pieces.append(piece.join(u'\n'));
             piece.clear();
+            characters = 0;
             if (!fence.isEmpty())
                 piece.append(fence);
         }
         if (fenceLine)
             fence = fence.isEmpty() ? line : QString();
         piece.append(line);
+        characters += line.size();
     }
     pieces.append(piece.join(u'\n'));
     return pieces;

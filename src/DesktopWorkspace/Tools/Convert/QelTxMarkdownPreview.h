@@ -8,7 +8,7 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 // The kit's Markdown view for a long text, built a piece at a time: the text is cut at blank
-// lines outside fenced code into pieces of a few dozen lines, and one piece is laid out per
+// lines outside fenced code into pieces of a few dozen lines (a very long line cut too), and one piece is laid out per
 // turn of the event loop, so a long preview never holds the main thread. Main thread only.
 class QelTxMarkdownPreview : public QWidget
 {
@@ -18,7 +18,7 @@ public:
     QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
 
     // The pieces the text is drawn in.
-    static QStringList pieces(const QString &source, int linesPerPiece = 24);
+    static QStringList pieces(const QString &source, int linesPerPiece = 24, qsizetype charactersPerPiece = 8'000);
     bool isComplete() const { return m_next >= m_pieces.size(); }
 
 private:

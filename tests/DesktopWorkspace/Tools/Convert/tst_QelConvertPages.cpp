@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
 
@@ -204,6 +206,13 @@ private Q_SLOTS:
         const QStringList cutFence = QelTxMarkdownPreview::pieces(u"```\n"_s + lines + u"```"_s);
         QVERIFY(cutFence[1].startsWith(u"```\n"_s));
         QVERIFY(cutFence[0].endsWith(u"\n```"_s));
+        // One very long line is drawn in parts, none longer than a piece, its text kept whole.
+        const QString longLine = u"word "_s.repeated(20'000) + u"x"_s.repeated(20'000);
+        const QStringList cutLine = QelTxMarkdownPreview::pieces(u"# Title\n"_s + longLine, 24, 8'000);
+        QVERIFY(cutLine.size() > 6);
+        QVERIFY(std::ranges::all_of(cutLine, [](const QString &piece) { return piece.size() <= 8'000; }));
+        QCOMPARE(cutLine.first(), u"# Title"_s);
+        QCOMPARE(cutLine.join(QString()).remove(u'\n'), u"# Title"_s + longLine);
     }
 
     void textTools()
