@@ -209,7 +209,9 @@ void QelDataConverterView::showBody()
         }
         return;
     }
+    // The lines of the last output are not kept behind an empty or failed screen.
     m_lines.cancel();
+    qelReleaseOnPool(m_lines.takeValue());
     delete m_body;
     m_code = nullptr;
     switch (body) {
