@@ -55,6 +55,7 @@ private Q_SLOTS:
     void overtakenJobIsAskedToStop();
     void equalOutputStillNotifiesValue();
     void takenValueLeavesTheEmptyOneSilently();
+    void clearedRunnerLetsGoOfItsValueAndItsJob();
     void destructionWithJobRunningReturnsAtOnce();
     void whenIdleWaitsForTheNewestPublication();
     void droppedOutputIsFreedOffTheMainThread_data();
@@ -206,6 +207,27 @@ void TestQelLatestWork::takenValueLeavesTheEmptyOneSilently()
     // The runner goes on as before: the next result is published as usual.
     work.submit(true, [] { return QStringLiteral("next"); });
     QVERIFY(QTest::qWaitFor([&] { return work.value() == QStringLiteral("next"); }));
+}
+
+// An owner that computes a small input itself clears the runner: the result of the large
+// input before, and the job still computing one, are both let go.
+void TestQelLatestWork::clearedRunnerLetsGoOfItsValueAndItsJob()
+{
+    QelLatestWork<int> work(0);
+    work.submit(true, [] { return 5; });
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 5; }));
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, gatedJob(gate, 6));
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    work.clear();
+    QCOMPARE(work.value(), 0);
+    QVERIFY(!work.isWorking());
+    QVERIFY(work.needsSubmission());
+    gate->open.release();
+    QTest::qWait(50);
+    QCOMPARE(values.size(), 0);
+    QCOMPARE(work.value(), 0);
 }
 
 void TestQelLatestWork::destructionWithJobRunningReturnsAtOnce()
