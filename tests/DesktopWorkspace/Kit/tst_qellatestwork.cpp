@@ -51,11 +51,11 @@ private Q_SLOTS:
     void keepValueChoosesWhatShowsMeanwhile();
     void floodRunsAtMostTwoJobs();
     void cancelWhileIdleChangesNothing();
+    void cancelWhileComputingDropsTheOutput_data();
     void cancelWhileComputingDropsTheOutput();
     void overtakenJobIsAskedToStop();
     void equalOutputStillNotifiesValue();
     void takenValueLeavesTheEmptyOneSilently();
-    void clearedRunnerLetsGoOfItsValueAndItsJob();
     void destructionWithJobRunningReturnsAtOnce();
     void whenIdleWaitsForTheNewestPublication();
     void droppedOutputIsFreedOffTheMainThread_data();
@@ -134,8 +134,20 @@ void TestQelLatestWork::cancelWhileIdleChangesNothing()
     QCOMPARE(working.size(), 0);
 }
 
+// A cancel keeps what was published; a clear, for an owner that computes a small input
+// itself, lets go of it too.
+void TestQelLatestWork::cancelWhileComputingDropsTheOutput_data()
+{
+    QTest::addColumn<bool>("clears");
+    QTest::addColumn<int>("kept");
+    QTest::addRow("cancel") << false << 5;
+    QTest::addRow("clear") << true << 0;
+}
+
 void TestQelLatestWork::cancelWhileComputingDropsTheOutput()
 {
+    QFETCH(bool, clears);
+    QFETCH(int, kept);
     QelLatestWork<int> work(0);
     work.submit(true, [] { return 5; });
     QVERIFY(QTest::qWaitFor([&] { return work.value() == 5; }));
@@ -143,14 +155,18 @@ void TestQelLatestWork::cancelWhileComputingDropsTheOutput()
     auto gate = std::make_shared<Gate>();
     work.submit(true, gatedJob(gate, 6));
     QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
-    work.cancel();
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    if (clears)
+        work.clear();
+    else
+        work.cancel();
     QVERIFY(!work.isWorking());
     QVERIFY(work.needsSubmission());
-    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    QCOMPARE(work.value(), kept);
     gate->open.release();
     QTest::qWait(50);
     QCOMPARE(values.size(), 0);
-    QCOMPARE(work.value(), 5);
+    QCOMPARE(work.value(), kept);
     QCOMPARE(work.completedRevision(), 1u);
 }
 
@@ -207,27 +223,6 @@ void TestQelLatestWork::takenValueLeavesTheEmptyOneSilently()
     // The runner goes on as before: the next result is published as usual.
     work.submit(true, [] { return QStringLiteral("next"); });
     QVERIFY(QTest::qWaitFor([&] { return work.value() == QStringLiteral("next"); }));
-}
-
-// An owner that computes a small input itself clears the runner: the result of the large
-// input before, and the job still computing one, are both let go.
-void TestQelLatestWork::clearedRunnerLetsGoOfItsValueAndItsJob()
-{
-    QelLatestWork<int> work(0);
-    work.submit(true, [] { return 5; });
-    QVERIFY(QTest::qWaitFor([&] { return work.value() == 5; }));
-    auto gate = std::make_shared<Gate>();
-    work.submit(true, gatedJob(gate, 6));
-    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
-    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
-    work.clear();
-    QCOMPARE(work.value(), 0);
-    QVERIFY(!work.isWorking());
-    QVERIFY(work.needsSubmission());
-    gate->open.release();
-    QTest::qWait(50);
-    QCOMPARE(values.size(), 0);
-    QCOMPARE(work.value(), 0);
 }
 
 void TestQelLatestWork::destructionWithJobRunningReturnsAtOnce()
