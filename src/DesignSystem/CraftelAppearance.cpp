@@ -1,6 +1,7 @@
 #include "DesignSystem/CraftelAppearance.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelControlStyle.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -104,6 +105,8 @@ void CraftelAppearance::apply()
     const QScopedValueRollback applying(m_applying, true);
     const CraftelAppearanceName name = dark ? CraftelAppearanceName::dark : CraftelAppearanceName::light;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (!qobject_cast<CraftelControlStyle*>(QApplication::style()))
+            QApplication::setStyle(new CraftelControlStyle);
         QApplication::setPalette(palette(name));
         // Widgets that paint with palette colours directly do not depend on the QPalette, so
         // every one of them is asked to repaint.

@@ -349,9 +349,12 @@ int QelCSSColor::channel(double component)
 
 std::optional<QelCSSColor> QelCSSColor::parse(QStringView input)
 {
-    const QString text = input.trimmed().toString().toLower();
-    if (text.isEmpty())
+    // A hex colour or a name is a few characters; only a function's arguments run long. A long
+    // text of another shape is no colour, found without lowering a pasted megabyte first.
+    const QStringView trimmed = input.trimmed();
+    if (trimmed.isEmpty() || (trimmed.size() > 64 && !trimmed.endsWith(u')')))
         return std::nullopt;
+    const QString text = trimmed.toString().toLower();
     if (text.startsWith(u'#'))
         return hexColor(QStringView(text).sliced(1));
     if (text == u"transparent")

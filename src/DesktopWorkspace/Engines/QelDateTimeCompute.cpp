@@ -204,8 +204,10 @@ QString invalidReason(QStringView input, Format format)
     static const Regex parts(
         u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?)?");
     const auto match = parts.firstMatch(text);
+    const QString generalReason =
+        QStringLiteral("Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.");
     if (!match)
-        return QStringLiteral("Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.");
+        return generalReason;
     QStringList impossible;
     const auto check = [&](int group, const QString &word, int low, int high) {
         if (!match->hasGroup(group))
@@ -223,12 +225,14 @@ QString invalidReason(QStringView input, Format format)
         const QDate day(match->captured(text, 1).toInt(), match->captured(text, 2).toInt(),
                         match->captured(text, 3).toInt());
         // A real date followed by what the reader does not take, a zone name most often: the
-        // day is not the reason.
+        // day is not the reason. What runs on for lines (dates pasted one per line) is no zone.
         const QString rest = text.mid(match->whole.end).trimmed();
-        if (day.isValid() && !rest.isEmpty())
+        if (day.isValid() && !rest.isEmpty() && rest.size() <= 40 && !rest.contains(u'\n'))
             return QStringLiteral("\u201C%1\u201D can\u2019t be read: zone names aren\u2019t supported, so end the time "
                                   "with Z or an offset such as \u221205:00.")
                 .arg(rest);
+        if (day.isValid() && !rest.isEmpty())
+            return generalReason;
         return QStringLiteral("That day doesn\u2019t exist in this month.");
     }
     QString joined = impossible.size() == 1

@@ -178,7 +178,9 @@ std::optional<QDateTime> parseDate(QStringView text)
         u"yyyy/MM/dd HH:mm", u"yyyy/MM/dd", u"MM/dd/yyyy HH:mm:ss", u"MM/dd/yyyy HH:mm",
         u"MM/dd/yyyy", u"MMM d yyyy h:mm a", u"MMM d, yyyy h:mm a", u"MM/dd/yyyy h:mm a",
     };
-    if (text.isEmpty())
+    // The patterns read a whole text of a few dozen characters at most; a long one is no date,
+    // and handing a pasted megabyte to the date library thirty times held the main thread.
+    if (text.isEmpty() || text.size() > 256)
         return std::nullopt;
     QelDateFormatter formatter(patterns[0], {}, u"en_US_POSIX");
     for (const char16_t *pattern : patterns) {

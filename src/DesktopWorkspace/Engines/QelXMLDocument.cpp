@@ -948,6 +948,11 @@ QelXMLNode QelXMLDocument::rootElement() const
     return QelXMLNode(xmlDocGetRootElement(d->doc));
 }
 
+bool QelXMLDocument::hasDocumentType() const
+{
+    return d->doc->intSubset != nullptr;
+}
+
 void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
     WorkspaceFeature::XMLPieces::walkElements(reinterpret_cast<xmlNodePtr>(d->doc),

@@ -138,6 +138,9 @@ public:
 
     QelXMLNode documentNode() const;
     QelXMLNode rootElement() const;
+    // Whether the document has a document type declaration (only one loaded with
+    // DocumentType::kept can).
+    bool hasDocumentType() const;
     // Every element in document order (the node set of "//*") until `visit` returns false.
     void forEachElement(const std::function<bool(QelXMLNode)> &visit) const;
 

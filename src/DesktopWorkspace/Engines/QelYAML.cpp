@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Regex.h"
 #include "OpenAPIFeature/Engine/YAMLParser.h"
+#include "OpenAPIFeature/Engine/YAMLText.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -13,15 +14,30 @@ namespace DesktopWorkspace {
 namespace {
 
 using HostPlatform::Regex;
+using HostPlatform::RegexMatch;
 
 struct YAMLFailure
 {
     QString message;
+    qsizetype offset = -1; // in the text read, where that is known
 };
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void fail(const QString &message, qsizetype offset = -1)
 {
-    throw YAMLFailure{message};
+    throw YAMLFailure{message, offset};
+}
+
+// The message with the place it names as the editor shows it: the offset, line and
+// column (from 1) in UTF-16 units.
+QString locatedMessage(const YAMLFailure &failure, QStringView text)
+{
+    if (failure.offset < 0)
+        return failure.message;
+    const qsizetype offset = std::min(failure.offset, text.size());
+    const QStringView before = text.first(offset);
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return failure.message
+        + u" at position %1 (line %2 column %3)"_qs.arg(offset).arg(before.count(u'\n') + 1).arg(offset - lineStart + 1);
 }
 
 constexpr int maximumBlockDepth = 64;
@@ -30,6 +46,14 @@ constexpr int maximumFlowDepth = 256;
 bool isSpaceOrBreak(QChar c)
 {
     return c.isSpace() || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+qsizetype leadingBlanks(QStringView text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && isSpaceOrBreak(text[n]))
+        ++n;
+    return n;
 }
 
 QString trimmed(QStringView text)
@@ -80,14 +104,16 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
-QelJSON inlineValue(const QString &text);
+// `origin`: where the text starts in the text read, for the place of a failure.
+QelJSON inlineValue(const QString &text, qsizetype origin);
 
 // The flow reader works on user-perceived characters.
 class FlowReader
 {
 public:
-    explicit FlowReader(const QString &text)
+    FlowReader(const QString &text, qsizetype origin)
         : m_text(text)
+        , m_origin(origin)
     {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype previous = 0;
@@ -108,12 +134,13 @@ public:
             return readCollection(u']');
         if (is(u"{"))
             return readCollection(u'}');
+        const qsizetype start = offset();
         if (is(u"\"") || is(u"'"))
-            return inlineValue(readQuotedToken());
+            return inlineValue(readQuotedToken(), start);
         QString collected;
         while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}"))
             collected += m_chars[m_position++];
-        return inlineValue(trimmed(collected));
+        return inlineValue(collected, start);
     }
 
     void expectOnlyWhitespace()
@@ -125,6 +152,11 @@ public:
 
 private:
     bool atEnd() const { return m_position >= m_chars.size(); }
+    // Where the current character starts in the text read.
+    qsizetype offset() const
+    {
+        return m_origin + (atEnd() ? m_text.size() : m_chars[m_position].data() - m_text.constData());
+    }
     bool is(QStringView c) const { return !atEnd() && m_chars[m_position] == c; }
     bool isWhitespaceAt(qsizetype i) const
     {
@@ -142,7 +174,7 @@ private:
         QString token = quote.toString();
         for (;;) {
             if (atEnd())
-                fail(QStringLiteral("Unterminated quoted string"));
+                fail(QStringLiteral("Unterminated quoted string"), offset());
             const QStringView c = m_chars[m_position++];
             token += c;
             if (quote == u"\"" && c == u"\\") {
@@ -181,6 +213,7 @@ private:
                 items.append(readValue());
             } else {
                 QString keyText;
+                const qsizetype keyStart = offset();
                 if (is(u"\"") || is(u"'")) {
                     keyText = readQuotedToken();
                 } else {
@@ -193,9 +226,8 @@ private:
                         }
                         keyText += m_chars[m_position++];
                     }
-                    keyText = trimmed(keyText);
                 }
-                const QelJSON keyValue = inlineValue(keyText);
+                const QelJSON keyValue = inlineValue(keyText, keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
@@ -219,13 +251,14 @@ private:
     }
 
     QString m_text;
+    qsizetype m_origin = 0;
     QList<QStringView> m_chars;
     qsizetype m_position = 0;
     int m_depth = 0;
 };
 
-// The first and last user-perceived characters: a quote or bracket followed by a
-// combining mark is not a quote or bracket.
+// The first user-perceived character: a quote or bracket followed by a combining mark
+// is not a quote or bracket.
 QStringView firstCharacter(const QString &text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -233,19 +266,11 @@ QStringView firstCharacter(const QString &text)
     return QStringView(text).first(end < 0 ? text.size() : end);
 }
 
-QStringView lastCharacter(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    const qsizetype start = finder.toPreviousBoundary();
-    return QStringView(text).sliced(start < 0 ? 0 : start);
-}
-
 // Inline values nest through flow collections; each level is a real collection, but
 // the guard keeps any path of recursion bounded.
 thread_local int inlineDepth = 0;
 
-QelJSON inlineValue(const QString &input)
+QelJSON inlineValue(const QString &input, qsizetype origin)
 {
     struct DepthGuard
     {
@@ -259,24 +284,22 @@ QelJSON inlineValue(const QString &input)
         ~DepthGuard() { --inlineDepth; }
     } guard;
     const QString text = trimmed(input);
+    origin += leadingBlanks(input);
     if (text.isEmpty() || text == u"~" || text == u"null")
         return QelJSON();
     const QStringView first = firstCharacter(text);
-    if (first == u"\"") {
-        auto value = QelJSON::parse(text);
-        if (!value)
-            fail(value.error().message);
-        return *value;
-    }
-    if (first == u"'") {
-        if (text.size() >= 2 && lastCharacter(text) == u"'")
-            return QelJSON(text.mid(1, text.size() - 2).replace(u"''"_qs, u"'"_qs));
-        fail(QStringLiteral("Unterminated single-quoted scalar"));
+    if (first == u"\"" || first == u"'") {
+        const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
+        if (!scalar)
+            fail(scalar.error().message, origin + scalar.error().offset);
+        if (scalar->length != text.size())
+            fail(QStringLiteral("Unexpected text after a quoted scalar"), origin + scalar->length);
+        return QelJSON(scalar->value);
     }
     if (first == u"[" || first == u"{") {
         if (auto value = QelJSON::parse(text))
             return *value;
-        FlowReader reader(text);
+        FlowReader reader(text, origin);
         QelJSON value = reader.readValue();
         reader.expectOnlyWhitespace();
         return value;
@@ -303,11 +326,42 @@ struct Line
     int indent = 0;
     QString text;
     int row = 0;
+    qsizetype start = 0; // of the text in the text read
 };
 
 bool isDashItem(const QString &text)
 {
     return text == u"-" || text.startsWith(u"- ");
+}
+
+struct MappingKey
+{
+    QString key;
+    qsizetype valueStart = 0; // in the line's text
+};
+
+// The key of a "key: value" text and where its value starts; none when the text is no
+// such pair. `origin` is where the text starts in the text read.
+std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
+{
+    if (text.startsWith(u'"') || text.startsWith(u'\'')) {
+        const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
+        if (!scalar)
+            fail(scalar.error().message, origin + scalar.error().offset);
+        qsizetype colon = scalar->length;
+        while (colon < text.size() && (text[colon] == u' ' || text[colon] == u'\t'))
+            ++colon;
+        if (colon == text.size() || text[colon] != u':' || (colon + 1 < text.size() && !isSpaceOrBreak(text[colon + 1])))
+            return std::nullopt;
+        return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1))};
+    }
+    // The first colon that ends the text or comes before white space ends a plain key.
+    static const Regex plainKey(uR"(^(.+?):(?:\s+(.*))?$)");
+    const auto match = plainKey.firstMatch(text);
+    if (!match || match->whole.start != 0 || match->whole.end != text.size())
+        return std::nullopt;
+    const RegexMatch::Range value = match->groups.value(1);
+    return MappingKey{match->captured(text, 1).toString(), value.isValid() ? value.start : text.size()};
 }
 
 QString stripComment(const QString &text)
@@ -319,6 +373,8 @@ QString stripComment(const QString &text)
         if (inQuote) {
             if (c == quote)
                 inQuote = false;
+            else if (quote == u'"' && c == u'\\')
+                ++i;
             continue;
         }
         if (c == u'"' || c == u'\'') {
@@ -340,8 +396,11 @@ public:
         const auto pieces = text.split(u'\n');
         m_raw.reserve(pieces.size());
         static const Regex commentLine(uR"(^\s*#)");
+        qsizetype pieceStart = 0;
         for (qsizetype row = 0; row < pieces.size(); ++row) {
             QStringView piece = pieces[row];
+            const qsizetype start = pieceStart;
+            pieceStart += piece.size() + 1;
             if (piece.endsWith(u'\r'))
                 piece.chop(1);
             m_raw.append(piece.toString());
@@ -351,7 +410,7 @@ public:
             int indent = 0;
             while (indent < piece.size() && piece[indent] == u' ')
                 ++indent;
-            m_lines.append(Line{indent, content, int(row)});
+            m_lines.append(Line{indent, content, int(row), start + leadingBlanks(piece)});
         }
     }
 
@@ -386,44 +445,41 @@ private:
 
     QelJSON readMapping(int indent)
     {
-        static const Regex keyPattern(uR"(^("[^"]*"|'[^']*'|[^:]+?):(?:\s+(.*))?$)");
         MemberList members;
         while (const Line *line = current()) {
             if (line->indent != indent || isDashItem(line->text))
                 break;
             const QString text = line->text;
             const int row = line->row;
-            const auto match = keyPattern.firstMatch(text);
-            if (!match || match->whole.start != 0 || match->whole.end != text.size())
+            const qsizetype start = line->start;
+            const auto key = mappingKey(text, start);
+            if (!key)
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
-            QString key = match->captured(text, 1).toString();
-            if (key.startsWith(u'"') || key.startsWith(u'\''))
-                key = key.mid(1, key.size() - 2);
             ++m_cursor;
-            const QString rest = stripComment(match->captured(text, 2).toString());
+            const QString rest = stripComment(QStringView(text).sliced(key->valueStart).toString());
             QelJSON value;
             if (isBlockScalarHeader(rest)) {
                 value = blockScalar(rest, row, indent);
             } else if (!rest.isEmpty()) {
-                value = inlineValue(rest);
+                value = inlineValue(rest, start + key->valueStart);
             } else if (const Line *next = current(); next && next->indent > indent) {
                 value = readBlock(next->indent);
             } else if (next && next->indent == indent && isDashItem(next->text)) {
                 value = readBlock(indent);
             }
-            members.set(key, std::move(value));
+            members.set(key->key, std::move(value));
         }
         return members.object();
     }
 
     QelJSON readSequence(int indent)
     {
-        static const Regex itemKey(uR"(^("[^"]*"|'[^']*'|[^"'\[{][^:]*?):(\s|$))");
         QelJSON::Array items;
         while (const Line *line = current()) {
             if (line->indent != indent || !isDashItem(line->text))
                 break;
             const int row = line->row;
+            const qsizetype restStart = line->start + 1 + leadingBlanks(QStringView(line->text).sliced(1));
             const QString rest = stripComment(trimmed(QStringView(line->text).sliced(1)));
             // The column of what follows the dash: two for "- a", four for "-   a".
             int column = 1;
@@ -436,15 +492,16 @@ private:
             } else if (isDashItem(rest)) {
                 // A sequence that begins on the dash line (`- - a`, as the writer puts
                 // nested sequences) continues in that column, like a mapping does.
-                m_lines[m_cursor] = Line{column, rest, row};
+                m_lines[m_cursor] = Line{column, rest, row, restStart};
                 items.append(readBlock(column));
-            } else if (!rest.isEmpty() && itemKey.containsMatch(rest)) {
+            } else if (!rest.isEmpty() && !rest.startsWith(u'[') && !rest.startsWith(u'{')
+                       && mappingKey(rest, restStart)) {
                 // A mapping that begins on the dash line continues in that column.
-                m_lines[m_cursor] = Line{column, rest, row};
+                m_lines[m_cursor] = Line{column, rest, row, restStart};
                 items.append(readBlock(column));
             } else if (!rest.isEmpty()) {
                 ++m_cursor;
-                items.append(inlineValue(rest));
+                items.append(inlineValue(rest, restStart));
             } else {
                 ++m_cursor;
                 const Line *next = current();
@@ -605,17 +662,17 @@ std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringVi
     }
     try {
         return BlockReader(text).read();
-    } catch (YAMLFailure &failure) {
-        return std::unexpected(Failure{std::move(failure.message)});
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
     }
 }
 
 std::expected<QelJSON, QelYAML::Failure> QelYAML::inlineValue(QStringView text)
 {
     try {
-        return DesktopWorkspace::inlineValue(text.toString());
-    } catch (YAMLFailure &failure) {
-        return std::unexpected(Failure{std::move(failure.message)});
+        return DesktopWorkspace::inlineValue(text.toString(), 0);
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
     }
 }
 

@@ -25,4 +25,7 @@ inline constexpr const CraftelDynamicColor &secondaryText = CraftelColor::tertia
 inline constexpr const CraftelDynamicColor &segmentThumb = CraftelColor::thumbFill;
 inline constexpr const CraftelDynamicColor &segmentTrack = CraftelColor::trackFill;
 inline constexpr CraftelDynamicColor clear = DesignSystem::craftelDynamic(0, 0, 0, 0);
+// The outline of a plain push button: black at 20%, and in the dark the strong outline's white
+// at 24%, as black would vanish into the dark pane.
+inline constexpr CraftelDynamicColor buttonStroke = DesignSystem::craftelOverlay(0.20f, CraftelColor::markFill.darkOpacity);
 } // namespace DesktopWorkspace::QelControlColor

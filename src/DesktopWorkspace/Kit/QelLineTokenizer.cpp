@@ -12,7 +12,7 @@ QelLineTokenizer::QelLineTokenizer(const QString &pattern, QList<QelTone> tones)
 const QelLineTokenizer &QelLineTokenizer::toml()
 {
     static const QelLineTokenizer tokenizer(
-        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|(^\s*\[\[?[^\]]*\]\]?)|(^\s*[A-Za-z0-9_.\-"]+(?=\s*=))|\b(true|false|inf|nan)\b|(\b\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?)?|[+-]?\b\d[\d_]*(?:\.\d+)?(?:[eE][+-]?\d+)?\b))"),
+        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|(^\s*\[\[?[^\]]*\]\]?)|(^\s*[A-Za-z0-9_.\-"]+(?=\s*=))|\b(true|false|inf|nan)\b|(\b\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?)?|(?<![\w.])[+-]?\d[\d_]*(?:\.\d+)?(?:[eE][+-]?\d+)?(?![\w.])))"),
         {QelTone::Dim3, QelTone::String, QelTone::Key, QelTone::Key, QelTone::Keyword, QelTone::Number});
     return tokenizer;
 }
@@ -20,7 +20,7 @@ const QelLineTokenizer &QelLineTokenizer::toml()
 const QelLineTokenizer &QelLineTokenizer::yaml()
 {
     static const QelLineTokenizer tokenizer(
-        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|((?:^|(?<=- ))\s*[^\s:#\-\[{"'][^:#]*?(?=:(?:\s|$)))|\b(true|false|null|yes|no|~)\b|(-?\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b))"),
+        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|((?:^|(?<=- ))\s*[^\s:#\-\[{"'][^:#]*?(?=:(?:\s|$)))|\b(true|false|null|yes|no|~)\b|((?<![\w.\-])-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?(?![\w.\-])))"),
         {QelTone::Dim3, QelTone::String, QelTone::Key, QelTone::Keyword, QelTone::Number});
     return tokenizer;
 }

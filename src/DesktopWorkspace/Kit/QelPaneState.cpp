@@ -55,6 +55,7 @@ void QelPaneState::setFindIndex(int index) { store(this, m_findIndex, index, &Qe
 void QelPaneState::setFindCount(std::optional<int> count) { store(this, m_findCount, count, &QelPaneState::findCountChanged); }
 void QelPaneState::setHeaderHeight(qreal height) { store(this, m_headerHeight, height, &QelPaneState::headerHeightChanged); }
 void QelPaneState::setHasEditor(bool hasEditor) { store(this, m_hasEditor, hasEditor, &QelPaneState::hasEditorChanged); }
+void QelPaneState::setShowsText(bool showsText) { store(this, m_showsText, showsText, &QelPaneState::showsTextChanged); }
 
 void QelPaneState::setValue(const QString &text)
 {

@@ -27,6 +27,7 @@ class QelPaneState : public QObject
     Q_PROPERTY(int findIndex READ findIndex WRITE setFindIndex NOTIFY findIndexChanged)
     Q_PROPERTY(qreal headerHeight READ headerHeight WRITE setHeaderHeight NOTIFY headerHeightChanged)
     Q_PROPERTY(bool hasEditor READ hasEditor WRITE setHasEditor NOTIFY hasEditorChanged)
+    Q_PROPERTY(bool showsText READ showsText WRITE setShowsText NOTIFY showsTextChanged)
 
 public:
     // Starts wrapping as the stored "kitbench.editor.wrap" says, read once, now.
@@ -47,6 +48,8 @@ public:
     std::optional<int> findCount() const { return m_findCount; }
     qreal headerHeight() const { return m_headerHeight; }
     bool hasEditor() const { return m_hasEditor; }
+    // Whether the card shows text that word wrap applies to; a card of an image says no.
+    bool showsText() const { return m_showsText; }
 
     void setWraps(bool wraps);
     void setCleared(bool cleared);
@@ -56,6 +59,7 @@ public:
     void setFindCount(std::optional<int> count);
     void setHeaderHeight(qreal height);
     void setHasEditor(bool hasEditor);
+    void setShowsText(bool showsText);
 
     // The text the card shows, as last recorded; nothing until something records one.
     const std::optional<QString> &value() const { return m_value; }
@@ -76,6 +80,7 @@ Q_SIGNALS:
     void findCountChanged();
     void headerHeightChanged();
     void hasEditorChanged();
+    void showsTextChanged();
     // A different text was recorded. Only for what depends on the text itself (the toolbar's
     // dimming, the find bar's own count); nothing re-renders on it otherwise.
     void valueRecorded();
@@ -89,6 +94,7 @@ private:
     std::optional<int> m_findCount;
     qreal m_headerHeight = 40;
     bool m_hasEditor = false;
+    bool m_showsText = true;
     std::optional<QString> m_value;
 };
 

@@ -34,7 +34,8 @@ QelPaneToolbar::QelPaneToolbar(QelPaneState *pane, bool isInput, QWidget *parent
 
     if (m_pane) {
         for (auto changed : {&QelPaneState::searchingChanged, &QelPaneState::wrapsChanged,
-                             &QelPaneState::hasEditorChanged, &QelPaneState::clearedChanged,
+                             &QelPaneState::hasEditorChanged, &QelPaneState::showsTextChanged,
+                             &QelPaneState::clearedChanged,
                              &QelPaneState::valueRecorded})
             connect(m_pane, changed, this, &QelPaneToolbar::refresh);
     }
@@ -59,6 +60,7 @@ void QelPaneToolbar::refresh()
     m_search->setOn(searching);
     m_search->setObjectName(QStringLiteral("pane.%1.search").arg(side));
 
+    m_wrap->setVisible(!m_pane || m_pane->showsText());
     m_wrap->setTitle(wraps ? QStringLiteral("Turn off word wrap") : QStringLiteral("Turn on word wrap"));
     m_wrap->setOn(wraps);
     m_wrap->setAccessibleDescription(wraps ? QStringLiteral("On") : QStringLiteral("Off"));

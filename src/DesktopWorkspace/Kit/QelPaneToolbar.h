@@ -8,8 +8,8 @@ namespace DesktopWorkspace {
 class QelBarIcon;
 class QelPaneState;
 
-// The icon buttons in a card's header: find (output cards), word wrap, copy and clear (input
-// cards and cards hosting an editor). They act on the card through its pane state and on the
+// The icon buttons in a card's header: find (output cards), word wrap (cards showing text), copy
+// and clear (input cards and cards hosting an editor). They act on the card through its pane state and on the
 // tool through the page's pane context, read at the moment each action runs. While the card
 // is blank every button is drawn dimmed.
 class QelPaneToolbar : public QWidget

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -54,9 +55,12 @@ void QelPushButton::paintEvent(QPaintEvent *)
     painter.setBrush((m_primary ? QelControlColor::accentValue : QelControlColor::paneFill).resolve());
     painter.drawRoundedRect(area, 6, 6);
     if (!m_primary) {
+        // Half a point, but never under one device pixel: thinner, the outline is only blurred
+        // into the fill on a screen of ordinary density.
+        const qreal width = std::max(0.5, 1 / devicePixelRatioF());
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(0, 0, 0, int(0.20 * 255)), 0.5));
-        painter.drawRoundedRect(area.adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+        painter.setPen(QPen(QelControlColor::buttonStroke.resolve(), width));
+        painter.drawRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 6, 6);
     }
     painter.setFont(DesignSystem::CraftelFont::system(13));
     painter.setPen(titleColor());

@@ -66,6 +66,9 @@ public:
     QelPaneCard *outputCard() const { return m_outputCard; }
     QelTextArea *editor() const { return m_editor; }
     QWidget *inlineError() const { return m_inlineError; }
+    // What the page shows: the cards or a content given to setPageContent().
+    QStackedWidget *pageStack() const { return m_stack; }
+    QWidget *cards() const { return m_cards; }
     // Shown while the editor holds only the beginning of a text too long to lay out; null for
     // an input without that preview.
     QLabel *previewNote() const;

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
+#include "DesktopWorkspace/Kit/QelElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +36,8 @@ const DesignSystem::CraftelDynamicColor &toneInk(QelStatusTone tone)
 QelShellStatusBar::QelShellStatusBar(QelInputIssue &issue, QWidget *parent)
     : QWidget(parent)
     , m_issue(&issue)
-    , m_status(new QLabel(this))
-    , m_facts(new QLabel(this))
+    , m_status(new QelElidedLabel(this))
+    , m_facts(new QelElidedLabel(this))
 {
     setObjectName(QStringLiteral("shell.statusBar"));
     setFixedHeight(26);
@@ -73,7 +74,9 @@ void QelShellStatusBar::refresh()
         return;
     const std::optional<QString> &status = m_issue->status();
     const QelStatusTone tone = status ? m_issue->statusTone() : QelStatusTone::none;
+    // One line at the bar's height; a message longer than the bar is read whole in the tip.
     m_status->setText(status.value_or(QStringLiteral("No input")));
+    m_status->setToolTip(m_status->text());
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, toneInk(tone));
     m_status->setPalette(palette);

@@ -2,7 +2,7 @@
 
 #include "HostPlatform/Text.h"
 
-#include "HostPlatform/JsonSerialization.h"
+#include <algorithm>
 
 namespace OpenAPIFeature::YAMLText {
 
@@ -107,14 +107,99 @@ std::optional<KeySplit> splitKey(QStringView text)
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<char16_t> namedEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'0': return 0x00;
+    case u'a': return 0x07;
+    case u'b': return 0x08;
+    case u't':
+    case u'\t': return 0x09;
+    case u'n': return 0x0A;
+    case u'v': return 0x0B;
+    case u'f': return 0x0C;
+    case u'r': return 0x0D;
+    case u'e': return 0x1B;
+    case u' ': return 0x20;
+    case u'"': return 0x22;
+    case u'/': return 0x2F;
+    case u'\\': return 0x5C;
+    case u'N': return 0x85;
+    case u'_': return 0xA0;
+    case u'L': return 0x2028;
+    case u'P': return 0x2029;
+    default: return std::nullopt;
+    }
+}
+
+// The number of hexadecimal digits that follow the escape letter, 0 for no such escape.
+int hexDigitsOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'x': return 2;
+    case u'u': return 4;
+    case u'U': return 8;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView text)
+{
+    const QChar quote = text.front();
+    const bool doubled = quote == u'"';
+    QString value;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == quote) {
+            if (!doubled && i + 1 < text.size() && text[i + 1] == u'\'') {
+                value += c;
+                ++i;
+                continue;
+            }
+            return QuotedScalar{value, i + 1};
+        }
+        if (!doubled || c != u'\\') {
+            value += c;
+            continue;
+        }
+        if (++i == text.size())
+            break;
+        if (const auto named = namedEscape(text[i])) {
+            value += QChar(*named);
+            continue;
+        }
+        const int digits = hexDigitsOf(text[i]);
+        if (digits == 0) {
+            return std::unexpected(QuotedScalarFailure{
+                QStringLiteral("Unknown escape \\%1 in a double-quoted scalar").arg(text[i]), i});
+        }
+        const QStringView hex = text.sliced(i + 1, std::min<qsizetype>(digits, text.size() - i - 1));
+        if (hex.size() < digits
+            || !std::all_of(hex.begin(), hex.end(), [](QChar h) { return QStringView(u"0123456789abcdefABCDEF").contains(h); })) {
+            return std::unexpected(QuotedScalarFailure{
+                QStringLiteral("Expected %1 hexadecimal digits after \\%2").arg(digits).arg(text[i]), i + 1});
+        }
+        const char32_t code = hex.toUInt(nullptr, 16);
+        if (code > 0x10FFFF) {
+            return std::unexpected(QuotedScalarFailure{
+                QStringLiteral("The escape \\%1 is past the last Unicode character").arg(text.sliced(i, digits + 1)), i});
+        }
+        value += QStringView(QChar::fromUcs4(code));
+        i += digits;
+    }
+    return std::unexpected(QuotedScalarFailure{
+        doubled ? QStringLiteral("Unterminated double-quoted scalar") : QStringLiteral("Unterminated single-quoted scalar"), text.size()});
+}
+
 QString unquote(QStringView text)
 {
-    if (text.startsWith(u'"')) {
-        const auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed);
-        if (json && json->isString())
-            return json->toString();
-    } else if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\'')) {
-        return text.sliced(1, text.size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (text.startsWith(u'"') || text.startsWith(u'\'')) {
+        if (const auto scalar = readQuotedScalar(text); scalar && scalar->length == text.size())
+            return scalar->value;
     }
     return text.toString();
 }

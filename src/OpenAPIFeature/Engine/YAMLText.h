@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <expected>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,21 @@ struct KeySplit
 // followed by whitespace.
 std::optional<KeySplit> splitKey(QStringView text);
 
-// A double-quoted JSON string, a single-quoted scalar ('' for '), or the text itself.
+struct QuotedScalar
+{
+    QString value;
+    qsizetype length = 0; // as written, both quotes included
+};
+struct QuotedScalarFailure
+{
+    QString message; // a sentence without its position
+    qsizetype offset = 0; // where in the text the reader stopped
+};
+// The quoted scalar that opens `text` (with " or ') on one line: a double-quoted one with
+// YAML's escapes (\x41, \u00e9, \U0001F600, \e, \N, ...), a single-quoted one with '' for '.
+std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView text);
+
+// The value of a text that is one quoted scalar, or the text itself.
 QString unquote(QStringView text);
 
 // The items of a flow collection's inside, split at commas outside quotes and brackets.

@@ -3,6 +3,7 @@
 #include <QTest>
 
 using DesktopWorkspace::QelCSSColor;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<QelCSSColor>)
 
@@ -47,6 +48,9 @@ private Q_SLOTS:
         QTest::addRow("exponent") << "rgb(2.55e2 0 0)" << rgba(255, 0, 0);
         QTest::addRow("space before parenthesis") << "rgb (1 2 3)" << rgba(1, 2, 3);
         QTest::addRow("upper-case function") << "RGB(1, 2, 3)" << rgba(1, 2, 3);
+        QTest::addRow("long spaced arguments") << u"rgb(1,%1 2,%1 3)"_s.arg(QString(40, u' ')) << rgba(1, 2, 3);
+        QTest::addRow("name over many lines") << QString(100, u'\n') + u"Red"_s << rgba(255, 0, 0);
+        QTest::addRow("long text") << u"#fff "_s.repeated(1000) << none;
         QTest::addRow("hsl degrees") << "hsl(120deg 100% 50%)" << rgba(0, 255, 0);
         QTest::addRow("hsl plain") << "hsl(120 100 50)" << rgba(0, 255, 0);
         QTest::addRow("hsl turn") << "hsl(0.5turn 100% 50%)" << rgba(0, 255, 255);

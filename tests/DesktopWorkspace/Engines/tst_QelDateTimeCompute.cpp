@@ -105,6 +105,8 @@ private Q_SLOTS:
         QTest::addRow("zone name") << "2026-03-09T02:30:00 America/New_York"
                                    << "\u201CAmerica/New_York\u201D can\u2019t be read: zone names aren\u2019t "
                                       "supported, so end the time with Z or an offset such as \u221205:00.";
+        QTest::addRow("dates one per line") << "2026-11-10T09:41:00Z\n2026-11-11T09:41:00Z"
+                                            << "Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.";
         QTest::addRow("word") << "yesterdayish"
                               << "Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.";
     }

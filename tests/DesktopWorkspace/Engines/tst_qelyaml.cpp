@@ -62,6 +62,10 @@ private Q_SLOTS:
     void inlineValues();
     void anchors_data();
     void anchors();
+    void quotedScalars_data();
+    void quotedScalars();
+    void errorPlaces_data();
+    void errorPlaces();
     void nestingLimits();
     void writer();
     void plainOrQuoted_data();
@@ -137,6 +141,8 @@ void TestQelYAML::anchors_data()
            R"("worker":{"labels":{"team":"core","tier":"web"},"ports":["8080:80","8080:80"],"restart":"on-failure"}},)"
            R"("x-defaults":{"labels":{"team":"core","tier":"web"},"restart":"always"}})";
     QTest::addRow("aliased scalar in a sequence") << "base: &b 5\nlist:\n  - *b\n  - 6\n" << R"({"base":5,"list":[5,6]})";
+    QTest::addRow("escapes beside an anchor") << "base: &b \"\\x41\\u00e9\"\nk: *b\n\"a\\nb\": 1\n'c''d': \"\\e\"\n"
+                                              << u"{\"a\\nb\":1,\"base\":\"A\u00e9\",\"c'd\":\"\\u001b\",\"k\":\"A\u00e9\"}"_qs;
     QTest::addRow("star inside a plain value stays text") << "note: a *b c\n" << R"({"note":"a *b c"})";
 }
 
@@ -147,6 +153,70 @@ void TestQelYAML::anchors()
     const auto value = QelYAML::parse(yaml);
     QVERIFY2(value && *value, value ? "no value" : qPrintable(value.error().message));
     QCOMPARE(sortedMembers(**value).toJSONText(), peer);
+}
+
+void TestQelYAML::quotedScalars_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("peer"); // PyYAML 6's safe_load, as compact json.dumps with sorted keys
+
+    QTest::addRow("escaped line feed in a key") << R"("a\nb": 1)" << R"({"a\nb":1})";
+    QTest::addRow("backslash kept in a single-quoted key") << R"('a\nb': 1)" << R"({"a\\nb":1})";
+    QTest::addRow("doubled single quote in a key") << "'it''s': 1" << R"({"it's":1})";
+    QTest::addRow("escaped double quotes in a key") << R"("say \"hi\"": 1)" << R"({"say \"hi\"":1})";
+    QTest::addRow("\\u escapes in a key") << R"("\u00e9t\u00e9": 1)" << u"{\"\u00e9t\u00e9\":1}"_qs;
+    QTest::addRow("\\x escape in a key") << R"("\x41B": 1)" << R"({"AB":1})";
+    QTest::addRow("colon in a double-quoted key") << R"("a:b": 1)" << R"({"a:b":1})";
+    QTest::addRow("colon and space in a single-quoted key") << "'a: b': 1" << R"({"a: b":1})";
+    QTest::addRow("colon in a plain key, as the writer leaves it") << "a:b: 1" << R"({"a:b":1})";
+    QTest::addRow("colon in a plain key on a dash line") << "- a:b: 1\n  c: 2" << R"([{"a:b":1,"c":2}])";
+    QTest::addRow("colons in a plain value") << "url: http://x:80/a" << R"({"url":"http://x:80/a"})";
+    QTest::addRow("space before the colon") << R"("a" : 1)" << R"({"a":1})";
+    QTest::addRow("quoted keys on a dash line") << "- \"a\\nb\": 1\n  \"c\\\"d\": 2" << R"([{"a\nb":1,"c\"d":2}])";
+    QTest::addRow("quoted key with a colon on a dash line") << "- 'x: y': z" << R"([{"x: y":"z"}])";
+    QTest::addRow("quoted keys in a flow mapping") << R"(k: {"a\nb": 1, 'c''d': "\x41"})" << R"({"k":{"a\nb":1,"c'd":"A"}})";
+    QTest::addRow("every escape in a value") << R"(v: "c\x41\u00e9\U0001F600\e\0\ \/\N\_\L\P\t")"
+        << R"({"v":"cA\u00e9\ud83d\ude00\u001b\u0000 /\u0085\u00a0\u2028\u2029\t"})";
+    QTest::addRow("escaped quote before a hash") << R"(a: "x\" # y"  # note)" << R"({"a":"x\" # y"})";
+}
+
+void TestQelYAML::quotedScalars()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, peer);
+    const auto value = QelYAML::parse(yaml);
+    QVERIFY2(value && *value, value ? "no value" : qPrintable(value.error().message));
+    QCOMPARE(sortedMembers(**value).toJSONText(), QelJSON::parse(peer)->toJSONText());
+}
+
+void TestQelYAML::errorPlaces_data()
+{
+    // The place is that of the whole text, in UTF-16 units; PyYAML 6 points at the same
+    // character, its index and column counting code points.
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("error");
+
+    QTest::addRow("unknown escape in a value") << R"(description: "a value with a \q bad escape")"
+        << R"(Unknown escape \q in a double-quoted scalar at position 30 (line 1 column 31))"; // PyYAML: index 30, column 31
+    QTest::addRow("on a later line") << u"a: 1\nlong: \"h\u00e9llo w\u00f6rld \\q\""_qs
+        << R"(Unknown escape \q in a double-quoted scalar at position 25 (line 2 column 21))"; // PyYAML: index 25, line 2 column 21
+    QTest::addRow("after a surrogate pair") << u"a: 1\n\u00e9\u00e9: \"\U0001F600 \\x4g\""_qs
+        << R"(Expected 2 hexadecimal digits after \x at position 15 (line 2 column 11))"; // PyYAML: index 14, line 2 column 10
+    QTest::addRow("in a sequence item") << "list:\n  - \"ok\"\n  - \"bad \\z\""
+        << R"(Unknown escape \z in a double-quoted scalar at position 25 (line 3 column 11))"; // PyYAML: index 25, line 3 column 11
+    QTest::addRow("in a flow sequence") << R"(k: [1, "\q"])"
+        << R"(Unknown escape \q in a double-quoted scalar at position 9 (line 1 column 10))"; // PyYAML: index 9, column 10
+    QTest::addRow("in a key") << R"("k\q": 1)"
+        << R"(Unknown escape \q in a double-quoted scalar at position 3 (line 1 column 4))"; // PyYAML: index 3, column 4
+    QTest::addRow("text after the closing quote") << R"(k: "a" b)"
+        << "Unexpected text after a quoted scalar at position 6 (line 1 column 7)"; // PyYAML: fails at column 8, the b
+}
+
+void TestQelYAML::errorPlaces()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, error);
+    QCOMPARE(read(yaml), u"error: "_qs + error);
 }
 
 void TestQelYAML::inlineValues_data()
@@ -168,13 +238,14 @@ void TestQelYAML::inlineValues_data()
     QTest::addRow("ends after comma") << "[1," << "error: Missing ]";
     QTest::addRow("ends in mapping") << "{a: 1," << "error: Missing }";
     QTest::addRow("text after") << "[1] x" << "error: Unexpected text after a flow collection";
-    QTest::addRow("unterminated quote in flow") << "[\"abc]" << "error: Unterminated quoted string";
+    QTest::addRow("unterminated quote in flow") << "[\"abc]" << "error: Unterminated quoted string at position 6 (line 1 column 7)";
     QTest::addRow("value ends early") << "{a: [" << "error: Missing ]";
     QTest::addRow("single quotes") << "'it''s'" << R"("it's")";
-    QTest::addRow("unterminated single") << "'abc" << "error: Unterminated single-quoted scalar";
-    QTest::addRow("lone single quote") << "'" << "error: Unterminated single-quoted scalar";
+    QTest::addRow("unterminated single") << "'abc" << "error: Unterminated single-quoted scalar at position 4 (line 1 column 5)";
+    QTest::addRow("lone single quote") << "'" << "error: Unterminated single-quoted scalar at position 1 (line 1 column 2)";
     QTest::addRow("double quoted tab") << "\"a\\tb\"" << R"("a\tb")";
-    QTest::addRow("double quoted bad escape") << "\"\\x\"" << "error: Bad escaped character in JSON at position 2 (line 1 column 3)";
+    QTest::addRow("double quoted bad escape") << "\"\\x\""
+                                              << "error: Expected 2 hexadecimal digits after \\x at position 3 (line 1 column 4)";
     QTest::addRow("negative number") << "-12.5" << "-12.5";
     QTest::addRow("exponent is text") << "1e3" << R"("1e3")";
     QTest::addRow("plus is text") << "+1" << R"("+1")";

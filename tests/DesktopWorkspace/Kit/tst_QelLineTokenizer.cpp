@@ -34,6 +34,15 @@ void TestQelLineTokenizer::tokens_data()
     QTest::addRow("toml table array") << 0 << "[[items]]" << Tokens{{"[[items]]", QelTone::Key}};
     QTest::addRow("toml number") << 0 << "n = 42" << Tokens{{"n", QelTone::Key}, {" = ", QelTone::Ink}, {"42", QelTone::Number}};
     QTest::addRow("yaml key") << 1 << "name: true" << Tokens{{"name", QelTone::Key}, {": ", QelTone::Ink}, {"true", QelTone::Keyword}};
+    // A scalar is coloured as a number only when all of it is one, as yq reads the same lines:
+    // 1.4.2 and 10.0.0.1 are strings, 1.5 and -3 numbers.
+    QTest::addRow("yaml dotted version") << 1 << "version: 1.4.2"
+        << Tokens{{"version", QelTone::Key}, {": 1.4.2", QelTone::Ink}};
+    QTest::addRow("yaml address") << 1 << "c: 10.0.0.1" << Tokens{{"c", QelTone::Key}, {": 10.0.0.1", QelTone::Ink}};
+    QTest::addRow("yaml float") << 1 << "b: 1.5" << Tokens{{"b", QelTone::Key}, {": ", QelTone::Ink}, {"1.5", QelTone::Number}};
+    QTest::addRow("yaml negative in list") << 1 << "- -3" << Tokens{{"- ", QelTone::Ink}, {"-3", QelTone::Number}};
+    // tomllib refuses a bare 1.4.2; it stays uncoloured rather than half a number.
+    QTest::addRow("toml dotted version") << 0 << "n = 1.4.2" << Tokens{{"n", QelTone::Key}, {" = 1.4.2", QelTone::Ink}};
     QTest::addRow("graphql") << 3 << "query Q($id: ID) \"\"\""
         << Tokens{{"query", QelTone::Keyword}, {" ", QelTone::Ink}, {"Q", QelTone::Key}, {"(", QelTone::Ink},
                   {"$id", QelTone::Purple}, {": ", QelTone::Ink}, {"ID", QelTone::Key}, {") ", QelTone::Ink},

@@ -263,6 +263,30 @@ private Q_SLOTS:
         QCOMPARE(both.titleColor(), QColor(Qt::white));
     }
 
+    // A plain push button's outline is what tells it from the pane: it shows in both appearances.
+    void pushButtonOutlineShows_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    void pushButtonOutlineShows()
+    {
+        QFETCH(bool, dark);
+        using DesignSystem::CraftelAppearanceChoice;
+        using DesignSystem::CraftelAppearanceName;
+        auto &appearance = DesignSystem::CraftelAppearance::instance();
+        appearance.setChoice(dark ? CraftelAppearanceChoice::dark : CraftelAppearanceChoice::light);
+        auto *button = shown(new QelPushButton(u"Copy URL"_qs, false, false, {}));
+        const QImage image = button->grab().toImage();
+        appearance.setChoice(CraftelAppearanceChoice::light);
+        const QColor edge = image.pixelColor(image.width() / 2, 0);
+        const QColor fill = image.pixelColor(3, image.height() / 2);
+        QCOMPARE(fill, DesignSystem::CraftelColor::surface.resolve(dark ? CraftelAppearanceName::dark : CraftelAppearanceName::light));
+        QVERIFY2(std::abs(qGray(edge.rgb()) - qGray(fill.rgb())) >= 40, qPrintable(edge.name() + u" on "_qs + fill.name()));
+    }
+
     void searchFieldSizes()
     {
         auto *tall = shown(new QelSearchField(u"Filter"_qs, 180, 40));

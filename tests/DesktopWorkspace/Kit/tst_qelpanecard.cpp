@@ -200,6 +200,12 @@ void TestQelPaneCard::toolbarButtonsBySide()
     QVERIFY(output->wrapButton()->isOn());
     QCOMPARE(output->wrapButton()->toolTip(), u"Turn off word wrap");
     QCOMPARE(output->wrapButton()->accessibleDescription(), u"On");
+
+    // A card of an image has nothing word wrap could act on.
+    input->pane()->setShowsText(false);
+    QCOMPARE(visibleIdentifiers(input), (QStringList{u"pane.input.copy"_qs, u"pane.input.clear"_qs}));
+    input->pane()->setShowsText(true);
+    QVERIFY(!input->wrapButton()->isHidden());
 }
 
 void TestQelPaneCard::copyTextFollowsItsRules()

@@ -600,6 +600,17 @@ void TestQelvarShellView::statusBarShowsTheIssue()
     issue->withdraw(id);
     QCOMPARE(bar->statusText(), u"No input"_qs);
     QVERIFY(bar->factsText().isEmpty());
+
+    // A message quoting broken input keeps to the bar's one line: its label is no taller than
+    // one line of its font and narrows inside the bar.
+    const QString quoting = u"Unexpected token 'x', \"{\n  \"sub\": x,\n\"... is not valid JSON"_qs.repeated(4);
+    issue->post(id, quoting, QelStatusTone::error, {});
+    auto *label = bar->findChild<QLabel *>(u"shell.status"_qs);
+    QVERIFY(label);
+    QCOMPARE(label->toolTip(), quoting);
+    QCOMPARE(label->sizeHint().height(), label->fontMetrics().height());
+    QCOMPARE(label->minimumSizeHint().width(), 0);
+    issue->withdraw(id);
 }
 
 void TestQelvarShellView::statusBarFollowsThePageInput()

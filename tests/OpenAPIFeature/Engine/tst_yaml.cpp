@@ -86,6 +86,9 @@ private Q_SLOTS:
         QTest::addRow("time value") << "time: 12:30" << R"({"time":"12:30"})";
         QTest::addRow("quoted stay strings") << "a: '123'\nb: \"true\"\nc: \"x\\u00e9\"" << R"({"a":"123","b":"true","c":"xé"})";
         QTest::addRow("single quote pairs") << "a: 'it''s'" << "{\"a\":\"it's\"}";
+        // PyYAML 6 reads the escapes JSON has not as well: {"kA": "\u001bA/", "a'b": 1}.
+        QTest::addRow("YAML escapes in keys and values") << "\"k\\x41\": \"\\e\\x41\\/\"\n'a''b': 1"
+                                                         << "{\"kA\":\"\\u001bA/\",\"a'b\":1}";
         QTest::addRow("merge either order") << lines({"base: &b {a: 1}", "one:", "  <<: *b", "  a: 2", "two:", "  a: 2", "  <<: *b"})
                                             << R"({"base":{"a":1},"one":{"a":2},"two":{"a":2}})";
         QTest::addRow("merge list first wins") << lines({"x: &x {a: 1, b: 1}", "y: &y {b: 2, c: 2}", "m:", "  <<:", "    - *x", "    - *y"})

@@ -9,7 +9,6 @@
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelScreenColorPicker.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
@@ -196,50 +195,29 @@ QList<QelColorConverterView::Badge> QelColorConverterView::badges(double ratio)
 }
 
 QelColorConverterView::QelColorConverterView(QelUtilityModel &utility, QWidget *parent)
-    : QWidget(parent)
-    , m_utility(utility)
+    : QelTxQueryScreen(QStringLiteral("color"), utility, parent)
     , m_picker(new QelScreenColorPicker(this))
 {
-    setObjectName(QStringLiteral("color.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_queryPage = new QelQueryBarPage(true);
-    m_field = new QelQueryField(
-        QStringLiteral("#0A7AFF \u00b7 rgb(10 122 255) \u00b7 hsl(213 100% 52%) \u00b7 dodgerblue"),
-        QStringLiteral("color"), 28);
-    m_field->setObjectName(QStringLiteral("color.input"));
-    m_field->setMono(true);
+    m_field = monoField(QStringLiteral("#0A7AFF \u00b7 rgb(10 122 255) \u00b7 hsl(213 100% 52%) \u00b7 dodgerblue"),
+                        QStringLiteral("color"), QStringLiteral("color.input"));
     connect(m_field, &QelQueryField::textEdited, this, [this](const QString &text) { useColor(text); });
-    m_queryPage->bar()->addControl(m_field, 1);
+    addControl(m_field, 1);
     m_pick = new QelBarIcon(QStringLiteral("colorize"), QStringLiteral("Pick a color on screen"), QStringLiteral("Pick"));
     m_pick->setObjectName(QStringLiteral("color.sample"));
     m_pick->setVisible(QelScreenColorPicker::isAvailable());
     connect(m_pick, &QelBarIcon::clicked, this, &QelColorConverterView::pickColor);
-    m_queryPage->bar()->addControl(m_pick);
-    m_queryPage->bar()->addControl(new QelTxQueryTools(true));
-    page->setContent(m_queryPage);
+    addControl(m_pick);
 
     connect(m_picker, &QelScreenColorPicker::picked, this, [this](const QColor &color) {
         useColor(QelColorCompute::hex(QelCSSColor::channel(color.redF()), QelCSSColor::channel(color.greenF()),
                                       QelCSSColor::channel(color.blueF())));
     });
 
-    m_textField = new QelQueryField(QStringLiteral("#FFFFFF"), QStringLiteral("color"), 28);
-    m_textField->setObjectName(QStringLiteral("color.text"));
-    m_textField->setMono(true);
+    m_textField = monoField(QStringLiteral("#FFFFFF"), QStringLiteral("color"), QStringLiteral("color.text"));
     m_textField->setFixedFieldWidth(180);
-    m_textField->setText(m_utility.textConvert()->colorText());
+    m_textField->setText(utility.textConvert()->colorText());
     connect(m_textField, &QelQueryField::textEdited, this,
-            [this](const QString &text) { m_utility.textConvert()->setColorText(text); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-
-    connect(&m_utility, &QelModel::changed, this, &QelColorConverterView::refresh);
-    connect(m_utility.textConvert(), &QelModel::changed, this, &QelColorConverterView::refresh);
+            [this](const QString &text) { this->utility().textConvert()->setColorText(text); });
     refresh();
 }
 
@@ -252,8 +230,8 @@ QelColorConverterView::~QelColorConverterView()
 
 void QelColorConverterView::useColor(const QString &text)
 {
-    if (text != m_utility.input(tool))
-        m_utility.setInput(tool, text);
+    if (text != utility().input(tool))
+        utility().setInput(tool, text);
 }
 
 void QelColorConverterView::pickColor()
@@ -263,8 +241,8 @@ void QelColorConverterView::pickColor()
 
 void QelColorConverterView::refresh()
 {
-    const QString input = m_utility.input(tool);
-    const QString textColor = m_utility.textConvert()->colorText();
+    const QString input = utility().input(tool);
+    const QString textColor = utility().textConvert()->colorText();
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(input);
     auto result = QelColorCompute::compute(trimmed, textColor);
     auto invalid = !result && !trimmed.isEmpty() ? std::optional(QelColorCompute::invalid(trimmed)) : std::nullopt;
@@ -275,12 +253,12 @@ void QelColorConverterView::refresh()
         m_textField->setText(textColor);
     m_field->setError(invalid.has_value());
     if (invalid)
-        m_status->setStatus(invalid->status, CraftelColor::danger,
+        status()->setStatus(invalid->status, CraftelColor::danger,
                             invalid->column ? QStringList{QStringLiteral("Column %1").arg(*invalid->column)} : QStringList());
     else if (result)
-        m_status->setStatus(QStringLiteral("Valid color"), CraftelColor::success, {QStringLiteral("sRGB")});
+        status()->setStatus(QStringLiteral("Valid color"), CraftelColor::success, {QStringLiteral("sRGB")});
     else
-        m_status->setStatus(QString(), CraftelColor::secondaryText);
+        status()->setStatus(QString(), CraftelColor::secondaryText);
 
     if (m_shownOnce && result == m_result && invalid == m_invalid)
         return;
@@ -298,9 +276,7 @@ void QelColorConverterView::refresh()
         next = new QelEmptyState(QStringLiteral("color"), QStringLiteral("Type or paste a color"),
                                  HostPlatform::PlatformWords::adapt(
                                      QStringLiteral("Hex, rgb(), hsl(), oklch() or a CSS name. Converted on this Mac.")));
-    next->setObjectName(QStringLiteral("color.result"));
-    m_body = next;
-    m_queryPage->setContent(next);
+    showBody(next);
 }
 
 QWidget *QelColorConverterView::resultView(const QelColorCompute::Result &result)

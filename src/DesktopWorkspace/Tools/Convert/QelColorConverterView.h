@@ -1,26 +1,23 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/QelColorCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelQueryBarPage;
 class QelQueryField;
 class QelScreenColorPicker;
-class QelStatus;
-class QelUtilityModel;
 
 // The colour converter: one colour in eight notations, its tints and shades, and its contrast
 // against a text colour with the WCAG badges. The colour is the colour tool's input in the
 // utility model, the text colour an option of the convert pages; nothing is kept here.
 // Main thread only.
-class QelColorConverterView : public QWidget
+class QelColorConverterView : public QelTxQueryScreen
 {
     Q_OBJECT
 
@@ -30,10 +27,8 @@ public:
 
     const std::optional<QelColorCompute::Result> &result() const { return m_result; }
     const std::optional<QelColorCompute::Invalid> &diagnosis() const { return m_invalid; }
-    QelStatus *status() const { return m_status; }
     QelQueryField *inputField() const { return m_field; }
     QelBarIcon *pickButton() const { return m_pick; }
-    QWidget *body() const { return m_body; }
 
     // Makes `text` the colour tool's input, as typing, a shade tile and the picker do.
     void useColor(const QString &text);
@@ -52,20 +47,16 @@ public:
     static QList<Badge> badges(double ratio);
 
 private:
-    void refresh();
+    void refresh() override;
     QWidget *resultView(const QelColorCompute::Result &result);
 
-    QelUtilityModel &m_utility;
     std::optional<QelColorCompute::Result> m_result;
     std::optional<QelColorCompute::Invalid> m_invalid;
     bool m_shownOnce = false;
 
-    QelStatus *m_status;
     QelQueryField *m_field;
     QelBarIcon *m_pick;
-    QelQueryBarPage *m_queryPage;
     QelScreenColorPicker *m_picker;
-    QPointer<QWidget> m_body;
     QPointer<QelQueryField> m_textField;
 };
 

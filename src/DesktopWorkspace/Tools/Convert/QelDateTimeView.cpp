@@ -12,7 +12,6 @@
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
@@ -48,79 +47,58 @@ QString noun(qint64 value, const QString &singular)
 } // namespace
 
 QelDateTimeView::QelDateTimeView(QelUtilityModel &utility, std::function<QDateTime()> clock, QWidget *parent)
-    : QWidget(parent)
-    , m_utility(utility)
+    : QelTxQueryScreen(QStringLiteral("dateTime"), utility, parent)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
 {
-    setObjectName(QStringLiteral("dateTime.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::success, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_queryPage = new QelQueryBarPage(true);
     m_mode = qelSegT({QStringLiteral("Convert"), QStringLiteral("Difference")}, 0, [this](int index) { setMode(index); },
                      {QStringLiteral("swap_horiz"), QStringLiteral("timelapse")});
     m_mode->setObjectName(QStringLiteral("dateTime.mode"));
-    m_queryPage->bar()->addControl(m_mode);
-    m_input = new QelQueryField(QStringLiteral("Unix time, ISO 8601 or a date \u00b7 empty = now"), QStringLiteral("relative-time"), 28);
-    m_input->setObjectName(QStringLiteral("dateTime.input"));
-    m_input->setMono(true);
-    connect(m_input, &QelQueryField::textEdited, this, [this](const QString &text) { m_utility.setInput(tool, text); });
-    m_queryPage->bar()->addControl(m_input, 1);
-    m_start = new QelQueryField(QStringLiteral("Start \u00b7 empty = now"), QStringLiteral("date"), 28);
-    m_start->setObjectName(QStringLiteral("dateTime.start"));
-    m_start->setMono(true);
-    connect(m_start, &QelQueryField::textEdited, this, [this](const QString &text) { m_utility.textConvert()->setDiffStart(text); });
-    m_queryPage->bar()->addControl(m_start, 1);
+    addControl(m_mode);
+    m_input = monoField(QStringLiteral("Unix time, ISO 8601 or a date \u00b7 empty = now"), QStringLiteral("relative-time"), QStringLiteral("dateTime.input"));
+    connect(m_input, &QelQueryField::textEdited, this, [this](const QString &text) { this->utility().setInput(tool, text); });
+    addControl(m_input, 1);
+    m_start = monoField(QStringLiteral("Start \u00b7 empty = now"), QStringLiteral("date"), QStringLiteral("dateTime.start"));
+    connect(m_start, &QelQueryField::textEdited, this, [this](const QString &text) { this->utility().textConvert()->setDiffStart(text); });
+    addControl(m_start, 1);
     auto *arrow = new QLabel;
     arrow->setPixmap(DesignSystem::LibraryIcon(QStringLiteral("arrow-right"), 16, Qel::accentValue)
                          .pixmap(CraftelColor::mutedText.resolve(), devicePixelRatioF()));
     m_arrow = arrow;
-    m_queryPage->bar()->addControl(m_arrow);
-    m_end = new QelQueryField(QStringLiteral("End \u00b7 empty = now"), QStringLiteral("date"), 28);
-    m_end->setObjectName(QStringLiteral("dateTime.end"));
-    m_end->setMono(true);
-    connect(m_end, &QelQueryField::textEdited, this, [this](const QString &text) { m_utility.textConvert()->setDiffEnd(text); });
-    m_queryPage->bar()->addControl(m_end, 1);
+    addControl(m_arrow);
+    m_end = monoField(QStringLiteral("End \u00b7 empty = now"), QStringLiteral("date"), QStringLiteral("dateTime.end"));
+    connect(m_end, &QelQueryField::textEdited, this, [this](const QString &text) { this->utility().textConvert()->setDiffEnd(text); });
+    addControl(m_end, 1);
     m_chip = new QelPopupChip(QStringLiteral("Auto"), QStringLiteral("format_align_left"), false);
     m_chip->setObjectName(QStringLiteral("dateTime.format"));
     connect(m_chip->menu(), &QMenu::aboutToShow, this, &QelDateTimeView::fillMenu);
-    m_queryPage->bar()->addControl(m_chip);
-    m_queryPage->bar()->addControl(new QelTxQueryTools(true));
-    page->setContent(m_queryPage);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    addControl(m_chip);
 
     // The present moment moves: a second at a time while it is shown, else a minute.
     connect(&m_tick, &QTimer::timeout, this, &QelDateTimeView::refresh);
-    connect(&m_utility, &QelModel::changed, this, &QelDateTimeView::refresh);
-    connect(m_utility.textConvert(), &QelModel::changed, this, &QelDateTimeView::refresh);
     refresh();
 }
 
 void QelDateTimeView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QelTxQueryScreen::showEvent(event);
     // The cron mode of this tool is not shown here; leaving it lets the field edit the date.
-    if (m_utility.timeMode() != 0)
-        m_utility.setTimeMode(0);
+    if (utility().timeMode() != 0)
+        utility().setTimeMode(0);
 }
 
 void QelDateTimeView::setMode(int index)
 {
-    QelTextConvertState &state = *m_utility.textConvert();
+    QelTextConvertState &state = *utility().textConvert();
     const bool difference = index == 1;
     if (difference && !state.dateDifference() && state.diffStart().isEmpty())
-        state.setDiffStart(m_utility.input(tool));
+        state.setDiffStart(utility().input(tool));
     state.setDateDifference(difference);
 }
 
 void QelDateTimeView::selectFormat(Dates::Format format)
 {
-    m_utility.textConvert()->setDateDifference(false);
-    m_utility.textConvert()->setDateFormat(int(format));
+    utility().textConvert()->setDateDifference(false);
+    utility().textConvert()->setDateFormat(int(format));
 }
 
 void QelDateTimeView::startDifference()
@@ -132,7 +110,7 @@ void QelDateTimeView::fillMenu()
 {
     QMenu *menu = m_chip->menu();
     menu->clear();
-    const QelTextConvertState &state = *m_utility.textConvert();
+    const QelTextConvertState &state = *utility().textConvert();
     const Dates::Format current = Dates::formatFromRaw(state.dateFormat());
     for (Dates::Format format : {Dates::Format::automatic, Dates::Format::seconds, Dates::Format::milliseconds,
                                  Dates::Format::microseconds, Dates::Format::text}) {
@@ -142,16 +120,16 @@ void QelDateTimeView::fillMenu()
     menu->addSeparator();
     addTxMenuChoice(menu, QStringLiteral("Difference between dates"), state.dateDifference(), [this] { startDifference(); });
     menu->addSeparator();
-    addTxMenuChoice(menu, QStringLiteral("24-hour clock"), m_utility.clock() == 0, [this] { m_utility.setClock(0); });
-    addTxMenuChoice(menu, QStringLiteral("12-hour clock"), m_utility.clock() == 1, [this] { m_utility.setClock(1); });
+    addTxMenuChoice(menu, QStringLiteral("24-hour clock"), utility().clock() == 0, [this] { utility().setClock(0); });
+    addTxMenuChoice(menu, QStringLiteral("12-hour clock"), utility().clock() == 1, [this] { utility().setClock(1); });
 }
 
 void QelDateTimeView::refresh()
 {
-    const QelTextConvertState &state = *m_utility.textConvert();
+    const QelTextConvertState &state = *utility().textConvert();
     const double now = Dates::seconds(m_clock());
     const bool difference = state.dateDifference();
-    const QString input = m_utility.input(tool);
+    const QString input = utility().input(tool);
     m_mode->setSelected({difference ? 1 : 0});
     m_input->setVisible(!difference);
     m_start->setVisible(difference);
@@ -169,9 +147,9 @@ void QelDateTimeView::refresh()
             m_end->setText(state.diffEnd());
         const Dates::Difference result = Dates::difference(state.diffStart(), state.diffEnd(), now);
         if (result.error)
-            m_status->setStatus(QStringLiteral("Invalid date"), CraftelColor::danger, {result.error->section(u'.', 0, 0)});
+            status()->setStatus(QStringLiteral("Invalid date"), CraftelColor::danger, {result.error->section(u'.', 0, 0)});
         else
-            m_status->setStatus(result.headline(), CraftelColor::success);
+            status()->setStatus(result.headline(), CraftelColor::success);
         m_chip->setTitle(QStringLiteral("Difference"));
         shown = result;
     } else {
@@ -180,15 +158,15 @@ void QelDateTimeView::refresh()
         if (m_input->text() != input)
             m_input->setText(input);
         const Dates::Format format = Dates::formatFromRaw(state.dateFormat());
-        const Dates::Result result = Dates::convert(input, format, m_utility.clock() == 1, now);
+        const Dates::Result result = Dates::convert(input, format, utility().clock() == 1, now);
         m_input->setError(result.error.has_value());
         const QString offset = Dates::offsetText(QTimeZone::systemTimeZone(), now, false);
         if (result.error)
-            m_status->setStatus(QStringLiteral("Invalid date"), CraftelColor::danger);
+            status()->setStatus(QStringLiteral("Invalid date"), CraftelColor::danger);
         else if (!blank)
-            m_status->setStatus(result.readAs, CraftelColor::success, {offset});
+            status()->setStatus(result.readAs, CraftelColor::success, {offset});
         else
-            m_status->setStatus(QStringLiteral("Now"), CraftelColor::success, {QStringLiteral("Updates every second"), offset});
+            status()->setStatus(QStringLiteral("Now"), CraftelColor::success, {QStringLiteral("Updates every second"), offset});
         if (format != Dates::Format::automatic)
             m_chip->setTitle(Dates::title(format));
         else if (!blank && !result.error)
@@ -213,9 +191,7 @@ void QelDateTimeView::refresh()
         next = distance.error ? QelEmptyState::failure(QStringLiteral("Not a valid date"), *distance.error, QStringLiteral("date"))
                               : differenceView(distance);
     }
-    next->setObjectName(QStringLiteral("dateTime.result"));
-    m_body = next;
-    m_queryPage->setContent(next);
+    showBody(next);
 }
 
 QWidget *QelDateTimeView::resultView(const Dates::Result &result)

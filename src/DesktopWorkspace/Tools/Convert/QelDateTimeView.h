@@ -1,31 +1,25 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/QelDateTimeCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <variant>
 
-class QHBoxLayout;
-
 namespace DesktopWorkspace {
 
 class QelPopupChip;
-class QelQueryBarPage;
 class QelQueryField;
 class QelSegmented;
-class QelStatus;
-class QelUtilityModel;
 
 // The date and time page: one date in seven notations and six zones, or the distance between
 // two dates. Everything it shows lives in the utility model and the convert options; a timer
 // redraws it every second while it shows the present moment and every minute otherwise.
 // Main thread only.
-class QelDateTimeView : public QWidget
+class QelDateTimeView : public QelTxQueryScreen
 {
     Q_OBJECT
 
@@ -33,12 +27,10 @@ public:
     // `clock` gives the present moment; tests pass a fixed one.
     explicit QelDateTimeView(QelUtilityModel &utility, std::function<QDateTime()> clock = {}, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
     QelPopupChip *formatChip() const { return m_chip; }
     QelQueryField *inputField() const { return m_input; }
     QelQueryField *startField() const { return m_start; }
     QelQueryField *endField() const { return m_end; }
-    QWidget *body() const { return m_body; }
     const QTimer &tick() const { return m_tick; }
     using Shown = std::variant<QelDateTimeCompute::Result, QelDateTimeCompute::Difference>;
     const std::optional<Shown> &shown() const { return m_shown; }
@@ -51,25 +43,21 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void fillMenu();
     QWidget *resultView(const QelDateTimeCompute::Result &result);
     QWidget *differenceView(const QelDateTimeCompute::Difference &difference);
 
-    QelUtilityModel &m_utility;
     std::function<QDateTime()> m_clock;
     std::optional<Shown> m_shown;
     QTimer m_tick;
 
-    QelStatus *m_status;
-    QelQueryBarPage *m_queryPage;
     QelSegmented *m_mode;
     QelQueryField *m_input;
     QelQueryField *m_start;
     QWidget *m_arrow;
     QelQueryField *m_end;
     QelPopupChip *m_chip;
-    QPointer<QWidget> m_body;
 };
 
 } // namespace DesktopWorkspace

@@ -7,61 +7,44 @@
 
 namespace DesktopWorkspace {
 
-namespace {
-
-// A line longer than `limit` as parts of at most that length, each cut after its last space
-// when there is one in its second half and never inside a surrogate pair.
-QStringList cutLong(const QString &line, qsizetype limit)
-{
-    QStringList parts;
-    QStringView rest(line);
-    while (rest.size() > limit) {
-        qsizetype end = limit;
-        if (const qsizetype space = rest.first(limit).lastIndexOf(u' '); space > limit / 2)
-            end = space + 1;
-        else if (rest.at(end - 1).isHighSurrogate())
-            --end;
-        parts.append(rest.first(end).toString());
-        rest = rest.sliced(end);
-    }
-    parts.append(rest.toString());
-    return parts;
-}
-
-} // namespace
-
-QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece, qsizetype charactersPerPiece)
+QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
 {
     // Cut at a blank line outside fenced code; a run without one is cut anyway after four
-    // times as many lines or once it holds `charactersPerPiece`, and a fence cut through is
-    // closed and opened again around the cut. A line longer than that is drawn as several: one
-    // label laying out a line of a hundred thousand characters would hold the main thread.
+    // times as many lines or once it holds `pieceText` units, and a fence cut through is closed
+    // and opened again around the cut. A paragraph's label lays out its whole line at once, so
+    // a line outside fenced code longer than a piece is cut too, after a space where it has one.
     QStringList pieces;
-    QStringList lines;
-    for (const QString &line : source.split(u'\n'))
-        lines += line.size() > charactersPerPiece ? cutLong(line, charactersPerPiece) : QStringList{line};
     QStringList piece;
-    qsizetype characters = 0;
+    qsizetype pieceSize = 0;
     QString fence; // the opening line of the fence we are in
-    for (const QString &line : lines) {
+    const auto add = [&](const QString &line) {
         const QStringView trimmed = QStringView(line).trimmed();
         const bool fenceLine = trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
         const bool cut = (fence.isEmpty() && trimmed.isEmpty() && piece.size() >= linesPerPiece)
-                         || piece.size() >= 4 * linesPerPiece
-                         || (!piece.isEmpty() && characters + line.size() > charactersPerPiece);
+                         || piece.size() >= 4 * linesPerPiece || pieceSize >= pieceText;
         if (cut && !fenceLine) {
             if (!fence.isEmpty())
                 piece.append(fence.trimmed().first(3));
             pieces.append(piece.join(u'\n'));
             piece.clear();
-            characters = 0;
+            pieceSize = 0;
             if (!fence.isEmpty())
                 piece.append(fence);
         }
         if (fenceLine)
             fence = fence.isEmpty() ? line : QString();
         piece.append(line);
-        characters += line.size();
+        pieceSize += line.size() + 1;
+    };
+    for (QStringView line : QStringView(source).split(u'\n')) {
+        while (fence.isEmpty() && line.size() > pieceText) {
+            qsizetype end = line.first(pieceText).lastIndexOf(u' ') + 1;
+            if (end < pieceText / 2)
+                end = line.at(pieceText - 1).isHighSurrogate() ? pieceText - 1 : pieceText;
+            add(line.first(end).toString());
+            line = line.sliced(end);
+        }
+        add(line.toString());
     }
     pieces.append(piece.join(u'\n'));
     return pieces;

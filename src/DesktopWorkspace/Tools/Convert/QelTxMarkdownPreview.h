@@ -8,8 +8,9 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 // The kit's Markdown view for a long text, built a piece at a time: the text is cut at blank
-// lines outside fenced code into pieces of a few dozen lines (a very long line cut too), and one piece is laid out per
-// turn of the event loop, so a long preview never holds the main thread. Main thread only.
+// lines outside fenced code into pieces of a few dozen lines or a few thousand characters, and
+// one piece is laid out per turn of the event loop, so a long preview never holds the main
+// thread. Main thread only.
 class QelTxMarkdownPreview : public QWidget
 {
     Q_OBJECT
@@ -17,8 +18,11 @@ class QelTxMarkdownPreview : public QWidget
 public:
     QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
 
+    // The most text of a piece, in UTF-16 units.
+    static constexpr qsizetype pieceText = 4000;
+
     // The pieces the text is drawn in.
-    static QStringList pieces(const QString &source, int linesPerPiece = 24, qsizetype charactersPerPiece = 8'000);
+    static QStringList pieces(const QString &source, int linesPerPiece = 24);
     bool isComplete() const { return m_next >= m_pieces.size(); }
 
 private:

@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
@@ -43,52 +42,35 @@ QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 } // namespace
 
 QelUnitConverterView::QelUnitConverterView(QelUtilityModel &utility, QWidget *parent)
-    : QWidget(parent)
-    , m_utility(utility)
+    : QelTxQueryScreen(QStringLiteral("units"), utility, parent)
 {
-    setObjectName(QStringLiteral("units.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::success, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_queryPage = new QelQueryBarPage(true);
     QStringList names;
     for (const QelUnitCompute::Category &category : QelUnitCompute::categories())
         names.append(category.name);
-    m_categories = qelSegT(names, 0, [this](int index) { m_utility.textConvert()->setUnitCategory(index); },
+    m_categories = qelSegT(names, 0, [this](int index) { this->utility().textConvert()->setUnitCategory(index); },
                            {QStringLiteral("storage"), QStringLiteral("straighten"), QStringLiteral("schedule"),
                             QStringLiteral("speed"), QStringLiteral("device_thermostat")});
     m_categories->setObjectName(QStringLiteral("units.category"));
-    m_queryPage->bar()->addControl(m_categories);
-    m_field = new QelQueryField(QStringLiteral("1.5"), QString(), 28);
-    m_field->setObjectName(QStringLiteral("units.value"));
-    m_field->setMono(true);
+    addControl(m_categories);
+    m_field = monoField(QStringLiteral("1.5"), QString(), QStringLiteral("units.value"));
     connect(m_field, &QelQueryField::textEdited, this, [this](const QString &text) {
-        if (m_utility.textConvert()->unitCategory() >= QelUnitCompute::numberBase)
-            m_utility.setBaseValue(text);
+        QelUtilityModel &model = this->utility();
+        if (model.textConvert()->unitCategory() >= QelUnitCompute::numberBase)
+            model.setBaseValue(text);
         else
-            m_utility.setUnitValue(text);
+            model.setUnitValue(text);
     });
-    m_queryPage->bar()->addControl(m_field);
+    addControl(m_field);
     m_chip = new QelPopupChip(QString(), QStringLiteral("tune"), false);
     m_chip->setObjectName(QStringLiteral("units.unit"));
-    m_queryPage->bar()->addControl(m_chip);
-    m_queryPage->bar()->addControl(new QWidget, 1);
-    m_queryPage->bar()->addControl(new QelTxQueryTools(true));
-    page->setContent(m_queryPage);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-
-    connect(&m_utility, &QelModel::changed, this, &QelUnitConverterView::refresh);
-    connect(m_utility.textConvert(), &QelModel::changed, this, &QelUnitConverterView::refresh);
+    addControl(m_chip);
+    addControl(new QWidget, 1);
     refresh();
 }
 
 void QelUnitConverterView::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(event);
+    QelTxQueryScreen::hideEvent(event);
     if (m_copied) {
         m_copied.reset();
         m_shown.reset();
@@ -111,13 +93,13 @@ void QelUnitConverterView::copyRow(int id)
 
 void QelUnitConverterView::refresh()
 {
-    m_result = QelUnitCompute::compute(m_utility);
-    const QelTextConvertState &state = *m_utility.textConvert();
+    m_result = QelUnitCompute::compute(utility());
+    const QelTextConvertState &state = *utility().textConvert();
     const bool numberBase = state.unitCategory() >= QelUnitCompute::numberBase;
-    m_status->setStatus(m_result.status, m_result.error ? CraftelColor::danger : CraftelColor::success,
+    status()->setStatus(m_result.status, m_result.error ? CraftelColor::danger : CraftelColor::success,
                         m_result.error ? QStringList() : m_result.facts);
     m_categories->setSelected(numberBase ? QSet<int>() : QSet<int>{state.unitCategory()});
-    const QString value = numberBase ? m_utility.baseValue() : m_utility.unitValue();
+    const QString value = numberBase ? utility().baseValue() : utility().unitValue();
     if (m_field->text() != value)
         m_field->setText(value);
     m_field->lineEdit()->setPlaceholderText(numberBase ? QStringLiteral("255 \u00b7 0xFF \u00b7 0b1010 \u00b7 -1")
@@ -130,15 +112,15 @@ void QelUnitConverterView::refresh()
 
 void QelUnitConverterView::fillMenu()
 {
-    QelTextConvertState *state = m_utility.textConvert();
+    QelTextConvertState *state = utility().textConvert();
     const int category = state->unitCategory();
     QMenu *menu = m_chip->menu();
     menu->clear();
     if (category >= QelUnitCompute::numberBase) {
-        m_chip->setTitle(widthTitle(m_utility.baseWidth()));
+        m_chip->setTitle(widthTitle(utility().baseWidth()));
         for (int index = 0; index < 4; ++index)
-            addTxMenuChoice(menu, widthTitle(index), qMin(m_utility.baseWidth(), 3) == index,
-                      [this, index] { m_utility.setBaseWidth(index); });
+            addTxMenuChoice(menu, widthTitle(index), qMin(utility().baseWidth(), 3) == index,
+                      [this, index] { utility().setBaseWidth(index); });
     } else {
         const QList<QelUnitCompute::Unit> &units = QelUnitCompute::categories()[category].units;
         const int stored = state->unitFrom().value(category, 0);
@@ -215,8 +197,7 @@ void QelUnitConverterView::showResult()
         hostLayout->addWidget(new QelTxPaneValue(QelUnitCompute::outputText(m_result)));
         next = host;
     }
-    m_content = next;
-    m_queryPage->setContent(next); // deletes the result it replaces
+    showBody(next);
 }
 
 } // namespace DesktopWorkspace

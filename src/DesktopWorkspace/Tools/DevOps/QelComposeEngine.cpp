@@ -78,13 +78,47 @@ std::optional<QString> namedVolume(const QString &entry)
     return source;
 }
 
+// The root with each service's env_file key renamed, or none when no service has one.
+std::optional<QelJSON> withEnvFileKeysRenamed(const QelJSON &root)
+{
+    const QelJSON *services = root.find(u"services");
+    if (!services || !services->isObject())
+        return std::nullopt;
+    bool found = false;
+    QelJSON::Object renamedServices;
+    for (const QelJSON::Member &service : services->members()) {
+        if (!service.value.isObject()) {
+            renamedServices.append(service);
+            continue;
+        }
+        QelJSON::Object settings;
+        for (const QelJSON::Member &setting : service.value.members()) {
+            const bool envFile = setting.key.view() == u"env_file";
+            found = found || envFile;
+            settings.append({envFile ? QelJSON::Key(u"env_file_"_qs) : setting.key, setting.value});
+        }
+        renamedServices.append({service.key, QelJSON(std::move(settings))});
+    }
+    if (!found)
+        return std::nullopt;
+    QelJSON::Object members;
+    for (const QelJSON::Member &member : root.members())
+        members.append({member.key, member.key.view() == u"services" ? QelJSON(std::move(renamedServices)) : member.value});
+    return QelJSON(std::move(members));
+}
+
+// The merged document with "# not loaded" after each env_file of a service that names its
+// files on the key's line. A key takes one line, so the document written with those keys
+// renamed differs from it exactly on their lines; a block scalar's text is left as it is.
 QString mergedText(const QelJSON &root)
 {
-    QStringList lines = QelYAML::lines(root, 0).join(u'\n').split(u'\n');
-    for (QString &line : lines) {
-        const QStringView trimmed = HostPlatform::Text::trimmedSpacesAndTabs(line);
-        if (trimmed.startsWith(u"env_file:") && trimmed.size() > 9)
-            line += QStringLiteral("  # not loaded");
+    QStringList lines = QelYAML::lines(root, 0);
+    if (const std::optional<QelJSON> renamed = withEnvFileKeysRenamed(root)) {
+        const QStringList marked = QelYAML::lines(*renamed, 0);
+        for (qsizetype i = 0; i < lines.size() && i < marked.size(); ++i) {
+            if (marked[i] != lines[i] && !lines[i].endsWith(u':'))
+                lines[i] += QStringLiteral("  # not loaded");
+        }
     }
     return lines.join(u'\n');
 }

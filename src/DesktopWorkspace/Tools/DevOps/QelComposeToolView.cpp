@@ -9,7 +9,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
@@ -86,6 +85,7 @@ QelComposeToolView::QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewSt
     });
     m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
     const auto textChanged = [this] {
+        showDraft();
         if (m_result.input() != draftText())
             m_task->restart();
         refresh();
@@ -149,12 +149,12 @@ void QelComposeToolView::refresh()
     const Result *result = shownOutput(m_result, draftText());
     const int view = m_state.composeView();
     m_picker->setSelected({view});
-    showDevOpsStatus(*m_status, QelComposeScreen::status(result, view));
+    showDevOpsStatus(*status(), QelComposeScreen::status(result, view));
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     const Report *shown = result ? std::get_if<Report>(result) : nullptr;
     // a fault the services are still shown with marks its line too
     const QelDevOpsProblem *marked = problem ? problem : shown && shown->fault ? &*shown->fault : nullptr;
-    m_input->setMarks(marked ? std::optional(*marked) : std::nullopt, std::nullopt);
+    setMarks(marked ? std::optional(*marked) : std::nullopt, std::nullopt);
     if (showMissing(problem, result))
         return;
     const Report &report = std::get<Report>(*result);
@@ -163,11 +163,11 @@ void QelComposeToolView::refresh()
             m_merged->setLines(yamlCodeLines(report.merged));
         m_mergedFor = m_published;
         m_content->setCurrentWidget(m_merged);
-        recordCopyText(report.merged, m_result.input() == draftText());
+        reportShown(report.merged, m_result.input() == draftText());
     } else {
         fillServices(report);
         m_content->setCurrentWidget(m_services);
-        recordCopyText(QelComposeScreen::copyText(report), m_result.input() == draftText());
+        reportShown(QelComposeScreen::copyText(report), m_result.input() == draftText());
     }
 }
 

@@ -470,17 +470,26 @@ std::optional<int> presetIndex(const QString &expression)
 
 QString report(const QString &expression, const QDateTime &now, const QTimeZone &zone)
 {
-    const QString trimmed = expression.trimmed();
-    if (const std::optional<QelDevOpsProblem> problem = explain(expression))
-        return trimmed + u'\n' + problem->title;
-    const auto parsed = parseExpanded(expression);
-    if (!parsed)
-        return trimmed + u"\nCan’t read this expression"_qs;
-    QStringList lines{trimmed, summary(parsed->fields)};
-    if (const std::optional<QString> never = neverRuns(parsed->fields))
-        lines.append(u"Never runs: "_qs + *never);
+    Evaluation evaluation = evaluate(expression);
+    // Nothing typed reads as too few fields here: the report always states the expression.
+    if (!evaluation)
+        if (std::optional<QelDevOpsProblem> problem = explain(expression))
+            evaluation = std::unexpected(*problem);
+    return report(expression.trimmed(), evaluation, now, zone);
+}
+
+QString report(const QString &trimmed, const Evaluation &evaluation, const QDateTime &now, const QTimeZone &zone)
+{
+    if (!evaluation)
+        return QString();
+    if (!evaluation->has_value())
+        return trimmed + u'\n' + evaluation->error().title;
+    const Report &read = **evaluation;
+    QStringList lines{trimmed, read.summary};
+    if (read.neverRuns)
+        lines.append(u"Never runs: "_qs + *read.neverRuns);
     lines << QString() << u"Next runs · "_qs + zoneOffsetLabel(zone, now);
-    const QList<QDateTime> runs = parsed->nextRuns(now, zone, 5);
+    const QList<QDateTime> runs = read.schedule.nextRuns(now, zone, 5);
     for (int index = 0; index < runs.size(); ++index)
         lines.append(QString::number(index + 1) + u'\t' + runText(runs[index], zone) + u'\t'
                      + relativeOffset(runs[index], now));

@@ -67,6 +67,8 @@ std::optional<QString> neverRuns(const QList<CronField> &fields);
 std::optional<int> presetIndex(const QString &expression);
 // The expression, its summary and its next five runs after `now` in `zone`; problems as text.
 QString report(const QString &expression, const QDateTime &now, const QTimeZone &zone);
+// The same of an expression already evaluated, `trimmed` as typed; nothing for nothing typed.
+QString report(const QString &trimmed, const Evaluation &evaluation, const QDateTime &now, const QTimeZone &zone);
 // "1 min", "2 h 5 min", "3 days": how far `run` is ahead of `now`.
 QString relativeOffset(const QDateTime &run, const QDateTime &now);
 // A run as the runs table and the report show it: "Mon, Jun 3 · 9:00 AM" in the user's locale.

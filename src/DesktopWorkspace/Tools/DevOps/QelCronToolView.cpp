@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
@@ -150,16 +149,17 @@ QelCronToolView::QelCronToolView(QelUtilityModel &model, QWidget *parent)
 }
 
 QelCronToolView::QelCronToolView(QelUtilityModel &model, Clock clock, QWidget *parent)
-    : QWidget(parent)
+    : QelToolScreen(QStringLiteral("cron.page"), {1.0}, parent)
     , m_model(model)
     , m_clock(std::move(clock))
+    , m_task([](const QString &text) { return Reading{text, QelCronEngine::evaluate(text)}; },
+             [this](Reading reading) {
+                 m_latest = std::move(reading);
+                 if (m_latest->text == m_model.cronText())
+                     present(*m_latest);
+             })
     , m_ticker(new QTimer(this))
 {
-    setObjectName(QStringLiteral("cron.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
     auto *card = new QelPaneCard;
     auto *barPage = new QelQueryBarPage(true);
     QelQueryBar *bar = barPage->bar();
@@ -189,11 +189,8 @@ QelCronToolView::QelCronToolView(QelUtilityModel &model, Clock clock, QWidget *p
     m_resultHost->setContentsMargins(0, 0, 0, 0);
     barPage->setContent(resultArea);
     card->setContent(barPage);
-    page->setContent(card);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: the expression's bar over the result, no input card.
+    setPageContent(card);
 
     m_ticker->setInterval(tickMilliseconds);
     connect(m_ticker, &QTimer::timeout, this, &QelCronToolView::tick);
@@ -210,13 +207,33 @@ void QelCronToolView::refresh()
     m_shownText = text;
     if (m_input->text() != text)
         m_input->setText(text);
+    const qsizetype size = decltype(m_task)::thresholdBytes(text);
+    // A long text read before is not needed again once a short one is on show.
+    if (size < decltype(m_task)::threshold)
+        m_latest.reset();
+    const Reading reading = m_task.current(text, size, m_latest);
+    if (reading.text.isSharedWith(text) || reading.text == text) {
+        present(reading);
+        return;
+    }
+    // A long text is still being read: nothing stale stays on show meanwhile.
+    m_shown.reset();
+    m_ticker->stop();
+    m_input->setError(false);
+    status()->setStatus(QString(), CraftelColor::tertiaryText);
+    m_verdict->clear();
+    showResult(qelCentredBusyIndicator(QStringLiteral("cron.progress")), QString());
+}
 
-    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(text);
+void QelCronToolView::present(const Reading &reading)
+{
+    m_shown = reading;
+    const QelCronEngine::Evaluation &evaluation = reading.evaluation;
     const bool failed = evaluation && !evaluation->has_value();
     m_input->setError(failed);
     m_ticker->stop();
     if (!evaluation) {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_verdict->clear();
         showResult(new QelEmptyState(QStringLiteral("cron"), QStringLiteral("Type a cron expression"),
                                      QStringLiteral("Five fields: minute, hour, day, month and weekday. @daily and "
@@ -226,20 +243,20 @@ void QelCronToolView::refresh()
     }
     if (failed) {
         const QelDevOpsProblem &problem = evaluation->error();
-        m_status->setStatus(problem.status, CraftelColor::danger,
+        status()->setStatus(problem.status, CraftelColor::danger,
                             problem.inlineFact ? QStringList{*problem.inlineFact} : QStringList{});
         m_verdict->setText(QStringLiteral("Error"));
         m_verdict->setStyleSheet(colourStyle(CraftelColor::danger));
-        showResult(QelEmptyState::failure(problem.title, problem.detail, QStringLiteral("error")), text.trimmed());
+        showResult(QelEmptyState::failure(problem.title, problem.detail, QStringLiteral("error")), reading.text.trimmed());
         return;
     }
     // a schedule no date matches reads, but is no working schedule
     if (const std::optional<QString> never = (*evaluation)->neverRuns) {
-        m_status->setStatus(QStringLiteral("Never runs"), CraftelColor::warning, {*never});
+        status()->setStatus(QStringLiteral("Never runs"), CraftelColor::warning, {*never});
         m_verdict->setText(QStringLiteral("Never runs"));
         m_verdict->setStyleSheet(colourStyle(CraftelColor::warningText));
     } else {
-        m_status->setStatus(QStringLiteral("Valid cron"), CraftelColor::success, {(*evaluation)->cadence});
+        status()->setStatus(QStringLiteral("Valid cron"), CraftelColor::success, {(*evaluation)->cadence});
         m_verdict->setText(QStringLiteral("Valid"));
         m_verdict->setStyleSheet(colourStyle(CraftelColor::successText));
     }
@@ -253,11 +270,12 @@ void QelCronToolView::refresh()
 
 void QelCronToolView::tick()
 {
-    const QDateTime now = m_clock();
-    QWidget *live = makeLiveResult(now);
-    if (!live)
+    if (!m_shown || !m_shown->evaluation || !m_shown->evaluation->has_value())
         return;
-    showResult(live, QelCronEngine::report(m_model.cronText().trimmed(), now, QTimeZone::systemTimeZone()));
+    const QDateTime now = m_clock();
+    const QString trimmed = m_shown->text.trimmed();
+    showResult(makeLiveResult(**m_shown->evaluation, now),
+               QelCronEngine::report(trimmed, m_shown->evaluation, now, QTimeZone::systemTimeZone()));
 }
 
 void QelCronToolView::showResult(QWidget *result, const QString &paneText)
@@ -269,15 +287,10 @@ void QelCronToolView::showResult(QWidget *result, const QString &paneText)
     reportsPaneText(result, paneText);
 }
 
-QWidget *QelCronToolView::makeLiveResult(const QDateTime &now)
+QWidget *QelCronToolView::makeLiveResult(const QelCronEngine::Report &report, const QDateTime &now)
 {
-    const QString trimmed = m_model.cronText().trimmed();
-    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(trimmed);
-    if (!evaluation || !evaluation->has_value())
-        return nullptr;
-    const QelCronEngine::Report &report = **evaluation;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const std::optional<int> preset = QelCronEngine::presetIndex(trimmed);
+    const std::optional<int> preset = QelCronEngine::presetIndex(m_shown->text.trimmed());
 
     auto *column = new QelDevOpsColumn(12);
     column->setObjectName(QStringLiteral("cron.live"));
@@ -296,7 +309,7 @@ QWidget *QelCronToolView::makeLiveResult(const QDateTime &now)
         column->addWidget(new QelDevOpsSection(QStringLiteral("Presets")));
         column->addWidget(makePresetChips(*preset));
     } else {
-        column->addWidget(makeFieldCards());
+        column->addWidget(makeFieldCards(report));
     }
 
     column->addWidget(new QelDevOpsSection(QStringLiteral("Next runs · ") + zoneOffsetLabel(zone, now)));
@@ -323,15 +336,14 @@ QWidget *QelCronToolView::makeLiveResult(const QDateTime &now)
     return column;
 }
 
-QWidget *QelCronToolView::makeFieldCards() const
+QWidget *QelCronToolView::makeFieldCards(const QelCronEngine::Report &report)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("cron.fields"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(m_model.cronText());
-    for (const QelCronEngine::Field &field : (*evaluation)->fields)
+    for (const QelCronEngine::Field &field : report.fields)
         layout->addWidget(fieldCard(field), 1, Qt::AlignVCenter);
     return row;
 }

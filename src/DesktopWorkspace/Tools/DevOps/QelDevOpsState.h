@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Text.h"
 
@@ -165,11 +166,15 @@ private:
 };
 
 // The output a screen shows for its draft: none while the draft is blank, whatever the cache
-// holds, and none until the first result for this screen is published.
+// holds, and none until the first result for this screen is published. A long draft shows
+// none until its own result lands: reading it takes long enough that what an older text gave
+// would stand for it, a failure included, and the screen shows it is busy instead.
 template<typename Value>
 const Value *shownOutput(const QelDevOpsResult<QString, Value> &result, const QString &draft)
 {
     if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draft).isEmpty() || !result.output())
+        return nullptr;
+    if (QelLargeTextPreview::isLarge(draft) && result.input() != draft)
         return nullptr;
     return &*result.output();
 }

@@ -3,10 +3,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
@@ -249,27 +247,6 @@ QelTextArea *devOpsEditor(const QString &placeholder, const QString &identifier)
     options.showsLineNumbers = true;
     options.accessibilityIdentifier = identifier;
     return new QelTextArea(options);
-}
-
-QelPaneCard *devOpsInputCard(const QString &title, QelTextArea *editor, QWidget *overlay)
-{
-    auto *card = new QelPaneCard;
-    auto *header = new QelCardHeader(title, QString());
-    header->setInput(true);
-    header->setRibbon(true);
-    card->setHeader(header);
-    if (!overlay) {
-        card->setContent(editor);
-        return card;
-    }
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(editor, 1);
-    column->addWidget(overlay);
-    card->setContent(body);
-    return card;
 }
 
 void reportsPaneText(QWidget *view, const QString &text)

@@ -14,7 +14,6 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelPaneCard;
 class QelPaneState;
 class QelTextArea;
 
@@ -147,9 +146,6 @@ QString devOpsColourStyle(const DesignSystem::CraftelDynamicColor &color);
 // The editor of a dev-ops input card: 12.5-point text on 20-point lines, wrapped, with line
 // numbers, inset 14 by 12.
 QelTextArea *devOpsEditor(const QString &placeholder, const QString &identifier);
-// The input card of a two-column dev-ops screen: a ribbon header with the title over the editor
-// and `overlay` (an inline error row, say) pinned to the editor's bottom edge.
-QelPaneCard *devOpsInputCard(const QString &title, QelTextArea *editor, QWidget *overlay = nullptr);
 
 // Records a report's text as the value of the card around `view`, for its copy button and the
 // AI context; an unchanged text is not stored again. Nothing outside a card.

@@ -122,4 +122,15 @@ qreal resultHeight(const Diff &diff, qreal height)
     return std::max(120.0, std::min(0.42 * height, base));
 }
 
+Reading read(const Reading::Key &key)
+{
+    Reading reading{key, QelEnvEngine::diff(key.a, key.b), {}, {}, {}, {}, {}};
+    reading.tints = compareTints(reading.diff);
+    reading.compareRows = compareRows(reading.diff, key.revealed);
+    reading.diffText = diffText(reading.diff, key.revealed);
+    reading.problemRows = problemRows(reading.diff.a);
+    reading.problemsText = problemsText(reading.diff.a.problems);
+    return reading;
+}
+
 } // namespace DesktopWorkspace::QelEnvScreen

@@ -36,6 +36,27 @@ QList<QelTableRow> compareRows(const QelEnvEngine::Diff &diff, bool revealed);
 // The compare result's height under the Split editors, in an area `height` points high.
 qreal resultHeight(const QelEnvEngine::Diff &diff, qreal height);
 
+// What the screen shows of its two texts that takes long to work out on large ones: the
+// comparison, its tints, rows and text, and the first text's problems with their text.
+struct Reading
+{
+    struct Key
+    {
+        QString a;
+        QString b;
+        bool revealed = false;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    Key key;
+    QelEnvEngine::Diff diff;
+    CompareTints tints;
+    QList<QelTableRow> compareRows;
+    QString diffText;
+    QList<QelTableRow> problemRows;
+    QString problemsText;
+};
+Reading read(const Reading::Key &key);
+
 } // namespace QelEnvScreen
 
 } // namespace DesktopWorkspace

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
@@ -105,27 +106,17 @@ QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
 } // namespace
 
 QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.0}, parent)
     , m_state(state)
     , m_reveal(new QelRevealPeriod(revealSeconds, this))
-    , m_shownOutput(new QelShownOutput(model, tool, this))
+    , m_task(&QelEnvScreen::read, [this](Reading reading) {
+        m_latest = std::move(reading);
+        if (m_key == m_latest->key)
+            present(*m_latest);
+    })
 {
-    setObjectName(QStringLiteral("envDiff.page"));
-    m_page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    m_page->addToolbarItem(m_status);
-
-    m_editorA = makeEditor(QStringLiteral("envDiff.input"));
-    m_editorB = makeEditor(QStringLiteral("envDiff.secondary"));
-    connect(m_editorA, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    });
-    connect(m_editorB, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).secondary)
-            m_model.setField(tool, &QelWorkbenchDraft::secondary, text);
-    });
+    m_editorA = makeEditor(QStringLiteral("envDiff.input"), &QelWorkbenchDraft::text, &m_largeA);
+    m_editorB = makeEditor(QStringLiteral("envDiff.secondary"), &QelWorkbenchDraft::secondary, &m_largeB);
     m_cardA = makeEditorCard(QStringLiteral(".env A"), true, m_editorA);
     m_cardB = makeEditorCard(QStringLiteral(".env B"), false, m_editorB);
     m_problemsCard = new QelPaneCard;
@@ -142,11 +133,9 @@ QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &sta
     column->addWidget(m_body, 1);
     m_result = static_cast<QStackedWidget *>(makeResult());
     m_card->setContent(cardContent);
-    m_page->setContent(m_card);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    // One card of its own: the toolbar over the files and the result, laid out by the mode.
+    setPageContent(m_card);
+    reportIn(m_toolbar);
 
     connect(&m_model, &QelModel::changed, this, &QelEnvToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::envModeChanged, this, &QelEnvToolView::refresh);
@@ -156,10 +145,22 @@ QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &sta
     refresh();
 }
 
-QelTextArea *QelEnvToolView::makeEditor(const QString &identifier)
+QelTextArea *QelEnvToolView::makeEditor(const QString &identifier, QString QelWorkbenchDraft::*field,
+                                        QelLargeTextInput **large)
 {
     QelTextArea *editor = devOpsEditor(QStringLiteral("KEY=value\u2026"), identifier);
     editor->setHighlight([](const QString &text) { return devOpsHighlights(text, {}, envLineTokens); });
+    const auto store = [this, field](const QString &text) {
+        if (text != m_model.draft(tool).*field)
+            m_model.setField(tool, field, text);
+    };
+    *large = new QelLargeTextInput(editor, store);
+    connect(editor, &QelTextArea::textChanged, this, [this, large = *large, store, field](const QString &text) {
+        if (large->isShowing() || large->isPreviewing())
+            return;
+        (field == &QelWorkbenchDraft::text ? m_shownA : m_shownB) = text;
+        store(text);
+    });
     return editor;
 }
 
@@ -167,7 +168,13 @@ QelPaneCard *QelEnvToolView::makeEditorCard(const QString &title, bool isInput, 
 {
     auto *card = new QelPaneCard;
     card->setHeader(makeHeader(title, isInput));
-    card->setContent(editor);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(editor, 1);
+    column->addWidget((editor == m_editorA ? m_largeA : m_largeB)->note());
+    card->setContent(body);
     return card;
 }
 
@@ -242,6 +249,7 @@ QWidget *QelEnvToolView::makeResult()
     };
     m_needsB = secondFile(QStringLiteral(".env B"));
     m_needsA = secondFile(QStringLiteral(".env A"));
+    m_busy = qelCentredBusyIndicator(QStringLiteral("envDiff.progress"));
     m_matchAll = centred(new MatchPill(QStringLiteral("Same keys and values in both files")));
 
     m_compare = new QWidget;
@@ -269,7 +277,7 @@ QWidget *QelEnvToolView::makeResult()
     column->addWidget(m_compareTable, 1);
 
     for (QWidget *page : {static_cast<QWidget *>(m_bothEmpty), static_cast<QWidget *>(m_needsB),
-                          static_cast<QWidget *>(m_needsA), m_matchAll, m_compare})
+                          static_cast<QWidget *>(m_needsA), m_busy, m_matchAll, m_compare})
         stack->addWidget(page);
     return stack;
 }
@@ -295,6 +303,7 @@ QWidget *QelEnvToolView::makeProblems()
     connect(m_problemsTable, &QelDataTable::rowSelected, this,
             [this](int id) { m_state.setEnvProblem(toggledSelection(m_state.envProblem(), id)); });
     m_problems->addWidget(m_problemsTable);
+    m_problems->addWidget(m_problemsBusy = qelCentredBusyIndicator(QStringLiteral("envDiff.problemsProgress")));
     return m_problems;
 }
 
@@ -372,52 +381,90 @@ void QelEnvToolView::refresh()
     relayout();
     refreshToolbar();
     const QelWorkbenchDraft draft = m_model.draft(tool);
-    m_editorA->setText(draft.text);
-    m_editorB->setText(draft.secondary);
-    m_diff = QelEnvEngine::diff(draft.text, draft.secondary);
+    for (auto [large, shown, text] : {std::tuple(m_largeA, &m_shownA, draft.text), std::tuple(m_largeB, &m_shownB, draft.secondary)}) {
+        if (!text.isSharedWith(*shown) && text != *shown) {
+            *shown = text;
+            large->show(text);
+        }
+    }
+    const Reading::Key key{draft.text, draft.secondary, isRevealed()};
+    using Task = decltype(m_task);
+    const qsizetype size = Task::thresholdBytes(draft.text) + Task::thresholdBytes(draft.secondary);
+    if (size < Task::threshold) {
+        // Long texts read before are not needed again once short ones are on show.
+        m_key.reset();
+        m_latest.reset();
+        present(m_task.current(key, size, m_latest));
+        return;
+    }
+    // Large texts are read once per change of theirs, not at every change of the view.
+    if (m_key != key) {
+        m_key = key;
+        m_task.setKey(key, size);
+    }
+    if (m_latest && m_latest->key == key)
+        present(*m_latest);
+    else
+        showBusy();
+}
+
+void QelEnvToolView::showBusy()
+{
+    // Nothing of an older text stays on show while the new one is read.
+    m_shown.reset();
+    status()->setStatus(QString(), CraftelColor::tertiaryText);
+    applyLineTints({}, *m_editorA->textView());
+    applyLineTints({}, *m_editorB->textView());
+    m_problems->setCurrentWidget(m_problemsBusy);
+    m_result->setCurrentWidget(m_busy);
+    reportsPaneText(m_problems, QString());
+    reportShown(QString(), false);
+    fitResult();
+}
+
+void QelEnvToolView::present(const Reading &reading)
+{
+    m_shown = reading;
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    const QelEnvEngine::Diff &diff = reading.diff;
     const int mode = m_state.envMode();
-    const bool revealed = isRevealed();
+    showDevOpsStatus(*status(), QelEnvScreen::status(mode, draft.text, draft.secondary, diff));
 
-    const Status status = QelEnvScreen::status(mode, draft.text, draft.secondary, m_diff);
-    showDevOpsStatus(*m_status, status);
-
+    // What the toolbar's Copy and Copy Output take: the result of the mode on show.
+    QString shown;
     if (mode == validateMode) {
-        applyLineTints(validateTints(m_diff.a, m_state.envProblem()), *m_editorA->textView());
+        applyLineTints(validateTints(diff.a, m_state.envProblem()), *m_editorA->textView());
         applyLineTints({}, *m_editorB->textView());
         if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draft.text).isEmpty()) {
             m_problems->setCurrentIndex(0);
-        } else if (m_diff.a.problems.isEmpty()) {
+        } else if (diff.a.problems.isEmpty()) {
             m_problems->setCurrentIndex(1);
         } else {
-            m_problemsTable->setRows(problemRows(m_diff.a));
+            m_problemsTable->setRows(reading.problemRows);
             const auto selected = m_state.envProblem();
-            m_problemsTable->setSelectedId(selected && *selected < m_diff.a.problems.size() ? selected : std::nullopt);
+            m_problemsTable->setSelectedId(selected && *selected < diff.a.problems.size() ? selected : std::nullopt);
             m_problems->setCurrentIndex(2);
         }
-        const QString problems = m_problems->currentIndex() == 2 ? QelEnvEngine::problemsText(m_diff.a.problems) : QString();
-        reportsPaneText(m_problems, problems);
-        m_shownOutput->report(problems);
-        return;
-    }
-
-    const CompareTints tints = compareTints(m_diff);
-    applyLineTints(tints.a, *m_editorA->textView());
-    applyLineTints(tints.b, *m_editorB->textView());
-    QString report;
-    if (draft.text.isEmpty() && draft.secondary.isEmpty()) {
-        m_result->setCurrentWidget(m_bothEmpty);
-    } else if (draft.text.isEmpty() || draft.secondary.isEmpty()) {
-        m_result->setCurrentWidget(draft.text.isEmpty() ? m_needsA : m_needsB);
-    } else if (m_diff.sameKeys() && m_diff.rows.isEmpty()) {
-        m_result->setCurrentWidget(m_matchAll);
+        if (m_problems->currentIndex() == 2)
+            shown = reading.problemsText;
+        reportsPaneText(m_problems, shown);
     } else {
-        m_keysMatch->setVisible(m_diff.sameKeys());
-        m_compareTable->setRows(compareRows(m_diff, revealed));
-        m_result->setCurrentWidget(m_compare);
-        report = QelEnvEngine::diffText(m_diff, revealed);
+        applyLineTints(reading.tints.a, *m_editorA->textView());
+        applyLineTints(reading.tints.b, *m_editorB->textView());
+        if (draft.text.isEmpty() && draft.secondary.isEmpty()) {
+            m_result->setCurrentWidget(m_bothEmpty);
+        } else if (draft.text.isEmpty() || draft.secondary.isEmpty()) {
+            m_result->setCurrentWidget(draft.text.isEmpty() ? m_needsA : m_needsB);
+        } else if (diff.sameKeys() && diff.rows.isEmpty()) {
+            m_result->setCurrentWidget(m_matchAll);
+        } else {
+            m_keysMatch->setVisible(diff.sameKeys());
+            m_compareTable->setRows(reading.compareRows);
+            m_result->setCurrentWidget(m_compare);
+            shown = reading.diffText;
+        }
     }
-    reportsPaneText(m_result, report);
-    m_shownOutput->report(report);
+    reportShown(shown);
     fitResult();
 }
 
@@ -432,7 +479,8 @@ void QelEnvToolView::fitResult()
         needed = shown->layout() && shown->layout()->hasHeightForWidth()
                      ? shown->layout()->totalHeightForWidth(std::max(m_result->width(), 320))
                      : shown->sizeHint().height();
-    m_result->setFixedHeight(std::max(int(resultHeight(m_diff, m_body->height())), needed));
+    m_result->setFixedHeight(
+        std::max(int(resultHeight(m_shown ? m_shown->diff : QelEnvEngine::Diff{}, m_body->height())), needed));
 }
 
 void QelEnvToolView::refreshToolbar()

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
+#include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
+#include "DesktopWorkspace/Tools/DevOps/QelEnvScreen.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
-#include <QWidget>
+#include <optional>
 
 class QStackedWidget;
 class QVBoxLayout;
@@ -13,21 +16,20 @@ class QelBarIcon;
 class QelDataTable;
 class QelDevOpsViewState;
 class QelEmptyState;
+class QelLargeTextInput;
 class QelPaneCard;
 class QelRevealButton;
 class QelRevealPeriod;
 class QelSegmented;
-class QelShownOutput;
-class QelStatus;
 class QelTextArea;
-class QelToolPage;
 class QelWorkbenchModel;
 
 // The .env tool: compares two files key by key ("Diff"), secret-looking values masked until
 // revealed for 15 seconds, or checks one file line by line ("Validate"). The files are the
 // envDiff draft's text and secondary; the mode, layout and selected problem live in the shared
-// dev-ops view state. Every change reads both files again. Main thread only.
-class QelEnvToolView : public QWidget
+// dev-ops view state. Every change reads both files again, large ones beside the main thread
+// while the screen shows it is busy. Main thread only.
+class QelEnvToolView : public QelDevOpsScreen
 {
     Q_OBJECT
 
@@ -39,7 +41,6 @@ public:
     void swapFiles();
     QelRevealPeriod *revealPeriod() const { return m_reveal; }
 
-    QelStatus *status() const { return m_status; }
     QelTextArea *editorA() const { return m_editorA; }
     QelTextArea *editorB() const { return m_editorB; }
     QelDataTable *compareTable() const { return m_compareTable; }
@@ -56,6 +57,8 @@ protected:
 private:
     void relayout();
     void refresh();
+    void present(const QelEnvScreen::Reading &reading);
+    void showBusy();
     void refreshToolbar();
     void fitResult();
     QWidget *makeToolbar();
@@ -63,18 +66,22 @@ private:
     QWidget *makeProblems();
     QelPaneCard *makeEditorCard(const QString &title, bool isInput, QelTextArea *editor);
     static QWidget *makeHeader(const QString &title, bool isInput);
-    QelTextArea *makeEditor(const QString &identifier);
+    // The editor of one file, `field` of the draft; a text too long to lay out shows as its
+    // beginning.
+    QelTextArea *makeEditor(const QString &identifier, QString QelWorkbenchDraft::*field, QelLargeTextInput **large);
 
-    QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     QelRevealPeriod *m_reveal;
-    QelShownOutput *m_shownOutput;
-    QelEnvEngine::Diff m_diff;
+    QelDerivedTask<QelEnvScreen::Reading::Key, QelEnvScreen::Reading> m_task;
+    // The reading on show, and the last one made beside the main thread.
+    std::optional<QelEnvScreen::Reading> m_shown;
+    std::optional<QelEnvScreen::Reading> m_latest;
+    std::optional<QelEnvScreen::Reading::Key> m_key; // of large texts being read
+    QString m_shownA; // the texts the editors were last given or gave
+    QString m_shownB;
     int m_laidOutMode = -1;
     int m_laidOutLayout = -1;
 
-    QelToolPage *m_page;
-    QelStatus *m_status;
     QelPaneCard *m_card;
     QWidget *m_toolbar;
     QelSegmented *m_modePicker;
@@ -85,6 +92,8 @@ private:
     QWidget *m_body;
     QelTextArea *m_editorA;
     QelTextArea *m_editorB;
+    QelLargeTextInput *m_largeA = nullptr;
+    QelLargeTextInput *m_largeB = nullptr;
     QelPaneCard *m_cardA;
     QelPaneCard *m_cardB;
     QelPaneCard *m_problemsCard;
@@ -92,11 +101,13 @@ private:
     QelEmptyState *m_bothEmpty;
     QelEmptyState *m_needsB; // .env A holds text
     QelEmptyState *m_needsA;
+    QWidget *m_busy;
     QWidget *m_matchAll;
     QWidget *m_compare;
     QWidget *m_keysMatch;
     QelDataTable *m_compareTable;
     QStackedWidget *m_problems;
+    QWidget *m_problemsBusy;
     QelDataTable *m_problemsTable;
 };
 

@@ -6,12 +6,12 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsScreen.h"
@@ -106,18 +106,11 @@ QMenu *skippedList(const QList<Skipped> &skipped)
 } // namespace
 
 QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.0}, parent)
     , m_state(state)
     , m_result([](const QString &text) { return QelJSONLogsEngine::parse(text); })
-    , m_task(new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(m_model.draft(tool).text); }, this))
-    , m_shownOutput(new QelShownOutput(model, tool, this))
+    , m_task(new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this))
 {
-    setObjectName(QStringLiteral("jsonLogs.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
     auto *card = new QelQueryBarPage(true);
     m_filter = new QelQueryField(QStringLiteral("level = error or ms > 1000"), QStringLiteral("filter"), 28);
     m_filter->setObjectName(QStringLiteral("jsonLogs.filter"));
@@ -134,7 +127,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     m_content = new QStackedWidget;
     m_empty = new QelEmptyState(QStringLiteral("jsonlog"), QStringLiteral("Paste JSON logs"),
                                 QStringLiteral("One JSON object per line (JSON Lines / NDJSON). Filter with level = error or ms > 1000."));
-    m_running = new QWidget;
+    m_running = qelCentredBusyIndicator(QStringLiteral("jsonLogs.progress"));
     m_failure = QelEmptyState::failure(QStringLiteral("No JSON lines found"),
                                        QStringLiteral("Each line should be one JSON object, like {\"level\":\"info\",\"msg\":\"\u2026\"}."));
 
@@ -179,10 +172,9 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     for (QWidget *state : {static_cast<QWidget *>(m_empty), m_running, static_cast<QWidget *>(m_failure), m_tableStack})
         m_content->addWidget(state);
     card->setContent(m_content);
-    page->setContent(card);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: the filter's bar over the records, no input card.
+    setPageContent(card);
+    reportIn(m_content);
 
     QelTableRowSource rows;
     rows.count = [this] { return int(m_filtered.positions.size()); };
@@ -264,12 +256,12 @@ void QelJSONLogsToolView::toggleSkipped()
 
 const Parsed *QelJSONLogsToolView::shownReading() const
 {
-    return shownOutput(m_result, m_model.draft(tool).text);
+    return shownOutput(m_result, draftText());
 }
 
 void QelJSONLogsToolView::draftChanged()
 {
-    if (m_result.input() != m_model.draft(tool).text)
+    if (m_result.input() != draftText())
         m_task->restart();
     refresh();
 }
@@ -350,8 +342,8 @@ void QelJSONLogsToolView::refreshSelection()
 void QelJSONLogsToolView::refresh()
 {
     const Parsed *parsed = shownReading();
-    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
-    showDevOpsStatus(*m_status, QelJSONLogsScreen::status(parsed, parseQuery(m_state.logQuery()), m_filtered.positions.size()));
+    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
+    showDevOpsStatus(*status(), QelJSONLogsScreen::status(parsed, parseQuery(m_state.logQuery()), m_filtered.positions.size()));
     QString copy;
     if (blank) {
         m_content->setCurrentWidget(m_empty);
@@ -365,12 +357,10 @@ void QelJSONLogsToolView::refresh()
         m_sentence->setText(QelJSONLogsScreen::skippedSentence(parsed->skipped));
         copy = m_filtered.copyText;
     }
-    if (m_content->currentWidget() != m_running)
-        reportsPaneText(m_content, copy);
     // Save Output waits for the reading of the current text and its filtering.
-    m_shownOutput->report(copy, blank
-                               || (parsed && m_result.input() == m_model.draft(tool).text
-                                   && m_filtered.reading == m_reading && m_filtered.query == m_state.logQuery()));
+    reportShown(copy, blank
+                          || (parsed && m_result.input() == draftText() && m_filtered.reading == m_reading
+                              && m_filtered.query == m_state.logQuery()));
     if (!parsed || parsed->skipped.isEmpty())
         setShowsSkipped(false);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QStackedWidget;
@@ -20,8 +20,6 @@ class QelEmptyState;
 class QelPopupChip;
 class QelPushButton;
 class QelQueryField;
-class QelShownOutput;
-class QelStatus;
 class QelWorkbenchModel;
 
 // The JSON logs tool: the jsonLogs draft read as JSON Lines into a table with a column per
@@ -29,7 +27,7 @@ class QelWorkbenchModel;
 // JSON and the lines that were skipped. The filter, hidden columns and selected line live in
 // the shared dev-ops view state. Reading runs off the main thread 80 ms after the last change,
 // and so does filtering once the records are many. Main thread only.
-class QelJSONLogsToolView : public QWidget
+class QelJSONLogsToolView : public QelDevOpsScreen
 {
     Q_OBJECT
 
@@ -45,7 +43,6 @@ public:
     bool showsSkipped() const;
     void setShowsSkipped(bool shows);
 
-    QelStatus *status() const { return m_status; }
     QelQueryField *filterField() const { return m_filter; }
     QelPopupChip *columnsChip() const { return m_columns; }
     QStackedWidget *content() const { return m_content; }
@@ -79,7 +76,6 @@ private:
     const QelJSONLogsEngine::Parsed *shownReading() const;
     QelJSONLogsEngine::Level levelAt(int position);
 
-    QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, QelJSONLogsEngine::Parsed> m_result;
     QelDevOpsTask *m_task;
@@ -88,9 +84,7 @@ private:
     Filtered m_filtered;
     QStringList m_keys;
     QList<qint8> m_levels; // by record position, worked out as rows are drawn; -1 not yet
-    QelShownOutput *m_shownOutput;
 
-    QelStatus *m_status;
     QelQueryField *m_filter;
     QelPopupChip *m_columns;
     QStackedWidget *m_content;

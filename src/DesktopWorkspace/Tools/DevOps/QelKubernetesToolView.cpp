@@ -8,7 +8,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
@@ -71,6 +70,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
             checkFinished();
     }, this);
     const auto textChanged = [this] {
+        showDraft();
         if (m_result.input() != draftText())
             m_task->restart();
         refresh();
@@ -160,10 +160,10 @@ void QelKubernetesToolView::refresh()
     const Result *result = checked ? &checked->result : nullptr;
     const int view = m_state.kubeView();
     m_picker->setSelected({view});
-    showDevOpsStatus(*m_status, QelKubernetesScreen::status(result, view));
+    showDevOpsStatus(*status(), QelKubernetesScreen::status(result, view));
     m_ordered = checked ? checked->ordered : QList<Check>();
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
-    m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
+    setMarks(problem ? std::optional(*problem) : std::nullopt,
                       QelKubernetesScreen::checkHitLines(m_ordered, view, m_state.kubeCheck()));
     if (showMissing(problem, result))
         return;
@@ -178,7 +178,7 @@ void QelKubernetesToolView::refresh()
         fillResources(*checked);
         m_content->setCurrentWidget(m_resourcesView);
     }
-    recordCopyText(checked->copyText, m_result.input() == draftText());
+    reportShown(checked->copyText, m_result.input() == draftText());
 }
 
 } // namespace DesktopWorkspace

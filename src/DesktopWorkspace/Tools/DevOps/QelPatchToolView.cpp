@@ -65,36 +65,20 @@ const QelPatchEngine::File &selectedFile(const Report &report, int index)
 } // namespace
 
 QelPatchToolView::QelPatchToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.0, 1.1}, parent)
     , m_state(state)
     , m_result(&QelPatchEngine::parse)
-    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(QStringLiteral("gitPatch.page"));
-    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); },
-                               [this] { m_result.update(m_model.draft(tool).text); }, this);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_pages = new QStackedWidget;
-    m_pages->addWidget(m_empty = makeEmptyPage());
-    m_pages->addWidget(m_files = makeFilesPage());
-    m_pages->addWidget(m_raw = makeRawPage());
-    page->setContent(m_pages);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
+    makeRawCards();
+    m_empty = makeEmptyPage();
+    m_files = makeFilesPage();
 
     connect(&m_model, &QelModel::changed, this, &QelPatchToolView::draftChanged);
     connect(&m_state, &QelDevOpsViewState::patchViewChanged, this, &QelPatchToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::patchFileChanged, this, &QelPatchToolView::refresh);
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelPatchToolView::refresh);
-    m_editor->setText(m_model.draft(tool).text);
-    m_task->restart();
-    refresh();
+    draftChanged();
 }
 
 QWidget *QelPatchToolView::makeToolbar(QLabel **title, QelSegmented **picker)
@@ -183,34 +167,15 @@ QWidget *QelPatchToolView::makeFilesPage()
     return card;
 }
 
-QWidget *QelPatchToolView::makeRawPage()
+void QelPatchToolView::makeRawCards()
 {
-    m_editor = devOpsEditor(QStringLiteral("Paste a unified diff\u2026"), QStringLiteral("gitPatch.input"));
-    m_editor->setHighlight([](const QString &text) { return devOpsHighlights(text, {}, tintDiffLines); });
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    });
-    auto *inputBody = new QWidget;
-    m_inputColumn = new QVBoxLayout(inputBody);
-    m_inputColumn->setContentsMargins(0, 0, 0, 0);
-    m_inputColumn->setSpacing(0);
-    m_inputColumn->addWidget(m_editor, 1);
-    auto *input = new QelPaneCard;
-    auto *inputHeader = new QelCardHeader(QStringLiteral("Patch"), QString());
-    inputHeader->setInput(true);
-    inputHeader->setRibbon(true);
-    input->setHeader(inputHeader);
-    input->setContent(inputBody);
+    makeDraftInput(QStringLiteral("Patch"), QStringLiteral("Paste a unified diff\u2026"),
+                   [](const QString &text) { return devOpsHighlights(text, {}, tintDiffLines); });
 
-    auto *summaryCard = new QelPaneCard;
     QelSegmented *picker = qelSegI({QStringLiteral("folder"), QStringLiteral("notes")},
                                    {QStringLiteral("Files"), QStringLiteral("Raw")}, m_state.patchView(),
                                    [this](int index) { m_state.setPatchView(index); });
     m_pickers.append(picker);
-    auto *header = new QelCardHeader(QStringLiteral("Summary"), 9, new QelShellActionsSlot, picker);
-    header->setRibbon(true);
-    summaryCard->setHeader(header);
     m_summary = new QStackedWidget;
     m_summaryEmpty = new QelEmptyState(QStringLiteral("git"), QStringLiteral("Paste a patch"),
                                        QStringLiteral("The output of git diff, git format-patch or diff -u."));
@@ -234,25 +199,19 @@ QWidget *QelPatchToolView::makeRawPage()
     applyColumn->addWidget(box);
     report->addWidget(apply);
     m_summary->addWidget(m_summaryReport = report);
-    summaryCard->setContent(m_summary);
-
-    auto *raw = new QWidget;
-    auto *flex = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, raw);
-    flex->addWidget(input);
-    flex->addWidget(summaryCard);
-    return raw;
+    makeReportOutput(QStringLiteral("Summary"), picker, m_summary);
 }
 
 const QelPatchEngine::Result *QelPatchToolView::shown() const
 {
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty() || !m_result.output())
         return nullptr;
     return &*m_result.output();
 }
 
 void QelPatchToolView::draftChanged()
 {
-    m_editor->setText(m_model.draft(tool).text);
+    showDraft();
     m_task->restart();
     refresh();
 }
@@ -267,24 +226,24 @@ void QelPatchToolView::refresh()
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
 
     if (report) {
-        m_status->setStatus(QStringLiteral("Valid patch"), CraftelColor::success,
+        status()->setStatus(QStringLiteral("Valid patch"), CraftelColor::success,
                             {pluralCount(report->files.size(), QStringLiteral("file")),
                              QStringLiteral("+%1 \u2212%2").arg(report->added()).arg(report->removed())});
     } else if (problem) {
-        m_status->setStatus(problem->status, CraftelColor::danger,
+        status()->setStatus(problem->status, CraftelColor::danger,
                             problem->line ? QStringList{QStringLiteral("Line %1").arg(*problem->line)} : QStringList{});
     } else {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
     }
 
-    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
     if (report && view == filesView) {
-        m_pages->setCurrentWidget(m_files);
+        setPageContent(m_files);
         showFile(*report);
     } else if (!blank || view != filesView) {
-        m_pages->setCurrentWidget(m_raw);
+        setPageContent(nullptr);
     } else {
-        m_pages->setCurrentWidget(m_empty);
+        setPageContent(m_empty);
         reportsPaneText(m_empty, QString());
     }
     showSummary(result);
@@ -295,7 +254,7 @@ void QelPatchToolView::refresh()
     if (report)
         output = view == filesView ? QelPatchEngine::hunkText(selectedFile(*report, m_state.patchFile()).hunks)
                                    : QelPatchEngine::summaryText(*report);
-    m_shownOutput->report(output, blank || m_result.input() == m_model.draft(tool).text);
+    reportShown(output, blank || m_result.input() == draftText());
 }
 
 void QelPatchToolView::showFile(const Report &report)
@@ -348,7 +307,7 @@ void QelPatchToolView::showSummary(const QelPatchEngine::Result *result)
 
 void QelPatchToolView::tintEditor(const QelPatchEngine::Result *result)
 {
-    const QString text = m_model.draft(tool).text;
+    const QString &text = shownInput();
     QelLineTints tints;
     // Line tints of a huge paste would cost more than they show; its colouring stops there too.
     if (text.size() <= devOpsColouredLength) {
@@ -364,12 +323,8 @@ void QelPatchToolView::tintEditor(const QelPatchEngine::Result *result)
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     if (problem && problem->line)
         tints.insert(*problem->line - 1, QelLineTint::error);
-    applyLineTints(tints, *m_editor->textView());
-
-    delete m_inlineError;
-    m_inlineError = inlineErrorRow(problem ? problem->inlineFact : std::nullopt);
-    if (m_inlineError)
-        m_inputColumn->addWidget(m_inlineError);
+    applyLineTints(tints, *editor()->textView());
+    showInlineError(problem ? problem->inlineFact : std::nullopt);
 }
 
 } // namespace DesktopWorkspace

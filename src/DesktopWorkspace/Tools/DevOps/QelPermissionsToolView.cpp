@@ -6,7 +6,6 @@
 #include "DesktopWorkspace/Kit/QelKVList.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -92,15 +91,8 @@ void QelPermissionCell::paintEvent(QPaintEvent *)
 }
 
 QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_shownOutput(new QelShownOutput(model, ToolKind::permissions, this))
+    : QelDevOpsScreen(tool, model, {1.0}, parent)
 {
-    setObjectName(QStringLiteral("permissions.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
     auto *barPage = new QelQueryBarPage(true);
     m_octal = new QelQueryField(QStringLiteral("755"), QStringLiteral("perm"), 28);
     m_octal->setObjectName(QStringLiteral("permissions.octal"));
@@ -126,11 +118,9 @@ QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget
                                        QStringLiteral("Use octal 644, 755 or 4755, or symbolic rw-r--r--."));
     m_content->addWidget(m_failure);
     barPage->setContent(m_content);
-    page->setContent(barPage);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // One card of its own: the two fields' bar over the result, no input card.
+    setPageContent(barPage);
+    reportIn(m_content);
 
     connect(&m_model, &QelModel::changed, this, &QelPermissionsToolView::refresh);
     refresh();
@@ -192,7 +182,7 @@ QWidget *QelPermissionsToolView::makeGrid()
 
 QString QelPermissionsToolView::input() const
 {
-    return m_model.draft(tool).text;
+    return draftText();
 }
 
 std::optional<int> QelPermissionsToolView::mode() const
@@ -270,24 +260,23 @@ void QelPermissionsToolView::refresh()
     const bool blank = trimmed(text).isEmpty();
     if (current) {
         const Engine::Verdict verdict = Engine::verdicts(*current);
-        m_status->setStatus(Engine::octal(*current) + QStringLiteral(" \u00b7 ") + Engine::symbolic(*current),
+        status()->setStatus(Engine::octal(*current) + QStringLiteral(" \u00b7 ") + Engine::symbolic(*current),
                             CraftelColor::tertiaryText, {}, verdict.warns ? QelStatusTone::warning : QelStatusTone::ok);
     } else if (octalInvalid || symbolicInvalid || !blank) {
         if (symbolicInvalid && !octalInvalid)
-            m_status->setStatus(QStringLiteral("Invalid symbolic mode"), CraftelColor::danger,
+            status()->setStatus(QStringLiteral("Invalid symbolic mode"), CraftelColor::danger,
                                 {QStringLiteral("Use 9 characters like rwxr-xr-x")});
         else
-            m_status->setStatus(QStringLiteral("Invalid octal mode"), CraftelColor::danger,
+            status()->setStatus(QStringLiteral("Invalid octal mode"), CraftelColor::danger,
                                 {QStringLiteral("Use 3 or 4 digits, 0\u20137")});
     } else {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
     }
 
     if (!current) {
         m_content->setCurrentWidget(blank && !octalInvalid && !symbolicInvalid ? static_cast<QWidget *>(m_empty)
                                                                                  : m_failure);
-        reportsPaneText(m_content, QString());
-        m_shownOutput->report(QString());
+        reportShown(QString());
         return;
     }
     for (int r = 0; r < 3; ++r) {
@@ -309,8 +298,7 @@ void QelPermissionsToolView::refresh()
     m_verdict->setObjectName(QStringLiteral("permissions.verdict"));
     m_verdictHost->layout()->addWidget(m_verdict);
     m_content->setCurrentWidget(m_results);
-    reportsPaneText(m_content, Engine::rows(*current));
-    m_shownOutput->report(Engine::rows(*current));
+    reportShown(Engine::rows(*current));
 }
 
 } // namespace DesktopWorkspace

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
+
 #include <QAbstractButton>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -14,8 +15,6 @@ class QelDevOpsCheckRow;
 class QelEmptyState;
 class QelKVList;
 class QelQueryField;
-class QelShownOutput;
-class QelStatus;
 class QelWorkbenchModel;
 
 // One cell of the permissions grid: a check on the accent fill while its bit is set, a dash
@@ -41,7 +40,7 @@ private:
 // the permissions draft, which every edit and click writes; the mode shows in both forms
 // with the chmod command, the special bits and one verdict. Everything is worked out again
 // from the draft on each change, on the main thread.
-class QelPermissionsToolView : public QWidget
+class QelPermissionsToolView : public QelDevOpsScreen
 {
     Q_OBJECT
 
@@ -50,7 +49,6 @@ public:
 
     QelQueryField *octalField() const { return m_octal; }
     QelQueryField *symbolicField() const { return m_symbolic; }
-    QelStatus *status() const { return m_status; }
     QStackedWidget *content() const { return m_content; }
     QelPermissionCell *cell(int row, int column) const { return m_cells[row * 3 + column]; }
     QelKVList *summary() const { return m_summary; }
@@ -71,13 +69,10 @@ private:
     QWidget *makeResults();
     QWidget *makeGrid();
 
-    QelWorkbenchModel &m_model;
-    QelShownOutput *m_shownOutput;
     QString m_octalText;
     QString m_symbolicText;
     std::optional<QString> m_syncedInput; // the input the fields were last synced with
 
-    QelStatus *m_status;
     QelQueryField *m_octal;
     QelQueryField *m_symbolic;
     QStackedWidget *m_content;

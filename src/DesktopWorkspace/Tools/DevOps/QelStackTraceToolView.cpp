@@ -2,17 +2,13 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
@@ -46,53 +42,25 @@ QString summary(const Report &report, bool allFrames)
 } // namespace
 
 QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.1, 1.0}, parent)
     , m_state(state)
-    , m_result(&QelStackTraceEngine::parse)
-    , m_shownOutput(new QelShownOutput(model, tool, this))
+    , m_result(&QelStackTraceToolView::read)
 {
-    setObjectName(QStringLiteral("stackTrace.page"));
-    m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); },
-                               [this] { m_result.update(m_model.draft(tool).text); }, this);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_editor = devOpsEditor(QStringLiteral("Paste a stack trace\u2026"), QStringLiteral("stackTrace.input"));
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    });
-
-    auto *columns = new QWidget;
-    auto *flex = new QelFlexColumns({1.1, 1.0}, {}, {}, 0, columns);
-    flex->addWidget(devOpsInputCard(QStringLiteral("Stack trace"), m_editor));
-    flex->addWidget(makeFramesCard());
-    page->setContent(columns);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
+    makeDraftInput(QStringLiteral("Stack trace"), QStringLiteral("Paste a stack trace\u2026"));
+    makeFramesCard();
 
     connect(&m_model, &QelModel::changed, this, &QelStackTraceToolView::draftChanged);
     connect(&m_state, &QelDevOpsViewState::stackAllFramesChanged, this, &QelStackTraceToolView::refresh);
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelStackTraceToolView::refresh);
-    m_editor->setText(m_model.draft(tool).text);
-    m_task->restart();
-    refresh();
+    draftChanged();
 }
 
-QWidget *QelStackTraceToolView::makeFramesCard()
+void QelStackTraceToolView::makeFramesCard()
 {
-    auto *card = new QelPaneCard;
     m_picker = qelSegT({QStringLiteral("My code"), QStringLiteral("All frames")}, m_state.stackAllFrames() ? 1 : 0,
                        [this](int index) { m_state.setStackAllFrames(index == 1); },
                        {QStringLiteral("person"), QStringLiteral("stacks")});
-    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_picker);
-    header->setRibbon(true);
-    card->setHeader(header);
-
     m_content = new QStackedWidget;
     m_waiting = new QWidget;
     m_empty = new QelEmptyState(QStringLiteral("stack"), QStringLiteral("Paste a stack trace"),
@@ -103,8 +71,7 @@ QWidget *QelStackTraceToolView::makeFramesCard()
                        "\u201cFile \u2026\u201d lines."));
     for (QWidget *state : {m_waiting, m_empty, m_noFrames, m_report = makeReport()})
         m_content->addWidget(state);
-    card->setContent(m_content);
-    return card;
+    makeReportOutput(QString(), m_picker, m_content);
 }
 
 QWidget *QelStackTraceToolView::makeReport()
@@ -145,37 +112,38 @@ QWidget *QelStackTraceToolView::makeReport()
                                                         QStringLiteral("File"), QStringLiteral("Line")}),
                                30, true);
     m_table->setObjectName(QStringLiteral("stackTrace.frames"));
-    m_table->setRowSource({[this] { return int(m_rows.size()); }, [](int row) { return row; },
-                           [this](int row, int column, bool) {
-                               if (const int at = m_rows[row]; at < 0) {
-                                   const auto shown = this->report();
-                                   const qsizetype cause = -at - 1;
-                                   // the cause's type under Function, its message under File
-                                   QString texts[4];
-                                   if (shown && cause < shown->causes.size()) {
-                                       texts[1] = QStringLiteral("Caused by: ") + shown->causes[cause].type;
-                                       texts[2] = shown->causes[cause].message.value_or(QString());
-                                   }
-                                   QelTableText cell{texts[column], false, std::nullopt};
-                                   cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
-                                   return cell;
-                               }
-                               const int at = m_rows[row];
-                               const Frame &frame = m_shown[at];
-                               const QString texts[] = {QString::number(at + 1), frame.function, frame.file, frame.line};
-                               QelTableText cell{texts[column], false, std::nullopt};
-                               cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5)
-                                                       : DesignSystem::CraftelFont::monospaced(12);
-                               return cell;
-                           }});
+    const auto cellOf = [this](int row, int column, bool) {
+        const Listing &shown = *listing();
+        if (const int at = shown.rows[row]; at < 0) {
+            const QList<QelStackTraceEngine::Cause> &causes = reading()->report.causes;
+            const qsizetype cause = -at - 1;
+            // the cause's type under Function, its message under File
+            QString texts[4];
+            if (cause < causes.size()) {
+                texts[1] = QStringLiteral("Caused by: ") + causes[cause].type;
+                texts[2] = causes[cause].message.value_or(QString());
+            }
+            QelTableText cell{texts[column], false, std::nullopt};
+            cell.font = DesignSystem::CraftelFont::system(12.5, QFont::DemiBold);
+            return cell;
+        }
+        const int at = shown.rows[row];
+        const Frame &frame = shown.frames[at];
+        const QString texts[] = {QString::number(at + 1), frame.function, frame.file, frame.line};
+        QelTableText cell{texts[column], false, std::nullopt};
+        cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5) : DesignSystem::CraftelFont::monospaced(12);
+        return cell;
+    };
+    m_table->setRowSource({[this] { return listing() ? int(listing()->rows.size()) : 0; }, [](int row) { return row; },
+                           cellOf});
     m_table->setRowTint([this](const QelTableRow &row) -> std::optional<DesignSystem::CraftelDynamicColor> {
-        const auto shown = this->report();
-        if (!shown || row.id < 0 || row.id >= m_rows.size())
+        const Listing *shown = listing();
+        if (!shown || row.id < 0 || row.id >= shown->rows.size())
             return std::nullopt;
-        const int at = m_rows[row.id];
+        const int at = shown->rows[row.id];
         if (at < 0)
             return DesignSystem::craftelDynamic(0x8E8E93, 0x98989D, 0.10f, 0.18f);
-        if (m_shown[at] == shown->frames.first())
+        if (shown->frames[at] == reading()->report.frames.first())
             return DesignSystem::craftelDynamic(0xFF3B30, 0xFF453A, 0.10f, 0.18f);
         return std::nullopt;
     });
@@ -191,16 +159,39 @@ QList<Frame> QelStackTraceToolView::shownFrames(const Report &report, bool allFr
     return mine.isEmpty() ? report.frames : mine;
 }
 
-std::optional<Report> QelStackTraceToolView::report() const
+std::optional<QelStackTraceToolView::Reading> QelStackTraceToolView::read(const QString &text)
 {
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
+    std::optional<Report> report = QelStackTraceEngine::parse(text);
+    if (!report)
         return std::nullopt;
-    return *m_result.output();
+    const auto list = [&report](bool allFrames) {
+        Listing listing{shownFrames(*report, allFrames), {}, {}, summary(*report, allFrames)};
+        listing.rows = QelStackTraceEngine::sectionRows(*report, listing.frames);
+        listing.copyText = QelStackTraceEngine::copyText(*report, listing.frames);
+        return listing;
+    };
+    Listing mine = list(false);
+    Listing all = list(true);
+    return Reading{*std::move(report), std::move(mine), std::move(all)};
+}
+
+const QelStackTraceToolView::Reading *QelStackTraceToolView::reading() const
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty() || !m_result.output()
+        || !*m_result.output())
+        return nullptr;
+    return &**m_result.output();
+}
+
+const QelStackTraceToolView::Listing *QelStackTraceToolView::listing() const
+{
+    const Reading *shown = reading();
+    return shown ? (m_state.stackAllFrames() ? &shown->all : &shown->mine) : nullptr;
 }
 
 void QelStackTraceToolView::draftChanged()
 {
-    m_editor->setText(m_model.draft(tool).text);
+    showDraft();
     m_task->restart();
     refresh();
 }
@@ -209,42 +200,41 @@ void QelStackTraceToolView::refresh()
 {
     const bool allFrames = m_state.stackAllFrames();
     m_picker->setSelected({allFrames ? 1 : 0});
-    const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty();
     const bool computed = m_result.input().has_value();
-    const auto shown = report();
+    const Reading *reading = this->reading();
+    const Report *shown = reading ? &reading->report : nullptr;
+    const Listing *listed = listing();
 
     QelLineTints tints;
     if (shown)
         tints.insert(shown->frames.first().inputLine - 1, QelLineTint::error); // tints count lines from 0
-    applyLineTints(tints, *m_editor->textView());
+    applyLineTints(tints, *editor()->textView());
 
     if (!hasInput) {
-        m_status->setCanFixInput(true);
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setCanFixInput(true);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(m_empty);
     } else if (!shown && !computed) {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(m_waiting);
     } else if (!shown) {
-        m_status->setCanFixInput(true);
-        m_status->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
+        status()->setCanFixInput(true);
+        status()->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
         m_content->setCurrentWidget(m_noFrames);
     } else {
-        m_status->setCanFixInput(!shown->type);
+        status()->setCanFixInput(!shown->type);
         if (shown->type)
-            m_status->setStatus(*shown->type, CraftelColor::danger, {summary(*shown, allFrames)});
+            status()->setStatus(*shown->type, CraftelColor::danger, {listed->summary});
         else
-            m_status->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
-                                {summary(*shown, allFrames)});
+            status()->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
+                                {listed->summary});
     }
+    m_table->rowSourceChanged();
     // Save Output waits while the report is of an older text.
-    const bool settled = !hasInput || m_result.input() == m_model.draft(tool).text;
+    const bool settled = !hasInput || m_result.input() == draftText();
     if (!shown) {
-        m_shown.clear();
-        m_rows.clear();
-        m_table->rowSourceChanged();
-        reportsPaneText(m_content, QString());
-        m_shownOutput->report(QString(), settled);
+        reportShown(QString(), settled);
         return;
     }
 
@@ -265,13 +255,8 @@ void QelStackTraceToolView::refresh()
     m_thrownIn->setToolTip(thrownText);
     m_thrownIn->setText(m_thrownIn->fontMetrics().elidedText(thrownText, Qt::ElideMiddle,
                                                             std::max(m_thrownIn->width(), 200)));
-    m_shown = shownFrames(*shown, allFrames);
-    m_rows = QelStackTraceEngine::sectionRows(*shown, m_shown);
-    m_table->rowSourceChanged();
     m_content->setCurrentWidget(m_report);
-    const QString copied = QelStackTraceEngine::copyText(*shown, m_shown);
-    reportsPaneText(m_content, copied);
-    m_shownOutput->report(copied, settled);
+    reportShown(listed->copyText, settled);
 }
 
 } // namespace DesktopWorkspace

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
-
-#include <QWidget>
 
 class QLabel;
 class QStackedWidget;
@@ -13,25 +12,37 @@ namespace DesktopWorkspace {
 class QelDataTable;
 class QelDevOpsTask;
 class QelSegmented;
-class QelShownOutput;
-class QelStatus;
-class QelTextArea;
 class QelWorkbenchModel;
 
 // The stack-trace tool: the trace pasted on the left, read 60 ms after the last change off the
 // main thread; on the right the exception, the runtime, where it was thrown and the frames,
 // by default only the user's own ("My code").
-class QelStackTraceToolView : public QWidget
+class QelStackTraceToolView : public QelDevOpsScreen
 {
     Q_OBJECT
 
 public:
-    using Result = QelDevOpsResult<QString, std::optional<QelStackTraceEngine::Report>>;
+    // What the table shows of a report for one choice of frames.
+    struct Listing
+    {
+        QList<QelStackTraceEngine::Frame> frames;
+        // A frame's place in `frames`, or -k for the heading of cause k.
+        QList<int> rows;
+        QString copyText;
+        QString summary; // "3 of 1,204 frames are yours"
+    };
+    // A trace's report with both listings, worked out beside the main thread together.
+    struct Reading
+    {
+        QelStackTraceEngine::Report report;
+        Listing mine;
+        Listing all;
+    };
+    using Result = QelDevOpsResult<QString, std::optional<Reading>>;
+    static std::optional<Reading> read(const QString &text);
 
     QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QelDataTable *frames() const { return m_table; }
     QStackedWidget *content() const { return m_content; }
     QLabel *thrownIn() const { return m_thrownIn; }
@@ -42,21 +53,16 @@ public:
 private:
     void draftChanged();
     void refresh();
-    QWidget *makeFramesCard();
+    void makeFramesCard();
     QWidget *makeReport();
-    std::optional<QelStackTraceEngine::Report> report() const;
+    // The reading on show: none for a blank draft or before the first.
+    const Reading *reading() const;
+    const Listing *listing() const;
 
-    QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
     QelDevOpsTask *m_task;
-    QList<QelStackTraceEngine::Frame> m_shown;
-    // The table's rows: a frame's place in m_shown, or -k for the heading of cause k.
-    QList<int> m_rows;
-    QelShownOutput *m_shownOutput;
 
-    QelStatus *m_status;
-    QelTextArea *m_editor;
     QelSegmented *m_picker;
     QStackedWidget *m_content;
     QWidget *m_waiting;

@@ -2,18 +2,14 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
@@ -57,36 +53,16 @@ bool isBlank(const QString &text)
 } // namespace
 
 QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelDevOpsScreen(tool, model, {1.0, 1.1}, parent)
     , m_state(state)
     , m_result([](const Key &key) { return Engine::scan(key.text, key.compact); })
-    , m_shownOutput(new QelShownOutput(model, tool, this))
 {
-    setObjectName(QStringLiteral("timestamps.page"));
     // The text is the one the task started with; the compact choice is read when it asks.
     m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); },
                                [this] { m_result.update({m_taskText, m_state.stampCompact()}); }, this);
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_editor = devOpsEditor(QStringLiteral("Paste text with dates or Unix times\u2026"), QStringLiteral("timestamps.input"));
+    makeDraftInput(QStringLiteral("Text"), QStringLiteral("Paste text with dates or Unix times\u2026"));
     markFinds();
-    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_model.draft(tool).text)
-            m_model.setText(text, tool);
-    });
-
-    auto *columns = new QWidget;
-    auto *flex = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, columns);
-    flex->addWidget(devOpsInputCard(QStringLiteral("Text"), m_editor));
-    flex->addWidget(makeOutputCard());
-    page->setContent(columns);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    makeOutputCard();
 
     connect(&m_model, &QelModel::changed, this, &QelTimestampToolView::draftChanged);
     for (auto changed : {&QelDevOpsViewState::stampViewChanged, &QelDevOpsViewState::stampZoneChanged,
@@ -94,7 +70,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
         connect(&m_state, changed, this, &QelTimestampToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::stampCompactChanged, this, [this] {
         markFinds();
-        m_taskText = m_model.draft(tool).text;
+        m_taskText = draftText();
         m_task->restart();
         refresh();
     });
@@ -103,21 +79,17 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
         if (m_shown != m_tableTexts.value().shown)
             return;
         showTable(m_tableTexts.value());
-        reportShown(m_tableCopy);
+        reportCard(m_tableCopy);
     });
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
         ++m_reportRevision;
         refresh();
     });
-    m_editor->setText(m_model.draft(tool).text);
-    m_taskText = m_model.draft(tool).text;
-    m_task->restart();
-    refresh();
+    draftChanged();
 }
 
-QWidget *QelTimestampToolView::makeOutputCard()
+void QelTimestampToolView::makeOutputCard()
 {
-    auto *card = new QelPaneCard;
     auto *toolbar = new QWidget;
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -132,9 +104,6 @@ QWidget *QelTimestampToolView::makeOutputCard()
     m_formatChip = new QelPopupChip(QString(), QStringLiteral("format_align_left"), false);
     m_formatChip->setObjectName(QStringLiteral("timestamps.format"));
     row->addWidget(m_formatChip);
-    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, toolbar);
-    header->setRibbon(true);
-    card->setHeader(header);
 
     m_content = new QStackedWidget;
     m_waiting = new QWidget;
@@ -175,8 +144,7 @@ QWidget *QelTimestampToolView::makeOutputCard()
     for (QWidget *state : {m_waiting, static_cast<QWidget *>(m_empty), m_noneHost, static_cast<QWidget *>(m_replaced),
                            static_cast<QWidget *>(m_table)})
         m_content->addWidget(state);
-    card->setContent(m_content);
-    return card;
+    makeReportOutput(QString(), toolbar, m_content);
 }
 
 QList<QelHighlight> QelTimestampToolView::editorMarks(const QString &text, bool compact)
@@ -193,7 +161,7 @@ void QelTimestampToolView::markFinds()
 {
     // Finds are marked as the user types, before the table catches up; a long text is matched
     // beside the main thread, its previous marks shown until the new ones land.
-    m_editor->setHighlight([compact = m_state.stampCompact()](const QString &text) { return editorMarks(text, compact); },
+    editor()->setHighlight([compact = m_state.stampCompact()](const QString &text) { return editorMarks(text, compact); },
                            QelTextArea::HighlightThread::any);
 }
 
@@ -280,8 +248,8 @@ QWidget *QelTimestampToolView::makeNoneFound()
 
 void QelTimestampToolView::draftChanged()
 {
-    m_editor->setText(m_model.draft(tool).text);
-    m_taskText = m_model.draft(tool).text;
+    showDraft();
+    m_taskText = draftText();
     m_task->restart();
     refresh();
 }
@@ -306,8 +274,7 @@ void QelTimestampToolView::refresh()
         formats << Engine::outputFormatName(i);
     qelFillPopupOptions(m_formatChip->menu(), formats, format, [this](int index) { m_state.setStampFormat(index); });
 
-    const QString text = m_model.draft(tool).text;
-    const bool blank = isBlank(text);
+    const bool blank = isBlank(draftText());
     const std::optional<Engine::Report> &report = m_result.output();
     QString cardText;
     if (blank || !report || report->matches.isEmpty()) {
@@ -316,10 +283,10 @@ void QelTimestampToolView::refresh()
         m_tableTexts.cancel();
     }
     if (blank || !report) {
-        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        status()->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_waiting);
     } else if (report->matches.isEmpty()) {
-        m_status->setStatus(QStringLiteral("0 timestamps"), CraftelColor::tertiaryText, {}, QelStatusTone::info);
+        status()->setStatus(QStringLiteral("0 timestamps"), CraftelColor::tertiaryText, {}, QelStatusTone::info);
         delete m_noneHost->findChild<QelEmptyState *>();
         m_noneHost->layout()->addWidget(m_none = static_cast<QelEmptyState *>(makeNoneFound()));
         m_content->setCurrentWidget(m_noneHost);
@@ -328,7 +295,7 @@ void QelTimestampToolView::refresh()
         QString fact = Engine::outputFormatName(format);
         if (format == 0 || format == 1)
             fact += QStringLiteral(" \u00b7 ") + zoneLabel(shownZone);
-        m_status->setStatus(QLocale().toString(count) + QStringLiteral(" replaced"), CraftelColor::success, {fact});
+        status()->setStatus(QLocale().toString(count) + QStringLiteral(" replaced"), CraftelColor::success, {fact});
         const Shown shown{m_reportRevision, view, format, shownZone};
         if (m_shown != shown) {
             // Built from the text the report was read from, so that no find cuts a newer, shorter text.
@@ -342,13 +309,13 @@ void QelTimestampToolView::refresh()
     } else {
         if (report->found > Engine::maxMatches)
             // the table holds the first finds only: the status says how many more the text has
-            m_status->setStatus(QStringLiteral("Showing ") + QLocale().toString(report->matches.size()) + QStringLiteral(" of ")
+            status()->setStatus(QStringLiteral("Showing ") + QLocale().toString(report->matches.size()) + QStringLiteral(" of ")
                                     + (report->found >= Engine::countLimit ? QStringLiteral("more than ") : QString())
                                     + QLocale().toString(report->found) + QStringLiteral(" timestamps"),
                                 CraftelColor::warning,
                                 {QStringLiteral("the first ") + QLocale().toString(Engine::maxMatches) + QStringLiteral(" are listed")});
         else
-            m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
+            status()->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
                                 {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
         // A keystroke refreshes the screen while the report it shows stays the same. The texts
         // of a large report are made on the pool, the table shown before staying meanwhile.
@@ -365,16 +332,14 @@ void QelTimestampToolView::refresh()
         m_content->setCurrentWidget(m_table);
         cardText = m_tableCopy;
     }
-    reportShown(cardText);
+    reportCard(cardText);
 }
 
-void QelTimestampToolView::reportShown(const QString &text)
+void QelTimestampToolView::reportCard(const QString &text)
 {
-    reportsPaneText(m_content, text);
     // Save Output waits while the report is of an older text or its table is still being made.
-    const QString draft = m_model.draft(tool).text;
-    m_shownOutput->report(text, isBlank(draft)
-                               || (m_result.input() && m_result.input()->text == draft && !m_tableTexts.isWorking()));
+    const QString draft = draftText();
+    reportShown(text, isBlank(draft) || (m_result.input() && m_result.input()->text == draft && !m_tableTexts.isWorking()));
 }
 
 } // namespace DesktopWorkspace

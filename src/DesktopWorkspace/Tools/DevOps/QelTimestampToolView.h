@@ -3,10 +3,9 @@
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
-
-#include <QWidget>
 
 class QStackedWidget;
 
@@ -19,16 +18,13 @@ class QelEmptyState;
 class QelPopupChip;
 class QelPushButton;
 class QelSegmented;
-class QelShownOutput;
-class QelStatus;
-class QelTextArea;
 class QelWorkbenchModel;
 
 // The timestamp finder: every date and Unix time in the pasted text, found 80 ms after the
 // last change off the main thread and listed with its local time ("Table"), or the text with
 // each rewritten in one format ("Replaced"). Finds are marked in the editor as the user types,
 // those of a long text beside the main thread.
-class QelTimestampToolView : public QWidget
+class QelTimestampToolView : public QelDevOpsScreen
 {
     Q_OBJECT
 
@@ -43,8 +39,6 @@ public:
 
     QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
-    QelTextArea *editor() const { return m_editor; }
     QStackedWidget *content() const { return m_content; }
     QelDataTable *table() const { return m_table; }
     QelCodeView *replaced() const { return m_replaced; }
@@ -61,15 +55,13 @@ private:
     void markFinds();
     void draftChanged();
     void refresh();
-    // Records what the card shows as its copy value and the screen's shown output.
-    void reportShown(const QString &text);
-    QWidget *makeOutputCard();
+    // Records what the card shows, settled once the report is of the draft and its table made.
+    void reportCard(const QString &text);
+    void makeOutputCard();
     QWidget *makeNoneFound();
 
-    QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     Result m_result;
-    QelShownOutput *m_shownOutput;
     QelDevOpsTask *m_task;
     QString m_taskText; // the text the waiting task was started with
     quint64 m_reportRevision = 0; // of the report last published
@@ -102,8 +94,6 @@ private:
     QStringList m_localTimes;
     QString m_tableCopy; // of the rows
 
-    QelStatus *m_status;
-    QelTextArea *m_editor;
     QelSegmented *m_picker;
     QelPopupChip *m_zoneChip;
     QelPopupChip *m_formatChip;

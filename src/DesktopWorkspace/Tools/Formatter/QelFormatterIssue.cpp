@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 
+#include "DesktopWorkspace/Engines/QelSourceError.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
 #include "HostPlatform/Regex.h"
@@ -436,6 +437,15 @@ QelFormatterIssue QelFormatterIssue::forYAML(const QString &readerMessage, QStri
     const QList<QStringView> lines = text.split(u'\n');
     if (auto tab = yamlTabIssue(lines))
         return *tab;
+
+    // A reader that names the exact place: the line and column, without the place in the words.
+    if (const auto place = QelSourceError::fromReaderMessage(readerMessage)) {
+        static const HostPlatform::Regex at(u"\\s*at position \\d+ \\(line \\d+ column \\d+\\)");
+        QString message = at.replaceAll(readerMessage, u"");
+        if (!message.isEmpty())
+            message = message.first(1).toLower() + message.sliced(1);
+        return {place->line, place->column, message, lineDetail(place->line, message)};
+    }
 
     std::optional<int> line;
     static const HostPlatform::Regex quoted(u"\"([^\"]+)\"");

@@ -561,6 +561,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     int deepestElement = 0;
     bool tooDeep = false;
     const QelXMLDocument *document = input.source == QelDataFormat::xml ? m_xml.get() : nullptr;
+    bool droppedDocumentType = false;
     std::thread statistics([&] {
         if (m_valueDeferred) {
             const std::optional<qsizetype> counted = QelXML::memberCount(*document);
@@ -618,6 +619,8 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
             output.lines = target == QelFormatterTarget::json
                 ? QelCodeLine::lines(output.text, QelCodeLine::Json{})
                 : QelFormatterSyntax::codeLines(output.text, QelFormatterSyntax::Language(target.rawValue()));
+            // Written from the value, which has no place for it.
+            droppedDocumentType = document && document->hasDocumentType();
         } else {
             output.convertError = converted.error().message;
         }
@@ -669,6 +672,8 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     } else {
         output.facts << conversion + u" \u00b7 "_qs + sizes;
     }
+    if (droppedDocumentType)
+        output.facts << QStringLiteral("The DOCTYPE isn\u2019t kept in the output");
     return output;
 }
 

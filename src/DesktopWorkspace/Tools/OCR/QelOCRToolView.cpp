@@ -295,6 +295,7 @@ QelPaneCard *QelOCRToolView::makeImageCard()
 {
     auto *card = new QelPaneCard;
     card->setObjectName(QStringLiteral("ocr.imageCard"));
+    card->pane()->setShowsText(false);
     m_crop = new QelBarIcon(QStringLiteral("crop"), QStringLiteral("Crop: drag over the part to read"), QStringLiteral("Crop"));
     m_crop->setObjectName(QStringLiteral("ocr.crop"));
     auto *header = new QelCardHeader(QStringLiteral("Image"), 9, m_crop);

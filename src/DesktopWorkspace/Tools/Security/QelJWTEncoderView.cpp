@@ -14,6 +14,7 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTClaimNotes.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 #include "HostPlatform/PlatformWords.h"
 
@@ -83,39 +84,6 @@ QStringList algorithmNames()
         names.append(name.toString());
     return names;
 }
-
-// The time texts of the claims editor's lines, on the lines they belong to.
-class Annotations : public QWidget
-{
-public:
-    explicit Annotations(QWidget *parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void setNotes(const QMap<int, QString> &notes, qreal lineHeight)
-    {
-        m_notes = notes;
-        m_lineHeight = lineHeight;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setFont(CraftelFont::system(11.5));
-        painter.setPen(CraftelColor::mutedText.resolve());
-        for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it)
-            painter.drawText(QRectF(0, it.key() * m_lineHeight + 8, width() - 12, m_lineHeight),
-                             Qt::AlignRight | Qt::AlignVCenter, it.value());
-    }
-
-private:
-    QMap<int, QString> m_notes;
-    qreal m_lineHeight = 20;
-};
 
 class LegendDot : public QWidget
 {
@@ -214,7 +182,8 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     m_claimsEditor->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
     connect(m_claimsEditor, &QelTextArea::textChanged, this, [this](const QString &text) { m_model.setClaims(text); });
     m_claimsFrame = new QelFieldFrame(m_claimsEditor, 10);
-    m_annotations = new Annotations(m_claimsFrame);
+    m_annotations = new QelJWTClaimNotes(m_claimsEditor->textView(), m_claimsFrame);
+    m_annotations->onFitChanged = [this](bool) { refreshSummary(); };
     payloadBlock->layout()->addWidget(m_claimsFrame);
     m_summary = new QelKitText(QString(), CraftelFont::system(11.5), CraftelColor::mutedText);
     m_summary->setContentsMargins(4, 0, 0, 0);
@@ -367,6 +336,15 @@ void QelJWTEncoderView::fillClaimMenu()
     });
 }
 
+void QelJWTEncoderView::refreshSummary()
+{
+    // The summary stands in for notes that have no room beside their lines.
+    const bool noted = !m_annotations->notes().isEmpty() && m_annotations->fits();
+    const QString summary = noted ? QString() : timeClaimSummary(m_model, m_timeline.now());
+    m_summary->setText(summary);
+    m_summary->setVisible(!summary.isEmpty());
+}
+
 void QelJWTEncoderView::refreshInputs()
 {
     const QString header = m_model.effectiveHeader();
@@ -380,7 +358,6 @@ void QelJWTEncoderView::refreshInputs()
     if (awaitsSigning())
         return;
     m_templateRow->setVisible(isPayloadEmpty(m_model));
-    m_annotations->setGeometry(m_claimsFrame->rect());
     const std::optional<QelJWTPayloadProblem> problem = payloadProblem(m_model);
     m_claimsFrame->setStroke(problem ? CraftelColor::danger : fieldBorder, problem ? 1 : 0.5);
     m_claimsFrame->setHalo(problem ? std::optional(dangerHalo) : std::nullopt);
@@ -391,13 +368,8 @@ void QelJWTEncoderView::refreshInputs()
     const std::optional<QelJWTPayloadMeta> meta = payloadMeta(problem, m_model);
     m_payloadMeta->setText(meta ? meta->text : QString());
     m_payloadMeta->setColor(meta && meta->isProblem ? CraftelColor::dangerText : CraftelColor::mutedText);
-    const QMap<int, QString> notes = timeClaimAnnotations(m_model, m_timeline.now());
-    // On the editor's own lines, which follow the font-size preference.
-    static_cast<Annotations *>(m_annotations)->setNotes(notes, m_claimsEditor->textView()->rowHeight());
-    m_annotations->raise();
-    const QString summary = notes.isEmpty() ? timeClaimSummary(m_model, m_timeline.now()) : QString();
-    m_summary->setText(summary);
-    m_summary->setVisible(!summary.isEmpty());
+    m_annotations->setNotes(timeClaimAnnotations(m_model, m_timeline.now()));
+    refreshSummary();
 
     if (m_algorithmChip) {
         const int index = m_model.algorithm();

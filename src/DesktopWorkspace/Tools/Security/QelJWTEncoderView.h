@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelBarIcon;
+class QelJWTClaimNotes;
 class QelKitText;
 class QelPopupChip;
 class QelSecMeta;
@@ -48,6 +49,8 @@ public:
 
     QelTextArea *headerEditor() const { return m_headerEditor; }
     QelTextArea *claimsEditor() const { return m_claimsEditor; }
+    QelJWTClaimNotes *claimNotes() const { return m_annotations; }
+    QelKitText *claimSummary() const { return m_summary; }
     QelTextArea *privateKeyEditor() const { return m_keyEditor; }
     QelSecretField *secretField() const { return m_secretField; }
     QWidget *maskedKeyPreview() const { return m_keyPreview; }
@@ -71,6 +74,7 @@ private:
     bool awaitsSigning();
     void tick();
     void refreshInputs();
+    void refreshSummary();
     void refreshSigningCard();
     void refreshOutput();
     QWidget *makeTemplateRow();
@@ -91,7 +95,7 @@ private:
     QelFieldFrame *m_headerFrame = nullptr;
     QelTextArea *m_claimsEditor = nullptr;
     QelFieldFrame *m_claimsFrame = nullptr;
-    QWidget *m_annotations = nullptr;
+    QelJWTClaimNotes *m_annotations = nullptr;
     QelKitText *m_summary = nullptr;
     QelSecMeta *m_payloadMeta = nullptr;
     QVBoxLayout *m_column = nullptr;

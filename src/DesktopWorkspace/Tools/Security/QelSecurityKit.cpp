@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Engines/QelHighlighting.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -138,7 +139,8 @@ int QelKitText::heightForWidth(int width) const
 QSize QelKitText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+    const qreal width = metrics.horizontalAdvance(m_wraps ? m_text : QelElidedLabel::oneLine(m_text));
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
 }
 
 QSize QelKitText::minimumSizeHint() const
@@ -159,7 +161,7 @@ void QelKitText::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(rect()), m_text, option);
         return;
     }
-    const QString shown = QFontMetrics(font()).elidedText(m_text, m_elide, width());
+    const QString shown = QFontMetrics(font()).elidedText(QelElidedLabel::oneLine(m_text), m_elide, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

@@ -20,8 +20,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include <algorithm>
-
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
 
@@ -206,13 +204,35 @@ private Q_SLOTS:
         const QStringList cutFence = QelTxMarkdownPreview::pieces(u"```\n"_s + lines + u"```"_s);
         QVERIFY(cutFence[1].startsWith(u"```\n"_s));
         QVERIFY(cutFence[0].endsWith(u"\n```"_s));
-        // One very long line is drawn in parts, none longer than a piece, its text kept whole.
-        const QString longLine = u"word "_s.repeated(20'000) + u"x"_s.repeated(20'000);
-        const QStringList cutLine = QelTxMarkdownPreview::pieces(u"# Title\n"_s + longLine, 24, 8'000);
-        QVERIFY(cutLine.size() > 6);
-        QVERIFY(std::ranges::all_of(cutLine, [](const QString &piece) { return piece.size() <= 8'000; }));
-        QCOMPARE(cutLine.first(), u"# Title"_s);
-        QCOMPARE(cutLine.join(QString()).remove(u'\n'), u"# Title"_s + longLine);
+    }
+
+    // A piece is laid out in one turn of the event loop, so no piece holds much text, however
+    // long a line; only a line of fenced code stays whole, as it is copied.
+    void markdownPiecesStaySmall_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("fenced");
+        QTest::addRow("one long paragraph") << u"word "_s.repeated(3000) << false;
+        QTest::addRow("one long line without a space") << u"[*"_s.repeated(30000) << false;
+        QTest::addRow("long lines") << (u"a "_s.repeated(1500) + u'\n').repeated(20) << false;
+        QTest::addRow("long code line") << u"```\n"_s + u"x"_s.repeated(9000) + u"\n```"_s << true;
+    }
+
+    void markdownPiecesStaySmall()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, fenced);
+        const QStringList pieces = QelTxMarkdownPreview::pieces(source);
+        QString whole;
+        for (const QString &piece : pieces) {
+            QVERIFY(fenced || piece.size() < 2 * QelTxMarkdownPreview::pieceText);
+            whole += piece;
+        }
+        QCOMPARE(whole.remove(u'\n'), QString(source).remove(u'\n'));
+        if (fenced)
+            QVERIFY(pieces.join(u'\n').contains(u'\n' + u"x"_s.repeated(9000) + u'\n'));
+        else
+            QVERIFY(pieces.size() > 1);
     }
 
     void textTools()

@@ -2,6 +2,8 @@
 
 #include "QelDevOpsProblemText.h"
 
+#include "DesktopWorkspace/Engines/QelYAML.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void findings();
     void portsAndVolumes();
     void envFilesAndMerged();
+    void mergedKeepsText_data();
+    void mergedKeepsText();
     void serviceFields();
     void manyServicesStayLinear();
     void agreesWithYq_data();
@@ -219,6 +223,41 @@ void TestQelComposeEngine::envFilesAndMerged()
 )"));
     QVERIFY2(ports.merged.contains(QStringLiteral("      - \"2222:22\"")), qPrintable(ports.merged));
     QVERIFY2(ports.merged.contains(QStringLiteral("      DEBUG: \"yes\"")), qPrintable(ports.merged));
+}
+
+void TestQelComposeEngine::mergedKeepsText_data()
+{
+    // Only a service's own env_file key is marked; a line that reads "env_file:" inside a
+    // block scalar or a nested mapping is the user's text.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QString>("peer"); // PyYAML 6 safe_load of the merged text, as compact JSON
+
+    QTest::addRow("block scalar")
+        << services("  web:\n    image: web:1\n    command: |\n      env_file: x\n      run\n    env_file: .env\n")
+        << QStringList{"    env_file: .env  # not loaded"}
+        << R"({"services":{"web":{"image":"web:1","command":"env_file: x\nrun\n","env_file":".env"}}})";
+    QTest::addRow("nested mapping") << services("  web:\n    image: web:1\n    labels:\n      env_file: note\n")
+                                    << QStringList{} << R"({"services":{"web":{"image":"web:1","labels":{"env_file":"note"}}}})";
+    QTest::addRow("top-level key") << u"x-env:\n  env_file: shared.env\n"_qs + services("  web:\n    image: web:1\n")
+                                   << QStringList{}
+                                   << R"({"x-env":{"env_file":"shared.env"},"services":{"web":{"image":"web:1"}}})";
+}
+
+void TestQelComposeEngine::mergedKeepsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, marked);
+    QFETCH(QString, peer);
+    const Report r = report(text);
+    QStringList found;
+    for (const QString &line : r.merged.split(u'\n'))
+        if (line.endsWith(u"# not loaded"))
+            found.append(line);
+    QCOMPARE(found, marked);
+    const auto read = QelYAML::parse(r.merged);
+    QVERIFY2(read && *read, qPrintable(r.merged));
+    QCOMPARE((*read)->toJSONText(), QelJSON::parse(peer)->toJSONText());
 }
 
 void TestQelComposeEngine::serviceFields()

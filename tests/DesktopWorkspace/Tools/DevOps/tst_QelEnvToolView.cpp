@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
@@ -6,12 +7,15 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/NumberedTextView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -46,6 +50,9 @@ private Q_SLOTS:
     void validateScreen();
     void revealLastsItsPeriod();
     void swapAndLayouts();
+    void longFilesAreReadBesideTheScreen();
+    void envValidateCopiesWhatPythonFinds_data();
+    void envValidateCopiesWhatPythonFinds();
 
 private:
     QelDevOpsViewState &state() { return QelDevOpsViewState::shared(); }
@@ -192,6 +199,16 @@ void TestQelEnvToolView::validateScreen()
                                  {1, {"ERROR", "2", "A is set twice"}},
                                  {2, {"ERROR", "3", "Line has no =: “B”"}}}));
     QCOMPARE(view.status()->text(), QStringLiteral("2 errors · 1 warning"));
+    // The toolbar's Copy takes the problems on show, not the comparison of Diff mode.
+    auto *bar = view.toolbarRow()->findChild<QelDevOpsBarIcons *>();
+    QVERIFY(bar);
+    QVERIFY(!bar->copyButton()->isDimmed());
+    const QString problems = u"Level\tLine\tProblem\nWARN\t2\tTrailing spaces in the value\nERROR\t2\tA is set twice\n"
+                             u"ERROR\t3\tLine has no =: “B”"_qs;
+    QCOMPARE(view.card()->pane()->value(), problems);
+    QCOMPARE(model.shownOutput(tool), problems);
+    bar->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), problems);
 
     Q_EMIT view.problemsTable()->rowSelected(2);
     QCOMPARE(state().envProblem(), 2);
@@ -205,6 +222,7 @@ void TestQelEnvToolView::validateScreen()
     model.setText(QStringLiteral("A=1"), tool);
     QCOMPARE(view.problems()->currentIndex(), 1);
     QCOMPARE(view.status()->text(), QStringLiteral("Valid .env"));
+    QVERIFY(bar->copyButton()->isDimmed());
 }
 
 void TestQelEnvToolView::revealLastsItsPeriod()
@@ -253,6 +271,68 @@ void TestQelEnvToolView::swapAndLayouts()
     QVERIFY(view.result()->isVisible());
     state().setEnvLayout(splitLayout);
     QVERIFY(view.editorA()->isVisible() && view.editorB()->isVisible());
+}
+
+void TestQelEnvToolView::longFilesAreReadBesideTheScreen()
+{
+    QelWorkbenchModel model;
+    QelEnvToolView view(model, state());
+    view.resize(1000, 700);
+    view.show();
+    QString a;
+    for (int i = 0; a.size() < 600'000; ++i)
+        a += u"KEY_"_qs + QString::number(i) + u"=value\n"_qs;
+    model.setText(a, tool);
+    model.setField(tool, &QelWorkbenchDraft::secondary, u"KEY_0=changed\n"_qs);
+    // Busy while the files are read, nothing of the empty state left on show.
+    QCOMPARE(view.result()->currentWidget()->objectName(), u"envDiff.progress"_qs);
+    QCOMPARE(view.status()->text(), QString());
+    QTRY_COMPARE(view.status()->text(), QStringLiteral("38,195 differences"));
+    QCOMPARE(view.compareTable()->model()->rows().first(), (QelTableRow{0, {"CHANGED", "KEY_0", "value", "changed"}}));
+    // The editor holds the file's beginning, the note under it says so.
+    QVERIFY(view.editorA()->text().size() < a.size());
+    auto *note = view.findChild<QLabel *>(u"tool.previewNote"_qs);
+    QVERIFY(note && note->isVisible());
+    QVERIFY(model.shownOutput(tool)->startsWith(u"Change\tKey\tA\tB\nCHANGED\tKEY_0\tvalue\tchanged\n"_qs));
+}
+
+// The peer is python3 reading the file line by line: partition at "=", str.isidentifier for the
+// key, a key seen before for a duplicate.
+void TestQelEnvToolView::envValidateCopiesWhatPythonFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("lines"); // with a problem, as python3 finds them
+
+    QTest::addRow("duplicate and bad key") << u"APP_ENV=staging\nAPP_ENV=production\nbad key=1\nPORT=8080\n"_qs
+                                           << QList<int>{2, 3};
+    QTest::addRow("clean") << u"APP_ENV=staging\nPORT=8080\n"_qs << QList<int>{};
+}
+
+// Validate mode's toolbar Copy takes the problems on show, one line each after the header.
+void TestQelEnvToolView::envValidateCopiesWhatPythonFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, lines);
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    state.setEnvMode(validateMode);
+    QelWorkbenchModel model;
+    QelEnvToolView view(model, state);
+    view.resize(1000, 700);
+    view.show();
+    model.setText(text, ToolKind::envDiff);
+    auto *bar = view.toolbarRow()->findChild<QelDevOpsBarIcons *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->copyButton()->isDimmed(), lines.isEmpty());
+    QGuiApplication::clipboard()->setText(u"before"_qs);
+    bar->copy();
+    QList<int> copied;
+    const QStringList rows = QGuiApplication::clipboard()->text().split(u'\n');
+    for (const QString &row : rows.mid(1))
+        copied.append(row.section(u'\t', 1, 1).toInt());
+    QCOMPARE(copied, lines);
+    if (!lines.isEmpty())
+        QCOMPARE(model.shownOutput(ToolKind::envDiff), QGuiApplication::clipboard()->text());
+    state.setEnvMode(diffMode);
 }
 
 QTEST_MAIN(TestQelEnvToolView)

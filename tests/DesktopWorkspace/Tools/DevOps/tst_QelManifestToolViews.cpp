@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
@@ -81,6 +80,15 @@ spec:
       targetPort: 8080
 )");
 
+// The set again and again, a "---" apart, until it is at least `size` long.
+QString repeated(qsizetype size)
+{
+    QString text;
+    while (text.size() < size)
+        text += manifests + QStringLiteral("\n---\n");
+    return text;
+}
+
 } // namespace
 
 class TestQelManifestToolViews : public QObject
@@ -102,6 +110,8 @@ private Q_SLOTS:
     void composeScreen();
     void composeProblemMarksTheInput();
     void kubernetesScreen();
+    void kubernetesCountsWhatYqCounts_data();
+    void kubernetesCountsWhatYqCounts();
 };
 
 void TestQelManifestToolViews::init()
@@ -262,7 +272,7 @@ void TestQelManifestToolViews::composeScreen()
     QelWorkbenchModel model;
     QelComposeToolView view(model, state);
     QCOMPARE(view.content()->currentIndex(), 0); // blank: the paste empty state
-    view.input()->editor()->setText(compose);
+    view.editor()->setText(compose);
     QCOMPARE(model.draft(ToolKind::compose).text, compose);
     QTRY_VERIFY(!view.isWorking());
     QCOMPARE(view.content()->currentWidget(), view.services());
@@ -291,8 +301,8 @@ void TestQelManifestToolViews::composeProblemMarksTheInput()
     QCOMPARE(view.content()->currentWidget(), view.services());
     QCOMPARE(view.status()->text(), QStringLiteral("Unknown service"));
     QCOMPARE(view.status()->facts(), QStringList{"Line 4"});
-    QVERIFY(view.input()->inlineMessage());
-    auto *message = view.input()->inlineMessage()->findChild<QelInlineError *>();
+    QVERIFY(view.inlineError());
+    auto *message = view.inlineError()->findChild<QelInlineError *>();
     QVERIFY(message);
     QCOMPARE(message->message(), QStringLiteral("Line 4: service “db” is not defined."));
     QVERIFY(paneValue(view.content()).startsWith(QStringLiteral("web")));
@@ -303,7 +313,7 @@ void TestQelManifestToolViews::composeProblemMarksTheInput()
     QVERIFY(view.failure());
     QCOMPARE(view.content()->currentWidget(), view.failure());
     QCOMPARE(view.status()->text(), QStringLiteral("Tab indentation"));
-    QCOMPARE(view.input()->inlineMessage()->findChild<QelInlineError *>()->message(),
+    QCOMPARE(view.inlineError()->findChild<QelInlineError *>()->message(),
              QStringLiteral("Line 3: indent with spaces, not tabs."));
     QCOMPARE(paneValue(view.content()), QString());
 }
@@ -346,6 +356,51 @@ void TestQelManifestToolViews::kubernetesScreen()
     QTRY_VERIFY(!view.isWorking());
     QCOMPARE(view.content()->currentWidget(), view.failure());
     QCOMPARE(view.status()->text(), QStringLiteral("Missing apiVersion"));
+
+    // While a long manifest set is checked the screen is busy: the failure of the text before
+    // stands for nothing.
+    model.setText(repeated(600'000), ToolKind::kubernetes);
+    QCOMPARE(view.content()->currentWidget()->objectName(), QStringLiteral("kubernetes.progress"));
+    QCOMPARE(view.status()->text(), QString());
+    QVERIFY(!view.inlineError());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.isWorking(), 20'000);
+    QCOMPARE(view.content()->currentWidget(), view.checksTable());
+    QVERIFY(view.status()->text().endsWith(QStringLiteral(" warnings")));
+}
+
+// The peer is yq on the same text: yq -s 'map(select(. != null)) | length' for the documents,
+// yq '.kind' for the Deployments.
+void TestQelManifestToolViews::kubernetesCountsWhatYqCounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("deployments");
+
+    QTest::addRow("one set") << manifests << 2 << 1;
+    // Long enough to be checked while the screen shows it is busy.
+    QTest::addRow("600,000 characters") << repeated(600'000) << 2892 << 1446;
+}
+
+void TestQelManifestToolViews::kubernetesCountsWhatYqCounts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, documents);
+    QFETCH(int, deployments);
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    state.setKubeView(0);
+    QelWorkbenchModel model;
+    model.setText(u"kind: Pod\n"_qs, ToolKind::kubernetes);
+    QelKubernetesToolView view(model, state);
+    QTRY_VERIFY(!view.isWorking());
+    model.setText(text, ToolKind::kubernetes);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.isWorking(), 30'000);
+    QVERIFY(view.resourcesTable());
+    QCOMPARE(view.resourcesTable()->rowCount(), documents);
+    int shownDeployments = 0;
+    for (int row = 0; row < view.resourcesTable()->rowCount(); ++row)
+        shownDeployments += view.resourcesTable()->cellAt(row, 0).text == u"DEPLOYMENT";
+    QCOMPARE(shownDeployments, deployments);
+    QCOMPARE(view.status()->facts(), QStringList{QLocale().toString(documents) + (documents == 1 ? u" document"_qs : u" documents"_qs)});
 }
 
 QTEST_MAIN(TestQelManifestToolViews)

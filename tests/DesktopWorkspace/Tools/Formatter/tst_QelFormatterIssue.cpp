@@ -112,6 +112,10 @@ void tst_QelFormatterIssue::yaml_data()
                                       << std::optional(3) << u"cannot parse \"g: odd\""_qs;
     QTest::addRow("content lines") << u"\n# note\na: 1\nb: 2\nc: [\n"_qs << u"Line 3: Unclosed flow"_qs
                                    << std::optional(5) << std::optional(1) << u"unclosed flow"_qs;
+    QTest::addRow("exact place") << u"a: 1\nb: \"x \\q\""_qs
+                                 << u"Unknown escape \\q in a double-quoted scalar at position 12 (line 2 column 8)"_qs
+                                 << std::optional(2) << std::optional(8)
+                                 << u"unknown escape \\q in a double-quoted scalar"_qs;
     QTest::addRow("no line") << u"a: 1"_qs << u"Something odd"_qs << std::optional<int>() << std::optional<int>()
                              << u"something odd"_qs;
 }

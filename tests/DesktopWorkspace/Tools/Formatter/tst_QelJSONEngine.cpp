@@ -59,6 +59,8 @@ private Q_SLOTS:
     void query();
     void xmlOutput();
     void xmlOutputWithoutValue();
+    void documentType_data();
+    void documentType();
     void splitDocuments_data();
     void splitDocuments();
     void yamlDocuments();
@@ -296,6 +298,36 @@ void tst_QelJSONEngine::xmlOutputWithoutValue()
     const Output refused = refusing.derive(in);
     QCOMPARE(refused.status, u"Invalid XML"_qs);
     QCOMPARE(refusing.derive(in).status, u"Invalid XML"_qs);
+}
+
+void tst_QelJSONEngine::documentType_data()
+{
+    // xmllint --format writes the DOCTYPE back as the text had it; output written from the
+    // value (sorted, or another format) cannot, and says so.
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("sortKeys");
+    QTest::addColumn<bool>("kept");
+
+    QTest::addRow("XML as written") << int(QelFormatterTarget::xml) << false << true;
+    QTest::addRow("XML with sorted keys") << int(QelFormatterTarget::xml) << true << false;
+    QTest::addRow("to JSON") << int(QelFormatterTarget::json) << false << false;
+    QTest::addRow("to YAML") << int(QelFormatterTarget::yaml) << false << false;
+}
+
+void tst_QelJSONEngine::documentType()
+{
+    QFETCH(int, target);
+    QFETCH(bool, sortKeys);
+    QFETCH(bool, kept);
+    const QString doctype = u"<!DOCTYPE note SYSTEM \"note.dtd\">"_qs;
+    QelJSONEngine engine;
+    Input in = input(QelDataFormat::xml, doctype + u"\n<note><b>1</b><a>2</a></note>"_qs,
+                     QelFormatterTarget(QelFormatterTarget::Value(target)));
+    in.sortKeys = sortKeys;
+    const Output output = engine.derive(in);
+    QVERIFY2(!output.text.isEmpty(), qPrintable(output.status));
+    QCOMPARE(output.text.contains(doctype), kept);
+    QCOMPARE(output.facts.contains(u"The DOCTYPE isn\u2019t kept in the output"_qs), !kept);
 }
 
 void tst_QelJSONEngine::splitDocuments_data()

@@ -3,6 +3,8 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTClaimNotes.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTDecoderView.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTEncoderView.h"
@@ -116,6 +118,74 @@ private Q_SLOTS:
         view.toggleKeyReveal();
         QTRY_VERIFY(view.maskedKeyPreview());
         QCOMPARE(view.verdict().text, u"Paste a PEM private key to sign RS256"_s);
+    }
+
+    // A time claim's note sits at the end of its own line and never over the claims' text; where
+    // a line leaves it no room (claims on one line), the summary under the editor says it instead.
+    void builderTimeNotesNeverCoverTheClaims_data()
+    {
+        QTest::addColumn<QString>("claims");
+        QTest::addColumn<bool>("besideTheLines");
+        QTest::addRow("one line") << u"{\"sub\":\"1234567890\",\"name\":\"Jane Developer\",\"role\":\"admin\",\"exp\":1900000000}"_s
+                                  << false;
+        QTest::addRow("one claim a line") << u"{\n  \"sub\": \"1\",\n  \"iat\": 1700000000,\n  \"exp\": 1900000000\n}"_s << true;
+        QTest::addRow("a long line among short ones")
+            << u"{\n  \"exp\": 1900000000,\n  \"scope\": \"read write admin billing reports audit export import\", \"iat\": 1700000000\n}"_s
+            << false;
+    }
+
+    void builderTimeNotesNeverCoverTheClaims()
+    {
+        QFETCH(QString, claims);
+        QFETCH(bool, besideTheLines);
+        QelJWTModel model;
+        QelJWTEncoderView view(model, {});
+        view.timeline().setClock([] { return start; });
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        model.setClaims(claims);
+        QCoreApplication::processEvents();
+        QelJWTClaimNotes *notes = view.claimNotes();
+        QVERIFY(!notes->notes().isEmpty());
+        const QList<QelJWTClaimNotes::Placement> placed = notes->placements();
+        QCOMPARE(placed.isEmpty(), !besideTheLines);
+        QTRY_COMPARE(view.claimSummary()->isVisible(), !besideTheLines);
+
+        QelNSTextView *text = view.claimsEditor()->textView();
+        const QPoint origin = notes->mapFromGlobal(text->viewport()->mapToGlobal(QPoint()));
+        const QList<qsizetype> &starts = text->lineStarts();
+        for (const QelJWTClaimNotes::Placement &note : placed) {
+            QVERIFY(QRectF(notes->rect()).contains(note.rect));
+            for (int line = 0; line < starts.size(); ++line) {
+                const qsizetype end = line + 1 < starts.size() ? starts[line + 1] - 1 : text->text().size();
+                const QRectF written = QRectF(text->offsetRect(starts[line]).topLeft(), text->offsetRect(end).bottomRight())
+                                           .translated(origin);
+                QVERIFY2(!note.rect.intersects(written), qPrintable(note.text));
+            }
+        }
+    }
+
+    // A payload error of any length stays on the Payload heading's row, beside the title.
+    void builderPayloadErrorKeepsToItsRow()
+    {
+        QelJWTModel model;
+        QelJWTEncoderView view(model, {});
+        view.resize(700, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        model.setClaims(u"{\n\"sub\": \"1\",\n\"name\": Jane Developer of the billing and reports team\n}"_s);
+        QCoreApplication::processEvents();
+        QelSecMeta *meta = nullptr;
+        for (auto *candidate : view.findChildren<QelSecMeta *>())
+            if (!candidate->text().isEmpty())
+                meta = candidate;
+        QVERIFY(meta);
+        auto *section = qobject_cast<QelSecSection *>(meta->parentWidget());
+        QVERIFY(section);
+        QCOMPARE(meta->sizeHint().height(), QFontMetrics(meta->font()).height());
+        QVERIFY(meta->geometry().bottom() <= section->rect().bottom());
+        QVERIFY(!meta->geometry().intersects(section->titleText()->geometry()));
     }
 
     void builderClaimMenuAndTemplates()

@@ -1,0 +1,34 @@
+#include "DesignSystem/CraftelControlStyle.h"
+
+#include "DesignSystem/CraftelColor.h"
+
+#include <QStyleOption>
+
+#include <memory>
+
+namespace DesignSystem {
+
+QColor CraftelControlStyle::indicatorOutline(const QColor &base)
+{
+    const QColor top = CraftelColor::markFill.resolve();
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a), top.greenF() * a + base.greenF() * (1 - a),
+                            top.blueF() * a + base.blueF() * (1 - a));
+}
+
+void CraftelControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                        const QWidget *widget) const
+{
+    if (!option || (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Fusion strokes the box in the window colour darkened by 140 and lightened by 110; on the
+    // dark canvas that is next to black. It gets a window colour that lands on the outline.
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    const std::unique_ptr<QStyleOption> copy(button ? new QStyleOptionButton(*button) : new QStyleOption(*option));
+    copy->palette.setColor(QPalette::Window, indicatorOutline(option->palette.base().color()).lighter(127));
+    QProxyStyle::drawPrimitive(element, copy.get(), painter, widget);
+}
+
+} // namespace DesignSystem
