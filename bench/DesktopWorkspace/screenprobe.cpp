@@ -12,7 +12,8 @@
 //   bench/DesktopWorkspace/screenprobe [substring of a tool's name or id ...]
 //
 // Runs offscreen unless QT_QPA_PLATFORM names another platform. QELPROBE_SIZE_MB scales the
-// realistic input (default 5); QELPROBE_DUMP=dir writes every input there too.
+// realistic input (default 5); QELPROBE_DUMP=dir writes every input there too;
+// QELPROBE_HOLD=1 leaves without tearing down, for heaptrack.
 
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
@@ -21,6 +22,7 @@
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <malloc.h>
 
@@ -112,6 +115,16 @@ QString realistic(ToolKind kind, const QString &sample, qsizetype size)
         break;
     }
     return text;
+}
+
+// What the tool is fed as its realistic input: the JWT decoder reads a token, so its sample's
+// claims are grown to about the size and signed.
+QString realisticInput(ToolKind kind, const QString &sample, qsizetype size)
+{
+    if (kind != ToolKind::jwt)
+        return realistic(kind, sample, size);
+    return QelJWTModel::encode(realistic(kind, sample, size * 3 / 4), {}, u"HS256", u"probe-secret", false)
+        .token.value_or(QString());
 }
 
 // The characters the tool's format gives a meaning to, repeated.
@@ -267,7 +280,7 @@ int main(int argc, char **argv)
         workspace.selectTool(kind);
         QuillboxBench::runUntil(idle);
         const QString sample = QelToolSample::of(kind, QDateTime::currentDateTimeUtc()).text;
-        const Figure large = feed(workspace, kind, realistic(kind, sample, size), "large");
+        const Figure large = feed(workspace, kind, realisticInput(kind, sample, size), "large");
         const Figure bad = feed(workspace, kind, hostile(kind, sample), "hostile");
         QelToolRows::clear(workspace, kind);
         QuillboxBench::runUntil(idle);
@@ -285,5 +298,10 @@ int main(int argc, char **argv)
     std::printf("idle after start %.0f MB; after every screen was cleared and closed %.0f MB (%.0f MB once the allocator "
                 "gave back its free pages); longest gap %.1f ms\n",
                 idleMB, closedMB, residentMB(), worst);
+    std::fflush(stdout);
+    // QELPROBE_HOLD=1: leave without tearing the shell down, so that under heaptrack what the
+    // cleared screens still hold shows as leaked.
+    if (qEnvironmentVariableIsSet("QELPROBE_HOLD"))
+        std::_Exit(0);
     return 0;
 }

@@ -121,6 +121,14 @@ public:
     // adopts apart: the runner then holds no second reference to a large result the owner
     // later drops. Nobody is notified.
     Output takeValue() { return std::exchange(m_value, m_empty); }
+    // Cancels, and lets go of the published value (freed on the pool), for an owner that now
+    // shows what it computed itself: the result of a large input is not kept behind a small
+    // one. Nobody is notified.
+    void clear()
+    {
+        cancel();
+        release(takeValue());
+    }
 
     void submit(bool keepValue, Job job)
     {

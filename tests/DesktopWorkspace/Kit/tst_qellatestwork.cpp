@@ -51,6 +51,7 @@ private Q_SLOTS:
     void keepValueChoosesWhatShowsMeanwhile();
     void floodRunsAtMostTwoJobs();
     void cancelWhileIdleChangesNothing();
+    void cancelWhileComputingDropsTheOutput_data();
     void cancelWhileComputingDropsTheOutput();
     void overtakenJobIsAskedToStop();
     void equalOutputStillNotifiesValue();
@@ -133,8 +134,20 @@ void TestQelLatestWork::cancelWhileIdleChangesNothing()
     QCOMPARE(working.size(), 0);
 }
 
+// A cancel keeps what was published; a clear, for an owner that computes a small input
+// itself, lets go of it too.
+void TestQelLatestWork::cancelWhileComputingDropsTheOutput_data()
+{
+    QTest::addColumn<bool>("clears");
+    QTest::addColumn<int>("kept");
+    QTest::addRow("cancel") << false << 5;
+    QTest::addRow("clear") << true << 0;
+}
+
 void TestQelLatestWork::cancelWhileComputingDropsTheOutput()
 {
+    QFETCH(bool, clears);
+    QFETCH(int, kept);
     QelLatestWork<int> work(0);
     work.submit(true, [] { return 5; });
     QVERIFY(QTest::qWaitFor([&] { return work.value() == 5; }));
@@ -142,14 +155,18 @@ void TestQelLatestWork::cancelWhileComputingDropsTheOutput()
     auto gate = std::make_shared<Gate>();
     work.submit(true, gatedJob(gate, 6));
     QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
-    work.cancel();
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    if (clears)
+        work.clear();
+    else
+        work.cancel();
     QVERIFY(!work.isWorking());
     QVERIFY(work.needsSubmission());
-    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    QCOMPARE(work.value(), kept);
     gate->open.release();
     QTest::qWait(50);
     QCOMPARE(values.size(), 0);
-    QCOMPARE(work.value(), 5);
+    QCOMPARE(work.value(), kept);
     QCOMPARE(work.completedRevision(), 1u);
 }
 

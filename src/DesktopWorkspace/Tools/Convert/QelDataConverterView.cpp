@@ -202,14 +202,14 @@ void QelDataConverterView::showBody()
             m_bodyLayout->addWidget(m_body);
         }
         if (output.size() < QelTxWork::backgroundSize) {
-            m_lines.cancel();
+            m_lines.clear();
             m_code->setLines(tokenizeOutputLines(output, syntax, kColouredLines));
         } else {
             m_lines.submit(true, [output, syntax] { return tokenizeOutputLines(output, syntax, kColouredLines); });
         }
         return;
     }
-    m_lines.cancel();
+    m_lines.clear();
     delete m_body;
     m_code = nullptr;
     switch (body) {

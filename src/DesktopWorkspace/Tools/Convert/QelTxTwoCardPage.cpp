@@ -79,7 +79,7 @@ void QelTxTwoCardPage::fillCode(QelCodeView *code, const QString &text, QList<Qe
 {
     m_code = code;
     if (text.size() < QelTxWork::backgroundSize) {
-        m_lines.cancel();
+        m_lines.clear();
         code->setLines(lines(text));
     } else {
         m_lines.submit(true, [text, lines] { return lines(text); });

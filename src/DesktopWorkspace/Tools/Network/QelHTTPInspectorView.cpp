@@ -184,7 +184,7 @@ void QelHTTPInspectorView::draftChanged()
         m_shownOutput->unsettle();
         return;
     }
-    m_work.cancel();
+    m_work.clear();
     present(parse(draft.text, draft.mode));
 }
 

@@ -226,7 +226,7 @@ void QelURLToolView::modelChanged()
         m_work.submit(true, [text, mode, scope] { return compute(text, mode, scope); });
         return;
     }
-    m_work.cancel();
+    m_work.clear();
     present(compute(text, mode, scope));
 }
 

@@ -217,7 +217,7 @@ void QelWebhookInspectorView::draftChanged()
         m_shownOutput->unsettle();
         return;
     }
-    m_work.cancel();
+    m_work.clear();
     present(check(draft));
 }
 

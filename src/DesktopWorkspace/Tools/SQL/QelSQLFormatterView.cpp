@@ -155,7 +155,7 @@ void QelSQLFormatterView::updateCheck()
 {
     if (!QelSQLScreen::hasInput(m_state.input)) {
         m_checkKey.reset();
-        m_checkWork.cancel();
+        m_checkWork.clear();
         return;
     }
     const CheckKey key{m_model.inputRevision(tool), m_state.dialect};
@@ -163,7 +163,7 @@ void QelSQLFormatterView::updateCheck()
         return;
     m_checkKey = key;
     if (HostPlatform::Text::utf8Length(m_state.input) < backgroundBytes) {
-        m_checkWork.cancel();
+        m_checkWork.clear();
         m_checked = std::pair{key, QelSQLScreen::check(m_state.input, key.dialect)};
         return;
     }
@@ -178,7 +178,7 @@ void QelSQLFormatterView::updateLines()
         return;
     m_linesOutput = m_state.output;
     if (HostPlatform::Text::utf8Length(m_linesOutput) < backgroundBytes) {
-        m_linesWork.cancel();
+        m_linesWork.clear();
         m_lines = tintedLines(m_linesOutput);
         return;
     }

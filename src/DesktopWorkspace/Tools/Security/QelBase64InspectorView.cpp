@@ -246,7 +246,7 @@ void QelBase64InspectorView::modelChanged()
     const auto outcome = readsAlphabet ? base64InspectorOutcomeReadingAlphabet : base64InspectorOutcome;
     if (!qelRunsInBackground(input, backgroundThreshold)) {
         // Anything still computing is for an older text.
-        m_work.cancel();
+        m_work.clear();
         present(outcome(input, mode, urlSafe));
         if (readsAlphabet)
             m_model.settleAlphabet(input, m_shown.urlSafe);

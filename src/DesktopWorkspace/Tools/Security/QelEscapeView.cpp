@@ -186,7 +186,7 @@ void QelEscapeView::inputsChanged()
         && (m_shown.input.isSharedWith(input) || m_shown.input == input))
         return;
     if (!qelRunsInBackground(input, backgroundThreshold)) {
-        m_work.cancel();
+        m_work.clear();
         present(escapeOutcome(input, mode, format));
         return;
     }

@@ -194,7 +194,7 @@ void QelHMACView::draftChanged()
         && request.mode == m_request.mode && request.extra == m_request.extra && request.pasted == m_request.pasted)
         return;
     if (request.secret.isEmpty() || !qelRunsInBackground(request.message, backgroundThreshold)) {
-        m_work.cancel();
+        m_work.clear();
         present(request, signHMAC(request));
         return;
     }

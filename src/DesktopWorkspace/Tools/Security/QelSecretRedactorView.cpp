@@ -249,10 +249,7 @@ void QelSecretRedactorView::modelChanged()
         && (m_shown.text.isSharedWith(draft.text) || m_shown.text == draft.text))
         return;
     if (!qelRunsInBackground(draft.text, backgroundThreshold)) {
-        m_work.cancel();
-        // The last background scan, of a large text now gone, would be kept to no purpose.
-        if (!m_work.value().text.isEmpty())
-            qelReleaseOnPool(m_work.takeValue());
+        m_work.clear();
         present(secretScanOutcome(draft.text, mode, style));
         return;
     }

@@ -282,15 +282,40 @@ void QelSecHeaderCard::paintEvent(QPaintEvent *)
 
 // --- Annotated JSON ----------------------------------------------------------------------
 
-QList<QelAnnotatedJSONLine> annotatedJSONLines(const QelJSON &json, const QDateTime &now)
+QelAnnotatedJSONLines::QelAnnotatedJSONLines(const QelJSON &json, const QDateTime &now)
 {
-    QString text;
-    QelJSON::write(json, text, QStringView(u"  "));
-    QList<QelAnnotatedJSONLine> lines;
-    int id = 0;
-    for (const QStringView piece : QStringView(text).split(u'\n'))
-        lines << annotatedJSONLine(id++, piece.toString(), json, now);
-    return lines;
+    QelJSON::write(json, m_text, QStringView(u"  "));
+    m_starts.reserve(m_text.count(u'\n') + 1);
+    for (qsizetype start = 0; start <= m_text.size();) {
+        m_starts.append(start);
+        const qsizetype end = m_text.indexOf(u'\n', start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    for (qsizetype id = 0; id < size(); ++id) {
+        // Only members of the top-level object can carry a time claim.
+        if (!QStringView(m_text).sliced(m_starts[id]).startsWith(u"  \""))
+            continue;
+        QelAnnotatedJSONLine line = annotatedJSONLine(int(id), (*this)[id].text, json, now);
+        if (line.note)
+            m_noted.append(std::move(line));
+    }
+}
+
+QelAnnotatedJSONLine QelAnnotatedJSONLines::operator[](qsizetype index) const
+{
+    const auto noted = std::ranges::find(m_noted, int(index), &QelAnnotatedJSONLine::id);
+    if (noted != m_noted.end())
+        return *noted;
+    const qsizetype start = m_starts[index];
+    const qsizetype end = index + 1 < size() ? m_starts[index + 1] - 1 : m_text.size();
+    return {int(index), m_text.sliced(start, end - start), std::nullopt, std::nullopt};
+}
+
+QelAnnotatedJSONLines annotatedJSONLines(const QelJSON &json, const QDateTime &now)
+{
+    return {json, now};
 }
 
 QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSON &payload, const QDateTime &now)
@@ -319,7 +344,7 @@ QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSO
     return {id, text, absolute + QStringLiteral(" \u00b7 ") + relativeTimeText(distance), tint};
 }
 
-QelAnnotatedJSON::QelAnnotatedJSON(QList<QelAnnotatedJSONLine> lines, QWidget *parent)
+QelAnnotatedJSON::QelAnnotatedJSON(QelAnnotatedJSONLines lines, QWidget *parent)
     : QWidget(parent)
     , m_lines(std::move(lines))
 {
@@ -351,7 +376,7 @@ void QelAnnotatedJSON::paintEvent(QPaintEvent *event)
     const qsizetype last = std::clamp<qsizetype>((event->rect().bottom() - 8) / 20 + 1, first, m_lines.size());
     qreal y = 8 + 20 * qreal(first);
     for (qsizetype i = first; i < last; ++i) {
-        const QelAnnotatedJSONLine &line = m_lines[i];
+        const QelAnnotatedJSONLine line = m_lines[i];
         const QRectF rowRect(6, y, width() - 12, 20);
         if (line.tint)
             fillRounded(painter, rowRect, 4, line.tint->resolve());

@@ -171,8 +171,25 @@ struct QelAnnotatedJSONLine
     friend bool operator==(const QelAnnotatedJSONLine &, const QelAnnotatedJSONLine &) = default;
 };
 
-// The pretty-printed lines of `json`, the time claims of its top-level object annotated.
-QList<QelAnnotatedJSONLine> annotatedJSONLines(const QelJSON &json, const QDateTime &now);
+// The pretty-printed lines of a JSON value, the time claims of its top-level object
+// annotated. A payload of megabytes has hundreds of thousands of lines: the text is kept whole
+// and a line is made when it is asked for; only the annotated ones are kept made.
+class QelAnnotatedJSONLines
+{
+public:
+    QelAnnotatedJSONLines() = default;
+    QelAnnotatedJSONLines(const QelJSON &json, const QDateTime &now);
+
+    qsizetype size() const { return m_starts.size(); }
+    QelAnnotatedJSONLine operator[](qsizetype index) const;
+
+private:
+    QString m_text;
+    QList<qsizetype> m_starts; // where each line begins in m_text
+    QList<QelAnnotatedJSONLine> m_noted; // the lines with a note, by id
+};
+
+QelAnnotatedJSONLines annotatedJSONLines(const QelJSON &json, const QDateTime &now);
 // One line: a top-level "iat", "nbf" or "auth_time" number gets its date as a note; "exp"
 // also gets how far off it is, and the warning tint once it has passed.
 QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSON &payload, const QDateTime &now);
@@ -183,9 +200,9 @@ class QelAnnotatedJSON : public QWidget
     Q_OBJECT
 
 public:
-    explicit QelAnnotatedJSON(QList<QelAnnotatedJSONLine> lines, QWidget *parent = nullptr);
+    explicit QelAnnotatedJSON(QelAnnotatedJSONLines lines, QWidget *parent = nullptr);
 
-    const QList<QelAnnotatedJSONLine> &lines() const { return m_lines; }
+    const QelAnnotatedJSONLines &lines() const { return m_lines; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -194,7 +211,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QList<QelAnnotatedJSONLine> m_lines;
+    QelAnnotatedJSONLines m_lines;
 };
 
 // Strokes the 1-point rounded border of a tinted card inside `rect`; draws nothing, and
