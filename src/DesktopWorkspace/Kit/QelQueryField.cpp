@@ -8,9 +8,16 @@
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 #include "DesktopWorkspace/Kit/QelTitleBarDoubleClick.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -78,6 +85,7 @@ QelQueryField::QelQueryField(const QString &placeholder, const QString &icon, qr
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(placeholder);
+    m_edit->setMaxLength(textLimit);
     m_edit->setFont(DesignSystem::CraftelFont::system(12.5));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);
@@ -88,7 +96,13 @@ QelQueryField::QelQueryField(const QString &placeholder, const QString &icon, qr
     setFixedHeight(int(std::ceil(height + 2 * haloWidth)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
-    connect(m_edit, &QLineEdit::textEdited, this, &QelQueryField::textEdited);
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // QLineEdit keeps the beginning of an insertion that does not fit without a word.
+        const bool cut = m_pending > textLimit && text.size() == textLimit;
+        setCut(cut ? Cut::entered : Cut::none, cut ? m_pending : 0);
+        m_pending = 0;
+        Q_EMIT textEdited(text);
+    });
     connect(m_edit, &QLineEdit::returnPressed, this, &QelQueryField::submitted);
 }
 
@@ -96,8 +110,40 @@ QString QelQueryField::text() const { return m_edit->text(); }
 
 void QelQueryField::setText(const QString &text)
 {
-    if (m_edit->text() != text)
-        m_edit->setText(text);
+    if (m_edit->text() == text)
+        return;
+    m_edit->setText(text);
+    setCut(text.size() > textLimit ? Cut::set : Cut::none, text.size() > textLimit ? text.size() : 0);
+}
+
+QString QelQueryField::cutNote() const
+{
+    const QLocale locale;
+    switch (m_cut) {
+    case Cut::entered:
+        return QStringLiteral("Pasted text cut to the first %1 characters").arg(locale.toString(textLimit));
+    case Cut::set:
+        return QStringLiteral("The field shows the first %1 of %2 characters")
+            .arg(locale.toString(textLimit), locale.toString(qlonglong(m_offered)));
+    case Cut::none:
+        break;
+    }
+    return {};
+}
+
+void QelQueryField::setCut(Cut cut, qsizetype offered)
+{
+    if (cut == m_cut && offered == m_offered)
+        return;
+    m_cut = cut;
+    m_offered = offered;
+    if (const auto tell = QelEnvironment::find<QelQueryFieldCutKey>(this))
+        tell(this);
+}
+
+void QelQueryField::noteOffer(const QString &inserted)
+{
+    m_pending = m_edit->text().size() - m_edit->selectedText().size() + inserted.size();
 }
 
 void QelQueryField::setMono(bool mono)
@@ -137,8 +183,34 @@ QSize QelQueryField::sizeHint() const
 
 bool QelQueryField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
         update();
+        break;
+    // The ways text comes in other than typing: how long the text would become.
+    case QEvent::KeyPress:
+        m_pending = 0;
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            noteOffer(QGuiApplication::clipboard()->text());
+        break;
+    case QEvent::ContextMenu:
+        noteOffer(QGuiApplication::clipboard()->text());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection())
+            noteOffer(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        break;
+    case QEvent::Drop:
+        // A drag within the field moves its text, which stays as long.
+        if (const auto *drop = static_cast<QDropEvent *>(event); drop->source() != m_edit && drop->mimeData()->hasText())
+            m_pending = m_edit->text().size() + drop->mimeData()->text().size();
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -28,15 +29,32 @@ void qelPaintFieldChrome(QPainter &painter, const QRectF &field, qreal radius, b
 // widget, on a rounded field whose border and halo follow focus and error (error wins).
 // Return emits `submitted`. The widget reaches 3 points beyond the field on every side, room
 // for the halo.
+//
+// The field holds at most `textLimit` characters. A longer text, pasted, dropped or set, is cut
+// to its beginning, and the field tells its screen (QelQueryFieldCutKey) what it left out,
+// until its text is whole again.
 class QelQueryField : public QWidget
 {
     Q_OBJECT
 
 public:
+    // QLineEdit lays its one line out anew at every key: at this length a key still takes a few
+    // tens of milliseconds, ten times the text takes a quarter of a second, megabytes seconds.
+    static constexpr int textLimit = 32'767;
+
+    // How the field's text came to be cut: typed in by the user (pasted, dropped) or set by
+    // the tool, whose own copy of the text is whole.
+    enum class Cut { none, entered, set };
+
     QelQueryField(const QString &placeholder, const QString &icon, qreal height, QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);
+    Cut cut() const { return m_cut; }
+    // The length of the text that was cut; 0 while nothing is.
+    qsizetype offeredLength() const { return m_offered; }
+    // What the status line says of the cut; empty while nothing is cut.
+    QString cutNote() const;
     void setMono(bool mono);
     void setError(bool error);
     bool isError() const { return m_error; }
@@ -57,12 +75,27 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setCut(Cut cut, qsizetype offered);
+    // The length the text would have had after an insertion the user is starting now.
+    void noteOffer(const QString &inserted);
+
     QLineEdit *m_edit = nullptr;
     QHBoxLayout *m_row = nullptr;
     QWidget *m_trailing = nullptr;
     qreal m_height;
     std::optional<qreal> m_width;
     bool m_error = false;
+    Cut m_cut = Cut::none;
+    qsizetype m_offered = 0;
+    qsizetype m_pending = 0;
+};
+
+// Environment key: what a screen does when one of its query fields cuts its text or holds a
+// whole one again; nothing by default.
+struct QelQueryFieldCutKey
+{
+    using Value = std::function<void(QelQueryField *)>;
+    static Value defaultValue() { return {}; }
 };
 
 // A full-width bar of query controls at the top of a card: 61 points high with 8-point side

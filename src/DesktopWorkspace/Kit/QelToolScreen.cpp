@@ -33,7 +33,8 @@ namespace {
 
 // The frame's keys on one screen. Watching the screen itself, it sees the keys its widgets
 // left alone on their way up to the shell; watching the single-line field that has the focus,
-// it sees that field's pastes.
+// it sees that field's pastes and how the field is resized after one. It also keeps the
+// screen's note of a query field's cut text.
 class ScreenKeeper final : public QObject
 {
 public:
@@ -44,11 +45,26 @@ public:
         setObjectName(QStringLiteral("toolScreen.keeper"));
         screen->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchField(now); });
+        // A status line of its own, posted after the screen's, so that the note is the one shown
+        // while it lasts and the screen's status comes back after it.
+        m_note = new QelStatus(QString(), DesignSystem::CraftelColor::warning, QFont::Medium, false, {},
+                               QelStatusTone::warning, screen);
+        m_note->setObjectName(QStringLiteral("toolScreen.cutNote"));
+        // It draws nothing (the shell shows its post) and offers no fix: no room on the screen.
+        m_note->setFixedSize(0, 0);
+        m_note->hide();
+        QelEnvironment::set<QelQueryFieldCutKey>(screen, [this](QelQueryField *) { showCutNote(); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_screen && event->type() == QEvent::Show)
+            showCutNote();
+        if (watched == m_field && event->type() == QEvent::Resize && m_placed == m_field)
+            keepStartInView(m_field);
+        if (watched == m_field && event->type() == QEvent::MouseButtonPress)
+            m_placed = nullptr;
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -61,8 +77,11 @@ protected:
             }
             return false;
         }
-        if (watched == m_field && key->matches(QKeySequence::Paste))
-            placePaste(m_field);
+        if (watched == m_field) {
+            m_placed = nullptr;
+            if (key->matches(QKeySequence::Paste))
+                placePaste(m_field);
+        }
         return false;
     }
 
@@ -82,27 +101,54 @@ private:
     }
 
     // A paste over the whole text of a field too narrow for it leaves the text's start in view
-    // rather than its end: the field holds a new value, which reads from its beginning.
-    static void placePaste(QLineEdit *field)
+    // rather than its end: the field holds a new value, which reads from its beginning. So it
+    // stays while the field is narrowed after the paste (a count showing up beside it), until
+    // the user moves the cursor or types.
+    void placePaste(QLineEdit *field)
     {
         if (field->isReadOnly() || !(field->text().isEmpty() || field->selectedText() == field->text()))
             return;
         const QString before = field->text();
         QMetaObject::invokeMethod(
             field,
-            [field, before] {
-                const QString now = field->text();
-                const int room = field->contentsRect().width() - 8;
-                if (now != before && field->fontMetrics().horizontalAdvance(now) > room) {
-                    field->deselect();
-                    field->setCursorPosition(0);
-                }
+            [this, field = QPointer(field), before] {
+                if (!field || field->text() == before)
+                    return;
+                m_placed = field;
+                keepStartInView(field);
             },
             Qt::QueuedConnection);
     }
 
+    static void keepStartInView(QLineEdit *field)
+    {
+        const int room = field->contentsRect().width() - 8;
+        if (field->fontMetrics().horizontalAdvance(field->text()) > room) {
+            field->deselect();
+            field->setCursorPosition(0);
+        }
+    }
+
+    // The note of the first query field of the screen whose text is cut; none while every
+    // field holds its whole text.
+    void showCutNote()
+    {
+        QString note;
+        for (const QelQueryField *field : m_screen->findChildren<QelQueryField *>()) {
+            if (field->cut() != QelQueryField::Cut::none) {
+                note = field->cutNote();
+                break;
+            }
+        }
+        m_note->setText(note);
+        m_note->setVisible(!note.isEmpty());
+    }
+
     QWidget *m_screen;
+    QelStatus *m_note;
     QPointer<QLineEdit> m_field;
+    // The field whose paste placed its text at its start, while that placement holds.
+    QPointer<QLineEdit> m_placed;
 };
 
 } // namespace

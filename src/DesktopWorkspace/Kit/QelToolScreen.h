@@ -31,8 +31,10 @@ class QelToolPage;
 // pressed outside any text field goes on to the shell's Back. The shell frames every screen it
 // hosts (frame()), the screens built on this class frame themselves.
 //
-// Pasted text: a paste that replaces a single-line field's whole text leaves its start in view
-// (the text areas place their own pastes: QelTextArea).
+// Pasted text: a paste that replaces a single-line field's whole text leaves its start in view,
+// also when the field narrows right after it, until the user moves the cursor or types (the
+// text areas place their own pastes: QelTextArea). While a query field holds only the
+// beginning of its text (QelQueryField::textLimit), the status line says so.
 //
 // Layout: an inline tool page whose tool bar holds the status line, over the input and output
 // cards side by side by `weights`, the input card hidden while the shell's input flag

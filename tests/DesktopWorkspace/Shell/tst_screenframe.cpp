@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolScreen.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
@@ -12,6 +13,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/ShellFixture.h"
@@ -78,7 +80,9 @@ private Q_SLOTS:
     void escapeInALogLinesDetailKeepsTheTool();
     void escapeInACropKeepsTheTool();
     void aTextSetOverAWholeSelectionLeavesNoSelection();
-
+    void aQueryFieldSaysWhenItCutsItsText_data();
+    void aQueryFieldSaysWhenItCutsItsText();
+    void aPastedPatternKeepsItsStartWhenTheCountNarrowsIt();
 };
 
 void TestScreenFrame::init()
@@ -232,6 +236,139 @@ void TestScreenFrame::aTextSetOverAWholeSelectionLeavesNoSelection()
     area.setText(u"hello this is not oauth at all"_qs);
     QCOMPARE(area.textView()->selectedRange().length, 0);
     QCOMPARE(area.textView()->horizontalScrollBar()->value(), area.textView()->horizontalScrollBar()->minimum());
+}
+
+// Every screen whose input is a query field: a text longer than the field holds is cut, and the
+// status line says so until the field's text is whole again.
+void TestScreenFrame::aQueryFieldSaysWhenItCutsItsText_data()
+{
+    QTest::addColumn<ToolKind>("tool");
+    // Whether the tool's own text is the field's, so that a text set from outside shows in it.
+    QTest::addColumn<bool>("fieldIsInput");
+    // The rows of the output after the paste, where the output is a table: python3's
+    // len(urllib.parse.parse_qsl(urlsplit(cut).query, keep_blank_values=True)) on the first
+    // 32,767 characters (4,233 on the whole text).
+    QTest::addColumn<int>("outputRows");
+    QTest::newRow("url") << ToolKind(ToolKind::url) << true << 4232;
+    QTest::newRow("cidr") << ToolKind(ToolKind::cidr) << true << 0;
+    QTest::newRow("mime") << ToolKind(ToolKind::mime) << false << 0;
+    QTest::newRow("httpStatus") << ToolKind(ToolKind::httpStatus) << false << 0;
+    QTest::newRow("regex") << ToolKind(ToolKind::regex) << false << 0;
+    QTest::newRow("xpath") << ToolKind(ToolKind::xpath) << false << 0;
+    QTest::newRow("jsonQuery") << ToolKind(ToolKind::jsonQuery) << false << 0;
+    QTest::newRow("dateTime") << ToolKind(ToolKind::dateTime) << false << 0;
+}
+
+void TestScreenFrame::aQueryFieldSaysWhenItCutsItsText()
+{
+    QFETCH(ToolKind, tool);
+    QFETCH(bool, fieldIsInput);
+    QFETCH(int, outputRows);
+    makeView();
+    m_workspace->selectTool(tool);
+    QWidget *screen = m_view->screen(tool);
+    QVERIFY(screen);
+    QCoreApplication::processEvents();
+    QelQueryField *field = nullptr;
+    for (QelQueryField *candidate : screen->findChildren<QelQueryField *>()) {
+        if (candidate->isVisibleTo(screen) && !field)
+            field = candidate;
+    }
+    QVERIFY(field);
+    const QString before = m_view->inputIssue()->status().value_or(QString());
+    QVERIFY(!before.contains(u"cut"_qs));
+
+    QString text = u"https://example.com/?"_qs;
+    for (int i = 0; text.size() <= QelQueryField::textLimit; ++i)
+        text += u"k"_qs + QString::number(i) + u"=v&"_qs;
+    m_clipboard.text = text;
+    QApplication::clipboard()->setText(text);
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->text(), text.left(QelQueryField::textLimit));
+    QCOMPARE(m_view->inputIssue()->status(), u"Pasted text cut to the first 32,767 characters"_qs);
+    QCOMPARE(m_view->inputIssue()->statusTone(), QelStatusTone::warning);
+    if (outputRows) {
+        const QString output = QelToolRows::output(*m_workspace, tool);
+        QCOMPARE(output.mid(output.indexOf(u"Key\tValue"_qs)).count(u'\n'), outputRows);
+    }
+    // Typing on at the limit adds nothing, and the note stays.
+    QTest::keyClick(field->lineEdit(), Qt::Key_End);
+    QTest::keyClick(field->lineEdit(), Qt::Key_X);
+    QCOMPARE(m_view->inputIssue()->status(), u"Pasted text cut to the first 32,767 characters"_qs);
+
+    // A whole text again: the screen's own status is back.
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), u"1"_qs);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_view->inputIssue()->status().value_or(QString()).contains(u"cut"_qs));
+
+    // A paste that fits beside the text is no cut.
+    m_clipboard.text = u"2"_qs;
+    QApplication::clipboard()->setText(u"2"_qs);
+    QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"12"_qs);
+    QCOMPARE(field->cut(), QelQueryField::Cut::none);
+
+    if (!fieldIsInput)
+        return;
+    // The tool keeps a longer text set from outside whole; the field shows its start and says so.
+    QelToolRows::setInput(*m_workspace, tool, text);
+    QCoreApplication::processEvents();
+    QCOMPARE(QelToolRows::input(*m_workspace, tool), text);
+    QCOMPARE(field->text(), text.left(QelQueryField::textLimit));
+    QCOMPARE(m_view->inputIssue()->status(),
+             u"The field shows the first 32,767 of %1 characters"_qs.arg(QLocale().toString(qlonglong(text.size()))));
+    QelToolRows::setInput(*m_workspace, tool, u"10.0.0.1"_qs);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_view->inputIssue()->status().value_or(QString()).contains(u"field shows"_qs));
+}
+
+// A pattern that fits the field when pasted, narrowed right after (the match count grows, the
+// window narrows), still shows its first characters; once the user moves the cursor, the
+// field scrolls as usual.
+void TestScreenFrame::aPastedPatternKeepsItsStartWhenTheCountNarrowsIt()
+{
+    makeView();
+    m_workspace->selectTool(ToolKind::regex);
+    m_workspace->regex().setPattern(u"a"_qs);
+    m_workspace->regex().setText(QString(2000, u'a'));
+    QWidget *screen = m_view->screen(ToolKind::regex);
+    auto *field = screen->findChild<QelQueryField *>(u"regex.pattern"_qs);
+    auto *count = screen->findChild<QLabel *>(u"regex.count"_qs);
+    QVERIFY(field && count);
+    QTRY_VERIFY(count->isVisible() && count->text().endsWith(u"matches"_qs));
+    QCoreApplication::processEvents();
+    QLineEdit *edit = field->lineEdit();
+    const auto room = [edit] { return edit->contentsRect().width() - 8; };
+    // Just short of the width: "a" and then alternatives, which match every "a" again.
+    QString pattern = u"a"_qs;
+    while (edit->fontMetrics().horizontalAdvance(pattern + u"|b"_qs) < room() - 4)
+        pattern += u"|b"_qs;
+    m_clipboard.text = pattern;
+    QApplication::clipboard()->setText(pattern);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), pattern);
+    QCOMPARE(edit->cursorPosition(), pattern.size());
+
+    const auto narrow = [this, edit] {
+        const int width = edit->width();
+        m_view->resize(m_view->width() - 80, m_view->height());
+        QTRY_VERIFY(edit->width() < width);
+    };
+    narrow();
+    QVERIFY(edit->fontMetrics().horizontalAdvance(pattern) > room());
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(!edit->hasSelectedText());
+
+    QTest::keyClick(edit, Qt::Key_End);
+    narrow();
+    QCOMPARE(edit->cursorPosition(), pattern.size());
 }
 
 QTEST_MAIN(TestScreenFrame)
