@@ -4,8 +4,6 @@
 
 #include <QStyleOption>
 
-#include <memory>
-
 namespace DesignSystem {
 
 QColor CraftelControlStyle::indicatorOutline(const QColor &base)
@@ -25,10 +23,18 @@ void CraftelControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
     }
     // Fusion strokes the box in the window colour darkened by 140 and lightened by 110; on the
     // dark canvas that is next to black. It gets a window colour that lands on the outline.
-    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    const std::unique_ptr<QStyleOption> copy(button ? new QStyleOptionButton(*button) : new QStyleOption(*option));
-    copy->palette.setColor(QPalette::Window, indicatorOutline(option->palette.base().color()).lighter(127));
-    QProxyStyle::drawPrimitive(element, copy.get(), painter, widget);
+    // The copy keeps its own type on the stack: QStyleOption has no virtual destructor.
+    const auto draw = [&](QStyleOption &copy) {
+        copy.palette.setColor(QPalette::Window, indicatorOutline(option->palette.base().color()).lighter(127));
+        QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+    };
+    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+        QStyleOptionButton copy(*button);
+        draw(copy);
+    } else {
+        QStyleOption copy(*option);
+        draw(copy);
+    }
 }
 
 } // namespace DesignSystem
