@@ -364,30 +364,6 @@ std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
     return MappingKey{match->captured(text, 1).toString(), value.isValid() ? value.start : text.size()};
 }
 
-QString stripComment(const QString &text)
-{
-    QChar quote;
-    bool inQuote = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuote) {
-            if (c == quote)
-                inQuote = false;
-            else if (quote == u'"' && c == u'\\')
-                ++i;
-            continue;
-        }
-        if (c == u'"' || c == u'\'') {
-            inQuote = true;
-            quote = c;
-            continue;
-        }
-        if (c == u'#' && (i == 0 || text.at(i - 1).isSpace()))
-            return trimmed(QStringView(text).first(i));
-    }
-    return text;
-}
-
 class BlockReader
 {
 public:
@@ -456,7 +432,7 @@ private:
             if (!key)
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
             ++m_cursor;
-            const QString rest = stripComment(QStringView(text).sliced(key->valueStart).toString());
+            const QString rest = OpenAPIFeature::YAMLText::stripComment(QStringView(text).sliced(key->valueStart)).toString();
             QelJSON value;
             if (isBlockScalarHeader(rest)) {
                 value = blockScalar(rest, row, indent);
@@ -480,7 +456,7 @@ private:
                 break;
             const int row = line->row;
             const qsizetype restStart = line->start + 1 + leadingBlanks(QStringView(line->text).sliced(1));
-            const QString rest = stripComment(trimmed(QStringView(line->text).sliced(1)));
+            const QString rest = OpenAPIFeature::YAMLText::stripComment(trimmed(QStringView(line->text).sliced(1))).toString();
             // The column of what follows the dash: two for "- a", four for "-   a".
             int column = 1;
             while (column < line->text.size() && line->text[column] == u' ')

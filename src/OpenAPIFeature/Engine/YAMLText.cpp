@@ -3,6 +3,7 @@
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace OpenAPIFeature::YAMLText {
 
@@ -78,12 +79,70 @@ QStringView trimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+namespace {
+
+// Past the closing quote of the quoted scalar that opens at `open`; the text's end when
+// the line leaves it open.
+qsizetype quotedScalarEnd(QStringView text, qsizetype open)
+{
+    const QChar quote = text[open];
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        if (quote == u'"' && text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == quote) {
+            if (quote == u'\'' && i + 1 < text.size() && text[i + 1] == u'\'')
+                ++i; // '' stands for one quote
+            else
+                return i + 1;
+        }
+    }
+    return text.size();
+}
+
+bool endsOrSpaceFollows(QStringView text, qsizetype i)
+{
+    return i + 1 == text.size() || text[i + 1].isSpace();
+}
+
+} // namespace
+
 QStringView stripComment(QStringView text)
 {
-    QuoteTracker quotes;
+    qsizetype flowDepth = 0;
+    // A quote opens a quoted scalar only where a scalar starts: at the beginning, after a
+    // key's colon, a sequence dash, an anchor or tag, or a flow bracket or comma. Inside a
+    // plain scalar it is an ordinary character.
+    bool atScalarStart = true;
+    bool afterQuoted = false; // a flow collection's "a":b needs no space after the colon
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (quotes.isOutside(text[i]) && text[i] == u'#' && (i == 0 || text[i - 1].isSpace()))
+        const QChar c = text[i];
+        if (c == u'#' && (i == 0 || text[i - 1].isSpace()))
             return trimmed(text.first(i));
+        if (c.isSpace())
+            continue;
+        const bool quotedBefore = std::exchange(afterQuoted, false);
+        if (atScalarStart && (c == u'"' || c == u'\'')) {
+            i = quotedScalarEnd(text, i) - 1;
+            atScalarStart = false;
+            afterQuoted = true;
+        } else if (atScalarStart && (c == u'&' || c == u'!')) {
+            while (i + 1 < text.size() && !text[i + 1].isSpace())
+                ++i;
+        } else if (atScalarStart && (c == u'-' || c == u'?') && endsOrSpaceFollows(text, i)) {
+            // a nested sequence item or complex key: a scalar may still start after it
+        } else if ((c == u'[' || c == u'{') && (atScalarStart || flowDepth > 0)) {
+            ++flowDepth;
+            atScalarStart = true;
+        } else if ((c == u']' || c == u'}') && flowDepth > 0) {
+            --flowDepth;
+            atScalarStart = false;
+        } else if (c == u',' && flowDepth > 0) {
+            atScalarStart = true;
+        } else if (c == u':' && (endsOrSpaceFollows(text, i) || (flowDepth > 0 && quotedBefore))) {
+            atScalarStart = true;
+        } else {
+            atScalarStart = false;
+        }
     }
     return text;
 }

@@ -17,8 +17,9 @@ std::vector<QStringView> splitYAMLLines(QStringView text);
 // Without spaces, tabs and other Unicode space separators at both ends.
 QStringView trimmed(QStringView text);
 
-// The text before the first "#" that stands outside quotes and starts the text or
-// follows whitespace, trimmed; the text unchanged when there is none.
+// The text before the comment, trimmed: the first "#" that starts the text or follows
+// whitespace and stands outside quoted scalars. A quote opens one only where a scalar
+// starts; "it's # c" is the plain scalar "it's". The text unchanged when there is none.
 QStringView stripComment(QStringView text);
 
 struct KeySplit

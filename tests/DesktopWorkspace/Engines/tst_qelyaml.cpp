@@ -58,6 +58,8 @@ class TestQelYAML : public QObject
 private Q_SLOTS:
     void blocks_data();
     void blocks();
+    void commentsAsPyYAML_data();
+    void commentsAsPyYAML();
     void inlineValues_data();
     void inlineValues();
     void anchors_data();
@@ -122,6 +124,34 @@ void TestQelYAML::blocks_data()
 }
 
 void TestQelYAML::blocks()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, result);
+    QCOMPARE(read(yaml), result);
+}
+
+// A quote opens a quoted scalar only where the scalar starts; inside a plain scalar
+// " #" still starts a comment. Expected values are PyYAML 6's yaml.safe_load.
+void TestQelYAML::commentsAsPyYAML_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("apostrophe in plain value, comment") << "note: it's fine # c" << R"({"note":"it's fine"})";
+    QTest::addRow("apostrophe in plain value") << "note: it's fine" << R"({"note":"it's fine"})";
+    QTest::addRow("double quote in plain value, comment") << "a: 5\" screen # c" << R"({"a":"5\" screen"})";
+    QTest::addRow("hash without space before it") << "a: x#y" << R"({"a":"x#y"})";
+    QTest::addRow("apostrophe in plain key") << "it's: x # c" << R"({"it's":"x"})";
+    QTest::addRow("apostrophe in sequence item") << "- it's # c" << R"(["it's"])";
+    QTest::addRow("apostrophe in flow sequence") << "a: [it's, b] # c" << R"({"a":["it's","b"]})";
+    QTest::addRow("apostrophe in flow mapping") << "a: {k: it's} # c" << R"({"a":{"k":"it's"}})";
+    QTest::addRow("quoted hash in flow mapping") << "a: {\"k\":\"v # w\"} # c" << R"({"a":{"k":"v # w"}})";
+    QTest::addRow("single-quoted value, comment") << "a: 'x # y' # c" << R"({"a":"x # y"})";
+    QTest::addRow("doubled quote in single-quoted") << "a: 'it''s # x' # c" << R"({"a":"it's # x"})";
+    QTest::addRow("escaped quote in double-quoted") << "a: \"x\\\" # y\" # c" << R"({"a":"x\" # y"})";
+    QTest::addRow("anchor before plain value") << "a: &n it's # c\nb: *n" << R"({"a":"it's","b":"it's"})";
+}
+
+void TestQelYAML::commentsAsPyYAML()
 {
     QFETCH(QString, yaml);
     QFETCH(QString, result);

@@ -73,7 +73,8 @@ private Q_SLOTS:
         QTest::addRow("comment after value") << "key: value # note" << R"({"key":"value"})";
         QTest::addRow("hash in quotes") << "key: 'a # b'" << R"({"key":"a # b"})";
         QTest::addRow("hash inside word") << "key: a#b" << R"({"key":"a#b"})";
-        QTest::addRow("apostrophe hides comment") << "note: it's fine # c" << "{\"note\":\"it's fine # c\"}";
+        // PyYAML: a quote inside a plain scalar opens nothing, " #" still starts the comment.
+        QTest::addRow("apostrophe in plain value, comment") << "note: it's fine # c" << "{\"note\":\"it's fine\"}";
         QTest::addRow("leading zeros") << "n: 007" << R"({"n":7})";
         QTest::addRow("exponent without stop") << "v: 1e3" << R"({"v":"1e3"})";
         QTest::addRow("capital False") << "f: False" << R"({"f":"False"})";
