@@ -110,10 +110,18 @@ QString QelQueryField::text() const { return m_edit->text(); }
 
 void QelQueryField::setText(const QString &text)
 {
+    if (text.size() > textLimit) {
+        // Compared with what the field keeps of it, so that the same long text set again is
+        // not laid out again.
+        if (m_edit->text() != QStringView(text).first(textLimit))
+            m_edit->setText(text);
+        setCut(Cut::set, text.size());
+        return;
+    }
     if (m_edit->text() == text)
         return;
     m_edit->setText(text);
-    setCut(text.size() > textLimit ? Cut::set : Cut::none, text.size() > textLimit ? text.size() : 0);
+    setCut(Cut::none, 0);
 }
 
 QString QelQueryField::cutNote() const
