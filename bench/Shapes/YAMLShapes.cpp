@@ -1,0 +1,10 @@
+#include "QelShapes.h"
+
+namespace QuillboxShapes {
+
+QList<Shape> yamlShapes()
+{
+    return {};
+}
+
+} // namespace QuillboxShapes
