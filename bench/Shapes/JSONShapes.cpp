@@ -1,10 +1,219 @@
 #include "QelShapes.h"
 
+#include <QRandomGenerator>
+
+#include <cstdio>
+
 namespace QuillboxShapes {
+
+namespace {
+
+// What a JSON shape varies: where its bulk sits (the containers around the long run of
+// small values) and what those values hold.
+struct JSONLayout
+{
+    QByteArray before; // the text that opens the containers around the bulk
+    QByteArray after;  // the text that closes them
+    bool keyed = false; // the bulk is an object's members rather than an array's elements
+    enum class Element { record, lockEntry, numbers, plainString, escapedRecord, nested } element = Element::record;
+};
+
+const char *const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+
+void appendRecord(QByteArray &out, QRandomGenerator &random, int i)
+{
+    char buffer[400];
+    const int n = std::snprintf(buffer, sizeof buffer,
+                                R"({"id":%d,"name":"%s %s","email":"user%d@example.com","active":%s,"score":%.2f,)"
+                                R"("tags":["%s","%s"],"address":{"city":"%s","zip":"%05u"},"note":null})",
+                                i, words[random.bounded(8)], words[random.bounded(8)], i,
+                                random.bounded(2) ? "true" : "false", random.bounded(1000000) / 100.0,
+                                words[random.bounded(8)], words[random.bounded(8)], words[random.bounded(8)],
+                                random.bounded(100000u));
+    out.append(buffer, n);
+}
+
+// A package-lock entry: version, where it came from, a checksum and a few requirements.
+void appendLockEntry(QByteArray &out, QRandomGenerator &random, int i)
+{
+    char buffer[600];
+    const unsigned major = random.bounded(20u), minor = random.bounded(40u), patch = random.bounded(100u);
+    int n = std::snprintf(buffer, sizeof buffer,
+                          R"({"version":"%u.%u.%u","resolved":"https://registry.example.org/pkg-%d/-/pkg-%d-%u.%u.%u.tgz",)"
+                          R"("integrity":"sha512-%08x%08x%08x%08x%08x%08x","dev":%s)",
+                          major, minor, patch, i, i, major, minor, patch, random.generate(), random.generate(),
+                          random.generate(), random.generate(), random.generate(), random.generate(),
+                          random.bounded(4) ? "false" : "true");
+    out.append(buffer, n);
+    if (random.bounded(2)) {
+        out.append(R"(,"dependencies":{)");
+        const int count = 1 + int(random.bounded(3u));
+        for (int d = 0; d < count; ++d) {
+            n = std::snprintf(buffer, sizeof buffer, R"(%s"pkg-%u":"^%u.%u.0")", d ? "," : "", random.bounded(100000u),
+                              random.bounded(20u), random.bounded(40u));
+            out.append(buffer, n);
+        }
+        out.append("}");
+    }
+    out.append("}");
+}
+
+void appendNumbers(QByteArray &out, QRandomGenerator &random)
+{
+    char buffer[200];
+    const int n = std::snprintf(buffer, sizeof buffer, "[%.6f,%.6f,%u,%d,%.3e,%u]", random.bounded(360.0) - 180.0,
+                                random.bounded(180.0) - 90.0, random.bounded(100000u), -int(random.bounded(1000u)),
+                                random.bounded(1e9), random.bounded(2u));
+    out.append(buffer, n);
+}
+
+void appendPlainString(QByteArray &out, QRandomGenerator &random)
+{
+    out.append('"');
+    const int count = 3 + int(random.bounded(6u));
+    for (int w = 0; w < count; ++w) {
+        if (w)
+            out.append(' ');
+        out.append(words[random.bounded(8)]);
+    }
+    out.append('"');
+}
+
+// Text that needs escapes or is not ASCII: quotes, backslashes, control characters,
+// \u escapes of accented letters and of an emoji's surrogate pair, and raw UTF-8.
+void appendEscapedText(QByteArray &out, QRandomGenerator &random, int pieces)
+{
+    static const char *const parts[] = {R"(said \"hi\")", R"(C:\\path\\to)", R"(line\nbreak)", R"(tab\there)",
+                                        R"(caf\u00e9)", R"(\ud83d\ude00)", "na\xC3\xAFve", "\xE6\x9D\xB1\xE4\xBA\xAC",
+                                        "plain words", R"(\/slash)"};
+    for (int p = 0; p < pieces; ++p) {
+        if (p)
+            out.append(' ');
+        out.append(parts[random.bounded(10)]);
+    }
+}
+
+void appendEscapedRecord(QByteArray &out, QRandomGenerator &random, int i)
+{
+    out.append(R"({"id":)").append(QByteArray::number(i)).append(R"(,"title":")");
+    appendEscapedText(out, random, 3);
+    out.append(R"(","body":")");
+    appendEscapedText(out, random, 8);
+    out.append(R"("})");
+}
+
+// A small value nested twenty levels deep, objects and arrays in turn.
+void appendNested(QByteArray &out, QRandomGenerator &random, int i)
+{
+    constexpr int levels = 20;
+    for (int level = 0; level < levels; ++level)
+        out.append(level % 2 ? "[" : R"({"n":)");
+    out.append(QByteArray::number(i)).append(',');
+    appendPlainString(out, random);
+    for (int level = levels - 1; level >= 0; --level)
+        out.append(level % 2 ? "]" : "}");
+}
+
+QByteArray generate(const JSONLayout &layout, qsizetype bytes, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out;
+    out.reserve(bytes + 4096);
+    out.append(layout.before);
+    const qsizetype bulkEnd = bytes - layout.after.size();
+    for (int i = 0; i == 0 || out.size() < bulkEnd; ++i) {
+        if (i)
+            out.append(',');
+        if (layout.keyed) {
+            out.append(layout.element == JSONLayout::Element::lockEntry ? "\"node_modules/pkg-" : "\"key-");
+            out.append(QByteArray::number(i)).append("\":");
+        }
+        switch (layout.element) {
+        case JSONLayout::Element::record:
+            appendRecord(out, random, i);
+            break;
+        case JSONLayout::Element::lockEntry:
+            appendLockEntry(out, random, i);
+            break;
+        case JSONLayout::Element::numbers:
+            appendNumbers(out, random);
+            break;
+        case JSONLayout::Element::plainString:
+            appendPlainString(out, random);
+            break;
+        case JSONLayout::Element::escapedRecord:
+            appendEscapedRecord(out, random, i);
+            break;
+        case JSONLayout::Element::nested:
+            appendNested(out, random, i);
+            break;
+        }
+    }
+    out.append(layout.after);
+    return out;
+}
+
+// One string value holding nearly all the text, escapes and UTF-8 among plain words.
+QByteArray hugeString(qsizetype bytes, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out = R"({"name":"blob.txt","encoding":"utf-8","content":")";
+    const QByteArray after = R"(","size":0})";
+    out.reserve(bytes + 4096);
+    while (out.size() < bytes - after.size()) {
+        for (int w = 0; w < 12; ++w)
+            out.append(words[random.bounded(8)]).append(' ');
+        appendEscapedText(out, random, 1);
+        out.append(' ');
+    }
+    out.append(after);
+    return out;
+}
+
+// The containers around a bulk `depth` levels down: objects with one key each.
+JSONLayout deepLayout(int depth)
+{
+    JSONLayout layout;
+    for (int level = 0; level < depth; ++level)
+        layout.before.append(R"({"level":)");
+    layout.before.append('[');
+    layout.after.append(']');
+    for (int level = 0; level < depth; ++level)
+        layout.after.append('}');
+    layout.element = JSONLayout::Element::nested;
+    return layout;
+}
+
+Shape jsonShape(const char *name, const char *description, JSONLayout layout)
+{
+    return Shape{QStringLiteral("json"), QString::fromLatin1(name), QString::fromLatin1(description),
+                 [layout](qsizetype bytes, quint32 seed) { return generate(layout, bytes, seed); }};
+}
+
+} // namespace
 
 QList<Shape> jsonShapes()
 {
-    return {};
+    using Element = JSONLayout::Element;
+    return {
+        jsonShape("top-level-array", "an array of small records (an API dump)", {"[", "]", false, Element::record}),
+        jsonShape("array-in-objects", "records in an array two objects down (a paged API envelope)",
+                  {R"({"meta":{"status":"ok","count":0},"result":{"page":1,"items":[)", "]}}", false,
+                   Element::record}),
+        jsonShape("object-of-objects", "one object of many small records under their ids (a package index)",
+                  {"{", "}", true, Element::record}),
+        jsonShape("lockfile", "an object of many small objects inside the root object (a package lockfile)",
+                  {R"({"name":"app","version":"1.0.0","lockfileVersion":3,"requires":true,"packages":{)", "}}", true,
+                   Element::lockEntry}),
+        jsonShape("numbers", "an array of short arrays of numbers (coordinates, measurements)",
+                  {R"({"type":"series","points":[)", "]}", false, Element::numbers}),
+        jsonShape("strings", "an array of plain ASCII strings", {"[", "]", false, Element::plainString}),
+        jsonShape("escapes", "records whose strings hold escapes, surrogate pairs and UTF-8",
+                  {"[", "]", false, Element::escapedRecord}),
+        Shape{QStringLiteral("json"), QStringLiteral("huge-string"),
+              QStringLiteral("one string holding nearly the whole text (an embedded file)"), hugeString},
+        jsonShape("deep-nesting", "values nested 20 deep in an array 100 objects down", deepLayout(100)),
+    };
 }
 
 } // namespace QuillboxShapes

@@ -1,5 +1,6 @@
 #include "HostPlatform/JsonSerialization.h"
 
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QHash>
@@ -522,7 +523,7 @@ private:
     bool enter(int depth)
     {
         if (depth > JsonSerialization::maximumDepth)
-            return fail(Code::tooDeep, QStringLiteral("Too many nested arrays or dictionaries"), m_p);
+            return fail(Code::tooDeep, nestingRefusal(JsonSerialization::maximumDepth), m_p);
         return true;
     }
 
@@ -1212,7 +1213,7 @@ private:
     bool enter(int depth)
     {
         if (depth > JsonSerialization::maximumDepth) {
-            error = QStringLiteral("Too many nested arrays or dictionaries");
+            error = nestingRefusal(JsonSerialization::maximumDepth);
             return false;
         }
         return true;

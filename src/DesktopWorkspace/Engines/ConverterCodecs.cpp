@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -722,7 +723,7 @@ std::expected<QelJSON, QString> parseQueryString(QStringView text)
         const QString value = equals < 0 ? QString() : decodedQueryText(piece.sliced(equals + 1));
         const QStringList path = queryKeyPath(name);
         if (path.size() - 1 > kDeepestQueryName)
-            return std::unexpected(QStringLiteral("Query string nests too deeply."));
+            return std::unexpected(QStringLiteral("Query string: ") + HostPlatform::nestingRefusal(int(kDeepestQueryName)) + u'.');
         tree.insert(path, value);
     }
     return tree.json();

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QHash>
@@ -876,13 +877,13 @@ QelJSON::Object QelJSON::orderMembers(Object members)
 
 namespace {
 
+constexpr int maximumDepth = 256;
+
 const QString &nestingMessage()
 {
-    static const QString message = QStringLiteral("Nesting is deeper than 256 levels");
+    static const QString message = HostPlatform::nestingRefusal(maximumDepth);
     return message;
 }
-
-constexpr int maximumDepth = 256;
 
 // Byte classes for the string scanner: 1 marks the bytes that end a plain run.
 constexpr auto stringStops = [] {
@@ -957,6 +958,66 @@ public:
         } catch (ParseFailure &) {
             return Run{nullptr, false, true};
         }
+    }
+
+    // The members of an object read from `start`, the opening quote of one's key, by
+    // readMembers: in their order, a key met twice among them kept once as readObject keeps
+    // it; `keys` holds the canonical form of every key.
+    struct MemberRun
+    {
+        Run run;
+        std::vector<QelJSON::Member> members;
+        QHash<QString, size_t> keys;
+        bool anyDigitKey = false;
+    };
+
+    // What readElements does for an array, for the members of an object: reads members
+    // until the next would start at or after `limit`, or the object closes.
+    MemberRun readMembers(const unsigned char *start, const unsigned char *limit, int depth)
+    {
+        m_p = start;
+        m_depth = depth;
+        MemberRun result;
+        quint64 seen = 0;
+        try {
+            for (;;) {
+                if (m_p >= m_end || *m_p != '"')
+                    return MemberRun{{nullptr, false, true}, {}, {}, false};
+                KeyInfo key = readKey();
+                result.anyDigitKey |= !key.key.isEmpty() && key.key.at(0).isDigit();
+                skipWhitespace();
+                if (m_p >= m_end || *m_p != ':')
+                    return MemberRun{{nullptr, false, true}, {}, {}, false};
+                ++m_p;
+                skipWhitespace();
+                QelJSON value = readValue();
+                insertMember(0, result.keys, seen, std::move(key), std::move(value));
+                skipWhitespace();
+                if (m_p < m_end && *m_p == '}') {
+                    result.run = Run{++m_p, true, false};
+                    break;
+                }
+                if (m_p >= m_end || *m_p != ',')
+                    return MemberRun{{nullptr, false, true}, {}, {}, false};
+                ++m_p;
+                skipWhitespace();
+                if (m_p >= limit) {
+                    result.run = Run{m_p, false, false};
+                    break;
+                }
+            }
+        } catch (ParseFailure &) {
+            return MemberRun{{nullptr, false, true}, {}, {}, false};
+        }
+        // Few members leave the keys unindexed (see insertMember).
+        if (result.keys.isEmpty()) {
+            for (size_t i = 0; i < m_members.size(); ++i)
+                result.keys.insert(canonicalKey(m_members[i].key), i);
+        }
+        result.members = std::move(m_members);
+        m_members.clear();
+        m_memberAscii.clear();
+        return result;
     }
 
     // The array whose text runs from `at` to `after` is `value`, read beforehand: the
@@ -1833,32 +1894,34 @@ namespace {
 
 using HostPlatform::runPieces;
 
-// The longest array of a large document (the document itself, or the array of
-// `{"data": […]}`, of a GeoJSON collection) is read in pieces on several threads. Each
-// piece starts at a guessed element start (the first element after a comma near an even
-// split); a guess counts only when the piece before it, read from a proven start, ends
-// exactly there, so the result is the one a single reader gives. A wrong guess is read
-// again in sequence from where the piece before it ended. The document around the array
-// is then read in sequence, taking the array as read. Malformed text gives nothing here
-// and is read again by the single reader, which words the error.
+// The bulk of a large document (the document itself when it is an array, the array of
+// `{"data": […]}` or of a GeoJSON collection, the object of a lockfile's packages) is read
+// in pieces on several threads. Each piece starts at a guessed element or member start (the
+// first after a comma near an even split); a guess counts only when the piece before it,
+// read from a proven start, ends exactly there, so the result is the one a single reader
+// gives. A wrong guess is read again in sequence from where the piece before it ended. The
+// document around the bulk is then read in sequence, taking the bulk as read. Malformed
+// text gives nothing here and is read again by the single reader, which words the error.
 constexpr qsizetype piecewiseThreshold = qsizetype(8) << 20;
-constexpr qsizetype minimumPieceSize = qsizetype(4) << 20;
+constexpr qsizetype minimumPieceSize = qsizetype(1) << 20;
 
 bool isJSONWhitespace(unsigned char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-struct ArraySpan
+struct ContainerSpan
 {
-    const unsigned char *begin = nullptr; // the '['
-    const unsigned char *end = nullptr;   // past the ']'
+    const unsigned char *begin = nullptr; // the '[' or '{'
+    const unsigned char *end = nullptr;   // past the ']' or '}'
     int depth = 0;                        // containers around it
 };
 
-// The longest array of the text, found by brackets and quotes alone; none for text
-// whose brackets do not pair (which the reader then refuses).
-std::optional<ArraySpan> longestArray(const unsigned char *begin, const unsigned char *end)
+// The container that holds the bulk of the text, found by brackets and quotes alone: the
+// deepest one holding more than half of it, whose elements or members are then smaller
+// than half each (containers that large nest in one another, so the deepest is the one).
+// None for text whose brackets do not pair (which the reader then refuses).
+std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
 {
     const unsigned char *first = begin;
     while (first < end && isJSONWhitespace(*first))
@@ -1868,8 +1931,9 @@ std::optional<ArraySpan> longestArray(const unsigned char *begin, const unsigned
         --last;
     // The common case needs no scan: the document is the array.
     if (first < last && *first == '[' && last[-1] == ']')
-        return ArraySpan{first, last, 0};
-    std::optional<ArraySpan> longest;
+        return ContainerSpan{first, last, 0};
+    const qsizetype half = (last - first) / 2;
+    std::optional<ContainerSpan> bulk;
     std::vector<const unsigned char *> open; // the opening bracket of each container
     for (const unsigned char *p = first; p < last; ++p) {
         switch (*p) {
@@ -1891,8 +1955,8 @@ std::optional<ArraySpan> longestArray(const unsigned char *begin, const unsigned
                 return std::nullopt;
             const unsigned char *start = open.back();
             open.pop_back();
-            if (*p == ']' && (!longest || p + 1 - start > longest->end - longest->begin))
-                longest = ArraySpan{start, p + 1, int(open.size())};
+            if (p + 1 - start > half && (!bulk || int(open.size()) > bulk->depth))
+                bulk = ContainerSpan{start, p + 1, int(open.size())};
             break;
         }
         default:
@@ -1901,45 +1965,39 @@ std::optional<ArraySpan> longestArray(const unsigned char *begin, const unsigned
     }
     if (!open.empty())
         return std::nullopt;
-    return longest;
+    return bulk;
 }
 
-std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ArraySpan &span)
+// Where the pieces of a container's elements or members start: the first, then a guess
+// near every even split of the rest. Elements of one container tend to look alike: after
+// a value that is an object or array, guess at a comma between its closing bracket and
+// the opening of the next (`next`: the next element's bracket, or a key's quote).
+std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
+                                                 unsigned char valueOpen, unsigned char next)
 {
-    const auto *const end = span.end;
+    const unsigned char *const end = span.end;
     const auto skipWhitespace = [end](const unsigned char *p) {
         while (p < end && isJSONWhitespace(*p))
             ++p;
         return p;
     };
-    const unsigned char *const first = skipWhitespace(span.begin + 1);
-    if (first == end || *first == ']' || span.depth + 1 > maximumDepth)
-        return std::nullopt;
-    const qsizetype size = end - span.begin;
-    const qsizetype pieces = HostPlatform::pieceCount(size, minimumPieceSize);
-    if (pieces < 2)
-        return std::nullopt;
-
-    // Elements of one array tend to look alike: after an object or array, guess at a
-    // comma between its closing bracket and the next opening one.
-    const unsigned char open = *first;
-    const unsigned char close = open == '{' ? '}' : open == '[' ? ']' : 0;
+    const unsigned char close = valueOpen == '{' ? '}' : valueOpen == '[' ? ']' : 0;
     const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
         while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
             const unsigned char *after = skipWhitespace(q + 1);
             if (after >= end)
                 return nullptr;
-            if (!close)
-                return after;
             const unsigned char *before = q;
             while (before > span.begin && isJSONWhitespace(before[-1]))
                 --before;
-            if (*after == open && before > span.begin && before[-1] == close)
+            if ((!next || *after == next) && (!close || (before > span.begin && before[-1] == close)))
                 return after;
             q = after;
         }
         return nullptr;
     };
+    const qsizetype size = end - span.begin;
+    const qsizetype pieces = HostPlatform::pieceCount(size, minimumPieceSize);
     std::vector<const unsigned char *> starts{first};
     for (qsizetype k = 1; k < pieces; ++k) {
         const unsigned char *q = span.begin + size / pieces * k;
@@ -1950,6 +2008,27 @@ std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ArraySpan &
             break;
         starts.push_back(q);
     }
+    return starts;
+}
+
+const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end && isJSONWhitespace(*p))
+        ++p;
+    return p;
+}
+
+std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
+{
+    const auto *const end = span.end;
+    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
+    if (first == end || *first == ']')
+        return std::nullopt;
+    const unsigned char open = *first;
+    const bool bracketed = open == '{' || open == '[';
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, open, bracketed ? open : 0);
+    if (starts.size() < 2)
+        return std::nullopt;
     const int depth = span.depth + 1;
     const size_t n = starts.size();
     std::vector<std::vector<QelJSON>> parts(n);
@@ -1981,18 +2060,94 @@ std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ArraySpan &
     return QelJSON::movingArray(items);
 }
 
+// The same for an object of many members (a lockfile's packages, an index by id). A key
+// that a piece repeats from an earlier one leaves the object to the single reader, which
+// keeps the first place and the last value.
+std::optional<QelJSON> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
+{
+    const auto *const end = span.end;
+    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
+    if (first == end || *first != '"')
+        return std::nullopt;
+    // The first member's value, past its key and colon.
+    const unsigned char *value = first + 1;
+    for (; value < end && *value != '"'; ++value) {
+        if (*value == '\\')
+            ++value;
+    }
+    value = skipJSONWhitespace(value + 1, end);
+    if (value >= end || *value != ':')
+        return std::nullopt;
+    value = skipJSONWhitespace(value + 1, end);
+    if (value >= end)
+        return std::nullopt;
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, '"');
+    if (starts.size() < 2)
+        return std::nullopt;
+    const int depth = span.depth + 1;
+    const size_t n = starts.size();
+    std::vector<Parser::MemberRun> runs(n);
+    const auto read = [&](const unsigned char *from, size_t i) {
+        auto parser = std::make_unique<Parser>(bytes, QStringView());
+        return parser->readMembers(from, i + 1 < n ? starts[i + 1] : end, depth);
+    };
+    runPieces(qsizetype(n), [&](qsizetype k) { runs[size_t(k)] = read(starts[size_t(k)], size_t(k)); });
+
+    // The runs that read the object, in order.
+    std::vector<Parser::MemberRun *> parts{&runs[0]};
+    Parser::Run run = runs[0].run;
+    size_t next = 1;
+    while (!run.failed && !run.closed) {
+        if (next < n && run.next == starts[next] && !runs[next].run.failed) {
+            parts.push_back(&runs[next]);
+        } else {
+            // The guess was no member start: read that piece again in sequence.
+            runs[next] = read(run.next, next);
+            parts.push_back(&runs[next]);
+        }
+        run = runs[next++].run;
+    }
+    if (run.failed || run.next != end)
+        return std::nullopt;
+    std::atomic_bool repeated = false;
+    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        const QHash<QString, size_t> &keys = parts[size_t(k)]->keys;
+        for (auto key = keys.keyBegin(); key != keys.keyEnd() && !repeated.load(std::memory_order_relaxed); ++key) {
+            for (qsizetype j = 0; j < k; ++j) {
+                if (parts[size_t(j)]->keys.contains(*key))
+                    repeated = true;
+            }
+        }
+    });
+    if (repeated)
+        return std::nullopt;
+    size_t count = 0;
+    bool anyDigitKey = false;
+    for (const Parser::MemberRun *part : parts) {
+        count += part->members.size();
+        anyDigitKey |= part->anyDigitKey;
+    }
+    std::vector<QelJSON::Member> members = std::move(parts[0]->members);
+    members.reserve(count);
+    for (size_t k = 1; k < parts.size(); ++k)
+        std::move(parts[k]->members.begin(), parts[k]->members.end(), std::back_inserter(members));
+    if (anyDigitKey)
+        QelJSON::orderMembersInPlace(members);
+    return QelJSON::movingObject(members);
+}
+
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::optional<ArraySpan> span = longestArray(begin, begin + bytes.size());
-    if (!span)
+    const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
+    if (!span || span->depth + 1 > maximumDepth)
         return std::nullopt;
-    std::optional<QelJSON> array = readArrayInPieces(bytes, *span);
-    if (!array)
+    std::optional<QelJSON> bulk = *span->begin == '[' ? readArrayInPieces(bytes, *span) : readObjectInPieces(bytes, *span);
+    if (!bulk)
         return std::nullopt;
     try {
         auto parser = std::make_unique<Parser>(bytes, QStringView());
-        parser->splice(span->begin, span->end, std::move(*array));
+        parser->splice(span->begin, span->end, std::move(*bulk));
         return parser->parseDocument();
     } catch (ParseFailure &) {
         return std::nullopt;
@@ -2606,7 +2761,7 @@ public:
             }
             m_sink.put(Char('['));
             open();
-            if (!m_inPieces || !writeItemsInPieces(items)) {
+            if (!m_inPieces || !writeInPieces(items)) {
                 bool first = true;
                 for (const QelJSON &item : items) {
                     if (!first)
@@ -2629,15 +2784,17 @@ public:
             }
             m_sink.put(Char('{'));
             open();
-            bool first = true;
-            for (const QelJSON::Member &member : members) {
-                if (!first)
-                    m_sink.put(Char(','));
-                first = false;
-                m_sink.checkpoint();
-                newline();
-                putKey(member.key);
-                write(member.value);
+            if (!m_inPieces || !writeInPieces(members)) {
+                bool first = true;
+                for (const QelJSON::Member &member : members) {
+                    if (!first)
+                        m_sink.put(Char(','));
+                    first = false;
+                    m_sink.checkpoint();
+                    newline();
+                    putKey(member.key);
+                    write(member.value);
+                }
             }
             close();
             m_sink.put(Char('}'));
@@ -2660,11 +2817,27 @@ public:
         }
     }
 
+    // The same for the members of one piece of an object.
+    void writeItems(std::span<const QelJSON::Member> members, bool afterOthers)
+    {
+        bool first = !afterOthers;
+        for (const QelJSON::Member &member : members) {
+            if (!first)
+                m_sink.put(Char(','));
+            first = false;
+            newline();
+            putKey(member.key);
+            write(member.value);
+        }
+    }
+
 private:
-    // The elements of a long array, as writeItems writes them, on several threads: into
-    // a region measured beforehand, or for a device in rounds of batches written side by
-    // side. False, having written nothing, for an array too short to be worth it.
-    bool writeItemsInPieces(std::span<const QelJSON> items)
+    // The elements of a long array or the members of a large object, as writeItems writes
+    // them, on several threads: into a region measured beforehand, or for a device in
+    // rounds of batches written side by side. False, having written nothing, for a
+    // container too small to be worth it.
+    template <typename Element>
+    bool writeInPieces(std::span<const Element> items)
     {
         constexpr qsizetype itemsPerPiece = 16384;
         constexpr qsizetype itemsPerBatch = 2048;

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Regex.h"
 #include "OpenAPIFeature/Engine/YAMLParser.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
@@ -194,7 +195,7 @@ private:
     QelJSON readCollection(QChar close)
     {
         if (++m_depth > maximumFlowDepth)
-            fail(QStringLiteral("Nesting is deeper than 256 levels"));
+            fail(HostPlatform::nestingRefusal(maximumFlowDepth));
         ++m_position;
         const bool sequence = close == u']';
         const QString closeText(close);
@@ -278,7 +279,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         {
             if (++inlineDepth > 2 * maximumFlowDepth) {
                 --inlineDepth;
-                fail(QStringLiteral("Nesting is deeper than 256 levels"));
+                fail(HostPlatform::nestingRefusal(maximumFlowDepth));
             }
         }
         ~DepthGuard() { --inlineDepth; }
@@ -406,7 +407,7 @@ private:
     QelJSON readBlock(int indent)
     {
         if (++m_depth > maximumBlockDepth)
-            fail(QStringLiteral("Nesting is deeper than 64 levels"));
+            fail(HostPlatform::nestingRefusal(maximumBlockDepth));
         const Line *line = current();
         QelJSON value = (line && isDashItem(line->text)) ? readSequence(indent) : readMapping(indent);
         --m_depth;

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/InputRepair/QelJSONRepair.h"
 
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Text.h"
 
 #include <vector>
@@ -423,7 +424,7 @@ private:
     void value(int depth)
     {
         if (depth > maximumDepth)
-            unsupported();
+            throw Failure{Failure::Case::unsupported, HostPlatform::nestingRefusal(maximumDepth)};
         const Token &token = take();
         switch (token.kind) {
         case Token::Kind::string:
@@ -558,6 +559,8 @@ QString Failure::errorDescription() const
             return QStringLiteral("The AI did not return a fix for this input. No values were changed.");
         return u"The AI did not return a fix: "_qs + detail + u" No values were changed."_qs;
     case Case::unsupported:
+        if (!detail.isEmpty())
+            return u"This input needs a manual correction ("_qs + detail + u"). No values were changed."_qs;
         return QStringLiteral("This input needs a manual correction. No values were changed.");
     case Case::tooLarge:
         return QStringLiteral("Automatic syntax repair supports inputs up to 1 MB.");

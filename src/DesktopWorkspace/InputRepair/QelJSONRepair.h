@@ -25,7 +25,7 @@ struct Failure
     enum class Case { noFix, unsupported, tooLarge, stillInvalid, removedContent };
 
     Case kind = Case::unsupported;
-    QString detail; // what the model said, for noFix only
+    QString detail; // what the model said, for noFix; the limit an unsupported input passed
 
     static Failure noFix(QString detail = {}) { return {Case::noFix, std::move(detail)}; }
     static Failure of(Case kind) { return {kind, {}}; }

@@ -4,6 +4,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/NestingLimit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -381,7 +382,7 @@ QString OrderedJSONParser::stringFromPlainBytes(QByteArrayView bytes, bool key)
 std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseObject()
 {
     if (m_depth >= OrderedJSON::maximumDepth)
-        return failure(u"JSON nests too deeply.");
+        return std::unexpected(PasteError{HostPlatform::nestingRefusal(OrderedJSON::maximumDepth) + u'.'});
     ++m_position;
     skipWhitespace();
     if (!atEnd() && m_bytes[m_position] == '}') {
@@ -442,7 +443,7 @@ std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseObject()
 std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseArray()
 {
     if (m_depth >= OrderedJSON::maximumDepth)
-        return failure(u"JSON nests too deeply.");
+        return std::unexpected(PasteError{HostPlatform::nestingRefusal(OrderedJSON::maximumDepth) + u'.'});
     ++m_position;
     skipWhitespace();
     if (!atEnd() && m_bytes[m_position] == ']') {

@@ -474,7 +474,9 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     const QStringView next = firstCharacter(trimmedView(rest));
 
     QString cause;
-    if (last == u"," && (next == u"}" || next == u"]"))
+    if (error.code == HostPlatform::JsonError::Code::tooDeep)
+        cause = error.reason; // it names the limit
+    else if (last == u"," && (next == u"}" || next == u"]"))
         cause = u"Trailing comma"_s;
     else if (last == u":" && (next == u"}" || next == u"," || next == u"]"))
         cause = u"Missing value"_s;

@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Regex.h"
 
 #include <QXmlStreamReader>
@@ -86,7 +87,7 @@ std::expected<QString, PasteError> convert(const QString &text)
             break;
         case QXmlStreamReader::StartElement: {
             if (stack.size() >= maximumDepth)
-                return failure(u"XML nests too deeply."_s);
+                return failure(HostPlatform::nestingRefusal(maximumDepth) + u'.');
             auto node = std::make_shared<Node>();
             node->name = reader.qualifiedName().toString();
             const QXmlStreamAttributes attributes = reader.attributes();

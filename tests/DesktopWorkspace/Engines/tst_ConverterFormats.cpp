@@ -303,10 +303,10 @@ void tst_ConverterFormats::deepQueryNameFails()
     const QString deep = u"a"_s + QString(u"[]"_s).repeated(257) + u"=1"_s;
     const auto failed = ConverterCodecs::parseQueryString(deep);
     QVERIFY(!failed);
-    QCOMPARE(failed.error(), u"Query string nests too deeply."_s);
+    QCOMPARE(failed.error(), u"Query string: Nesting is deeper than 256 levels."_s);
     QVERIFY(ConverterCodecs::parseQueryString(u"a"_s + QString(u"[]"_s).repeated(256) + u"=1"_s));
     const ConverterResult result = ConverterFormat::convert(u'?' + deep, std::nullopt, ConverterFormat::json);
-    QCOMPARE(result.error, u"Read as Query string. Query string nests too deeply."_s);
+    QCOMPARE(result.error, u"Read as Query string. Query string: Nesting is deeper than 256 levels."_s);
 }
 
 void tst_ConverterFormats::php()

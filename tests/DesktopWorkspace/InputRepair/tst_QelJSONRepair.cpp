@@ -139,7 +139,7 @@ void tst_QelJSONRepair::fails_data()
     QTest::addRow("U+2028 in a string") << u"['a\u2028b']"_qs << manual << false;
     // A combining mark on the closing quote makes another character: the string never ends.
     QTest::addRow("quote with a combining mark") << u"[\"a\"\u0301]"_qs << manual << false;
-    QTest::addRow("a value at depth 128") << nested(128, u"1"_qs) << manual << false;
+    QTest::addRow("a value at depth 128") << nested(128, u"1"_qs) << u"This input needs a manual correction (Nesting is deeper than 127 levels). No values were changed."_qs << false;
 
     QTest::addRow("invalid escape in an otherwise repairable text")
         << uR"({a: "\x41", b: 1,})"_qs << parserMessage(uR"("\x41")"_qs) << true;

@@ -168,7 +168,7 @@ void tst_JSONTypes::conversionsParse()
     // Too deep a sample is refused by the parser, never walked.
     const auto deep = PasteConversion::swiftCodable(QString(300, u'[') + QString(300, u']'));
     QVERIFY(!deep);
-    QCOMPARE(deep.error().message, u"JSON nests too deeply."_s);
+    QCOMPARE(deep.error().message, u"Nesting is deeper than 256 levels."_s);
 }
 
 QTEST_APPLESS_MAIN(tst_JSONTypes)

@@ -153,7 +153,7 @@ void tst_OrderedJSON::nestingLimit()
     const auto value = OrderedJSON::parse(text);
     QCOMPARE(bool(value), accepted);
     if (!accepted)
-        QCOMPARE(value.error().message, u"JSON nests too deeply."_s);
+        QCOMPARE(value.error().message, u"Nesting is deeper than 256 levels."_s);
     else
         QCOMPARE(OrderedJSON::compactText(*value), text);
 }

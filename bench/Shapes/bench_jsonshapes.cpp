@@ -1,0 +1,222 @@
+// Every JSON shape of the generator at 10 and 30 MB, read from a file and written back to one
+// pretty-printed and minified by the JSON core, beside `jq .` and `jq -c .` on the same file in
+// the same run; and the paste analysis of every shape at 20 MB. Each row prints our time, the
+// peer's, their ratio and the peak memory the work adds per input byte (the input bytes, the
+// tree and the writer's buffers). A table of all rows follows the benchmark's own output.
+//
+//   bench_jsonshapes [--benchmark_filter=...]
+
+#include "QelShapes.h"
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
+// The peak resident size from here on starts at the current size.
+long resetPeakKiB()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKiB("VmRSS");
+}
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The shape's text of `bytes`, written once to a file of its own.
+QString inputFile(const QuillboxShapes::Shape &shape, qsizetype bytes)
+{
+    const QString path = workDir().filePath(shape.name + u'-' + QString::number(bytes) + QStringLiteral(".json"));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        const QByteArray text = shape.generate(bytes, 1);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            std::abort();
+    }
+    return path;
+}
+
+// Milliseconds of `jq <arguments> input > output`, or a negative number without jq.
+double jqMilliseconds(QStringList arguments, const QString &input, const QString &output)
+{
+    QProcess jq;
+    jq.setStandardOutputFile(output);
+    QElapsedTimer timer;
+    timer.start();
+    jq.start(QStringLiteral("jq"), arguments << input);
+    if (!jq.waitForFinished(600'000) || jq.exitStatus() != QProcess::NormalExit || jq.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Row
+{
+    double ours = 0;
+    double peer = -1;
+    double peakPerInput = 0;
+};
+// By "shape size mode": filled as the benchmarks run, printed at the end.
+std::map<std::string, Row> &table()
+{
+    static std::map<std::string, Row> rows;
+    return rows;
+}
+
+void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes, bool pretty)
+{
+    const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
+    const QString output = workDir().filePath(QStringLiteral("out.json"));
+    const qint64 inputBytes = QFileInfo(input).size();
+    const std::optional<QByteArrayView> indent = pretty ? std::optional<QByteArrayView>("  ") : std::nullopt;
+    long peakKiB = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long baseKiB = resetPeakKiB();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QFile in(input);
+            if (!in.open(QIODevice::ReadOnly))
+                std::abort();
+            const QByteArray bytes = in.readAll();
+            const auto value = QelJSON::parseUtf8(bytes);
+            if (!value) {
+                state.SkipWithError(value.error().message.toStdString().c_str());
+                return;
+            }
+            QFile out(output);
+            if (!out.open(QIODevice::WriteOnly) || !QelJSON::writeUtf8(*value, out, indent))
+                std::abort();
+            out.close();
+            state.PauseTiming();
+            peakKiB = std::max(peakKiB, statusKiB("VmHWM") - baseKiB);
+            state.ResumeTiming();
+        }
+        ms += double(timer.nsecsElapsed()) / 1e6;
+    }
+    ms /= double(state.iterations());
+    Row &row = table()[shape.name.toStdString() + ' ' + std::to_string(megabytes) + (pretty ? " pretty" : " minify")];
+    row.ours = ms;
+    row.peer = jqMilliseconds(pretty ? QStringList{QStringLiteral(".")} : QStringList{QStringLiteral("-c"), QStringLiteral(".")},
+                              input, output);
+    row.peakPerInput = double(peakKiB) * 1024 / double(inputBytes);
+    state.counters["ours_ms"] = ms;
+    state.counters["input_MB"] = double(inputBytes) / 1e6;
+    state.counters["peak_per_input"] = row.peakPerInput;
+    if (row.peer > 0) {
+        state.counters["jq_ms"] = row.peer;
+        state.counters["jq_ratio"] = row.peer / ms;
+    }
+}
+
+void analyseShape(benchmark::State &state, const QuillboxShapes::Shape &shape)
+{
+    // Just under the 20,000,000 bytes a paste may hold.
+    QFile file(inputFile(shape, 20'000'000 - 4096));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QString text = QString::fromUtf8(file.readAll());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto result = WorkspaceFeature::PasteAnalysisWorker::run(text, std::nullopt, WorkspaceFeature::SQLDialect::automatic, now);
+        ms += double(timer.nsecsElapsed()) / 1e6;
+        if (!result || !*result || !(*result)->report || (*result)->report->label != u"JSON") {
+            const QString label = result && *result && (*result)->report ? (*result)->report->label : QString();
+            state.SkipWithError(("unexpected report " + label.toStdString()).c_str());
+            return;
+        }
+        // The card frees a replaced report on a pool thread, outside the time to the report.
+        state.PauseTiming();
+        result = {};
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
+    }
+    ms /= double(state.iterations());
+    table()[shape.name.toStdString() + " 20 paste"].ours = ms;
+    state.counters["ours_ms"] = ms;
+}
+
+void printTable()
+{
+    std::printf("\n%-18s %4s %-7s %9s %9s %7s %11s\n", "shape", "MB", "mode", "ours ms", "jq ms", "ratio", "peak/input");
+    for (const auto &[key, row] : table()) {
+        char shape[64], mode[16];
+        int megabytes = 0;
+        if (std::sscanf(key.c_str(), "%63s %d %15s", shape, &megabytes, mode) != 3)
+            continue;
+        if (row.peer > 0)
+            std::printf("%-18s %4d %-7s %9.1f %9.1f %6.1fx %11.2f\n", shape, megabytes, mode, row.ours, row.peer,
+                        row.peer / row.ours, row.peakPerInput);
+        else
+            std::printf("%-18s %4d %-7s %9.1f %9s %7s %11s\n", shape, megabytes, mode, row.ours, "-", "-",
+                        std::string(std::string_view(mode) == "paste" ? "-" : std::to_string(row.peakPerInput)).c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const QuillboxShapes::Shape &shape : QuillboxShapes::shapesOf(QStringLiteral("json"))) {
+        const std::string name = shape.name.toStdString();
+        for (const int megabytes : {10, 30}) {
+            for (const bool pretty : {true, false}) {
+                benchmark::RegisterBenchmark(
+                    ("BM_JSONShape/" + name + '/' + std::to_string(megabytes) + "MB/" + (pretty ? "pretty" : "minify")).c_str(),
+                    [shape, megabytes, pretty](benchmark::State &state) { formatShape(state, shape, megabytes, pretty); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3);
+            }
+        }
+        benchmark::RegisterBenchmark(("BM_PasteAnalysis/" + name + "/20MB").c_str(),
+                                     [shape](benchmark::State &state) { analyseShape(state, shape); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
+}
