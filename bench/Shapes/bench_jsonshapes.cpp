@@ -23,6 +23,7 @@
 #include <QThreadPool>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -71,6 +72,16 @@ QString inputFile(const QuillboxShapes::Shape &shape, qsizetype bytes)
     return path;
 }
 
+// Processor milliseconds (user and system) of this process's threads, or of its children
+// waited for.
+double processorMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Milliseconds of `jq <arguments> input > output`, or a negative number without jq.
 double jqMilliseconds(QStringList arguments, const QString &input, const QString &output)
 {
@@ -89,6 +100,10 @@ struct Row
     double ours = 0;
     double peer = -1;
     double peakPerInput = 0;
+    // Processor time, which a machine busy with other work shares out but does not grow:
+    // ours on all threads, and jq's.
+    double oursProcessor = 0;
+    double peerProcessor = 0;
 };
 // By "shape size mode": filled as the benchmarks run, printed at the end.
 std::map<std::string, Row> &table()
@@ -105,10 +120,12 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     const std::optional<QByteArrayView> indent = pretty ? std::optional<QByteArrayView>("  ") : std::nullopt;
     long peakKiB = 0;
     double ms = 0;
+    double processorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const long baseKiB = resetPeakKiB();
         state.ResumeTiming();
+        const double processorBefore = processorMilliseconds(RUSAGE_SELF);
         QElapsedTimer timer;
         timer.start();
         {
@@ -130,12 +147,16 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
             state.ResumeTiming();
         }
         ms += double(timer.nsecsElapsed()) / 1e6;
+        processorMs += processorMilliseconds(RUSAGE_SELF) - processorBefore;
     }
     ms /= double(state.iterations());
     Row &row = table()[shape.name.toStdString() + ' ' + std::to_string(megabytes) + (pretty ? " pretty" : " minify")];
     row.ours = ms;
+    row.oursProcessor = processorMs / double(state.iterations());
+    const double peerBefore = processorMilliseconds(RUSAGE_CHILDREN);
     row.peer = jqMilliseconds(pretty ? QStringList{QStringLiteral(".")} : QStringList{QStringLiteral("-c"), QStringLiteral(".")},
                               input, output);
+    row.peerProcessor = processorMilliseconds(RUSAGE_CHILDREN) - peerBefore;
     row.peakPerInput = double(peakKiB) * 1024 / double(inputBytes);
     state.counters["ours_ms"] = ms;
     state.counters["input_MB"] = double(inputBytes) / 1e6;
@@ -178,18 +199,22 @@ void analyseShape(benchmark::State &state, const QuillboxShapes::Shape &shape)
 
 void printTable()
 {
-    std::printf("\n%-18s %4s %-7s %9s %9s %7s %11s\n", "shape", "MB", "mode", "ours ms", "jq ms", "ratio", "peak/input");
+    std::ifstream loadavg("/proc/loadavg");
+    std::string load;
+    std::getline(loadavg, load);
+    std::printf("\nload average: %s\n", load.c_str());
+    std::printf("%-18s %4s %-7s %9s %9s %7s %11s %11s %11s\n", "shape", "MB", "mode", "ours ms", "jq ms", "ratio",
+                "peak/input", "ours cpu ms", "jq cpu ms");
     for (const auto &[key, row] : table()) {
         char shape[64], mode[16];
         int megabytes = 0;
         if (std::sscanf(key.c_str(), "%63s %d %15s", shape, &megabytes, mode) != 3)
             continue;
-        if (row.peer > 0)
-            std::printf("%-18s %4d %-7s %9.1f %9.1f %6.1fx %11.2f\n", shape, megabytes, mode, row.ours, row.peer,
-                        row.peer / row.ours, row.peakPerInput);
+        if (std::string_view(mode) == "paste")
+            std::printf("%-18s %4d %-7s %9.1f\n", shape, megabytes, mode, row.ours);
         else
-            std::printf("%-18s %4d %-7s %9.1f %9s %7s %11s\n", shape, megabytes, mode, row.ours, "-", "-",
-                        std::string(std::string_view(mode) == "paste" ? "-" : std::to_string(row.peakPerInput)).c_str());
+            std::printf("%-18s %4d %-7s %9.1f %9.1f %6.1fx %11.2f %11.1f %11.1f\n", shape, megabytes, mode, row.ours,
+                        row.peer, row.peer / row.ours, row.peakPerInput, row.oursProcessor, row.peerProcessor);
     }
 }
 

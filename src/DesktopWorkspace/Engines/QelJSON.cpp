@@ -38,6 +38,9 @@ namespace DesktopWorkspace {
 
 struct QelJSON::Storage
 {
+    // The least elements of a container worth a thread of their own to move or free.
+    static constexpr qsizetype elementsPerPiece = qsizetype(1) << 16;
+
     template <typename T>
     static T *dataStart(void *header) noexcept
     {
@@ -107,6 +110,19 @@ struct QelJSON::Storage
         QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
         Q_CHECK_PTR(header);
         T *d = dataStart<T>(header); // see exactKeyBuffer
+        // The bulk of a large document is megabytes of elements: they move side by side,
+        // each thread touching the fresh pages of its own part.
+        if constexpr (std::random_access_iterator<Iterator>) {
+            if (const qsizetype pieces = HostPlatform::pieceCount(count, elementsPerPiece); pieces > 1) {
+                HostPlatform::runPieces(pieces, [&](qsizetype k) {
+                    for (qsizetype i = count * k / pieces, to = count * (k + 1) / pieces; i < to; ++i)
+                        new (d + i) T(first[i]);
+                });
+                value.setPayloadData(header);
+                value.setPayloadSize(quint32(count));
+                return;
+            }
+        }
         for (; first != last; ++first)
             new (d++) T(*first);
         value.setPayloadData(header);
@@ -640,6 +656,21 @@ void QelJSON::release() noexcept
     if (static_cast<QArrayData *>(payloadData())->isShared()) {
         dropContainer();
         return;
+    }
+    // The elements of a large container are freed side by side first.
+    if (const qsizetype count = payloadSize(), pieces = HostPlatform::pieceCount(count, Storage::elementsPerPiece);
+        pieces > 1) {
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = count * k / pieces, to = count * (k + 1) / pieces; i < to; ++i) {
+                if (m_kind == Kind::Array) {
+                    Storage::dataStart<QelJSON>(payloadData())[i] = QelJSON();
+                } else {
+                    Member &member = Storage::dataStart<Member>(payloadData())[i];
+                    member.key = Key();
+                    member.value = QelJSON();
+                }
+            }
+        });
     }
     std::vector<QelJSON> pending;
     takeNestedContainers(pending);
@@ -1913,14 +1944,16 @@ bool isJSONWhitespace(unsigned char c)
 struct ContainerSpan
 {
     const unsigned char *begin = nullptr; // the '[' or '{'
-    const unsigned char *end = nullptr;   // past the ']' or '}'
+    const unsigned char *end = nullptr;   // where its pieces stop looking: the text's end
     int depth = 0;                        // containers around it
 };
 
-// The container that holds the bulk of the text, found by brackets and quotes alone: the
-// deepest one holding more than half of it, whose elements or members are then smaller
-// than half each (containers that large nest in one another, so the deepest is the one).
-// None for text whose brackets do not pair (which the reader then refuses).
+// The container that holds the bulk of the text, found by brackets and quotes alone. A
+// container holding more than half the text is open at its middle, and the one whose
+// elements or members are small opened long before it while they opened shortly before:
+// the deepest container open at the middle that opened in the first quarter. Only the
+// first half is scanned; where the container ends is left to its readers. None for text
+// that is no container at its middle (which the reader then reads whole).
 std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
 {
     const unsigned char *first = begin;
@@ -1932,48 +1965,53 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     // The common case needs no scan: the document is the array.
     if (first < last && *first == '[' && last[-1] == ']')
         return ContainerSpan{first, last, 0};
-    const qsizetype half = (last - first) / 2;
-    std::optional<ContainerSpan> bulk;
+    const unsigned char *const middle = first + (last - first) / 2;
+    const unsigned char *const quarter = first + (last - first) / 4;
     std::vector<const unsigned char *> open; // the opening bracket of each container
-    for (const unsigned char *p = first; p < last; ++p) {
+    for (const unsigned char *p = first; p < middle; ++p) {
         switch (*p) {
         case '"':
-            for (++p; p < last && *p != '"'; ++p) {
-                if (*p == '\\')
-                    ++p;
+            // To the closing quote: the first one after an even run of backslashes.
+            for (++p;; ++p) {
+                p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
+                if (!p)
+                    return std::nullopt;
+                const unsigned char *slash = p;
+                while (slash[-1] == '\\')
+                    --slash;
+                if ((p - slash) % 2 == 0)
+                    break;
             }
-            if (p >= last)
-                return std::nullopt;
             break;
         case '[':
         case '{':
             open.push_back(p);
             break;
         case ']':
-        case '}': {
+        case '}':
             if (open.empty() || (*open.back() == '[') != (*p == ']'))
                 return std::nullopt;
-            const unsigned char *start = open.back();
             open.pop_back();
-            if (p + 1 - start > half && (!bulk || int(open.size()) > bulk->depth))
-                bulk = ContainerSpan{start, p + 1, int(open.size())};
             break;
-        }
         default:
             break;
         }
     }
-    if (!open.empty())
+    if (open.empty() || open.front() > quarter)
         return std::nullopt;
-    return bulk;
+    size_t bulk = 0;
+    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
+        ++bulk;
+    return ContainerSpan{open[bulk], last, int(bulk)};
 }
 
 // Where the pieces of a container's elements or members start: the first, then a guess
 // near every even split of the rest. Elements of one container tend to look alike: after
 // a value that is an object or array, guess at a comma between its closing bracket and
-// the opening of the next (`next`: the next element's bracket, or a key's quote).
+// the opening of the next value of that kind (`keyed`: after the key and colon of the next
+// member, which tells a member of the container from one of the value before it).
 std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
-                                                 unsigned char valueOpen, unsigned char next)
+                                                 unsigned char valueOpen, bool keyed)
 {
     const unsigned char *const end = span.end;
     const auto skipWhitespace = [end](const unsigned char *p) {
@@ -1982,6 +2020,19 @@ std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, cons
         return p;
     };
     const unsigned char close = valueOpen == '{' ? '}' : valueOpen == '[' ? ']' : 0;
+    // Where the value of the element or member that starts at `at` starts, or null.
+    const auto valueAt = [&](const unsigned char *at) -> const unsigned char * {
+        if (!keyed)
+            return at;
+        if (*at != '"')
+            return nullptr;
+        for (++at; at < end && *at != '"'; ++at) {
+            if (*at == '\\')
+                ++at;
+        }
+        at = at < end ? skipWhitespace(at + 1) : end;
+        return at < end && *at == ':' ? skipWhitespace(at + 1) : nullptr;
+    };
     const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
         while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
             const unsigned char *after = skipWhitespace(q + 1);
@@ -1990,8 +2041,11 @@ std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, cons
             const unsigned char *before = q;
             while (before > span.begin && isJSONWhitespace(before[-1]))
                 --before;
-            if ((!next || *after == next) && (!close || (before > span.begin && before[-1] == close)))
-                return after;
+            if (!close || (before > span.begin && before[-1] == close)) {
+                const unsigned char *const value = valueAt(after);
+                if (value && value < end && (!close || *value == valueOpen))
+                    return after;
+            }
             q = after;
         }
         return nullptr;
@@ -2018,7 +2072,31 @@ const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned c
     return p;
 }
 
-std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
+// The parts' elements in one list, each part moved into its place side by side (and
+// freed there).
+template <typename T>
+std::vector<T> joinedParts(const std::vector<std::vector<T> *> &parts)
+{
+    std::vector<size_t> offsets{0};
+    for (const std::vector<T> *part : parts)
+        offsets.push_back(offsets.back() + part->size());
+    std::vector<T> joined(offsets.back());
+    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        std::vector<T> &part = *parts[size_t(k)];
+        std::move(part.begin(), part.end(), joined.begin() + qsizetype(offsets[size_t(k)]));
+        part = {};
+    });
+    return joined;
+}
+
+// The container read, and where its text ends (past its closing bracket).
+struct ReadContainer
+{
+    QelJSON value;
+    const unsigned char *end = nullptr;
+};
+
+std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
 {
     const auto *const end = span.end;
     const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
@@ -2026,7 +2104,7 @@ std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ContainerSp
         return std::nullopt;
     const unsigned char open = *first;
     const bool bracketed = open == '{' || open == '[';
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, open, bracketed ? open : 0);
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
     if (starts.size() < 2)
         return std::nullopt;
     const int depth = span.depth + 1;
@@ -2039,31 +2117,30 @@ std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ContainerSp
         runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
     });
 
-    std::vector<QelJSON> items = std::move(parts[0]);
+    // The parts that read the array, in order.
+    std::vector<std::vector<QelJSON> *> read{&parts[0]};
     Parser::Run run = runs[0];
     size_t next = 1;
     while (!run.failed && !run.closed) {
-        if (next < n && run.next == starts[next] && !runs[next].failed) {
-            items.reserve(items.size() + parts[next].size());
-            std::move(parts[next].begin(), parts[next].end(), std::back_inserter(items));
-            parts[next] = {};
-            run = runs[next++];
-        } else {
+        if (next >= n || run.next != starts[next] || runs[next].failed) {
             // The guess was no element start: read that piece again in sequence.
+            parts[next].clear();
             auto parser = std::make_unique<Parser>(bytes, QStringView());
-            run = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, items, depth);
-            ++next;
+            runs[next] = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, parts[next], depth);
         }
+        read.push_back(&parts[next]);
+        run = runs[next++];
     }
-    if (run.failed || run.next != end)
+    if (run.failed)
         return std::nullopt;
-    return QelJSON::movingArray(items);
+    std::vector<QelJSON> items = joinedParts(read);
+    return ReadContainer{QelJSON::movingArray(items), run.next};
 }
 
 // The same for an object of many members (a lockfile's packages, an index by id). A key
 // that a piece repeats from an earlier one leaves the object to the single reader, which
 // keeps the first place and the last value.
-std::optional<QelJSON> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
+std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
 {
     const auto *const end = span.end;
     const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
@@ -2081,7 +2158,7 @@ std::optional<QelJSON> readObjectInPieces(QByteArrayView bytes, const ContainerS
     value = skipJSONWhitespace(value + 1, end);
     if (value >= end)
         return std::nullopt;
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, '"');
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
     if (starts.size() < 2)
         return std::nullopt;
     const int depth = span.depth + 1;
@@ -2107,7 +2184,7 @@ std::optional<QelJSON> readObjectInPieces(QByteArrayView bytes, const ContainerS
         }
         run = runs[next++].run;
     }
-    if (run.failed || run.next != end)
+    if (run.failed)
         return std::nullopt;
     std::atomic_bool repeated = false;
     runPieces(qsizetype(parts.size()), [&](qsizetype k) {
@@ -2121,19 +2198,16 @@ std::optional<QelJSON> readObjectInPieces(QByteArrayView bytes, const ContainerS
     });
     if (repeated)
         return std::nullopt;
-    size_t count = 0;
     bool anyDigitKey = false;
-    for (const Parser::MemberRun *part : parts) {
-        count += part->members.size();
+    for (const Parser::MemberRun *part : parts)
         anyDigitKey |= part->anyDigitKey;
-    }
-    std::vector<QelJSON::Member> members = std::move(parts[0]->members);
-    members.reserve(count);
-    for (size_t k = 1; k < parts.size(); ++k)
-        std::move(parts[k]->members.begin(), parts[k]->members.end(), std::back_inserter(members));
+    std::vector<std::vector<QelJSON::Member> *> memberParts;
+    for (Parser::MemberRun *part : parts)
+        memberParts.push_back(&part->members);
+    std::vector<QelJSON::Member> members = joinedParts(memberParts);
     if (anyDigitKey)
         QelJSON::orderMembersInPlace(members);
-    return QelJSON::movingObject(members);
+    return ReadContainer{QelJSON::movingObject(members), run.next};
 }
 
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
@@ -2142,12 +2216,13 @@ std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
     const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
     if (!span || span->depth + 1 > maximumDepth)
         return std::nullopt;
-    std::optional<QelJSON> bulk = *span->begin == '[' ? readArrayInPieces(bytes, *span) : readObjectInPieces(bytes, *span);
+    std::optional<ReadContainer> bulk =
+        *span->begin == '[' ? readArrayInPieces(bytes, *span) : readObjectInPieces(bytes, *span);
     if (!bulk)
         return std::nullopt;
     try {
         auto parser = std::make_unique<Parser>(bytes, QStringView());
-        parser->splice(span->begin, span->end, std::move(*bulk));
+        parser->splice(span->begin, bulk->end, std::move(bulk->value));
         return parser->parseDocument();
     } catch (ParseFailure &) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QTest>
 
 #include <charconv>
@@ -65,7 +66,13 @@ private Q_SLOTS:
     void deepValuesFreeWithoutRecursion();
     void largeArraysInPieces();
     void longArraysInsideObjectsInPieces();
+    void largeObjectsInPieces();
+    void objectOfObjectsAsJqWritesIt();
     void cancellation();
+
+private:
+    // Reads and writes a lockfile of 9 MB, with a key given twice or not.
+    void checkLargeObject(bool keyTwice);
 };
 
 void TestQelJSON::errors_data()
@@ -797,6 +804,132 @@ void TestQelJSON::longArraysInsideObjectsInPieces()
     QByteArray unclosed = pretty;
     unclosed.chop(1);
     QCOMPARE(QelJSON::parseUtf8(unclosed).error().message, u"Unexpected end of JSON input"_qs);
+}
+
+void TestQelJSON::largeObjectsInPieces()
+{
+    // An object of many small objects (a lockfile's packages, an index by id) is read and
+    // written in pieces wherever it sits. The value and the text must be what reading and
+    // writing in sequence give: here some values end in a member whose value is an object,
+    // which looks like a boundary of the large one (a guess there is read again), a key
+    // given twice keeps its first place and takes its last value (the pieces leave such an
+    // object to the sequential reader), and index keys come first.
+    for (const bool keyTwice : {false, true})
+        checkLargeObject(keyTwice);
+}
+
+void TestQelJSON::checkLargeObject(bool keyTwice)
+{
+    QList<QPair<QByteArray, QByteArray>> entries;
+    qsizetype total = 0;
+    for (int i = 0; total < (qsizetype(9) << 20); ++i) {
+        QByteArray value = R"({"version":")" + QByteArray::number(i % 20) + R"(.0.1","dev":)"
+            + (i % 3 ? "false" : "true") + R"(,"deps":{"x":"^1"},"note":)"
+            + (i % 5 ? QByteArray("null") : QByteArray(R"({"k":{"b":"é"}})")) + "}";
+        QByteArray key = "node_modules/pkg-" + QByteArray::number(i);
+        total += key.size() + value.size() + 4;
+        entries.append({std::move(key), std::move(value)});
+    }
+    if (keyTwice)
+        entries.append(qMakePair(QByteArray("node_modules/pkg-7"), QByteArray(R"({"version":"last"})")));
+    entries.append(qMakePair(QByteArray("10"), QByteArray("[]")));
+    entries.append(qMakePair(QByteArray("2"), QByteArray("{}")));
+    QByteArray text = R"({"name":"app","lockfileVersion":3,"packages":{)";
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        text += (i == 0 ? "" : i % 5 ? "," : " ,\n ") + QByteArray("\"" + entries[i].first + "\":") + entries[i].second;
+    text += "}}\n";
+
+    // The members in the order reading in sequence gives them.
+    QelJSON::Object members;
+    QHash<QString, qsizetype> places;
+    for (const auto &[key, value] : entries) {
+        const auto parsedValue = QelJSON::parseUtf8(value);
+        QVERIFY(parsedValue);
+        const QString name = QString::fromUtf8(key);
+        if (const auto place = places.constFind(name); place != places.cend()) {
+            members[*place].value = *parsedValue;
+        } else {
+            places.insert(name, members.size());
+            members.append({QelJSON::Key(name), *parsedValue});
+        }
+    }
+    members = QelJSON::orderMembers(members);
+    QCOMPARE(members.first().key, u"2"_qs);
+    QCOMPARE(members.at(1).key, u"10"_qs);
+    const QelJSON expected(QelJSON::Object{{u"name"_qs, QelJSON(u"app"_qs)},
+                                           {u"lockfileVersion"_qs, QelJSON(3)},
+                                           {u"packages"_qs, QelJSON(members)}});
+    const auto parsed = QelJSON::parseUtf8(text);
+    QVERIFY(parsed);
+    QVERIFY(*parsed == expected);
+    QCOMPARE(parsed->find(u"packages")->find(u"node_modules/pkg-7")->find(u"version")->toString(),
+             keyTwice ? u"last"_qs : u"7.0.1"_qs);
+    const auto parsedText = QelJSON::parse(QString::fromUtf8(text));
+    QVERIFY(parsedText && *parsedText == expected);
+
+    QByteArray pretty = "{\n  \"name\": \"app\",\n  \"lockfileVersion\": 3,\n  \"packages\": {";
+    QByteArray compact = R"({"name":"app","lockfileVersion":3,"packages":{)";
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const QByteArray key = QelJSON::quote(members[i].key.view()).toUtf8();
+        pretty += (i ? ",\n    " : "\n    ") + key + ": ";
+        QelJSON::writeUtf8(members[i].value, pretty, QByteArrayView("  "), QByteArrayView("    "));
+        compact += (i ? "," : "") + key + ":";
+        QelJSON::writeUtf8(members[i].value, compact);
+    }
+    pretty += "\n  }\n}";
+    compact += "}}";
+    QByteArray out;
+    QelJSON::writeUtf8(*parsed, out, QByteArrayView("  "));
+    QVERIFY(out == pretty);
+    out.clear();
+    QelJSON::writeUtf8(*parsed, out);
+    QVERIFY(out == compact);
+    QString outText;
+    QelJSON::write(*parsed, outText, u"  ");
+    QVERIFY(outText == QString::fromUtf8(pretty));
+    for (const auto &[indent, whole] : {std::pair{std::optional<QByteArrayView>("  "), pretty},
+                                         std::pair{std::optional<QByteArrayView>(), compact}}) {
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(QelJSON::writeUtf8(*parsed, device, indent));
+        QVERIFY(device.data() == whole);
+    }
+
+    // As the whole document the object reads the same, and malformed text gets the error
+    // of the sequential reader.
+    const QByteArray root = "{" + text.sliced(text.indexOf("\"node_modules/"));
+    const auto rootParsed = QelJSON::parseUtf8(root.chopped(2));
+    QVERIFY(rootParsed && *rootParsed == QelJSON(members));
+    const qsizetype comma = text.indexOf(R"(,"node_modules/)", text.size() * 3 / 4);
+    QByteArray broken = text;
+    broken[comma] = ';';
+    QCOMPARE(QelJSON::parseUtf8(broken).error().message,
+             u"Expected ',' or '}' after property value in JSON "_qs + QelJSON::positionText(comma, broken));
+    QCOMPARE(QelJSON::parseUtf8(text.chopped(2)).error().message, u"Unexpected end of JSON input"_qs);
+}
+
+void TestQelJSON::objectOfObjectsAsJqWritesIt()
+{
+    // `jq .` and `jq -c .` (jq 1.6) on the same text, without the line feed jq ends with.
+    const QByteArray text = R"({"node_modules/a":{"version":"1.2.0","deps":{"b":"^2.0"},"dev":false,"size":1024},)"
+                            R"("node_modules/b":{"version":"2.0.1","deps":{},"dev":true,"size":0.5,)"
+                            R"("tags":["x","\u00e9 \"q\""],"bin":null},"node_modules/c":{},"node_modules/d":[]})";
+    const QByteArray jqPretty = "{\n  \"node_modules/a\": {\n    \"version\": \"1.2.0\",\n    \"deps\": {\n"
+                                "      \"b\": \"^2.0\"\n    },\n    \"dev\": false,\n    \"size\": 1024\n  },\n"
+                                "  \"node_modules/b\": {\n    \"version\": \"2.0.1\",\n    \"deps\": {},\n"
+                                "    \"dev\": true,\n    \"size\": 0.5,\n    \"tags\": [\n      \"x\",\n"
+                                "      \"\xC3\xA9 \\\"q\\\"\"\n    ],\n    \"bin\": null\n  },\n"
+                                "  \"node_modules/c\": {},\n  \"node_modules/d\": []\n}";
+    const QByteArray jqCompact = R"({"node_modules/a":{"version":"1.2.0","deps":{"b":"^2.0"},"dev":false,"size":1024},)"
+                                 R"("node_modules/b":{"version":"2.0.1","deps":{},"dev":true,"size":0.5,)"
+                                 "\"tags\":[\"x\",\"\xC3\xA9 \\\"q\\\"\"],\"bin\":null},\"node_modules/c\":{},\"node_modules/d\":[]}";
+    const auto value = QelJSON::parseUtf8(text);
+    QVERIFY(value);
+    QByteArray pretty, compact;
+    QelJSON::writeUtf8(*value, pretty, QByteArrayView("  "));
+    QelJSON::writeUtf8(*value, compact);
+    QCOMPARE(pretty, jqPretty);
+    QCOMPARE(compact, jqCompact);
 }
 
 void TestQelJSON::cancellation()
