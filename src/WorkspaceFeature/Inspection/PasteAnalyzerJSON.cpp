@@ -57,6 +57,19 @@ QStringList sortedNames(const JsonValue::Object &object)
     return names;
 }
 
+// The members in the order of sortedNames: an object of a hundred thousand members is
+// walked once, not searched again by name for each of them.
+std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object)
+{
+    std::vector<const JsonMember *> members;
+    members.reserve(size_t(object.size()));
+    for (const JsonMember &member : object)
+        members.push_back(&member);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const JsonMember *a, const JsonMember *b) { return a->key < b->key; });
+    return members;
+}
+
 QString rootText(const JsonValue &value)
 {
     if (value.isArray())
@@ -287,9 +300,9 @@ std::optional<RecordArray> findRecordArray(const JsonValue &value)
         return RecordArray{u"$"_s, std::move(*records)};
     if (!value.isObject())
         return std::nullopt;
-    for (const QString &name : sortedNames(value.toObject()))
-        if (auto records = recordArray(value.value(name)))
-            return RecordArray{u"$."_s + name, std::move(*records)};
+    for (const JsonMember *member : sortedMembers(value.toObject()))
+        if (auto records = recordArray(member->value))
+            return RecordArray{u"$."_s + member->key, std::move(*records)};
     return std::nullopt;
 }
 
@@ -304,8 +317,11 @@ void collectEmbeddedTokens(const JsonValue &value, const QString &path, QList<Pa
         for (qsizetype i = 0; i < std::min(elements.size(), kTokenElementLimit); ++i)
             collectEmbeddedTokens(elements.at(i), path + u"["_s + QString::number(i) + u"]"_s, rows, visited, now);
     } else if (value.isObject()) {
-        for (const QString &name : sortedNames(value.toObject()))
-            collectEmbeddedTokens(*value.find(name), path + u"."_s + name, rows, visited, now);
+        for (const JsonMember *member : sortedMembers(value.toObject())) {
+            if (rows.size() >= kTokenRowLimit || visited > kTokenVisitLimit)
+                break;
+            collectEmbeddedTokens(member->value, path + u"."_s + member->key, rows, visited, now);
+        }
     } else if (const auto token = embeddedJWT(value, now)) {
         PasteRow row;
         row.key = path;

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void sqlSniff_data();
     void sqlSniff();
     void jsonReportSections();
+    void objectOfManyObjects();
     void jsonCorrection();
     void jsonErrorCauses_data();
     void jsonErrorCauses();
@@ -453,6 +454,23 @@ void tst_PasteAnalyzer::jsonReportSections()
     QCOMPARE(automatic(u"{\"openapi\": \"3.0.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"}, \"paths\": {}}"_s).label,
              u"OpenAPI"_s);
     QCOMPARE(automatic(u"{\"openapi\": \"3.0.0\"}"_s).label, u"JSON"_s);
+}
+
+void tst_PasteAnalyzer::objectOfManyObjects()
+{
+    // An object of many small objects (a package index) is walked member by member: looking
+    // every name up again took hours for these 200,000 members. Its record array is found
+    // under the first name that holds one.
+    QString text = u"{"_s;
+    for (int i = 0; i < 200'000; ++i)
+        text += u"\"pkg-%1\":{\"version\":\"1.0.%1\"},"_s.arg(i);
+    text += u"\"zz\":[{\"id\":1}]}"_s;
+    const PasteReport report = automatic(text);
+    QCOMPARE(report.label, u"JSON"_s);
+    QStringList titles;
+    for (const auto &section : report.sections)
+        titles.append(section.title);
+    QCOMPARE(titles, (QStringList{u"Top-level"_s, u"Fields · $.zz · 1 items"_s, u"Formatted"_s}));
 }
 
 void tst_PasteAnalyzer::jsonCorrection()
