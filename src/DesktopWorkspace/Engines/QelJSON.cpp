@@ -2925,24 +2925,35 @@ private:
                                        m_prefix.data(), qsizetype(m_prefix.size()));
         };
         if constexpr (std::is_same_v<S, DeviceSink>) {
-            const qsizetype batches = (count + itemsPerBatch - 1) / itemsPerBatch;
-            const qsizetype width = HostPlatform::pieceCount(batches, 1);
+            // A batch is held until the device takes it: elements that print long (deeply
+            // nested, every line indented far) get fewer to a batch, so a round stays near
+            // a megabyte a batch.
+            constexpr qsizetype bytesPerBatch = qsizetype(1) << 20;
+            const qsizetype width = HostPlatform::pieceCount((count + itemsPerBatch - 1) / itemsPerBatch, 1);
             std::vector<QByteArray> buffers(static_cast<size_t>(width));
-            for (qsizetype first = 0; first < batches; first += width) {
-                const qsizetype round = std::min(width, batches - first);
+            // The first round, of a few elements a batch, tells how long they print.
+            qsizetype perBatch = std::min<qsizetype>(64, itemsPerBatch);
+            for (qsizetype first = 0; first < count;) {
+                const qsizetype round = std::min(width, (count - first + perBatch - 1) / perBatch);
                 runPieces(round, [&](qsizetype k) {
-                    const qsizetype batch = first + k;
-                    const qsizetype from = batch * itemsPerBatch;
+                    const qsizetype from = first + k * perBatch;
                     QByteArray &buffer = buffers[size_t(k)];
                     buffer.resize(0);
                     Sink<char, QByteArray> sink(buffer);
-                    pieceWriter(sink).writeItems(items.subspan(size_t(from), size_t(std::min(itemsPerBatch, count - from))),
-                                                 batch > 0);
+                    pieceWriter(sink).writeItems(items.subspan(size_t(from), size_t(std::min(perBatch, count - from))),
+                                                 from > 0);
                 });
+                qsizetype written = 0;
                 for (qsizetype k = 0; k < round; ++k) {
+                    written += buffers[size_t(k)].size();
                     m_sink.put(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
                     m_sink.checkpoint();
+                    if (buffers[size_t(k)].capacity() > 2 * bytesPerBatch)
+                        buffers[size_t(k)] = QByteArray();
                 }
+                first += round * perBatch;
+                const qsizetype perItem = std::max<qsizetype>(1, written / std::max<qsizetype>(1, round * perBatch));
+                perBatch = std::clamp(bytesPerBatch / perItem, qsizetype(16), itemsPerBatch);
             }
             return true;
         } else {
