@@ -418,10 +418,14 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
 
     QList<PasteSection> sections;
     if (value.isObject()) {
-        const QStringList names = sortedNames(value.toObject());
+        const std::vector<const JsonMember *> members = sortedMembers(value.toObject());
+        QStringList names;
+        names.reserve(qsizetype(members.size()));
+        for (const JsonMember *member : members)
+            names.append(member->key);
         QList<PasteRow> rows;
         for (qsizetype i = 0; i < std::min(names.size(), kTopLevelRowLimit); ++i) {
-            const JsonValue &member = *value.find(names.at(i));
+            const JsonValue &member = members[size_t(i)]->value;
             PasteRow row;
             row.key = names.at(i);
             row.value = jsonValuePreview(member);
