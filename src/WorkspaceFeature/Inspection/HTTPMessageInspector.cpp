@@ -13,6 +13,10 @@ namespace {
 
 bool isStartLine(QStringView line)
 {
+    // Both forms start with a capital letter: a pasted document of megabytes on one line
+    // is not scanned for its end.
+    if (line.isEmpty() || line.front() < u'A' || line.front() > u'Z')
+        return false;
     const auto regex = PasteFormat::regex(
         QStringLiteral("^(?:[A-Z]+ \\S+ HTTP/\\d(?:\\.\\d)?|HTTP/\\d(?:\\.\\d)? [1-5]\\d{2}(?: .*)?)$"), false);
     return regex && regex->matchesWhole(InspectionText::firstLine(line));

@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -57,16 +58,23 @@ QStringList sortedNames(const JsonValue::Object &object)
     return names;
 }
 
-// The members in the order of sortedNames: an object of a hundred thousand members is
-// walked once, not searched again by name for each of them.
-std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object)
+// The members in the order of sortedNames (the first `count` of them): an object of a
+// hundred thousand members is walked once, not searched again by name for each of them.
+std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object,
+                                              qsizetype count = std::numeric_limits<qsizetype>::max())
 {
     std::vector<const JsonMember *> members;
     members.reserve(size_t(object.size()));
     for (const JsonMember &member : object)
         members.push_back(&member);
-    std::stable_sort(members.begin(), members.end(),
-                     [](const JsonMember *a, const JsonMember *b) { return a->key < b->key; });
+    const auto byKey = [](const JsonMember *a, const JsonMember *b) { return a->key < b->key; };
+    if (count < qsizetype(members.size())) {
+        // The reader keeps one member a key, so the order has no ties.
+        std::partial_sort(members.begin(), members.begin() + count, members.end(), byKey);
+        members.resize(size_t(count));
+    } else {
+        std::stable_sort(members.begin(), members.end(), byKey);
+    }
     return members;
 }
 
@@ -300,10 +308,15 @@ std::optional<RecordArray> findRecordArray(const JsonValue &value)
         return RecordArray{u"$"_s, std::move(*records)};
     if (!value.isObject())
         return std::nullopt;
-    for (const JsonMember *member : sortedMembers(value.toObject()))
-        if (auto records = recordArray(member->value))
-            return RecordArray{u"$."_s + member->key, std::move(*records)};
-    return std::nullopt;
+    // The first name that holds one, in the order of sortedNames.
+    const JsonMember *first = nullptr;
+    for (const JsonMember &member : value.toObject()) {
+        if ((!first || member.key < first->key) && recordArray(member.value))
+            first = &member;
+    }
+    if (!first)
+        return std::nullopt;
+    return RecordArray{u"$."_s + first->key, *recordArray(first->value)};
 }
 
 void collectEmbeddedTokens(const JsonValue &value, const QString &path, QList<PasteRow> &rows, qint64 &visited,
@@ -317,7 +330,8 @@ void collectEmbeddedTokens(const JsonValue &value, const QString &path, QList<Pa
         for (qsizetype i = 0; i < std::min(elements.size(), kTokenElementLimit); ++i)
             collectEmbeddedTokens(elements.at(i), path + u"["_s + QString::number(i) + u"]"_s, rows, visited, now);
     } else if (value.isObject()) {
-        for (const JsonMember *member : sortedMembers(value.toObject())) {
+        // Past the visit limit no member is looked into: the first few in order are enough.
+        for (const JsonMember *member : sortedMembers(value.toObject(), kTokenVisitLimit - visited + 1)) {
             if (rows.size() >= kTokenRowLimit || visited > kTokenVisitLimit)
                 break;
             collectEmbeddedTokens(member->value, path + u"."_s + member->key, rows, visited, now);
