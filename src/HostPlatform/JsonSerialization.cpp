@@ -1476,8 +1476,10 @@ QString decodeWritten(const std::vector<QByteArray> &chunks)
 
 constexpr qsizetype longArrayElements = 4096;
 
-// The long arrays that `value` alone holds, near the top, where a reader cuts pieces.
-void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array *> &arrays)
+// The long arrays and large objects that `value` alone holds, near the top, where a reader
+// cuts pieces.
+void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array *> &arrays,
+                       std::vector<JsonValue::Object *> &objects)
 {
     if (depth > 4)
         return;
@@ -1490,13 +1492,17 @@ void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array
             return;
         }
         for (JsonValue &element : array)
-            collectLongArrays(element, depth + 1, arrays);
+            collectLongArrays(element, depth + 1, arrays, objects);
     } else if (value.isObject()) {
         JsonValue::Object &object = value.asObject();
         if (!object.isDetached())
             return;
+        if (object.size() >= longArrayElements) {
+            objects.push_back(&object);
+            return;
+        }
         for (JsonMember &member : object)
-            collectLongArrays(member.value, depth + 1, arrays);
+            collectLongArrays(member.value, depth + 1, arrays, objects);
     }
 }
 
@@ -1509,7 +1515,17 @@ void JsonSerialization::release(JsonValue &&value)
 {
     JsonValue gone = std::move(value);
     std::vector<JsonValue::Array *> arrays;
-    collectLongArrays(gone, 0, arrays);
+    std::vector<JsonValue::Object *> objects;
+    collectLongArrays(gone, 0, arrays, objects);
+    for (JsonValue::Object *object : objects) {
+        const qsizetype size = object->size();
+        const qsizetype pieces = pieceCount(size, longArrayElements);
+        JsonMember *const members = object->data();
+        runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = size * k / pieces; i < size * (k + 1) / pieces; ++i)
+                members[i] = JsonMember();
+        });
+    }
     for (JsonValue::Array *array : arrays) {
         const qsizetype size = array->size();
         const qsizetype pieces = pieceCount(size, longArrayElements);

@@ -126,6 +126,23 @@ bool isObjectLine(QStringView line)
 
 } // namespace
 
+namespace {
+
+// "[text](target)" at the start, the text on one line: the first ']' is read with a
+// search, where the expression walked a long array of strings to its end and back.
+bool startsWithMarkdownLink(QStringView text)
+{
+    if (!text.startsWith(u'['))
+        return false;
+    const qsizetype close = text.indexOf(u']', 1);
+    if (close < 2 || close + 1 >= text.size() || text[close + 1] != u'(' || text.first(close).contains(u'\n'))
+        return false;
+    const qsizetype end = text.indexOf(u')', close + 2);
+    return end > close + 2;
+}
+
+} // namespace
+
 bool matches(QStringView text, const QString &pattern, bool caseInsensitive)
 {
     // A pattern that does not compile matches nothing: the platform's text search
@@ -207,7 +224,7 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
         return logsReport(t, now);
     // 11. Bracketed text ends the run whatever it holds
     if (t.startsWith(u'[') || t.startsWith(u'{')) {
-        if (t.startsWith(u'[') && matches(t, uR"(^\[[^\]\n]+\]\([^)]+\))"_s))
+        if (startsWithMarkdownLink(t))
             return markdownReport(t);
         if (auto parsed = strictJSON(t); parsed && (parsed->value.isArray() || parsed->value.isObject()))
             return jsonReport(t, now, std::move(*parsed));
