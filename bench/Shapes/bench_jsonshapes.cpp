@@ -2,9 +2,14 @@
 // pretty-printed and minified by the JSON core, beside `jq .` and `jq -c .` on the same file in
 // the same run; and the paste analysis of every shape at 20 MB. Each row prints our time, the
 // peer's, their ratio and the peak memory the work adds per input byte (the input bytes, the
-// tree and the writer's buffers). A table of all rows follows the benchmark's own output.
+// tree and the writer's buffers), and the processor time of both. A table of all rows,
+// headed by the load average, follows the benchmark's own output.
 //
 //   bench_jsonshapes [--benchmark_filter=...]
+//
+// On a machine busy with other work the threads of the pieces wait for processors, and jq,
+// one thread, waits less: `chrt -f 5 bench_jsonshapes` runs both (jq is its child) ahead of
+// that work.
 
 #include "QelShapes.h"
 
