@@ -1,16 +1,21 @@
 // The secret finder over a 20 MB log seeded with values of all 26 kinds, beside secretlint
-// with its recommended preset on the same file, and over the inputs on which the backtracking
-// patterns stalled (1 MB each), in MB/s.
+// with its recommended preset on the same file; over a 5 MB nginx access log beside `grep -E`
+// with the detectors' patterns; and over the inputs on which the backtracking patterns
+// stalled (1 MB each), in MB/s.
 
 #include "DesktopWorkspace/Engines/QelSecretFinder.h"
 #include "NodePeer.h"
+#include "QelPeerTime.h"
 #include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <vector>
 
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
@@ -86,6 +91,87 @@ void BM_FindAndRedactSeededLog(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * log.bytes);
 }
 
+// A 5 MB nginx access log, one request in 500 carrying an AWS key in its query string.
+const QuillboxBench::SampleFile &accessLog()
+{
+    static const QuillboxBench::SampleFile sample = [] {
+        QByteArray bytes;
+        bytes.reserve(5'100'000);
+        for (int n = 0; bytes.size() < 5'000'000; ++n) {
+            const QByteArray query = n % 500 == 0 ? "AKIA" + QByteArray::number(1'000'000'000'000'000LL + n).right(16) : "x";
+            bytes += "10.0." + QByteArray::number(n % 20) + '.' + QByteArray::number(1 + n % 49) + " - - [29/Dec/2026:10:"
+                + QByteArray::number(n % 60).rightJustified(2, '0') + ":00 +0000] \"GET /api/v1/items/" + QByteArray::number(n)
+                + "?token=" + query + " HTTP/1.1\" " + QByteArray::number(n % 7 ? 200 : 404) + ' '
+                + QByteArray::number(100 + n % 8900) + " \"-\" \"Mozilla/5.0\"\n";
+        }
+        return QuillboxBench::saveSample(bytes, u"access.log"_s);
+    }();
+    return sample;
+}
+
+// The detectors' patterns as POSIX extended expressions, one file for the case-sensitive
+// rules and one for the case-insensitive ones; look-behinds and lazy runs, which ERE lacks,
+// are dropped, so grep does slightly less than the finder.
+QString grepPatternFiles()
+{
+    static const QString command = [] {
+        const QStringList exact{
+            u"-----BEGIN [A-Z ]*PRIVATE KEY-----"_s,
+            u"\\b(postgres(ql)?|mysql|mariadb|mongodb(\\+srv)?|rediss?|amqps?|mssql|sqlserver)://[^:/@ ]+:[^@ ]+@"_s,
+            u"\\b(sk|rk)_(live|test)_[A-Za-z0-9]{8,}"_s,
+            u"\\bwhsec_[A-Za-z0-9]{16,}"_s,
+            u"\\b(AKIA|ASIA|AGPA|AIDA|AROA)[A-Z0-9]{16}\\b"_s,
+            u"https://hooks\\.slack\\.com/services/[A-Za-z0-9/]+"_s,
+            u"\\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})"_s,
+            u"\\bglpat-[A-Za-z0-9-]{20,}"_s,
+            u"\\bxox[abposr]-[A-Za-z0-9-]{10,}"_s,
+            u"\\bsk-(ant-)?[A-Za-z0-9-]{20,}"_s,
+            u"\\bSG\\.[A-Za-z0-9_-]{16,}\\.[A-Za-z0-9_-]{16,}"_s,
+            u"\\bAIza[A-Za-z0-9_-]{35}"_s,
+            u"\\bSK[0-9a-f]{32}\\b"_s,
+            u"\\bnpm_[A-Za-z0-9]{36}\\b"_s,
+            u"\\beyJ[A-Za-z0-9_-]{8,}\\.eyJ[A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]{8,}"_s,
+            u"\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}\\b"_s,
+            u"\\+[0-9][0-9 ()-]{7,}[0-9]\\b"_s,
+            u"\\b((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\b"_s,
+        };
+        const QStringList folded{
+            u"\\b[a-z][a-z0-9+.-]*://[^:/@ ]+:[^@ ]+@"_s,
+            u"aws_?secret_?access_?key[\"']?[[:space:]]*[=:][[:space:]]*[\"']?[A-Za-z0-9/+=]{40,}"_s,
+            u"\\bbearer[[:space:]]+[A-Za-z0-9._~+/-]{16,}=*"_s,
+            u"\\bbasic[[:space:]]+[A-Za-z0-9+/]{12,}={0,2}"_s,
+            u"\\b(password|passwd|pwd|pass)\\b[\"']?[[:space:]]*[=:][[:space:]]*[\"']?[^[:space:]\"'#,;]{3,}"_s,
+            u"\\b([a-z0-9]+_)*(secret|token|api_?key|apikey|access_?key|private_?key|client_?secret|auth)(_[a-z0-9]+)*\\b"
+            u"[\"']?[[:space:]]*[=:][[:space:]]*[\"']?[^[:space:]\"'#,;]{8,}"_s,
+        };
+        static QTemporaryDir folder;
+        const auto save = [](const QString &path, const QStringList &patterns) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(patterns.join(u'\n').toUtf8() + '\n');
+        };
+        save(folder.filePath(u"exact"_s), exact);
+        save(folder.filePath(u"folded"_s), folded);
+        return u"grep -E -o -f '%1' '%3' > /dev/null; grep -E -o -i -f '%2' '%3' > /dev/null; true"_s.arg(
+            folder.filePath(u"exact"_s), folder.filePath(u"folded"_s));
+    }();
+    return command;
+}
+
+void BM_AccessLogBesideGrep(benchmark::State &state)
+{
+    const QuillboxBench::SampleFile &log = accessLog();
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(QelSecretFinder::find(log.text));
+        ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        theirs.push_back(QelPeerTime::milliseconds(grepPatternFiles().arg(log.path)));
+    }
+    state.counters["findings"] = double(QelSecretFinder::find(log.text).size());
+    QelPeerTime::reportMedians(state, ours, theirs);
+}
+
 // Each rule alone over the seeded log, to show which of them the finder's time goes to.
 void BM_EachRuleOnSeededLog(benchmark::State &state)
 {
@@ -156,6 +242,7 @@ void BM_PathologicalInputs(benchmark::State &state)
 
 BENCHMARK(BM_FindAndRedactSeededLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccessLogBesideGrep)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeededLogBesideSecretlint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PathologicalInputs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
