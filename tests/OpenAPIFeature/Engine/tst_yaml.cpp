@@ -58,6 +58,24 @@ std::pair<QString, QString> longMapping(int count, int indent)
     return {yaml, json + u"}"_qs};
 }
 
+// A stream of `count` short documents, each with an anchor of the same name, as YAML and
+// as the JSON array it reads as. Long enough, its documents are read side by side.
+std::pair<QString, QString> longStream(int count)
+{
+    QString yaml;
+    QString json = u"["_qs;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        yaml += u"---\na: &x "_qs + n + u"\nb: *x\n"_qs;
+        json += (i ? u","_qs : QString()) + u"{\"a\":"_qs + n + u",\"b\":"_qs + n + u"}"_qs;
+    }
+    return {yaml, json + u"]"_qs};
+}
+
+// The stream that yq reads as three documents, its answer in the tests below.
+const char *const peerStream = "# deploy\nname: first\nlist: &l [1, 2]\ncopy: *l\n---\n- a\n- b: &b 1\n  c: *b\n"
+                               "--- # the last\nx: |\n  text\n";
+
 } // namespace
 
 class TestYAML : public QObject
@@ -239,6 +257,12 @@ private Q_SLOTS:
         QTest::addRow("sequence root") << "- a\n- b" << R"(["a","b"])";
         QTest::addRow("comment-only document dropped") << "# c\n...\n---\na: 1" << R"({"a":1})";
         QTest::addRow("marker with content dropped") << "--- a: 1\nb: 2" << R"({"b":2})";
+        // yq -c . prints the documents one a line: {"name":"first","list":[1,2],"copy":[1,2]},
+        // ["a",{"b":1,"c":1}] and {"x":"text\n"}.
+        QTest::addRow("stream as yq reads it") << QString::fromUtf8(peerStream)
+                                               << R"([{"name":"first","list":[1,2],"copy":[1,2]},["a",{"b":1,"c":1}],{"x":"text\n"}])";
+        const auto [stream, streamJSON] = longStream(50'000);
+        QTest::addRow("long stream, each document its own anchor") << stream << streamJSON;
     }
     void documents()
     {
@@ -257,6 +281,13 @@ private Q_SLOTS:
         QTest::addRow("advice removed") << "x: [1" << "Invalid or multiline YAML flow collection.";
         QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
         QTest::addRow("sequence root counts added line") << "- a\n- b: 1\n  it's: x" << "Invalid YAML mapping near line 4.";
+        // yq: "found undefined alias": a document's anchors end with it.
+        QTest::addRow("alias of an earlier document") << QString::fromUtf8(peerStream) + u"y: *l\n"_qs
+                                                      << "Unknown YAML alias *l near line 3.";
+        QString failing = longStream(50'000).first;
+        failing.replace(u"---\na: &x 7000\n"_qs, u"---\na: &x 7000\nit's: x\n"_qs);
+        failing.replace(u"---\na: &x 15000\n"_qs, u"---\na: [15000\n"_qs);
+        QTest::addRow("long stream names its first failing document") << failing << "Invalid YAML mapping near line 2.";
     }
     void documentFailures()
     {
