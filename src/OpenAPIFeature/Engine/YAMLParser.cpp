@@ -19,6 +19,8 @@ namespace {
 
 // A document this long reads itself in pieces on several threads.
 constexpr qsizetype kLongDocument = 1'000'000;
+// A long document put under a key is copied in pieces of this many units.
+constexpr qsizetype kUnitsPerCopyPiece = qsizetype(1) << 20;
 // Short documents are read side by side once there are this many units of them a thread.
 constexpr qsizetype kUnitsPerThread = qsizetype(1) << 18;
 
@@ -78,6 +80,34 @@ bool hasContent(QStringView document)
     return false;
 }
 
+// The document's lines under a "root:" key, each two spaces deeper and after a line feed,
+// so that a sequence at the root reads as that key's value. A long document is copied in
+// pieces side by side.
+QString underRootKey(QStringView document)
+{
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(document, HostPlatform::pieceCount(document.size(), kUnitsPerCopyPiece));
+    const auto piece = [&](size_t k) { return document.sliced(cuts[k], cuts[k + 1] - cuts[k]); };
+    std::vector<qsizetype> sizes(cuts.size() - 1);
+    HostPlatform::runPieces(qsizetype(sizes.size()), [&](qsizetype k) {
+        const QStringView text = piece(size_t(k));
+        sizes[size_t(k)] = text.size() + 2 * std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline);
+    });
+    QString wrapped = QStringLiteral("root:\n  ");
+    HostPlatform::appendInPlace(wrapped, sizes, [&](qsizetype k, char16_t *at) {
+        for (const QChar c : piece(size_t(k))) {
+            if (!HostPlatform::Text::isNewline(c)) {
+                *at++ = c.unicode();
+                continue;
+            }
+            *at++ = u'\n';
+            *at++ = u' ';
+            *at++ = u' ';
+        }
+    });
+    return wrapped;
+}
+
 std::expected<JsonValue, Failure> parseDocument(QStringView document)
 {
     bool sequenceRoot = false;
@@ -102,12 +132,7 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
             return std::unexpected(failure(object.error()));
         return std::move(*object);
     }
-    QString wrapped = QStringLiteral("root:");
-    for (const QStringView line : splitYAMLLines(document)) {
-        wrapped += u"\n  ";
-        wrapped += line;
-    }
-    auto object = OpenAPIYAML::parse(wrapped);
+    auto object = OpenAPIYAML::parse(underRootKey(document));
     if (!object)
         return std::unexpected(failure(object.error()));
     if (const JsonValue *root = object->find(u"root"))
