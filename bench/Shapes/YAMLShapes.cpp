@@ -146,6 +146,20 @@ void flowItem(QByteArray &text, int i, QRandomGenerator &random)
             + number(10000 + random.bounded(89999)) + "'}}\n";
 }
 
+// Records as one flow mapping over many lines, as a JSON-minded writer lays out YAML. The
+// paste takes a text that opens with "{" for JSON, and the YAML reader takes flow
+// collections on one line only: yq reads this shape, the paste reports it invalid.
+QByteArray flowDocument(qsizetype bytes, quint32 seed)
+{
+    QByteArray text = records("{users: [\n", bytes, seed, [](QByteArray &out, int i, QRandomGenerator &random) {
+        if (i)
+            out += ",\n";
+        out += "  {id: " + number(i) + ", name: \"User " + number(i) + "\", active: "
+               + (random.bounded(3) ? "true" : "false") + ", tags: [a, b]}";
+    });
+    return text + "\n]}\n";
+}
+
 // A service that merges the shared defaults and names its own environment, which the
 // next service's sidecar refers to. The aliases copy about 14 nodes a service, so that
 // 20 MB stays under the reader's guard against alias bombs (a million copied nodes).
@@ -229,6 +243,7 @@ QList<Shape> yamlShapes()
         {u"yaml"_s, u"documents-few"_s, u"a stream of four long documents, each a block mapping"_s, fewDocuments},
         {u"yaml"_s, u"flow-items"_s, u"a sequence of records, each one line of flow collections"_s,
          [](qsizetype bytes, quint32 seed) { return records({}, bytes, seed, flowItem); }},
+        {u"yaml"_s, u"flow-document"_s, u"one flow mapping of records laid out over many lines"_s, flowDocument},
         {u"yaml"_s, u"anchors"_s, u"a Compose file whose services merge anchored defaults and alias each other"_s,
          [](qsizetype bytes, quint32 seed) { return records(anchorDefaults, bytes, seed, anchoredService); }},
         {u"yaml"_s, u"block-scalars"_s, u"a mapping of jobs, each with literal and folded block scalars"_s,

@@ -184,6 +184,29 @@ std::optional<double> readDouble(QStringView text)
     return strtod_l(latin.constData(), nullptr, cLocale);
 }
 
+// Whether a scalar starts as a number does, so that only those are read as one.
+bool mayBeNumber(QStringView text)
+{
+    const char16_t first = text.isEmpty() ? 0 : text.front().unicode();
+    return (first >= u'0' && first <= u'9') || first == u'+' || first == u'-' || first == u'.';
+}
+
+// Whether a flow collection opens as JSON does, with a string key or a JSON value first:
+// most YAML flow collections do not ("{a: 1}", "[a, b]"), and the JSON reader's error
+// for them, worded for nobody, is spared.
+bool mayBeJSON(QStringView text)
+{
+    qsizetype i = 1;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+        ++i;
+    if (i == text.size())
+        return false;
+    const char16_t next = text[i].unicode();
+    if (text.front() == u'{')
+        return next == u'"' || next == u'}';
+    return QStringView(u"\"[{]-0123456789tfn").contains(QChar(next));
+}
+
 std::optional<qint64> readInteger(QStringView text)
 {
     return HostPlatform::Text::readDecimalInteger(text);
@@ -209,6 +232,9 @@ struct Document
 constexpr qsizetype kPiecesFromLines = 65'536;
 // A piece holds at least this many lines.
 constexpr qsizetype kLinesPerPiece = 16'384;
+
+// From this many lines a document's keys are made once each and shared.
+constexpr qsizetype kSharedKeysFromLines = 256;
 
 // From this many units a document's lines are cut on several threads.
 constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
@@ -665,9 +691,12 @@ private:
 
     // The key written as `written`. The same keys recur in the entries of a long document:
     // each is made once and shared, which spares as many strings in the value and in
-    // whatever copies its keys.
+    // whatever copies its keys. A short document, as a stream holds thousands of, repeats
+    // too few for that to pay.
     QString keyOf(QStringView written)
     {
+        if (m_end < kSharedKeysFromLines)
+            return unquote(written);
         const auto found = m_keys.constFind(QString::fromRawData(written.data(), written.size()));
         if (found != m_keys.constEnd())
             return found.value();
@@ -839,7 +868,7 @@ private:
             return JsonValue(false);
         if (const auto integer = readInteger(text))
             return JsonValue(*integer);
-        if (text.contains(u'.')) {
+        if (mayBeNumber(text) && text.contains(u'.')) {
             if (const auto real = readDouble(text))
                 return JsonValue(*real);
         }
@@ -850,8 +879,10 @@ private:
     {
         if (depth > maximumDepth - 1)
             refuse(QStringLiteral("YAML nests more than %1 levels deep.").arg(maximumDepth));
-        if (auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
-            return std::move(*json);
+        if (mayBeJSON(text)) {
+            if (auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
+                return std::move(*json);
+        }
         if (text.startsWith(u'[') && text.endsWith(u']')) {
             JsonValue::Array array;
             for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2)))

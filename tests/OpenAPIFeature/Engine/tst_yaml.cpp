@@ -130,6 +130,10 @@ private Q_SLOTS:
         QTest::addRow("flow mapping") << "x: {a: 1, b}" << R"({"x":{"a":1,"b":null}})";
         QTest::addRow("flow list items") << "x: [a, , b,]" << R"({"x":["a","","b"]})";
         QTest::addRow("flow JSON") << R"(x: {"a": [1, {"b": null}]})" << R"({"x":{"a":[1,{"b":null}]}})";
+        // yq -c . gives the same for these flow collections, JSON-like or not.
+        QTest::addRow("flow opening as JSON, then YAML") << R"(x: {"a": b, c: [1, x]})" << R"({"x":{"a":"b","c":[1,"x"]}})";
+        QTest::addRow("flow numbers and signs") << "y: [ 1, -2.5, \"s\", null, .5]\nz: [-, +1]"
+                                                << R"({"y":[1,-2.5,"s",null,0.5],"z":["-",1]})";
         QTest::addRow("time value") << "time: 12:30" << R"({"time":"12:30"})";
         QTest::addRow("quoted stay strings") << "a: '123'\nb: \"true\"\nc: \"x\\u00e9\"" << R"({"a":"123","b":"true","c":"xé"})";
         QTest::addRow("single quote pairs") << "a: 'it''s'" << "{\"a\":\"it's\"}";
