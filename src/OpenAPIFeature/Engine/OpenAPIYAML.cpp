@@ -456,14 +456,8 @@ private:
         const auto read = [indent](Reader &reader, const auto &take) { reader.readEntries(indent, take); };
         if (!readPieces(cuts, entries, read))
             return false;
-        qsizetype total = 0;
-        for (const std::vector<Entry> &piece : entries)
-            total += qsizetype(piece.size());
-        object.reserve(total);
-        for (std::vector<Entry> &piece : entries) {
-            for (Entry &entry : piece)
-                add(object, std::move(entry));
-        }
+        joinPieces(entries, [&](qsizetype total) { object.reserve(total); },
+                   [&](Entry &&entry) { add(object, std::move(entry)); });
         return true;
     }
 
@@ -484,15 +478,23 @@ private:
         const auto read = [indent](Reader &reader, const auto &take) { reader.readItems(indent, take); };
         if (!readPieces(cutsOf(*run, end, startsSequenceItem), items, read))
             return false;
-        qsizetype total = 0;
-        for (const std::vector<JsonValue> &piece : items)
-            total += qsizetype(piece.size());
-        array.reserve(total);
-        for (std::vector<JsonValue> &piece : items) {
-            for (JsonValue &item : piece)
-                array.append(std::move(item));
-        }
+        joinPieces(items, [&](qsizetype total) { array.reserve(total); },
+                   [&](JsonValue &&item) { array.append(std::move(item)); });
         return true;
+    }
+
+    // Hands the items of all pieces to `add` in order, once `reserve` has made room for them.
+    template <typename Item, typename Reserve, typename Add>
+    static void joinPieces(std::vector<std::vector<Item>> &pieces, const Reserve &reserve, const Add &add)
+    {
+        qsizetype total = 0;
+        for (const std::vector<Item> &piece : pieces)
+            total += qsizetype(piece.size());
+        reserve(total);
+        for (std::vector<Item> &piece : pieces) {
+            for (Item &item : piece)
+                add(std::move(item));
+        }
     }
 
     // The run of lines at `indent` that starts at the current line, when it is long enough
