@@ -5,11 +5,13 @@
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <vector>
 
 namespace OpenAPIFeature::OpenAPIYAML {
@@ -41,37 +43,59 @@ struct Refusal
                .arg(std::max<qsizetype>(lineNumber, 1)));
 }
 
-// Builds one mapping; later equal keys replace earlier ones in place, and a key index
-// keeps that linear in the number of members.
+// Builds one mapping; later equal keys replace earlier ones in place. A short mapping,
+// as most are, finds its keys by looking through them; past that a key index keeps
+// building linear in the number of members.
 class ObjectBuilder
 {
 public:
     void set(const QString &key, JsonValue value)
     {
-        const auto found = m_index.constFind(key);
-        if (found != m_index.constEnd()) {
-            m_members[*found].value = std::move(value);
+        if (const qsizetype at = find(key); at >= 0) {
+            m_members[at].value = std::move(value);
             return;
         }
-        m_index.insert(key, m_members.size());
         m_members.append(JsonMember{key, std::move(value)});
+        if (!m_index.isEmpty()) {
+            m_index.insert(key, m_members.size() - 1);
+        } else if (m_members.size() > kMembersWithoutIndex) {
+            m_index.reserve(m_members.capacity());
+            for (qsizetype i = 0; i < m_members.size(); ++i)
+                m_index.insert(m_members[i].key, i);
+        }
     }
     void setIfAbsent(const QString &key, const JsonValue &value)
     {
-        if (!m_index.contains(key))
+        if (find(key) < 0)
             set(key, value);
     }
     // Room for `count` more members, so a long mapping's index is not rebuilt as it grows.
     void reserve(qsizetype count)
     {
         m_members.reserve(m_members.size() + count);
-        m_index.reserve(m_index.size() + count);
+        if (m_members.size() + count > kMembersWithoutIndex)
+            m_index.reserve(m_members.size() + count);
     }
     JsonValue take() { return JsonValue(std::move(m_members)); }
 
 private:
+    static constexpr qsizetype kMembersWithoutIndex = 16;
+
+    qsizetype find(const QString &key) const
+    {
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_members.size(); ++i) {
+                if (m_members[i].key == key)
+                    return i;
+            }
+            return -1;
+        }
+        const auto found = m_index.constFind(key);
+        return found == m_index.constEnd() ? -1 : *found;
+    }
+
     JsonValue::Object m_members;
-    QHash<QString, qsizetype> m_index;
+    QHash<QString, qsizetype> m_index; // empty until the mapping is long
 };
 
 // Greatest number of nested containers, counting the value itself as one level, and
@@ -160,6 +184,29 @@ std::optional<double> readDouble(QStringView text)
     return strtod_l(latin.constData(), nullptr, cLocale);
 }
 
+// Whether a scalar starts as a number does, so that only those are read as one.
+bool mayBeNumber(QStringView text)
+{
+    const char16_t first = text.isEmpty() ? 0 : text.front().unicode();
+    return (first >= u'0' && first <= u'9') || first == u'+' || first == u'-' || first == u'.';
+}
+
+// Whether a flow collection opens as JSON does, with a string key or a JSON value first:
+// most YAML flow collections do not ("{a: 1}", "[a, b]"), and the JSON reader's error
+// for them, worded for nobody, is spared.
+bool mayBeJSON(QStringView text)
+{
+    qsizetype i = 1;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+        ++i;
+    if (i == text.size())
+        return false;
+    const char16_t next = text[i].unicode();
+    if (text.front() == u'{')
+        return next == u'"' || next == u'}';
+    return QStringView(u"\"[{]-0123456789tfn").contains(QChar(next));
+}
+
 std::optional<qint64> readInteger(QStringView text)
 {
     return HostPlatform::Text::readDecimalInteger(text);
@@ -185,6 +232,9 @@ struct Document
 constexpr qsizetype kPiecesFromLines = 65'536;
 // A piece holds at least this many lines.
 constexpr qsizetype kLinesPerPiece = 16'384;
+
+// From this many lines a document's keys are made once each and shared.
+constexpr qsizetype kSharedKeysFromLines = 256;
 
 // From this many units a document's lines are cut on several threads.
 constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
@@ -268,6 +318,41 @@ Document documentOf(QStringView text)
     return document;
 }
 
+// What the reader of one piece of a long collection met of anchors, item by item, so that
+// the pieces can be joined as the one reader would have read them. An alias the piece
+// does not know reads as null and is marked unsure; when the pieces are joined, a use is
+// wrong when it is unsure, names an anchor given to the piece that an earlier piece
+// defines again, or names an anchor of the piece's own whose value held a wrong use. An
+// item with a wrong use is read again then, with the anchors the items before it leave.
+struct PieceLog
+{
+    struct Event
+    {
+        qsizetype item = 0;
+        QString name;
+        bool defines = false;
+        bool given = false;  // a use of an anchor the piece was given, not one it defined
+        bool unsure = false; // a use of an anchor the piece did not know
+        JsonValue value;     // what a definition names
+        size_t firstUse = 0; // a definition's value holds the events from here to its own
+        qint64 nodes = 0;    // what a use copies, counted against the alias budget
+    };
+    std::vector<Event> events;     // in the order met
+    std::vector<qsizetype> starts; // each item's first line
+    QSet<QString> defined;         // anchors the piece defined so far
+
+    qsizetype item() const { return qsizetype(starts.size()); }
+    void define(const QString &name, const JsonValue &value, size_t firstUse)
+    {
+        events.push_back(Event{item(), name, true, false, false, value, firstUse, 0});
+        defined.insert(name);
+    }
+    void use(const QString &name, qint64 nodes, bool unsure)
+    {
+        events.push_back(Event{item(), name, false, !defined.contains(name), unsure, JsonValue(), 0, nodes});
+    }
+};
+
 class Reader
 {
 public:
@@ -339,10 +424,10 @@ private:
             const auto split = splitKey(line.text);
             if (!split)
                 refuse(QStringLiteral("Invalid YAML mapping near line %1.").arg(m_index + 1));
-            ++m_index;
+            const qsizetype start = m_index++;
             JsonValue value = parseValue(split->value, indent);
             const bool merges = split->key == u"<<";
-            take(Entry{merges, merges ? QString() : keyOf(split->key), std::move(value)});
+            take(Entry{merges, merges ? QString() : keyOf(split->key), std::move(value)}, start);
         }
     }
 
@@ -350,7 +435,7 @@ private:
     {
         ObjectBuilder object;
         if (!readInPieces(indent, object))
-            readEntries(indent, [&](Entry &&entry) { add(object, std::move(entry)); });
+            readEntries(indent, [&](Entry &&entry, qsizetype) { add(object, std::move(entry)); });
         return object.take();
     }
 
@@ -358,69 +443,220 @@ private:
     // of its own that starts at the same depth. The pieces are cut only before lines at
     // the mapping's indent, where the one reader would start an entry too; the entries
     // are then added in order, so repeated and merge keys come out as they would. A
-    // piece that does not end exactly where it was cut, that defines an anchor (a later
-    // piece could not see it) or that fails sends the whole mapping back to the one
-    // reader, which also words any error. Returns whether the mapping was read.
+    // piece that does not end exactly where it was cut, or that fails, sends the whole
+    // mapping back to the one reader, which also words any error. Returns whether the
+    // mapping was read.
     bool readInPieces(qsizetype indent, ObjectBuilder &object)
     {
-        if (m_inPiece || m_document.runOfLine.empty() || !m_anchors.isEmpty())
+        const Document::Run *run = runHere(indent);
+        if (!run)
             return false;
+        const std::vector<qsizetype> cuts = cutsOf(*run, run->end, [](QStringView text) { return !text.startsWith(u"- "); });
+        std::vector<std::vector<Entry>> entries;
+        const auto read = [indent](Reader &reader, const auto &take) { reader.readEntries(indent, take); };
+        if (!readPieces(cuts, entries, read))
+            return false;
+        joinPieces(entries, [&](qsizetype total) { object.reserve(total); },
+                   [&](Entry &&entry) { add(object, std::move(entry)); });
+        return true;
+    }
+
+    // A long sequence's items, read in pieces as a long mapping's entries are, each piece
+    // cut before an item at the sequence's indent.
+    bool readItemsInPieces(qsizetype indent, JsonValue::Array &array)
+    {
+        const Document::Run *run = runHere(indent);
+        if (!run)
+            return false;
+        // The sequence ends at the first line of its indent that is not an item.
+        const auto first = std::lower_bound(run->starts.begin(), run->starts.end(), m_index);
+        const auto last = std::find_if(first, run->starts.end(), [&](qsizetype line) {
+            return !startsSequenceItem(m_lines[size_t(line)].text);
+        });
+        const qsizetype end = last == run->starts.end() ? run->end : *last;
+        std::vector<std::vector<JsonValue>> items;
+        const auto read = [indent](Reader &reader, const auto &take) { reader.readItems(indent, take); };
+        if (!readPieces(cutsOf(*run, end, startsSequenceItem), items, read))
+            return false;
+        joinPieces(items, [&](qsizetype total) { array.reserve(total); },
+                   [&](JsonValue &&item) { array.append(std::move(item)); });
+        return true;
+    }
+
+    // Hands the items of all pieces to `add` in order, once `reserve` has made room for them.
+    template <typename Item, typename Reserve, typename Add>
+    static void joinPieces(std::vector<std::vector<Item>> &pieces, const Reserve &reserve, const Add &add)
+    {
+        qsizetype total = 0;
+        for (const std::vector<Item> &piece : pieces)
+            total += qsizetype(piece.size());
+        reserve(total);
+        for (std::vector<Item> &piece : pieces) {
+            for (Item &item : piece)
+                add(std::move(item));
+        }
+    }
+
+    // The run of lines at `indent` that starts at the current line, when it is long enough
+    // to be read in pieces by this reader.
+    const Document::Run *runHere(qsizetype indent)
+    {
+        if (m_inPiece || m_document.runOfLine.empty())
+            return nullptr;
         skipIgnorable();
         if (atEnd() || current().indent != indent)
-            return false;
+            return nullptr;
         const qsizetype runIndex = m_document.runOfLine[size_t(m_index)];
         if (runIndex < 0)
-            return false;
+            return nullptr;
         const Document::Run &run = m_document.runs[size_t(runIndex)];
-        const auto first = std::lower_bound(run.starts.begin(), run.starts.end(), m_index);
-        const qsizetype end = run.end;
+        if (HostPlatform::pieceCount(run.end - m_index, kLinesPerPiece) < 2)
+            return nullptr;
+        return &run;
+    }
+
+    // Where the lines from the current one to `end` are cut, before lines of `run` that
+    // `cutsBefore` allows, each piece holding its share of the lines; followed by `end`.
+    // Fewer than two pieces when the lines are too few.
+    template <typename CutsBefore>
+    std::vector<qsizetype> cutsOf(const Document::Run &run, qsizetype end, const CutsBefore &cutsBefore) const
+    {
         const qsizetype pieces = HostPlatform::pieceCount(end - m_index, kLinesPerPiece);
+        const auto first = std::lower_bound(run.starts.begin(), run.starts.end(), m_index);
         if (pieces < 2 || first == run.starts.end() || *first != m_index)
-            return false;
-        // Cut where each piece would hold its share of the lines.
+            return {};
         std::vector<qsizetype> cuts{m_index};
-        for (auto at = first; at != run.starts.end(); ++at) {
+        for (auto at = first; at != run.starts.end() && *at < end; ++at) {
             const qsizetype share = m_index + (end - m_index) * qsizetype(cuts.size()) / pieces;
-            if (*at >= share && *at > cuts.back() && !m_lines[size_t(*at)].text.startsWith(u"- "))
+            if (*at >= share && *at > cuts.back() && cutsBefore(m_lines[size_t(*at)].text))
                 cuts.push_back(*at);
             if (qsizetype(cuts.size()) == pieces)
                 break;
         }
         if (cuts.size() < 2)
-            return false;
+            return {};
         cuts.push_back(end);
-        std::vector<std::vector<Entry>> entries(cuts.size() - 1);
-        std::vector<char> read(cuts.size() - 1, 0);
-        HostPlatform::runPieces(qsizetype(entries.size()), [&](qsizetype k) {
-            Reader piece(m_document);
-            piece.m_inPiece = true;
-            piece.m_index = cuts[size_t(k)];
-            piece.m_end = cuts[size_t(k) + 1];
-            piece.m_depth = m_depth;
+        return cuts;
+    }
+
+    // Reads the pieces between `cuts` side by side, each with `read(reader, take)` on a
+    // reader of its own given this one's anchors, then joins them in order: an item the
+    // piece could not read as the one reader would have (see PieceLog) is read again
+    // here, with the anchors the items before it leave. On success the reader stands at
+    // the last cut with the anchors and alias budget the one reader would have.
+    template <typename Item, typename Read>
+    bool readPieces(const std::vector<qsizetype> &cuts, std::vector<std::vector<Item>> &items, const Read &read)
+    {
+        if (cuts.size() < 3)
+            return false;
+        const size_t count = cuts.size() - 1;
+        items.assign(count, {});
+        std::vector<PieceLog> logs(count);
+        std::vector<char> finished(count, 0);
+        HostPlatform::runPieces(qsizetype(count), [&](qsizetype k) {
+            Reader piece = pieceReader(cuts[size_t(k)], cuts[size_t(k) + 1], m_anchors, m_aliasBudget);
+            piece.m_log = &logs[size_t(k)];
             try {
-                piece.readEntries(indent, [&](Entry &&entry) { entries[size_t(k)].push_back(std::move(entry)); });
+                read(piece, [&](Item &&item, qsizetype start) {
+                    items[size_t(k)].push_back(std::move(item));
+                    piece.m_log->starts.push_back(start);
+                });
                 piece.skipIgnorable();
-                read[size_t(k)] = piece.atEnd() && piece.m_anchors.isEmpty();
+                finished[size_t(k)] = piece.atEnd();
             } catch (const Refusal &) {
             }
         });
-        if (std::find(read.begin(), read.end(), 0) != read.end())
+        if (std::find(finished.begin(), finished.end(), 0) != finished.end())
             return false;
-        qsizetype total = 0;
-        for (const std::vector<Entry> &piece : entries)
-            total += qsizetype(piece.size());
-        object.reserve(total);
-        for (std::vector<Entry> &piece : entries) {
-            for (Entry &entry : piece)
-                add(object, std::move(entry));
+        QHash<QString, JsonValue> anchors = m_anchors;
+        qint64 budget = m_aliasBudget;
+        QSet<QString> definedBefore; // by the pieces before this one
+        for (size_t k = 0; k < count; ++k) {
+            const PieceLog &log = logs[k];
+            std::vector<char> right(log.events.size(), 1);
+            QSet<QString> wrongAnchors; // the piece's own, as it last defined them
+            size_t event = 0;
+            for (size_t i = 0; i < items[k].size(); ++i) {
+                const size_t itemEvents = event;
+                bool again = false;
+                for (; event < log.events.size() && log.events[event].item == qsizetype(i); ++event) {
+                    const PieceLog::Event &e = log.events[event];
+                    if (e.defines) {
+                        const bool holdsWrong = std::find(right.begin() + qsizetype(e.firstUse), right.begin() + qsizetype(event), 0)
+                                                != right.begin() + qsizetype(event);
+                        if (holdsWrong)
+                            wrongAnchors.insert(e.name);
+                        else
+                            wrongAnchors.remove(e.name);
+                    } else {
+                        right[event] = !e.unsure && !(e.given ? definedBefore.contains(e.name) : wrongAnchors.contains(e.name));
+                        again = again || !right[event];
+                    }
+                }
+                if (again) {
+                    const qsizetype end = i + 1 < items[k].size() ? log.starts[i + 1] : cuts[k + 1];
+                    Reader reader = pieceReader(log.starts[i], end, {}, budget);
+                    reader.m_anchors = std::move(anchors);
+                    std::optional<Item> item;
+                    bool one = true;
+                    try {
+                        read(reader, [&](Item &&again, qsizetype) {
+                            one = !item;
+                            item = std::move(again);
+                        });
+                        reader.skipIgnorable();
+                    } catch (const Refusal &) {
+                        return false;
+                    }
+                    if (!item || !one || !reader.atEnd())
+                        return false;
+                    items[k][i] = std::move(*item);
+                    anchors = std::move(reader.m_anchors);
+                    budget = reader.m_aliasBudget;
+                    continue;
+                }
+                for (size_t e = itemEvents; e < event; ++e) {
+                    if (log.events[e].defines)
+                        anchors.insert(log.events[e].name, log.events[e].value);
+                    else
+                        budget -= log.events[e].nodes;
+                }
+                if (budget < 0)
+                    return false;
+            }
+            definedBefore.unite(log.defined);
         }
-        m_index = end;
+        m_anchors = std::move(anchors);
+        m_aliasBudget = budget;
+        m_index = cuts.back();
         return true;
+    }
+
+    // A reader of the lines from `begin` to `end` at this reader's depth.
+    Reader pieceReader(qsizetype begin, qsizetype end, const QHash<QString, JsonValue> &anchors, qint64 budget) const
+    {
+        Reader piece(m_document);
+        piece.m_inPiece = true;
+        piece.m_index = begin;
+        piece.m_end = end;
+        piece.m_depth = m_depth;
+        piece.m_anchors = anchors;
+        piece.m_aliasBudget = budget;
+        return piece;
     }
 
     JsonValue parseSequence(qsizetype indent)
     {
         JsonValue::Array array;
+        if (!readItemsInPieces(indent, array))
+            readItems(indent, [&](JsonValue &&item, qsizetype) { array.append(std::move(item)); });
+        return JsonValue(std::move(array));
+    }
+
+    // Reads the items of the sequence at `indent` from the current line on, in order.
+    template <typename Take>
+    void readItems(qsizetype indent, const Take &take)
+    {
         for (;;) {
             skipIgnorable();
             if (atEnd())
@@ -429,7 +665,7 @@ private:
             if (line.indent != indent || !startsSequenceItem(line.text))
                 break;
             const QStringView item = trimmed(line.text.sliced(1));
-            ++m_index;
+            const qsizetype start = m_index++;
             if (const auto split = splitKey(item)) {
                 ObjectBuilder object;
                 JsonValue value = parseValue(split->value, indent + 2);
@@ -444,23 +680,25 @@ private:
                     for (const JsonMember &member : rest.toObject())
                         object.set(member.key, member.value);
                 }
-                array.append(object.take());
+                take(object.take(), start);
             } else if (item.isEmpty()) {
                 // "-" alone holds null or a deeper node; a following "- " line at the
                 // same indent is the next item, not a nested sequence.
-                array.append(parseValue(item, indent, false));
+                take(parseValue(item, indent, false), start);
             } else {
-                array.append(parseValue(item, indent));
+                take(parseValue(item, indent), start);
             }
         }
-        return JsonValue(std::move(array));
     }
 
     // The key written as `written`. The same keys recur in the entries of a long document:
     // each is made once and shared, which spares as many strings in the value and in
-    // whatever copies its keys.
+    // whatever copies its keys. A short document, as a stream holds thousands of, repeats
+    // too few for that to pay.
     QString keyOf(QStringView written)
     {
+        if (m_end < kSharedKeysFromLines)
+            return unquote(written);
         const auto found = m_keys.constFind(QString::fromRawData(written.data(), written.size()));
         if (found != m_keys.constEnd())
             return found.value();
@@ -497,8 +735,11 @@ private:
             while (end < text.size() && !text[end].isSpace())
                 ++end;
             const QString name = text.sliced(1, end - 1).toString();
+            const size_t firstUse = m_log ? m_log->events.size() : 0;
             JsonValue value = parseValue(trimmed(text.sliced(end)), parentIndent);
             m_anchors.insert(name, value);
+            if (m_log)
+                m_log->define(name, value, firstUse);
             return value;
         }
         if (text.startsWith(u'*'))
@@ -525,6 +766,12 @@ private:
     JsonValue resolveAlias(const QString &name)
     {
         const auto found = m_anchors.constFind(name);
+        // A piece may not know the anchor yet: its item is read again once the pieces
+        // before it are joined.
+        if (m_log && found == m_anchors.constEnd()) {
+            m_log->use(name, 0, true);
+            return JsonValue();
+        }
         if (found == m_anchors.constEnd())
             refuse(QStringLiteral("Unknown YAML alias *%1 near line %2.").arg(name).arg(m_index));
         const Extent extent = extentOf(*found, m_aliasBudget);
@@ -535,6 +782,8 @@ private:
         // or write back; the JSON writer stops at the same depth.
         if (m_depth + extent.height > HostPlatform::JsonSerialization::maximumDepth)
             refuseNesting(m_index);
+        if (m_log)
+            m_log->use(name, extent.nodes, false);
         return *found;
     }
 
@@ -621,7 +870,7 @@ private:
             return JsonValue(false);
         if (const auto integer = readInteger(text))
             return JsonValue(*integer);
-        if (text.contains(u'.')) {
+        if (mayBeNumber(text) && text.contains(u'.')) {
             if (const auto real = readDouble(text))
                 return JsonValue(*real);
         }
@@ -632,8 +881,10 @@ private:
     {
         if (depth > maximumDepth - 1)
             refuse(QStringLiteral("YAML nests more than %1 levels deep.").arg(maximumDepth));
-        if (auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
-            return std::move(*json);
+        if (mayBeJSON(text)) {
+            if (auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
+                return std::move(*json);
+        }
         if (text.startsWith(u'[') && text.endsWith(u']')) {
             JsonValue::Array array;
             for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2)))
@@ -658,6 +909,7 @@ private:
     qsizetype m_end;
     qsizetype m_index = 0;
     bool m_inPiece = false; // a piece's reader reads no pieces of its own
+    PieceLog *m_log = nullptr; // set on the reader of a piece, not on one reading an item again
     QHash<QString, JsonValue> m_anchors;
     QHash<QString, QString> m_keys; // keys as written, and as read
     qint64 m_aliasBudget = aliasNodeBudget;

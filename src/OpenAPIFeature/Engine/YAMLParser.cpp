@@ -3,8 +3,11 @@
 #include "OpenAPIFeature/Engine/OpenAPIYAML.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace OpenAPIFeature::YAMLParser {
@@ -14,36 +17,52 @@ using namespace YAMLText;
 
 namespace {
 
+// A document this long reads itself in pieces on several threads.
+constexpr qsizetype kLongDocument = 1'000'000;
+// A long document put under a key is copied in pieces of this many units.
+constexpr qsizetype kUnitsPerCopyPiece = qsizetype(1) << 20;
+// Short documents are read side by side once there are this many units of them a thread.
+constexpr qsizetype kUnitsPerThread = qsizetype(1) << 18;
+
 bool isIgnorableLine(QStringView line)
 {
     const QStringView text = trimmed(line);
     return text.isEmpty() || text.startsWith(u'#') || text == u"...";
 }
 
+// The lines from `begin` to just before the line break that ends the last of them at
+// `end`; a null view when there is no line between.
+QStringView linesBetween(QStringView text, qsizetype begin, qsizetype end)
+{
+    if (begin > text.size() || end <= begin)
+        return {};
+    return text.sliced(begin, std::max<qsizetype>(end - 1, begin) - begin);
+}
+
 // Each document as a view of `text` from its first line to its last: the lines between
 // two separators stay one break apart, so the reader sees the lines it would see in a copy.
+// Every separator line holds "---", so only the lines that do are looked at.
 std::vector<QStringView> splitDocuments(QStringView text)
 {
-    // Every separator line holds "---": without one the text is one document.
-    if (!text.contains(u"---"))
-        return {text};
     std::vector<QStringView> documents;
-    const QChar *first = nullptr;
-    const QChar *last = nullptr;
-    const auto close = [&] {
-        documents.push_back(first ? QStringView(first, last) : QStringView());
-        first = last = nullptr;
-    };
-    for (const QStringView line : splitYAMLLines(text)) {
+    qsizetype documentStart = 0;
+    for (qsizetype hit = text.indexOf(u"---"); hit >= 0;) {
+        qsizetype lineStart = hit;
+        while (lineStart > 0 && !HostPlatform::Text::isNewline(text[lineStart - 1]))
+            --lineStart;
+        qsizetype lineEnd = hit + 3;
+        while (lineEnd < text.size() && !HostPlatform::Text::isNewline(text[lineEnd]))
+            ++lineEnd;
+        const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
         if (trimmed(line) == u"---" || line.startsWith(u"--- ")) {
-            close();
-            continue;
+            documents.push_back(linesBetween(text, documentStart, lineStart));
+            documentStart = lineEnd + 1;
         }
-        if (!first)
-            first = line.data();
-        last = line.data() + line.size();
+        hit = lineEnd < text.size() ? text.indexOf(u"---", lineEnd + 1) : -1;
     }
-    close();
+    // The text after the last separator is its last line even when empty, unless the
+    // separator ends the text.
+    documents.push_back(documentStart > text.size() ? QStringView() : text.sliced(documentStart));
     return documents;
 }
 
@@ -59,6 +78,34 @@ bool hasContent(QStringView document)
         start = i + 1;
     }
     return false;
+}
+
+// The document's lines under a "root:" key, each two spaces deeper and after a line feed,
+// so that a sequence at the root reads as that key's value. A long document is copied in
+// pieces side by side.
+QString underRootKey(QStringView document)
+{
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(document, HostPlatform::pieceCount(document.size(), kUnitsPerCopyPiece));
+    const auto piece = [&](size_t k) { return document.sliced(cuts[k], cuts[k + 1] - cuts[k]); };
+    std::vector<qsizetype> sizes(cuts.size() - 1);
+    HostPlatform::runPieces(qsizetype(sizes.size()), [&](qsizetype k) {
+        const QStringView text = piece(size_t(k));
+        sizes[size_t(k)] = text.size() + 2 * std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline);
+    });
+    QString wrapped = QStringLiteral("root:\n  ");
+    HostPlatform::appendInPlace(wrapped, sizes, [&](qsizetype k, char16_t *at) {
+        for (const QChar c : piece(size_t(k))) {
+            if (!HostPlatform::Text::isNewline(c)) {
+                *at++ = c.unicode();
+                continue;
+            }
+            *at++ = u'\n';
+            *at++ = u' ';
+            *at++ = u' ';
+        }
+    });
+    return wrapped;
 }
 
 std::expected<JsonValue, Failure> parseDocument(QStringView document)
@@ -85,12 +132,7 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
             return std::unexpected(failure(object.error()));
         return std::move(*object);
     }
-    QString wrapped = QStringLiteral("root:");
-    for (const QStringView line : splitYAMLLines(document)) {
-        wrapped += u"\n  ";
-        wrapped += line;
-    }
-    auto object = OpenAPIYAML::parse(wrapped);
+    auto object = OpenAPIYAML::parse(underRootKey(document));
     if (!object)
         return std::unexpected(failure(object.error()));
     if (const JsonValue *root = object->find(u"root"))
@@ -102,14 +144,36 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
 
 std::expected<JsonValue, Failure> parseDocuments(QStringView text)
 {
+    const std::vector<QStringView> documents = splitDocuments(text);
+    std::vector<std::optional<std::expected<JsonValue, Failure>>> read(documents.size());
+    const auto readDocument = [&](size_t k) {
+        if (hasContent(documents[k]))
+            read[k] = parseDocument(documents[k]);
+    };
+    // Each document is read on its own, anchors included, so the short documents of a
+    // stream are read side by side; a long one reads itself in pieces, and is read alone.
+    std::vector<size_t> shortDocuments;
+    qsizetype shortUnits = 0;
+    for (size_t k = 0; k < documents.size(); ++k) {
+        if (documents[k].size() < kLongDocument) {
+            shortDocuments.push_back(k);
+            shortUnits += documents[k].size();
+        }
+    }
+    HostPlatform::runPiecesOn(qsizetype(shortDocuments.size()), HostPlatform::pieceCount(shortUnits, kUnitsPerThread),
+                              [&](qsizetype i) { readDocument(shortDocuments[size_t(i)]); });
+    for (size_t k = 0; k < documents.size(); ++k) {
+        if (documents[k].size() >= kLongDocument)
+            readDocument(k);
+    }
+    // The first document that fails, in the stream's order, is the one reported.
     JsonValue::Array values;
-    for (const QStringView document : splitDocuments(text)) {
-        if (!hasContent(document))
-            continue;
-        auto value = parseDocument(document);
+    for (std::optional<std::expected<JsonValue, Failure>> &value : read) {
         if (!value)
-            return std::unexpected(value.error());
-        values.append(std::move(*value));
+            continue;
+        if (!*value)
+            return std::unexpected(value->error());
+        values.append(std::move(**value));
     }
     if (values.isEmpty())
         return std::unexpected(Failure{QStringLiteral("The YAML document is empty.")});

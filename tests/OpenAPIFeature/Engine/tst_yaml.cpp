@@ -58,6 +58,52 @@ std::pair<QString, QString> longMapping(int count, int indent)
     return {yaml, json + u"}"_qs};
 }
 
+// A sequence of `count` small mappings at `indent`, as YAML and as JSON; long enough, it is
+// read in pieces.
+std::pair<QString, QString> longSequence(int count, int indent)
+{
+    const QString pad(indent, u' ');
+    QString yaml;
+    QString json = u"["_qs;
+    for (int i = 0; i < count; ++i) {
+        yaml += pad + u"- n: "_qs + QString::number(i) + u"\n"_qs + pad + u"  s: 'x y'\n"_qs;
+        json += (i ? u","_qs : QString()) + u"{\"n\":"_qs + QString::number(i) + u",\"s\":\"x y\"}"_qs;
+    }
+    return {yaml, json + u"]"_qs};
+}
+
+// Entries k0 .. k(count - 1) under "root:", each written by `entry` as YAML and as JSON.
+template <typename Entry>
+std::pair<QString, QString> rootOf(int count, const Entry &entry)
+{
+    QString yaml = u"root:\n"_qs;
+    QString json = u"{\"root\":{"_qs;
+    for (int i = 0; i < count; ++i) {
+        const auto [entryYAML, entryJSON] = entry(i);
+        yaml += u"  k"_qs + QString::number(i) + u":"_qs + entryYAML;
+        json += (i ? u","_qs : QString()) + u"\"k"_qs + QString::number(i) + u"\":"_qs + entryJSON;
+    }
+    return {yaml, json + u"}}"_qs};
+}
+
+// A stream of `count` short documents, each with an anchor of the same name, as YAML and
+// as the JSON array it reads as. Long enough, its documents are read side by side.
+std::pair<QString, QString> longStream(int count)
+{
+    QString yaml;
+    QString json = u"["_qs;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        yaml += u"---\na: &x "_qs + n + u"\nb: *x\n"_qs;
+        json += (i ? u","_qs : QString()) + u"{\"a\":"_qs + n + u",\"b\":"_qs + n + u"}"_qs;
+    }
+    return {yaml, json + u"]"_qs};
+}
+
+// The stream that yq reads as three documents, its answer in the tests below.
+const char *const peerStream = "# deploy\nname: first\nlist: &l [1, 2]\ncopy: *l\n---\n- a\n- b: &b 1\n  c: *b\n"
+                               "--- # the last\nx: |\n  text\n";
+
 } // namespace
 
 class TestYAML : public QObject
@@ -84,6 +130,10 @@ private Q_SLOTS:
         QTest::addRow("flow mapping") << "x: {a: 1, b}" << R"({"x":{"a":1,"b":null}})";
         QTest::addRow("flow list items") << "x: [a, , b,]" << R"({"x":["a","","b"]})";
         QTest::addRow("flow JSON") << R"(x: {"a": [1, {"b": null}]})" << R"({"x":{"a":[1,{"b":null}]}})";
+        // yq -c . gives the same for these flow collections, JSON-like or not.
+        QTest::addRow("flow opening as JSON, then YAML") << R"(x: {"a": b, c: [1, x]})" << R"({"x":{"a":"b","c":[1,"x"]}})";
+        QTest::addRow("flow numbers and signs") << "y: [ 1, -2.5, \"s\", null, .5]\nz: [-, +1]"
+                                                << R"({"y":[1,-2.5,"s",null,0.5],"z":["-",1]})";
         QTest::addRow("time value") << "time: 12:30" << R"({"time":"12:30"})";
         QTest::addRow("quoted stay strings") << "a: '123'\nb: \"true\"\nc: \"x\\u00e9\"" << R"({"a":"123","b":"true","c":"xé"})";
         QTest::addRow("single quote pairs") << "a: 'it''s'" << "{\"a\":\"it's\"}";
@@ -136,6 +186,35 @@ private Q_SLOTS:
         QTest::addRow("lines cut in pieces") << longer << longerJSON;
         QTest::addRow("lines ending in CR LF cut in pieces") << QString(longer).replace(u"\n"_qs, u"\r\n"_qs)
                                                               << longerJSON;
+        const auto [items, itemsJSON] = longSequence(30'000, 2);
+        QTest::addRow("a sequence under a key") << u"root:\n"_qs + items << u"{\"root\":"_qs + itemsJSON + u"}"_qs;
+        const auto [flush, flushJSON] = longSequence(30'000, 0);
+        QTest::addRow("a sequence at its key's indent") << u"list:\n"_qs + flush + u"last: 1\n"_qs
+                                                        << u"{\"list\":"_qs + flushJSON + u",\"last\":1}"_qs;
+        // The pieces are given the anchors before them; what one piece defines, a later one
+        // reads as the one reader would.
+        const auto [merged, mergedJSON] = rootOf(30'000, [](int i) {
+            const QString n = QString::number(i);
+            return std::pair{u"\n    <<: *d\n    n: "_qs + n + u"\n"_qs, u"{\"a\":1,\"n\":"_qs + n + u"}"_qs};
+        });
+        QTest::addRow("defaults anchored before, merged into every entry")
+            << u"defaults: &d {a: 1}\n"_qs + merged << u"{\"defaults\":{\"a\":1},"_qs + mergedJSON.mid(1);
+        const auto [chained, chainedJSON] = rootOf(30'000, [](int i) {
+            const QString n = QString::number(i);
+            if (i == 0)
+                return std::pair{u"\n    own: &a0 0\n"_qs, u"{\"own\":0}"_qs};
+            const QString before = QString::number(i - 1);
+            return std::pair{u"\n    own: &a"_qs + n + u" "_qs + n + u"\n    before: *a"_qs + before + u"\n"_qs,
+                             u"{\"own\":"_qs + n + u",\"before\":"_qs + before + u"}"_qs};
+        });
+        QTest::addRow("each entry aliases the one before") << chained << chainedJSON;
+        const auto [redefined, redefinedJSON] = rootOf(30'000, [](int i) {
+            if (i == 15'000)
+                return std::pair{u" &x 1\n"_qs, u"1"_qs};
+            return std::pair{u" *x\n"_qs, i < 15'000 ? u"0"_qs : u"1"_qs};
+        });
+        QTest::addRow("an anchor defined again in a later piece")
+            << u"first: &x 0\n"_qs + redefined << u"{\"first\":0,"_qs + redefinedJSON.mid(1);
     }
     void longMappingsReadAsAWhole()
     {
@@ -152,6 +231,13 @@ private Q_SLOTS:
         const auto value = OpenAPIYAML::parse(yaml);
         QVERIFY(!value.has_value());
         QCOMPARE(value.error().message, u"Invalid YAML mapping near line 90001."_qs);
+    }
+    void unknownAliasInALaterPieceNamesItsLine()
+    {
+        const QString yaml = u"root:\n"_qs + longMapping(30'000, 2).first + u"  z: *nope\n"_qs; // line 90,002
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, u"Unknown YAML alias *nope near line 90002."_qs);
     }
     void failureNamesItsLineInALaterPieceOfLines()
     {
@@ -229,6 +315,18 @@ private Q_SLOTS:
         const auto beyond = OpenAPIYAML::parse(chain(17));
         QVERIFY(!beyond.has_value());
         QCOMPARE(beyond.error().message, u"YAML aliases expand to too many nodes."_qs);
+        // The aliases of a long mapping's pieces count together: a12 copies 16,382 nodes, and
+        // 40 of them stay within the budget where 70 do not, though no piece holds 70.
+        const auto spread = [&](int aliases) {
+            return chain(12) + rootOf(30'000, [&](int i) {
+                       return std::pair{i % (30'000 / aliases) ? u" 1\n"_qs : u" *a12\n"_qs, QString()};
+                   }).first;
+        };
+        const auto spreadWithin = OpenAPIYAML::parse(spread(40));
+        QVERIFY2(spreadWithin.has_value(), qPrintable(spreadWithin ? QString() : spreadWithin.error().message));
+        const auto spreadBeyond = OpenAPIYAML::parse(spread(70));
+        QVERIFY(!spreadBeyond.has_value());
+        QCOMPARE(spreadBeyond.error().message, u"YAML aliases expand to too many nodes."_qs);
     }
 
     void documents_data()
@@ -239,6 +337,14 @@ private Q_SLOTS:
         QTest::addRow("sequence root") << "- a\n- b" << R"(["a","b"])";
         QTest::addRow("comment-only document dropped") << "# c\n...\n---\na: 1" << R"({"a":1})";
         QTest::addRow("marker with content dropped") << "--- a: 1\nb: 2" << R"({"b":2})";
+        // yq -c . prints the documents one a line: {"name":"first","list":[1,2],"copy":[1,2]},
+        // ["a",{"b":1,"c":1}] and {"x":"text\n"}.
+        QTest::addRow("stream as yq reads it") << QString::fromUtf8(peerStream)
+                                               << R"([{"name":"first","list":[1,2],"copy":[1,2]},["a",{"b":1,"c":1}],{"x":"text\n"}])";
+        const auto [stream, streamJSON] = longStream(50'000);
+        QTest::addRow("long stream, each document its own anchor") << stream << streamJSON;
+        const auto [items, itemsJSON] = longSequence(30'000, 0);
+        QTest::addRow("long sequence root") << items << itemsJSON;
     }
     void documents()
     {
@@ -257,6 +363,13 @@ private Q_SLOTS:
         QTest::addRow("advice removed") << "x: [1" << "Invalid or multiline YAML flow collection.";
         QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
         QTest::addRow("sequence root counts added line") << "- a\n- b: 1\n  it's: x" << "Invalid YAML mapping near line 4.";
+        // yq: "found undefined alias": a document's anchors end with it.
+        QTest::addRow("alias of an earlier document") << QString::fromUtf8(peerStream) + u"y: *l\n"_qs
+                                                      << "Unknown YAML alias *l near line 3.";
+        QString failing = longStream(50'000).first;
+        failing.replace(u"---\na: &x 7000\n"_qs, u"---\na: &x 7000\nit's: x\n"_qs);
+        failing.replace(u"---\na: &x 15000\n"_qs, u"---\na: [15000\n"_qs);
+        QTest::addRow("long stream names its first failing document") << failing << "Invalid YAML mapping near line 2.";
     }
     void documentFailures()
     {
