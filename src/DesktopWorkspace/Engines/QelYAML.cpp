@@ -637,7 +637,11 @@ private:
             value = blockScalar(rest, row, indent);
         } else if (!rest.isEmpty()) {
             value = lineValue(rest, properties.start, row, indent);
-        } else if (const Line *next = current(); next && next->indent > indent) {
+        } else if (const Line *next = current(); next && next->indent > indent && startsScalar(next->text)) {
+            // A scalar on the lines below its key or dash.
+            ++m_cursor;
+            value = lineValue(OpenAPIFeature::YAMLText::stripComment(next->text).toString(), next->start, next->row, indent);
+        } else if (next && next->indent > indent) {
             value = readBlock(next->indent);
         } else if (dashesAtIndent && next && next->indent == indent && isDashItem(next->text)) {
             value = readBlock(indent);
@@ -645,6 +649,14 @@ private:
         if (properties.anchor)
             m_anchors.name(*properties.anchor, value);
         return value;
+    }
+
+    // Whether a line holds a plain or quoted scalar rather than opening a collection or
+    // naming properties.
+    static bool startsScalar(const QString &text)
+    {
+        return !QStringView(u"[{&!*|>%@`").contains(text.front()) && !isDashItem(text) && text != u"?"
+            && !text.startsWith(u"? ") && !looksLikeKey(text);
     }
 
     // A value that starts on line `row` of a block at `indent`. A plain scalar may go on
@@ -680,7 +692,7 @@ private:
     QString foldedPlain(QString text, int row, int indent)
     {
         while (const Line *next = current()) {
-            if (hasComment(row) || next->indent <= indent || looksLikeKey(next->text))
+            if (next->indent <= indent || hasComment(row) || looksLikeKey(next->text))
                 break;
             int empty = 0;
             for (int between = row + 1; between < next->row; ++between) {
@@ -735,7 +747,7 @@ private:
             if (keyProperties.anchor)
                 m_anchors.name(*keyProperties.anchor, QelJSON(key->key));
             ++m_cursor;
-            const QString rest = OpenAPIFeature::YAMLText::stripComment(QStringView(text).sliced(key->valueStart)).toString();
+            const QString rest = text.sliced(key->valueStart);
             QelJSON value = nodeValue(rest, start + key->valueStart, row, indent, true);
             if (key->key == u"<<" && !key->quoted)
                 merge(members, value, start);

@@ -210,6 +210,8 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("space before a plain key's colon") << "two : three" << R"({"two":"three"})";
     QTest::addRow("tab after a dash") << "-\tbaz" << R"(["baz"])";
     QTest::addRow("plain scalar over lines") << "a: b\n  c\n\n  d # e\nf: 2" << R"({"a":"b c\nd","f":2})";
+    QTest::addRow("scalar below its key") << "a:\n  b\n  c\nd: 1" << R"({"a":"b c","d":1})";
+    QTest::addRow("quoted scalar below a dash") << "-\n  'x'" << R"(["x"])";
     QTest::addRow("sequence item over lines") << "- x\n  y\n- z" << R"(["x y","z"])";
     QTest::addRow("number over lines is text") << "a:  1\n   2" << R"({"a":"1 2"})";
     QTest::addRow("comment ends a plain scalar") << "a: b # c\n  d" << R"(error: Unexpected indentation near "d")";
@@ -226,7 +228,6 @@ void TestQelYAML::yamlForms_data()
 
     QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "error: Quoted scalars over several lines are not supported at position 3 (line 1 column 4)";
     QTest::addRow("flow collection over lines") << "a: [1,\n  2]" << "error: Flow collections over several lines are not supported at position 3 (line 1 column 4)";
-    QTest::addRow("scalar below its key") << "a:\n  b" << "error: Scalars below their key or dash are not supported at position 5 (line 2 column 3)";
     QTest::addRow("pair in a flow sequence") << "a: [b: c]" << "error: Mappings inside flow sequences are not supported at position 4 (line 1 column 5)";
 
     // Refused by every YAML reader.
