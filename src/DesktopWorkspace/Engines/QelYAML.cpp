@@ -171,11 +171,11 @@ public:
         if (is(u"\"") || is(u"'"))
             return inlineValue(readQuotedToken(), start);
         QString collected;
-        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}"))
+        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
             collected += m_chars[m_position++];
         if (sequenceItem && mappingColon(collected) >= 0)
             unsupported(QStringLiteral("Mappings inside flow sequences"), start);
-        return inlineValue(collected, start);
+        return inlineValue(folded(collected), start);
     }
 
     void expectOnlyWhitespace()
@@ -199,10 +199,18 @@ private:
     {
         return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
     }
+    // A comment, in a collection over several lines, runs to the end of its line.
+    bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
     void skipWhitespace()
     {
-        while (isWhitespaceAt(m_position))
-            ++m_position;
+        for (;;) {
+            while (isWhitespaceAt(m_position))
+                ++m_position;
+            if (!atComment())
+                return;
+            while (!atEnd() && !is(u"\n"))
+                ++m_position;
+        }
     }
 
     // Node properties and complex keys, where a value or a key starts.
@@ -216,8 +224,31 @@ private:
             unsupported(QStringLiteral("Complex keys"), offset());
     }
 
+    // A plain scalar over several lines: each line break a space, or a line feed for each
+    // empty line between.
+    static QString folded(const QString &text)
+    {
+        if (!text.contains(u'\n'))
+            return text;
+        QString out;
+        int empty = 0;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const QString part = trimmed(line);
+            if (part.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            if (!out.isEmpty())
+                out += empty ? QString(empty, u'\n') : QString(u' ');
+            out += part;
+            empty = 0;
+        }
+        return out;
+    }
+
     QString readQuotedToken()
     {
+        const qsizetype start = offset();
         const QStringView quote = m_chars[m_position++];
         QString token = quote.toString();
         for (;;) {
@@ -234,6 +265,8 @@ private:
                 token += m_chars[m_position++];
                 continue;
             }
+            if (c == quote && token.contains(u'\n'))
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
             if (c == quote)
                 return token;
         }
@@ -259,6 +292,9 @@ private:
             }
             if (sequence) {
                 items.append(readValue(true));
+                skipWhitespace();
+                if (is(u":"))
+                    unsupported(QStringLiteral("Mappings inside flow sequences"), offset());
             } else {
                 QString keyText;
                 const qsizetype keyStart = offset();
@@ -268,7 +304,7 @@ private:
                 if (is(u"\"") || is(u"'")) {
                     keyText = readQuotedToken();
                 } else {
-                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}")) {
+                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
                         if (is(u":")) {
                             const qsizetype next = m_position + 1;
                             if (next >= m_chars.size() || isWhitespaceAt(next)
@@ -278,7 +314,7 @@ private:
                         keyText += m_chars[m_position++];
                     }
                 }
-                const QelJSON keyValue = inlineValue(keyText, keyStart);
+                const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
@@ -532,14 +568,17 @@ class BlockReader
 {
 public:
     explicit BlockReader(QStringView text)
+        : m_text(text)
     {
         const auto pieces = text.split(u'\n');
         m_raw.reserve(pieces.size());
+        m_rowStarts.reserve(pieces.size());
         static const Regex commentLine(uR"(^\s*#)");
         qsizetype pieceStart = 0;
         for (qsizetype row = 0; row < pieces.size(); ++row) {
             QStringView piece = pieces[row];
             const qsizetype start = pieceStart;
+            m_rowStarts.append(start);
             pieceStart += piece.size() + 1;
             if (piece.endsWith(u'\r'))
                 piece.chop(1);
@@ -601,7 +640,8 @@ private:
         if (line && (line->text.startsWith(u'[') || line->text.startsWith(u'{'))) {
             // A flow collection that is the whole node.
             ++m_cursor;
-            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row, indent);
+            // Its lines below may stand at its own indentation.
+            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row, indent - 1);
         }
         if (line && (line->text.startsWith(u'&') || line->text.startsWith(u'!'))) {
             // Properties on a line of their own belong to the block below them.
@@ -671,13 +711,30 @@ private:
         } catch (const YAMLFailure &failure) {
             if (!failure.textEnded || !current())
                 throw;
-            unsupported(flow ? QStringLiteral("Flow collections over several lines")
-                             : QStringLiteral("Quoted scalars over several lines"), start);
+            if (!flow)
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            value = flowOverLines(start, row, indent);
         }
         const Line *next = current();
         if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
             unsupported(QStringLiteral("Quoted scalars over several lines"), next->start);
         return value;
+    }
+
+    // A flow collection from `start` on line `row` that goes on over the lines below that
+    // are more indented than `indent`, read from the text itself, comments and all, so that
+    // the places in messages stay those of the text.
+    QelJSON flowOverLines(qsizetype start, int row, int indent)
+    {
+        int last = row;
+        while (const Line *next = current()) {
+            if (next->indent <= indent)
+                break;
+            last = next->row;
+            ++m_cursor;
+        }
+        const qsizetype end = m_rowStarts[last] + m_raw[last].size();
+        return inlineValue(m_text.sliced(start, end - start).toString(), start);
     }
 
     bool hasComment(int row) const
@@ -910,6 +967,8 @@ private:
     QStringList m_raw;
     QList<Line> m_lines;
     Anchors m_anchors;
+    QStringView m_text;
+    QList<qsizetype> m_rowStarts; // of each raw line in the text
     qsizetype m_cursor = 0;
     int m_depth = 0;
 };

@@ -212,6 +212,9 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("plain scalar over lines") << "a: b\n  c\n\n  d # e\nf: 2" << R"({"a":"b c\nd","f":2})";
     QTest::addRow("scalar below its key") << "a:\n  b\n  c\nd: 1" << R"({"a":"b c","d":1})";
     QTest::addRow("quoted scalar below a dash") << "-\n  'x'" << R"(["x"])";
+    QTest::addRow("flow collection over lines") << "a: [1, # one\n  two\n  three, {b:\n  c}]\nd:\n  [x,\n  y]"
+        << R"({"a":[1,"two three",{"b":"c"}],"d":["x","y"]})";
+    QTest::addRow("flow collection over lines as the document") << "{\"a\": 1,\n\"b\": [2]\n}" << R"({"a":1,"b":[2]})";
     QTest::addRow("sequence item over lines") << "- x\n  y\n- z" << R"(["x y","z"])";
     QTest::addRow("number over lines is text") << "a:  1\n   2" << R"({"a":"1 2"})";
     QTest::addRow("comment ends a plain scalar") << "a: b # c\n  d" << R"(error: Unexpected indentation near "d")";
@@ -227,7 +230,8 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("document end") << "a: 1\n..." << "error: Document markers are not supported at position 5 (line 2 column 1)";
 
     QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "error: Quoted scalars over several lines are not supported at position 3 (line 1 column 4)";
-    QTest::addRow("flow collection over lines") << "a: [1,\n  2]" << "error: Flow collections over several lines are not supported at position 3 (line 1 column 4)";
+    QTest::addRow("quoted scalar in a flow collection over lines") << "a: [\"b\n  c\"]"
+        << "error: Quoted scalars over several lines are not supported at position 4 (line 1 column 5)";
     QTest::addRow("pair in a flow sequence") << "a: [b: c]" << "error: Mappings inside flow sequences are not supported at position 4 (line 1 column 5)";
 
     // Refused by every YAML reader.
@@ -235,6 +239,8 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("dash in a flow sequence") << "a: [-]" << R"(error: A plain value cannot start with "-" at position 4 (line 1 column 5))";
     QTest::addRow("block scalar header with a comment but no space") << "a: ># c\n  b"
         << R"(error: A plain value cannot start with ">" at position 3 (line 1 column 4))";
+    QTest::addRow("comment between two flow items") << "k: [ a\n#  x\n  b ]"
+        << "error: Expected , or ] in a flow collection";
     QTest::addRow("comment inside a key") << "k: v\nthis is #not a: key" << R"(error: Line 2: cannot parse "this is")";
     QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "error: Line 2: a tab cannot indent a line";
     QTest::addRow("tab indenting a block scalar") << "a: |\n\t\nb: 1" << "error: Line 2: a tab cannot indent a line";
