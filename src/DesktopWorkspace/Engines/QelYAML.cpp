@@ -625,13 +625,23 @@ private:
         return text.startsWith(marker) && (text.size() == marker.size() || isSpaceOrBreak(text[marker.size()]));
     }
 
+    // One level of nesting more while it lives, refused past the limit.
+    struct Nesting
+    {
+        explicit Nesting(int &depth)
+            : depth(depth)
+        {
+            if (++depth > maximumBlockDepth)
+                fail(QStringLiteral("Nesting is deeper than 64 levels"));
+        }
+        ~Nesting() { --depth; }
+        int &depth;
+    };
+
     QelJSON readBlock(int indent)
     {
-        if (++m_depth > maximumBlockDepth)
-            fail(QStringLiteral("Nesting is deeper than 64 levels"));
-        QelJSON value = readNode(indent);
-        --m_depth;
-        return value;
+        const Nesting nesting(m_depth);
+        return readNode(indent);
     }
 
     QelJSON readNode(int indent)
@@ -677,10 +687,13 @@ private:
             value = blockScalar(rest, row, indent);
         } else if (!rest.isEmpty()) {
             value = lineValue(rest, properties.start, row, indent);
-        } else if (const Line *next = current(); next && next->indent > indent && startsScalar(next->text)) {
-            // A scalar on the lines below its key or dash.
+        } else if (const Line *next = current(); next && next->indent > indent && !opensCollection(*next)) {
+            // A node on the lines below its key or dash, properties and all.
+            if (properties.anchor && Properties(next->text, next->start).anchor)
+                fail(QStringLiteral("A node has at most one anchor"), next->start);
+            const Nesting nesting(m_depth);
             ++m_cursor;
-            value = lineValue(OpenAPIFeature::YAMLText::stripComment(next->text).toString(), next->start, next->row, indent);
+            value = nodeValue(OpenAPIFeature::YAMLText::stripComment(next->text).toString(), next->start, next->row, indent, false);
         } else if (next && next->indent > indent) {
             value = readBlock(next->indent);
         } else if (dashesAtIndent && next && next->indent == indent && isDashItem(next->text)) {
@@ -691,12 +704,13 @@ private:
         return value;
     }
 
-    // Whether a line holds a plain or quoted scalar rather than opening a collection or
-    // naming properties.
-    static bool startsScalar(const QString &text)
+    // Whether a line opens a block collection: a sequence item, or a key after any properties.
+    static bool opensCollection(const Line &line)
     {
-        return !QStringView(u"[{&!*|>%@`").contains(text.front()) && !isDashItem(text) && text != u"?"
-            && !text.startsWith(u"? ") && !looksLikeKey(text);
+        if (isDashItem(line.text) || line.text == u"?" || line.text.startsWith(u"? "))
+            return true;
+        const QString text = Properties(line.text, line.start).text;
+        return !text.startsWith(u'[') && !text.startsWith(u'{') && looksLikeKey(text);
     }
 
     // A value that starts on line `row` of a block at `indent`. A plain scalar may go on
@@ -795,9 +809,9 @@ private:
                 if (!first || !failure.textEnded)
                     throw;
             }
+            // Scalars below a key or a dash are read as their nodes; this one stands alone.
             if (!key && first)
-                unsupported(m_depth == 1 ? QStringLiteral("Scalars as the whole document")
-                                         : QStringLiteral("Scalars below their key or dash"), start);
+                unsupported(QStringLiteral("Scalars as the whole document"), start);
             if (!key)
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
             refuseTabIndent(*line);

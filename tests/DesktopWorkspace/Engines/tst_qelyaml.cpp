@@ -212,6 +212,9 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("plain scalar over lines") << "a: b\n  c\n\n  d # e\nf: 2" << R"({"a":"b c\nd","f":2})";
     QTest::addRow("scalar below its key") << "a:\n  b\n  c\nd: 1" << R"({"a":"b c","d":1})";
     QTest::addRow("quoted scalar below a dash") << "-\n  'x'" << R"(["x"])";
+    QTest::addRow("anchored scalar and alias below their keys") << "a:\n  &x b\nc:\n  *x" << R"({"a":"b","c":"b"})";
+    QTest::addRow("anchor below its key") << "a:\n  &x\n  b: 1\nc: *x" << R"({"a":{"b":1},"c":{"b":1}})";
+    QTest::addRow("flow collection below its key") << "a:\n  [1,\n  2]" << R"({"a":[1,2]})";
     QTest::addRow("flow collection over lines") << "a: [1, # one\n  two\n  three, {b:\n  c}]\nd:\n  [x,\n  y]"
         << R"({"a":[1,"two three",{"b":"c"}],"d":["x","y"]})";
     QTest::addRow("flow collection over lines as the document") << "{\"a\": 1,\n\"b\": [2]\n}" << R"({"a":1,"b":[2]})";
@@ -247,6 +250,7 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("empty line deeper than a block scalar's first") << "a: >\n   \n  x"
         << "error: Line 3: an empty line of a block scalar is more indented than its first line";
     QTest::addRow("anchor on an alias") << "a: &b 1\nc: &d *b" << "error: An alias cannot take an anchor at position 11 (line 2 column 4)";
+    QTest::addRow("two anchors on a scalar") << "a: &x\n  &y b" << "error: A node has at most one anchor at position 8 (line 2 column 3)";
     QTest::addRow("unknown alias") << "a: *x" << "error: Unknown alias *x at position 3 (line 1 column 4)";
     QTest::addRow("merge of a scalar") << "a: &x 1\nb:\n  <<: *x" << "error: A merge key takes a mapping or a list of mappings at position 13 (line 3 column 3)";
 }
