@@ -650,8 +650,11 @@ private:
         if (line && (line->text.startsWith(u'[') || line->text.startsWith(u'{'))) {
             // A flow collection that is the whole node.
             ++m_cursor;
-            // Its lines below may stand at its own indentation.
-            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row, indent - 1);
+            // Its lines below may stand at its own indentation. A whole document that opens a
+            // collection over several lines is JSON in all but name: one that the JSON reader
+            // refuses is not read by the looser rules of YAML.
+            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row,
+                             indent - 1, m_depth > 1);
         }
         if (line && (line->text.startsWith(u'&') || line->text.startsWith(u'!'))) {
             // Properties on a line of their own belong to the block below them.
@@ -714,8 +717,9 @@ private:
     }
 
     // A value that starts on line `row` of a block at `indent`. A plain scalar may go on
-    // over the lines below; quoted scalars and flow collections that do are refused by name.
-    QelJSON lineValue(const QString &text, qsizetype start, int row, int indent)
+    // over the lines below, and so may a flow collection where `flowOverLines`; a quoted
+    // scalar that does is refused by name.
+    QelJSON lineValue(const QString &text, qsizetype start, int row, int indent, bool flowOverLines = true)
     {
         const bool quoted = text.startsWith(u'"') || text.startsWith(u'\'');
         const bool flow = text.startsWith(u'[') || text.startsWith(u'{');
@@ -727,7 +731,9 @@ private:
                 throw;
             if (!flow)
                 unsupported(QStringLiteral("Quoted scalars over several lines"), start);
-            value = flowOverLines(start, row, indent);
+            if (!flowOverLines)
+                unsupported(QStringLiteral("Flow collections over several lines as the whole document"), start);
+            value = flowCollectionOverLines(start, row, indent);
         }
         const Line *next = current();
         if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
@@ -738,7 +744,7 @@ private:
     // A flow collection from `start` on line `row` that goes on over the lines below that
     // are more indented than `indent`, read from the text itself, comments and all, so that
     // the places in messages stay those of the text.
-    QelJSON flowOverLines(qsizetype start, int row, int indent)
+    QelJSON flowCollectionOverLines(qsizetype start, int row, int indent)
     {
         int last = row;
         while (const Line *next = current()) {
