@@ -743,12 +743,16 @@ private:
 
     // A flow collection from `start` on line `row` that goes on over the lines below that
     // are more indented than `indent`, read from the text itself, comments and all, so that
-    // the places in messages stay those of the text.
+    // the places in messages stay those of the text. Like PyYAML, and unlike YAML 1.2, it
+    // may close on a line at the indentation of its key.
     QelJSON flowCollectionOverLines(qsizetype start, int row, int indent)
     {
         int last = row;
         while (const Line *next = current()) {
-            if (next->indent <= indent)
+            // Where the collection closes on a line of its own, as JSON is written, that
+            // line may stand at the key's indentation.
+            const bool closes = next->indent == indent && (next->text.startsWith(u']') || next->text.startsWith(u'}'));
+            if (next->indent < indent || (next->indent == indent && !closes))
                 break;
             last = next->row;
             ++m_cursor;

@@ -217,6 +217,8 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("flow collection below its key") << "a:\n  [1,\n  2]" << R"({"a":[1,2]})";
     QTest::addRow("flow collection over lines") << "a: [1, # one\n  two\n  three, {b:\n  c}]\nd:\n  [x,\n  y]"
         << R"({"a":[1,"two three",{"b":"c"}],"d":["x","y"]})";
+    QTest::addRow("flow collection closing at its key's indentation") << "web:\n  args: [\n    \"--port\", 80,  # the port\n  ]\n  x: 1"
+        << R"({"web":{"args":["--port",80],"x":1}})";
     // Broken JSON, not YAML that reads b as null.
     QTest::addRow("flow collection over lines as the document") << "{\"a\": 1,\n\"b\": }"
         << "error: Flow collections over several lines as the whole document are not supported at position 0 (line 1 column 1)";
