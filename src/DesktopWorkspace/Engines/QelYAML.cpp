@@ -233,14 +233,14 @@ private:
         QString out;
         int empty = 0;
         for (const QStringView line : QStringView(text).split(u'\n')) {
-            const QString part = trimmed(line);
-            if (part.isEmpty()) {
+            const QString words = trimmed(line);
+            if (words.isEmpty()) {
                 ++empty;
                 continue;
             }
             if (!out.isEmpty())
                 out += empty ? QString(empty, u'\n') : QString(u' ');
-            out += part;
+            out += words;
             empty = 0;
         }
         return out;

@@ -106,7 +106,7 @@ bool sameValue(const QelJSON &read, const QelJSON &expected)
 // What the reader's refusal names: "Tags are not supported at …" names tags.
 std::optional<QString> unsupportedForm(const QString &message)
 {
-    static const QRegularExpression named(u"^(?:Line \\d+: )?(.+?) (?:are|is) not supported\\b"_qs);
+    static const QRegularExpression named(u"^(.+?) are not supported\\b"_qs);
     const auto match = named.match(message);
     return match.hasMatch() ? std::optional(match.captured(1)) : std::nullopt;
 }
@@ -116,8 +116,8 @@ std::optional<QString> unsupportedForm(const QString &message)
 // fails the test so that it is taken out.
 const QHash<QString, QString> &knownDifferences()
 {
-    static const QHash<QString, QString> rows = {
-    };
+    // None so far: every case the reader reads, it reads as YAML does.
+    static const QHash<QString, QString> rows;
     return rows;
 }
 
@@ -169,14 +169,14 @@ void TestQelYAMLConformance::suite()
         const QList<QelJSON> expected = jsonTexts(readText(path + u"/in.json"_qs));
         if (!result) {
             const auto form = unsupportedForm(result.error().message);
-            if (!form)
+            if (!form) {
                 fault(id, u"refused without naming what is not supported: "_qs + result.error().message);
-            else if (known)
+            } else if (known) {
                 fault(id, u"refused, so no longer a known difference"_qs);
-            else if (++forms[*form]; expected.size() == 1)
-                ++refused;
-            else
-                ++streams;
+            } else {
+                ++forms[*form];
+                ++(expected.size() == 1 ? refused : streams);
+            }
             continue;
         }
         const QString read = *result ? (*result)->toJSONText() : u"nothing"_qs;
