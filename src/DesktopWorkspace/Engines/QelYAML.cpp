@@ -4,11 +4,13 @@
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Regex.h"
-#include "OpenAPIFeature/Engine/YAMLParser.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
+
+#include <span>
+#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -21,11 +23,20 @@ struct YAMLFailure
 {
     QString message;
     qsizetype offset = -1; // in the text read, where that is known
+    // The value ran on to the end of its line, as one continued on later lines does.
+    bool textEnded = false;
 };
 
-[[noreturn]] void fail(const QString &message, qsizetype offset = -1)
+[[noreturn]] void fail(const QString &message, qsizetype offset = -1, bool textEnded = false)
 {
-    throw YAMLFailure{message, offset};
+    throw YAMLFailure{message, offset, textEnded};
+}
+
+// A form of YAML this reader does not read: refused by name rather than read as
+// something it is not.
+[[noreturn]] void unsupported(const QString &forms, qsizetype offset)
+{
+    fail(forms + u" are not supported"_qs, offset);
 }
 
 // The message with the place it names as the editor shows it: the offset, line and
@@ -87,9 +98,7 @@ class MemberList
 public:
     void set(const QString &key, QelJSON value)
     {
-        const QString canonical = QelUnicode::isAscii(key)
-            ? key
-            : key.normalized(QString::NormalizationForm_C);
+        const QString canonical = canonicalKey(key);
         const auto found = m_index.constFind(canonical);
         if (found != m_index.cend()) {
             m_members[*found].value = std::move(value);
@@ -98,15 +107,38 @@ public:
         m_index.insert(canonical, m_members.size());
         m_members.append(QelJSON::Member{key, std::move(value)});
     }
+    // The members of a merged mapping that this one has not set yet.
+    void merge(const QelJSON &source)
+    {
+        for (const QelJSON::Member &member : source.members()) {
+            const QString key = member.key.toString();
+            if (!m_index.contains(canonicalKey(key)))
+                set(key, member.value);
+        }
+    }
     QelJSON object() { return QelJSON(QelJSON::orderMembers(std::move(m_members))); }
 
 private:
+    static QString canonicalKey(const QString &key)
+    {
+        return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+    }
+
     QelJSON::Object m_members;
     QHash<QString, qsizetype> m_index;
 };
 
 // `origin`: where the text starts in the text read, for the place of a failure.
 QelJSON inlineValue(const QString &text, qsizetype origin);
+
+// Where a colon that ends the text or comes before white space stands in a plain
+// scalar, which would make it a key; -1 for none.
+qsizetype mappingColon(const QString &text)
+{
+    static const Regex colon(uR"(:(\s|$))");
+    const auto match = colon.firstMatch(text);
+    return match ? match->whole.start : -1;
+}
 
 // The flow reader works on user-perceived characters.
 class FlowReader
@@ -126,27 +158,32 @@ public:
         }
     }
 
-    QelJSON readValue()
+    QelJSON readValue(bool sequenceItem = false)
     {
         skipWhitespace();
         if (atEnd())
-            fail(QStringLiteral("A flow collection ends too early"));
+            fail(QStringLiteral("A flow collection ends too early"), -1, true);
         if (is(u"["))
             return readCollection(u']');
         if (is(u"{"))
             return readCollection(u'}');
         const qsizetype start = offset();
+        refuseProperties();
         if (is(u"\"") || is(u"'"))
             return inlineValue(readQuotedToken(), start);
         QString collected;
-        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}"))
+        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
             collected += m_chars[m_position++];
-        return inlineValue(collected, start);
+        if (sequenceItem && mappingColon(collected) >= 0)
+            unsupported(QStringLiteral("Mappings inside flow sequences"), start);
+        return inlineValue(folded(collected), start);
     }
 
     void expectOnlyWhitespace()
     {
         skipWhitespace();
+        if (is(u":"))
+            unsupported(QStringLiteral("Flow collections as keys"), offset());
         if (!atEnd())
             fail(QStringLiteral("Unexpected text after a flow collection"));
     }
@@ -163,19 +200,61 @@ private:
     {
         return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
     }
+    // A comment, in a collection over several lines, runs to the end of its line.
+    bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
     void skipWhitespace()
     {
-        while (isWhitespaceAt(m_position))
-            ++m_position;
+        for (;;) {
+            while (isWhitespaceAt(m_position))
+                ++m_position;
+            if (!atComment())
+                return;
+            while (!atEnd() && !is(u"\n"))
+                ++m_position;
+        }
+    }
+
+    // Node properties and complex keys, where a value or a key starts.
+    void refuseProperties() const
+    {
+        if (is(u"!"))
+            unsupported(QStringLiteral("Tags"), offset());
+        if (is(u"&") || is(u"*"))
+            unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
+        if (is(u"?") && (m_position + 1 == m_chars.size() || isWhitespaceAt(m_position + 1)))
+            unsupported(QStringLiteral("Complex keys"), offset());
+    }
+
+    // A plain scalar over several lines: each line break a space, or a line feed for each
+    // empty line between.
+    static QString folded(const QString &text)
+    {
+        if (!text.contains(u'\n'))
+            return text;
+        QString out;
+        int empty = 0;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const QString words = trimmed(line);
+            if (words.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            if (!out.isEmpty())
+                out += empty ? QString(empty, u'\n') : QString(u' ');
+            out += words;
+            empty = 0;
+        }
+        return out;
     }
 
     QString readQuotedToken()
     {
+        const qsizetype start = offset();
         const QStringView quote = m_chars[m_position++];
         QString token = quote.toString();
         for (;;) {
             if (atEnd())
-                fail(QStringLiteral("Unterminated quoted string"), offset());
+                fail(QStringLiteral("Unterminated quoted string"), offset(), true);
             const QStringView c = m_chars[m_position++];
             token += c;
             if (quote == u"\"" && c == u"\\") {
@@ -187,6 +266,8 @@ private:
                 token += m_chars[m_position++];
                 continue;
             }
+            if (c == quote && token.contains(u'\n'))
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
             if (c == quote)
                 return token;
         }
@@ -204,21 +285,27 @@ private:
         for (;;) {
             skipWhitespace();
             if (atEnd())
-                fail(u"Missing "_qs + close);
+                fail(u"Missing "_qs + close, -1, true);
             if (is(closeText)) {
                 ++m_position;
                 --m_depth;
                 return sequence ? QelJSON(std::move(items)) : members.object();
             }
             if (sequence) {
-                items.append(readValue());
+                items.append(readValue(true));
+                skipWhitespace();
+                if (is(u":"))
+                    unsupported(QStringLiteral("Mappings inside flow sequences"), offset());
             } else {
                 QString keyText;
                 const qsizetype keyStart = offset();
+                refuseProperties();
+                if (is(u"[") || is(u"{"))
+                    unsupported(QStringLiteral("Flow collections as keys"), keyStart);
                 if (is(u"\"") || is(u"'")) {
                     keyText = readQuotedToken();
                 } else {
-                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}")) {
+                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
                         if (is(u":")) {
                             const qsizetype next = m_position + 1;
                             if (next >= m_chars.size() || isWhitespaceAt(next)
@@ -228,7 +315,7 @@ private:
                         keyText += m_chars[m_position++];
                     }
                 }
-                const QelJSON keyValue = inlineValue(keyText, keyStart);
+                const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
@@ -247,7 +334,7 @@ private:
             }
             if (is(closeText))
                 continue;
-            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs);
+            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, -1, atEnd());
         }
     }
 
@@ -292,7 +379,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
     if (first == u"\"" || first == u"'") {
         const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
         if (!scalar)
-            fail(scalar.error().message, origin + scalar.error().offset);
+            fail(scalar.error().message, origin + scalar.error().offset, scalar.error().offset == text.size());
         if (scalar->length != text.size())
             fail(QStringLiteral("Unexpected text after a quoted scalar"), origin + scalar->length);
         return QelJSON(scalar->value);
@@ -305,6 +392,14 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         reader.expectOnlyWhitespace();
         return value;
     }
+    // An indicator (a block scalar's header, a directive, a sequence item, a complex key, a
+    // value, or one kept for later use) cannot start plain text.
+    const QChar lead = text.front();
+    if (QStringView(u"|>%@`").contains(lead)
+        || (QStringView(u"-?:").contains(lead) && (text.size() == 1 || isSpaceOrBreak(text[1]))))
+        fail(u"A plain value cannot start with \"%1\""_qs.arg(lead), origin);
+    if (const qsizetype colon = mappingColon(text); colon >= 0)
+        fail(QStringLiteral("A plain value cannot hold \": \""), origin + colon);
     if (text == u"true" || text == u"True")
         return QelJSON(true);
     if (text == u"false" || text == u"False")
@@ -328,17 +423,19 @@ struct Line
     QString text;
     int row = 0;
     qsizetype start = 0; // of the text in the text read
+    bool tabIndented = false; // a tab stands before the text
 };
 
 bool isDashItem(const QString &text)
 {
-    return text == u"-" || text.startsWith(u"- ");
+    return text == u"-" || text.startsWith(u"- ") || text.startsWith(u"-\t");
 }
 
 struct MappingKey
 {
     QString key;
     qsizetype valueStart = 0; // in the line's text
+    bool quoted = false;
 };
 
 // The key of a "key: value" text and where its value starts; none when the text is no
@@ -348,13 +445,13 @@ std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
     if (text.startsWith(u'"') || text.startsWith(u'\'')) {
         const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
         if (!scalar)
-            fail(scalar.error().message, origin + scalar.error().offset);
+            fail(scalar.error().message, origin + scalar.error().offset, scalar.error().offset == text.size());
         qsizetype colon = scalar->length;
         while (colon < text.size() && (text[colon] == u' ' || text[colon] == u'\t'))
             ++colon;
         if (colon == text.size() || text[colon] != u':' || (colon + 1 < text.size() && !isSpaceOrBreak(text[colon + 1])))
             return std::nullopt;
-        return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1))};
+        return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1)), true};
     }
     // The first colon that ends the text or comes before white space ends a plain key.
     static const Regex plainKey(uR"(^(.+?):(?:\s+(.*))?$)");
@@ -362,21 +459,127 @@ std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
     if (!match || match->whole.start != 0 || match->whole.end != text.size())
         return std::nullopt;
     const RegexMatch::Range value = match->groups.value(1);
-    return MappingKey{match->captured(text, 1).toString(), value.isValid() ? value.start : text.size()};
+    // A plain scalar ends at its last character that is not white space.
+    return MappingKey{trimmed(match->captured(text, 1)), value.isValid() ? value.start : text.size(), false};
 }
+
+// Whether the text starts as a "key: value" line does; a quoted key that does not close
+// is no key.
+bool looksLikeKey(const QString &text)
+{
+    try {
+        return mappingKey(text, 0).has_value();
+    } catch (const YAMLFailure &) {
+        return false;
+    }
+}
+
+// A text's node properties: the anchor it starts with, taken off the text. Tags are
+// refused.
+class Properties
+{
+public:
+    Properties(QString text, qsizetype start)
+        : text(std::move(text))
+        , start(start)
+    {
+        refuseTag();
+        if (!this->text.startsWith(u'&'))
+            return;
+        qsizetype end = 1;
+        while (end < this->text.size() && !isSpaceOrBreak(this->text[end]))
+            ++end;
+        if (end == 1)
+            fail(QStringLiteral("An anchor needs a name"), start);
+        anchor = this->text.sliced(1, end - 1);
+        skip(end);
+        refuseTag();
+        if (this->text.startsWith(u'&'))
+            fail(QStringLiteral("A node has at most one anchor"), this->start);
+    }
+
+    QString text;    // what follows the properties
+    qsizetype start; // of `text` in the text read
+    std::optional<QString> anchor;
+
+private:
+    void refuseTag() const
+    {
+        if (text.startsWith(u'!'))
+            unsupported(QStringLiteral("Tags"), start);
+    }
+    void skip(qsizetype n)
+    {
+        n += leadingBlanks(QStringView(text).sliced(n));
+        text.remove(0, n);
+        start += n;
+    }
+};
+
+// The values named by anchors so far, for the aliases that follow.
+class Anchors
+{
+public:
+    void name(const QString &anchor, const QelJSON &value) { m_values.insert(anchor, value); }
+
+    // The value of the alias `*name` that opens `text`, which holds nothing else.
+    QelJSON resolve(const QString &text, qsizetype start)
+    {
+        qsizetype end = 1;
+        while (end < text.size() && !isSpaceOrBreak(text[end]))
+            ++end;
+        const QStringView after = QStringView(text).sliced(end).trimmed();
+        if (after.startsWith(u':'))
+            unsupported(QStringLiteral("Aliases as keys"), start);
+        if (!after.isEmpty())
+            fail(QStringLiteral("Unexpected text after an alias"), start + end);
+        const auto found = m_values.constFind(text.sliced(1, end - 1));
+        if (found == m_values.cend())
+            fail(u"Unknown alias "_qs + text.first(end), start);
+        // Aliases of aliases can stand for more values than any text could hold; they are
+        // counted as they are copied.
+        m_budget -= countUpTo(*found, m_budget + 1);
+        if (m_budget < 0)
+            fail(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
+        return *found;
+    }
+
+private:
+    static qint64 countUpTo(const QelJSON &value, qint64 limit)
+    {
+        qint64 count = 0;
+        std::vector<const QelJSON *> pending{&value};
+        while (!pending.empty() && count < limit) {
+            const QelJSON *next = pending.back();
+            pending.pop_back();
+            ++count;
+            for (const QelJSON &item : next->items())
+                pending.push_back(&item);
+            for (const QelJSON::Member &member : next->members())
+                pending.push_back(&member.value);
+        }
+        return count;
+    }
+
+    QHash<QString, QelJSON> m_values;
+    qint64 m_budget = 1'000'000;
+};
 
 class BlockReader
 {
 public:
     explicit BlockReader(QStringView text)
+        : m_text(text)
     {
         const auto pieces = text.split(u'\n');
         m_raw.reserve(pieces.size());
+        m_rowStarts.reserve(pieces.size());
         static const Regex commentLine(uR"(^\s*#)");
         qsizetype pieceStart = 0;
         for (qsizetype row = 0; row < pieces.size(); ++row) {
             QStringView piece = pieces[row];
             const qsizetype start = pieceStart;
+            m_rowStarts.append(start);
             pieceStart += piece.size() + 1;
             if (piece.endsWith(u'\r'))
                 piece.chop(1);
@@ -387,12 +590,26 @@ public:
             int indent = 0;
             while (indent < piece.size() && piece[indent] == u' ')
                 ++indent;
-            m_lines.append(Line{indent, content, int(row), start + leadingBlanks(piece)});
+            const qsizetype blanks = leadingBlanks(piece);
+            m_lines.append(Line{indent, content, int(row), start + blanks, blanks > indent});
         }
+        // A line break that ends the text starts no line.
+        if (text.endsWith(u'\n'))
+            m_raw.removeLast();
     }
 
     std::optional<QelJSON> read()
     {
+        // A line that starts a document or a directive stands at the margin, where no
+        // content of a document can.
+        for (const Line &line : std::as_const(m_lines)) {
+            if (!m_raw[line.row].startsWith(line.text))
+                continue;
+            if (isMarker(line.text, u"---") || isMarker(line.text, u"..."))
+                unsupported(QStringLiteral("Document markers"), line.start);
+            if (line.text.startsWith(u'%'))
+                unsupported(QStringLiteral("Directives"), line.start);
+        }
         if (m_lines.isEmpty())
             return std::nullopt;
         QelJSON value = readBlock(m_lines.first().indent);
@@ -404,14 +621,53 @@ public:
 private:
     const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
 
+    static bool isMarker(const QString &text, QStringView marker)
+    {
+        return text.startsWith(marker) && (text.size() == marker.size() || isSpaceOrBreak(text[marker.size()]));
+    }
+
+    // One level of nesting more while it lives, refused past the limit.
+    struct Nesting
+    {
+        explicit Nesting(int &depth)
+            : depth(depth)
+        {
+            if (++depth > maximumBlockDepth)
+                fail(HostPlatform::nestingRefusal(maximumBlockDepth));
+        }
+        ~Nesting() { --depth; }
+        int &depth;
+    };
+
     QelJSON readBlock(int indent)
     {
-        if (++m_depth > maximumBlockDepth)
-            fail(HostPlatform::nestingRefusal(maximumBlockDepth));
+        const Nesting nesting(m_depth);
+        return readNode(indent);
+    }
+
+    QelJSON readNode(int indent)
+    {
         const Line *line = current();
-        QelJSON value = (line && isDashItem(line->text)) ? readSequence(indent) : readMapping(indent);
-        --m_depth;
-        return value;
+        if (line && (line->text.startsWith(u'[') || line->text.startsWith(u'{'))) {
+            // A flow collection that is the whole node.
+            ++m_cursor;
+            // Its lines below may stand at its own indentation. A whole document that opens a
+            // collection over several lines is JSON in all but name: one that the JSON reader
+            // refuses is not read by the looser rules of YAML.
+            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row,
+                             indent - 1, m_depth > 1);
+        }
+        if (line && (line->text.startsWith(u'&') || line->text.startsWith(u'!'))) {
+            // Properties on a line of their own belong to the block below them.
+            if (const Properties properties(line->text, line->start); properties.text.isEmpty()) {
+                ++m_cursor;
+                const Line *next = current();
+                QelJSON value = next && next->indent >= indent ? readBlock(next->indent) : QelJSON();
+                m_anchors.name(*properties.anchor, value);
+                return value;
+            }
+        }
+        return (line && isDashItem(line->text)) ? readSequence(indent) : readMapping(indent);
     }
 
     static bool isBlockScalarHeader(const QString &text)
@@ -420,33 +676,179 @@ private:
         return header.matchesWhole(text);
     }
 
+    // The value that follows a key or a dash: `text` on the key's line `row`, or the block
+    // below it. `dashesAtIndent`: a sequence may stand at its key's own indentation.
+    QelJSON nodeValue(const QString &text, qsizetype start, int row, int indent, bool dashesAtIndent)
+    {
+        const Properties properties(text, start);
+        const QString &rest = properties.text;
+        QelJSON value;
+        if (rest.startsWith(u'*')) {
+            if (properties.anchor)
+                fail(QStringLiteral("An alias cannot take an anchor"), start);
+            value = m_anchors.resolve(rest, properties.start);
+        } else if (isBlockScalarHeader(rest)) {
+            value = blockScalar(rest, row, indent);
+        } else if (!rest.isEmpty()) {
+            value = lineValue(rest, properties.start, row, indent);
+        } else if (const Line *next = current(); next && next->indent > indent && !opensCollection(*next)) {
+            // A node on the lines below its key or dash, properties and all.
+            if (properties.anchor && Properties(next->text, next->start).anchor)
+                fail(QStringLiteral("A node has at most one anchor"), next->start);
+            const Nesting nesting(m_depth);
+            ++m_cursor;
+            value = nodeValue(OpenAPIFeature::YAMLText::stripComment(next->text).toString(), next->start, next->row, indent, false);
+        } else if (next && next->indent > indent) {
+            value = readBlock(next->indent);
+        } else if (dashesAtIndent && next && next->indent == indent && isDashItem(next->text)) {
+            value = readBlock(indent);
+        }
+        if (properties.anchor)
+            m_anchors.name(*properties.anchor, value);
+        return value;
+    }
+
+    // Whether a line opens a block collection: a sequence item, or a key after any properties.
+    static bool opensCollection(const Line &line)
+    {
+        if (isDashItem(line.text) || line.text == u"?" || line.text.startsWith(u"? "))
+            return true;
+        const QString text = Properties(line.text, line.start).text;
+        return !text.startsWith(u'[') && !text.startsWith(u'{') && looksLikeKey(text);
+    }
+
+    // A value that starts on line `row` of a block at `indent`. A plain scalar may go on
+    // over the lines below, and so may a flow collection where `flowOverLines`; a quoted
+    // scalar that does is refused by name.
+    QelJSON lineValue(const QString &text, qsizetype start, int row, int indent, bool flowOverLines = true)
+    {
+        const bool quoted = text.startsWith(u'"') || text.startsWith(u'\'');
+        const bool flow = text.startsWith(u'[') || text.startsWith(u'{');
+        QelJSON value;
+        try {
+            value = inlineValue(quoted || flow ? text : foldedPlain(text, row, indent), start);
+        } catch (const YAMLFailure &failure) {
+            if (!failure.textEnded || !current())
+                throw;
+            if (!flow)
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            if (!flowOverLines)
+                unsupported(QStringLiteral("Flow collections over several lines as the whole document"), start);
+            value = flowCollectionOverLines(start, row, indent);
+        }
+        const Line *next = current();
+        if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
+            unsupported(QStringLiteral("Quoted scalars over several lines"), next->start);
+        return value;
+    }
+
+    // A flow collection from `start` on line `row` that goes on over the lines below that
+    // are more indented than `indent`, read from the text itself, comments and all, so that
+    // the places in messages stay those of the text. Like PyYAML, and unlike YAML 1.2, it
+    // may close on a line at the indentation of its key.
+    QelJSON flowCollectionOverLines(qsizetype start, int row, int indent)
+    {
+        int last = row;
+        while (const Line *next = current()) {
+            // Where the collection closes on a line of its own, as JSON is written, that
+            // line may stand at the key's indentation.
+            const bool closes = next->indent == indent && (next->text.startsWith(u']') || next->text.startsWith(u'}'));
+            if (next->indent < indent || (next->indent == indent && !closes))
+                break;
+            last = next->row;
+            ++m_cursor;
+        }
+        const qsizetype end = m_rowStarts[last] + m_raw[last].size();
+        return inlineValue(m_text.sliced(start, end - start).toString(), start);
+    }
+
+    bool hasComment(int row) const
+    {
+        const QString text = trimmed(m_raw[row]);
+        return OpenAPIFeature::YAMLText::stripComment(text).size() != text.size();
+    }
+
+    // The plain scalar `text` on line `row` with the more indented lines below it that are
+    // no keys, folded: a line break is a space, or a line feed for each empty line between.
+    // A comment ends the scalar.
+    QString foldedPlain(QString text, int row, int indent)
+    {
+        while (const Line *next = current()) {
+            if (next->indent <= indent || hasComment(row) || looksLikeKey(next->text))
+                break;
+            int empty = 0;
+            for (int between = row + 1; between < next->row; ++between) {
+                if (hasComment(between))
+                    return text;
+                ++empty;
+            }
+            text += empty ? QString(empty, u'\n') : QString(u' ');
+            text += OpenAPIFeature::YAMLText::stripComment(next->text);
+            row = next->row;
+            ++m_cursor;
+        }
+        return text;
+    }
+
+    static void refuseTabIndent(const Line &line)
+    {
+        if (line.tabIndented)
+            fail(u"Line %1: a tab cannot indent a line"_qs.arg(line.row + 1));
+    }
+
     QelJSON readMapping(int indent)
     {
         MemberList members;
-        while (const Line *line = current()) {
+        for (bool first = true; const Line *line = current(); first = false) {
             if (line->indent != indent || isDashItem(line->text))
                 break;
-            const QString text = line->text;
             const int row = line->row;
-            const qsizetype start = line->start;
-            const auto key = mappingKey(text, start);
+            // Properties on the key's line belong to the key.
+            const Properties keyProperties(line->text, line->start);
+            const QString text = OpenAPIFeature::YAMLText::stripComment(keyProperties.text).toString();
+            const qsizetype start = keyProperties.start;
+            if (text.startsWith(u'*'))
+                unsupported(QStringLiteral("Aliases as keys"), start);
+            if (text == u"?" || text.startsWith(u"? ") || text.startsWith(u"?\t"))
+                unsupported(QStringLiteral("Complex keys"), start);
+            if (text.startsWith(u'[') || text.startsWith(u'{'))
+                unsupported(QStringLiteral("Flow collections as keys"), start);
+            std::optional<MappingKey> key;
+            try {
+                key = mappingKey(text, start);
+            } catch (const YAMLFailure &failure) {
+                if (!first || !failure.textEnded)
+                    throw;
+            }
+            // Scalars below a key or a dash are read as their nodes; this one stands alone.
+            if (!key && first)
+                unsupported(QStringLiteral("Scalars as the whole document"), start);
             if (!key)
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
+            refuseTabIndent(*line);
+            if (keyProperties.anchor)
+                m_anchors.name(*keyProperties.anchor, QelJSON(key->key));
             ++m_cursor;
-            const QString rest = OpenAPIFeature::YAMLText::stripComment(QStringView(text).sliced(key->valueStart)).toString();
-            QelJSON value;
-            if (isBlockScalarHeader(rest)) {
-                value = blockScalar(rest, row, indent);
-            } else if (!rest.isEmpty()) {
-                value = inlineValue(rest, start + key->valueStart);
-            } else if (const Line *next = current(); next && next->indent > indent) {
-                value = readBlock(next->indent);
-            } else if (next && next->indent == indent && isDashItem(next->text)) {
-                value = readBlock(indent);
-            }
-            members.set(key->key, std::move(value));
+            const QString rest = text.sliced(key->valueStart);
+            QelJSON value = nodeValue(rest, start + key->valueStart, row, indent, true);
+            if (key->key == u"<<" && !key->quoted)
+                merge(members, value, start);
+            else
+                members.set(key->key, std::move(value));
         }
         return members.object();
+    }
+
+    // A merge key's mapping, or each of its list of mappings, gives the members not set
+    // otherwise, the first mapping first.
+    static void merge(MemberList &members, const QelJSON &value, qsizetype start)
+    {
+        const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
+        for (const QelJSON &source : sources) {
+            if (!source.isObject())
+                fail(QStringLiteral("A merge key takes a mapping or a list of mappings"), start);
+            members.merge(source);
+        }
     }
 
     QelJSON readSequence(int indent)
@@ -456,33 +858,32 @@ private:
             if (line->indent != indent || !isDashItem(line->text))
                 break;
             const int row = line->row;
-            const qsizetype restStart = line->start + 1 + leadingBlanks(QStringView(line->text).sliced(1));
+            refuseTabIndent(*line);
+            const qsizetype separator = leadingBlanks(QStringView(line->text).sliced(1));
+            // A tab after the dash separates; it cannot indent what opens on the dash line.
+            const bool tabbed = QStringView(line->text).sliced(1, separator).contains(u'\t');
+            const qsizetype restStart = line->start + 1 + separator;
             const QString rest = OpenAPIFeature::YAMLText::stripComment(trimmed(QStringView(line->text).sliced(1))).toString();
             // The column of what follows the dash: two for "- a", four for "-   a".
             int column = 1;
             while (column < line->text.size() && line->text[column] == u' ')
                 ++column;
             column += indent;
-            if (isBlockScalarHeader(rest)) {
-                ++m_cursor;
-                items.append(blockScalar(rest, row, indent));
-            } else if (isDashItem(rest)) {
+            // A key's properties come before the key.
+            const Properties key(rest, restStart);
+            if (isDashItem(rest)) {
                 // A sequence that begins on the dash line (`- - a`, as the writer puts
                 // nested sequences) continues in that column, like a mapping does.
-                m_lines[m_cursor] = Line{column, rest, row, restStart};
+                m_lines[m_cursor] = Line{column, rest, row, restStart, tabbed};
                 items.append(readBlock(column));
-            } else if (!rest.isEmpty() && !rest.startsWith(u'[') && !rest.startsWith(u'{')
-                       && mappingKey(rest, restStart)) {
+            } else if (!key.text.isEmpty() && !isBlockScalarHeader(key.text) && !key.text.startsWith(u'[')
+                       && !key.text.startsWith(u'{') && !key.text.startsWith(u'*') && mappingKey(key.text, key.start)) {
                 // A mapping that begins on the dash line continues in that column.
-                m_lines[m_cursor] = Line{column, rest, row, restStart};
+                m_lines[m_cursor] = Line{column, rest, row, restStart, tabbed};
                 items.append(readBlock(column));
-            } else if (!rest.isEmpty()) {
-                ++m_cursor;
-                items.append(inlineValue(rest, restStart));
             } else {
                 ++m_cursor;
-                const Line *next = current();
-                items.append(next && next->indent > indent ? readBlock(next->indent) : QelJSON());
+                items.append(nodeValue(rest, restStart, row, indent, false));
             }
         }
         return QelJSON(std::move(items));
@@ -512,36 +913,41 @@ private:
             }
         }
 
+        // The scalar ends at the first line less indented than its content that holds
+        // more than spaces; a line of spaces only is empty, or content where it is more
+        // indented. A tab is content, never indentation.
+        std::optional<int> contentIndent;
+        if (indicator)
+            contentIndent = parentIndent + *indicator;
+        int emptyIndent = 0; // the most spaces of an empty line before the first content line
         QStringList collected;
         qsizetype endRow = m_raw.size();
         for (qsizetype row = headerRow + 1; row < m_raw.size(); ++row) {
             const QString &raw = m_raw[row];
-            if (trimmed(raw).isEmpty()) {
-                collected.append(QString());
+            const int spaces = leadingSpaces(raw);
+            if (spaces == raw.size()) {
+                const bool content = contentIndent && spaces > *contentIndent;
+                collected.append(content ? raw.sliced(*contentIndent) : QString());
+                if (!contentIndent)
+                    emptyIndent = std::max(emptyIndent, spaces);
                 continue;
             }
-            if (leadingSpaces(raw) <= parentIndent) {
+            if (spaces < contentIndent.value_or(parentIndent + 1)) {
+                if (trimmed(raw).isEmpty())
+                    fail(u"Line %1: a tab cannot indent a line"_qs.arg(row + 1));
                 endRow = row;
                 break;
             }
-            collected.append(raw);
+            if (!contentIndent) {
+                if (emptyIndent > spaces)
+                    fail(u"Line %1: an empty line of a block scalar is more indented than its first line"_qs.arg(row + 1));
+                contentIndent = spaces;
+            }
+            collected.append(raw.sliced(*contentIndent));
         }
         while (m_cursor < m_lines.size() && m_lines[m_cursor].row < endRow)
             ++m_cursor;
 
-        int contentIndent = parentIndent + 1;
-        if (indicator) {
-            contentIndent = parentIndent + *indicator;
-        } else {
-            for (const QString &line : std::as_const(collected)) {
-                if (!line.isEmpty()) {
-                    contentIndent = leadingSpaces(line);
-                    break;
-                }
-            }
-        }
-        for (QString &line : collected)
-            line.remove(0, std::min(leadingSpaces(line), contentIndent));
         int trailing = 0;
         while (!collected.isEmpty() && collected.last().isEmpty()) {
             collected.removeLast();
@@ -585,58 +991,17 @@ private:
 
     QStringList m_raw;
     QList<Line> m_lines;
+    Anchors m_anchors;
+    QStringView m_text;
+    QList<qsizetype> m_rowStarts; // of each raw line in the text
     qsizetype m_cursor = 0;
     int m_depth = 0;
 };
 
 } // namespace
 
-namespace {
-
-// Whether a value or a key of the text is an anchor, an alias or a merge key, which this
-// reader would take for plain text or refuse.
-bool usesAnchors(QStringView text)
-{
-    static const Regex marks(uR"((?m)(?:^|[:\-]\s|^\s*<<\s*:)\s*[&*][^\s,\[\]{}]|^\s*<<\s*:)");
-    return marks.containsMatch(text);
-}
-
-QelJSON fromDocumentValue(const HostPlatform::JsonValue &value)
-{
-    switch (value.type()) {
-    case HostPlatform::JsonValue::Type::null: return QelJSON();
-    case HostPlatform::JsonValue::Type::boolean: return value.toBool();
-    case HostPlatform::JsonValue::Type::integer: return value.toInteger();
-    case HostPlatform::JsonValue::Type::real: return value.toDouble();
-    case HostPlatform::JsonValue::Type::string: return value.toString();
-    case HostPlatform::JsonValue::Type::array: {
-        QelJSON::Array items;
-        items.reserve(value.toArray().size());
-        for (const HostPlatform::JsonValue &item : value.toArray())
-            items.append(fromDocumentValue(item));
-        return items;
-    }
-    case HostPlatform::JsonValue::Type::object: break;
-    }
-    QelJSON::Object members;
-    members.reserve(value.toObject().size());
-    for (const HostPlatform::JsonMember &member : value.toObject())
-        members.append({QelJSON::Key(member.key), fromDocumentValue(member.value)});
-    return members;
-}
-
-} // namespace
-
 std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
 {
-    // Anchors, aliases and merge keys are read by the system's other YAML reader, which
-    // knows them, rather than refused or kept as text here.
-    if (usesAnchors(text)) {
-        auto document = OpenAPIFeature::YAMLParser::parseDocuments(text);
-        if (!document)
-            return std::unexpected(Failure{document.error().message});
-        return fromDocumentValue(*document);
-    }
     try {
         return BlockReader(text).read();
     } catch (const YAMLFailure &failure) {

@@ -64,6 +64,9 @@ private Q_SLOTS:
     void inlineValues();
     void anchors_data();
     void anchors();
+    void yamlForms_data();
+    void yamlForms();
+    void aliasBudget();
     void quotedScalars_data();
     void quotedScalars();
     void errorPlaces_data();
@@ -97,10 +100,11 @@ void TestQelYAML::blocks_data()
     QTest::addRow("quoted hash") << "a: 'x # y'" << R"({"a":"x # y"})";
     QTest::addRow("hash inside word") << "a: x#y" << R"({"a":"x#y"})";
     QTest::addRow("deeper indentation") << "a: 1\n  b: 2" << R"(error: Unexpected indentation near "b: 2")";
-    QTest::addRow("document marker") << "---\na: 1" << R"(error: Line 1: cannot parse "---")";
-    QTest::addRow("bare word") << "hello" << R"(error: Line 1: cannot parse "hello")";
-    QTest::addRow("line number counts skipped lines") << "# c\n\nnot a pair" << R"(error: Line 3: cannot parse "not a pair")";
-    QTest::addRow("long line cut") << QString(40, u'x') << u"error: Line 1: cannot parse \""_qs + QString(30, u'x') + u'"';
+    QTest::addRow("document marker") << "---\na: 1" << "error: Document markers are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("bare word") << "hello" << "error: Scalars as the whole document are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("line number counts skipped lines") << "# c\n\nnot a pair"
+        << "error: Scalars as the whole document are not supported at position 5 (line 3 column 1)";
+    QTest::addRow("long line cut") << u"a: 1\n"_qs + QString(40, u'x') << u"error: Line 2: cannot parse \""_qs + QString(30, u'x') + u'"';
     QTest::addRow("carriage returns") << "a: 1\r\nb:\r\n  - x\r\n" << R"({"a":1,"b":["x"]})";
     QTest::addRow("empty") << "" << "nothing";
     QTest::addRow("comments only") << "# a\n\n   # b\n" << "nothing";
@@ -114,7 +118,8 @@ void TestQelYAML::blocks_data()
     QTest::addRow("compact bare dash") << "- -" << R"([[null]])";
     QTest::addRow("negative number is not a dash") << "- -1" << R"([-1])";
     QTest::addRow("compact nested block scalar") << "- - |\n    a\n  - b" << R"([["a\n","b"]])";
-    QTest::addRow("compact nested wrong indentation") << "- - 1\n   - 2" << R"(error: Unexpected indentation near "- 2")";
+    // A deeper line goes on with the plain scalar above it, as in PyYAML.
+    QTest::addRow("compact nested wrong indentation") << "- - 1\n   - 2" << R"([["1 - 2"]])";
     QTest::addRow("nested sequence") << "-\n  - 1\n  - 2" << R"([[1,2]])";
     QTest::addRow("flow value") << "a: [1, two]\nb: {c: d}" << R"({"a":[1,"two"],"b":{"c":"d"}})";
     QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection";
@@ -183,6 +188,92 @@ void TestQelYAML::anchors()
     const auto value = QelYAML::parse(yaml);
     QVERIFY2(value && *value, value ? "no value" : qPrintable(value.error().message));
     QCOMPARE(sortedMembers(**value).toJSONText(), peer);
+}
+
+// Forms the reader reads as YAML does, and forms it refuses by name rather than read as
+// something else. Values are PyYAML 6's safe_load where it reads the text, else the
+// YAML test suite's (tab after a dash: 6BCT; a dash in a flow sequence: YJV2).
+void TestQelYAML::yamlForms_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("anchor on a key") << "&a a: b\nc: *a" << R"({"a":"b","c":"a"})";
+    QTest::addRow("anchor on a block") << "base: &b\n  x: 1\ncopy: *b" << R"({"base":{"x":1},"copy":{"x":1}})";
+    QTest::addRow("anchor on a line of its own") << "&a\nx: 1" << R"({"x":1})";
+    QTest::addRow("anchored key on a dash line") << "- &k a: 1\n- *k" << R"([{"a":1},"a"])";
+    QTest::addRow("aliased number keeps its text") << "a: &n 1.50\nb: *n" << R"({"a":1.50,"b":1.50})";
+    QTest::addRow("flow mapping as the document") << "{foo: you, bar: far}" << R"({"foo":"you","bar":"far"})";
+    QTest::addRow("kept block scalar at the end") << "k: |+\n  text\n" << R"({"k":"text\n"})";
+    QTest::addRow("less indented comment ends a block scalar") << "a: |\n  x\n # c\nb: 1" << R"({"a":"x\n","b":1})";
+    QTest::addRow("spaces past the content indentation stay") << "a: |\n  x\n   \n  y\n" << R"({"a":"x\n \ny\n"})";
+    QTest::addRow("tab in a block scalar is content") << "a: |\n \t\n x\n" << R"({"a":"\t\nx\n"})";
+    QTest::addRow("space before a plain key's colon") << "two : three" << R"({"two":"three"})";
+    QTest::addRow("tab after a dash") << "-\tbaz" << R"(["baz"])";
+    QTest::addRow("plain scalar over lines") << "a: b\n  c\n\n  d # e\nf: 2" << R"({"a":"b c\nd","f":2})";
+    QTest::addRow("scalar below its key") << "a:\n  b\n  c\nd: 1" << R"({"a":"b c","d":1})";
+    QTest::addRow("quoted scalar below a dash") << "-\n  'x'" << R"(["x"])";
+    QTest::addRow("anchored scalar and alias below their keys") << "a:\n  &x b\nc:\n  *x" << R"({"a":"b","c":"b"})";
+    QTest::addRow("anchor below its key") << "a:\n  &x\n  b: 1\nc: *x" << R"({"a":{"b":1},"c":{"b":1}})";
+    QTest::addRow("flow collection below its key") << "a:\n  [1,\n  2]" << R"({"a":[1,2]})";
+    QTest::addRow("flow collection over lines") << "a: [1, # one\n  two\n  three, {b:\n  c}]\nd:\n  [x,\n  y]"
+        << R"({"a":[1,"two three",{"b":"c"}],"d":["x","y"]})";
+    QTest::addRow("flow collection closing at its key's indentation") << "web:\n  args: [\n    \"--port\", 80,  # the port\n  ]\n  x: 1"
+        << R"({"web":{"args":["--port",80],"x":1}})";
+    // Broken JSON, not YAML that reads b as null.
+    QTest::addRow("flow collection over lines as the document") << "{\"a\": 1,\n\"b\": }"
+        << "error: Flow collections over several lines as the whole document are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("sequence item over lines") << "- x\n  y\n- z" << R"(["x y","z"])";
+    QTest::addRow("number over lines is text") << "a:  1\n   2" << R"({"a":"1 2"})";
+    QTest::addRow("comment ends a plain scalar") << "a: b # c\n  d" << R"(error: Unexpected indentation near "d")";
+
+    QTest::addRow("tag") << "a: !!str 1" << "error: Tags are not supported at position 3 (line 1 column 4)";
+    QTest::addRow("tag in a flow collection") << "a: [!x 1]" << "error: Tags are not supported at position 4 (line 1 column 5)";
+    QTest::addRow("alias in a flow collection") << "a: &x 1\nb: [*x]"
+        << "error: Anchors and aliases in flow collections are not supported at position 12 (line 2 column 5)";
+    QTest::addRow("alias as a key") << "a: &x 1\n*x : 2" << "error: Aliases as keys are not supported at position 8 (line 2 column 1)";
+    QTest::addRow("complex key") << "? a\n: b" << "error: Complex keys are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("flow collection as a key") << "[a]: b" << "error: Flow collections as keys are not supported at position 3 (line 1 column 4)";
+    QTest::addRow("directive") << "%YAML 1.2\na: 1" << "error: Directives are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("document end") << "a: 1\n..." << "error: Document markers are not supported at position 5 (line 2 column 1)";
+
+    QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "error: Quoted scalars over several lines are not supported at position 3 (line 1 column 4)";
+    QTest::addRow("quoted scalar in a flow collection over lines") << "a: [\"b\n  c\"]"
+        << "error: Quoted scalars over several lines are not supported at position 4 (line 1 column 5)";
+    QTest::addRow("pair in a flow sequence") << "a: [b: c]" << "error: Mappings inside flow sequences are not supported at position 4 (line 1 column 5)";
+
+    // Refused by every YAML reader.
+    QTest::addRow("value holding a key") << "a: b: c" << R"(error: A plain value cannot hold ": " at position 4 (line 1 column 5))";
+    QTest::addRow("dash in a flow sequence") << "a: [-]" << R"(error: A plain value cannot start with "-" at position 4 (line 1 column 5))";
+    QTest::addRow("block scalar header with a comment but no space") << "a: ># c\n  b"
+        << R"(error: A plain value cannot start with ">" at position 3 (line 1 column 4))";
+    QTest::addRow("comment between two flow items") << "k: [ a\n#  x\n  b ]"
+        << "error: Expected , or ] in a flow collection";
+    QTest::addRow("comment inside a key") << "k: v\nthis is #not a: key" << R"(error: Line 2: cannot parse "this is")";
+    QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "error: Line 2: a tab cannot indent a line";
+    QTest::addRow("tab indenting a block scalar") << "a: |\n\t\nb: 1" << "error: Line 2: a tab cannot indent a line";
+    QTest::addRow("empty line deeper than a block scalar's first") << "a: >\n   \n  x"
+        << "error: Line 3: an empty line of a block scalar is more indented than its first line";
+    QTest::addRow("anchor on an alias") << "a: &b 1\nc: &d *b" << "error: An alias cannot take an anchor at position 11 (line 2 column 4)";
+    QTest::addRow("two anchors on a scalar") << "a: &x\n  &y b" << "error: A node has at most one anchor at position 8 (line 2 column 3)";
+    QTest::addRow("unknown alias") << "a: *x" << "error: Unknown alias *x at position 3 (line 1 column 4)";
+    QTest::addRow("merge of a scalar") << "a: &x 1\nb:\n  <<: *x" << "error: A merge key takes a mapping or a list of mappings at position 13 (line 3 column 3)";
+}
+
+void TestQelYAML::yamlForms()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, result);
+    QCOMPARE(read(yaml), result);
+}
+
+// Aliases of aliases can stand for more values than memory holds: ten levels of ten.
+void TestQelYAML::aliasBudget()
+{
+    QString yaml = u"l0: &l0\n"_qs + u"  - x\n"_qs.repeated(10);
+    for (int level = 1; level < 10; ++level)
+        yaml += u"l%1: &l%1\n"_qs.arg(level) + u"  - *l%1\n"_qs.arg(level - 1).repeated(10);
+    QVERIFY(read(yaml).startsWith(u"error: Aliases stand for more than 1,000,000 values at position"_qs));
+    QVERIFY(read(u"a: &a [1, 2]\nb: *a\nc: *a"_qs).startsWith(u"{"_qs));
 }
 
 void TestQelYAML::quotedScalars_data()

@@ -464,10 +464,12 @@ QString levelText(Level level)
 
 QString documentLineMessage(int line, const QString &message)
 {
+    // The reader's place in the document gives way to the line in the text.
     static const HostPlatform::Regex relative(uR"(^(YAML: )?Line \d+: )");
-    QString rest = message;
-    if (const auto match = relative.firstMatch(message))
-        rest = match->captured(message, 1).toString() + message.sliced(match->whole.end);
+    static const HostPlatform::Regex place(uR"(\s*at position \d+ \(line \d+ column \d+\))");
+    QString rest = place.replaceAll(message, u"");
+    if (const auto match = relative.firstMatch(rest))
+        rest = match->captured(rest, 1).toString() + rest.sliced(match->whole.end);
     return QStringLiteral("Line ") + QString::number(line) + QStringLiteral(": ") + rest;
 }
 

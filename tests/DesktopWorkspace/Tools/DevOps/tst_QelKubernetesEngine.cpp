@@ -91,8 +91,10 @@ void TestQelKubernetesEngine::problems_data()
     // The reader takes no scalar for a whole document: its relative line becomes the text's.
     QTest::newRow("plain string")
         << QStringLiteral("# first\n---\njust words\n")
-        << QelDevOpsProblem{QStringLiteral("Manifest has an error"), QStringLiteral("YAML: Line 1: cannot parse \"just words\""),
-                            QStringLiteral("Invalid YAML"), 3, QStringLiteral("Line 3: YAML: cannot parse \"just words\"")};
+        << QelDevOpsProblem{QStringLiteral("Manifest has an error"),
+                            QStringLiteral("YAML: Scalars as the whole document are not supported at position 0 (line 1 column 1)"),
+                            QStringLiteral("Invalid YAML"), 3,
+                            QStringLiteral("Line 3: YAML: Scalars as the whole document are not supported")};
     QTest::newRow("list document")
         << QStringLiteral("- a\n- b\n")
         << QelDevOpsProblem{QStringLiteral("Manifest has an error"), QStringLiteral("Each document must be a map with apiVersion and kind."),
@@ -174,6 +176,9 @@ void TestQelKubernetesEngine::documentLineMessages()
     QCOMPARE(documentLineMessage(12, QStringLiteral("Line 3: cannot parse")), QStringLiteral("Line 12: cannot parse"));
     QCOMPARE(documentLineMessage(5, QStringLiteral("YAML: Unexpected indentation near \"x\"")),
              QStringLiteral("Line 5: YAML: Unexpected indentation near \"x\""));
+    // The place within the document gives way to the line in the text.
+    QCOMPARE(documentLineMessage(7, QStringLiteral("YAML: Tags are not supported at position 9 (line 2 column 4)")),
+             QStringLiteral("Line 7: YAML: Tags are not supported"));
 }
 
 void TestQelKubernetesEngine::podChecks_data()

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void splitDocuments_data();
     void splitDocuments();
     void yamlDocuments();
+    void yamlRefusalNamesTheForm();
     void tree();
     void previews_data();
     void previews();
@@ -358,6 +359,19 @@ void tst_QelJSONEngine::splitDocuments()
     }
     QCOMPARE(texts, documents);
     QCOMPARE(lines, starts);
+}
+
+// A form the reader does not read is named in the status line, at its place in the text.
+void tst_QelJSONEngine::yamlRefusalNamesTheForm()
+{
+    QelJSONEngine engine;
+    Input in = input(QelDataFormat::yaml, u"a: 1\n---\nb: !!str 2\n"_qs);
+    in.document = 1;
+    const Output output = engine.derive(in);
+    QVERIFY(output.statusIsError);
+    QCOMPARE(output.issue->line, 3);
+    QCOMPARE(output.issue->column, 4);
+    QCOMPARE(output.issue->detail, u"Line 3: tags are not supported"_qs);
 }
 
 void tst_QelJSONEngine::yamlDocuments()

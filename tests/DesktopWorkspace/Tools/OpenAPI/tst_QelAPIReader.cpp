@@ -40,7 +40,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("line");
         QTest::addRow("blank") << u"  \n \n"_qs << QString() << std::optional<int>();
         // The YAML reader refuses a scalar root itself, naming the line.
-        QTest::addRow("scalar root") << u"just words"_qs << u"Line 1: cannot parse \"just words\""_qs
+        QTest::addRow("scalar root") << u"just words"_qs
+                                     << u"Scalars as the whole document are not supported at position 0 (line 1 column 1)"_qs
                                      << std::optional<int>(1);
         QTest::addRow("array root") << u"- 1\n- 2"_qs << QString() << std::optional<int>();
         QTest::addRow("misplaced get in YAML")

@@ -162,7 +162,7 @@ void TestQelDevOpsInspectors::manifestFailures_data()
     // Not a separator: the line stays in the document, whose reader then refuses it.
     QTest::newRow("separator with a comment") << int(ToolKind::compose)
                                               << QStringLiteral("services:\n  a: {image: x}\n--- # note\n")
-                                              << QStringLiteral("YAML: Line 3: cannot parse \"--- # note\"");
+                                              << QStringLiteral("YAML: Document markers are not supported at position 26 (line 3 column 1)");
     QTest::newRow("list document") << int(ToolKind::kubernetes) << QStringLiteral("kind: Pod\n---\n- a\n- b\n")
                                    << QStringLiteral("Expected a YAML object in document 2.");
 }

@@ -1,0 +1,225 @@
+#include "DesktopWorkspace/Engines/QelYAML.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+// The public YAML test suite kept beside the project, found from the nearest folder above
+// the sources that holds it (a worktree sits deeper than the main checkout); none on a
+// fresh clone.
+QString suiteFolder()
+{
+    QDir dir(QStringLiteral(QUILLBOX_SOURCE_DIR));
+    do {
+        const QString candidate = dir.filePath(u"../shared/conformance/yaml-test-suite"_qs);
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    } while (dir.cdUp());
+    return {};
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The JSON texts written one after another, one per document of the stream.
+QList<QelJSON> jsonTexts(const QString &text)
+{
+    QList<QelJSON> values;
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    };
+    for (skipSpace(); i < text.size(); skipSpace()) {
+        const qsizetype start = i;
+        int depth = 0;
+        bool inString = false;
+        do {
+            const QChar c = text[i++];
+            if (inString) {
+                if (c == u'\\')
+                    ++i;
+                else if (c == u'"')
+                    inString = false;
+            } else if (c == u'"') {
+                inString = true;
+            } else if (c == u'[' || c == u'{') {
+                ++depth;
+            } else if (c == u']' || c == u'}') {
+                --depth;
+            }
+            if (!inString && depth == 0 && (i == text.size() || text[i].isSpace() || QStringView(u"]}\"").contains(c)))
+                break;
+        } while (i < text.size());
+        auto value = QelJSON::parse(QStringView(text).sliced(start, i - start));
+        if (!value)
+            qFatal("bad expected JSON: %s", qPrintable(value.error().message));
+        values.append(*value);
+    }
+    return values;
+}
+
+// Equal as JSON values: members in any order, numbers by value (the reader keeps the
+// written text of a number, the suite writes its own).
+bool sameValue(const QelJSON &read, const QelJSON &expected)
+{
+    if (read.kind() != expected.kind())
+        return false;
+    if (expected.isNumber())
+        return read.toNumber() == expected.toNumber();
+    if (expected.isString())
+        return read.toString() == expected.toString();
+    if (expected.isArray()) {
+        if (read.size() != expected.size())
+            return false;
+        for (qsizetype k = 0; k < expected.size(); ++k)
+            if (!sameValue(read.items()[k], expected.items()[k]))
+                return false;
+        return true;
+    }
+    if (expected.isObject()) {
+        if (read.size() != expected.size())
+            return false;
+        for (const QelJSON::Member &member : expected.members()) {
+            const QelJSON *found = read.find(member.key.view());
+            if (!found || !sameValue(*found, member.value))
+                return false;
+        }
+        return true;
+    }
+    return read.toBool() == expected.toBool();
+}
+
+// What the reader's refusal names: "Tags are not supported at …" names tags.
+std::optional<QString> unsupportedForm(const QString &message)
+{
+    static const QRegularExpression named(u"^(.+?) are not supported\\b"_qs);
+    const auto match = named.match(message);
+    return match.hasMatch() ? std::optional(match.captured(1)) : std::nullopt;
+}
+
+// Cases where the reader's own grammar reads the text otherwise than YAML 1.2 does, on
+// purpose; each row says why. A row whose case reads the suite's way, or is refused,
+// fails the test so that it is taken out.
+const QHash<QString, QString> &knownDifferences()
+{
+    // None so far: every case the reader reads, it reads as YAML does.
+    static const QHash<QString, QString> rows;
+    return rows;
+}
+
+} // namespace
+
+class TestQelYAMLConformance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void suite();
+};
+
+void TestQelYAMLConformance::suite()
+{
+    const QString folder = suiteFolder();
+    if (folder.isEmpty())
+        QSKIP("The YAML test suite (../shared/conformance/yaml-test-suite) is not beside the sources");
+
+    int agree = 0, refused = 0, different = 0, invalidRefused = 0, invalidAccepted = 0, streams = 0;
+    QMap<QString, int> forms;
+    QStringList faults;
+    const auto fault = [&](const QString &id, const QString &what) { faults.append(id + u": "_qs + what); };
+
+    QDirIterator cases(folder, {u"in.yaml"_qs}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (cases.hasNext())
+        paths.append(QFileInfo(cases.next()).path());
+    paths.sort();
+    for (const QString &path : std::as_const(paths)) {
+        const QString id = QDir(folder).relativeFilePath(path);
+        const bool invalid = QFile::exists(path + u"/error"_qs);
+        if (!invalid && !QFile::exists(path + u"/in.json"_qs))
+            continue; // only events to compare with
+        const QString yaml = readText(path + u"/in.yaml"_qs);
+        const auto result = QelYAML::parse(yaml);
+        const bool known = knownDifferences().contains(id);
+
+        if (invalid) {
+            if (!result)
+                ++invalidRefused;
+            else if (known)
+                ++invalidAccepted;
+            else
+                fault(id, u"accepted, though YAML refuses it"_qs);
+            continue;
+        }
+
+        const QList<QelJSON> expected = jsonTexts(readText(path + u"/in.json"_qs));
+        if (!result) {
+            const auto form = unsupportedForm(result.error().message);
+            if (!form) {
+                fault(id, u"refused without naming what is not supported: "_qs + result.error().message);
+            } else if (known) {
+                fault(id, u"refused, so no longer a known difference"_qs);
+            } else {
+                ++forms[*form];
+                ++(expected.size() == 1 ? refused : streams);
+            }
+            continue;
+        }
+        const QString read = *result ? (*result)->toJSONText() : u"nothing"_qs;
+        if (expected.size() != 1) {
+            // The reader reads one document: a stream of several is refused, one without
+            // any gives nothing.
+            if (expected.isEmpty() && !*result)
+                ++streams;
+            else
+                fault(id, u"a stream of %1 documents read as "_qs.arg(expected.size()) + read);
+            continue;
+        }
+        const bool same = *result && sameValue(**result, expected.first());
+        if (same && known)
+            fault(id, u"reads as YAML does, so no longer a known difference"_qs);
+        else if (same)
+            ++agree;
+        else if (known)
+            ++different;
+        else
+            fault(id, u"read as "_qs + read + u", YAML reads "_qs + expected.first().toJSONText());
+
+        // What the reader read, written back and read again, is the same value.
+        if (*result) {
+            const QString written = QelYAML::render(**result);
+            const auto again = QelYAML::parse(written);
+            if (!again || !*again || (*again)->toJSONText() != read)
+                fault(id, u"written back as "_qs + written + u" it reads "_qs
+                              + (!again ? again.error().message : *again ? (*again)->toJSONText() : u"nothing"_qs));
+        }
+    }
+
+    QStringList named;
+    for (auto form = forms.cbegin(); form != forms.cend(); ++form)
+        named.append(u"%1 %2"_qs.arg(form.value()).arg(form.key()));
+    qInfo("valid: %d agree, %d refused with a reason, %d known differences; %d streams of other than one document"
+          " refused or empty; invalid: %d refused, %d accepted (known differences)",
+          agree, refused, different, streams, invalidRefused, invalidAccepted);
+    qInfo("refused: %s", qPrintable(named.join(u", "_qs)));
+    for (const QString &line : std::as_const(faults))
+        qWarning("%s", qPrintable(line));
+    QVERIFY2(faults.isEmpty(), qPrintable(u"%1 cases read otherwise than YAML does, listed above"_qs.arg(faults.size())));
+}
+
+QTEST_GUILESS_MAIN(TestQelYAMLConformance)
+#include "tst_qelyamlconformance.moc"
