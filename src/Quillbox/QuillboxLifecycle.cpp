@@ -234,9 +234,9 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
     }
 
     using HostPlatform::PlatformWords;
-    // Shown beside Home, not over it: it comes on its own a moment after the start, when
-    // the user may be typing or pasting, so it neither takes the keyboard nor blocks Home;
-    // a click reaches it, and closing it hands the keyboard back.
+    // It comes on its own a moment after the start, when the user may be typing or pasting
+    // into Home: it neither takes the keyboard nor blocks Home. A click reaches it, and
+    // closing it hands the keyboard back.
     auto *alert = new QMessageBox(QuillboxRouter::shared().mainWindow().window());
     alert->setWindowModality(Qt::NonModal);
     alert->setAttribute(Qt::WA_ShowWithoutActivating);
