@@ -1,5 +1,6 @@
 #include "Quillbox/QuillboxLifecycle.h"
 
+#include "HostPlatform/Desktop/FocusReturn.h"
 #include "HostPlatform/DesktopEntry.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/PlatformWords.h"
@@ -88,6 +89,7 @@ void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Reques
     connect(&m_channel, &QuillboxInstanceChannel::runningCopyRequested, this, &QuillboxLifecycle::revealRunningCopy);
     connect(&m_channel, &QuillboxInstanceChannel::quickPasteRequested, this, &QuillboxLifecycle::revealQuickPaste);
     WorkspaceFeature::EditShortcuts::install();
+    HostPlatform::FocusReturn::install();
     WorkspaceFeature::installLogEntryExplanations();
     WorkspaceFeature::DisplayAppearance::follow(defaults);
     router.install(SparkleUpdater::isConfigured() ? &SparkleUpdater::shared() : nullptr);
@@ -106,6 +108,7 @@ void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Reques
         return;
     }
     openMainWindow(files);
+    scheduleHiddenMenuBarIconCheck();
 }
 
 void QuillboxLifecycle::openMainWindow(const QStringList &files)
@@ -116,6 +119,10 @@ void QuillboxLifecycle::openMainWindow(const QStringList &files)
         HostPlatform::NotificationCenter::shared().post(QString::fromLatin1(QuillboxRouter::reopenNotification));
         QuillboxRouter::shared().openFiles(fileURLs(files));
     });
+}
+
+void QuillboxLifecycle::scheduleHiddenMenuBarIconCheck()
+{
     QPointer<QuillboxLifecycle> weak(this);
     QTimer::singleShot(hiddenIconCheckDelay, this, [weak] {
         if (weak)
@@ -184,7 +191,8 @@ void QuillboxLifecycle::finishFirstRun()
     if (!closeFirstRun())
         return;
     // A new user is never left without a window: on a desktop without a tray nothing
-    // else would show that the application runs.
+    // else would show that the application runs. The tray check waits for the next start:
+    // a new user's first moments on Home are theirs.
     openMainWindow(std::exchange(m_pendingFiles, {}));
 }
 
@@ -226,7 +234,12 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
     }
 
     using HostPlatform::PlatformWords;
+    // It comes on its own a moment after the start, when the user may be typing or pasting
+    // into Home: it neither takes the keyboard nor blocks Home. A click reaches it, and
+    // closing it hands the keyboard back.
     auto *alert = new QMessageBox(QuillboxRouter::shared().mainWindow().window());
+    alert->setWindowModality(Qt::NonModal);
+    alert->setAttribute(Qt::WA_ShowWithoutActivating);
     alert->setObjectName(QStringLiteral("hiddenMenuBarIcon.alert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Information);
@@ -243,7 +256,7 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
                 HostPlatform::UserDefaults::standard().setValue(QString::fromLatin1(hiddenIconSuppressedKey), true);
         });
     }
-    alert->open();
+    alert->show();
 }
 
 void QuillboxLifecycle::revealRunningCopy(const QStringList &files)

@@ -45,7 +45,8 @@ public:
     QuillboxInstanceChannel &channel() { return m_channel; }
 
     // The welcome window of a new user; finishing it stores that the welcome was seen,
-    // then opens the main window on Home with the files that came at launch.
+    // then opens the main window on Home with the files that came at launch (with no tray
+    // check on that start).
     void showFirstRun(const QStringList &files);
     void finishFirstRun();
     // The welcome window's "Try a sample": done with the welcome, the panel shows the sample.
@@ -74,6 +75,7 @@ protected:
 
 private:
     void openMainWindow(const QStringList &files);
+    void scheduleHiddenMenuBarIconCheck();
     // Marks the welcome done and closes it; false when that already happened.
     bool closeFirstRun();
 

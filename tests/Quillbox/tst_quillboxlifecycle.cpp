@@ -12,6 +12,7 @@
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QMessageBox>
@@ -86,10 +87,11 @@ void TestQuillboxLifecycle::firstLaunchWelcomesThenOpensHome()
     QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
     QVERIFY(QuillboxRouter::shared().mainWindow().window()->isVisible());
     QCOMPARE(QuillboxRouter::shared().desktop().model().workspace().currentTool(), std::nullopt);
+    // The new user's first moments on Home are not interrupted by the tray notice.
+    QTest::qWait(QuillboxLifecycle::hiddenIconCheckDelay + 200);
+    QVERIFY(!notice());
     QuillboxRouter::shared().mainWindow().window()->close();
     QTRY_VERIFY(!QuillboxRouter::shared().mainWindow().window());
-    if (QMessageBox *box = notice())
-        box->reject();
 }
 
 void TestQuillboxLifecycle::startedForQuickPaste()
@@ -181,8 +183,23 @@ void TestQuillboxLifecycle::hiddenIconNotice()
     QCOMPARE(box->buttons().first()->text(), u"Not Now"_qs);
     QVERIFY(!box->checkBox());
     QCOMPARE(defaults.boolValue(u"quillbox.noTrayNotice.shown"_qs), true);
+    // It comes unasked while the user may be pasting: it asks for no keyboard and blocks
+    // nothing, so a Ctrl+V meant for Home still lands in Home.
+    QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QWidget *mainWindow = QuillboxRouter::shared().mainWindow().window();
+    QWidget *homeField = mainWindow->focusWidget();
+    QVERIFY(homeField);
+    QGuiApplication::clipboard()->setText(u"{\"pasted\": true}"_qs);
+    QTest::keyClick(mainWindow->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(QuillboxRouter::shared().desktop().model().workspace().paste().text(), u"{\"pasted\": true}"_qs);
+    // Clicked and dismissed, it hands the keyboard back to where it was on Home.
+    box->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), box);
     box->done(QMessageBox::Rejected);
     QTRY_VERIFY(!notice());
+    QTRY_COMPARE(QApplication::activeWindow(), mainWindow);
+    QCOMPARE(QApplication::focusWidget(), homeField);
     QuillboxLifecycle nextStart(m_home.filePath(u"fourth.socket"_qs));
     QCOMPARE(nextStart.handOverToRunningCopy({}), std::nullopt);
     nextStart.didFinishLaunching({});

@@ -28,6 +28,17 @@ GlobalHotKeyBackEnd *makeForSession()
     return PortalGlobalShortcuts::make();
 }
 
+// The chord's modifier went down in the window that had the keyboard, while its key went to
+// the desktop's grab: that window sees the modifier pressed and released alone, which a menu
+// bar takes for a tap of Alt and answers by keeping the keyboard for its menus, so typing
+// is lost once the shortcut's window closes. Qt's menu bar stops waiting for that release at
+// any activation change the application passes on.
+void endModifierTap(QObject *receiver)
+{
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(receiver, &change);
+}
+
 } // namespace
 
 GlobalHotKeyBackEnd *GlobalHotKeyBackEnd::current()
@@ -68,8 +79,10 @@ GlobalHotKey::GlobalHotKey(quint32 slot, std::function<void()> action, QObject *
     if (GlobalHotKeyBackEnd *backEnd = GlobalHotKeyBackEnd::current()) {
         connect(backEnd, &GlobalHotKeyBackEnd::activated, this, [this](quint32 pressed) {
             // Every slot hears every press; only the one it was grabbed for acts.
-            if (pressed == m_slot && m_registered && m_action)
-                m_action();
+            if (pressed != m_slot || !m_registered || !m_action)
+                return;
+            endModifierTap(this);
+            m_action();
         });
     }
 }

@@ -6,9 +6,14 @@
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
+#include "HostPlatform/Desktop/FocusReturn.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +72,7 @@ private Q_SLOTS:
     void emptyShortcutEmptiesThenHides();
     void pinnedPanelKeepsItsContent();
     void leavingThePanel();
+    void closingThePanelGivesTheKeyboardBack();
     void sampleAndHandOff();
     void movesAreStoredAndReset();
 
@@ -237,6 +243,35 @@ void TestQuickPasteController::leavingThePanel()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(QTest::qWaitFor([this] { return !controller().panel()->isVisible(); }, 2000));
     QVERIFY(!controller().session().hasContent());
+}
+
+void TestQuickPasteController::closingThePanelGivesTheKeyboardBack()
+{
+    HostPlatform::FocusReturn::install();
+    // The window the shortcut is pressed in: a menu bar, and the field being typed in.
+    QMainWindow window;
+    window.menuBar()->addMenu(u"File"_s);
+    auto *field = new QLineEdit(&window);
+    window.setCentralWidget(field);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    controller().install();
+
+    // Alt goes down in the window and Space to the desktop's grab; a quick hand lets go of Alt
+    // before the panel has the keyboard, so the window sees Alt alone.
+    QTest::keyPress(window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+    m_hotKeys->press(1);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(showKey());
+
+    controller().hide();
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(window.windowHandle(), 'o');
+    QTest::keyClick(window.windowHandle(), 'k');
+    QCOMPARE(field->text(), u"ok"_s);
 }
 
 void TestQuickPasteController::sampleAndHandOff()
