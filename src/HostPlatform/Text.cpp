@@ -166,6 +166,20 @@ qsizetype GraphemeIterator::next()
     return m_position = boundary;
 }
 
+bool GraphemeIterator::isBoundary(qsizetype position)
+{
+    if (position <= 0 || position >= m_size)
+        return true;
+    // As in next(): two ASCII neighbours always have a boundary between them but CR LF.
+    const char16_t before = m_text[position - 1];
+    const char16_t after = m_text[position];
+    if (before < 0x80 && after < 0x80)
+        return before != u'\r' || after != u'\n';
+    if (!m_iterator)
+        return true;
+    return ubrk_isBoundary(static_cast<UBreakIterator *>(m_iterator), int32_t(position));
+}
+
 qsizetype graphemeCount(QStringView text)
 {
     GraphemeIterator iterator(text);
