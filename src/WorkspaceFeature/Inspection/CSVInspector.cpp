@@ -61,6 +61,10 @@ struct CSVPiece
     QList<bool> blank;     // per row: the line held no character at all
     bool failed = false;   // a character after a quoted field, or a quote inside a field
     bool unclosed = false; // the text ended inside a quoted field
+    // A record that is no empty line differs in width from the stretch's first: whichever
+    // is wrong, there is no table. The rest is only read for the faults above, which a
+    // reading from the start meets before it counts columns.
+    bool misshapen = false;
 };
 
 class CSVPieceReader
@@ -80,18 +84,28 @@ private:
     void endField()
     {
         const qsizetype length = m_length - m_fieldStart;
-        m_row.append(length ? HostPlatform::Text::sharedSlice(m_buffer, QStringView(m_units + m_fieldStart, length))
-                            : QString());
+        if (!m_piece.misshapen)
+            m_row.append(length ? HostPlatform::Text::sharedSlice(m_buffer, QStringView(m_units + m_fieldStart, length))
+                                : QString());
         m_fieldStart = m_length;
     }
     void endRecord()
     {
         endField();
+        const bool blank = !std::exchange(m_rowHasContent, false);
+        if (m_piece.misshapen)
+            return;
+        if (!blank && !m_piece.rows.isEmpty() && m_row.size() != m_piece.rows.first().size()) {
+            m_piece.misshapen = true;
+            m_piece.rows.clear();
+            m_piece.blank.clear();
+            m_row.clear();
+            return;
+        }
         m_piece.rows.append(std::move(m_row));
-        m_piece.blank.append(!m_rowHasContent);
+        m_piece.blank.append(blank);
         m_row = QStringList();
         m_row.reserve(m_piece.rows.first().size());
-        m_rowHasContent = false;
     }
 
     QStringView m_text;
@@ -232,6 +246,9 @@ std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &
     }
     if (pieces.back().unclosed)
         return std::unexpected(UtilityFailure{QStringLiteral("Unclosed quoted CSV field.")});
+    const UtilityFailure misshapen{QStringLiteral("CSV needs a header and rows with the same number of columns.")};
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const CSVPiece &piece) { return piece.misshapen; }))
+        return std::unexpected(misshapen);
     // Blank lines after the last record (a text copied with an extra line break) are
     // not records of one empty cell.
     qsizetype total = 0;
@@ -253,7 +270,7 @@ std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &
         valid = std::all_of(piece->rows.cbegin(), piece->rows.cend(),
                             [&](const QStringList &row) { return row.size() == header->size(); });
     if (!valid)
-        return std::unexpected(UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")});
+        return std::unexpected(misshapen);
     return pieces;
 }
 

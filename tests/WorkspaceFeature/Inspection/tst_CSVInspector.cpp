@@ -105,23 +105,30 @@ void tst_CSVInspector::failures()
 // whole wherever the stretches fall, and a fault near the end must still fail the whole.
 void tst_CSVInspector::longTable_data()
 {
+    QTest::addColumn<QString>("beginning"); // after the header
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("message"); // empty: the table reads
-    QTest::addRow("records whole") << QString() << QString();
+    const QString shape = u"CSV needs a header and rows with the same number of columns."_s;
+    QTest::addRow("records whole") << QString() << QString() << QString();
     QTest::addRow("character after a quote near the end")
-        << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
-    QTest::addRow("quote left open at the end") << u"9,\"open,\nz"_s << u"Unclosed quoted CSV field."_s;
-    QTest::addRow("short record at the end")
-        << u"9,z\n"_s << u"CSV needs a header and rows with the same number of columns."_s;
+        << QString() << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
+    QTest::addRow("quote left open at the end") << QString() << u"9,\"open,\nz"_s << u"Unclosed quoted CSV field."_s;
+    QTest::addRow("short record at the end") << QString() << u"9,z\n"_s << shape;
+    QTest::addRow("short record at the start") << u"9,z\n"_s << QString() << shape;
+    QTest::addRow("empty line at the start") << u"\n"_s << QString() << shape;
+    // The fault a reading from the start meets first is not the width it counts last.
+    QTest::addRow("short record at the start, a quote fault at the end")
+        << u"9,z\n"_s << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
 }
 
 void tst_CSVInspector::longTable()
 {
+    QFETCH(QString, beginning);
     QFETCH(QString, ending);
     QFETCH(QString, message);
     const QString record = u"\"line one\nline two, with \"\"quotes\"\"\",\"\"\"\",plain\r\n"_s;
     const qsizetype records = 40'000; // about 2 MB of text
-    QString text = u"id,note,quote,tail\n"_s;
+    QString text = u"id,note,quote,tail\n"_s + beginning;
     for (qsizetype i = 0; i < records; ++i)
         text += QString::number(i) + u',' + record;
     text += ending;
