@@ -1,5 +1,7 @@
 #include "HostPlatform/Text.h"
 
+#include "HostPlatform/GraphemeBoundaries.h"
+
 #include <unicode/ubrk.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -166,16 +168,29 @@ qsizetype GraphemeIterator::next()
     return m_position = boundary;
 }
 
-bool GraphemeIterator::isBoundary(qsizetype position)
+GraphemeBoundaries::GraphemeBoundaries(QStringView text)
+    : m_iterator(acquireIterator(text))
+    , m_text(text.utf16())
+    , m_size(text.size())
+{
+}
+
+GraphemeBoundaries::~GraphemeBoundaries()
+{
+    releaseIterator(static_cast<UBreakIterator *>(m_iterator));
+}
+
+bool GraphemeBoundaries::isBoundary(qsizetype position)
 {
     if (position <= 0 || position >= m_size)
         return true;
-    // As in next(): two ASCII neighbours always have a boundary between them but CR LF.
+    // As for GraphemeIterator: two ASCII neighbours always have a boundary between them
+    // but CR LF.
     const char16_t before = m_text[position - 1];
     const char16_t after = m_text[position];
     if (before < 0x80 && after < 0x80)
         return before != u'\r' || after != u'\n';
-    if (!m_iterator)
+    if (!m_iterator) // as the walk falls back to code units
         return true;
     return ubrk_isBoundary(static_cast<UBreakIterator *>(m_iterator), int32_t(position));
 }

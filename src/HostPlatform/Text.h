@@ -40,9 +40,6 @@ public:
 
     // The next boundary after the current one, or -1 past the end. Starts at 0.
     qsizetype next();
-    // Whether a character starts at `position` (0 and the text's end included), asked out of
-    // turn: the walk of next() goes on from where it was.
-    bool isBoundary(qsizetype position);
 
 private:
     void *m_iterator; // UBreakIterator

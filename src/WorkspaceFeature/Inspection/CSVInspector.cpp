@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
+#include "HostPlatform/GraphemeBoundaries.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -49,7 +50,7 @@ public:
 
 private:
     QStringView m_text;
-    HostPlatform::Text::GraphemeIterator m_boundaries;
+    HostPlatform::Text::GraphemeBoundaries m_boundaries;
 };
 
 // The records of one stretch of the text that starts where a record starts. Cells share
