@@ -1,5 +1,7 @@
 #include "HostPlatform/Text.h"
 
+#include "HostPlatform/GraphemeBoundaries.h"
+
 #include <unicode/ubrk.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -164,6 +166,33 @@ qsizetype GraphemeIterator::next()
     if (boundary == UBRK_DONE || boundary <= m_position)
         return m_position = m_size;
     return m_position = boundary;
+}
+
+GraphemeBoundaries::GraphemeBoundaries(QStringView text)
+    : m_iterator(acquireIterator(text))
+    , m_text(text.utf16())
+    , m_size(text.size())
+{
+}
+
+GraphemeBoundaries::~GraphemeBoundaries()
+{
+    releaseIterator(static_cast<UBreakIterator *>(m_iterator));
+}
+
+bool GraphemeBoundaries::isBoundary(qsizetype position)
+{
+    if (position <= 0 || position >= m_size)
+        return true;
+    // As for GraphemeIterator: two ASCII neighbours always have a boundary between them
+    // but CR LF.
+    const char16_t before = m_text[position - 1];
+    const char16_t after = m_text[position];
+    if (before < 0x80 && after < 0x80)
+        return before != u'\r' || after != u'\n';
+    if (!m_iterator) // as the walk falls back to code units
+        return true;
+    return ubrk_isBoundary(static_cast<UBreakIterator *>(m_iterator), int32_t(position));
 }
 
 qsizetype graphemeCount(QStringView text)

@@ -820,8 +820,16 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
     }
     if (mayBeContainer(line) && take(Layout::container, run(containerPattern(), line)))
         return true;
-    if (mayBePod(line) && take(Layout::pod, run(podPattern(), line)))
-        return true;
+    if (mayBePod(line)) {
+        if (const LogScanners::Decision scanned = LogScanners::pod(line, into.match)) {
+            if (*scanned) {
+                into.layout = Layout::pod;
+                return true;
+            }
+        } else if (take(Layout::pod, run(podPattern(), line))) {
+            return true;
+        }
+    }
     return mayBeWindowsEvent(line) && take(Layout::windowsEvent, run(windowsEventPattern(), line));
 }
 

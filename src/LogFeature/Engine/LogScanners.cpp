@@ -878,4 +878,35 @@ AccessLogStart accessLogStart(QStringView text)
     return AccessScanner(text).words();
 }
 
+Decision pod(QStringView t, RegexMatch &match)
+{
+    // Tabs and printable ASCII alone: there \s is a space or a tab, "." takes every unit
+    // and no line terminator can end the text early for $.
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 0x7F || (u < 0x20 && u != u'\t'))
+            return std::nullopt;
+    }
+    static constexpr QStringView start = u"[pod/";
+    if (t.size() < start.size() || t.first(start.size()).compare(start, Qt::CaseInsensitive) != 0)
+        return false;
+    // [^/\]]+ stops at the first "/" or "]", and must stop at a "/".
+    qsizetype slash = start.size();
+    while (slash < t.size() && t[slash] != u'/' && t[slash] != u']')
+        ++slash;
+    if (slash == start.size() || slash == t.size() || t[slash] != u'/')
+        return false;
+    // [^\]]+ then the first "]".
+    qsizetype bracket = slash + 1;
+    while (bracket < t.size() && t[bracket] != u']')
+        ++bracket;
+    if (bracket == slash + 1 || bracket == t.size())
+        return false;
+    const qsizetype space = bracket + 1;
+    if (space == t.size() || (t[space] != u' ' && t[space] != u'\t'))
+        return false;
+    fill(match, t.size(), {Range{1, slash}, Range{slash + 1, bracket}, Range{space + 1, t.size()}});
+    return true;
+}
+
 } // namespace LogFeature::LogScanners

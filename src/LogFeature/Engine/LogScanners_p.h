@@ -70,5 +70,9 @@ AccessLogStart accessLogStart(QStringView text);
 // when not decided here, else whether the line matched (only then does `match` hold its
 // groups). `start`, when given, was read from a text that begins with `line`.
 Decision accessLog(QStringView line, HostPlatform::RegexMatch &match, const AccessLogStart *start = nullptr);
+// The pod prefix, case-insensitive, written into `match` as accessLog does:
+// ^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$
+// Decides a line of tabs and printable ASCII.
+Decision pod(QStringView line, HostPlatform::RegexMatch &match);
 
 } // namespace LogFeature::LogScanners

@@ -115,10 +115,8 @@ PasteReport automaticReport(const QString &text, const QString &trimmedText, SQL
         return sqlPasteReport(trimmedText, dialect);
 
     PasteReport detected = detect(text, trimmedText, now);
-    if (detected.label == u"CSV") {
-        if (auto csv = csvSections(text))
-            return std::move(*csv);
-    } else if (detected.label == u"HTTP Request" || detected.label == u"HTTP Response") {
+    // Detection reads a CSV paste from `text` itself, as received: its report stands.
+    if (detected.label == u"HTTP Request" || detected.label == u"HTTP Response") {
         if (auto http = httpMessageReport(text))
             return std::move(*http);
     } else if (detected.label == u"Markdown") {

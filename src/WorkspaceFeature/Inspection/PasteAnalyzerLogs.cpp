@@ -310,6 +310,8 @@ private:
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
     QString m_rawBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
+    QString m_lastTime; // the last text the fast reader failed on, and its date
+    std::optional<QDateTime> m_lastDate;
     MessagePatterns m_patterns;
 };
 
@@ -329,11 +331,18 @@ std::optional<QDateTime> EntryReader::dateOf(QStringView text)
 {
     if (auto date = readISOTimestamp(text))
         return date;
+    // Entries of one second share their time text, and the formatters are slow to say no.
+    if (text == m_lastTime)
+        return m_lastDate;
     if (!m_formatters)
         m_formatters = timestampFormatters();
-    if (auto date = readTimestamp(text, *m_formatters))
-        return date;
-    return readEpochTimestamp(text);
+    std::optional<QDateTime> date = readTimestamp(text, *m_formatters);
+    if (!date)
+        date = readEpochTimestamp(text);
+    m_lastTime.resize(0); // keeps the buffer
+    m_lastTime.append(text);
+    m_lastDate = date;
+    return date;
 }
 
 void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)

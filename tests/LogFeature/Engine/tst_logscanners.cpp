@@ -36,7 +36,9 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access };
+const char16_t *const podPattern = uR"re(^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$)re";
+
+enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -89,6 +91,13 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         }();
         return {describe(regex->firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
     }
+    case Scanner::pod: {
+        static const Regex pod(podPattern, Regex::CaseInsensitive);
+        RegexMatch match;
+        const LogScanners::Decision scanned = LogScanners::pod(text, match);
+        return {describe(pod.firstMatch(text)),
+                scanned ? describe(*scanned ? std::optional(match) : std::nullopt) : u"undecided"_qs};
+    }
     case Scanner::summary:
     case Scanner::header:
     case Scanner::call:
@@ -126,6 +135,8 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
+    if (scanner == Scanner::pod) // leaves every control character but the tab
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' ' && c != u'\t'; }) || text.contains(u'\x7f');
     const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
         || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
@@ -258,6 +269,12 @@ void TestLogScanners::sameAsExpression_data()
           u"h - u [t] \"GET /a\" 200 5 \"01234567890123456789012345678901234567890123456789\" \"u\" 4",
           u"h - u [t] \"GET /a\" 200 5 \"r\" \"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\" 4",
           u"h - u [t] \"GET /a\" 200 5 \"r\" \"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)"});
+    addTextRows(Scanner::pod, "pod",
+         {u"[pod/web-7d9f/app] 2026-01-15T00:00:00.000Z INFO started", u"[POD/a/b] x", u"[pod/a/b]\tx", u"[pod/a/b] ",
+          u"[pod/a/b]", u"[pod/a/b]x", u"[pod//b] x", u"[pod/a/] x", u"[pod/a] x", u"[pod/a]/b] x", u"[pod/a/b/c] x",
+          u"[pod/a/b]] x", u"[pod/a/b]  x", u"[pod/a/b] x]y", u" [pod/a/b] x", u"[pod a/b] x", u"[pods/a/b] x",
+          u"[pod/a/b] x\n", u"[pod/a/b] x\ny", u"[pod/a/b] x\r\n", u"[pod/a/b]\vx", u"[pod/a/b] x\f", u"[pod/a\n/b] x",
+          u"[pod/\u00e9/b] x", u"[pod/a/b] \u00e9", u"[pod/a/b]\u00a0x", u"[pod/a/b] x\u2028", u"", u"[pod/"});
 }
 
 void TestLogScanners::sameAsExpression()
@@ -294,6 +311,7 @@ void TestLogScanners::mutations_data()
     QTest::addRow("go location") << Scanner::goLocation << u"/app/main.go:42 +0x1d"_qs;
     QTest::addRow("access") << Scanner::access
                             << u"10.0.3.7 - u [10/Oct/2024:13:55:36 +0000] \"GET /a?q=1 HTTP/1.1\" 200 2326 \"-\" \"b/1.0\" 0.042"_qs;
+    QTest::addRow("pod") << Scanner::pod << u"[pod/orders-7d9f0/app] 2026-01-15T00:00:00.000Z INFO started"_qs;
 }
 
 // Random edits of a matching line, with the characters the expressions care about.

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void parses();
     void failures_data();
     void failures();
+    void longTable_data();
+    void longTable();
     void delimiter_data();
     void delimiter();
     void report();
@@ -47,6 +49,21 @@ void tst_CSVInspector::parses_data()
     QTest::addRow("quote with combining mark")
         << u"a,b\n\"\u0301x,2"_s << Rows{{u"a"_s, u"b"_s}, {u"\"\u0301x"_s, u"2"_s}};
     QTest::addRow("empty cells") << u"a,b\n,\n"_s << Rows{{u"a"_s, u"b"_s}, {QString(), QString()}};
+    // The rows Python's csv module reads from the same texts (csv.reader on
+    // io.StringIO(text, newline=""), delimiter "\t" for the last).
+    QTest::addRow("quoted separators, quotes and line breaks, as Python reads them")
+        << u"id,name,note\n1,\"Smith, John\",\"said \"\"hi\"\"\"\n2,\"multi\nline, with comma\",plain\n3,\"\",\"x\"\n"
+           u"4,\"a\"\"b\"\"c\",\"tab\there\"\n5,\"caf\u00e9, \u6771\u4eac\",\"\U0001F44D\U0001F3FD, e\u0301\"\n"_s
+        << Rows{{u"id"_s, u"name"_s, u"note"_s},
+                {u"1"_s, u"Smith, John"_s, u"said \"hi\""_s},
+                {u"2"_s, u"multi\nline, with comma"_s, u"plain"_s},
+                {u"3"_s, QString(), u"x"_s},
+                {u"4"_s, u"a\"b\"c"_s, u"tab\there"_s},
+                {u"5"_s, u"caf\u00e9, \u6771\u4eac"_s, u"\U0001F44D\U0001F3FD, e\u0301"_s}};
+    QTest::addRow("CR LF records with LF inside quotes, as Python reads them")
+        << u"a,b\r\n\"x\ny, z\",2\r\n\"\",\"\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ny, z"_s, u"2"_s}, {QString(), QString()}};
+    QTest::addRow("quoted tabs, quotes and line breaks, as Python reads them")
+        << u"a\tb\n\"x\ty\n\"\"q\"\"\"\t2\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ty\n\"q\""_s, u"2"_s}};
 }
 
 void tst_CSVInspector::parses()
@@ -81,6 +98,56 @@ void tst_CSVInspector::failures()
     QVERIFY(!rows);
     QTEST(rows.error().message, "message");
     QVERIFY(!csvSections(text));
+}
+
+// A table of megabytes is read in stretches side by side, each starting where a record
+// starts: records whose quoted fields hold line breaks, separators and quotes must come out
+// whole wherever the stretches fall, and a fault near the end must still fail the whole.
+void tst_CSVInspector::longTable_data()
+{
+    QTest::addColumn<QString>("beginning"); // after the header
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("message"); // empty: the table reads
+    const QString shape = u"CSV needs a header and rows with the same number of columns."_s;
+    QTest::addRow("records whole") << QString() << QString() << QString();
+    QTest::addRow("character after a quote near the end")
+        << QString() << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
+    QTest::addRow("quote left open at the end") << QString() << u"9,\"open,\nz"_s << u"Unclosed quoted CSV field."_s;
+    QTest::addRow("short record at the end") << QString() << u"9,z\n"_s << shape;
+    QTest::addRow("short record at the start") << u"9,z\n"_s << QString() << shape;
+    QTest::addRow("empty line at the start") << u"\n"_s << QString() << shape;
+    // The fault a reading from the start meets first is not the width it counts last.
+    QTest::addRow("short record at the start, a quote fault at the end")
+        << u"9,z\n"_s << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
+}
+
+void tst_CSVInspector::longTable()
+{
+    QFETCH(QString, beginning);
+    QFETCH(QString, ending);
+    QFETCH(QString, message);
+    const QString record = u"\"line one\nline two, with \"\"quotes\"\"\",\"\"\"\",plain\r\n"_s;
+    const qsizetype records = 40'000; // about 2 MB of text
+    QString text = u"id,note,quote,tail\n"_s + beginning;
+    for (qsizetype i = 0; i < records; ++i)
+        text += QString::number(i) + u',' + record;
+    text += ending;
+    const auto rows = parseCSV(text);
+    if (!message.isEmpty()) {
+        QVERIFY(!rows);
+        QCOMPARE(rows.error().message, message);
+        return;
+    }
+    QVERIFY2(rows, qPrintable(rows ? QString() : rows.error().message));
+    QCOMPARE(rows->size(), records + 1);
+    for (qsizetype i = 0; i < records; ++i) {
+        const QStringList expected{QString::number(i), u"line one\nline two, with \"quotes\""_s, u"\""_s, u"plain"_s};
+        if (rows->at(i + 1) != expected)
+            QFAIL(qPrintable(u"record %1 reads as "_s.arg(i) + rows->at(i + 1).join(u" | ")));
+    }
+    const auto report = csvSections(text);
+    QVERIFY(report);
+    QCOMPARE(report->summary, u"40000 rows \u00B7 4 columns"_s);
 }
 
 void tst_CSVInspector::delimiter_data()

@@ -170,6 +170,18 @@ private Q_SLOTS:
         QCOMPARE(chip(PasteAnalyzer::logsReport(text, kNow), u"Time span"_s), u"2h"_s);
     }
 
+    // Entries of one second share their time text; the readers after the ISO one read it
+    // once for all of them, and a text none reads stays unread for each.
+    void readsRepeatedTimesPastTheISOReader()
+    {
+        const QString text = joined({line(u"info"_s, u"a"_s, u"1714557600"_s), line(u"info"_s, u"b"_s, u"1714557600"_s),
+                                     line(u"info"_s, u"c"_s, u"1714557900"_s), line(u"info"_s, u"d"_s, u"yesterday"_s),
+                                     line(u"info"_s, u"e"_s, u"yesterday"_s), line(u"info"_s, u"f"_s, u"1714557600"_s)});
+        const PasteReport report = PasteAnalyzer::logsReport(text, kNow);
+        QCOMPARE(chip(report, u"Time span"_s), u"5m"_s);
+        QCOMPARE(report.summary, u"6 entries · 5m"_s);
+    }
+
     void countsLevelsFromRawText()
     {
         const QString text = u"2024-05-01T10:00:00Z ERROR broke\nsomething Warning happened\nplain words only"_s;
