@@ -92,7 +92,8 @@ QRegularExpression casePattern(const QString &cases)
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(cases));
 }
 
-bool isKnownDifference(const QString &name)
+// The listed difference a case falls under; null for none.
+const Difference *knownDifference(const QString &name)
 {
     static const QList<QRegularExpression> patterns = [] {
         QList<QRegularExpression> all;
@@ -100,8 +101,11 @@ bool isKnownDifference(const QString &name)
             all.append(casePattern(each.cases));
         return all;
     }();
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const QRegularExpression &pattern) { return pattern.match(name).hasMatch(); });
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        if (patterns[i].match(name).hasMatch())
+            return &knownDifferences()[i];
+    }
+    return nullptr;
 }
 
 struct Read
@@ -303,7 +307,7 @@ void TestQelTOMLConformance::valid()
     if (!read.value) {
         QVERIFY2(refusal != refusedValid().constEnd(), qPrintable(u"refused: "_s + read.value.error()));
         QVERIFY2(read.value.error().contains(refusal->message),
-                 qPrintable(u"refused otherwise than listed: "_s + read.value.error()));
+                 qPrintable(u"refused otherwise than listed ("_s + refusal->reason + u"): "_s + read.value.error()));
         ++counts.refused;
         return;
     }
@@ -311,8 +315,8 @@ void TestQelTOMLConformance::valid()
     QFile expectedFile(suiteFolder() + u'/' + name + u".json"_s);
     QVERIFY(expectedFile.open(QIODevice::ReadOnly));
     const QString found = difference(parsedJSON(expectedFile.readAll()), *read.value, {}, {}, read.facts);
-    if (isKnownDifference(name)) {
-        QVERIFY2(!found.isEmpty(), "listed as a known difference, but agrees");
+    if (const Difference *known = knownDifference(name)) {
+        QVERIFY2(!found.isEmpty(), qPrintable(u"listed as a known difference ("_s + known->reason + u"), but agrees"_s));
         ++counts.known;
         return;
     }
@@ -333,8 +337,8 @@ void TestQelTOMLConformance::invalid()
 {
     QFETCH(QString, name);
     const Read read = readCase(suiteFolder() + u'/' + name + u".toml"_s);
-    if (isKnownDifference(name)) {
-        QVERIFY2(read.value, qPrintable(u"listed as a known difference, but "_s + outcome(read.value)));
+    if (const Difference *known = knownDifference(name)) {
+        QVERIFY2(read.value, qPrintable(u"listed as a known difference ("_s + known->reason + u"), but "_s + outcome(read.value)));
         ++counts.invalidAccepted;
         return;
     }
