@@ -1,6 +1,5 @@
 #include "DesktopWorkspace/Engines/QelTOML.h"
 
-#include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Regex.h"
 
 #include <QHash>
@@ -112,6 +111,7 @@ public:
                 if (arrayTable)
                     expect(U']');
                 current = arrayTable ? arrayTableHeader(root, key) : tableHeader(root, key);
+                m_header = key;
                 location = current->location;
             } else {
                 const QStringList key = readDottedKey();
@@ -174,14 +174,24 @@ private:
         while (!atEnd() && (peek() == U' ' || peek() == U'\t'))
             advance();
     }
+    // TOML 1.0 keeps an inline table on one line (1.1 lets it span lines).
+    void skipSpacesInline()
+    {
+        skipSpaces();
+        if (!atEnd() && (peek() == U'\n' || peek() == U'#'))
+            fail(QStringLiteral("newline in an inline table"));
+    }
     // The comment's text when facts are gathered.
     QString skipComment()
     {
         if (atEnd() || peek() != U'#')
             return {};
         const qsizetype start = m_i;
-        while (!atEnd() && peek() != U'\n')
+        while (!atEnd() && peek() != U'\n') {
+            if (isControl(peek()))
+                failControl(u"comment"_qs);
             advance();
+        }
         return m_facts ? text(start, m_i) : QString();
     }
     // With `comments`, the comments met go there; without, they lie inside a value.
@@ -204,6 +214,15 @@ private:
             }
         }
     }
+    // TOML lets no control character but the tab stand in a string or comment as it is:
+    // it would pass unseen into the value, or hide what the line holds.
+    static bool isControl(char32_t c) { return (c < 0x20 && c != U'\t') || c == 0x7F; }
+    [[noreturn]] void failControl(const QString &where)
+    {
+        const QString code = QString::number(uint(peek()), 16).toUpper().rightJustified(4, u'0');
+        fail(u"control character U+"_qs + code + u" in a "_qs + where);
+    }
+
     void expect(char32_t c)
     {
         if (atEnd() || peek() != c)
@@ -310,9 +329,9 @@ private:
     {
         skipSpaces();
         if (!atEnd() && peek() == U'"')
-            return readBasicString();
+            return readBasicString(Lines::one);
         if (!atEnd() && peek() == U'\'')
-            return readLiteralString();
+            return readLiteralString(Lines::one);
         QString key;
         const qsizetype start = m_i;
         while (!atEnd() && isBareKeyChar(peek()) && (m_i > start || !QChar::isMark(peek())))
@@ -375,7 +394,7 @@ private:
             advance();
             Table table;
             for (;;) {
-                skipSpaces();
+                skipSpacesInline();
                 if (atEnd() || peek() == U'}')
                     break;
                 const QStringList key = readDottedKey();
@@ -385,7 +404,7 @@ private:
                 const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(table, key, std::move(value));
-                skipSpaces();
+                skipSpacesInline();
                 if (atEnd())
                     break;
                 if (peek() == U',') {
@@ -407,7 +426,6 @@ private:
     QelJSON readScalar()
     {
         static const Regex datePrefix(uR"(^\d{4}-\d{2}-\d{2}$)");
-        static const Regex dateOrTime(uR"(^\d{4}-\d{2}-\d{2}|^\d{2}:\d{2})");
         const qsizetype begin = m_i;
         while (!atEnd()) {
             const char32_t c = peek();
@@ -464,23 +482,116 @@ private:
                 continue;
             const QStringView digits = plain.sliced(2);
             if (auto value = readBaseInteger(digits, candidate.base))
-                return QelJSON(double(*value));
+                return integerValue(*value);
         }
         if (const auto shape = decimalShape(plain)) {
-            const double number = QelNumberText::decimalToDouble(plain);
+            const QelJSON value = QelJSON::fromNumberToken(QLatin1StringView(jsonNumberToken(plain)));
+            const double number = value.toNumber();
             if (*shape && std::isfinite(number) && number == std::trunc(number))
                 noteWholeFloat();
-            // Without underscores and a plus sign a TOML decimal is a JSON number token:
-            // kept, a 64-bit ID or 1.50 goes on to JSON as written.
-            const QByteArray token = (plain.startsWith(u'+') ? plain.sliced(1) : plain).toLatin1();
-            return QelJSON::fromNumberToken(QLatin1StringView(token));
+            return value;
         }
-        if (dateOrTime.containsMatch(trimmed))
+        if (isDateTime(trimmed))
             return QelJSON(trimmed.toString());
         if (trimmed.isEmpty())
             fail(QStringLiteral("missing value"));
         fail(u"unknown value "_qs + quoted(trimmed.toString()));
     }
+
+    // A date, a time or a date and time as TOML writes them (RFC 3339's forms, with a space
+    // allowed between date and time): every field in its range, the day in its month, seconds
+    // up to 60 for a leap second.
+    static bool isDateTime(QStringView text)
+    {
+        DateTimeScan scan{text};
+        if (text.size() > 2 && text[2] == u':')
+            return scan.time() && scan.atEnd();
+        if (!scan.date())
+            return false;
+        if (scan.atEnd())
+            return true;
+        if (!(scan.skip(u'T') || scan.skip(u't') || scan.skip(u' ')) || !scan.time())
+            return false;
+        if (scan.atEnd() || ((scan.skip(u'Z') || scan.skip(u'z')) && scan.atEnd()))
+            return true;
+        int hour = 0, minute = 0;
+        return (scan.skip(u'+') || scan.skip(u'-')) && scan.field(2, 0, 23, hour) && scan.skip(u':')
+               && scan.field(2, 0, 59, minute) && scan.atEnd();
+    }
+    struct DateTimeScan
+    {
+        QStringView text;
+        qsizetype i = 0;
+
+        bool atEnd() const { return i == text.size(); }
+        bool skip(char16_t c)
+        {
+            if (i >= text.size() || text[i] != c)
+                return false;
+            ++i;
+            return true;
+        }
+        // Exactly `count` ASCII digits whose number lies in [low, high].
+        bool field(int count, int low, int high, int &value)
+        {
+            if (i + count > text.size())
+                return false;
+            value = 0;
+            for (int k = 0; k < count; ++k) {
+                const char16_t u = text[i + k].unicode();
+                if (u < u'0' || u > u'9')
+                    return false;
+                value = value * 10 + (u - u'0');
+            }
+            i += count;
+            return value >= low && value <= high;
+        }
+        bool date()
+        {
+            int year = 0, month = 0, day = 0;
+            if (!field(4, 0, 9999, year) || !skip(u'-') || !field(2, 1, 12, month) || !skip(u'-'))
+                return false;
+            static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+            return field(2, 1, days[month - 1] + (month == 2 && leap ? 1 : 0), day);
+        }
+        bool time()
+        {
+            int hour = 0, minute = 0, second = 0;
+            if (!field(2, 0, 23, hour) || !skip(u':') || !field(2, 0, 59, minute) || !skip(u':')
+                || !field(2, 0, 60, second))
+                return false;
+            if (!skip(u'.'))
+                return true;
+            const qsizetype from = i;
+            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+                ++i;
+            return i > from;
+        }
+    };
+
+    // Beyond 2^53 a double would round the integer: its digits are kept instead.
+    static QelJSON integerValue(qint64 value)
+    {
+        constexpr qint64 exact = qint64(1) << 53;
+        if (value >= -exact && value <= exact)
+            return QelJSON(double(value));
+        return QelJSON::fromNumberToken(QByteArray::number(value));
+    }
+
+    // A TOML decimal (underscores gone) as a JSON number token, to keep as written: a 64-bit
+    // ID or 1.50 goes on to JSON as it stands. JSON has no plus sign and no leading zeros.
+    static QByteArray jsonNumberToken(QStringView decimal)
+    {
+        const qsizetype start = decimal.startsWith(u'+') ? 1 : 0;
+        QByteArray token = decimal.sliced(start).toLatin1();
+        const qsizetype digits = token.startsWith('-') ? 1 : 0;
+        qsizetype zeros = 0;
+        while (digits + zeros + 1 < token.size() && token[digits + zeros] == '0' && isAsciiDigit(token[digits + zeros + 1]))
+            ++zeros;
+        return zeros ? token.remove(digits, zeros) : token;
+    }
+    static bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
     // An optional sign and at most 15 ASCII digits: exact as a double, and read without the
     // regular expression that the other numbers go through.
@@ -574,11 +685,35 @@ private:
         return -1;
     }
 
-    QString readBasicString()
+    // Keys are single-line strings: «"""» opening a key reads as an empty key.
+    enum class Lines { one, many };
+
+    // On the first of a run of `quote` characters in a multi-line string: true when the run
+    // closes the string. One or two quotes are content; so are the first one or two of a
+    // longer run, whose last three close; a sixth is left for the document step.
+    bool closesMultiLine(char32_t quote, QList<char32_t> &out)
+    {
+        qsizetype run = 0;
+        while (peek(run) == quote && run < 5)
+            ++run;
+        const qsizetype content = run < 3 ? run : run - 3;
+        for (qsizetype k = 0; k < content; ++k) {
+            out.append(quote);
+            advance();
+        }
+        if (run < 3)
+            return false;
+        advance();
+        advance();
+        advance();
+        return true;
+    }
+
+    QString readBasicString(Lines lines = Lines::many)
     {
         advance(); // the opening quote
         bool multiLine = false;
-        if (peek() == U'"' && peek(1) == U'"') {
+        if (lines == Lines::many && peek() == U'"' && peek(1) == U'"') {
             multiLine = true;
             advance();
             advance();
@@ -590,7 +725,7 @@ private:
             qsizetype end = m_i;
             const qsizetype size = qsizetype(m_chars.size());
             while (end < size && m_chars[size_t(end)] != U'"' && m_chars[size_t(end)] != U'\\'
-                   && m_chars[size_t(end)] != U'\n')
+                   && !isControl(char32_t(m_chars[size_t(end)])))
                 ++end;
             if (end < size && m_chars[size_t(end)] == U'"') {
                 const QString plain = text(m_i, end);
@@ -608,14 +743,8 @@ private:
                     advance();
                     break;
                 }
-                if (peek(1) == U'"' && peek(2) == U'"') {
-                    advance();
-                    advance();
-                    advance();
+                if (closesMultiLine(c, out))
                     break;
-                }
-                out.append(c);
-                advance();
                 continue;
             }
             if (c == U'\n') {
@@ -658,8 +787,12 @@ private:
                     out.append(value);
                     continue;
                 }
+                case U' ':
+                case U'\t':
                 case U'\n':
-                    if (multiLine) {
+                    // A backslash that ends a line, spaces after it or not, joins the next
+                    // line's text on.
+                    if (multiLine && endsLine()) {
                         while (!atEnd() && (peek() == U' ' || peek() == U'\t' || peek() == U'\n'))
                             advance();
                         continue;
@@ -669,17 +802,28 @@ private:
                     fail(u"bad escape \\"_qs + charText(e));
                 }
             }
+            if (isControl(c))
+                failControl(u"string"_qs);
             out.append(c);
             advance();
         }
         return QString::fromUcs4(out.constData(), out.size());
     }
 
-    QString readLiteralString()
+    // Whether only spaces and tabs stand between here and the end of the line.
+    bool endsLine() const
+    {
+        qsizetype k = 0;
+        while (peek(k) == U' ' || peek(k) == U'\t')
+            ++k;
+        return peek(k) == U'\n';
+    }
+
+    QString readLiteralString(Lines lines = Lines::many)
     {
         advance();
         bool multiLine = false;
-        if (peek() == U'\'' && peek(1) == U'\'') {
+        if (lines == Lines::many && peek() == U'\'' && peek(1) == U'\'') {
             multiLine = true;
             advance();
             advance();
@@ -696,15 +840,14 @@ private:
                     advance();
                     break;
                 }
-                if (peek(1) == U'\'' && peek(2) == U'\'') {
-                    advance();
-                    advance();
-                    advance();
+                if (closesMultiLine(c, out))
                     break;
-                }
+                continue;
             }
             if (c == U'\n' && !multiLine)
                 fail(QStringLiteral("newline in a string"));
+            if (c != U'\n' && isControl(c))
+                failControl(u"string"_qs);
             out.append(c);
             advance();
         }
@@ -771,6 +914,9 @@ private:
         TableRef hold;
         for (qsizetype i = 0; i + 1 < key.size(); ++i) {
             hold = descend(*target, key[i]);
+            // A table a header made is whole: dotted keys add nothing to it from outside.
+            if (hold->defined)
+                fail(u"table ["_qs + (m_header + key.first(i + 1)).join(u'.') + u"] is defined twice"_qs);
             target = hold.get();
         }
         const QString &last = key.last();
@@ -815,6 +961,7 @@ private:
     QHash<QString, QelJSON::Key> m_keys;
     QSet<QString> m_names;
     QString m_base;
+    QStringList m_header; // the keys of the header in force
     QList<Step> m_where;
     qsizetype m_i = 0;
     int m_line = 1;

@@ -74,7 +74,25 @@ void TestQelTOML::reads_data()
     QTest::addRow("numeric keys keep order") << "10 = 1\n2 = 2" << R"({"10":1,"2":2})";
     QTest::addRow("line continuation") << "s = \"\"\"\na\\\n   b\"\"\"" << R"({"s":"ab"})";
     QTest::addRow("multi-line literal") << "s = '''\nx\\ny'''" << R"({"s":"x\\ny"})";
-    QTest::addRow("fourth quote stays") << "s = \"\"\"a\"\"\"\"" << u"error: TOML line 1: unexpected \u201C\"\u201D after a value"_qs;
+    // One or two quotes before the closing three are content; a sixth is left over.
+    QTest::addRow("quote before the closing ones") << "s = \"\"\"a\"\"\"\"" << R"({"s":"a\""})";
+    QTest::addRow("sixth quote stays") << "s = \"\"\"a\"\"\"\"\"\"" << u"error: TOML line 1: unexpected \u201C\"\u201D after a value"_qs;
+    QTest::addRow("spaces after a line-ending backslash") << "s = \"\"\"a\\  \n  b\"\"\"" << R"({"s":"ab"})";
+    QTest::addRow("space escape") << "s = \"\"\"a\\ b\"\"\"" << R"(error: TOML line 1: bad escape \ )";
+    QTest::addRow("multi-line key") << "\"\"\"k\"\"\" = 1" << u"error: TOML line 1: expected \u201C=\u201D"_qs;
+    QTest::addRow("control character") << u"s = \"a\u001Bb\""_qs << "error: TOML line 1: control character U+001B in a string";
+    QTest::addRow("delete in a comment") << u"a = 1 # \u007F"_qs << "error: TOML line 1: control character U+007F in a comment";
+    QTest::addRow("carriage return in a literal") << u"s = '''a\rb'''"_qs << "error: TOML line 1: control character U+000D in a string";
+    QTest::addRow("tab in a string") << u"s = \"a\tb\""_qs << R"({"s":"a\tb"})";
+    QTest::addRow("inline table on two lines") << "t = {a = 1,\nb = 2}" << "error: TOML line 1: newline in an inline table";
+    QTest::addRow("dotted key into a header's table") << "[a.b]\nx = 1\n[a]\nb.y = 2" << "error: TOML line 4: table [a.b] is defined twice";
+    QTest::addRow("dotted key into an array of tables") << "[[a.b]]\n[a]\nb.y = 2" << "error: TOML line 3: table [a.b] is defined twice";
+    QTest::addRow("no such day") << "d = 2023-02-29" << u"error: TOML line 1: unknown value \u201C2023-02-29\u201D"_qs;
+    QTest::addRow("time without seconds") << "t = 07:32" << u"error: TOML line 1: unknown value \u201C07:32\u201D"_qs;
+    QTest::addRow("text after a date") << "d = 1979-05-27 x" << u"error: TOML line 1: unknown value \u201C1979-05-27 x\u201D"_qs;
+    QTest::addRow("leap second") << "t = 1990-12-31T23:59:60Z" << R"({"t":"1990-12-31T23:59:60Z"})";
+    QTest::addRow("hex beyond 2^53") << "x = 0x7FFFFFFFFFFFFFFF" << R"({"x":9223372036854775807})";
+    QTest::addRow("leading zeros") << "x = 007\ny = -00.5" << R"({"x":7,"y":-0.5})";
     QTest::addRow("escapes") << R"(s = "\t\u00e9\U0001F600")" << QString::fromUtf8(R"({"s":"\té😀"})");
     QTest::addRow("bad u escape") << R"(s = "\uD800")" << R"(error: TOML line 1: bad \u escape)";
     QTest::addRow("bad U escape") << R"(s = "\U00110000")" << R"(error: TOML line 1: bad \U escape)";

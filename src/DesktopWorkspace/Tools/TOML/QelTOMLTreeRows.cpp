@@ -109,7 +109,14 @@ ScalarDisplay scalarDisplay(const QelJSON &value, const QSet<QString> &datetimes
     case QelJSON::Kind::Number: {
         const double number = value.toNumber();
         const bool finite = std::isfinite(number);
-        const QString text = finite ? numberText(number, wholeFloat) : QelJSON::formatNumber(number);
+        // An integer the reader kept as written is beyond a double's exact range: its digits
+        // show, not the double's rounding of them.
+        const QLatin1StringView source = value.numberSource();
+        const bool writtenInteger = !source.isEmpty() && !source.contains(u'.') && !source.contains(u'e')
+                                    && !source.contains(u'E');
+        const QString text = writtenInteger ? source.toString()
+                             : finite       ? numberText(number, wholeFloat)
+                                            : QelJSON::formatNumber(number);
         const bool integer = finite && !wholeFloat && number == std::round(number);
         return {text, QelTone::Number, integer ? QStringLiteral("integer") : QStringLiteral("float")};
     }

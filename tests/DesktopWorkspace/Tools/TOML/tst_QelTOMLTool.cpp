@@ -496,6 +496,10 @@ void tst_QelTOMLTool::treeScalars_data()
     QTest::addRow("whole float") << u"a = 3.0"_qs << u"3.0"_qs << u"float"_qs << int(QelTone::Number);
     QTest::addRow("float") << u"a = 3.5"_qs << u"3.5"_qs << u"float"_qs << int(QelTone::Number);
     QTest::addRow("integer") << u"a = 3"_qs << u"3"_qs << u"integer"_qs << int(QelTone::Number);
+    QTest::addRow("64-bit integer") << u"a = 9223372036854775807"_qs << u"9223372036854775807"_qs << u"integer"_qs
+                                    << int(QelTone::Number);
+    QTest::addRow("negative zero") << u"a = -0.0"_qs << u"-0.0"_qs << u"float"_qs << int(QelTone::Number);
+    QTest::addRow("plus float") << u"a = +3.14"_qs << u"3.14"_qs << u"float"_qs << int(QelTone::Number);
     QTest::addRow("boolean") << u"a = true"_qs << u"true"_qs << u"boolean"_qs << int(QelTone::Keyword);
 }
 
