@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Support/ConformanceSuite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,20 +12,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-// The public YAML test suite kept beside the project, found from the nearest folder above
-// the sources that holds it (a worktree sits deeper than the main checkout); none on a
-// fresh clone.
-QString suiteFolder()
-{
-    QDir dir(QStringLiteral(QUILLBOX_SOURCE_DIR));
-    do {
-        const QString candidate = dir.filePath(u"../shared/conformance/yaml-test-suite"_qs);
-        if (QFileInfo(candidate).isDir())
-            return QDir::cleanPath(candidate);
-    } while (dir.cdUp());
-    return {};
-}
 
 QString readText(const QString &path)
 {
@@ -133,7 +120,7 @@ private Q_SLOTS:
 
 void TestQelYAMLConformance::suite()
 {
-    const QString folder = suiteFolder();
+    const QString folder = conformanceSuite(u"yaml-test-suite"_qs);
     if (folder.isEmpty())
         QSKIP("The YAML test suite (../shared/conformance/yaml-test-suite) is not beside the sources");
 
