@@ -453,6 +453,7 @@ void QelvarShellView::syncPalette()
     if (open == !m_palette->isHidden())
         return;
     if (open) {
+        m_focusBeforePalette = focusWidget();
         m_palette->setGeometry(rect());
         m_palette->present(QelvarWorkspace::orderedTools(m_workspace.defaults()));
         m_palette->show();
@@ -462,7 +463,12 @@ void QelvarShellView::syncPalette()
         const bool hadFocus = m_palette->isAncestorOf(focusWidget());
         m_palette->hide();
         if (hadFocus) {
-            if (m_workspace.page().isPaste())
+            // The field the user was in, so that the next Escape is that field's and does not
+            // step back to the page before.
+            QWidget *before = m_focusBeforePalette;
+            if (before && before->isVisible() && isAncestorOf(before))
+                before->setFocus(Qt::PopupFocusReason);
+            else if (m_workspace.page().isPaste())
                 m_home->editor()->textView()->setFocus();
             else if (QelShellToolPage *page = toolPage(m_workspace.page().toolKind()))
                 page->editor()->textView()->setFocus();

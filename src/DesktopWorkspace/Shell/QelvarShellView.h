@@ -139,6 +139,7 @@ private:
     QelShellStatusBar *m_statusBar = nullptr;
     QelInputIssue *m_issue = nullptr;
     QelCommandPalette *m_palette = nullptr;
+    QPointer<QWidget> m_focusBeforePalette;
     QPointer<QMessageBox> m_alert;
 
     QelPage m_shownPage = QelPage::paste();

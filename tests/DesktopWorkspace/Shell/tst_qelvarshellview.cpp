@@ -113,6 +113,7 @@ private Q_SLOTS:
     void paletteEntriesMatchCaseInsensitively();
     void convertActionsTakeTheInputThenTheClipboard();
     void backLeavesPagesThenPaletteThenGoesBackInHistory();
+    void dismissedPaletteGivesTheFieldBackItsFocus();
     void helpAndPrivacyAreRealPages();
     void toolPageBindsItsInputAndShowsNoResult();
     void statusBarShowsTheIssue();
@@ -525,6 +526,25 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
     QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::about);
     view.back();
     QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::workspace);
+}
+
+// Escape closes the palette and hands the keyboard back to the field it was opened from, so a
+// second Escape is that field's and the page stays.
+void TestQelvarShellView::dismissedPaletteGivesTheFieldBackItsFocus()
+{
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->selectTool(ToolKind::secretScanner);
+    QWidget *text = m_view->screen(ToolKind::secretScanner)->findChild<QelTextArea *>()->textView();
+    text->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    m_workspace->setPaletteOpen(true);
+    QTRY_COMPARE(QApplication::focusWidget(), view.palette()->field());
+    QTest::keyClick(view.palette()->field(), Qt::Key_Escape);
+    QVERIFY(!m_workspace->paletteOpen());
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::secretScanner));
 }
 
 void TestQelvarShellView::helpAndPrivacyAreRealPages()
