@@ -68,7 +68,8 @@ void QelCodeScroll::setLines(const QList<QelCodeLine> &lines, const QString &joi
     if (!m_prepareWork) {
         m_prepareWork = std::make_unique<QelLatestWork<Prepared>>();
         // Taken over, so that the runner holds no second reference to lines the view later drops.
-        connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this, [this] { display(m_prepareWork->takeValue()); });
+        connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this,
+                [this] { display(m_prepareWork->takeValue()); });
     }
     m_prepareWork->submit(true, [lines, joined] { return prepare(lines, joined); });
 }
