@@ -5,15 +5,16 @@
 // specially), and the event loop runs until the screen has nothing left to compute. For each
 // screen the probe prints the longest gap of a 1 ms timer on the main thread in milliseconds
 // (with the main thread's own CPU time in that stretch) and the seconds until the screen had
-// finished its work, and after every screen was cleared and closed again
-// the resident memory beside the idle figure. Target: no gap over 100 ms; memory within 100 MB
-// of idle.
+// finished its work, and after every screen was cleared and closed again the resident memory
+// beside the idle figure, at once and after a pause of 3 s. Target: no gap over 100 ms; memory
+// within 100 MB of idle after the pause.
 //
 //   bench/DesktopWorkspace/screenprobe [substring of a tool's name or id ...]
 //
 // Runs offscreen unless QT_QPA_PLATFORM names another platform. QELPROBE_SIZE_MB scales the
 // realistic input (default 5); QELPROBE_DUMP=dir writes every input there too;
-// QELPROBE_HOLD=1 leaves without tearing down, for heaptrack.
+// QELPROBE_HOLD=1 leaves without tearing down, for heaptrack; QELPROBE_KEEP=1 leaves each
+// screen with its input instead of clearing it.
 
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
@@ -257,6 +258,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList wanted = app.arguments().mid(1);
     const qsizetype size = qsizetype(qEnvironmentVariableIntValue("QELPROBE_SIZE_MB") ?: 5) * 1024 * 1024;
+    const bool keepInputs = qEnvironmentVariableIsSet("QELPROBE_KEEP");
 
     QuillboxBench::Shell shell;
     QelvarWorkspace &workspace = shell.workspace;
@@ -282,7 +284,15 @@ int main(int argc, char **argv)
         const QString sample = QelToolSample::of(kind, QDateTime::currentDateTimeUtc()).text;
         const Figure large = feed(workspace, kind, realisticInput(kind, sample, size), "large");
         const Figure bad = feed(workspace, kind, hostile(kind, sample), "hostile");
-        QelToolRows::clear(workspace, kind);
+        // QELPROBE_KEEP=1: each screen is left with its input, as a user who comes back expects
+        // to find it; what is resident then is mostly what the screens rightly hold.
+        if (!keepInputs) {
+            QelToolRows::clear(workspace, kind);
+            // Clear Input hands the builder an empty token, as it does the decoder; the claims it
+            // was fed are emptied as a user empties them.
+            if (kind == ToolKind::jwtBuilder)
+                workspace.jwt().setClaims({});
+        }
         QuillboxBench::runUntil(idle);
         workspace.setPage(QelPage::paste());
         QuillboxBench::runUntil(idle);
@@ -293,11 +303,19 @@ int main(int argc, char **argv)
     }
     QuillboxBench::runUntil(idle);
     const double closedMB = residentMB();
+    // The application gives freed memory back a little after the last large input went, once
+    // the user pauses: the figure that counts is the one after that pause.
+    QTest::qWait(3000);
+    QuillboxBench::runUntil(idle);
+    const double settledMB = residentMB();
     // What of that the allocator only keeps for reuse, against what is still held.
     malloc_trim(0);
-    std::printf("idle after start %.0f MB; after every screen was cleared and closed %.0f MB (%.0f MB once the allocator "
-                "gave back its free pages); longest gap %.1f ms\n",
-                idleMB, closedMB, residentMB(), worst);
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("idle after start %.0f MB; after every screen was %s and closed %.0f MB, %.0f MB after a pause of "
+                "3 s (%.0f MB once the allocator gave back all its free pages, %.0f MB of it allocated); longest gap "
+                "%.1f ms\n",
+                idleMB, keepInputs ? "fed" : "cleared", closedMB, settledMB, residentMB(),
+                double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), worst);
     std::fflush(stdout);
     // QELPROBE_HOLD=1: leave without tearing the shell down, so that under heaptrack what the
     // cleared screens still hold shows as leaked.

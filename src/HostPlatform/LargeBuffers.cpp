@@ -104,6 +104,14 @@ void configureAllocator()
 {
 #if defined(__GLIBC__)
     mallopt(M_MXFAST, 0);
+    // A buffer of a megabyte or more (an input, its output, their line tables) gets pages of its
+    // own, given back when it is freed. Left alone, glibc raises this threshold each time such a
+    // buffer is freed, up to 32 MB, and serves the next ones from its arenas, where the small
+    // blocks allocated between them keep the freed pages resident.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Each pool thread would get an arena of its own (up to eight per core), each keeping what
+    // was freed in it apart; a few shared ones keep the threads from waiting on each other.
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 

@@ -202,6 +202,15 @@ public:
             delete this;
     }
 
+    // A container with storage of its own holds a reference to the pool of each element it
+    // keeps; moved into a container of that pool, it would be held by the pool in turn, and
+    // neither would ever be freed (a document of one long array under a key stayed for the
+    // process's life). Its parent gets storage of its own instead, and so on up to the root.
+    static bool mayHold(const QelJSON &value) noexcept
+    {
+        return !(value.isArray() || value.isObject()) || !value.payloadData() || value.isPooled();
+    }
+
     // Room for `bytes`, a multiple of 8 and at most largestContainer.
     void *allocate(size_t bytes)
     {
@@ -466,14 +475,15 @@ QelJSON QelJSON::movingObject(std::span<Member> members)
 
 QelJSON QelJSON::movingArray(std::span<QelJSON> items, Pool &pool)
 {
-    if (items.empty() || items.size_bytes() > Pool::largestContainer)
+    if (items.empty() || items.size_bytes() > Pool::largestContainer || !std::ranges::all_of(items, Pool::mayHold))
         return movingArray(items);
     return pool.container(Kind::Array, items);
 }
 
 QelJSON QelJSON::movingObject(std::span<Member> members, Pool &pool)
 {
-    if (members.empty() || members.size_bytes() > Pool::largestContainer)
+    if (members.empty() || members.size_bytes() > Pool::largestContainer
+        || !std::ranges::all_of(members, [](const Member &member) { return Pool::mayHold(member.value); }))
         return movingObject(members);
     return pool.container(Kind::Object, members);
 }

@@ -50,6 +50,10 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
 
 QelCodeScroll::~QelCodeScroll()
 {
+    // The card outlives its views: the text it recorded from this one is shown no more, and
+    // would keep a large output alive behind whatever the card shows next.
+    if (m_pane && m_pane->value() && !text().isEmpty() && m_pane->value()->isSharedWith(text()))
+        m_pane->clearValue();
     qelReleaseOnPool(std::move(m_lines));
 }
 
@@ -57,13 +61,15 @@ void QelCodeScroll::setLines(const QList<QelCodeLine> &lines, const QString &joi
 {
     if (lines.size() < backgroundLines) {
         if (m_prepareWork)
-            m_prepareWork->cancel();
+            m_prepareWork->clear();
         display(prepare(lines, joined));
         return;
     }
     if (!m_prepareWork) {
         m_prepareWork = std::make_unique<QelLatestWork<Prepared>>();
-        connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this, [this] { display(m_prepareWork->value()); });
+        // Taken over, so that the runner holds no second reference to lines the view later drops.
+        connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this,
+                [this] { display(m_prepareWork->takeValue()); });
     }
     m_prepareWork->submit(true, [lines, joined] { return prepare(lines, joined); });
 }
@@ -178,19 +184,21 @@ void QelCodeScroll::recolour()
     const QString shown = text();
     if (query.isEmpty()) {
         if (m_findWork)
-            m_findWork->cancel();
+            m_findWork->clear();
         takeMatches({shown, query, {}});
     } else if (!(m_matches.query == query && m_matches.text.isSharedWith(shown))) {
         if (shown.size() < backgroundFind) {
             if (m_findWork)
-                m_findWork->cancel();
+                m_findWork->clear();
             takeMatches(findMatches(shown, query));
         } else {
             if (!m_findWork) {
                 m_findWork = std::make_unique<QelLatestWork<Matches>>();
                 connect(m_findWork.get(), &QelLatestWorkBase::valueChanged, this, [this] {
-                    if (m_findWork->value().text.isSharedWith(text()))
-                        takeMatches(m_findWork->value());
+                    // Matches of an earlier text would keep that text alive.
+                    const Matches found = m_findWork->takeValue();
+                    if (found.text.isSharedWith(text()))
+                        takeMatches(found);
                 });
             }
             m_findWork->submit(true, [shown, query] { return findMatches(shown, query); });

@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 
-#include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace DesktopWorkspace;
 using Member = QelJSON::Member;
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void byteStringsAndKeys_data();
     void byteStringsAndKeys();
     void deepValuesFreeWithoutRecursion();
+    void parsedDocumentsAreFreed_data();
+    void parsedDocumentsAreFreed();
     void largeArraysInPieces();
     void longArraysInsideObjectsInPieces();
     void largeObjectsInPieces();
@@ -647,6 +651,43 @@ void TestQelJSON::deepValuesFreeWithoutRecursion()
     const QelJSON copy = chain;
     chain = QelJSON();
     QCOMPARE(copy.size(), 1);
+}
+
+void TestQelJSON::parsedDocumentsAreFreed_data()
+{
+    QTest::addColumn<QString>("text");
+    // Large enough for the parser's pool; the long arrays get storage of their own.
+    QString items;
+    for (int i = 0; i < 20000; ++i)
+        items += u"{\"id\": "_qs + QString::number(i) + u", \"tags\": [\"a\", \"b\"]},"_qs;
+    items.chop(1);
+    QTest::newRow("long array at the root") << u'[' + items + u']';
+    QTest::newRow("long array under a key") << u"{\"items\": ["_qs + items + u"]}"_qs;
+    QTest::newRow("long array two levels down") << u"{\"a\": {\"b\": [1, ["_qs + items + u"]]}}"_qs;
+}
+
+void TestQelJSON::parsedDocumentsAreFreed()
+{
+#if defined(__GLIBC__)
+    QFETCH(QString, text);
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    const qint64 before = inUse();
+    {
+        const auto parsed = QelJSON::parse(text);
+        QVERIFY(parsed);
+        QVERIFY(parsed->size() > 0);
+        // A value taken out of the tree keeps what it needs after the tree is gone.
+        const QelJSON kept = parsed->isArray() ? parsed->items()[7] : parsed->members()[0].value;
+        QVERIFY(kept.size() > 0);
+    }
+    // The tree's nodes took megabytes; what is left is the allocator's own bookkeeping.
+    QVERIFY2(inUse() - before < 128 * 1024, qPrintable(QString::number(inUse() - before)));
+#else
+    QSKIP("reads the allocator's figures");
+#endif
 }
 
 void TestQelJSON::largeArraysInPieces()

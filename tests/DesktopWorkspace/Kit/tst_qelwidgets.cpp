@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
@@ -49,6 +50,27 @@ class TestQelWidgets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void aCodeViewGoneTakesItsRecordedTextAlong()
+    {
+        // A card outlives the views it shows: the text recorded from one that is gone is not
+        // kept behind the next, while a text recorded from elsewhere stays.
+        QWidget card;
+        QelPaneState pane;
+        QelEnvironment::set<QelPaneStateKey>(&card, &pane);
+        auto *layout = new QVBoxLayout(&card);
+        auto *code = new QelCodeView(jsonLines(QStringLiteral("{\"a\": 1}")));
+        layout->addWidget(code);
+        QCOMPARE(pane.value(), std::optional<QString>(QStringLiteral("{\"a\": 1}")));
+        delete code;
+        QCOMPARE(pane.value(), std::nullopt);
+
+        auto *other = new QelCodeView(jsonLines(QStringLiteral("[1]")));
+        layout->addWidget(other);
+        pane.setValue(QStringLiteral("typed"));
+        delete other;
+        QCOMPARE(pane.value(), std::optional<QString>(QStringLiteral("typed")));
+    }
+
     void markdownBlocks_data()
     {
         QTest::addColumn<QString>("source");
