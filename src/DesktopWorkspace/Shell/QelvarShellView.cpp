@@ -151,7 +151,14 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     areaLayout->addWidget(column, 1);
 
     m_about = new AboutView([this] { m_coordinator.showPrivacy(); }, [this] { m_coordinator.showHelp(); });
-    m_help = withBackButton(new HelpView([this] { QelSettingsWindow::shared().show(m_workspace, m_coordinator); }),
+    // Read when the page is shown: the application hands the settings window its rows after
+    // the shell is built.
+    const auto quickPasteShortcut = []() -> std::optional<QString> {
+        const auto &shortcut = QelSettingsWindow::shared().rows.quickPasteShortcut;
+        return shortcut ? shortcut() : std::nullopt;
+    };
+    m_help = withBackButton(new HelpView([this] { QelSettingsWindow::shared().show(m_workspace, m_coordinator); },
+                                         quickPasteShortcut),
                             QStringLiteral("help.back"));
     m_privacy = withBackButton(new PrivacyView, QStringLiteral("privacy.back"));
 
