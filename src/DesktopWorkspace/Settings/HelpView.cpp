@@ -15,7 +15,6 @@
 #include "HostPlatform/PlatformWords.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -593,12 +592,5 @@ void HelpView::showEvent(QShowEvent *event)
     QuillboxCentredPage::showEvent(event);
 }
 
-void HelpView::changeEvent(QEvent *event)
-{
-    // Back from the settings window, whose Quick Paste shortcut may have changed.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        refreshGuide();
-    QuillboxCentredPage::changeEvent(event);
-}
 
 } // namespace DesktopWorkspace

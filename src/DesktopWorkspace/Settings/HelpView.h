@@ -38,14 +38,14 @@ public:
     // The quick guide's cards shown now, in order: "tools", "paste", "quickPaste", "result",
     // "focus", "askAI" (only while Ask AI is enabled) and "settings".
     QStringList cardIds() const;
+    // Builds the cards anew when Ask AI or the Quick Paste shortcut changed since they were
+    // built; also done whenever the page is shown.
+    void refreshGuide();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    // Builds the cards anew when Ask AI or the Quick Paste shortcut changed since they were built.
-    void refreshGuide();
 
     ShortcutText m_quickPasteShortcut;
     QGridLayout *m_guide = nullptr;
