@@ -336,8 +336,11 @@ QuillboxSettingsEnvironment::make(UserDefaults &defaults, AppContracts::AppUpdat
     environment.quillBoxGlobalShortcuts = [&defaults](QWidget *parent) {
         return new QuillboxGlobalShortcutRows(defaults, parent);
     };
-    environment.quickPasteShortcut = [&defaults]() -> std::optional<QString> {
-        const QuickPasteShortcut shortcut = QuickPasteShortcut::current(defaults);
+    // Help asks whenever it is shown, which may outlive the store the rows were made with.
+    environment.quickPasteShortcut = [store = QPointer<UserDefaults>(&defaults)]() -> std::optional<QString> {
+        if (!store)
+            return std::nullopt;
+        const QuickPasteShortcut shortcut = QuickPasteShortcut::current(*store);
         return shortcut.keyCode ? std::optional(shortcut.displayText()) : std::nullopt;
     };
     if (updater) {

@@ -91,9 +91,9 @@ void TestHelpAndPrivacy::quickPasteCardReadsTheShortcut()
     shortcut = std::nullopt;
     help.show();
     QVERIFY2(card().contains(u"Its shortcut is off; choose one in Settings → General → Inspect what you copied."), qPrintable(card()));
-    help.hide();
+    // A setting changed while the page is shown: the shell asks for a refresh.
     shortcut = u"Alt+Space"_qs;
-    help.show();
+    help.refreshGuide();
     QVERIFY(card().contains(u"Press Alt+Space"));
 }
 
