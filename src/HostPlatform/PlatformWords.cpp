@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace HostPlatform {
@@ -191,7 +192,7 @@ namespace {
 enum class ControlKey { mapped, meta };
 
 // The keys the caps draw as symbols, by the names Qt's native text gives them here.
-QString keyName(QStringView key)
+std::optional<QString> symbolName(QStringView key)
 {
     static const QList<std::pair<QStringView, QString>> names{
         {u"↩", QStringLiteral("Return")}, {u"⌫", QStringLiteral("Backspace")}, {u"⌦", QStringLiteral("Del")},
@@ -204,7 +205,12 @@ QString keyName(QStringView key)
         if (key == symbol)
             return name;
     }
-    return key.size() == 1 ? key.toString().toUpper() : key.toString();
+    return std::nullopt;
+}
+
+QString keyName(QStringView key)
+{
+    return symbolName(key).value_or(key.size() == 1 ? key.toString().toUpper() : key.toString());
 }
 
 QString writtenCaps(QStringView caps, ControlKey control)
@@ -221,11 +227,9 @@ QString writtenCaps(QStringView caps, ControlKey control)
         }
         break;
     }
-    if (parts.isEmpty()) {
-        // A key on its own ("↩", "esc") is named; any other text is no key caps at all.
-        const QString named = keyName(caps);
-        return named.size() > 1 && named != caps ? named : caps.toString();
-    }
+    // A key on its own ("↩", "esc") is named; any other text is no key caps at all.
+    if (parts.isEmpty())
+        return symbolName(caps).value_or(caps.toString());
     if (control == ControlKey::mapped && parts.contains(QStringLiteral("Meta"))) {
         const bool command = parts.contains(QStringLiteral("Ctrl"));
         if (command || parts.contains(QStringLiteral("Alt")))
