@@ -7,6 +7,7 @@
 #include "DesignSystem/LibraryGlyphsLightDrawn.h"
 #include "DesignSystem/LibraryIconSmallGlyphs.h"
 #include "DesignSystem/LibraryIconTables.h"
+#include "HostPlatform/PlatformWords.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -152,7 +153,8 @@ QString glyphLabel(const QString& glyph)
 const QHash<QString, QString>& labels()
 {
     static const QHash<QString, QString> table = [] {
-        // A glyph shared by several keys takes the label of the alphabetically first key.
+        // A glyph shared by several keys takes the label of the alphabetically first key; the
+        // labels are in this desktop's words ("Show in the taskbar").
         QList<LibraryIconTables::KeyEntry> byKey(LibraryIconTables::keys().begin(), LibraryIconTables::keys().end());
         std::stable_sort(byKey.begin(), byKey.end(),
                          [](const auto& a, const auto& b) { return a.key.compare(b.key) < 0; });
@@ -161,10 +163,10 @@ const QHash<QString, QString>& labels()
         for (const auto& entry : byKey) {
             const QString glyph = entry.glyph.toString();
             if (!glyphLabels.contains(glyph))
-                glyphLabels.insert(glyph, entry.label.toString());
+                glyphLabels.insert(glyph, HostPlatform::PlatformWords::adapt(entry.label.toString()));
         }
         for (const auto& entry : LibraryIconTables::keys())
-            result.insert(entry.key.toString(), entry.label.toString());
+            result.insert(entry.key.toString(), HostPlatform::PlatformWords::adapt(entry.label.toString()));
         for (const QStringView glyph : LibraryIconTables::glyphNames()) {
             const QString name = glyph.toString();
             result.insert(name, glyphLabels.value(name, glyphLabel(name)));

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace HostPlatform {
 
@@ -37,6 +39,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             // desktop's taskbar or window list.
             {QStringLiteral("Show in menu bar"), QStringLiteral("Show in the tray")},
             {QStringLiteral("Show in Dock"), QStringLiteral("Show in the taskbar")},
+            {QStringLiteral("Dock"), QStringLiteral("Taskbar")},
             {QStringLiteral("Generated on this Mac"), QStringLiteral("Generated on this computer")},
             {QStringLiteral("Decoding runs on this Mac."), QStringLiteral("Decoding runs on this computer.")},
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
@@ -54,8 +57,15 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Ask AI uses Apple Intelligence on this Mac. Nothing is sent to a server."),
              QStringLiteral("Ask AI uses the local model on this computer. Nothing leaves this computer.")},
             {QStringLiteral("Runs on this Mac"), QStringLiteral("Runs on this computer")},
-            {QStringLiteral("Ask AI uses Apple's on-device model."),
-             QStringLiteral("Ask AI uses an on-device model.")},
+            // Here the AI is a model the user sets up, run by a worker over a model file or by a
+            // server on loopback: the page says where the input goes and which of it is masked.
+            {QStringLiteral("Ask AI uses Apple's on-device model. Your input is never sent to a server, and there is "
+                            "no cloud fallback."),
+             QStringLiteral("AI runs only once you set up a local model, and nothing leaves this computer: input goes "
+                            "only to the worker running your model file or to the loopback server you chose, with no "
+                            "cloud fallback. Ask AI and Explain with AI mask the secrets they find; Fix with AI sends "
+                            "no input that holds one; fixing text read from an image sends that text and the image "
+                            "unmasked.")},
             {QStringLiteral("checked on this Mac."), QStringLiteral("checked on this computer.")},
             {QStringLiteral("Checked on this Mac."), QStringLiteral("Checked on this computer.")},
             {QStringLiteral("Recognition runs on this Mac."), QStringLiteral("Recognition runs on this computer.")},
@@ -143,16 +153,65 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
     return entries;
 }
 
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// `original` replaced where it stands as whole words: "Dock" is replaced in "Show in Dock",
+// not in "Docker".
+void replaceWords(QString &text, const QString &original, const QString &here)
+{
+    const bool wordStart = isWordCharacter(original.front());
+    const bool wordEnd = isWordCharacter(original.back());
+    for (qsizetype at = text.indexOf(original); at >= 0; at = text.indexOf(original, at)) {
+        const qsizetype end = at + original.size();
+        if ((wordStart && at > 0 && isWordCharacter(text[at - 1]))
+            || (wordEnd && end < text.size() && isWordCharacter(text[end]))) {
+            at = end;
+            continue;
+        }
+        text.replace(at, original.size(), here);
+        at += here.size();
+    }
+}
+
+} // namespace
+
 QString PlatformWords::adapt(QString text)
 {
     for (const Entry &entry : table())
-        text.replace(entry.original, entry.here);
+        replaceWords(text, entry.original, entry.here);
     return text;
 }
 
 namespace {
 
 enum class ControlKey { mapped, meta };
+
+// The keys the caps draw as symbols, by the names Qt's native text gives them here.
+std::optional<QString> symbolName(QStringView key)
+{
+    static const QList<std::pair<QStringView, QString>> names{
+        {u"↩", QStringLiteral("Return")}, {u"⌫", QStringLiteral("Backspace")}, {u"⌦", QStringLiteral("Del")},
+        {u"⇥", QStringLiteral("Tab")},    {u"⎋", QStringLiteral("Esc")},       {u"esc", QStringLiteral("Esc")},
+        {u"←", QStringLiteral("Left")},   {u"→", QStringLiteral("Right")},     {u"↑", QStringLiteral("Up")},
+        {u"↓", QStringLiteral("Down")},   {u"↖", QStringLiteral("Home")},      {u"↘", QStringLiteral("End")},
+        {u"⇞", QStringLiteral("PgUp")},   {u"⇟", QStringLiteral("PgDown")},
+    };
+    for (const auto &[symbol, name] : names) {
+        if (key == symbol)
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString keyName(QStringView key)
+{
+    return symbolName(key).value_or(key.size() == 1 ? key.toString().toUpper() : key.toString());
+}
 
 QString writtenCaps(QStringView caps, ControlKey control)
 {
@@ -168,20 +227,18 @@ QString writtenCaps(QStringView caps, ControlKey control)
         }
         break;
     }
+    // A key on its own ("↩", "esc") is named; any other text is no key caps at all.
     if (parts.isEmpty())
-        return caps.toString();
+        return symbolName(caps).value_or(caps.toString());
     if (control == ControlKey::mapped && parts.contains(QStringLiteral("Meta"))) {
         const bool command = parts.contains(QStringLiteral("Ctrl"));
         if (command || parts.contains(QStringLiteral("Alt")))
             parts.replace(parts.indexOf(QStringLiteral("Meta")), command ? QStringLiteral("Shift") : QStringLiteral("Ctrl"));
     }
     // "⇧⌘ K": the space that sets the key apart from its modifiers is not part of it.
-    QString key = caps.mid(index).trimmed().toString();
-    if (key.size() == 1)
-        key = key.toUpper();
-    // Qt's portable text writes the modifiers in this order, whatever order the caps
-    // came in.
-    static const QStringList order{QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Alt"),
+    const QString key = keyName(caps.mid(index).trimmed());
+    // Qt's text writes the modifiers in this order, whatever order the caps came in.
+    static const QStringList order{QStringLiteral("Meta"), QStringLiteral("Ctrl"), QStringLiteral("Alt"),
                                    QStringLiteral("Shift")};
     QStringList written;
     for (const QString &modifier : order) {

@@ -24,11 +24,11 @@ public:
     // `text` with every phrase of the table replaced.
     static QString adapt(QString text);
 
-    // The product's own shortcuts in Qt's portable text: "⌘K" gives "Ctrl+K", "⇧⌘Z"
-    // "Ctrl+Shift+Z". ⌃ held with ⌘ or ⌥ would be the Super key here, which desktops keep
-    // for themselves, so it takes the modifier those leave to applications: "⌃⌘1" gives
-    // "Ctrl+Shift+1" and "⌃⌥3" "Ctrl+Alt+3"; ⌃ on its own is Meta. Text without key caps
-    // comes back unchanged.
+    // The product's own shortcuts in Qt's text, which reads the same natively here: "⌘K"
+    // gives "Ctrl+K", "⇧⌘⌫" "Ctrl+Shift+Backspace", "↩" "Return", "esc" "Esc". ⌃ held with
+    // ⌘ or ⌥ would be the Super key here, which desktops keep for themselves, so it takes
+    // the modifier those leave to applications: "⌃⌘1" gives "Ctrl+Shift+1" and "⌃⌥3"
+    // "Ctrl+Alt+3"; ⌃ on its own is Meta. Text without key caps comes back unchanged.
     static QString keyCaps(QStringView caps);
     // Caps of keys as the user pressed them (a recorded shortcut): ⌃ is always Meta.
     static QString pressedKeyCaps(QStringView caps);

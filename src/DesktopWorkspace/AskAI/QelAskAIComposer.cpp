@@ -179,7 +179,8 @@ QelAskAIComposer::QelAskAIComposer(QelAskAIChat &chat, QWidget *parent)
 
 QString QelAskAIComposer::hint()
 {
-    return QStringLiteral("↩ send · ") + HostPlatform::PlatformWords::keyCaps(u"⇧↩") + QStringLiteral(" new line");
+    return HostPlatform::PlatformWords::keyCaps(u"↩") + QStringLiteral(" send · ")
+           + HostPlatform::PlatformWords::keyCaps(u"⇧↩") + QStringLiteral(" new line");
 }
 
 void QelAskAIComposer::setSubject(bool hasInput, const QString &contextName)

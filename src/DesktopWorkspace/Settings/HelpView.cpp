@@ -133,14 +133,14 @@ QWidget *sidebarRow(const QString &iconName, const QString &tool, const QString 
     return host;
 }
 
-QWidget *keyRow()
+QWidget *keyRow(const QString &title, const QString &caps)
 {
     auto *host = new Surface(CraftelColor::surface, 8);
     host->setFixedHeight(32);
     QHBoxLayout *layout = row(host, 6, {10, 0, 10, 0});
-    layout->addWidget(text(QStringLiteral("Settings"), CraftelFont::system(12.5), CraftelColor::primaryText));
+    layout->addWidget(text(title, CraftelFont::system(12.5), CraftelColor::primaryText));
     layout->addStretch(1);
-    layout->addWidget(new QuillboxKeyCap(u"⌘,"_qs));
+    layout->addWidget(new QuillboxKeyCap(caps));
     return host;
 }
 
@@ -284,48 +284,74 @@ QWidget *askAIPreview()
 
 QWidget *settingsPreview()
 {
-    return stack({keyRow(), flow({QStringLiteral("Help"), QStringLiteral("Settings"), QStringLiteral("Home")})}, 6,
-                  Qt::AlignHCenter);
+    return stack({keyRow(QStringLiteral("Settings"), u"⌘,"_qs),
+                  flow({QStringLiteral("Help"), QStringLiteral("Settings"), QStringLiteral("Home")})},
+                 6, Qt::AlignHCenter);
+}
+
+QWidget *quickPastePreview(const std::optional<QString> &shortcut)
+{
+    return stack({keyRow(QStringLiteral("Inspect what you copied"), shortcut.value_or(QStringLiteral("Off"))),
+                  flow({QStringLiteral("Copy"), shortcut.value_or(QStringLiteral("Shortcut")), QStringLiteral("Inspect")})},
+                 6, Qt::AlignHCenter);
 }
 
 struct Card
 {
-    int number;
+    QString id;
     QString title;
     QString text;
     std::function<QWidget *()> preview;
 };
 
-QList<Card> cards(bool askAI)
+QString quickPasteText(const std::optional<QString> &shortcut)
+{
+    if (!shortcut)
+        return QStringLiteral("Quick Paste inspects what you copied in a small panel over any application. Its "
+                              "shortcut is off; choose one in Settings → General → Inspect what you copied.");
+    return QStringLiteral("Press %1 in any application to inspect what you copied in a small panel, without "
+                          "switching windows. Change the shortcut in Settings → General → Inspect what you copied.")
+        .arg(*shortcut);
+}
+
+// The guide's cards in order; the Quick Paste card only where the application has Quick Paste.
+QList<Card> cards(bool askAI, const HelpView::ShortcutText &quickPaste)
 {
     const auto caps = [](QStringView keys) { return PlatformWords::keyCaps(keys); };
     QList<Card> list{
-        {1, QStringLiteral("Choose a tool"),
+        {QStringLiteral("tools"), QStringLiteral("Choose a tool"),
          QStringLiteral("Tools are grouped in the sidebar by what they work on. %1 searches them all; %2–3 opens your "
                         "favorites. Each tool keeps its draft while you work elsewhere.")
              .arg(caps(u"⌘K"), caps(u"⌃⌥1")),
          sidebarPreview},
-        {2, QStringLiteral("Paste or open a file"),
+        {QStringLiteral("paste"), QStringLiteral("Paste or open a file"),
          QStringLiteral("Paste on Home and Quillbox detects the format; press Return to open the matching tool. %1 "
                         "opens a file, or drop one on the window.")
              .arg(caps(u"⌘O")),
          pastePreview},
-        {3, QStringLiteral("Read the result"),
+    };
+    if (quickPaste) {
+        const std::optional<QString> shortcut = quickPaste();
+        list.append({QStringLiteral("quickPaste"), QStringLiteral("Quick Paste"), quickPasteText(shortcut),
+                     [shortcut] { return quickPastePreview(shortcut); }});
+    }
+    list.append(QList<Card>{
+        {QStringLiteral("result"), QStringLiteral("Read the result"),
          QStringLiteral("Switch between code, tree and table. Format options sit next to the modes; the status bar "
                         "shows validity, counts and size."),
          resultPreview},
-        {4, QStringLiteral("Focus on the output"),
+        {QStringLiteral("focus"), QStringLiteral("Focus on the output"),
          QStringLiteral("Hide input gives the output the full width; each tool remembers it. Loading a sample shows "
                         "the input again."),
          focusPreview},
-    };
+    });
     if (askAI)
-        list.append({5, QStringLiteral("Ask AI"),
+        list.append({QStringLiteral("askAI"), QStringLiteral("Ask AI"),
                      PlatformWords::adapt(QStringLiteral("The AI button opens a side panel that sees the open tool's "
                                                          "input. Fix with AI repairs invalid input. Everything runs on "
                                                          "your Mac.")),
                      askAIPreview});
-    list.append({6, QStringLiteral("Settings and going back"),
+    list.append({QStringLiteral("settings"), QStringLiteral("Settings and going back"),
                  QStringLiteral("Settings holds appearance, shortcuts and AI. Esc and Back return to the previous page; "
                                 "%1 goes Home and %2 copies the output.")
                      .arg(caps(u"⌘N"), caps(u"⇧⌘C")),
@@ -360,11 +386,11 @@ private:
     int m_number;
 };
 
-QWidget *stepCard(const Card &card)
+QWidget *stepCard(const Card &card, int number)
 {
     auto *host = new Surface(CraftelColor::surface, 12);
-    host->setObjectName(QStringLiteral("help.card.%1").arg(card.number));
-    host->setAccessibleName(QStringLiteral("%1 %2. %3").arg(card.number).arg(card.title, card.text));
+    host->setObjectName(QStringLiteral("help.card.") + card.id);
+    host->setAccessibleName(QStringLiteral("%1 %2. %3").arg(number).arg(card.title, card.text));
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -382,7 +408,7 @@ QWidget *stepCard(const Card &card)
 
     auto *heading = new QWidget;
     QHBoxLayout *headingLayout = row(heading, 8);
-    headingLayout->addWidget(new NumberBadge(card.number));
+    headingLayout->addWidget(new NumberBadge(number));
     headingLayout->addWidget(text(card.title, CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText), 1);
     layout->addWidget(heading);
     // Wrapped onto as many lines as the column needs, never cut.
@@ -479,8 +505,9 @@ protected:
 
 } // namespace
 
-HelpView::HelpView(Action onOpenSettings, QWidget *parent)
+HelpView::HelpView(Action onOpenSettings, ShortcutText quickPasteShortcut, QWidget *parent)
     : QuillboxCentredPage(maximumColumnWidth, 20, parent)
+    , m_quickPasteShortcut(std::move(quickPasteShortcut))
 {
     setObjectName(QStringLiteral("workspace.help"));
     QVBoxLayout *layout = columnLayout();
@@ -501,23 +528,15 @@ HelpView::HelpView(Action onOpenSettings, QWidget *parent)
 
     auto *guide = new QWidget;
     guide->setObjectName(QStringLiteral("help.guide"));
-    auto *grid = new QGridLayout(guide);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    const auto fillGuide = [grid] {
-        while (QLayoutItem *item = grid->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const QList<Card> shown = cards(askAIEnabled());
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            grid->addWidget(stepCard(shown.at(i)), int(i / 2), int(i % 2));
-    };
-    fillGuide();
+    m_guide = new QGridLayout(guide);
+    m_guide->setContentsMargins(0, 0, 0, 0);
+    m_guide->setSpacing(12);
+    m_guide->setColumnStretch(0, 1);
+    m_guide->setColumnStretch(1, 1);
+    refreshGuide();
     // A model set up or removed while Help is open adds or takes away the Ask AI card.
-    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, guide, fillGuide);
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
+            &HelpView::refreshGuide);
     layout->addWidget(guide);
 
     layout->addWidget(stack({new DesignSystem::CraftelSectionLabel(QStringLiteral("Keyboard shortcuts")),
@@ -542,14 +561,36 @@ const QList<HelpView::Shortcut> &HelpView::shortcuts()
     return table;
 }
 
-QList<int> HelpView::cardNumbers() const
+QStringList HelpView::cardIds() const
 {
-    QList<int> numbers;
-    const QWidget *guide = findChild<QWidget *>(QStringLiteral("help.guide"));
-    const auto *grid = static_cast<const QGridLayout *>(guide->layout());
-    for (int i = 0; i < grid->count(); ++i)
-        numbers.append(grid->itemAt(i)->widget()->objectName().section(u'.', -1).toInt());
-    return numbers;
+    QStringList ids;
+    for (int i = 0; i < m_guide->count(); ++i)
+        ids.append(m_guide->itemAt(i)->widget()->objectName().section(u'.', -1));
+    return ids;
 }
+
+void HelpView::refreshGuide()
+{
+    const bool askAI = askAIEnabled();
+    const std::optional<QString> shortcut = m_quickPasteShortcut ? m_quickPasteShortcut() : std::nullopt;
+    if (m_guide->count() > 0 && askAI == m_shownAskAI && shortcut == m_shownShortcut)
+        return;
+    m_shownAskAI = askAI;
+    m_shownShortcut = shortcut;
+    while (QLayoutItem *item = m_guide->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Card> shown = cards(askAI, m_quickPasteShortcut);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        m_guide->addWidget(stepCard(shown.at(i), int(i) + 1), int(i / 2), int(i % 2));
+}
+
+void HelpView::showEvent(QShowEvent *event)
+{
+    refreshGuide();
+    QuillboxCentredPage::showEvent(event);
+}
+
 
 } // namespace DesktopWorkspace

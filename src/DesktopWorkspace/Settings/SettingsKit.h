@@ -26,6 +26,9 @@ struct QuillboxSettingsEnvironmentValues
     Factory quillBoxStartupSettings;
     Factory quillBoxGlobalShortcuts;
     Factory quillBoxUpdateSettings; // only with a configured updater
+    // The shortcut that inspects the clipboard in Quick Paste, as its row shows it; none
+    // while it is off. Help names it too.
+    std::function<std::optional<QString>()> quickPasteShortcut;
 };
 
 // The thin line between two rows of a settings card: the full width, half a point high.

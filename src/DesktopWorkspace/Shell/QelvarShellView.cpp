@@ -151,8 +151,16 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     areaLayout->addWidget(column, 1);
 
     m_about = new AboutView([this] { m_coordinator.showPrivacy(); }, [this] { m_coordinator.showHelp(); });
-    m_help = withBackButton(new HelpView([this] { QelSettingsWindow::shared().show(m_workspace, m_coordinator); }),
-                            QStringLiteral("help.back"));
+    // Read when the page is shown, as the application hands the settings window its rows after
+    // the shell is built, and again when a setting changes while it is.
+    const auto quickPasteShortcut = []() -> std::optional<QString> {
+        const auto &shortcut = QelSettingsWindow::shared().rows.quickPasteShortcut;
+        return shortcut ? shortcut() : std::nullopt;
+    };
+    auto *help = new HelpView([this] { QelSettingsWindow::shared().show(m_workspace, m_coordinator); },
+                              quickPasteShortcut);
+    connect(&m_workspace.defaults(), &HostPlatform::UserDefaults::changed, help, &HelpView::refreshGuide);
+    m_help = withBackButton(help, QStringLiteral("help.back"));
     m_privacy = withBackButton(new PrivacyView, QStringLiteral("privacy.back"));
 
     m_outer = new QStackedWidget(this);

@@ -111,10 +111,10 @@ QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::L
     m_loginRow = new QuillboxSettingsRow(QStringLiteral("Open at login"), m_openAtLogin, this);
     layout->addWidget(m_loginRow);
     layout->addWidget(rule(this));
-    layout->addWidget(new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in menu bar")), m_menuBar, this));
+    m_menuBarRow = new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in menu bar")), m_menuBar, this);
+    layout->addWidget(m_menuBarRow);
     layout->addWidget(rule(this));
-    m_dockRow = new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in Dock")), m_dock, this);
-    layout->addWidget(m_dockRow);
+    layout->addWidget(new QuillboxSettingsRow(PlatformWords::adapt(QStringLiteral("Show in Dock")), m_dock, this));
 
     connect(m_openAtLogin, &QAbstractButton::toggled, this, &QuillboxStartupRows::setLaunchAtLogin);
     connect(m_menuBar, &QAbstractButton::toggled, this, &QuillboxStartupRows::setShowInMenuBar);
@@ -175,9 +175,10 @@ void QuillboxStartupRows::syncFromStore()
         m_dock->setChecked(dock || !tray);
     }
     m_dock->setEnabled(tray);
-    m_dockRow->setHint(tray ? std::nullopt
-                            : std::optional(QStringLiteral("This desktop shows no tray icons, so Quillbox stays "
-                                                           "in the window list.")));
+    // Said where the tray is named: it is why the taskbar switch below stays on.
+    m_menuBarRow->setHint(tray ? std::nullopt
+                               : std::optional(QStringLiteral("This desktop shows no tray icons, so Quillbox stays "
+                                                              "in the taskbar.")));
     m_loginRow->setHint(m_loginError);
     // The presence follows the stored switches once they have settled on a pair.
     if (const bool presence = QuillboxAppSettings::effectiveShowInDock(m_defaults); presence != m_lastPresence) {
@@ -334,6 +335,13 @@ QuillboxSettingsEnvironment::make(UserDefaults &defaults, AppContracts::AppUpdat
     };
     environment.quillBoxGlobalShortcuts = [&defaults](QWidget *parent) {
         return new QuillboxGlobalShortcutRows(defaults, parent);
+    };
+    // Help asks whenever it is shown, which may outlive the store the rows were made with.
+    environment.quickPasteShortcut = [store = QPointer<UserDefaults>(&defaults)]() -> std::optional<QString> {
+        if (!store)
+            return std::nullopt;
+        const QuickPasteShortcut shortcut = QuickPasteShortcut::current(*store);
+        return shortcut.keyCode ? std::optional(shortcut.displayText()) : std::nullopt;
     };
     if (updater) {
         QPointer<AppContracts::AppUpdateInstaller> weak(updater);

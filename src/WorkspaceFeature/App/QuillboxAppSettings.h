@@ -50,7 +50,7 @@ struct QuillboxAppSettings
     static void applyActivationPolicy(bool regular);
 };
 
-// "Open at login", "Show in menu bar" and "Show in Dock".
+// "Open at login", "Show in menu bar" and "Show in Dock", named in this desktop's words.
 class QuillboxStartupRows : public QWidget
 {
     Q_OBJECT
@@ -83,7 +83,7 @@ private:
     DesktopWorkspace::QuillboxSwitch *m_menuBar;
     DesktopWorkspace::QuillboxSwitch *m_dock;
     DesktopWorkspace::QuillboxSettingsRow *m_loginRow;
-    DesktopWorkspace::QuillboxSettingsRow *m_dockRow;
+    DesktopWorkspace::QuillboxSettingsRow *m_menuBarRow;
 };
 
 // "Inspect what you copied" and "Open an empty panel". Each row says when its shortcut

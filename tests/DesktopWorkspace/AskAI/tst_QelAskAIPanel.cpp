@@ -366,7 +366,7 @@ private Q_SLOTS:
         const int five = field->height();
         field->setPlainText(u"1\n2\n3\n4\n5\n6\n7\n8\n9"_qs);
         QCOMPARE(field->height(), five);
-        QCOMPARE(m_panel->composer()->sendButton()->toolTip(), u"Send  \u21A9"_qs);
+        QCOMPARE(m_panel->composer()->sendButton()->toolTip(), u"Send  Return"_qs);
     }
 
     void settingsSheet()

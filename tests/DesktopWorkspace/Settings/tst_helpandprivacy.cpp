@@ -19,6 +19,7 @@ private Q_SLOTS:
     void cleanup() { setAskAIEnabledOverride(std::nullopt); }
     void guideCards_data();
     void guideCards();
+    void quickPasteCardReadsTheShortcut();
     void firstCardNamesShortcutsThatExist();
     void thinkingDotsPulseInTurn();
     void settingsButtonOnlyWithItsAction();
@@ -32,35 +33,79 @@ private Q_SLOTS:
 void TestHelpAndPrivacy::guideCards_data()
 {
     QTest::addColumn<bool>("askAI");
-    QTest::addColumn<QList<int>>("numbers");
-    QTest::addRow("without Ask AI") << false << QList<int>{1, 2, 3, 4, 6};
-    QTest::addRow("with Ask AI") << true << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::addColumn<bool>("quickPaste");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addRow("neither") << false << false << QStringList{u"tools"_qs, u"paste"_qs, u"result"_qs, u"focus"_qs,
+                                                              u"settings"_qs};
+    QTest::addRow("with Quick Paste") << false << true
+                                      << QStringList{u"tools"_qs, u"paste"_qs, u"quickPaste"_qs, u"result"_qs,
+                                                     u"focus"_qs, u"settings"_qs};
+    QTest::addRow("with both") << true << true
+                               << QStringList{u"tools"_qs,  u"paste"_qs, u"quickPaste"_qs, u"result"_qs,
+                                              u"focus"_qs,  u"askAI"_qs, u"settings"_qs};
 }
 
+// The cards are numbered 1, 2, 3… in the order they stand, whichever of them are shown.
 void TestHelpAndPrivacy::guideCards()
 {
     QFETCH(bool, askAI);
-    QFETCH(QList<int>, numbers);
+    QFETCH(bool, quickPaste);
+    QFETCH(QStringList, ids);
     setAskAIEnabledOverride(askAI);
-    HelpView help;
-    QCOMPARE(help.cardNumbers(), numbers);
-    QCOMPARE(help.findChild<QWidget *>(u"help.card.6"_qs)->accessibleName().left(25), u"6 Settings and going back"_qs);
+    HelpView help({}, quickPaste ? HelpView::ShortcutText([] { return std::optional(u"Alt+Space"_qs); })
+                                 : HelpView::ShortcutText());
+    QCOMPARE(help.cardIds(), ids);
+    const auto numbersInOrder = [&help] {
+        const QStringList shown = help.cardIds();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QString name = help.findChild<QWidget *>(u"help.card."_qs + shown.at(i))->accessibleName();
+            if (!name.startsWith(QString::number(i + 1) + u' '))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(numbersInOrder());
+    QVERIFY(help.findChild<QWidget *>(u"help.card.settings"_qs)
+                ->accessibleName()
+                .startsWith(QString::number(ids.size()) + u" Settings and going back"_qs));
 
-    // A model set up or removed while Help is open changes the guide.
+    // A model set up or removed while Help is open changes the guide, still numbered in order.
     setAskAIEnabledOverride(!askAI);
     Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
-    QCOMPARE(help.cardNumbers().contains(5), !askAI);
+    QCOMPARE(help.cardIds().contains(u"askAI"_qs), !askAI);
+    QVERIFY(numbersInOrder());
+}
+
+// The Quick Paste card names the shortcut the setting holds, and follows it when it changes.
+void TestHelpAndPrivacy::quickPasteCardReadsTheShortcut()
+{
+    std::optional<QString> shortcut = u"Ctrl+Alt+V"_qs;
+    HelpView help({}, [&shortcut] { return shortcut; });
+    const auto card = [&help] { return help.findChild<QWidget *>(u"help.card.quickPaste"_qs)->accessibleName(); };
+    QVERIFY2(card().contains(u"Press Ctrl+Alt+V in any application"), qPrintable(card()));
+    QStringList shown;
+    for (const QLabel *label : help.findChild<QWidget *>(u"help.card.quickPaste"_qs)->findChildren<QLabel *>())
+        shown.append(label->text());
+    QVERIFY(shown.contains(u"Quick Paste"_qs));
+
+    shortcut = std::nullopt;
+    help.show();
+    QVERIFY2(card().contains(u"Its shortcut is off; choose one in Settings → General → Inspect what you copied."), qPrintable(card()));
+    // A setting changed while the page is shown: the shell asks for a refresh.
+    shortcut = u"Alt+Space"_qs;
+    help.refreshGuide();
+    QVERIFY(card().contains(u"Press Alt+Space"));
 }
 
 // There are at most three favourites, so the guide offers no fourth shortcut.
 void TestHelpAndPrivacy::firstCardNamesShortcutsThatExist()
 {
     HelpView help;
-    const QString card = help.findChild<QWidget *>(u"help.card.1"_qs)->accessibleName();
+    const QString card = help.findChild<QWidget *>(u"help.card.tools"_qs)->accessibleName();
     QVERIFY(card.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥1") + u"–3"_qs));
     QVERIFY(!card.contains(u"–9"_qs));
     QStringList shown;
-    for (const QLabel *label : help.findChild<QWidget *>(u"help.card.1"_qs)->findChildren<QLabel *>())
+    for (const QLabel *label : help.findChild<QWidget *>(u"help.card.tools"_qs)->findChildren<QLabel *>())
         shown.append(label->text());
     QVERIFY(shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥2")));
     QVERIFY(!shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥4")));
@@ -125,6 +170,10 @@ void TestHelpAndPrivacy::privacyRows()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).title, u"Local processing"_qs);
     QCOMPARE(rows.at(2).icon, u"privacy"_qs);
+    // What the AI sends, and where: never off this computer.
+    QVERIFY(rows.at(1).body.contains(u"nothing leaves this computer"));
+    QVERIFY(rows.at(1).body.contains(u"only to the worker running your model file or to the loopback server you chose"));
+    QVERIFY(!rows.at(1).body.contains(u"never sent to a server"));
     QVERIFY(rows.at(2).body.startsWith(u"No analytics, no tracking. Quillbox goes online only to check for updates"));
     QVERIFY(rows.at(2).body.endsWith(u" curl Converter converts commands without running them."));
     for (const PrivacyView::Row &row : rows) {

@@ -227,7 +227,8 @@ void TestSettingsKit::keyCapsUseThisDesktopsWords()
 {
     QCOMPARE(QuillboxKeyCap(u"⌃⌥1"_qs).shownText(), u"Ctrl+Alt+1"_qs);
     QCOMPARE(QuillboxKeyCap(u"⌘K"_qs).shownText(), HostPlatform::PlatformWords::keyCaps(u"⌘K"));
-    QCOMPARE(QuillboxKeyCap(u"esc"_qs).shownText(), u"esc"_qs);
+    QCOMPARE(QuillboxKeyCap(u"esc"_qs).shownText(), u"Esc"_qs);
+    QCOMPARE(QuillboxKeyCap(u"⇧⌘⌫"_qs).shownText(), u"Ctrl+Shift+Backspace"_qs);
 }
 
 QTEST_MAIN(TestSettingsKit)

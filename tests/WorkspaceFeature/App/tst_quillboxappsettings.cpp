@@ -70,6 +70,7 @@ private Q_SLOTS:
     void platformWords();
     void keyCapsAreQtsPortableText_data();
     void keyCapsAreQtsPortableText();
+    void quickPasteShortcutAsItsRowShowsIt();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -192,6 +193,13 @@ void TestQuillboxAppSettings::withoutTrayTheWindowListStays()
     QuillboxStartupRows rows(*m_defaults, LoginItem::mainApp());
     QVERIFY(rows.dockSwitch()->isChecked());
     QVERIFY(!rows.dockSwitch()->isEnabled());
+    // The reason stands under the tray's row, in the words the rows use.
+    for (const DesktopWorkspace::QuillboxSettingsRow *row : rows.findChildren<DesktopWorkspace::QuillboxSettingsRow *>()) {
+        if (row->title() == u"Show in the tray")
+            QCOMPARE(row->hint(), u"This desktop shows no tray icons, so Quillbox stays in the taskbar."_qs);
+        else
+            QCOMPARE(row->hint(), std::nullopt);
+    }
     rows.setShowInDock(false);
     QVERIFY(rows.dockSwitch()->isChecked());
     QVERIFY(m_policies.isEmpty() || m_policies.last());
@@ -304,6 +312,14 @@ void TestQuillboxAppSettings::keyCapsAreQtsPortableText_data()
     QTest::addRow("control alone") << u"⌃F5"_qs << QKeySequence(Qt::META | Qt::Key_F5);
     QTest::addRow("shift command z") << u"⇧⌘Z"_qs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     QTest::addRow("option command v") << u"⌥⌘V"_qs << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
+    // Keys drawn as symbols take the names Qt gives them.
+    QTest::addRow("clear input") << u"⇧⌘⌫"_qs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace);
+    QTest::addRow("return alone") << u"↩"_qs << QKeySequence(Qt::Key_Return);
+    QTest::addRow("shift return") << u"⇧↩"_qs << QKeySequence(Qt::SHIFT | Qt::Key_Return);
+    QTest::addRow("esc") << u"esc"_qs << QKeySequence(Qt::Key_Escape);
+    QTest::addRow("previous change") << u"⌥⌘↑"_qs << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up);
+    QTest::addRow("forward delete") << u"⌘⌦"_qs << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+    QTest::addRow("page down") << u"⌥⇟"_qs << QKeySequence(Qt::ALT | Qt::Key_PageDown);
 }
 
 void TestQuillboxAppSettings::keyCapsAreQtsPortableText()
@@ -311,7 +327,21 @@ void TestQuillboxAppSettings::keyCapsAreQtsPortableText()
     QFETCH(QString, caps);
     QFETCH(QKeySequence, sequence);
     QCOMPARE(PlatformWords::keyCaps(caps), sequence.toString(QKeySequence::PortableText));
+    QCOMPARE(PlatformWords::keyCaps(caps), sequence.toString(QKeySequence::NativeText));
     QCOMPARE(QKeySequence(PlatformWords::keyCaps(caps), QKeySequence::PortableText), sequence);
+}
+
+void TestQuillboxAppSettings::quickPasteShortcutAsItsRowShowsIt()
+{
+    const auto shown = QuillboxSettingsEnvironment::make(*m_defaults, nullptr).quickPasteShortcut;
+    QCOMPARE(shown(), std::optional(u"Alt+Space"_qs));
+    const QString key = QString::fromLatin1(QuillboxAppSettings::clipboardShortcutKey);
+    // Key 51 is Backspace, held with Ctrl and Shift.
+    m_defaults->setValue(key, u"custom:51:768"_qs);
+    QCOMPARE(shown(), std::optional(u"Ctrl+Shift+Backspace"_qs));
+    QCOMPARE(QuillboxGlobalShortcutRows::title(u"custom:51:768"_qs), *shown());
+    m_defaults->setValue(key, u"off"_qs);
+    QCOMPARE(shown(), std::nullopt);
 }
 
 QTEST_MAIN(TestQuillboxAppSettings)

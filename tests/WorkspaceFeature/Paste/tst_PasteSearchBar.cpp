@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::keyClicks(f.field(), u"error"_s);
         QCOMPARE(f.session.query(), u"error"_s);
         QTRY_COMPARE(f.counter(), u"1/3"_s);
-        QCOMPARE(f.find(u"paste.search.next"_s)->toolTip(), u"Next match (\u21a9 or Ctrl+G)"_s);
+        QCOMPARE(f.find(u"paste.search.next"_s)->toolTip(), u"Next match (Return or Ctrl+G)"_s);
         QCOMPARE(f.find(u"paste.search.previous"_s)->toolTip(), u"Previous match (Ctrl+Shift+G)"_s);
 
         QTest::keyClick(f.field(), Qt::Key_Return);

@@ -198,7 +198,7 @@ void TestQuickPasteShortcutRecorder::keys()
     QCOMPARE(sheet->candidate()->rawValue, u"custom:53:256"_s);
     sheet->handleKeyDown(press(Qt::Key_Return, Qt::AltModifier, keyReturn));
     QCOMPARE(sheet->candidate()->rawValue, u"custom:36:2048"_s);
-    QCOMPARE(sheet->findChild<QLabel *>(u"shortcut.recorder.value"_s)->text(), u"Alt+↩"_s);
+    QCOMPARE(sheet->findChild<QLabel *>(u"shortcut.recorder.value"_s)->text(), u"Alt+Return"_s);
     sheet->handleKeyDown(press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, keyK));
     QVERIFY(sheet->findChild<QPushButton *>(u"shortcut.recorder.use"_s)->isEnabled());
     sheet->handleKeyDown(press(Qt::Key_Return, Qt::ShiftModifier, keyReturn)); // Shift does not count
