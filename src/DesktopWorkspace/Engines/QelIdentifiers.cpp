@@ -133,6 +133,26 @@ Inspection inspectUUID(const QString &s, const QByteArray &bytes)
     return result;
 }
 
+// The text with every "urn:uuid:" taken out, leftmost first as a search and removal would take
+// them, or none once more is left than the 36 characters of the longest form: pasted pages of
+// text are turned down at their first lines, without copying or searching the rest.
+std::optional<QString> withoutURNPrefixes(QStringView text)
+{
+    constexpr QStringView prefix = u"urn:uuid:";
+    constexpr qsizetype longestForm = 36;
+    QString kept;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.sliced(i).startsWith(prefix, Qt::CaseInsensitive)) {
+            i += prefix.size();
+            continue;
+        }
+        if (kept.size() == longestForm)
+            return std::nullopt;
+        kept += text[i++];
+    }
+    return kept;
+}
+
 } // namespace
 
 QString label(Kind kind)
@@ -282,12 +302,13 @@ std::optional<Inspection> inspect(QStringView text)
         trimmed = trimmed.sliced(1);
     while (!trimmed.isEmpty() && (trimmed.back() == u'{' || trimmed.back() == u'}'))
         trimmed.chop(1);
-    QString s = trimmed.toString();
-    s.remove(QStringLiteral("urn:uuid:"), Qt::CaseInsensitive);
-    if (const auto bytes = uuidBytes(s))
-        return inspectUUID(s, *bytes);
-    if (const auto bytes = ulidBytes(s))
-        return inspectULID(s, *bytes);
+    const std::optional<QString> s = withoutURNPrefixes(trimmed);
+    if (!s)
+        return std::nullopt;
+    if (const auto bytes = uuidBytes(*s))
+        return inspectUUID(*s, *bytes);
+    if (const auto bytes = ulidBytes(*s))
+        return inspectULID(*s, *bytes);
     return std::nullopt;
 }
 

@@ -116,6 +116,9 @@ private Q_SLOTS:
         QTest::addRow("braces") << u"{F47AC10B-58CC-4372-A567-0E02B2C3D479}"_qs << v4 << u"UUID v4"_qs << v4Keys;
         QTest::addRow("urn prefix any case") << u"URN:UUID:"_qs + v4 << v4 << u"UUID v4"_qs << v4Keys;
         QTest::addRow("prefix inside braces") << u"{urn:uuid:"_qs + v4 + u"}"_qs << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("prefix repeated") << u"urn:uuid:Urn:Uuid:"_qs + v4 << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("prefix between the groups") << u"f47ac10b-urn:uuid:58cc-4372-a567-0e02b2c3d479"_qs << v4
+                                                   << u"UUID v4"_qs << v4Keys;
         QTest::addRow("surrounding white space") << u"  "_qs + v4 + u"\n"_qs << v4 << u"UUID v4"_qs << v4Keys;
         QTest::addRow("nil") << u"00000000-0000-0000-0000-000000000000"_qs << u"00000000-0000-0000-0000-000000000000"_qs
                              << u"Nil UUID"_qs << QStringList{u"Version"_qs};
@@ -158,6 +161,10 @@ private Q_SLOTS:
         QTest::addRow("32 hex digits") << u"f47ac10b58cc4372a5670e02b2c3d479"_qs;
         QTest::addRow("space inside braces") << u"{ "_qs + v4 + u"}"_qs;
         QTest::addRow("text") << u"hello"_qs;
+        // The prefix is taken out once, leftmost first: what closes around a removed one stays.
+        QTest::addRow("prefix around a prefix") << u"urn:urn:uuid:uuid:"_qs + v4;
+        QTest::addRow("identifier and more") << v4 + u"0"_qs;
+        QTest::addRow("lines of identifiers") << (v4 + u'\n').repeated(100'000);
     }
     void notRecognised()
     {
