@@ -46,7 +46,7 @@ QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
     , m_task(&QelCSVWork::derive, [this](QelCSVWork::Result result) {
         m_cached = std::move(result);
         if (m_size >= decltype(m_task)::threshold)
-            present(*m_cached);
+            present(*m_cached, true);
     })
 {
     // Input card: the text with its tints and the first issue under it.
@@ -179,6 +179,7 @@ void QelCSVView::evaluate()
     key.filters = m_state.filters;
     key.sort = m_state.sort;
     key.typeOverride = m_state.typeOverride;
+    key.hidden = m_state.hidden;
     key.json = QelCSVScreen::isJSONMode(draft.mode);
     // The read of the same text with the same options is kept: a new sort or filter of a
     // large table does not read it again.
@@ -198,15 +199,15 @@ void QelCSVView::evaluate()
         // is read afresh anyway.
         if (m_cached)
             qelReleaseOnPool(std::exchange(m_cached, std::nullopt));
-        present(QelCSVWork::derive(key));
+        present(QelCSVWork::derive(key), true);
     }
     else if (m_cached)
-        present(*m_cached); // the last background result, perhaps of another text, until the new one
+        present(*m_cached, false); // the last background result, perhaps of another text, until the new one
     else
-        present(std::nullopt);
+        present(std::nullopt, false);
 }
 
-void QelCSVView::present(const std::optional<QelCSVWork::Result> &result)
+void QelCSVView::present(const std::optional<QelCSVWork::Result> &result, bool current)
 {
     const QStringList header = result && result->table ? result->table->header : QStringList();
     const bool newHeader = m_header && *m_header != header;
@@ -220,11 +221,15 @@ void QelCSVView::present(const std::optional<QelCSVWork::Result> &result)
     refreshEditor();
     refreshControls();
     refreshOutput();
-    // What Copy Output takes: the JSON, or the rows in view with their filters and order.
-    const QelCSV::Table *shown = m_model.draft(tool).text.isEmpty() ? nullptr : table();
-    m_shownOutput->report(!shown ? QString()
-                          : QelCSVScreen::isJSONMode(m_model.draft(tool).mode) ? m_shown->json
-                                                                             : QelCSVScreen::tableText(*shown, m_shown->visible, m_state.hidden));
+    // What Copy Output takes: the JSON, or the rows in view with their filters and order, both
+    // written with the result (a large table's on the pool). Save Output waits for the result
+    // of the text and choices in place.
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    const bool shown = !draft.text.isEmpty() && table();
+    const QString copied = !shown                                 ? QString()
+                           : QelCSVScreen::isJSONMode(draft.mode) ? m_shown->json
+                                                                  : m_shown->tableText;
+    m_shownOutput->report(copied, current || draft.text.isEmpty());
 }
 
 void QelCSVView::refreshEditor()

@@ -74,7 +74,9 @@ public:
 private:
     void evaluate();
     // Shows a result, or none before a large text's first read.
-    void present(const std::optional<QelCSVWork::Result> &result);
+    // `current`: the result is of the text and choices now in place, not the last one while
+    // the new one is worked out.
+    void present(const std::optional<QelCSVWork::Result> &result, bool current);
     void refreshControls();
     void refreshOutput();
     void refreshEditor();

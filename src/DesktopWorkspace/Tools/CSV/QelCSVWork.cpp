@@ -16,6 +16,8 @@ Result derive(const Key &key)
         result.json = QelCSVScreen::jsonOutputText(table, result.visible, result.numeric, key.options.numbers);
         result.jsonLines = QelCodeLine::lines(result.json, QelCodeLine::Json{});
     }
+    if (!key.json)
+        result.tableText = QelCSVScreen::tableText(table, result.visible, key.hidden);
     return result;
 }
 

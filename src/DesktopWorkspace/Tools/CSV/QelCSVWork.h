@@ -9,7 +9,8 @@
 namespace DesktopWorkspace {
 
 // One evaluation of the CSV screen: read the text (unless the table for the same text and
-// options is already known), keep and order the rows, and for the JSON view write the text.
+// options is already known), keep and order the rows, and write what Copy Output takes: the
+// JSON view's text, or the table in view.
 // The screen runs it itself for a small text and on the thread pool for a large one. Pure.
 namespace QelCSVWork {
 
@@ -21,6 +22,7 @@ struct Key
     QList<QelCSVFilter> filters;
     std::optional<QelCSVScreen::Sort> sort;
     QHash<int, bool> typeOverride;
+    QSet<int> hidden;
     bool json = false;
 };
 
@@ -34,6 +36,7 @@ struct Result
     bool hasJSON = false;
     QString json;
     QList<QelCodeLine> jsonLines;
+    QString tableText; // in the table view: the rows in view without the hidden columns
 };
 
 Result derive(const Key &key);

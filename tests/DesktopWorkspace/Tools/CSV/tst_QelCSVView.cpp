@@ -76,6 +76,7 @@ private Q_SLOTS:
     void emptyText();
     void issuesReachTheUser();
     void largeTextsReadInTheBackground();
+    void largeTableSavesItsNewOrder();
     void theThresholdCountsUTF8Bytes();
     void longInputIsTintedOnThePool();
     void sortHideCopyAndTypes();
@@ -138,6 +139,21 @@ void TestQelCSVView::largeTextsReadInTheBackground()
     QCOMPARE(large.view.table(), before);
     QTRY_COMPARE(large.view.table()->header, QStringList{QStringLiteral("m")});
     QVERIFY(!large.view.viewState().sort);
+}
+
+void TestQelCSVView::largeTableSavesItsNewOrder()
+{
+    // A large table's copy is written in the background with its rows; Save Output right after
+    // a sort waits for the sorted rows instead of taking the order on show.
+    Screen large(sized(150'000));
+    QTRY_VERIFY(large.view.table());
+    QVERIFY(large.model.outputWhenSettled(csv).result().startsWith(u"n\n1234\n"_qs));
+    large.view.handleGridAction({QelCSVGridAction::Kind::sort, 0, true}); // the last row, 999, first
+    const QFuture<QString> saved = large.model.outputWhenSettled(csv);
+    QVERIFY(!saved.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+    QVERIFY(saved.result().startsWith(u"n\n999\n1234\n"_qs));
+    QVERIFY(saved.result().endsWith(u"\n1234"_qs));
 }
 
 void TestQelCSVView::theThresholdCountsUTF8Bytes()
