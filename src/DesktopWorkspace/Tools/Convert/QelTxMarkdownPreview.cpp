@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,12 +65,35 @@ QelTxMarkdownPreview::QelTxMarkdownPreview(const QString &source, qreal fontSize
     QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
 }
 
+QelTxMarkdownPreview::~QelTxMarkdownPreview()
+{
+    // Pulling down a long preview at once holds the main thread about as long as building it
+    // did, so its pieces leave out of sight, one per turn of the event loop.
+    for (QWidget *piece : std::as_const(m_shown)) {
+        piece->hide();
+        piece->setParent(nullptr);
+    }
+    retire(std::move(m_shown));
+}
+
+void QelTxMarkdownPreview::retire(QList<QWidget *> pieces)
+{
+    if (pieces.isEmpty())
+        return;
+    delete pieces.takeFirst();
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !pieces.isEmpty())
+        QTimer::singleShot(0, app, [pieces = std::move(pieces)]() mutable { retire(std::move(pieces)); });
+    else
+        qDeleteAll(pieces);
+}
+
 void QelTxMarkdownPreview::addNext()
 {
     if (isComplete())
         return;
     auto *piece = new QelMarkdownBlocks(m_pieces[m_next++], m_fontSize);
     m_column->insertWidget(m_column->count() - 1, piece);
+    m_shown.append(piece);
     if (!isComplete())
         QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
 }

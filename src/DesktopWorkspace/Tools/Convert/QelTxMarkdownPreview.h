@@ -17,6 +17,7 @@ class QelTxMarkdownPreview : public QWidget
 
 public:
     QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
+    ~QelTxMarkdownPreview() override;
 
     // The most text of a piece, in UTF-16 units.
     static constexpr qsizetype pieceText = 4000;
@@ -27,8 +28,10 @@ public:
 
 private:
     void addNext();
+    static void retire(QList<QWidget *> pieces);
 
     QStringList m_pieces;
+    QList<QWidget *> m_shown;
     qsizetype m_next = 0;
     qreal m_fontSize;
     QVBoxLayout *m_column;
