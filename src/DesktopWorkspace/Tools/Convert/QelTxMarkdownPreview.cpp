@@ -65,26 +65,31 @@ QelTxMarkdownPreview::QelTxMarkdownPreview(const QString &source, qreal fontSize
     QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
 }
 
-QelTxMarkdownPreview::~QelTxMarkdownPreview()
+void QelTxMarkdownPreview::retirePieces()
 {
-    // Pulling down a long preview at once holds the main thread about as long as building it
-    // did, so its pieces leave out of sight, one per turn of the event loop.
-    for (QWidget *piece : std::as_const(m_shown)) {
-        piece->hide();
-        piece->setParent(nullptr);
-    }
-    retire(std::move(m_shown));
-}
-
-void QelTxMarkdownPreview::retire(QList<QWidget *> pieces)
-{
+    // The pieces leave the window together in one holder: each piece taken out alone would
+    // walk the window's whole focus chain.
+    m_next = m_pieces.size();
+    const QList<QelMarkdownBlocks *> pieces = findChildren<QelMarkdownBlocks *>(Qt::FindDirectChildrenOnly);
     if (pieces.isEmpty())
         return;
-    delete pieces.takeFirst();
-    if (QCoreApplication *app = QCoreApplication::instance(); app && !pieces.isEmpty())
-        QTimer::singleShot(0, app, [pieces = std::move(pieces)]() mutable { retire(std::move(pieces)); });
-    else
-        qDeleteAll(pieces);
+    auto *holder = new QWidget(this);
+    holder->hide();
+    for (QelMarkdownBlocks *piece : pieces)
+        piece->setParent(holder);
+    holder->setParent(nullptr);
+    retire(holder);
+}
+
+void QelTxMarkdownPreview::retire(QWidget *holder)
+{
+    const QList<QWidget *> pieces = holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (pieces.isEmpty() || !QCoreApplication::instance()) {
+        delete holder;
+        return;
+    }
+    delete pieces.first();
+    QTimer::singleShot(0, holder, [holder] { retire(holder); });
 }
 
 void QelTxMarkdownPreview::addNext()
@@ -93,7 +98,6 @@ void QelTxMarkdownPreview::addNext()
         return;
     auto *piece = new QelMarkdownBlocks(m_pieces[m_next++], m_fontSize);
     m_column->insertWidget(m_column->count() - 1, piece);
-    m_shown.append(piece);
     if (!isComplete())
         QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
 }

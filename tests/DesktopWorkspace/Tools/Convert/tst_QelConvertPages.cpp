@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(cutFence[0].endsWith(u"\n```"_s));
     }
 
-    // A long preview replaced goes away a piece per turn, and all of it in the end.
+    // A long preview retired goes away a piece per turn, and all of it in the end.
     void markdownPreviewLeavesAPieceAtATime()
     {
         QString lines;
@@ -279,6 +279,7 @@ private Q_SLOTS:
         for (QelMarkdownBlocks *piece : preview->findChildren<QelMarkdownBlocks *>())
             pieces.append(piece);
         QVERIFY(pieces.size() > 3);
+        preview->retirePieces();
         delete preview;
         QVERIFY(std::ranges::count(pieces, nullptr) < pieces.size() - 1);
         QVERIFY(QTest::qWaitFor([&] { return std::ranges::count(pieces, nullptr) == pieces.size(); }));
