@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Engines/QelHighlighting.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelHeightCachedColumn.h"
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "HostPlatform/Regex.h"
@@ -278,7 +279,7 @@ QelMarkdownBlocks::QelMarkdownBlocks(const QString &source, qreal fontSize, QWid
     : QWidget(parent)
     , m_source(source)
     , m_fontSize(fontSize)
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new QelHeightCachedColumn(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);

@@ -173,6 +173,8 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
     if (m_shown == next)
         return;
     m_shown = next;
+    if (m_preview)
+        m_preview->retirePieces();
     QWidget *content;
     if (blank) {
         content = new QelEmptyState(QStringLiteral("md"), QStringLiteral("Preview appears here"),
@@ -186,6 +188,7 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
         auto *preview = new QelTxMarkdownPreview(source, 13);
         preview->setContentsMargins(20, 16, 20, 16);
         preview->setObjectName(QStringLiteral("markdown.preview"));
+        m_preview = preview;
         content = qelVerticalScroll(preview);
     }
     showContent(content, !blank && view == 1 ? std::optional(source) : std::nullopt);

@@ -3,6 +3,8 @@
 #include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
+#include <QPointer>
+
 #include <optional>
 
 namespace DesktopWorkspace {
@@ -11,6 +13,7 @@ class QelCardHeader;
 class QelPopupChip;
 class QelSegmented;
 class QelTextConvertState;
+class QelTxMarkdownPreview;
 class QelWorkbenchModel;
 
 // The Markdown preview: the text of the Markdown draft drawn by the kit's Markdown view, or
@@ -48,6 +51,7 @@ private:
     };
     std::optional<Shown> m_shown;
 
+    QPointer<QelTxMarkdownPreview> m_preview;
     QelCardHeader *m_outputHeader;
     QWidget *m_tools;
     QelSegmented *m_view;

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +63,33 @@ QelTxMarkdownPreview::QelTxMarkdownPreview(const QString &source, qreal fontSize
     // Even the first piece waits for the event loop: the text was just pasted, and the paste
     // returns first.
     QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
+}
+
+void QelTxMarkdownPreview::retirePieces()
+{
+    // The pieces leave the window together in one holder: each piece taken out alone would
+    // walk the window's whole focus chain.
+    m_next = m_pieces.size();
+    const QList<QelMarkdownBlocks *> pieces = findChildren<QelMarkdownBlocks *>(Qt::FindDirectChildrenOnly);
+    if (pieces.isEmpty())
+        return;
+    auto *holder = new QWidget(this);
+    holder->hide();
+    for (QelMarkdownBlocks *piece : pieces)
+        piece->setParent(holder);
+    holder->setParent(nullptr);
+    retire(holder);
+}
+
+void QelTxMarkdownPreview::retire(QWidget *holder)
+{
+    const QList<QWidget *> pieces = holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (pieces.isEmpty() || !QCoreApplication::instance()) {
+        delete holder;
+        return;
+    }
+    delete pieces.first();
+    QTimer::singleShot(0, holder, [holder] { retire(holder); });
 }
 
 void QelTxMarkdownPreview::addNext()

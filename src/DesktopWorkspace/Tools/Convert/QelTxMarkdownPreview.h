@@ -18,6 +18,11 @@ class QelTxMarkdownPreview : public QWidget
 public:
     QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
 
+    // Takes the pieces out of the window now and deletes them one per turn of the event loop:
+    // pulling down a long preview at once holds the main thread about as long as building it
+    // did. Call it just before the preview is replaced, while its window is whole.
+    void retirePieces();
+
     // The most text of a piece, in UTF-16 units.
     static constexpr qsizetype pieceText = 4000;
 
@@ -27,6 +32,7 @@ public:
 
 private:
     void addNext();
+    static void retire(QWidget *holder);
 
     QStringList m_pieces;
     qsizetype m_next = 0;

@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelMarkdown.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimeZone>
 
@@ -263,6 +265,24 @@ private Q_SLOTS:
         const QStringList cutFence = QelTxMarkdownPreview::pieces(u"```\n"_s + lines + u"```"_s);
         QVERIFY(cutFence[1].startsWith(u"```\n"_s));
         QVERIFY(cutFence[0].endsWith(u"\n```"_s));
+    }
+
+    // A long preview retired goes away a piece per turn, and all of it in the end.
+    void markdownPreviewLeavesAPieceAtATime()
+    {
+        QString lines;
+        for (int i = 0; i < 300; ++i)
+            lines += u"line %1\n"_s.arg(i);
+        auto *preview = new QelTxMarkdownPreview(lines, 13);
+        QVERIFY(QTest::qWaitFor([&] { return preview->isComplete(); }));
+        QList<QPointer<QelMarkdownBlocks>> pieces;
+        for (QelMarkdownBlocks *piece : preview->findChildren<QelMarkdownBlocks *>())
+            pieces.append(piece);
+        QVERIFY(pieces.size() > 3);
+        preview->retirePieces();
+        delete preview;
+        QVERIFY(std::ranges::count(pieces, nullptr) < pieces.size() - 1);
+        QVERIFY(QTest::qWaitFor([&] { return std::ranges::count(pieces, nullptr) == pieces.size(); }));
     }
 
     // A piece is laid out in one turn of the event loop, so no piece holds much text, however
