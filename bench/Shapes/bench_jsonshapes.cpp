@@ -11,6 +11,7 @@
 // one thread, waits less: `chrt -f 5 bench_jsonshapes` runs both (jq is its child) ahead of
 // that work.
 
+#include "ProcessStatus.h"
 #include "QelShapes.h"
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
@@ -39,23 +40,12 @@ using namespace DesktopWorkspace;
 
 namespace {
 
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
 // The peak resident size from here on starts at the current size.
 long resetPeakKiB()
 {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKiB("VmRSS");
+    return QuillboxBench::processStatusKiB("VmRSS");
 }
 
 QTemporaryDir &workDir()
@@ -148,7 +138,7 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
                 std::abort();
             out.close();
             state.PauseTiming();
-            peakKiB = std::max(peakKiB, statusKiB("VmHWM") - baseKiB);
+            peakKiB = std::max(peakKiB, QuillboxBench::processStatusKiB("VmHWM") - baseKiB);
             state.ResumeTiming();
         }
         ms += double(timer.nsecsElapsed()) / 1e6;

@@ -9,6 +9,7 @@
 // The compose file is also read by `yq .` in the same run, when Debian's yq is installed,
 // and the ratio is printed.
 
+#include "ProcessStatus.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/JsonSerialization.h"
@@ -176,17 +177,6 @@ double heapBytesInUse()
     return double(info.uordblks + info.hblkhd);
 }
 
-long residentKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
 void reportPaste(benchmark::State &state, const QString &text, const char *expected)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -196,13 +186,13 @@ void reportPaste(benchmark::State &state, const QString &text, const char *expec
     double freeingNanoseconds = 0;
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-        const long residentBefore = residentKilobytes("VmRSS");
+        const long residentBefore = QuillboxBench::processStatusKiB("VmRSS");
         const double heapBefore = heapBytesInUse();
         auto result = PasteAnalysisWorker::run(text, std::nullopt, SQLDialect::automatic, now);
         // What the report frees on the pool is not its to keep.
         QThreadPool::globalInstance()->waitForDone();
         state.counters["report MB"] = (heapBytesInUse() - heapBefore) / 1e6;
-        state.counters["peak added MB"] = double(residentKilobytes("VmHWM") - residentBefore) / 1024.0;
+        state.counters["peak added MB"] = double(QuillboxBench::processStatusKiB("VmHWM") - residentBefore) / 1024.0;
         if (!result || !*result || !(*result)->report || (*result)->report->label != QString::fromUtf8(expected)) {
             const QString label = result && *result && (*result)->report ? (*result)->report->label : QString();
             state.SkipWithError(("unexpected report " + label.toStdString()).c_str());
