@@ -131,9 +131,14 @@ QString timeClaimSummary(const QelJWTModel &model, const QDateTime &now)
 QMap<int, QString> timeClaimAnnotations(const QelJWTModel &model, const QDateTime &now)
 {
     QMap<int, QString> annotations;
-    const QList<QStringView> lines = QStringView(model.claims()).split(u'\n');
-    if (lines.size() > 18)
+    // A payload of megabytes is not split into its lines only to find it has too many.
+    const QStringView text = model.claims();
+    qsizetype breaks = 0;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0 && breaks < 18; at = text.indexOf(u'\n', at + 1))
+        ++breaks;
+    if (breaks >= 18)
         return annotations;
+    const QList<QStringView> lines = text.split(u'\n');
     const QelJSON *claims = claimsObject(model);
     if (!claims)
         return annotations;

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -72,9 +73,14 @@ QelJSON timeValue(int offset)
     return QelJSON(std::floor(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0) + offset);
 }
 
-int lineCount(const QString &text)
+// The lines of `text`, counted no further than `limit`: a payload of megabytes only needs to
+// be known as taller than its editor.
+int lineCount(QStringView text, int limit = std::numeric_limits<int>::max())
 {
-    return int(text.count(u'\n')) + 1;
+    int lines = 1;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0 && lines < limit; at = text.indexOf(u'\n', at + 1))
+        ++lines;
+    return lines;
 }
 
 QStringList algorithmNames()
@@ -353,7 +359,7 @@ void QelJWTEncoderView::refreshInputs()
 
     const QString &claims = m_model.claims();
     m_claimsEditor->setText(claims);
-    m_claimsFrame->setFixedHeight(std::min(std::max(lineCount(claims), 3), 18) * 20 + 18);
+    m_claimsFrame->setFixedHeight(std::min(std::max(lineCount(claims, 18), 3), 18) * 20 + 18);
     // Until the signing is adopted only the texts follow: the checks would parse the payload.
     if (awaitsSigning())
         return;
