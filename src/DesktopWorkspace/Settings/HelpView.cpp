@@ -178,8 +178,8 @@ QWidget *pastePreview()
                                CraftelColor::accentOn));
     pillLayout->addWidget(icon(QStringLiteral("arrow-right"), 12, CraftelColor::accentOn, CraftelColor::accentOn));
     layout->addWidget(pill);
-    return stack({box, flow({QStringLiteral("Paste"), QStringLiteral("Detect"), QStringLiteral("↩ Open tool")})}, 8,
-                  Qt::AlignHCenter);
+    const QString open = PlatformWords::keyCaps(u"↩") + QStringLiteral(" Open tool");
+    return stack({box, flow({QStringLiteral("Paste"), QStringLiteral("Detect"), open})}, 8, Qt::AlignHCenter);
 }
 
 QWidget *resultPreview()

@@ -31,8 +31,8 @@ QString QuickPasteMenuSection::shownText() const
 QStringList QuickPasteMenuFooter::hints()
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("QuickPasteMenuFooter", text); };
-    return {tr("↑↓ select"), tr("↩ open"),
-            HostPlatform::PlatformWords::keyCaps(u"⌘V") + u' ' + tr("paste"), tr("esc close")};
+    const auto caps = [](QStringView keys) { return HostPlatform::PlatformWords::keyCaps(keys) + u' '; };
+    return {tr("↑↓ select"), caps(u"↩") + tr("open"), caps(u"⌘V") + tr("paste"), caps(u"esc") + tr("close")};
 }
 
 QuickPasteMenuFooter::QuickPasteMenuFooter(QWidget *parent) : QWidget(parent)

@@ -95,7 +95,7 @@ void tst_QuickPasteMenu::sectionInCapitals()
 void tst_QuickPasteMenu::footerHints()
 {
     QCOMPARE(QuickPasteMenuFooter::hints(),
-             (QStringList{u"↑↓ select"_s, u"↩ open"_s, u"Ctrl+V paste"_s, u"esc close"_s}));
+             (QStringList{u"↑↓ select"_s, u"Return open"_s, u"Ctrl+V paste"_s, u"Esc close"_s}));
     QCOMPARE(QuickPasteMenuFooter().height(), 34);
 }
 
