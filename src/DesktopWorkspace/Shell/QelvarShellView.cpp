@@ -62,6 +62,26 @@ namespace DesktopWorkspace {
 
 namespace {
 
+// Where the keyboard goes on a screen just opened: its first text field, as a user
+// expects of a tool they chose by name; failing that, its first control Tab reaches.
+void focusFirstField(QWidget *screen)
+{
+    QWidget *firstControl = nullptr;
+    for (QWidget *widget = screen->nextInFocusChain(); widget != screen; widget = widget->nextInFocusChain()) {
+        if (!screen->isAncestorOf(widget) || !widget->isVisibleTo(screen) || !widget->isEnabled()
+            || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+            widget->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+        if (!firstControl)
+            firstControl = widget;
+    }
+    (firstControl ? firstControl : screen)->setFocus(Qt::PopupFocusReason);
+}
+
+
 constexpr int maximumHistory = 50;
 
 std::optional<QUrl> firstLocalFile(const QMimeData *mime)
@@ -481,7 +501,7 @@ void QelvarShellView::syncPalette()
             else if (QelShellToolPage *page = toolPage(m_workspace.page().toolKind()))
                 page->editor()->textView()->setFocus();
             else if (QWidget *screen = m_screens.value(m_workspace.page().toolKind()))
-                screen->setFocus();
+                focusFirstField(screen);
         }
     }
 }
@@ -624,11 +644,13 @@ void QelvarShellView::pasteIntoCurrentTool()
 
 void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
 {
-    m_workspace.setPaletteOpen(false);
     if (entry.tool) {
+        // The page first: closing the palette then hands the keyboard to the new page.
         m_workspace.selectTool(*entry.tool);
+        m_workspace.setPaletteOpen(false);
         return;
     }
+    m_workspace.setPaletteOpen(false);
     if (!entry.conversion)
         return;
     const std::optional<ToolKind> tool = m_workspace.currentTool();

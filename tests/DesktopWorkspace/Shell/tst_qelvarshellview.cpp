@@ -114,6 +114,8 @@ private Q_SLOTS:
     void convertActionsTakeTheInputThenTheClipboard();
     void backLeavesPagesThenPaletteThenGoesBackInHistory();
     void dismissedPaletteGivesTheFieldBackItsFocus();
+    void toolChosenInThePaletteTakesTheKeyboard_data();
+    void toolChosenInThePaletteTakesTheKeyboard();
     void helpAndPrivacyAreRealPages();
     void toolPageBindsItsInputAndShowsNoResult();
     void statusBarShowsTheIssue();
@@ -545,6 +547,31 @@ void TestQelvarShellView::dismissedPaletteGivesTheFieldBackItsFocus()
     QCOMPARE(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::secretScanner));
+}
+
+void TestQelvarShellView::toolChosenInThePaletteTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<ToolKind>("tool");
+    QTest::newRow("screen with a field on top") << u"Color Converter"_qs << ToolKind(ToolKind::color);
+    QTest::newRow("screen with buttons before its field") << u"Unit Converter"_qs << ToolKind(ToolKind::units);
+    QTest::newRow("tool page") << u"JSON Formatter"_qs << ToolKind(ToolKind::json);
+}
+
+void TestQelvarShellView::toolChosenInThePaletteTakesTheKeyboard()
+{
+    QFETCH(QString, typed);
+    QFETCH(ToolKind, tool);
+    QelvarShellView &view = makeView();
+    m_workspace->setPaletteOpen(true);
+    QTRY_COMPARE(QApplication::focusWidget(), view.palette()->field());
+    QTest::keyClicks(view.palette()->field(), typed);
+    QTest::keyClick(view.palette()->field(), Qt::Key_Return);
+    QCOMPARE(m_workspace->page(), QelPage::tool(tool));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY(m_view->screen(tool)->isAncestorOf(focused));
+    QVERIFY2(focused->testAttribute(Qt::WA_InputMethodEnabled), focused->metaObject()->className());
 }
 
 void TestQelvarShellView::helpAndPrivacyAreRealPages()
