@@ -661,6 +661,17 @@ void tst_PasteAnalyzer::textReportMeasuresAndHints()
     QCOMPARE(highlightValue(PasteAnalyzer::textReport(QStringList(1234, u"w"_s).join(u' ')), u"Words"_s),
              QLocale().toString(1234));
 
+    // Megabytes are counted in pieces cut after line feeds; the counts are the whole text's:
+    // "e" with a combining accent and a thumb with its skin tone are one character each, CR
+    // LF one character and two line breaks, and an unpaired surrogate one byte.
+    const QString line = u"caf\u00e9 e\u0301 \U0001F44D\U0001F3FD word\r\n"_s;
+    const QString many = line.repeated(200'000) + QChar(0xD800);
+    const PasteReport counted = PasteAnalyzer::textReport(many);
+    QCOMPARE(highlightValue(counted, u"Characters"_s), QLocale().toString(200'000 * 14 + 1));
+    QCOMPARE(highlightValue(counted, u"Words"_s), QLocale().toString(200'000 * 4 + 1));
+    QCOMPARE(highlightValue(counted, u"Lines"_s), QString::number(400'001));
+    QCOMPARE(highlightValue(counted, u"Bytes"_s), PasteFormat::byteSize(many.toUtf8().size()));
+
     const PasteReport long_ = PasteAnalyzer::textReport(QString(300, u' '));
     const auto &encoded = std::get<PasteSection::Rows>(long_.sections.at(1).content).rows;
     QCOMPARE(encoded.at(1).key, u"url"_s);
