@@ -6,6 +6,8 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
+#include <atomic>
+#include <optional>
 #include <vector>
 
 namespace WorkspaceFeature {
@@ -53,15 +55,24 @@ private:
     HostPlatform::Text::GraphemeBoundaries m_boundaries;
 };
 
+// What a reading does once it meets a fault. A caller that shows the failure needs the one a
+// reading from the start would meet first, so a table of the wrong width is read on for a
+// quote fault further on; a caller that only asks whether there is a table stops at once.
+enum class FaultReading { message, any };
+
 // The records of one stretch of the text that starts where a record starts. Cells share
-// the stretch's own buffer, which holds their texts one after another as read: line breaks
-// made LF, doubled quotes single.
+// the stretch's own copy of its text: most are slices of it as it stands, and a quoted
+// field with a doubled quote or a line break to make LF is written over its own place in
+// it, which it never outgrows.
 struct CSVPiece
 {
     QList<QStringList> rows;
-    QList<bool> blank;     // per row: the line held no character at all
-    bool failed = false;   // a character after a quoted field, or a quote inside a field
-    bool unclosed = false; // the text ended inside a quoted field
+    qsizetype textSize = 0;      // units of the stretch
+    qsizetype width = 0;         // cells of the first row
+    qsizetype blankRows = 0;     // lines that held no character at all
+    qsizetype trailingBlank = 0; // of those, the ones after the last record that holds any
+    bool failed = false;         // a character after a quoted field, or a quote inside a field
+    bool unclosed = false;       // the text ended inside a quoted field
     // A record that is no empty line differs in width from the stretch's first: whichever
     // is wrong, there is no table. The rest is only read for the faults above, which a
     // reading from the start meets before it counts columns.
@@ -71,119 +82,153 @@ struct CSVPiece
 class CSVPieceReader
 {
 public:
-    CSVPieceReader(QStringView text, QChar delimiter, CSVPiece &piece)
+    CSVPieceReader(QStringView text, QChar delimiter, CSVPiece &piece, FaultReading rule, std::atomic<bool> &stop)
         : m_text(text)
         , m_delimiter(delimiter.unicode())
         , m_lone(text)
         , m_piece(piece)
+        , m_rule(rule)
+        , m_stop(stop)
     {
     }
 
     void read(qsizetype begin, qsizetype end);
 
 private:
-    void endField()
+    void endField(qsizetype contentEnd)
     {
-        const qsizetype length = m_length - m_fieldStart;
+        const qsizetype length = contentEnd - m_fieldStart;
         if (!m_piece.misshapen)
             m_row.append(length ? HostPlatform::Text::sharedSlice(m_buffer, QStringView(m_units + m_fieldStart, length))
                                 : QString());
-        m_fieldStart = m_length;
     }
-    void endRecord()
+    // False once the stretch need not be read further.
+    bool endRecord(qsizetype contentEnd);
+    // A character after a quoted field fails the whole text, whatever the other stretches
+    // hold; the other faults only when any fault will do.
+    void fail(bool CSVPiece::*fault)
     {
-        endField();
-        const bool blank = !std::exchange(m_rowHasContent, false);
-        if (m_piece.misshapen)
-            return;
-        if (!blank && !m_piece.rows.isEmpty() && m_row.size() != m_piece.rows.first().size()) {
-            m_piece.misshapen = true;
-            m_piece.rows.clear();
-            m_piece.blank.clear();
-            m_row.clear();
-            return;
-        }
-        m_piece.rows.append(std::move(m_row));
-        m_piece.blank.append(blank);
-        m_row = QStringList();
-        m_row.reserve(m_piece.rows.first().size());
+        m_piece.*fault = true;
+        if (fault == &CSVPiece::failed || m_rule == FaultReading::any)
+            m_stop.store(true, std::memory_order_relaxed);
     }
 
     QStringView m_text;
     char16_t m_delimiter;
     LoneUnits m_lone;
     CSVPiece &m_piece;
+    FaultReading m_rule;
+    std::atomic<bool> &m_stop; // set by the stretch that meets a fault no other stretch can outweigh
     QString m_buffer;
-    char16_t *m_units = nullptr; // the buffer's, written up to m_length
-    qsizetype m_length = 0;
-    qsizetype m_fieldStart = 0;
+    char16_t *m_units = nullptr; // the buffer's
+    qsizetype m_fieldStart = 0;  // in the buffer
     QStringList m_row;
-    bool m_rowHasContent = false; // anything beyond an empty line: a delimiter or a quote
+    bool m_rowHasContent = false; // anything beyond an empty line
 };
+
+bool CSVPieceReader::endRecord(qsizetype contentEnd)
+{
+    endField(contentEnd);
+    const bool blank = !std::exchange(m_rowHasContent, false);
+    if (m_piece.misshapen) {
+        // Read on for the faults that outweigh it.
+    } else if (!m_piece.rows.isEmpty() && !blank && m_row.size() != m_piece.width) {
+        m_piece.rows.clear();
+        m_row.clear();
+        fail(&CSVPiece::misshapen);
+    } else {
+        if (m_piece.rows.isEmpty())
+            m_piece.width = m_row.size();
+        m_piece.blankRows += blank;
+        m_piece.trailingBlank = blank ? m_piece.trailingBlank + 1 : 0;
+        m_piece.rows.append(std::move(m_row));
+        m_row = QStringList();
+        m_row.reserve(m_piece.width);
+    }
+    return !m_stop.load(std::memory_order_relaxed);
+}
 
 void CSVPieceReader::read(qsizetype begin, qsizetype end)
 {
-    // The cells are slices of the buffer: it must never move or grow, so it has room for
-    // the whole stretch, which reading only ever shortens, before the first cell is taken.
-    m_buffer.resize(end - begin);
+    m_piece.textSize = end - begin;
+    m_buffer = m_text.sliced(begin, end - begin).toString();
     m_units = reinterpret_cast<char16_t *>(m_buffer.data());
+    const char16_t *const units = m_text.utf16();
+    const qsizetype size = m_text.size();
     bool inQuotes = false;
     bool afterClosingQuote = false;
-    const char16_t *const units = m_text.utf16();
-    const auto append = [&](char16_t unit) { m_units[m_length++] = unit; };
+    qsizetype contentEnd = 0; // of the quoted field just closed, in the buffer
+    qsizetype written = -1;   // where the open quoted field is written to in the buffer, once it is rewritten
+    const auto at = [&](qsizetype i) { return i - begin; };
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t c = units[i];
         if (inQuotes) {
             if (c == u'"' && m_lone.at(i)) {
-                if (i + 1 < m_text.size() && units[i + 1] == u'"' && m_lone.at(i + 1)) {
-                    append(u'"');
+                if (i + 1 < size && units[i + 1] == u'"' && m_lone.at(i + 1)) {
+                    if (written < 0)
+                        written = at(i);
+                    m_units[written++] = u'"';
                     ++i;
                     continue;
                 }
                 inQuotes = false;
                 afterClosingQuote = true;
+                contentEnd = written < 0 ? at(i) : written;
             } else if (c == u'\r') {
-                append(u'\n');
-                if (i + 1 < m_text.size() && units[i + 1] == u'\n')
+                if (written < 0)
+                    written = at(i);
+                m_units[written++] = u'\n';
+                if (i + 1 < size && units[i + 1] == u'\n')
                     ++i;
-            } else {
-                append(c);
+            } else if (written >= 0) {
+                m_units[written++] = c;
             }
             continue;
         }
-        if (c == m_delimiter && m_lone.at(i)) {
-            endField();
+        if (c > u'"' && c != m_delimiter) {
+            if (afterClosingQuote) {
+                fail(&CSVPiece::failed);
+                return;
+            }
+            m_rowHasContent = true;
+        } else if (c == m_delimiter && m_lone.at(i)) {
+            endField(afterClosingQuote ? contentEnd : at(i));
+            m_fieldStart = at(i + 1);
             afterClosingQuote = false;
             m_rowHasContent = true;
         } else if (isRecordEnd(c)) {
-            if (c == u'\r' && i + 1 < m_text.size() && units[i + 1] == u'\n')
+            const qsizetype fieldEnd = afterClosingQuote ? contentEnd : at(i);
+            if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
                 ++i;
-            endRecord();
             afterClosingQuote = false;
+            if (!endRecord(fieldEnd))
+                return;
+            m_fieldStart = at(i + 1);
         } else if (afterClosingQuote) {
-            m_piece.failed = true;
+            fail(&CSVPiece::failed);
             return;
         } else if (c == u'"' && m_lone.at(i)) {
-            if (m_length > m_fieldStart) {
-                m_piece.failed = true;
+            if (at(i) > m_fieldStart) {
+                fail(&CSVPiece::failed);
                 return;
             }
             inQuotes = true;
+            written = -1;
+            m_fieldStart = at(i + 1);
             m_rowHasContent = true;
         } else {
-            append(c);
             m_rowHasContent = true;
         }
     }
-    if (end < m_text.size())
+    if (end < size)
         return;
     if (inQuotes) {
-        m_piece.unclosed = true;
+        fail(&CSVPiece::unclosed);
         return;
     }
     // A text that ends with a line break has no record after it.
     if (m_text.isEmpty() || !isRecordEnd(m_text.back().unicode()))
-        endRecord();
+        endRecord(afterClosingQuote ? contentEnd : at(end));
 }
 
 // Where stretches of records start: each after a line break outside quotes. In a text that
@@ -232,14 +277,15 @@ std::vector<qsizetype> recordPieces(QStringView text)
 }
 
 // The records of the text in stretches, the blank lines after the last record dropped, or
-// the first failure a reading from the start meets.
-std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &text)
+// the first failure a reading from the start meets (any failure, for FaultReading::any).
+std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &text, FaultReading rule)
 {
     const QChar delimiter = csvUsesTabs(text) ? QChar(u'\t') : QChar(u',');
     const std::vector<qsizetype> starts = recordPieces(text);
     std::vector<CSVPiece> pieces(starts.size() - 1);
+    std::atomic<bool> stop = false;
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        CSVPieceReader(text, delimiter, pieces[size_t(k)]).read(starts[size_t(k)], starts[size_t(k) + 1]);
+        CSVPieceReader(text, delimiter, pieces[size_t(k)], rule, stop).read(starts[size_t(k)], starts[size_t(k) + 1]);
     });
     for (const CSVPiece &piece : pieces) {
         if (piece.failed)
@@ -256,77 +302,122 @@ std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &
     for (const CSVPiece &piece : pieces)
         total += piece.rows.size();
     for (auto piece = pieces.rbegin(); piece != pieces.rend() && total > 1; ++piece) {
-        while (total > 1 && !piece->blank.isEmpty() && piece->blank.last()) {
-            piece->rows.removeLast();
-            piece->blank.removeLast();
-            --total;
-        }
+        const qsizetype dropped = std::min(piece->trailingBlank, total - 1);
+        piece->rows.resize(piece->rows.size() - dropped);
+        piece->blankRows -= dropped;
+        total -= dropped;
         if (!piece->rows.isEmpty())
             break;
     }
     std::erase_if(pieces, [](const CSVPiece &piece) { return piece.rows.isEmpty(); });
-    const QStringList *header = pieces.empty() ? nullptr : &pieces.front().rows.first();
-    bool valid = total >= 2 && header->size() >= 2;
-    for (auto piece = pieces.cbegin(); valid && piece != pieces.cend(); ++piece)
-        valid = std::all_of(piece->rows.cbegin(), piece->rows.cend(),
-                            [&](const QStringList &row) { return row.size() == header->size(); });
+    // Within a stretch every row that is no empty line has the width of its first; an empty
+    // line left is a row of one cell, narrower than any header that makes a table.
+    const qsizetype columns = pieces.empty() ? 0 : pieces.front().width;
+    const bool valid = total >= 2 && columns >= 2 && std::all_of(pieces.cbegin(), pieces.cend(), [&](const CSVPiece &piece) {
+        return piece.width == columns && piece.blankRows == 0;
+    });
     if (!valid)
         return std::unexpected(misshapen);
     return pieces;
 }
 
-void appendMarkdownCell(QString &out, QStringView cell)
+// How much of a text detection reads before the rest: the first lines of a paste of
+// another kind nearly always hold a record of one cell, a record of another width or a
+// stray quote.
+constexpr qsizetype kHeadUnits = 16 * 1024;
+
+// Markdown rows written straight into a text that grows as needed: in a long table most
+// cells are a few characters that need no escape, and appending them call by call costs more
+// than the characters do.
+class MarkdownRows
 {
-    qsizetype run = 0; // where the units that need no escape started
-    for (qsizetype i = 0; i < cell.size(); ++i) {
-        QLatin1StringView escaped;
-        switch (cell[i].unicode()) {
-        case u'\\':
-            escaped = QLatin1StringView("\\\\");
-            break;
-        case u'|':
-            escaped = QLatin1StringView("\\|");
-            break;
-        case u'<':
-            escaped = QLatin1StringView("&lt;");
-            break;
-        case u'>':
-            escaped = QLatin1StringView("&gt;");
-            break;
-        case u'\n':
-            escaped = QLatin1StringView("<br>");
-            break;
-        case u'\r':
-            // CR LF is one break, written with its LF; a CR alone stays.
-            if (i + 1 < cell.size() && cell[i + 1] == u'\n')
-                escaped = QLatin1StringView("");
-            break;
-        default:
-            break;
+public:
+    explicit MarkdownRows(qsizetype capacity = 0)
+    {
+        m_text.resize(capacity);
+        m_units = reinterpret_cast<char16_t *>(m_text.data());
+    }
+
+    void append(const QStringList &cells)
+    {
+        qsizetype most = 4 + 3 * cells.size(); // an escape writes at most four units for one
+        for (const QString &cell : cells)
+            most += 4 * cell.size();
+        reserve(most);
+        put(u"| ");
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i)
+                put(u" | ");
+            putCell(cells[i]);
         }
-        if (escaped.data()) {
-            out += cell.sliced(run, i - run);
-            out += escaped;
-            run = i + 1;
+        put(u" |");
+    }
+    void breakLine()
+    {
+        reserve(1);
+        m_units[m_length++] = u'\n';
+    }
+    QString take() &&
+    {
+        m_text.resize(m_length);
+        return std::move(m_text);
+    }
+
+private:
+    void reserve(qsizetype more)
+    {
+        if (m_length + more <= m_text.size())
+            return;
+        m_text.resize(std::max({m_length + more, 2 * m_text.size(), qsizetype(256)}));
+        m_units = reinterpret_cast<char16_t *>(m_text.data());
+    }
+    template <qsizetype N>
+    void put(const char16_t (&units)[N])
+    {
+        std::copy_n(units, N - 1, m_units + m_length);
+        m_length += N - 1;
+    }
+    void putCell(QStringView cell)
+    {
+        const char16_t *const units = cell.utf16();
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            switch (const char16_t c = units[i]) {
+            case u'\\':
+                put(u"\\\\");
+                break;
+            case u'|':
+                put(u"\\|");
+                break;
+            case u'<':
+                put(u"&lt;");
+                break;
+            case u'>':
+                put(u"&gt;");
+                break;
+            case u'\n':
+                put(u"<br>");
+                break;
+            case u'\r':
+                // CR LF is one break, written with its LF; a CR alone stays.
+                if (i + 1 < cell.size() && units[i + 1] == u'\n')
+                    break;
+                m_units[m_length++] = c;
+                break;
+            default:
+                m_units[m_length++] = c;
+                break;
+            }
         }
     }
-    out += cell.sliced(run);
-}
 
-void appendMarkdownRow(QString &out, const QStringList &cells)
-{
-    out += QLatin1StringView("| ");
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i)
-            out += QLatin1StringView(" | ");
-        appendMarkdownCell(out, cells[i]);
-    }
-    out += QLatin1StringView(" |");
-}
+    QString m_text;
+    char16_t *m_units = nullptr;
+    qsizetype m_length = 0;
+};
 
-} // namespace
-
-bool csvUsesTabs(QStringView text)
+// Whether the first record holds a TAB outside quotes; none when the text ends before a TAB
+// or a line break outside quotes decides it.
+std::optional<bool> firstRecordHasTab(QStringView text)
 {
     bool inQuotes = false;
     for (QChar c : text) {
@@ -337,44 +428,12 @@ bool csvUsesTabs(QStringView text)
         else if (!inQuotes && InspectionText::isLineBreak(c))
             return false;
     }
-    return false;
+    return std::nullopt;
 }
 
-std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows)
+PasteReport reportOf(std::vector<CSVPiece> &pieces)
 {
-    const bool valid = rows.size() >= 2 && rows.first().size() >= 2
-        && std::all_of(rows.cbegin(), rows.cend(), [&](const QStringList &row) { return row.size() == rows.first().size(); });
-    if (!valid)
-        return std::unexpected(UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")});
-    return {};
-}
-
-std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text)
-{
-    auto pieces = readRecords(text);
-    if (!pieces)
-        return std::unexpected(pieces.error());
-    QList<QStringList> rows;
-    for (CSVPiece &piece : *pieces)
-        rows.append(std::move(piece.rows));
-    return rows;
-}
-
-QString markdownTableRow(const QStringList &cells)
-{
-    QString row;
-    appendMarkdownRow(row, cells);
-    return row;
-}
-
-std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
-{
-    auto records = readRecords(text);
-    if (!records)
-        return std::unexpected(records.error());
-    std::vector<CSVPiece> &pieces = *records;
     const QStringList header = pieces.front().rows.takeFirst();
-    pieces.front().blank.removeFirst();
 
     // Each stretch of rows becomes its part of the table and its lines of the Markdown
     // side by side; the parts are then joined in order.
@@ -387,15 +446,17 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
     PasteValueTable::Row *const tableRows = table.rows.data(); // detached once, before the threads
     std::vector<QString> markdownParts(pieces.size());
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        QList<QStringList> &rows = pieces[size_t(k)].rows;
-        QString &markdown = markdownParts[size_t(k)];
-        markdown.reserve(4096);
+        CSVPiece &piece = pieces[size_t(k)];
+        QList<QStringList> &rows = piece.rows;
+        // Room for the cells as read and the Markdown around them; escapes grow it.
+        MarkdownRows markdown(piece.textSize + rows.size() * (4 + 3 * piece.width));
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            markdown += u'\n';
-            appendMarkdownRow(markdown, rows[i]);
+            markdown.breakLine();
+            markdown.append(rows[i]);
             const qsizetype id = firstRow[size_t(k)] + i;
             tableRows[id] = PasteValueTable::Row{int(id), std::move(rows[i])};
         }
+        markdownParts[size_t(k)] = std::move(markdown).take();
     });
     table.sampledLengths = PasteValueTable::sampledLengthsFor(table.columns, table.rows);
 
@@ -428,6 +489,71 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
     report.summary = QStringLiteral("%1 rows \u00B7 %2 columns").arg(dataRows).arg(header.size());
     report.sections = {tableSection, markdownSection};
     return report;
+}
+
+} // namespace
+
+bool csvUsesTabs(QStringView text)
+{
+    return firstRecordHasTab(text).value_or(false);
+}
+
+std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows)
+{
+    const bool valid = rows.size() >= 2 && rows.first().size() >= 2
+        && std::all_of(rows.cbegin(), rows.cend(), [&](const QStringList &row) { return row.size() == rows.first().size(); });
+    if (!valid)
+        return std::unexpected(UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")});
+    return {};
+}
+
+std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text)
+{
+    auto pieces = readRecords(text, FaultReading::message);
+    if (!pieces)
+        return std::unexpected(pieces.error());
+    QList<QStringList> rows;
+    for (CSVPiece &piece : *pieces)
+        rows.append(std::move(piece.rows));
+    return rows;
+}
+
+QString markdownTableRow(const QStringList &cells)
+{
+    MarkdownRows row;
+    row.append(cells);
+    return std::move(row).take();
+}
+
+std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
+{
+    auto pieces = readRecords(text, FaultReading::message);
+    if (!pieces)
+        return std::unexpected(pieces.error());
+    return reportOf(*pieces);
+}
+
+std::optional<PasteReport> csvSectionsIfTable(const QString &text)
+{
+    auto pieces = readRecords(text, FaultReading::any);
+    if (!pieces)
+        return std::nullopt;
+    return reportOf(*pieces);
+}
+
+bool csvHeadRulesOut(QStringView text)
+{
+    const qsizetype headEnd = std::min(text.size(), kHeadUnits);
+    const std::optional<bool> tabs = firstRecordHasTab(text.first(headEnd));
+    if (!tabs && headEnd < text.size())
+        return false; // the first record runs on past the head
+    CSVPiece piece;
+    std::atomic<bool> stop = false;
+    CSVPieceReader(text, tabs.value_or(false) ? QChar(u'\t') : QChar(u','), piece, FaultReading::any, stop)
+        .read(0, headEnd);
+    // An empty line with a record after it stays a row of one cell.
+    return piece.failed || piece.unclosed || piece.misshapen || (!piece.rows.isEmpty() && piece.width < 2)
+        || piece.blankRows > piece.trailingBlank;
 }
 
 } // namespace WorkspaceFeature

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <expected>
+#include <optional>
 
 namespace WorkspaceFeature {
 
@@ -18,6 +19,13 @@ std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text);
 
 // The table and its Markdown form.
 std::expected<PasteReport, UtilityFailure> csvSections(const QString &text);
+// The same for a caller that only asks whether the text is a table: the reading ends at the
+// first fault it meets, wherever that is.
+std::optional<PasteReport> csvSectionsIfTable(const QString &text);
+// Whether the first lines of a text already show that it is no table: a reading from the
+// start meets a fault there, or the header has one cell. It reads a few thousand characters
+// at most, however long the text.
+bool csvHeadRulesOut(QStringView text);
 
 QString markdownTableRow(const QStringList &cells);
 // TAB when the first record holds a TAB outside quotes, else ",".

@@ -343,14 +343,15 @@ bool isMarkdownDocument(QStringView text)
 
 std::optional<PasteReport> csvReport(const QString &text)
 {
+    // The first lines rule out nearly every paste of another kind before the whole text is
+    // searched or read.
+    if (csvHeadRulesOut(text))
+        return std::nullopt;
     if (!text.contains(u',') && !text.contains(u'\t'))
         return std::nullopt;
     if (!text.contains(u'\n'))
         return std::nullopt;
-    auto csv = csvSections(text);
-    if (!csv)
-        return std::nullopt;
-    return std::move(*csv);
+    return csvSectionsIfTable(text);
 }
 
 bool isUnixTimestamp(QStringView text)

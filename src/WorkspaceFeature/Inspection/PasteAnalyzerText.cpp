@@ -3,11 +3,14 @@
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +102,43 @@ QString percentEncodedAlphanumerics(QStringView text)
     return out;
 }
 
+struct TextCounts
+{
+    qint64 characters = 0;
+    qint64 words = 0;
+    qint64 lines = 1;
+};
+
+// A long text is counted in pieces side by side, each starting after a line feed: a
+// character always ends there and a word never goes on past it.
+TextCounts countsOf(QStringView text)
+{
+    const std::vector<qsizetype> starts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), qsizetype(1) << 20));
+    std::vector<TextCounts> pieces(starts.size() - 1, TextCounts{0, 0, 0});
+    HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+        const QStringView piece = text.sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
+        TextCounts &counts = pieces[size_t(k)];
+        counts.characters = HostPlatform::Text::graphemeCount(piece);
+        bool inWord = false;
+        for (QChar c : piece) {
+            if (isNewlineCharacter(c.unicode()))
+                ++counts.lines;
+            const bool space = c.isSpace();
+            if (!space && !inWord)
+                ++counts.words;
+            inWord = !space;
+        }
+    });
+    TextCounts total;
+    for (const TextCounts &piece : pieces) {
+        total.characters += piece.characters;
+        total.words += piece.words;
+        total.lines += piece.lines;
+    }
+    return total;
+}
+
 PasteRow encodedRow(const QString &key, const QString &value)
 {
     PasteRow row;
@@ -112,20 +152,12 @@ PasteRow encodedRow(const QString &key, const QString &value)
 PasteReport textReport(const QString &text)
 {
     const QLocale locale;
-    const qint64 characters = HostPlatform::Text::graphemeCount(text);
-    qint64 words = 0;
-    bool inWord = false;
-    qint64 lines = 1;
-    for (QChar c : text) {
-        if (isNewlineCharacter(c.unicode()))
-            ++lines;
-        const bool space = c.isSpace();
-        if (!space && !inWord)
-            ++words;
-        inWord = !space;
-    }
+    const TextCounts counts = countsOf(text);
+    const qint64 characters = counts.characters;
+    const qint64 words = counts.words;
+    const qint64 lines = counts.lines;
     // As the text is saved: an unpaired surrogate is written as one byte.
-    const qsizetype bytes = text.toUtf8().size();
+    const qsizetype bytes = HostPlatform::TextPieces::toUtf8(text).size();
 
     const QString base64 = cutEncoding(text, base64OfUtf8);
     const QString url = cutEncoding(text, percentEncodedAlphanumerics);

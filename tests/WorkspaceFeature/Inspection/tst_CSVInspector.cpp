@@ -20,6 +20,8 @@ private Q_SLOTS:
     void longTable();
     void delimiter_data();
     void delimiter();
+    void headRulesOut_data();
+    void headRulesOut();
     void report();
     void markdownEscapes();
 };
@@ -62,6 +64,8 @@ void tst_CSVInspector::parses_data()
                 {u"5"_s, u"caf\u00e9, \u6771\u4eac"_s, u"\U0001F44D\U0001F3FD, e\u0301"_s}};
     QTest::addRow("CR LF records with LF inside quotes, as Python reads them")
         << u"a,b\r\n\"x\ny, z\",2\r\n\"\",\"\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ny, z"_s, u"2"_s}, {QString(), QString()}};
+    QTest::addRow("CR LF and a lone CR inside quotes read as LF")
+        << u"a,b\r\n\"x\r\ny\rz\",\"q\"\"\r\n\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ny\nz"_s, u"q\"\n"_s}};
     QTest::addRow("quoted tabs, quotes and line breaks, as Python reads them")
         << u"a\tb\n\"x\ty\n\"\"q\"\"\"\t2\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ty\n\"q\""_s, u"2"_s}};
 }
@@ -72,6 +76,10 @@ void tst_CSVInspector::parses()
     const auto rows = parseCSV(text);
     QVERIFY2(rows, qPrintable(rows ? QString() : rows.error().message));
     QTEST(*rows, "rows");
+    // Detection's reading, which stops at a fault, finds the same table.
+    const auto table = csvSectionsIfTable(text);
+    QVERIFY(table);
+    QCOMPARE(table->sections[0].copyText, csvSections(text)->sections[0].copyText);
 }
 
 void tst_CSVInspector::failures_data()
@@ -98,6 +106,7 @@ void tst_CSVInspector::failures()
     QVERIFY(!rows);
     QTEST(rows.error().message, "message");
     QVERIFY(!csvSections(text));
+    QVERIFY(!csvSectionsIfTable(text));
 }
 
 // A table of megabytes is read in stretches side by side, each starting where a record
@@ -133,6 +142,7 @@ void tst_CSVInspector::longTable()
         text += QString::number(i) + u',' + record;
     text += ending;
     const auto rows = parseCSV(text);
+    QCOMPARE(bool(csvSectionsIfTable(text)), message.isEmpty());
     if (!message.isEmpty()) {
         QVERIFY(!rows);
         QCOMPARE(rows.error().message, message);
@@ -165,6 +175,40 @@ void tst_CSVInspector::delimiter()
 {
     QFETCH(QString, text);
     QTEST(csvUsesTabs(text), "tabs");
+}
+
+// Detection asks the first lines before it reads a long paste whole: they rule a table out
+// only when the whole text could not be one.
+void tst_CSVInspector::headRulesOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rulesOut");
+    QString longTable = u"id,qty\n"_s;
+    while (longTable.size() < 40'000)
+        longTable += u"7,36\n"_s;
+    QTest::addRow("YAML mapping") << u"version: \"3.9\"\nservices:\n  web:\n    image: app, latest\n"_s << true;
+    QTest::addRow("access log")
+        << u"10.0.0.1 - - [15/Jan/2026:00:00:00 +0000] \"GET / HTTP/1.1\" 200 5\n"_s.repeated(3) << true;
+    QTest::addRow("records of other widths") << u"id,name,qty\n1,apple\n2,pear,3,extra\n3\n"_s << true;
+    QTest::addRow("empty line before a record") << u"a,b\n\n1,2"_s << true;
+    QTest::addRow("quote left open in a short text") << u"a,b\n\"1,2"_s << true;
+    QTest::addRow("table") << u"a,b\n1,2"_s << false;
+    QTest::addRow("tab-separated table") << u"a\tb\n1,5\t2"_s << false;
+    QTest::addRow("empty lines at the end") << u"a,b\n1,2\n\n\n"_s << false;
+    QTest::addRow("long table") << longTable << false;
+    // Past the first lines only the whole reading can tell.
+    QTest::addRow("wrong width past the head") << longTable + u"1,2,3\n"_s << false;
+    QTest::addRow("first record longer than the head")
+        << u"\""_s + QString(20'000, u'x') + u"\",b\n1,2"_s << false;
+}
+
+void tst_CSVInspector::headRulesOut()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rulesOut);
+    QCOMPARE(csvHeadRulesOut(text), rulesOut);
+    if (rulesOut)
+        QVERIFY(!csvSections(text));
 }
 
 void tst_CSVInspector::report()

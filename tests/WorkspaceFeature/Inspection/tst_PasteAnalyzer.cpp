@@ -154,6 +154,10 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("http response with json")
         << u"HTTP/1.1 200 OK\nContent-Type: application/json\n\n{\"a\":1}"_s << u"HTTP Response"_s << QString();
     QTest::addRow("csv") << u"name,age\nalice,30\nbob,25"_s << u"CSV"_s << QString();
+    // Python's csv module reads records of 3, 2, 4 and 1 fields here; Miller refuses them
+    // ("CSV header/data length mismatch 3 != 2") unless told to allow ragged input. A table
+    // needs one width throughout.
+    QTest::addRow("ragged records") << u"id,name,qty\n1,apple\n2,pear,3,extra\n3\n"_s << u"Text"_s << QString();
     // Java's and Python's default layouts put a comma before the milliseconds; the rows
     // below would otherwise read as a three-column table.
     QTest::addRow("java log with comma milliseconds")
@@ -657,6 +661,17 @@ void tst_PasteAnalyzer::textReportMeasuresAndHints()
     QCOMPARE(highlightValue(PasteAnalyzer::textReport(QStringList(1234, u"w"_s).join(u' ')), u"Words"_s),
              QLocale().toString(1234));
 
+    // Megabytes are counted in pieces cut after line feeds; the counts are the whole text's:
+    // "e" with a combining accent and a thumb with its skin tone are one character each, CR
+    // LF one character and two line breaks, and an unpaired surrogate one byte.
+    const QString line = u"caf\u00e9 e\u0301 \U0001F44D\U0001F3FD word\r\n"_s;
+    const QString many = line.repeated(200'000) + QChar(0xD800);
+    const PasteReport counted = PasteAnalyzer::textReport(many);
+    QCOMPARE(highlightValue(counted, u"Characters"_s), QLocale().toString(200'000 * 14 + 1));
+    QCOMPARE(highlightValue(counted, u"Words"_s), QLocale().toString(200'000 * 4 + 1));
+    QCOMPARE(highlightValue(counted, u"Lines"_s), QString::number(400'001));
+    QCOMPARE(highlightValue(counted, u"Bytes"_s), PasteFormat::byteSize(many.toUtf8().size()));
+
     const PasteReport long_ = PasteAnalyzer::textReport(QString(300, u' '));
     const auto &encoded = std::get<PasteSection::Rows>(long_.sections.at(1).content).rows;
     QCOMPARE(encoded.at(1).key, u"url"_s);
@@ -715,6 +730,13 @@ void tst_PasteAnalyzer::detectors()
     QVERIFY(!csvReport(u"a,b,c"_s));
     QVERIFY(!csvReport(u"a;b\nc;d"_s));
     QVERIFY(csvReport(u"a,b\n1,2"_s));
+    // A fault past the first lines, which only the whole reading meets.
+    QString longTable = u"id,qty\n"_s;
+    while (longTable.size() < 40'000)
+        longTable += u"7,36\n"_s;
+    QVERIFY(csvReport(longTable));
+    QVERIFY(!csvReport(longTable + u"1,2,3\n"_s));
+    QVERIFY(!csvReport(longTable + u"9,\"x\"y\n"_s));
 
     // Ten lines, six of them logfmt with a level key: logs; five: not by that step.
     QStringList six{u"prose line comes first"_s};
