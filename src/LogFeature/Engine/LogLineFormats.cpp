@@ -832,7 +832,7 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         return true;
     if (mayBePod(line) && scan(Layout::pod, LogScanners::pod, podPattern()))
         return true;
-    return mayBeWindowsEvent(line) && take(Layout::windowsEvent, run(windowsEventPattern(), line));
+    return mayBeWindowsEvent(line) && scan(Layout::windowsEvent, LogScanners::windowsEvent, windowsEventPattern());
 }
 
 // `spare`: how many fields the caller may add.

@@ -1096,4 +1096,102 @@ Decision rfc3164(QStringView t, RegexMatch &match)
     return true;
 }
 
+Decision windowsEvent(QStringView t, RegexMatch &match)
+{
+    if (!isPlainLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    // [\t,\s]: a tab, a comma or a space
+    const auto separator = [&](qsizetype i) { return i < n && (blank(t[i]) || t[i] == u','); };
+    const auto separatorsEnd = [&](qsizetype i) {
+        while (separator(i))
+            ++i;
+        return i;
+    };
+    const auto nonBlankEnd = [&](qsizetype i) {
+        while (i < n && !blank(t[i]))
+            ++i;
+        return i;
+    };
+    // the kinds share no start but "Audit ", after which they differ
+    static constexpr QStringView kinds[] = {u"Information", u"Warning",       u"Error",        u"Critical",
+                                            u"Verbose",     u"Audit Success", u"Audit Failure"};
+    qsizetype kindEnd = -1;
+    for (const QStringView kind : kinds) {
+        if (fitsShape(t, 0, kind)) {
+            kindEnd = kind.size();
+            break;
+        }
+    }
+    if (kindEnd < 0 || !separator(kindEnd))
+        return false;
+    // \d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}: each run of digits is followed by what no digit is
+    const qsizetype date = separatorsEnd(kindEnd);
+    qsizetype i = digitsEnd(t, date, 2);
+    if (i < 0 || i >= n || t[i] != u'/')
+        return false;
+    i = digitsEnd(t, i + 1, 2);
+    if (i < 0 || i >= n || t[i] != u'/' || !fitsShape(t, i + 1, u"0000"))
+        return false;
+    i = blanksEnd(t, i + 5);
+    i = i < 0 ? -1 : digitsEnd(t, i, 2);
+    if (i < 0 || !fitsShape(t, i, u":00:00"))
+        return false;
+    const qsizetype clock = i + 6;
+    // (?:\s?[AP]M)? taken where it fits, else left out
+    qsizetype ends[2] = {-1, clock};
+    const qsizetype meridiem = clock < n && blank(t[clock]) ? clock + 1 : clock;
+    if (fitsShape(t, meridiem, u"AM") || fitsShape(t, meridiem, u"PM"))
+        ends[0] = meridiem + 2;
+    // [\t,\s]+(\d{1,6})[\t,\s]+ at `p`: where the digits start and end, or -1
+    const auto idAt = [&](qsizetype p, qsizetype &idStart) -> qsizetype {
+        if (!separator(p))
+            return -1;
+        idStart = separatorsEnd(p);
+        const qsizetype idEnd = digitsEnd(t, idStart, 7);
+        if (idEnd < 0 || idEnd - idStart > 6 || !separator(idEnd))
+            return -1;
+        return idEnd;
+    };
+    for (const qsizetype dateEnd : ends) {
+        if (dateEnd < 0 || !separator(dateEnd))
+            continue;
+        // [\t,\s]+ gives back separators one by one, from which (.+?) may start
+        for (qsizetype source = separatorsEnd(dateEnd); source > dateEnd; --source) {
+            for (qsizetype sourceEnd = source + 1; sourceEnd < n; ++sourceEnd) {
+                qsizetype idStart = 0;
+                const qsizetype idEnd = idAt(sourceEnd, idStart);
+                if (idEnd < 0)
+                    continue;
+                // the category \S+(?:\s\S+)? may start at a comma the separators give back
+                const qsizetype separatorsStop = separatorsEnd(idEnd);
+                for (qsizetype category = separatorsStop; category > idEnd; --category) {
+                    if (category == n || (category < separatorsStop && t[category] != u','))
+                        continue;
+                    for (qsizetype word = nonBlankEnd(category); word > category; --word) {
+                        qsizetype categoryEnd = -1;
+                        if (word + 1 < n && blank(t[word]) && !blank(t[word + 1])) {
+                            for (qsizetype second = nonBlankEnd(word + 1); second > word + 1; --second) {
+                                if (separator(second)) {
+                                    categoryEnd = second;
+                                    break;
+                                }
+                            }
+                        }
+                        if (categoryEnd < 0 && separator(word))
+                            categoryEnd = word;
+                        if (categoryEnd < 0)
+                            continue;
+                        fill(match, n,
+                             {Range{0, kindEnd}, Range{date, dateEnd}, Range{source, sourceEnd}, Range{idStart, idEnd},
+                              Range{category, categoryEnd}, Range{separatorsEnd(categoryEnd), n}});
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace LogFeature::LogScanners

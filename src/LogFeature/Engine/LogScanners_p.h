@@ -83,5 +83,9 @@ Decision rfc5424(QStringView line, HostPlatform::RegexMatch &match);
 // RFC 3164 syslog, case-insensitive, as pod:
 // ^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$
 Decision rfc3164(QStringView line, HostPlatform::RegexMatch &match);
+// The Windows event export, case-insensitive, as pod:
+// ^(Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]+(\d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}(?:\s?[AP]M)?)
+//  [\t,\s]+(.+?)[\t,\s]+(\d{1,6})[\t,\s]+(\S+(?:\s\S+)?)[\t,\s]+(.*)$
+Decision windowsEvent(QStringView line, HostPlatform::RegexMatch &match);
 
 } // namespace LogFeature::LogScanners
