@@ -805,9 +805,19 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         into = {layout, std::move(*match)};
         return true;
     };
-    if (mayBeRfc5424(line) && take(Layout::rfc5424, run(rfc5424Pattern(), line)))
+    // the scanner where it decides, else the expression
+    using Scanner = LogScanners::Decision (*)(QStringView, RegexMatch &);
+    const auto scan = [&](Layout layout, Scanner scanner, const Regex *regex) {
+        if (const LogScanners::Decision scanned = scanner(line, into.match)) {
+            if (*scanned)
+                into.layout = layout;
+            return *scanned;
+        }
+        return take(layout, run(regex, line));
+    };
+    if (mayBeRfc5424(line) && scan(Layout::rfc5424, LogScanners::rfc5424, rfc5424Pattern()))
         return true;
-    if (mayBeRfc3164(line) && take(Layout::rfc3164, run(rfc3164Pattern(), line)))
+    if (mayBeRfc3164(line) && scan(Layout::rfc3164, LogScanners::rfc3164, rfc3164Pattern()))
         return true;
     // the scanner turns most lines away within their first three words
     if (const LogScanners::Decision scanned = LogScanners::accessLog(line, into.match, accessStart)) {
@@ -818,19 +828,11 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
     } else if (mayBeAccessLog(line) && take(Layout::accessLog, run(accessLogPattern(), line))) {
         return true;
     }
-    if (mayBeContainer(line) && take(Layout::container, run(containerPattern(), line)))
+    if (mayBeContainer(line) && scan(Layout::container, LogScanners::container, containerPattern()))
         return true;
-    if (mayBePod(line)) {
-        if (const LogScanners::Decision scanned = LogScanners::pod(line, into.match)) {
-            if (*scanned) {
-                into.layout = Layout::pod;
-                return true;
-            }
-        } else if (take(Layout::pod, run(podPattern(), line))) {
-            return true;
-        }
-    }
-    return mayBeWindowsEvent(line) && take(Layout::windowsEvent, run(windowsEventPattern(), line));
+    if (mayBePod(line) && scan(Layout::pod, LogScanners::pod, podPattern()))
+        return true;
+    return mayBeWindowsEvent(line) && scan(Layout::windowsEvent, LogScanners::windowsEvent, windowsEventPattern());
 }
 
 // `spare`: how many fields the caller may add.

@@ -505,8 +505,12 @@ namespace {
 
 // Whether every reading ends the entry before `line` and starts a new one at it, so a log
 // can be cut there and its parts read apart: no entry grouping (timestamp prefix, text
-// continuation, JSON gathering) takes such a line into the entry before it.
-bool alwaysStartsEntry(QStringView line)
+// continuation, JSON gathering) takes such a line into the entry before it. A line that
+// could carry on a JSON value (one starting with a digit or a bracket, as timestamps and
+// prefixes do) still starts one where `jsonMayReach()` tells that no JSON entry can be
+// gathering before it.
+template <typename MayReach>
+bool alwaysStartsEntry(QStringView line, const MayReach &jsonMayReach)
 {
     if (line.isEmpty() || LogText::isBlank(line.front()))
         return false;
@@ -514,8 +518,98 @@ bool alwaysStartsEntry(QStringView line)
     facts.reset(line, false);
     if (facts.isDatabaseDetail() || !facts.startsNewTextEntry())
         return false;
-    return !facts.isJSONContinuation() || facts.readsAsJSONObject();
+    return !facts.isJSONContinuation() || facts.readsAsJSONObject() || !jsonMayReach();
 }
+
+// Tells whether a JSON entry could still be gathering at a line. One is gathered only from
+// a line that opens an object or array and leaves it open, and only over the lines right
+// after it that could carry on a JSON value, so a line that could not ends every gathering
+// before it. Once a gathering may be going on, its depth is not followed: a later line may
+// start an entry of its own or be taken into it.
+class JSONReach
+{
+public:
+    // The lines are followed in `stretches` stretches side by side on up to `threads`
+    // threads the first time one is asked about.
+    JSONReach(const QList<QStringView> &lines, qsizetype stretches, int threads)
+        : m_lines(lines), m_stretches(std::clamp<qsizetype>(stretches, 1, std::max<qsizetype>(1, lines.size()))),
+          m_threads(threads)
+    {
+    }
+
+    // Whether a gathering may reach the line at `index`; asked with indexes that never go down.
+    bool mayReach(qsizetype index)
+    {
+        if (m_openAt.empty())
+            followStretches();
+        // a stretch that starts at the line or before it
+        const qsizetype stretch = std::min(m_stretches - 1, index * m_stretches / m_lines.size());
+        if (startOf(stretch) > m_next) {
+            m_next = startOf(stretch);
+            m_open = m_openAt[size_t(stretch)];
+        }
+        for (; m_next < index; ++m_next)
+            m_open = openAfter(m_lines[m_next], m_open);
+        return m_open;
+    }
+    // The line at `index` starts an entry in every reading, so no gathering reaches it.
+    void restartAt(qsizetype index)
+    {
+        if (index >= m_next) {
+            m_next = index;
+            m_open = false;
+        }
+    }
+
+private:
+    static bool openAfter(QStringView line, bool open)
+    {
+        const QStringView trimmed = LogText::trimBlanks(line);
+        if (!isJSONContinuation(trimmed))
+            return false;
+        if (open || !(trimmed.startsWith(u'{') || trimmed.startsWith(u'[')))
+            return open;
+        // a line whose brackets all close on it gathers nothing
+        int depth = 0;
+        bool inString = false;
+        bool escape = false;
+        scanBrackets(line, depth, inString, escape);
+        return depth >= 1;
+    }
+    qsizetype startOf(qsizetype stretch) const { return m_lines.size() * stretch / m_stretches; }
+
+    // Each stretch followed from a state of no gathering tells where it leaves the state
+    // and whether one of its lines ended every gathering; from a gathering one, it ends in
+    // that state too unless such a line came, after which the two followings agree.
+    void followStretches()
+    {
+        struct Run
+        {
+            bool open = false;
+            bool ended = false;
+        };
+        std::vector<Run> runs{size_t(m_stretches)};
+        HostPlatform::runPiecesOn(m_stretches, m_threads, [&](qsizetype k) {
+            Run run;
+            for (qsizetype i = startOf(k); i < startOf(k + 1); ++i) {
+                const QStringView line = m_lines[i];
+                run.ended = run.ended || !isJSONContinuation(LogText::trimBlanks(line));
+                run.open = openAfter(line, run.open);
+            }
+            runs[size_t(k)] = run;
+        });
+        m_openAt.assign(size_t(m_stretches), false);
+        for (size_t k = 1; k < runs.size(); ++k)
+            m_openAt[k] = (m_openAt[k - 1] && !runs[k - 1].ended) || runs[k - 1].open;
+    }
+
+    const QList<QStringView> &m_lines;
+    const qsizetype m_stretches;
+    const int m_threads;
+    std::vector<bool> m_openAt; // at the start of each stretch
+    qsizetype m_next = 0;
+    bool m_open = false;
+};
 
 // How many threads a job of `amount` is worth when each should get at least `perThread`
 // of it, given the threads the caller allows (0: as many as the machine offers).
@@ -828,19 +922,21 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
 }
 
 // Parts of about equal size, each starting at a line where every reading starts an entry;
-// a stretch without such a line stays in one part.
-std::vector<Part> cutParts(const QList<QStringView> &lines, int count, LogRow *rowBlock)
+// a stretch without such a line stays in one part. Each line is looked at once at most.
+std::vector<Part> cutParts(const QList<QStringView> &lines, int count, int threads, LogRow *rowBlock)
 {
     std::vector<Part> parts;
     parts.reserve(size_t(count));
+    JSONReach reach(lines, count, threads);
     qsizetype begin = 0;
-    for (int k = 1; k < count; ++k) {
-        qsizetype cut = std::max(begin + 1, lines.size() * k / count);
-        const qsizetype limit = std::min(lines.size(), cut + 100000);
-        while (cut < limit && !alwaysStartsEntry(lines[cut]))
+    qsizetype cut = 0;
+    for (int k = 1; k < count && cut < lines.size(); ++k) {
+        cut = std::max(cut + 1, lines.size() * k / count);
+        while (cut < lines.size() && !alwaysStartsEntry(lines[cut], [&] { return reach.mayReach(cut); }))
             ++cut;
-        if (cut >= limit)
-            continue;
+        if (cut >= lines.size())
+            break;
+        reach.restartAt(cut);
         parts.emplace_back(begin, cut, rowBlock);
         begin = cut;
     }
@@ -940,7 +1036,7 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
         constexpr qsizetype kLinesPerThread = 20000;
         const int threadCount = threadCountFor(lines.size(), kLinesPerThread, threads);
         rowBlock = Block<LogRow>(QTypedArrayData<LogRow>::allocate(lines.size()));
-        parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1, rowBlock.data());
+        parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1, threadCount, rowBlock.data());
         HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount,
                                   [&](qsizetype k) { readPart(normalized, lines, format, parts[size_t(k)]); });
     }

@@ -878,15 +878,75 @@ AccessLogStart accessLogStart(QStringView text)
     return AccessScanner(text).words();
 }
 
+namespace {
+
+// Whether a text holds only tabs and printable ASCII: there \s is a space or a tab, "."
+// takes every unit and no line terminator can end the text early for $.
+bool isPlainLine(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x7F && (u >= 0x20 || u == u'\t');
+    });
+}
+
+bool blank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Blanks from `i` on, at least one: where they end, or -1.
+qsizetype blanksEnd(QStringView t, qsizetype i)
+{
+    const qsizetype from = i;
+    while (i < t.size() && blank(t[i]))
+        ++i;
+    return i > from ? i : -1;
+}
+
+// A run of other units from `i` on, at least one: where it ends, or -1.
+qsizetype wordEnd(QStringView t, qsizetype i)
+{
+    const qsizetype from = i;
+    while (i < t.size() && !blank(t[i]))
+        ++i;
+    return i > from ? i : -1;
+}
+
+// Up to `most` digits from `i` on, at least one: where they end, or -1.
+qsizetype digitsEnd(QStringView t, qsizetype i, qsizetype most)
+{
+    const qsizetype from = i;
+    while (i < t.size() && i - from < most && digit(t[i]))
+        ++i;
+    return i > from ? i : -1;
+}
+
+// Whether `shape` fits at `i`: "0" a digit, "@" any letter, a letter itself in either case,
+// any other unit itself.
+bool fitsShape(QStringView t, qsizetype i, QStringView shape)
+{
+    if (t.size() - i < shape.size())
+        return false;
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        const QChar c = t[i + k];
+        const QChar want = shape[k];
+        const bool fits = want == u'0' ? digit(c)
+            : want == u'@'            ? letter(c)
+            : letter(want)            ? letter(c) && (c.unicode() | 0x20) == (want.unicode() | 0x20)
+                                      : c == want;
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Decision pod(QStringView t, RegexMatch &match)
 {
-    // Tabs and printable ASCII alone: there \s is a space or a tab, "." takes every unit
-    // and no line terminator can end the text early for $.
-    for (const QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u >= 0x7F || (u < 0x20 && u != u'\t'))
-            return std::nullopt;
-    }
+    if (!isPlainLine(t))
+        return std::nullopt;
     static constexpr QStringView start = u"[pod/";
     if (t.size() < start.size() || t.first(start.size()).compare(start, Qt::CaseInsensitive) != 0)
         return false;
@@ -903,10 +963,235 @@ Decision pod(QStringView t, RegexMatch &match)
     if (bracket == slash + 1 || bracket == t.size())
         return false;
     const qsizetype space = bracket + 1;
-    if (space == t.size() || (t[space] != u' ' && t[space] != u'\t'))
+    if (space == t.size() || !blank(t[space]))
         return false;
     fill(match, t.size(), {Range{1, slash}, Range{slash + 1, bracket}, Range{space + 1, t.size()}});
     return true;
+}
+
+Decision container(QStringView t, RegexMatch &match)
+{
+    if (!isPlainLine(t))
+        return std::nullopt;
+    if (!fitsShape(t, 0, u"0000-00-00T00:00:00"))
+        return false;
+    const qsizetype n = t.size();
+    qsizetype i = 19;
+    // a fraction only with digits, which the zone cannot start with
+    if (i + 1 < n && t[i] == u'.' && digit(t[i + 1])) {
+        i += 2;
+        while (i < n && digit(t[i]))
+            ++i;
+    }
+    if (i < n && (t[i] == u'Z' || t[i] == u'z'))
+        ++i;
+    else if (i < n && (t[i] == u'+' || t[i] == u'-') && fitsShape(t, i + 1, u"00:00"))
+        i += 6;
+    else
+        return false;
+    const qsizetype timeEnd = i;
+    const qsizetype stream = blanksEnd(t, timeEnd);
+    if (stream < 0 || !(fitsShape(t, stream, u"stdout") || fitsShape(t, stream, u"stderr")))
+        return false;
+    const qsizetype flag = blanksEnd(t, stream + 6);
+    if (flag < 0 || flag + 1 >= n || !(fitsShape(t, flag, u"F") || fitsShape(t, flag, u"P")) || !blank(t[flag + 1]))
+        return false;
+    fill(match, n, {Range{0, timeEnd}, Range{stream, stream + 6}, Range{flag + 2, n}});
+    return true;
+}
+
+Decision rfc5424(QStringView t, RegexMatch &match)
+{
+    if (!isPlainLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    if (n == 0 || t[0] != u'<')
+        return false;
+    const qsizetype priority = digitsEnd(t, 1, 3);
+    if (priority < 0 || priority + 1 >= n || t[priority] != u'>' || t[priority + 1] != u'1')
+        return false;
+    // five words, each after blanks: neither can give back a unit to the other
+    Range words[5];
+    qsizetype i = priority + 2;
+    for (Range &word : words) {
+        const qsizetype start = blanksEnd(t, i);
+        i = start < 0 ? -1 : wordEnd(t, start);
+        if (i < 0)
+            return false;
+        word = Range{start, i};
+    }
+    i = blanksEnd(t, i);
+    if (i < 0 || i == n)
+        return false;
+    if (t[i] == u'-') {
+        ++i;
+    } else if (t[i] == u'[') {
+        // \[.*?\] ends at the first "]", after which the rest always matches
+        const qsizetype close = t.indexOf(u']', i + 1);
+        if (close < 0)
+            return false;
+        i = close + 1;
+    } else {
+        return false;
+    }
+    if (i < n && blank(t[i]))
+        ++i;
+    fill(match, n,
+         {Range{1, priority}, words[0], words[1], words[2], words[3], words[4], Range{i, n}});
+    return true;
+}
+
+Decision rfc3164(QStringView t, RegexMatch &match)
+{
+    if (!isPlainLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    Range priority;
+    qsizetype i = 0;
+    if (n > 0 && t[0] == u'<') {
+        // without the priority the month would have to start with "<"
+        const qsizetype end = digitsEnd(t, 1, 3);
+        if (end < 0 || end >= n || t[end] != u'>')
+            return false;
+        priority = Range{1, end};
+        i = end + 1;
+    }
+    const qsizetype timeStart = i;
+    if (!fitsShape(t, i, u"@@@"))
+        return false;
+    i = blanksEnd(t, i + 3);
+    i = i < 0 ? -1 : digitsEnd(t, i, 2);
+    i = i < 0 ? -1 : blanksEnd(t, i);
+    if (i < 0 || !fitsShape(t, i, u"00:00:00"))
+        return false;
+    const qsizetype timeEnd = i + 8;
+    const qsizetype host = blanksEnd(t, timeEnd);
+    const qsizetype hostEnd = host < 0 ? -1 : wordEnd(t, host);
+    const qsizetype tag = hostEnd < 0 ? -1 : blanksEnd(t, hostEnd);
+    if (tag < 0)
+        return false;
+    // [^\s\[:]+ stops at a blank, "[" or ":"; only a ":", or a [pid] and then one, goes on
+    i = tag;
+    while (i < n && !blank(t[i]) && t[i] != u'[' && t[i] != u':')
+        ++i;
+    if (i == tag)
+        return false;
+    const qsizetype tagEnd = i;
+    Range pid;
+    if (i < n && t[i] == u'[') {
+        qsizetype end = i + 1;
+        while (end < n && digit(t[end]))
+            ++end;
+        if (end == i + 1 || end >= n || t[end] != u']')
+            return false;
+        pid = Range{i + 1, end};
+        i = end + 1;
+    }
+    if (i >= n || t[i] != u':')
+        return false;
+    ++i;
+    if (i < n && blank(t[i]))
+        ++i;
+    fill(match, n, {priority, Range{timeStart, timeEnd}, Range{host, hostEnd}, Range{tag, tagEnd}, pid, Range{i, n}});
+    return true;
+}
+
+Decision windowsEvent(QStringView t, RegexMatch &match)
+{
+    if (!isPlainLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    // [\t,\s]: a tab, a comma or a space
+    const auto separator = [&](qsizetype i) { return i < n && (blank(t[i]) || t[i] == u','); };
+    const auto separatorsEnd = [&](qsizetype i) {
+        while (separator(i))
+            ++i;
+        return i;
+    };
+    const auto nonBlankEnd = [&](qsizetype i) {
+        while (i < n && !blank(t[i]))
+            ++i;
+        return i;
+    };
+    // the kinds share no start but "Audit ", after which they differ
+    static constexpr QStringView kinds[] = {u"Information", u"Warning",       u"Error",        u"Critical",
+                                            u"Verbose",     u"Audit Success", u"Audit Failure"};
+    qsizetype kindEnd = -1;
+    for (const QStringView kind : kinds) {
+        if (fitsShape(t, 0, kind)) {
+            kindEnd = kind.size();
+            break;
+        }
+    }
+    if (kindEnd < 0 || !separator(kindEnd))
+        return false;
+    // \d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}: each run of digits is followed by what no digit is
+    const qsizetype date = separatorsEnd(kindEnd);
+    qsizetype i = digitsEnd(t, date, 2);
+    if (i < 0 || i >= n || t[i] != u'/')
+        return false;
+    i = digitsEnd(t, i + 1, 2);
+    if (i < 0 || i >= n || t[i] != u'/' || !fitsShape(t, i + 1, u"0000"))
+        return false;
+    i = blanksEnd(t, i + 5);
+    i = i < 0 ? -1 : digitsEnd(t, i, 2);
+    if (i < 0 || !fitsShape(t, i, u":00:00"))
+        return false;
+    const qsizetype clock = i + 6;
+    // (?:\s?[AP]M)? taken where it fits, else left out
+    qsizetype ends[2] = {-1, clock};
+    const qsizetype meridiem = clock < n && blank(t[clock]) ? clock + 1 : clock;
+    if (fitsShape(t, meridiem, u"AM") || fitsShape(t, meridiem, u"PM"))
+        ends[0] = meridiem + 2;
+    // [\t,\s]+(\d{1,6})[\t,\s]+ at `p`: where the digits start and end, or -1
+    const auto idAt = [&](qsizetype p, qsizetype &idStart) -> qsizetype {
+        if (!separator(p))
+            return -1;
+        idStart = separatorsEnd(p);
+        const qsizetype idEnd = digitsEnd(t, idStart, 7);
+        if (idEnd < 0 || idEnd - idStart > 6 || !separator(idEnd))
+            return -1;
+        return idEnd;
+    };
+    for (const qsizetype dateEnd : ends) {
+        if (dateEnd < 0 || !separator(dateEnd))
+            continue;
+        // [\t,\s]+ gives back separators one by one, from which (.+?) may start
+        for (qsizetype source = separatorsEnd(dateEnd); source > dateEnd; --source) {
+            for (qsizetype sourceEnd = source + 1; sourceEnd < n; ++sourceEnd) {
+                qsizetype idStart = 0;
+                const qsizetype idEnd = idAt(sourceEnd, idStart);
+                if (idEnd < 0)
+                    continue;
+                // the category \S+(?:\s\S+)? may start at a comma the separators give back
+                const qsizetype separatorsStop = separatorsEnd(idEnd);
+                for (qsizetype category = separatorsStop; category > idEnd; --category) {
+                    if (category == n || (category < separatorsStop && t[category] != u','))
+                        continue;
+                    for (qsizetype word = nonBlankEnd(category); word > category; --word) {
+                        qsizetype categoryEnd = -1;
+                        if (word + 1 < n && blank(t[word]) && !blank(t[word + 1])) {
+                            for (qsizetype second = nonBlankEnd(word + 1); second > word + 1; --second) {
+                                if (separator(second)) {
+                                    categoryEnd = second;
+                                    break;
+                                }
+                            }
+                        }
+                        if (categoryEnd < 0 && separator(word))
+                            categoryEnd = word;
+                        if (categoryEnd < 0)
+                            continue;
+                        fill(match, n,
+                             {Range{0, kindEnd}, Range{date, dateEnd}, Range{source, sourceEnd}, Range{idStart, idEnd},
+                              Range{category, categoryEnd}, Range{separatorsEnd(categoryEnd), n}});
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace LogFeature::LogScanners

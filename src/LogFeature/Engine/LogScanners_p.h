@@ -74,5 +74,18 @@ Decision accessLog(QStringView line, HostPlatform::RegexMatch &match, const Acce
 // ^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$
 // Decides a line of tabs and printable ASCII.
 Decision pod(QStringView line, HostPlatform::RegexMatch &match);
+// The container-runtime prefix, case-insensitive, as pod:
+// ^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2}))\s+(stdout|stderr)\s+[FP]\s(.*)$
+Decision container(QStringView line, HostPlatform::RegexMatch &match);
+// RFC 5424 syslog, case-insensitive, as pod:
+// ^<(\d{1,3})>1\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(?:-|\[.*?\])\s?(.*)$
+Decision rfc5424(QStringView line, HostPlatform::RegexMatch &match);
+// RFC 3164 syslog, case-insensitive, as pod:
+// ^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$
+Decision rfc3164(QStringView line, HostPlatform::RegexMatch &match);
+// The Windows event export, case-insensitive, as pod:
+// ^(Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]+(\d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}(?:\s?[AP]M)?)
+//  [\t,\s]+(.+?)[\t,\s]+(\d{1,6})[\t,\s]+(\S+(?:\s\S+)?)[\t,\s]+(.*)$
+Decision windowsEvent(QStringView line, HostPlatform::RegexMatch &match);
 
 } // namespace LogFeature::LogScanners

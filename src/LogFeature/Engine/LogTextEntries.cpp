@@ -268,6 +268,7 @@ LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 i
         }
         if (!inner)
             inner = LogParser::textRow(innerEntry, id, format);
+        fields.reserve(layoutFields + inner->fields.size());
         for (const LogField &field : inner->fields) {
             const bool taken = std::any_of(fields.begin(), fields.begin() + layoutFields,
                                            [&](const LogField &own) { return own.nameView() == field.nameView(); });

@@ -468,6 +468,12 @@ void TestLogParser::partsReadAsOne()
         u"{\"s\":\"esc\\\"aped\",\"n\":1.5}"_qs,
         u"ERROR: duplicate key\nDETAIL:  Key (id)=(1) exists."_qs,
         QString(),
+        // lines that start with a digit or a bracket, which a JSON entry left open takes in
+        u"2024-05-01T12:00:00.123Z INFO started"_qs,
+        u"2024-05-01T12:00:00.123456789Z stdout F WARN slow"_qs,
+        u"[pod/web-1/app] 2024-05-01T12:00:00Z INFO ready"_qs,
+        u"[{\"open\": 1,\n2024-05-01T12:00:01Z WARN taken in\n[pod/web-2/app] 2024-05-01T12:00:02Z INFO taken in"_qs,
+        u"{\"open\": [\n2024-05-01T12:00:03Z ERROR taken in\n7]}"_qs,
     };
     QString text;
     quint32 state = 1;

@@ -37,8 +37,16 @@ const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
 const char16_t *const podPattern = uR"re(^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$)re";
+const char16_t *const containerPattern =
+    uR"re(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2}))\s+(stdout|stderr)\s+[FP]\s(.*)$)re";
+const char16_t *const rfc5424Pattern =
+    uR"re(^<(\d{1,3})>1\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(?:-|\[.*?\])\s?(.*)$)re";
+const char16_t *const windowsPattern =
+    uR"re(^(Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]+(\d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}(?:\s?[AP]M)?)[\t,\s]+(.+?)[\t,\s]+(\d{1,6})[\t,\s]+(\S+(?:\s\S+)?)[\t,\s]+(.*)$)re";
+const char16_t *const rfc3164Pattern =
+    uR"re(^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$)re";
 
-enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod };
+enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -91,11 +99,29 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         }();
         return {describe(regex->firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
     }
-    case Scanner::pod: {
+    case Scanner::pod:
+    case Scanner::container:
+    case Scanner::rfc5424:
+    case Scanner::rfc3164:
+    case Scanner::windows: {
         static const Regex pod(podPattern, Regex::CaseInsensitive);
+        static const Regex container(containerPattern, Regex::CaseInsensitive);
+        static const Regex rfc5424(rfc5424Pattern, Regex::CaseInsensitive);
+        static const Regex rfc3164(rfc3164Pattern, Regex::CaseInsensitive);
+        static const Regex windows(windowsPattern, Regex::CaseInsensitive);
+        using Scan = LogScanners::Decision (*)(QStringView, RegexMatch &);
+        const auto [regex, scan] = [&]() -> std::pair<const Regex *, Scan> {
+            switch (scanner) {
+            case Scanner::pod: return {&pod, LogScanners::pod};
+            case Scanner::container: return {&container, LogScanners::container};
+            case Scanner::rfc5424: return {&rfc5424, LogScanners::rfc5424};
+            case Scanner::rfc3164: return {&rfc3164, LogScanners::rfc3164};
+            default: return {&windows, LogScanners::windowsEvent};
+            }
+        }();
         RegexMatch match;
-        const LogScanners::Decision scanned = LogScanners::pod(text, match);
-        return {describe(pod.firstMatch(text)),
+        const LogScanners::Decision scanned = scan(text, match);
+        return {describe(regex->firstMatch(text)),
                 scanned ? describe(*scanned ? std::optional(match) : std::nullopt) : u"undecided"_qs};
     }
     case Scanner::summary:
@@ -135,7 +161,9 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    if (scanner == Scanner::pod) // leaves every control character but the tab
+    // these leave every control character but the tab
+    if (scanner == Scanner::pod || scanner == Scanner::container || scanner == Scanner::rfc5424 || scanner == Scanner::rfc3164
+        || scanner == Scanner::windows)
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' ' && c != u'\t'; }) || text.contains(u'\x7f');
     const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
         || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
@@ -275,6 +303,44 @@ void TestLogScanners::sameAsExpression_data()
           u"[pod/a/b]] x", u"[pod/a/b]  x", u"[pod/a/b] x]y", u" [pod/a/b] x", u"[pod a/b] x", u"[pods/a/b] x",
           u"[pod/a/b] x\n", u"[pod/a/b] x\ny", u"[pod/a/b] x\r\n", u"[pod/a/b]\vx", u"[pod/a/b] x\f", u"[pod/a\n/b] x",
           u"[pod/\u00e9/b] x", u"[pod/a/b] \u00e9", u"[pod/a/b]\u00a0x", u"[pod/a/b] x\u2028", u"", u"[pod/"});
+    addTextRows(Scanner::container, "container",
+         {u"2026-01-15T00:00:00.000123456Z stdout F INFO started", u"2026-01-15t00:00:00z STDERR p x",
+          u"2026-01-15T00:00:00Z stdout F ", u"2026-01-15T00:00:00Z stdout F", u"2026-01-15T00:00:00Z stdout Fx",
+          u"2026-01-15T00:00:00+01:00 stdout P x", u"2026-01-15T00:00:00-0100 stdout P x", u"2026-01-15T00:00:00. stdout F x",
+          u"2026-01-15T00:00:00.5 stdout F x", u"2026-01-15T00:00:00.5Zstdout F x", u"2026-01-15T00:00:00Z\tstderr\tF\tx",
+          u"2026-01-15T00:00:00Z  stdout  F  x", u"2026-01-15T00:00:00Z stdoutx F x", u"2026-01-15T00:00:00Z stdin F x",
+          u"2026-01-15T00:00:00Z stdout X x", u"2026-1-15T00:00:00Z stdout F x", u"2026-01-15 00:00:00Z stdout F x",
+          u"2026-01-15T00:00:00Z stdout F x\n", u"2026-01-15T00:00:00Z stdout F x\r\n", u"2026-01-15T00:00:00Z stdout F\vx",
+          u"2026-01-15T00:00:00Z stdout F \u00e9", u" 2026-01-15T00:00:00Z stdout F x", u"2026-01-15T00:00:00+01:0 stdout F x",
+          u"", u"2026-01-15T00:00:00"});
+    addTextRows(Scanner::rfc5424, "RFC 5424",
+         {u"<165>1 2026-01-15T00:00:00.000Z host-1 orders 1001 ID47 [exampleSDID@32473 eventSource=\"App\"] INFO ready",
+          u"<1>1 t h a p m - msg", u"<1>1 t h a p m -msg", u"<1>1 t h a p m -", u"<1>1 t h a p m [x]", u"<1>1 t h a p m [x]y",
+          u"<1>1 t h a p m [x] [y] z", u"<1>1 t h a p m [x", u"<1>1 t h a p m x", u"<1>1 t h a p - msg", u"<1>1 t h a p m  -  x",
+          u"<1>1\tt\th\ta\tp\tm\t-\tx", u"<1234>1 t h a p m - x", u"<>1 t h a p m - x", u"<1>2 t h a p m - x",
+          u"<1>1t h a p m - x", u"<1>1 t h a p m - x]", u"<1>1 t h a p m [a]]b", u"<1>1 t h a p m - x\n", u"<1>1 t h a p m\v- x",
+          u"<1>1 t h a p m - \u00e9", u" <1>1 t h a p m - x", u"", u"<1>1"});
+    addTextRows(Scanner::rfc3164, "RFC 3164",
+         {u"<34>Jan 15 00:00:00 host-1 sshd[1001]: INFO accepted", u"Jan 15 00:00:00 host sshd: x", u"jAN 5 00:00:00 h t:x",
+          u"Jan  5 00:00:00 h t[1]:", u"Jan 15 00:00:00 h t[]: x", u"Jan 15 00:00:00 h t[a]: x", u"Jan 15 00:00:00 h t[1]x: y",
+          u"Jan 15 00:00:00 h t[1] : y", u"Jan 15 00:00:00 h t x: y", u"Jan 15 00:00:00 h :x", u"Jan 15 00:00:00 h t[1",
+          u"Jan 155 00:00:00 h t: x", u"Jan 15 00:00:000 h t: x", u"Jan 15 0:00:00 h t: x", u"Ja 15 00:00:00 h t: x",
+          u"J4n 15 00:00:00 h t: x", u"<1234>Jan 15 00:00:00 h t: x", u"<>Jan 15 00:00:00 h t: x", u"<1 Jan 15 00:00:00 h t: x",
+          u"Jan\t15\t00:00:00\th\tt:\tx", u"Jan 15 00:00:00 h t:  x", u"Jan 15 00:00:00 h t: x\n", u"Jan 15 00:00:00 h\vt: x",
+          u"Jan 15 00:00:00 h t: \u00e9", u"Jan 15 00:00:00 h t[1][2]: x", u"Jan 15 00:00:00 h t:x:y", u"", u"Jan"});
+    addTextRows(Scanner::windows, "Windows event",
+         {u"Information,1/15/2026 1:00:00 PM,Service Control Manager,7000,None,request id=1 handled",
+          u"error\t01/15/2026 13:00:00\tDisk\t7\tDisk Check\tbad block", u"Audit Success,1/1/2026 1:00:00 AM,S,1,C,m",
+          u"Audit Failure 1/1/2026 1:00:00am S 1 C D m", u"Warning,1/1/2026 1:00:00 PMx,S,1,C,m", u"Warning,1/1/2026 1:00:00PM,S,1,C,m",
+          u"Warning,1/1/2026 1:00:00 P,S,1,C,m", u"Warning,1/1/2026 1:00:00,S,1,C,m", u"Warning,1/1/2026 1:00:001,S,1,C,m",
+          u"Warning,1/1/2026 1:00:00,,S,1,,C,,m", u"Warning,1/1/2026 1:00:00,S 2,1,C,m", u"Warning,1/1/2026 1:00:00,S,1234567,C,m",
+          u"Warning,1/1/2026 1:00:00,S,123456,C,m", u"Warning,1/1/2026 1:00:00,S,1,C", u"Warning,1/1/2026 1:00:00,S,1,C,",
+          u"Warning,1/1/2026 1:00:00,S,1,C D,m", u"Warning,1/1/2026 1:00:00,S,1,C D E,m", u"Warning,1/1/2026 1:00:00,S,1,C,D,E",
+          u"Warning,1/1/2026 1:00:00,S,1, ,C,m", u"Warning,1/1/2026 1:00:00,S,1,C D", u"Warning,1/1/2026 1:00:00,1,2,3,4",
+          u"Warning,1/1/2026 1:00:00,S,x,C,m", u"Warning,1/1/2026 1:00:00,S,1,,,", u"Warnings,1/1/2026 1:00:00,S,1,C,m",
+          u"Warning,123/1/2026 1:00:00,S,1,C,m", u"Warning,1/1/202 1:00:00,S,1,C,m", u"Warning,1/1/2026,1:00:00,S,1,C,m",
+          u"Warning,1/1/2026 1:00:00,S,1,C,m\n", u"Warning,1/1/2026 1:00:00,S,1,C,\u00e9", u"Verbose,1/1/2026 1:00:00\v,S,1,C,m",
+          u"Critical,1/1/2026 1:00:00,S,1,C  D,m", u"Critical,1/1/2026 1:00:00,S,1,C,D m", u"", u"Error"});
 }
 
 void TestLogScanners::sameAsExpression()
@@ -312,6 +378,14 @@ void TestLogScanners::mutations_data()
     QTest::addRow("access") << Scanner::access
                             << u"10.0.3.7 - u [10/Oct/2024:13:55:36 +0000] \"GET /a?q=1 HTTP/1.1\" 200 2326 \"-\" \"b/1.0\" 0.042"_qs;
     QTest::addRow("pod") << Scanner::pod << u"[pod/orders-7d9f0/app] 2026-01-15T00:00:00.000Z INFO started"_qs;
+    QTest::addRow("container") << Scanner::container << u"2026-01-15T00:00:00.000123456Z stdout F INFO started"_qs;
+    QTest::addRow("container zone") << Scanner::container << u"2026-01-15T00:00:00+01:00 stderr P x"_qs;
+    QTest::addRow("RFC 5424") << Scanner::rfc5424 << u"<165>1 2026-01-15T00:00:00Z h-1 app 10 ID4 [a@1 b=\"c\"] INFO ok"_qs;
+    QTest::addRow("RFC 5424 no data") << Scanner::rfc5424 << u"<1>1 t h a p m - x"_qs;
+    QTest::addRow("RFC 3164") << Scanner::rfc3164 << u"<34>Jan 15 00:00:00 host-1 sshd[1001]: INFO accepted"_qs;
+    QTest::addRow("Windows event") << Scanner::windows
+                                   << u"Information,1/15/2026 1:00:00 PM,Service Control Manager,7000,None,request id=1"_qs;
+    QTest::addRow("Windows event, tabs") << Scanner::windows << u"Error\t1/5/2026 13:00:00\tDisk\t7\tDisk Check\tbad"_qs;
 }
 
 // Random edits of a matching line, with the characters the expressions care about.
@@ -319,7 +393,7 @@ void TestLogScanners::mutations()
 {
     QFETCH(Scanner, scanner);
     QFETCH(QString, seed);
-    static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht{}<>*go\u00e9\u2028\u00a0"_qs;
+    static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht{}<>*goZF+1,PM\u00e9\u2028\u00a0"_qs;
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {
         const QString text = randomlyEdited(seed, alphabet, random);
