@@ -126,6 +126,56 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
     }
 }
 
+// Frees `value` on several threads at once: its containers are opened level by level until
+// a level holds enough values to share out evenly, and the shares are freed side by side,
+// where one thread freeing it all took as long as building the tree did.
+void freeInShares(JsonValue value)
+{
+    constexpr size_t kEnoughValues = 1024;
+    std::vector<JsonValue> level;
+    level.push_back(std::move(value));
+    std::vector<JsonValue> opened; // the containers emptied, with their keys
+    while (level.size() < kEnoughValues) {
+        std::vector<JsonValue> next;
+        const size_t before = opened.size();
+        for (JsonValue &node : level) {
+            if (node.isArray()) {
+                for (JsonValue &element : node.asArray())
+                    next.push_back(std::move(element));
+                opened.push_back(std::move(node));
+            } else if (node.isObject()) {
+                for (HostPlatform::JsonMember &member : node.asObject())
+                    next.push_back(std::move(member.value));
+                opened.push_back(std::move(node));
+            } else {
+                next.push_back(std::move(node));
+            }
+        }
+        level = std::move(next);
+        if (opened.size() == before)
+            break;
+    }
+    const qsizetype shares = HostPlatform::pieceCount(qsizetype(level.size()), 1);
+    HostPlatform::runPieces(shares, [&](qsizetype k) {
+        for (size_t i = level.size() * size_t(k) / size_t(shares); i < level.size() * size_t(k + 1) / size_t(shares); ++i)
+            level[i] = JsonValue();
+    });
+}
+
+// A value handed to the pool to free, which frees it in shares.
+struct FreedInShares
+{
+    explicit FreedInShares(JsonValue freed)
+        : value(std::move(freed))
+    {
+    }
+    FreedInShares(FreedInShares &&) = default;
+    FreedInShares &operator=(FreedInShares &&) = delete;
+    ~FreedInShares() { freeInShares(std::move(value)); }
+
+    JsonValue value;
+};
+
 } // namespace
 
 std::optional<PasteReport> yamlLooksLike(const QString &text)
@@ -260,7 +310,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     report.conversion = std::move(conversion);
     // The report holds what it shows of the value; a large value is freed off the way to it.
     if (large)
-        HostPlatform::releaseInBackground(std::move(*value));
+        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
     return report;
 }
 
