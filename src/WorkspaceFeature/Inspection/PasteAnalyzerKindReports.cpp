@@ -277,18 +277,19 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    // The tree, and the counts with the JSON conversion, read the same value apart: the
-    // tree takes longer.
+    // The tree, the JSON conversion and the counts read the same value apart, each on a
+    // thread of its own: the conversion takes about as long as the tree, and need not wait
+    // for the counts.
     KeyDepthCounts counts;
     PasteValueTree tree;
     QString conversion;
-    HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
+    HostPlatform::runPieces(large ? 3 : 1, [&](qsizetype piece) {
         if (piece == 0)
             tree = PasteValueTree(*value, ranks);
-        if (piece == 1 || !large) {
+        if (piece == 2 || !large)
             countKeysAndDepth(*value, 0, counts);
+        if (piece == 1 || !large)
             conversion = PasteFormat::orderedJSON(*value, ranks, 0);
-        }
     });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
