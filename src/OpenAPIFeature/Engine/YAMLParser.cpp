@@ -39,6 +39,17 @@ QStringView linesBetween(QStringView text, qsizetype begin, qsizetype end)
     return text.sliced(begin, std::max<qsizetype>(end - 1, begin) - begin);
 }
 
+// Where "---" next stands in `text` from `from`, or -1: a search for its first dash, which
+// goes many units at a time, where a search for the three walks a long text unit by unit.
+qsizetype indexOfDashes(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'-', from); at >= 0 && at + 3 <= text.size(); at = text.indexOf(u'-', at + 1)) {
+        if (text[at + 1] == u'-' && text[at + 2] == u'-')
+            return at;
+    }
+    return -1;
+}
+
 // Each document as a view of `text` from its first line to its last: the lines between
 // two separators stay one break apart, so the reader sees the lines it would see in a copy.
 // Every separator line holds "---", so only the lines that do are looked at.
@@ -46,7 +57,7 @@ std::vector<QStringView> splitDocuments(QStringView text)
 {
     std::vector<QStringView> documents;
     qsizetype documentStart = 0;
-    for (qsizetype hit = text.indexOf(u"---"); hit >= 0;) {
+    for (qsizetype hit = indexOfDashes(text, 0); hit >= 0;) {
         qsizetype lineStart = hit;
         while (lineStart > 0 && !HostPlatform::Text::isNewline(text[lineStart - 1]))
             --lineStart;
@@ -58,7 +69,7 @@ std::vector<QStringView> splitDocuments(QStringView text)
             documents.push_back(linesBetween(text, documentStart, lineStart));
             documentStart = lineEnd + 1;
         }
-        hit = lineEnd < text.size() ? text.indexOf(u"---", lineEnd + 1) : -1;
+        hit = lineEnd < text.size() ? indexOfDashes(text, lineEnd + 1) : -1;
     }
     // The text after the last separator is its last line even when empty, unless the
     // separator ends the text.

@@ -6,6 +6,7 @@
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -215,6 +216,36 @@ bool cueMatches(const QString &pattern, QStringView text)
     return regex && regex->containsMatch(text);
 }
 
+// A setext heading: a line that starts with a non-blank, then a line of "===" or "---".
+// The underline follows a line feed, so the expression reads only the line before each
+// one and the underline's own line, where over a whole stream of YAML documents it
+// would try every line.
+bool hasUnderlinedHeading(QStringView text)
+{
+    static const QString underlined = QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)");
+    // Where the expression's "^" may stand besides the start of a line: after a break
+    // other than a line feed.
+    const auto hasOtherBreak = [](QStringView line) {
+        return std::any_of(line.begin(), line.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u < 0x20 && u != u'\t') || u == 0x85 || u == 0x2028 || u == 0x2029;
+        });
+    };
+    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', feed + 1)) {
+        const QStringView after = text.sliced(feed + 1);
+        if (!after.startsWith(u"---") && !after.startsWith(u"==="))
+            continue;
+        const qsizetype start = feed > 0 ? text.lastIndexOf(u'\n', feed - 1) + 1 : 0;
+        const QStringView line = text.sliced(start, feed - start);
+        if (!hasOtherBreak(line) && (line.isEmpty() || line.front() == u' ' || line.front() == u'\t'))
+            continue;
+        const qsizetype end = text.indexOf(u'\n', feed + 1);
+        if (cueMatches(underlined, text.sliced(start, (end < 0 ? text.size() : end) - start)))
+            return true;
+    }
+    return false;
+}
+
 // The parts of text the Markdown cues are made of, each found by its first unit in one
 // pass over the text.
 struct CueParts
@@ -369,7 +400,6 @@ bool looksLikeMarkdown(QStringView text)
     // deeply indented text is read once: two optional runs of blanks side by side
     // would try every split of every indent.
     static const QString delimiterRow = QStringLiteral("(?m)^[ \\t]*+(?:\\|[ \\t]*+)?:?-{3,}+:?\\s*+\\|\\s*+:?-{3,}");
-    static const QString underlined = QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)");
     static const QString link = QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)");
     static const QString strong = QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__");
     const std::pair<bool, const QString &> cues[] = {
@@ -378,7 +408,6 @@ bool looksLikeMarkdown(QStringView text)
         {parts.numberedMark, numbered},
         {parts.taskBox, task},
         {parts.dashes && parts.pipe, delimiterRow},
-        {parts.equals || parts.dashes, underlined},
         {parts.link, link},
         {parts.emphasis, strong},
     };
@@ -386,6 +415,8 @@ bool looksLikeMarkdown(QStringView text)
         if (mayMatch && cueMatches(pattern, text))
             return true;
     }
+    if ((parts.equals || parts.dashes) && hasUnderlinedHeading(text))
+        return true;
     if (parts.hash && cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
         return !looksLikeCodeLines(text);
     return false;

@@ -3,6 +3,8 @@
 #include "HostPlatform/Regex.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
+#include <algorithm>
+
 namespace WorkspaceFeature {
 
 using InspectionText::trimmedHorizontal;
@@ -86,16 +88,41 @@ std::optional<MarkdownTable::Parsed> MarkdownTable::parse(const QList<QStringVie
     return parsed;
 }
 
+namespace {
+
+// The line of `text` around `at`, cut at line feeds, without the carriage return of a CR LF.
+QStringView lineAround(QStringView text, qsizetype at)
+{
+    const qsizetype start = at > 0 ? text.lastIndexOf(u'\n', at - 1) + 1 : 0;
+    qsizetype end = text.indexOf(u'\n', at);
+    if (end < 0)
+        return text.sliced(start);
+    const qsizetype length = end - start;
+    return text.sliced(start, length > 0 && text[end - 1] == u'\r' ? length - 1 : length);
+}
+
+// Letters and digits never stand in a delimiter row's cells, nor trim off them.
+bool mayBeDelimiterRow(QStringView line)
+{
+    return line.contains(u'-') && std::none_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
 bool MarkdownTable::containsTable(QStringView text)
 {
-    // A table starts on a line with a pipe; most texts have none, and need no lines.
-    if (!text.contains(u'|'))
-        return false;
-    const QString normalized = InspectionText::normalizingCRLF(text);
-    const QList<QStringView> lines = QStringView(normalized).split(u'\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (parse(lines, i))
+    // Only a line with a pipe followed by a delimiter row can open a table, so only those
+    // pairs are read: a long text of another kind holds pipes on lines no delimiter row
+    // follows, and is never split into lines.
+    for (qsizetype pipe = text.indexOf(u'|'); pipe >= 0;) {
+        const QStringView line = lineAround(text, pipe);
+        const qsizetype next = text.indexOf(u'\n', pipe);
+        if (next < 0)
+            return false;
+        const QStringView following = lineAround(text, next + 1);
+        if (mayBeDelimiterRow(following) && parse({line, following}, 0))
             return true;
+        pipe = text.indexOf(u'|', next + 1);
     }
     return false;
 }

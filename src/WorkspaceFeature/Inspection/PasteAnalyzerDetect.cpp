@@ -124,6 +124,32 @@ bool isObjectLine(QStringView line)
     return value && value->isObject();
 }
 
+// Qt's search for a short part walks a long text unit by unit; a search for the part's
+// last unit goes many units at a time, and most texts hold that unit rarely.
+bool containsPart(QStringView text, QStringView part)
+{
+    const QChar last = part.back();
+    for (qsizetype at = text.indexOf(last, part.size() - 1); at >= 0; at = text.indexOf(last, at + 1)) {
+        if (text.sliced(at + 1 - part.size(), part.size()) == part)
+            return true;
+    }
+    return false;
+}
+
+// "openapi:" or "swagger:", and "paths:", somewhere in the text: one pass over its colons
+// instead of a search of the whole text for each.
+bool hasOpenAPIKeys(QStringView text)
+{
+    bool version = false;
+    bool paths = false;
+    for (qsizetype colon = text.indexOf(u':'); colon >= 0 && !(version && paths); colon = text.indexOf(u':', colon + 1)) {
+        const QStringView before = text.first(colon);
+        version = version || before.endsWith(u"openapi") || before.endsWith(u"swagger");
+        paths = paths || before.endsWith(u"paths");
+    }
+    return version && paths;
+}
+
 } // namespace
 
 namespace {
@@ -245,14 +271,13 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
     // 14. OpenAPI
     // A long paste of another kind holds neither key, and the search for them is far
     // faster than the expressions.
-    if ((t.contains(u"openapi:") || t.contains(u"swagger:")) && t.contains(u"paths:")
-        && matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
+    if (hasOpenAPIKeys(t) && matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
         if (auto openAPI = openAPIReport(t))
             return std::move(*openAPI);
     }
     // 15. URL
     // The cheap containment tests below only skip texts the pattern cannot match.
-    if (t.contains(u"://") && matches(t, uR"(^[a-z][a-z0-9+.-]*://\S+$)"_s, true)) {
+    if (containsPart(t, u"://") && matches(t, uR"(^[a-z][a-z0-9+.-]*://\S+$)"_s, true)) {
         if (auto url = urlReport(t, now))
             return std::move(*url);
     }
@@ -329,8 +354,7 @@ bool isMarkdownDocument(QStringView text)
 {
     if (text.startsWith(u'{') || text.startsWith(u'['))
         return false;
-    if (!looksLikeMarkdown(text))
-        return false;
+    // The first line decides for key-value text before the cues read the whole of it.
     QStringView first;
     forEachPiece(text, [&](QStringView piece) {
         if (trimmedSpacesAndTabs(piece).startsWith(u'#'))
@@ -338,7 +362,9 @@ bool isMarkdownDocument(QStringView text)
         first = piece;
         return false;
     });
-    return !matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s);
+    if (matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s))
+        return false;
+    return looksLikeMarkdown(text);
 }
 
 std::optional<PasteReport> csvReport(const QString &text)

@@ -126,6 +126,56 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
     }
 }
 
+// Frees `value` on several threads at once: its containers are opened level by level until
+// a level holds enough values to share out evenly, and the shares are freed side by side,
+// where one thread freeing it all took as long as building the tree did.
+void freeInShares(JsonValue value)
+{
+    constexpr size_t kEnoughValues = 1024;
+    std::vector<JsonValue> level;
+    level.push_back(std::move(value));
+    std::vector<JsonValue> opened; // the containers emptied, with their keys
+    while (level.size() < kEnoughValues) {
+        std::vector<JsonValue> next;
+        const size_t before = opened.size();
+        for (JsonValue &node : level) {
+            if (node.isArray()) {
+                for (JsonValue &element : node.asArray())
+                    next.push_back(std::move(element));
+                opened.push_back(std::move(node));
+            } else if (node.isObject()) {
+                for (HostPlatform::JsonMember &member : node.asObject())
+                    next.push_back(std::move(member.value));
+                opened.push_back(std::move(node));
+            } else {
+                next.push_back(std::move(node));
+            }
+        }
+        level = std::move(next);
+        if (opened.size() == before)
+            break;
+    }
+    const qsizetype shares = HostPlatform::pieceCount(qsizetype(level.size()), 1);
+    HostPlatform::runPieces(shares, [&](qsizetype k) {
+        for (size_t i = level.size() * size_t(k) / size_t(shares); i < level.size() * size_t(k + 1) / size_t(shares); ++i)
+            level[i] = JsonValue();
+    });
+}
+
+// A value handed to the pool to free, which frees it in shares.
+struct FreedInShares
+{
+    explicit FreedInShares(JsonValue freed)
+        : value(std::move(freed))
+    {
+    }
+    FreedInShares(FreedInShares &&) = default;
+    FreedInShares &operator=(FreedInShares &&) = delete;
+    ~FreedInShares() { freeInShares(std::move(value)); }
+
+    JsonValue value;
+};
+
 } // namespace
 
 std::optional<PasteReport> yamlLooksLike(const QString &text)
@@ -227,18 +277,19 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    // The tree, and the counts with the JSON conversion, read the same value apart: the
-    // tree takes longer.
+    // The tree, the JSON conversion and the counts read the same value apart, each on a
+    // thread of its own: the conversion takes about as long as the tree, and need not wait
+    // for the counts.
     KeyDepthCounts counts;
     PasteValueTree tree;
     QString conversion;
-    HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
+    HostPlatform::runPieces(large ? 3 : 1, [&](qsizetype piece) {
         if (piece == 0)
             tree = PasteValueTree(*value, ranks);
-        if (piece == 1 || !large) {
+        if (piece == 2 || !large)
             countKeysAndDepth(*value, 0, counts);
+        if (piece == 1 || !large)
             conversion = PasteFormat::orderedJSON(*value, ranks, 0);
-        }
     });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
@@ -260,7 +311,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     report.conversion = std::move(conversion);
     // The report holds what it shows of the value; a large value is freed off the way to it.
     if (large)
-        HostPlatform::releaseInBackground(std::move(*value));
+        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
     return report;
 }
 

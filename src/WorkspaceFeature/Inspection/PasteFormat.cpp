@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -241,12 +242,18 @@ void appendItems(qsizetype count, int depth, bool inPieces, QString &out, const 
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         writeRange(count * k / pieces, count * (k + 1) / pieces, texts[size_t(k)], false);
     });
-    qsizetype size = out.size();
+    // The pieces are copied into place side by side too: one thread copying and touching
+    // a text of a hundred megabytes takes longer than writing it did.
+    std::vector<qsizetype> offsets{out.size()};
     for (const QString &text : texts)
-        size += text.size();
-    out.reserve(size);
-    for (const QString &text : texts)
-        out.append(text);
+        offsets.push_back(offsets.back() + text.size());
+    out.resize(offsets.back());
+    QChar *const into = out.data();
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        QString &text = texts[size_t(k)];
+        std::copy(text.cbegin(), text.cend(), into + offsets[size_t(k)]);
+        text = QString();
+    });
 }
 
 // Writes into one text, so that a deep document is not copied once for every level
@@ -306,10 +313,27 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
         out.append(u']');
         return;
     }
-    if (value.isString())
+    // The scalars of most documents are written here as the JSON writer writes them, without
+    // a text of their own for each.
+    switch (value.type()) {
+    case HostPlatform::JsonValue::Type::string:
         appendJSONString(value.stringView(), out);
-    else
+        return;
+    case HostPlatform::JsonValue::Type::null:
+        out.append(u"null");
+        return;
+    case HostPlatform::JsonValue::Type::boolean:
+        out.append(value.toBool() ? QStringView(u"true") : QStringView(u"false"));
+        return;
+    case HostPlatform::JsonValue::Type::integer: {
+        char digits[24];
+        const char *const end = std::to_chars(digits, digits + sizeof digits, value.toInteger()).ptr;
+        out.append(QLatin1StringView(digits, end - digits));
+        return;
+    }
+    default:
         out.append(compactJSON(value));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Inspection/PasteValueTable.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@ namespace WorkspaceFeature {
 namespace {
 
 const QString kPlaceholder = QStringLiteral("\u2014");
+
+constexpr qsizetype kRecordsPerPiece = 4096;
 
 int graphemeCount(const QString &text)
 {
@@ -102,19 +105,26 @@ PasteValueTable::PasteValueTable(const PasteValueTree &tree, qint64 cellBudget)
         note = QStringLiteral("%1 of %2 columns are shown; %3 more would make the table too large.")
                    .arg(kept).arg(allColumns).arg(allColumns - kept);
     }
-    rows.reserve(records.size());
-    for (int record : records) {
-        QStringList cells(columns.size(), kPlaceholder);
-        std::vector<bool> filled(columns.size(), false);
-        forEachChild(record, [&](const PasteValueTree::Row &field) {
-            const qsizetype at = position.value(field.key, -1);
-            if (at >= 0 && at < columns.size() && !filled[at]) {
-                filled[at] = true;
-                cells[at] = field.value;
-            }
-        });
-        rows.append(Row{record, std::move(cells)});
-    }
+    // The records' rows are made apart from each other, so a long list of them is made
+    // in pieces side by side.
+    rows.resize(records.size());
+    Row *const made = rows.data();
+    const qsizetype pieces = HostPlatform::pieceCount(records.size(), kRecordsPerPiece);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        std::vector<bool> filled;
+        for (qsizetype r = records.size() * k / pieces; r < records.size() * (k + 1) / pieces; ++r) {
+            QStringList cells(columns.size(), kPlaceholder);
+            filled.assign(size_t(columns.size()), false);
+            forEachChild(records.at(r), [&](const PasteValueTree::Row &field) {
+                const qsizetype at = position.value(field.key, -1);
+                if (at >= 0 && at < columns.size() && !filled[size_t(at)]) {
+                    filled[size_t(at)] = true;
+                    cells[at] = field.value;
+                }
+            });
+            made[r] = Row{records.at(r), std::move(cells)};
+        }
+    });
     sampledLengths = sampledLengthsFor(columns, rows);
 }
 

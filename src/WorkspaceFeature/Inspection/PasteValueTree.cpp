@@ -176,7 +176,11 @@ void appendChildrenInPieces(QList<Row> &rows, const JsonValue &node, const QList
     const int depth = rows[id].depth + 1;
     const qsizetype pieceTotal = HostPlatform::pieceCount(count, kChildrenInPieces / 4);
     std::vector<QList<Row>> pieces(static_cast<size_t>(pieceTotal));
+    // The rows still to come, as counted for the whole tree, shared evenly: most pieces
+    // then fill their rows without moving them to grow.
+    const qsizetype expected = std::max<qsizetype>(0, rows.capacity() - rows.size()) / pieceTotal;
     HostPlatform::runPieces(pieceTotal, [&](qsizetype k) {
+        pieces[size_t(k)].reserve(expected + expected / 16);
         const std::optional<QList<QStringList>> noKeys;
         qsizetype objects = 0;
         for (qsizetype i = count * k / pieceTotal; i < count * (k + 1) / pieceTotal; ++i) {
@@ -190,15 +194,22 @@ void appendChildrenInPieces(QList<Row> &rows, const JsonValue &node, const QList
             }
         }
     });
-    for (QList<Row> &piece : pieces) {
-        const int base = int(rows.size());
-        for (Row &row : piece) {
+    // Each piece's rows are moved to where they land side by side, and the piece freed there.
+    std::vector<int> bases{int(rows.size())};
+    for (const QList<Row> &piece : pieces)
+        bases.push_back(bases.back() + int(piece.size()));
+    rows.resize(bases.back());
+    Row *const placed = rows.data();
+    HostPlatform::runPieces(pieceTotal, [&](qsizetype k) {
+        const int base = bases[size_t(k)];
+        for (Row &row : pieces[size_t(k)]) {
             row.id += base;
             row.end += base;
             row.parent = *row.parent == kOutsideParent ? id : *row.parent + base;
-            rows.append(std::move(row));
+            placed[row.id] = std::move(row);
         }
-    }
+        pieces[size_t(k)] = QList<Row>();
+    });
 }
 
 // Appends the rows of `root`'s subtree in display order, without recursion. With

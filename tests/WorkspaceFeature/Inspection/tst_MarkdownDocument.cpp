@@ -209,6 +209,23 @@ void tst_MarkdownDocument::detection_data()
     QTest::addRow("long text without cues") << filler + u"more words"_s << false;
     QTest::addRow("strong at the end of a long text") << filler + u"say **this**"_s << true;
     QTest::addRow("item after a long text") << filler + u"1.\nfirst"_s << true;
+    // A table opens on a pipe line only when a delimiter row follows it; pipes elsewhere,
+    // however many, open none.
+    QTest::addRow("pipes on lines no rule follows") << u"cmd | grep x\nrm -rf /tmp\nls | wc"_s << false;
+    QTest::addRow("rule under a pipe line over CR LF") << u"a | b\r\n|---|---|\r\nc | d"_s << true;
+    const QString pipeLines = u"x | y\nwords\n"_s.repeated(100'000);
+    QTest::addRow("many pipe lines without a rule") << pipeLines << false;
+    QTest::addRow("rule under the last of many pipe lines") << pipeLines + u"a | b\n--|--"_s << true;
+    // An underline counts under a line that starts with a non-blank, the start of the
+    // text or of a line after any line break.
+    QTest::addRow("underline after an indented line") << u"intro\n  indented\n---\n"_s << false;
+    QTest::addRow("underline after a blank line") << u"intro\n\n---"_s << false;
+    QTest::addRow("underline followed by words") << u"Title\n--- more"_s << false;
+    QTest::addRow("underline with trailing blanks") << u"Title\n===  \nnext"_s << true;
+    QTest::addRow("underline after a carriage return") << u"  a\rTitle\n---"_s << true;
+    const QString stream = u"---\nkind: A\nspec:\n  x: 1\n"_s.repeated(1000);
+    QTest::addRow("stream of documents ending in indented lines") << stream << false;
+    QTest::addRow("stream with a document ending in a key line") << stream + u"kind: B\n---\n"_s << true;
 }
 
 void tst_MarkdownDocument::detection()

@@ -136,6 +136,15 @@ void tst_PasteAnalyzer::classification_data()
                                     << u"OAuth callback"_s;
     QTest::addRow("openapi") << u"openapi: 3.0.0\ninfo:\n  title: Pets\n  version: 1.0.0\npaths: {}"_s << u"OpenAPI"_s
                              << u"Pets 1.0.0"_s;
+    QTest::addRow("openapi keys after other keys")
+        << u"info:\n  title: Pets\n  version: 1.0.0\nopenapi: 3.0.0\npaths: {}"_s << u"OpenAPI"_s << u"Pets 1.0.0"_s;
+    // Text in brackets is JSON or invalid JSON, whatever else it reads as: yq reads this flow
+    // mapping as YAML ({"users": [{"id": 0, "name": "User 0", "active": true, "tags":
+    // ["a", "b"]}, ...]}).
+    QTest::addRow("flow mapping over several lines")
+        << u"{users: [\n  {id: 0, name: \"User 0\", active: true, tags: [a, b]},\n"
+           "  {id: 1, name: \"User 1\", active: false, tags: [a, b]}\n]}"_s
+        << u"JSON · invalid"_s << u"Line 1, column 2 · Unquoted object key"_s;
     QTest::addRow("log lines") << u"2024-01-01T10:00:00Z INFO started\n2024-01-01T10:00:01Z ERROR failed"_s << u"Logs"_s
                                << QString();
     QTest::addRow("level lines 2 of 3") << u"ERROR x\nWARN y\nhello"_s << u"Logs"_s << QString();

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonSerialization;
@@ -80,6 +82,8 @@ private Q_SLOTS:
     void structuredDataFromReports();
     void presentations();
     void orderedJSONWritesStringsAsTheWriter();
+    void orderedJSONWritesScalarsAsTheWriter();
+    void longListsInPieces();
 };
 
 void tst_PasteStructuredData::objectKeyLists_data()
@@ -438,6 +442,65 @@ void tst_PasteStructuredData::orderedJSONWritesStringsAsTheWriter()
     const QString written = PasteFormat::orderedJSON(value, {{u"a"_s, 0}});
     QCOMPARE(written, u"{\n  \"a\": \"\",\n  "_s + PasteFormat::compactJSON(tricky) + u": "_s
                           + PasteFormat::compactJSON(tricky) + u"\n}"_s);
+}
+
+void tst_PasteStructuredData::orderedJSONWritesScalarsAsTheWriter()
+{
+    using HostPlatform::JsonValue;
+    const QList<JsonValue> scalars = {JsonValue(), JsonValue(true), JsonValue(false), JsonValue(0), JsonValue(-42),
+                                      JsonValue(std::numeric_limits<qint64>::max()),
+                                      JsonValue(std::numeric_limits<qint64>::min()), JsonValue(2.5), JsonValue(-1e300)};
+    for (const JsonValue &scalar : scalars)
+        QCOMPARE(PasteFormat::orderedJSON(scalar, {}), PasteFormat::compactJSON(scalar));
+}
+
+// A list of thousands of records is written, laid out as a tree and tabled in pieces on
+// several threads; each comes out whole and in order.
+void tst_PasteStructuredData::longListsInPieces()
+{
+    constexpr int count = 20'000;
+    HostPlatform::JsonValue::Array records;
+    QString expected = u"[\n"_s;
+    for (int i = 0; i < count; ++i) {
+        HostPlatform::JsonValue::Object record{{u"id"_s, HostPlatform::JsonValue(i)}};
+        if (i % 3 == 0)
+            record.append({u"name"_s, HostPlatform::JsonValue(u"n"_s + QString::number(i))});
+        records.append(HostPlatform::JsonValue(std::move(record)));
+        expected += (i ? u",\n"_s : QString()) + u"  {\n    \"id\": "_s + QString::number(i)
+                    + (i % 3 == 0 ? u",\n    \"name\": \"n"_s + QString::number(i) + u"\""_s : QString()) + u"\n  }"_s;
+    }
+    expected += u"\n]"_s;
+    const HostPlatform::JsonValue value(std::move(records));
+    const QHash<QString, int> ranks{{u"id"_s, 0}, {u"name"_s, 1}};
+    QCOMPARE(PasteFormat::orderedJSON(value, ranks), expected);
+
+    const PasteValueTree tree(value, ranks);
+    QList<int> recordIDs;
+    int id = 1;
+    for (int i = 0; i < count; ++i) {
+        recordIDs.append(id);
+        const int members = i % 3 == 0 ? 2 : 1;
+        const PasteValueTree::Row &record = tree.rows.at(id);
+        QCOMPARE(record.id, id);
+        QCOMPARE(record.parent, std::optional<int>(0));
+        QCOMPARE(record.key, QString::number(i));
+        QCOMPARE(record.end, id + 1 + members);
+        const PasteValueTree::Row &field = tree.rows.at(id + 1);
+        QCOMPARE(field.parent, std::optional<int>(id));
+        QCOMPARE(field.value, QString::number(i));
+        id = record.end;
+    }
+    QCOMPARE(tree.rows.size(), qsizetype(id));
+    QCOMPARE(tree.rows.first().end, id);
+
+    const PasteValueTable table(tree);
+    QCOMPARE(table.columns, (QStringList{u"id"_s, u"name"_s}));
+    QCOMPARE(table.rows.size(), qsizetype(count));
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(table.rows[i].id, recordIDs[i]);
+        QCOMPARE(table.rows[i].cells,
+                 (QStringList{QString::number(i), i % 3 == 0 ? u"n"_s + QString::number(i) : dash}));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PasteStructuredData)
