@@ -354,14 +354,33 @@ bool isMarkdownDocument(QStringView text)
 {
     if (text.startsWith(u'{') || text.startsWith(u'['))
         return false;
-    // The first line decides for key-value text before the cues read the whole of it.
+    // The first line decides for key-value text before the cues read the whole of it. A text
+    // that opens with a "---" marker is a YAML stream or Markdown under front matter: the
+    // line after the next marker tells them apart (the marker itself, under a key line, would
+    // read as a heading's underline).
     QStringView first;
+    enum class Marker { none, open, closed } marker = Marker::none;
+    QStringView afterOpening;
     forEachPiece(text, [&](QStringView piece) {
-        if (trimmedSpacesAndTabs(piece).startsWith(u'#'))
+        const QStringView trimmed = trimmedSpacesAndTabs(piece);
+        if (marker == Marker::open) {
+            if (trimmed == u"---")
+                marker = Marker::closed;
+            else if (afterOpening.isNull() && !trimmed.startsWith(u'#'))
+                afterOpening = piece;
             return true;
+        }
+        if (trimmed.startsWith(u'#'))
+            return true;
+        if (marker == Marker::none && trimmed == u"---") {
+            marker = Marker::open;
+            return true;
+        }
         first = piece;
         return false;
     });
+    if (marker == Marker::open)
+        first = afterOpening;
     if (matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s))
         return false;
     return looksLikeMarkdown(text);

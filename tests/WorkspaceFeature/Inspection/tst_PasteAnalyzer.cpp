@@ -103,6 +103,13 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("xml") << u"<note><to>Tove</to></note>"_s << u"XML"_s << u"<note> · 2 elements · depth 2"_s;
     QTest::addRow("yaml") << u"name: quillbox\nversion: 1\nitems:\n  - a\n  - b"_s << u"YAML"_s
                           << u"object{3} · 3 keys · depth 2"_s;
+    // yq reads both as documents of one stream: {"name":"web","image":"nginx"} then
+    // {"name":"db","image":"postgres"}; the "---" under a key line is no heading underline.
+    QTest::addRow("yaml stream opening with a marker")
+        << u"---\nname: web\nimage: nginx\n---\nname: db\nimage: postgres"_s << u"YAML"_s << QString();
+    QTest::addRow("markdown under front matter")
+        << u"---\ntitle: Notes\n---\nSome prose with **bold** words.\nAnd a second line."_s << u"Markdown"_s
+        << QString();
     // Read as Home reads them ("A PEM certificate", "A PEM key or block"), not as prose.
     const QString certificate = u"-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\n-----END CERTIFICATE-----"_s;
     QTest::addRow("pem certificate") << certificate << u"PEM certificate"_s << u"1 block"_s;
