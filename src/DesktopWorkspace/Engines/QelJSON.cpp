@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
+#include "DesktopWorkspace/Engines/QelJSONLongString_p.h"
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -1411,6 +1413,25 @@ private:
         for (;;) {
             const unsigned char *segmentEnd
                 = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
+#if defined(__SSE2__)
+            // Sixteen bytes at a time: values of a few dozen bytes are common, and long ones
+            // (an embedded file) are scanned more than once.
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            const __m128i control = _mm_set1_epi8(0x1F);
+            for (; segmentEnd - q >= 16; q += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+                const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                                  _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+                const unsigned high = unsigned(_mm_movemask_epi8(v));
+                if (const unsigned stops = unsigned(_mm_movemask_epi8(stop))) {
+                    const int at = __builtin_ctz(stops);
+                    ascii &= (high & ((1u << at) - 1)) == 0;
+                    return q + at;
+                }
+                ascii &= high == 0;
+            }
+#endif
             while (q < segmentEnd && !stringStops[*q]) {
                 ascii &= *q < 0x80;
                 ++q;
@@ -1537,6 +1558,10 @@ private:
                     *d++ = *c;
                 if (first)
                     out = blockString(first, n);
+            } else if (Q_UNLIKELY(n >= QelJSONString::longStringBytes)) {
+                m_scratch.clear();
+                m_p = start;
+                return readLongRest();
             } else {
                 out = QelUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(start), n));
                 if (packed && out.size() <= blockStringLimit)
@@ -1560,6 +1585,10 @@ private:
             bool ascii = true;
             const unsigned char *const run = m_p;
             const unsigned char *const stop = scanPlain(run, ascii);
+            if (Q_UNLIKELY(stop - start >= QelJSONString::longStringBytes)) {
+                m_p = run;
+                return readLongRest();
+            }
             if (ascii) {
                 m_scratch.insert(m_scratch.end(), run, stop);
             } else {
@@ -1599,75 +1628,44 @@ private:
         }
     }
 
-    int hexDigit(unsigned char c) const noexcept
+    [[noreturn]] void failString(QelJSONString::Fault fault, const unsigned char *at)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    // At the first of four hex digits.
-    char32_t readHexEscape()
-    {
-        const unsigned char *first = m_p;
-        if (m_end - m_p < 4)
-            fail(u"Bad Unicode escape in JSON ", false, first);
-        char32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = hexDigit(m_p[i]);
-            if (digit < 0)
-                fail(u"Bad Unicode escape in JSON ", false, first);
-            value = (value << 4) | char32_t(digit);
+        switch (fault) {
+        case QelJSONString::Fault::unterminated:
+            fail(u"Unterminated string in JSON ", false, at);
+        case QelJSONString::Fault::controlCharacter:
+            fail(u"Bad control character in string literal in JSON ", false, at);
+        case QelJSONString::Fault::badEscape:
+            fail(u"Bad escaped character in JSON ", false, at);
+        case QelJSONString::Fault::none:
+        case QelJSONString::Fault::badUnicode:
+            break;
         }
-        m_p += 4;
-        return value;
+        fail(u"Bad Unicode escape in JSON ", false, at);
     }
 
     // At the character after a backslash.
     void readEscape()
     {
-        const unsigned char c = *m_p;
-        switch (c) {
-        case '"': m_scratch.push_back(u'"'); ++m_p; return;
-        case '\\': m_scratch.push_back(u'\\'); ++m_p; return;
-        case '/': m_scratch.push_back(u'/'); ++m_p; return;
-        case 'b': m_scratch.push_back(u'\b'); ++m_p; return;
-        case 'f': m_scratch.push_back(u'\f'); ++m_p; return;
-        case 'n': m_scratch.push_back(u'\n'); ++m_p; return;
-        case 'r': m_scratch.push_back(u'\r'); ++m_p; return;
-        case 't': m_scratch.push_back(u'\t'); ++m_p; return;
-        case 'u': {
-            ++m_p;
-            const char32_t unit = readHexEscape();
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                if (m_end - m_p >= 2 && m_p[0] == '\\' && m_p[1] == 'u') {
-                    const unsigned char *second = m_p;
-                    m_p += 2;
-                    const char32_t low = readHexEscape();
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        pushScalar(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                        return;
-                    }
-                    // Not a pair: the second escape is read again on its own.
-                    m_p = second;
-                }
-                m_scratch.push_back(0xFFFD);
-                return;
-            }
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                m_scratch.push_back(0xFFFD);
-                return;
-            }
-            m_scratch.push_back(char16_t(unit));
-            return;
-        }
-        default:
-            fail(u"Bad escaped character in JSON ", false, m_p);
-        }
+        const QelJSONString::Escape escape = QelJSONString::readEscape(m_p, m_end);
+        if (escape.fault != QelJSONString::Fault::none)
+            failString(escape.fault, escape.faultAt);
+        m_scratch.push_back(escape.units[0]);
+        if (escape.count == 2)
+            m_scratch.push_back(escape.units[1]);
+    }
+
+    // The rest of a string of megabytes, from the token start m_p on, read in stretches side
+    // by side; m_scratch holds its text before m_p.
+    QString readLongRest()
+    {
+        QelJSONString::LongString rest = QelJSONString::readLong(
+            QStringView(m_scratch.data(), qsizetype(m_scratch.size())), m_p, m_end);
+        m_scratch = {};
+        if (rest.fault != QelJSONString::Fault::none)
+            failString(rest.fault, rest.faultAt);
+        m_p = rest.next;
+        return std::move(rest.text);
     }
 
     static bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
@@ -1980,8 +1978,11 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     std::vector<const unsigned char *> open; // the opening bracket of each container
     for (const unsigned char *p = first; p < middle; ++p) {
         switch (*p) {
-        case '"':
-            // To the closing quote: the first one after an even run of backslashes.
+        case '"': {
+            // To the closing quote: the first one after an even run of backslashes. A string
+            // of a quarter of the text (an embedded file) is no bulk of small elements: the
+            // one reader reads it, in stretches side by side.
+            const unsigned char *const opening = p;
             for (++p;; ++p) {
                 p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
                 if (!p)
@@ -1992,7 +1993,10 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
                 if ((p - slash) % 2 == 0)
                     break;
             }
+            if (p - opening > (last - first) / 4)
+                return std::nullopt;
             break;
+        }
         case '[':
         case '{':
             open.push_back(p);
@@ -2588,6 +2592,14 @@ public:
         m_used += n;
     }
     void putAscii(const char *data, qsizetype n) { put(data, n); }
+    // Text of megabytes goes to the device as it is, after what the buffer holds.
+    void putDirect(const char *data, qsizetype n)
+    {
+        flush();
+        if (m_ok && n > 0)
+            m_ok = m_device.write(data, n) == n;
+        m_flushed += n;
+    }
 
     // Writes what is left; false when the device failed to take any of it.
     bool finish()
@@ -2659,15 +2671,11 @@ bool putEscape(Char *&d, char16_t u)
     return true;
 }
 
-template <typename Char, typename S>
-void putQuotedUtf16(S &sink, QStringView text)
+// Writes [p, end) as the inside of a string literal from `d` on, and returns where it stopped:
+// 6 units at most per unit (an escape in UTF-16), or 3 bytes (UTF-8).
+template <typename Char>
+Char *putEscaped(Char *d, const char16_t *p, const char16_t *end)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *end = p + text.size();
-    // Worst case per unit: 6 units of escape (UTF-16) or 3 bytes (UTF-8).
-    Char *d = sink.reserve(text.size() * 6 + 2);
-    Char *const begin = d;
-    *d++ = '"';
     while (p < end) {
 #if defined(__SSE2__)
         if constexpr (sizeof(Char) == 1) {
@@ -2728,19 +2736,13 @@ void putQuotedUtf16(S &sink, QStringView text)
             }
         }
     }
-    *d++ = '"';
-    sink.commit(d - begin);
+    return d;
 }
 
 // The same for Latin-1 text.
-template <typename Char, typename S>
-void putQuotedLatin1(S &sink, QLatin1StringView text)
+template <typename Char>
+Char *putEscaped(Char *d, const unsigned char *p, const unsigned char *end)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = p + text.size();
-    Char *d = sink.reserve(text.size() * 6 + 2);
-    Char *const begin = d;
-    *d++ = '"';
     while (p < end) {
 #if defined(__SSE2__)
         // Sixteen plain ASCII characters at a time (as signed bytes, those from 0x80 up
@@ -2779,8 +2781,94 @@ void putQuotedLatin1(S &sink, QLatin1StringView text)
             *d++ = Char(0x80 | (c & 0x3F));
         }
     }
+    return d;
+}
+
+template <typename S>
+constexpr bool isGrowingSink = false;
+template <typename Char, typename Container>
+constexpr bool isGrowingSink<Sink<Char, Container>> = true;
+
+// A string of megabytes (an embedded file) is escaped in stretches side by side: for a
+// device in rounds, each stretch into a buffer of its own that the device then takes as it
+// is; in memory, each stretch measured and then written into its place. Elsewhere (the
+// pieces of a long array, themselves written side by side) in one go.
+constexpr qsizetype escapeStretch = qsizetype(256) << 10;
+
+template <typename Char, typename S, typename Unit>
+void putLongQuoted(S &sink, const Unit *text, qsizetype size)
+{
+    constexpr qsizetype stretch = escapeStretch;
+    std::vector<qsizetype> starts;
+    if constexpr (sizeof(Unit) == 2) {
+        starts = QelJSONString::stretchStarts(QStringView(text, size), stretch);
+    } else {
+        for (qsizetype at = 0; at < size; at += stretch)
+            starts.push_back(at);
+        starts.push_back(size);
+    }
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    const auto length = [&](qsizetype k) { return starts[size_t(k) + 1] - starts[size_t(k)]; };
+    const auto escape = [&](qsizetype k, Char *d) {
+        return putEscaped(d, text + starts[size_t(k)], text + starts[size_t(k) + 1]) - d;
+    };
+    sink.put(Char('"'));
+    if constexpr (std::is_same_v<S, DeviceSink>) {
+        const qsizetype width = HostPlatform::pieceThreads();
+        std::vector<QByteArray> buffers(static_cast<size_t>(width));
+        std::vector<qsizetype> written(static_cast<size_t>(width));
+        for (qsizetype first = 0; first < pieces; first += width) {
+            const qsizetype round = std::min(width, pieces - first);
+            runPieces(round, [&](qsizetype k) {
+                QByteArray &buffer = buffers[size_t(k)];
+                if (buffer.size() < length(first + k) * 6)
+                    buffer.resize(length(first + k) * 6);
+                written[size_t(k)] = escape(first + k, buffer.data());
+            });
+            for (qsizetype k = 0; k < round; ++k)
+                sink.putDirect(buffers[size_t(k)].constData(), written[size_t(k)]);
+        }
+    } else if constexpr (isGrowingSink<S>) {
+        std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
+        runPieces(pieces, [&](qsizetype k) {
+            const std::unique_ptr<Char[]> scratch(new Char[size_t(length(k)) * 6]);
+            offsets[size_t(k) + 1] = escape(k, scratch.get());
+        });
+        for (qsizetype k = 0; k < pieces; ++k)
+            offsets[size_t(k) + 1] += offsets[size_t(k)];
+        Char *const region = sink.reserve(offsets.back());
+        runPieces(pieces, [&](qsizetype k) { escape(k, region + offsets[size_t(k)]); });
+        sink.commit(offsets.back());
+    } else {
+        Char *const d = sink.reserve(size * 6);
+        sink.commit(putEscaped(d, text, text + size) - d);
+    }
+    sink.put(Char('"'));
+}
+
+template <typename Char, typename S, typename Unit>
+void putQuoted(S &sink, const Unit *text, qsizetype size)
+{
+    if (size >= 2 * escapeStretch)
+        return putLongQuoted<Char>(sink, text, size);
+    Char *d = sink.reserve(size * 6 + 2);
+    Char *const begin = d;
+    *d++ = '"';
+    d = putEscaped(d, text, text + size);
     *d++ = '"';
     sink.commit(d - begin);
+}
+
+template <typename Char, typename S>
+void putQuotedUtf16(S &sink, QStringView text)
+{
+    putQuoted<Char>(sink, text.utf16(), text.size());
+}
+
+template <typename Char, typename S>
+void putQuotedLatin1(S &sink, QLatin1StringView text)
+{
+    putQuoted<Char>(sink, reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
 template <typename Char, typename S>
