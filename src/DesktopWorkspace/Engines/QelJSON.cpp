@@ -131,6 +131,32 @@ struct QelJSON::Storage
         value.setPayloadSize(quint32(count));
     }
 
+    // The same from the elements of `parts` in turn, each part moved by a thread of its own.
+    template <typename T>
+    static void adoptParts(QelJSON &value, std::span<const std::span<T>> parts)
+    {
+        std::vector<qsizetype> offsets{0};
+        for (const std::span<T> part : parts)
+            offsets.push_back(offsets.back() + qsizetype(part.size()));
+        const qsizetype count = offsets.back();
+        if (count == 0) {
+            value.setPayloadData(nullptr);
+            value.setPayloadSize(0);
+            return;
+        }
+        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
+        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
+        Q_CHECK_PTR(header);
+        T *const d = dataStart<T>(header);
+        HostPlatform::runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+            T *to = d + offsets[size_t(k)];
+            for (T &element : parts[size_t(k)])
+                new (to++) T(std::move(element));
+        });
+        value.setPayloadData(header);
+        value.setPayloadSize(quint32(count));
+    }
+
     // A container sharing the value's data (one more reference); a copy of a pooled one.
     template <typename Container, typename T = typename Container::value_type>
     static Container share(const QelJSON &value)
@@ -216,17 +242,8 @@ public:
     // Room for `bytes`, a multiple of 8 and at most largestContainer.
     void *allocate(size_t bytes)
     {
-        if (size_t(m_end - m_next) < bytes) {
-            if (m_blocks.size() == m_blocks.capacity())
-                m_blocks.reserve(std::max<size_t>(16, 2 * m_blocks.size()));
-            auto *const block = static_cast<Block *>(std::aligned_alloc(blockSize, blockSize));
-            if (!block)
-                throw std::bad_alloc();
-            block->pool = this;
-            m_blocks.push_back(block);
-            m_next = reinterpret_cast<char *>(block + 1);
-            m_end = reinterpret_cast<char *>(block) + blockSize;
-        }
+        if (size_t(m_end - m_next) < bytes)
+            startBlock();
         void *const room = m_next;
         m_next += bytes;
         return room;
@@ -292,18 +309,45 @@ private:
         Pool *pool;
     };
 
+    // Blocks come in runs of growing length, a run one allocation: the pieces of a document
+    // of tens of MB are read on several threads, and every allocation of a block took the
+    // process's memory map (to map it, or to grow an arena) while the other threads waited
+    // to fault in their pages; the runs take a dozen such waits where blocks took hundreds.
+    void startBlock()
+    {
+        constexpr size_t longestRun = 16;
+        if (m_runEnd - m_runNext < qsizetype(blockSize)) {
+            if (m_runs.size() == m_runs.capacity())
+                m_runs.reserve(std::max<size_t>(16, 2 * m_runs.size()));
+            const size_t blocks = std::min(longestRun, size_t(1) << std::min<size_t>(m_runs.size(), 4));
+            auto *const run = static_cast<char *>(std::aligned_alloc(blockSize, blockSize * blocks));
+            if (!run)
+                throw std::bad_alloc();
+            m_runs.push_back(run);
+            m_runNext = run;
+            m_runEnd = run + blockSize * blocks;
+        }
+        auto *const block = reinterpret_cast<Block *>(m_runNext);
+        m_runNext += blockSize;
+        block->pool = this;
+        m_next = reinterpret_cast<char *>(block + 1);
+        m_end = reinterpret_cast<char *>(block) + blockSize;
+    }
+
     Pool() = default;
     ~Pool()
     {
         // Nothing held lives in the blocks, so it can go first.
         m_held.clear();
         m_keys.clear();
-        for (Block *block : m_blocks)
-            std::free(block);
+        for (char *run : m_runs)
+            std::free(run);
     }
 
     std::atomic<qsizetype> m_refs{1};
-    std::vector<Block *> m_blocks;
+    std::vector<char *> m_runs;
+    char *m_runNext = nullptr;
+    char *m_runEnd = nullptr;
     char *m_next = nullptr;
     char *m_end = nullptr;
     std::vector<QelJSON> m_held;
@@ -475,6 +519,22 @@ QelJSON QelJSON::movingObject(std::span<Member> members)
     return value;
 }
 
+QelJSON QelJSON::movingArray(std::span<const std::span<QelJSON>> parts)
+{
+    QelJSON value;
+    value.m_kind = Kind::Array;
+    Storage::adoptParts<QelJSON>(value, parts);
+    return value;
+}
+
+QelJSON QelJSON::movingObject(std::span<const std::span<Member>> parts)
+{
+    QelJSON value;
+    value.m_kind = Kind::Object;
+    Storage::adoptParts<Member>(value, parts);
+    return value;
+}
+
 QelJSON QelJSON::movingArray(std::span<QelJSON> items, Pool &pool)
 {
     if (items.empty() || items.size_bytes() > Pool::largestContainer || !std::ranges::all_of(items, Pool::mayHold))
@@ -601,16 +661,6 @@ QelJSON::QelJSON(const QelJSON &other) noexcept
     }
 }
 
-QelJSON::QelJSON(QelJSON &&other) noexcept
-    : m_inlineLength(other.m_inlineLength)
-    , m_kind(other.m_kind)
-{
-    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-    other.m_kind = Kind::Null;
-    other.m_inlineLength = 0;
-    std::memset(other.m_bytes, 0, sizeof other.m_bytes);
-}
-
 QelJSON &QelJSON::operator=(const QelJSON &other) noexcept
 {
     if (this != &other) {
@@ -632,11 +682,6 @@ QelJSON &QelJSON::operator=(QelJSON &&other) noexcept
         std::memset(other.m_bytes, 0, sizeof other.m_bytes);
     }
     return *this;
-}
-
-QelJSON::~QelJSON()
-{
-    release();
 }
 
 void QelJSON::release() noexcept
@@ -2086,23 +2131,6 @@ const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned c
     return p;
 }
 
-// The parts' elements in one list, each part moved into its place side by side (and
-// freed there).
-template <typename T>
-std::vector<T> joinedParts(const std::vector<std::vector<T> *> &parts)
-{
-    std::vector<size_t> offsets{0};
-    for (const std::vector<T> *part : parts)
-        offsets.push_back(offsets.back() + part->size());
-    std::vector<T> joined(offsets.back());
-    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
-        std::vector<T> &part = *parts[size_t(k)];
-        std::move(part.begin(), part.end(), joined.begin() + qsizetype(offsets[size_t(k)]));
-        part = {};
-    });
-    return joined;
-}
-
 // The container read, and where its text ends (past its closing bracket).
 struct ReadContainer
 {
@@ -2147,8 +2175,12 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     }
     if (run.failed)
         return std::nullopt;
-    std::vector<QelJSON> items = joinedParts(read);
-    return ReadContainer{QelJSON::movingArray(items), run.next};
+    std::vector<std::span<QelJSON>> spans;
+    for (std::vector<QelJSON> *part : read)
+        spans.emplace_back(*part);
+    QelJSON array = QelJSON::movingArray(std::span<const std::span<QelJSON>>(spans));
+    parts.clear();
+    return ReadContainer{std::move(array), run.next};
 }
 
 // The same for an object of many members (a lockfile's packages, an index by id). A key
@@ -2215,13 +2247,17 @@ std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const Cont
     bool anyDigitKey = false;
     for (const Parser::MemberRun *part : parts)
         anyDigitKey |= part->anyDigitKey;
-    std::vector<std::vector<QelJSON::Member> *> memberParts;
+    std::vector<std::span<QelJSON::Member>> spans;
     for (Parser::MemberRun *part : parts)
-        memberParts.push_back(&part->members);
-    std::vector<QelJSON::Member> members = joinedParts(memberParts);
-    if (anyDigitKey)
-        QelJSON::orderMembersInPlace(members);
-    return ReadContainer{QelJSON::movingObject(members), run.next};
+        spans.emplace_back(part->members);
+    QelJSON object = QelJSON::movingObject(std::span<const std::span<QelJSON::Member>>(spans));
+    runs.clear();
+    if (anyDigitKey) {
+        // The object was just built and is not shared: its members are put in order in place.
+        const std::span<const QelJSON::Member> members = object.members();
+        QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(members.data()), members.size()));
+    }
+    return ReadContainer{std::move(object), run.next};
 }
 
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
@@ -3025,8 +3061,8 @@ private:
         if constexpr (std::is_same_v<S, DeviceSink>) {
             // A batch is held until the device takes it: elements that print long (deeply
             // nested, every line indented far) get fewer to a batch, so a round stays near
-            // a megabyte a batch.
-            constexpr qsizetype bytesPerBatch = qsizetype(1) << 20;
+            // a quarter of a megabyte a batch (the round's batches are all held at once).
+            constexpr qsizetype bytesPerBatch = qsizetype(256) << 10;
             const qsizetype width = HostPlatform::pieceCount((count + itemsPerBatch - 1) / itemsPerBatch, 1);
             std::vector<QByteArray> buffers(static_cast<size_t>(width));
             // The first round, of a few elements a batch, tells how long they print.
@@ -3044,8 +3080,7 @@ private:
                 qsizetype written = 0;
                 for (qsizetype k = 0; k < round; ++k) {
                     written += buffers[size_t(k)].size();
-                    m_sink.put(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
-                    m_sink.checkpoint();
+                    m_sink.putDirect(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
                     if (buffers[size_t(k)].capacity() > 2 * bytesPerBatch)
                         buffers[size_t(k)] = QByteArray();
                 }
