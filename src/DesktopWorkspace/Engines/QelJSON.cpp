@@ -2021,41 +2021,69 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     const unsigned char *const middle = first + (last - first) / 2;
     const unsigned char *const quarter = first + (last - first) / 4;
     std::vector<const unsigned char *> open; // the opening bracket of each container
-    for (const unsigned char *p = first; p < middle; ++p) {
-        switch (*p) {
-        case '"': {
-            // To the closing quote: the first one after an even run of backslashes. A string
-            // of a quarter of the text (an embedded file) is no bulk of small elements: the
-            // one reader reads it, in stretches side by side.
-            const unsigned char *const opening = p;
-            for (++p;; ++p) {
-                p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
-                if (!p)
-                    return std::nullopt;
-                const unsigned char *slash = p;
-                while (slash[-1] == '\\')
-                    --slash;
-                if ((p - slash) % 2 == 0)
-                    break;
+    const unsigned char *p = first;
+    // Brackets and strings up to `to`; false for text that is no JSON container there.
+    const auto scanTo = [&](const unsigned char *to) {
+        for (; p < to; ++p) {
+            switch (*p) {
+            case '"': {
+                // To the closing quote: the first one after an even run of backslashes. A
+                // string of a quarter of the text (an embedded file) is no bulk of small
+                // elements: the one reader reads it, in stretches side by side.
+                const unsigned char *const opening = p;
+                for (++p;; ++p) {
+                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
+                    if (!p)
+                        return false;
+                    const unsigned char *slash = p;
+                    while (slash[-1] == '\\')
+                        --slash;
+                    if ((p - slash) % 2 == 0)
+                        break;
+                }
+                if (p - opening > (last - first) / 4)
+                    return false;
+                break;
             }
-            if (p - opening > (last - first) / 4)
-                return std::nullopt;
-            break;
+            case '[':
+            case '{':
+                open.push_back(p);
+                break;
+            case ']':
+            case '}':
+                if (open.empty() || (*open.back() == '[') != (*p == ']'))
+                    return false;
+                open.pop_back();
+                break;
+            default:
+                break;
+            }
         }
-        case '[':
-        case '{':
-            open.push_back(p);
-            break;
-        case ']':
-        case '}':
-            if (open.empty() || (*open.back() == '[') != (*p == ']'))
-                return std::nullopt;
-            open.pop_back();
-            break;
-        default:
-            break;
+        return true;
+    };
+    if (!scanTo(quarter))
+        return std::nullopt;
+    // Mostly the containers open at the quarter that opened in the first eighth end the text,
+    // their closing brackets its last bytes: they are open at the middle too, and the deepest
+    // is the bulk, without the scan to the middle. Not so when a container opened between
+    // the eighth and the elements just before the quarter (one of them, alike in its closing
+    // brackets to the last element, matches the text's end as well).
+    const unsigned char *const eighth = first + (last - first) / 8;
+    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
+    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
+    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
+        qsizetype closed = 0;
+        for (const unsigned char *q = last; closed < early; ++closed, --q) {
+            while (q > p && isJSONWhitespace(q[-1]))
+                --q;
+            if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
+                break;
         }
+        if (closed == early)
+            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
     }
+    if (!scanTo(middle))
+        return std::nullopt;
     if (open.empty() || open.front() > quarter)
         return std::nullopt;
     size_t bulk = 0;
