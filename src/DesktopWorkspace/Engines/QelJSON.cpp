@@ -284,6 +284,17 @@ public:
         return value;
     }
 
+    // One array or object of the elements of `parts` in turn, with storage of its own (the
+    // pieces of a long array read side by side), each part moved into its place by a thread.
+    template <typename T>
+    static QelJSON joined(Kind kind, std::span<const std::span<T>> parts)
+    {
+        QelJSON value;
+        value.m_kind = kind;
+        Storage::adoptParts<T>(value, parts);
+        return value;
+    }
+
     void adopt(Member &&member)
     {
         adopt(std::move(member.key));
@@ -519,22 +530,6 @@ QelJSON QelJSON::movingObject(std::span<Member> members)
     return value;
 }
 
-QelJSON QelJSON::movingArray(std::span<const std::span<QelJSON>> parts)
-{
-    QelJSON value;
-    value.m_kind = Kind::Array;
-    Storage::adoptParts<QelJSON>(value, parts);
-    return value;
-}
-
-QelJSON QelJSON::movingObject(std::span<const std::span<Member>> parts)
-{
-    QelJSON value;
-    value.m_kind = Kind::Object;
-    Storage::adoptParts<Member>(value, parts);
-    return value;
-}
-
 QelJSON QelJSON::movingArray(std::span<QelJSON> items, Pool &pool)
 {
     if (items.empty() || items.size_bytes() > Pool::largestContainer || !std::ranges::all_of(items, Pool::mayHold))
@@ -661,6 +656,16 @@ QelJSON::QelJSON(const QelJSON &other) noexcept
     }
 }
 
+QelJSON::QelJSON(QelJSON &&other) noexcept
+    : m_inlineLength(other.m_inlineLength)
+    , m_kind(other.m_kind)
+{
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    other.m_kind = Kind::Null;
+    other.m_inlineLength = 0;
+    std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+}
+
 QelJSON &QelJSON::operator=(const QelJSON &other) noexcept
 {
     if (this != &other) {
@@ -682,6 +687,11 @@ QelJSON &QelJSON::operator=(QelJSON &&other) noexcept
         std::memset(other.m_bytes, 0, sizeof other.m_bytes);
     }
     return *this;
+}
+
+QelJSON::~QelJSON()
+{
+    release();
 }
 
 void QelJSON::release() noexcept
@@ -2206,7 +2216,7 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     std::vector<std::span<QelJSON>> spans;
     for (std::vector<QelJSON> *part : read)
         spans.emplace_back(*part);
-    QelJSON array = QelJSON::movingArray(std::span<const std::span<QelJSON>>(spans));
+    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<const std::span<QelJSON>>(spans));
     parts.clear();
     return ReadContainer{std::move(array), run.next};
 }
@@ -2278,7 +2288,7 @@ std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const Cont
     std::vector<std::span<QelJSON::Member>> spans;
     for (Parser::MemberRun *part : parts)
         spans.emplace_back(part->members);
-    QelJSON object = QelJSON::movingObject(std::span<const std::span<QelJSON::Member>>(spans));
+    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<const std::span<QelJSON::Member>>(spans));
     runs.clear();
     if (anyDigitKey) {
         // The object was just built and is not shared: its members are put in order in place.

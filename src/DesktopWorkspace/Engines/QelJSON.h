@@ -95,10 +95,6 @@ public:
     // without an intermediate list.
     static QelJSON movingArray(std::span<QelJSON> items);
     static QelJSON movingObject(std::span<Member> members);
-    // The same from several buffers in turn (the pieces of a long array read side by side),
-    // each moved into its place by a thread of its own.
-    static QelJSON movingArray(std::span<const std::span<QelJSON>> parts);
-    static QelJSON movingObject(std::span<const std::span<Member>> parts);
 
     // Storage for the many small arrays and objects of one large document, packed one
     // after another in big blocks instead of one allocation (and header) each. The pool
@@ -109,24 +105,10 @@ public:
     static QelJSON movingObject(std::span<Member> members, Pool &pool);
 
     QelJSON(const QelJSON &other) noexcept;
-    // Moves and the end of a value that holds no storage (a number, a short string, one
-    // moved from) are a few stores: a large document's reader makes and drops millions.
-    QelJSON(QelJSON &&other) noexcept
-        : m_inlineLength(other.m_inlineLength)
-        , m_kind(other.m_kind)
-    {
-        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        other.m_kind = Kind::Null;
-        other.m_inlineLength = 0;
-        std::memset(other.m_bytes, 0, sizeof other.m_bytes);
-    }
+    QelJSON(QelJSON &&other) noexcept;
     QelJSON &operator=(const QelJSON &other) noexcept;
     QelJSON &operator=(QelJSON &&other) noexcept;
-    ~QelJSON()
-    {
-        if (hasSharedStorage())
-            release();
-    }
+    ~QelJSON();
 
     Kind kind() const noexcept { return m_kind; }
     bool isBool() const noexcept { return m_kind == Kind::Bool; }
