@@ -131,7 +131,7 @@ struct QelJSON::Storage
         value.setPayloadSize(quint32(count));
     }
 
-    // The same from the elements of `parts` in turn, each part moved by a thread of its own.
+    // The same from the elements of `parts` in turn, the parts shared out among threads.
     template <typename T>
     static void adoptParts(QelJSON &value, std::span<const std::span<T>> parts)
     {
@@ -148,7 +148,7 @@ struct QelJSON::Storage
         QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
         Q_CHECK_PTR(header);
         T *const d = dataStart<T>(header);
-        HostPlatform::runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), HostPlatform::pieceThreads(), [&](qsizetype k) {
             T *to = d + offsets[size_t(k)];
             for (T &element : parts[size_t(k)])
                 new (to++) T(std::move(element));
@@ -285,7 +285,7 @@ public:
     }
 
     // One array or object of the elements of `parts` in turn, with storage of its own (the
-    // pieces of a long array read side by side), each part moved into its place by a thread.
+    // pieces of a long array read side by side), the parts moved into place side by side.
     template <typename T>
     static QelJSON joined(Kind kind, std::span<const std::span<T>> parts)
     {
@@ -998,6 +998,32 @@ struct ParseFailure
     QString message;
 };
 
+// The elements one piece of a long array reads, kept in chunks of a fixed size: one list
+// grown as they come would be copied at every doubling, and the copies left behind stay
+// in the allocator's arenas while the document is held.
+class ElementChunks
+{
+public:
+    void push_back(QelJSON &&value)
+    {
+        if (m_chunks.empty() || m_chunks.back().size() == chunkSize) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(chunkSize);
+        }
+        m_chunks.back().push_back(std::move(value));
+    }
+    void clear() { m_chunks.clear(); }
+    void appendTo(std::vector<std::span<QelJSON>> &spans)
+    {
+        for (std::vector<QelJSON> &chunk : m_chunks)
+            spans.emplace_back(chunk);
+    }
+
+private:
+    static constexpr size_t chunkSize = 4096;
+    std::vector<std::vector<QelJSON>> m_chunks;
+};
+
 class Parser
 {
 public:
@@ -1033,8 +1059,7 @@ public:
     // until the next element would start at or after `limit`, or the array closes. This
     // is exactly what reading the whole array does from that element on, `depth` being
     // the count of containers open there, the array included.
-    Run readElements(const unsigned char *start, const unsigned char *limit,
-                     std::vector<QelJSON> &items, int depth)
+    Run readElements(const unsigned char *start, const unsigned char *limit, ElementChunks &items, int depth)
     {
         m_p = start;
         m_depth = depth;
@@ -2189,7 +2214,7 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
         return std::nullopt;
     const int depth = span.depth + 1;
     const size_t n = starts.size();
-    std::vector<std::vector<QelJSON>> parts(n);
+    std::vector<ElementChunks> parts(n);
     std::vector<Parser::Run> runs(n);
     runPieces(qsizetype(n), [&](qsizetype k) {
         const size_t i = size_t(k);
@@ -2198,7 +2223,7 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     });
 
     // The parts that read the array, in order.
-    std::vector<std::vector<QelJSON> *> read{&parts[0]};
+    std::vector<ElementChunks *> read{&parts[0]};
     Parser::Run run = runs[0];
     size_t next = 1;
     while (!run.failed && !run.closed) {
@@ -2214,8 +2239,8 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     if (run.failed)
         return std::nullopt;
     std::vector<std::span<QelJSON>> spans;
-    for (std::vector<QelJSON> *part : read)
-        spans.emplace_back(*part);
+    for (ElementChunks *part : read)
+        part->appendTo(spans);
     QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<const std::span<QelJSON>>(spans));
     parts.clear();
     return ReadContainer{std::move(array), run.next};
@@ -2638,13 +2663,16 @@ public:
         : m_device(device)
     {
         m_buffer.resize(bufferSize);
+        m_data = m_buffer.data();
     }
 
     char *reserve(qsizetype n)
     {
-        if (Q_UNLIKELY(m_used + n > qsizetype(m_buffer.size())))
-            m_buffer.resize(size_t(std::max<qsizetype>(m_used + n, 2 * qsizetype(m_buffer.size()))));
-        return m_buffer.data() + m_used;
+        if (Q_UNLIKELY(m_used + n > m_buffer.size())) {
+            m_buffer.resize(std::max<qsizetype>(m_used + n, 2 * m_buffer.size()));
+            m_data = m_buffer.data();
+        }
+        return m_data + m_used;
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_flushed + m_used; }
@@ -2688,13 +2716,15 @@ private:
     void flush()
     {
         if (m_ok && m_used > 0)
-            m_ok = m_device.write(m_buffer.data(), m_used) == m_used;
+            m_ok = m_device.write(m_buffer.constData(), m_used) == m_used;
         m_flushed += m_used;
         m_used = 0;
     }
 
     QIODevice &m_device;
-    std::vector<char> m_buffer;
+    // Not zeroed first: a document written in batches (see writeInPieces) uses little of it.
+    QByteArray m_buffer;
+    char *m_data = nullptr;
     qsizetype m_used = 0;
     qsizetype m_flushed = 0;
     bool m_ok = true;
