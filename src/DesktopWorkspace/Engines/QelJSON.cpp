@@ -3119,7 +3119,7 @@ private:
         constexpr qsizetype itemsPerPiece = 16384;
         constexpr qsizetype itemsPerBatch = 2048;
         const qsizetype count = qsizetype(items.size());
-        if (HostPlatform::pieceCount(count, itemsPerPiece) < 2)
+        if (HostPlatform::pieceCount(count, std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece) < 2)
             return false;
         const auto pieceWriter = [this](auto &sink) {
             using Piece = std::remove_reference_t<decltype(sink)>;
@@ -3141,6 +3141,9 @@ private:
                     const qsizetype from = first + k * perBatch;
                     QByteArray &buffer = buffers[size_t(k)];
                     buffer.resize(0);
+                    // Room for the batch from the start: grown as it fills, its copies would
+                    // be left behind in the allocator.
+                    buffer.reserve(2 * bytesPerBatch);
                     Sink<char, QByteArray> sink(buffer);
                     pieceWriter(sink).writeItems(items.subspan(size_t(from), size_t(std::min(perBatch, count - from))),
                                                  from > 0);
@@ -3318,44 +3321,6 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
     return true;
 }
 
-// A long top-level array goes to a device in rounds: a few batches of elements are
-// written side by side into buffers of their own, then handed to the device in order,
-// so only those few buffers are ever held. Absent when the value is not such an array.
-std::optional<bool> writeRoundsToDevice(const QelJSON &value, QIODevice &device, const char *indent,
-                                        qsizetype indentSize, bool pretty)
-{
-    constexpr qsizetype itemsPerBatch = 2048;
-    if (!value.isArray())
-        return std::nullopt;
-    const std::span<const QelJSON> items = value.items();
-    const qsizetype batches = (qsizetype(items.size()) + itemsPerBatch - 1) / itemsPerBatch;
-    const qsizetype width = HostPlatform::pieceCount(batches, 1);
-    if (width < 2)
-        return std::nullopt;
-    const std::vector<char> inner = pretty ? std::vector<char>(indent, indent + indentSize) : std::vector<char>();
-    std::vector<QByteArray> buffers(static_cast<size_t>(width));
-    bool ok = device.write("[", 1) == 1;
-    for (qsizetype first = 0; ok && first < batches; first += width) {
-        const qsizetype round = std::min(width, batches - first);
-        runPieces(round, [&](qsizetype k) {
-            const qsizetype batch = first + k;
-            const size_t from = size_t(batch * itemsPerBatch);
-            const size_t to = std::min(items.size(), from + size_t(itemsPerBatch));
-            QByteArray &buffer = buffers[size_t(k)];
-            buffer.resize(0);
-            Sink<char, QByteArray> sink(buffer);
-            Writer<char, Sink<char, QByteArray>> writer(sink, indent, indentSize, pretty, inner.data(),
-                                                        qsizetype(inner.size()));
-            writer.writeItems(items.subspan(from, to - from), batch > 0);
-        });
-        for (qsizetype k = 0; ok && k < round; ++k)
-            ok = device.write(buffers[size_t(k)]) == buffers[size_t(k)].size();
-    }
-    if (ok && pretty)
-        ok = device.write("\n", 1) == 1;
-    return ok && device.write("]", 1) == 1;
-}
-
 } // namespace
 
 void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
@@ -3392,9 +3357,6 @@ bool QelJSON::writeUtf8(const QelJSON &value, QIODevice &device,
                         std::optional<QByteArrayView> indentUnit)
 {
     const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
-    if (const auto written = writeRoundsToDevice(value, device, indent.data(), indent.size(),
-                                                 indentUnit.has_value()))
-        return *written;
     DeviceSink sink(device);
     Writer<char, DeviceSink> writer(sink, indent.data(), indent.size(), indentUnit.has_value(),
                                     nullptr, 0);
