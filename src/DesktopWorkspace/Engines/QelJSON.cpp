@@ -98,20 +98,29 @@ struct QelJSON::Storage
         q.size = 0;
     }
 
+    // Exactly sized storage of the value's own for `count` elements, their room returned
+    // (none for none).
+    template <typename T>
+    static T *allocateElements(QelJSON &value, qsizetype count)
+    {
+        value.setPayloadSize(quint32(count));
+        if (count == 0) {
+            value.setPayloadData(nullptr);
+            return nullptr;
+        }
+        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
+        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
+        Q_CHECK_PTR(header);
+        value.setPayloadData(header);
+        return dataStart<T>(header); // see exactKeyBuffer
+    }
+
     // Builds the value's own exactly sized storage from a range of elements.
     template <typename T, typename Iterator>
     static void adoptRange(QelJSON &value, Iterator first, Iterator last)
     {
         const auto count = qsizetype(std::distance(first, last));
-        if (count == 0) {
-            value.setPayloadData(nullptr);
-            value.setPayloadSize(0);
-            return;
-        }
-        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
-        Q_CHECK_PTR(header);
-        T *d = dataStart<T>(header); // see exactKeyBuffer
+        T *d = allocateElements<T>(value, count);
         // The bulk of a large document is megabytes of elements: they move side by side,
         // each thread touching the fresh pages of its own part.
         if constexpr (std::random_access_iterator<Iterator>) {
@@ -120,15 +129,11 @@ struct QelJSON::Storage
                     for (qsizetype i = count * k / pieces, to = count * (k + 1) / pieces; i < to; ++i)
                         new (d + i) T(first[i]);
                 });
-                value.setPayloadData(header);
-                value.setPayloadSize(quint32(count));
                 return;
             }
         }
         for (; first != last; ++first)
             new (d++) T(*first);
-        value.setPayloadData(header);
-        value.setPayloadSize(quint32(count));
     }
 
     // The same from the elements of `parts` in turn, the parts shared out among threads.
@@ -138,23 +143,12 @@ struct QelJSON::Storage
         std::vector<qsizetype> offsets{0};
         for (const std::span<T> part : parts)
             offsets.push_back(offsets.back() + qsizetype(part.size()));
-        const qsizetype count = offsets.back();
-        if (count == 0) {
-            value.setPayloadData(nullptr);
-            value.setPayloadSize(0);
-            return;
-        }
-        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
-        Q_CHECK_PTR(header);
-        T *const d = dataStart<T>(header);
+        T *const d = allocateElements<T>(value, offsets.back());
         HostPlatform::runPiecesOn(qsizetype(parts.size()), HostPlatform::pieceThreads(), [&](qsizetype k) {
             T *to = d + offsets[size_t(k)];
             for (T &element : parts[size_t(k)])
                 new (to++) T(std::move(element));
         });
-        value.setPayloadData(header);
-        value.setPayloadSize(quint32(count));
     }
 
     // A container sharing the value's data (one more reference); a copy of a pooled one.
@@ -1496,15 +1490,10 @@ private:
 #if defined(__SSE2__)
             // Sixteen bytes at a time: values of a few dozen bytes are common, and long ones
             // (an embedded file) are scanned more than once.
-            const __m128i quote = _mm_set1_epi8('"');
-            const __m128i backslash = _mm_set1_epi8('\\');
-            const __m128i control = _mm_set1_epi8(0x1F);
             for (; segmentEnd - q >= 16; q += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-                const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                                  _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
                 const unsigned high = unsigned(_mm_movemask_epi8(v));
-                if (const unsigned stops = unsigned(_mm_movemask_epi8(stop))) {
+                if (const unsigned stops = QelJSONString::stopMask(v)) {
                     const int at = __builtin_ctz(stops);
                     ascii &= (high & ((1u << at) - 1)) == 0;
                     return q + at;

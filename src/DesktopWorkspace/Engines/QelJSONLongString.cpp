@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace DesktopWorkspace::QelJSONString {
 
 namespace {
@@ -20,15 +16,9 @@ namespace {
 const unsigned char *nextStop(const unsigned char *p, const unsigned char *end) noexcept
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control = _mm_set1_epi8(0x1F);
     for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                         _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return p + __builtin_ctz(unsigned(mask));
+        if (const unsigned mask = stopMask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))))
+            return p + __builtin_ctz(mask);
     }
 #endif
     while (p < end && *p != '"' && *p != '\\' && *p >= 0x20)

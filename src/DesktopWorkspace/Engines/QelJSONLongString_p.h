@@ -12,7 +12,24 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DesktopWorkspace::QelJSONString {
+
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes of `v` that ends a plain run of a string literal: a
+// quote, a backslash or a control byte.
+inline unsigned stopMask(__m128i v) noexcept
+{
+    const __m128i control = _mm_set1_epi8(0x1F);
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+    return unsigned(_mm_movemask_epi8(stops));
+}
+#endif
 
 // What makes a string literal malformed, where the reader meets it first.
 enum class Fault : quint8 { none, unterminated, controlCharacter, badEscape, badUnicode };
