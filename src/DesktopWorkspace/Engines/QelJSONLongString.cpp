@@ -158,6 +158,7 @@ LongString readLong(QStringView head, const unsigned char *from, const unsigned 
         const qsizetype pieces = qsizetype(round.size()) - 1;
         std::vector<Stretch> read(static_cast<size_t>(pieces));
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            HostPlatform::checkCancellation();
             read[size_t(k)] = readStretch<false>(round[size_t(k)], round[size_t(k) + 1], end, nullptr);
         });
         for (qsizetype k = 0; k < pieces; ++k) {
@@ -188,6 +189,7 @@ LongString readLong(QStringView head, const unsigned char *from, const unsigned 
     char16_t *const units = reinterpret_cast<char16_t *>(result.data());
     std::copy(head.utf16(), head.utf16() + head.size(), units);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        HostPlatform::checkCancellation();
         readStretch<true>(starts[size_t(k)], starts[size_t(k) + 1], end, units + offsets[size_t(k)]);
     });
     return LongString{std::move(result), closingQuote + 1, Fault::none, nullptr};
