@@ -30,6 +30,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -52,6 +53,15 @@ QTemporaryDir &workDir()
 {
     static QTemporaryDir dir;
     return dir;
+}
+
+// Drops the output file and has the system write back what earlier rows left for the disk:
+// a pretty-printed deep document is gigabytes, and the next row's writes (ours, while jq's
+// came later) waited on their write-back and paid for the truncation.
+void settleOutput(const QString &output)
+{
+    QFile::remove(output);
+    ::sync();
 }
 
 // The shape's text of `bytes`, written once to a file of its own.
@@ -118,6 +128,7 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     double processorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        settleOutput(output);
         const long baseKiB = resetPeakKiB();
         state.ResumeTiming();
         const double processorBefore = processorMilliseconds(RUSAGE_SELF);
@@ -148,6 +159,7 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     Row &row = table()[shape.name.toStdString() + ' ' + std::to_string(megabytes) + (pretty ? " pretty" : " minify")];
     row.ours = ms;
     row.oursProcessor = processorMs / double(state.iterations());
+    settleOutput(output);
     const double peerBefore = processorMilliseconds(RUSAGE_CHILDREN);
     row.peer = jqMilliseconds(pretty ? QStringList{QStringLiteral(".")} : QStringList{QStringLiteral("-c"), QStringLiteral(".")},
                               input, output);

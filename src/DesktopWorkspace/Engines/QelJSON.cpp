@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
+#include "DesktopWorkspace/Engines/QelJSONLongString_p.h"
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -96,20 +98,29 @@ struct QelJSON::Storage
         q.size = 0;
     }
 
+    // Exactly sized storage of the value's own for `count` elements, their room returned
+    // (none for none).
+    template <typename T>
+    static T *allocateElements(QelJSON &value, qsizetype count)
+    {
+        value.setPayloadSize(quint32(count));
+        if (count == 0) {
+            value.setPayloadData(nullptr);
+            return nullptr;
+        }
+        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
+        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
+        Q_CHECK_PTR(header);
+        value.setPayloadData(header);
+        return dataStart<T>(header); // see exactKeyBuffer
+    }
+
     // Builds the value's own exactly sized storage from a range of elements.
     template <typename T, typename Iterator>
     static void adoptRange(QelJSON &value, Iterator first, Iterator last)
     {
         const auto count = qsizetype(std::distance(first, last));
-        if (count == 0) {
-            value.setPayloadData(nullptr);
-            value.setPayloadSize(0);
-            return;
-        }
-        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
-        Q_CHECK_PTR(header);
-        T *d = dataStart<T>(header); // see exactKeyBuffer
+        T *d = allocateElements<T>(value, count);
         // The bulk of a large document is megabytes of elements: they move side by side,
         // each thread touching the fresh pages of its own part.
         if constexpr (std::random_access_iterator<Iterator>) {
@@ -118,15 +129,26 @@ struct QelJSON::Storage
                     for (qsizetype i = count * k / pieces, to = count * (k + 1) / pieces; i < to; ++i)
                         new (d + i) T(first[i]);
                 });
-                value.setPayloadData(header);
-                value.setPayloadSize(quint32(count));
                 return;
             }
         }
         for (; first != last; ++first)
             new (d++) T(*first);
-        value.setPayloadData(header);
-        value.setPayloadSize(quint32(count));
+    }
+
+    // The same from the elements of `parts` in turn, the parts shared out among threads.
+    template <typename T>
+    static void adoptParts(QelJSON &value, std::span<const std::span<T>> parts)
+    {
+        std::vector<qsizetype> offsets{0};
+        for (const std::span<T> part : parts)
+            offsets.push_back(offsets.back() + qsizetype(part.size()));
+        T *const d = allocateElements<T>(value, offsets.back());
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), HostPlatform::pieceThreads(), [&](qsizetype k) {
+            T *to = d + offsets[size_t(k)];
+            for (T &element : parts[size_t(k)])
+                new (to++) T(std::move(element));
+        });
     }
 
     // A container sharing the value's data (one more reference); a copy of a pooled one.
@@ -214,17 +236,8 @@ public:
     // Room for `bytes`, a multiple of 8 and at most largestContainer.
     void *allocate(size_t bytes)
     {
-        if (size_t(m_end - m_next) < bytes) {
-            if (m_blocks.size() == m_blocks.capacity())
-                m_blocks.reserve(std::max<size_t>(16, 2 * m_blocks.size()));
-            auto *const block = static_cast<Block *>(std::aligned_alloc(blockSize, blockSize));
-            if (!block)
-                throw std::bad_alloc();
-            block->pool = this;
-            m_blocks.push_back(block);
-            m_next = reinterpret_cast<char *>(block + 1);
-            m_end = reinterpret_cast<char *>(block) + blockSize;
-        }
+        if (size_t(m_end - m_next) < bytes)
+            startBlock();
         void *const room = m_next;
         m_next += bytes;
         return room;
@@ -265,6 +278,17 @@ public:
         return value;
     }
 
+    // One array or object of the elements of `parts` in turn, with storage of its own (the
+    // pieces of a long array read side by side), the parts moved into place side by side.
+    template <typename T>
+    static QelJSON joined(Kind kind, std::span<const std::span<T>> parts)
+    {
+        QelJSON value;
+        value.m_kind = kind;
+        Storage::adoptParts<T>(value, parts);
+        return value;
+    }
+
     void adopt(Member &&member)
     {
         adopt(std::move(member.key));
@@ -290,18 +314,45 @@ private:
         Pool *pool;
     };
 
+    // Blocks come in runs of growing length, a run one allocation: the pieces of a document
+    // of tens of MB are read on several threads, and every allocation of a block took the
+    // process's memory map (to map it, or to grow an arena) while the other threads waited
+    // to fault in their pages; the runs take a dozen such waits where blocks took hundreds.
+    void startBlock()
+    {
+        constexpr size_t longestRun = 16;
+        if (m_runEnd - m_runNext < qsizetype(blockSize)) {
+            if (m_runs.size() == m_runs.capacity())
+                m_runs.reserve(std::max<size_t>(16, 2 * m_runs.size()));
+            const size_t blocks = std::min(longestRun, size_t(1) << std::min<size_t>(m_runs.size(), 4));
+            auto *const run = static_cast<char *>(std::aligned_alloc(blockSize, blockSize * blocks));
+            if (!run)
+                throw std::bad_alloc();
+            m_runs.push_back(run);
+            m_runNext = run;
+            m_runEnd = run + blockSize * blocks;
+        }
+        auto *const block = reinterpret_cast<Block *>(m_runNext);
+        m_runNext += blockSize;
+        block->pool = this;
+        m_next = reinterpret_cast<char *>(block + 1);
+        m_end = reinterpret_cast<char *>(block) + blockSize;
+    }
+
     Pool() = default;
     ~Pool()
     {
         // Nothing held lives in the blocks, so it can go first.
         m_held.clear();
         m_keys.clear();
-        for (Block *block : m_blocks)
-            std::free(block);
+        for (char *run : m_runs)
+            std::free(run);
     }
 
     std::atomic<qsizetype> m_refs{1};
-    std::vector<Block *> m_blocks;
+    std::vector<char *> m_runs;
+    char *m_runNext = nullptr;
+    char *m_runEnd = nullptr;
     char *m_next = nullptr;
     char *m_end = nullptr;
     std::vector<QelJSON> m_held;
@@ -941,6 +992,32 @@ struct ParseFailure
     QString message;
 };
 
+// The elements one piece of a long array reads, kept in chunks of a fixed size: one list
+// grown as they come would be copied at every doubling, and the copies left behind stay
+// in the allocator's arenas while the document is held.
+class ElementChunks
+{
+public:
+    void push_back(QelJSON &&value)
+    {
+        if (m_chunks.empty() || m_chunks.back().size() == chunkSize) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(chunkSize);
+        }
+        m_chunks.back().push_back(std::move(value));
+    }
+    void clear() { m_chunks.clear(); }
+    void appendTo(std::vector<std::span<QelJSON>> &spans)
+    {
+        for (std::vector<QelJSON> &chunk : m_chunks)
+            spans.emplace_back(chunk);
+    }
+
+private:
+    static constexpr size_t chunkSize = 4096;
+    std::vector<std::vector<QelJSON>> m_chunks;
+};
+
 class Parser
 {
 public:
@@ -976,8 +1053,7 @@ public:
     // until the next element would start at or after `limit`, or the array closes. This
     // is exactly what reading the whole array does from that element on, `depth` being
     // the count of containers open there, the array included.
-    Run readElements(const unsigned char *start, const unsigned char *limit,
-                     std::vector<QelJSON> &items, int depth)
+    Run readElements(const unsigned char *start, const unsigned char *limit, ElementChunks &items, int depth)
     {
         m_p = start;
         m_depth = depth;
@@ -1411,6 +1487,20 @@ private:
         for (;;) {
             const unsigned char *segmentEnd
                 = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
+#if defined(__SSE2__)
+            // Sixteen bytes at a time: values of a few dozen bytes are common, and long ones
+            // (an embedded file) are scanned more than once.
+            for (; segmentEnd - q >= 16; q += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+                const unsigned high = unsigned(_mm_movemask_epi8(v));
+                if (const unsigned stops = QelJSONString::stopMask(v)) {
+                    const int at = __builtin_ctz(stops);
+                    ascii &= (high & ((1u << at) - 1)) == 0;
+                    return q + at;
+                }
+                ascii &= high == 0;
+            }
+#endif
             while (q < segmentEnd && !stringStops[*q]) {
                 ascii &= *q < 0x80;
                 ++q;
@@ -1537,6 +1627,10 @@ private:
                     *d++ = *c;
                 if (first)
                     out = blockString(first, n);
+            } else if (Q_UNLIKELY(n >= QelJSONString::longStringBytes)) {
+                m_scratch.clear();
+                m_p = start;
+                return readLongRest();
             } else {
                 out = QelUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(start), n));
                 if (packed && out.size() <= blockStringLimit)
@@ -1560,6 +1654,10 @@ private:
             bool ascii = true;
             const unsigned char *const run = m_p;
             const unsigned char *const stop = scanPlain(run, ascii);
+            if (Q_UNLIKELY(stop - start >= QelJSONString::longStringBytes)) {
+                m_p = run;
+                return readLongRest();
+            }
             if (ascii) {
                 m_scratch.insert(m_scratch.end(), run, stop);
             } else {
@@ -1599,75 +1697,44 @@ private:
         }
     }
 
-    int hexDigit(unsigned char c) const noexcept
+    [[noreturn]] void failString(QelJSONString::Fault fault, const unsigned char *at)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    // At the first of four hex digits.
-    char32_t readHexEscape()
-    {
-        const unsigned char *first = m_p;
-        if (m_end - m_p < 4)
-            fail(u"Bad Unicode escape in JSON ", false, first);
-        char32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = hexDigit(m_p[i]);
-            if (digit < 0)
-                fail(u"Bad Unicode escape in JSON ", false, first);
-            value = (value << 4) | char32_t(digit);
+        switch (fault) {
+        case QelJSONString::Fault::unterminated:
+            fail(u"Unterminated string in JSON ", false, at);
+        case QelJSONString::Fault::controlCharacter:
+            fail(u"Bad control character in string literal in JSON ", false, at);
+        case QelJSONString::Fault::badEscape:
+            fail(u"Bad escaped character in JSON ", false, at);
+        case QelJSONString::Fault::none:
+        case QelJSONString::Fault::badUnicode:
+            break;
         }
-        m_p += 4;
-        return value;
+        fail(u"Bad Unicode escape in JSON ", false, at);
     }
 
     // At the character after a backslash.
     void readEscape()
     {
-        const unsigned char c = *m_p;
-        switch (c) {
-        case '"': m_scratch.push_back(u'"'); ++m_p; return;
-        case '\\': m_scratch.push_back(u'\\'); ++m_p; return;
-        case '/': m_scratch.push_back(u'/'); ++m_p; return;
-        case 'b': m_scratch.push_back(u'\b'); ++m_p; return;
-        case 'f': m_scratch.push_back(u'\f'); ++m_p; return;
-        case 'n': m_scratch.push_back(u'\n'); ++m_p; return;
-        case 'r': m_scratch.push_back(u'\r'); ++m_p; return;
-        case 't': m_scratch.push_back(u'\t'); ++m_p; return;
-        case 'u': {
-            ++m_p;
-            const char32_t unit = readHexEscape();
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                if (m_end - m_p >= 2 && m_p[0] == '\\' && m_p[1] == 'u') {
-                    const unsigned char *second = m_p;
-                    m_p += 2;
-                    const char32_t low = readHexEscape();
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        pushScalar(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                        return;
-                    }
-                    // Not a pair: the second escape is read again on its own.
-                    m_p = second;
-                }
-                m_scratch.push_back(0xFFFD);
-                return;
-            }
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                m_scratch.push_back(0xFFFD);
-                return;
-            }
-            m_scratch.push_back(char16_t(unit));
-            return;
-        }
-        default:
-            fail(u"Bad escaped character in JSON ", false, m_p);
-        }
+        const QelJSONString::Escape escape = QelJSONString::readEscape(m_p, m_end);
+        if (escape.fault != QelJSONString::Fault::none)
+            failString(escape.fault, escape.faultAt);
+        m_scratch.push_back(escape.units[0]);
+        if (escape.count == 2)
+            m_scratch.push_back(escape.units[1]);
+    }
+
+    // The rest of a string of megabytes, from the token start m_p on, read in stretches side
+    // by side; m_scratch holds its text before m_p.
+    QString readLongRest()
+    {
+        QelJSONString::LongString rest = QelJSONString::readLong(
+            QStringView(m_scratch.data(), qsizetype(m_scratch.size())), m_p, m_end);
+        m_scratch = {};
+        if (rest.fault != QelJSONString::Fault::none)
+            failString(rest.fault, rest.faultAt);
+        m_p = rest.next;
+        return std::move(rest.text);
     }
 
     static bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
@@ -1978,35 +2045,69 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     const unsigned char *const middle = first + (last - first) / 2;
     const unsigned char *const quarter = first + (last - first) / 4;
     std::vector<const unsigned char *> open; // the opening bracket of each container
-    for (const unsigned char *p = first; p < middle; ++p) {
-        switch (*p) {
-        case '"':
-            // To the closing quote: the first one after an even run of backslashes.
-            for (++p;; ++p) {
-                p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
-                if (!p)
-                    return std::nullopt;
-                const unsigned char *slash = p;
-                while (slash[-1] == '\\')
-                    --slash;
-                if ((p - slash) % 2 == 0)
-                    break;
+    const unsigned char *p = first;
+    // Brackets and strings up to `to`; false for text that is no JSON container there.
+    const auto scanTo = [&](const unsigned char *to) {
+        for (; p < to; ++p) {
+            switch (*p) {
+            case '"': {
+                // To the closing quote: the first one after an even run of backslashes. A
+                // string of a quarter of the text (an embedded file) is no bulk of small
+                // elements: the one reader reads it, in stretches side by side.
+                const unsigned char *const opening = p;
+                for (++p;; ++p) {
+                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
+                    if (!p)
+                        return false;
+                    const unsigned char *slash = p;
+                    while (slash[-1] == '\\')
+                        --slash;
+                    if ((p - slash) % 2 == 0)
+                        break;
+                }
+                if (p - opening > (last - first) / 4)
+                    return false;
+                break;
             }
-            break;
-        case '[':
-        case '{':
-            open.push_back(p);
-            break;
-        case ']':
-        case '}':
-            if (open.empty() || (*open.back() == '[') != (*p == ']'))
-                return std::nullopt;
-            open.pop_back();
-            break;
-        default:
-            break;
+            case '[':
+            case '{':
+                open.push_back(p);
+                break;
+            case ']':
+            case '}':
+                if (open.empty() || (*open.back() == '[') != (*p == ']'))
+                    return false;
+                open.pop_back();
+                break;
+            default:
+                break;
+            }
         }
+        return true;
+    };
+    if (!scanTo(quarter))
+        return std::nullopt;
+    // Mostly the containers open at the quarter that opened in the first eighth end the text,
+    // their closing brackets its last bytes: they are open at the middle too, and the deepest
+    // is the bulk, without the scan to the middle. Not so when a container opened between
+    // the eighth and the elements just before the quarter (one of them, alike in its closing
+    // brackets to the last element, matches the text's end as well).
+    const unsigned char *const eighth = first + (last - first) / 8;
+    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
+    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
+    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
+        qsizetype closed = 0;
+        for (const unsigned char *q = last; closed < early; ++closed, --q) {
+            while (q > p && isJSONWhitespace(q[-1]))
+                --q;
+            if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
+                break;
+        }
+        if (closed == early)
+            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
     }
+    if (!scanTo(middle))
+        return std::nullopt;
     if (open.empty() || open.front() > quarter)
         return std::nullopt;
     size_t bulk = 0;
@@ -2082,23 +2183,6 @@ const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned c
     return p;
 }
 
-// The parts' elements in one list, each part moved into its place side by side (and
-// freed there).
-template <typename T>
-std::vector<T> joinedParts(const std::vector<std::vector<T> *> &parts)
-{
-    std::vector<size_t> offsets{0};
-    for (const std::vector<T> *part : parts)
-        offsets.push_back(offsets.back() + part->size());
-    std::vector<T> joined(offsets.back());
-    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
-        std::vector<T> &part = *parts[size_t(k)];
-        std::move(part.begin(), part.end(), joined.begin() + qsizetype(offsets[size_t(k)]));
-        part = {};
-    });
-    return joined;
-}
-
 // The container read, and where its text ends (past its closing bracket).
 struct ReadContainer
 {
@@ -2119,7 +2203,7 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
         return std::nullopt;
     const int depth = span.depth + 1;
     const size_t n = starts.size();
-    std::vector<std::vector<QelJSON>> parts(n);
+    std::vector<ElementChunks> parts(n);
     std::vector<Parser::Run> runs(n);
     runPieces(qsizetype(n), [&](qsizetype k) {
         const size_t i = size_t(k);
@@ -2128,7 +2212,7 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     });
 
     // The parts that read the array, in order.
-    std::vector<std::vector<QelJSON> *> read{&parts[0]};
+    std::vector<ElementChunks *> read{&parts[0]};
     Parser::Run run = runs[0];
     size_t next = 1;
     while (!run.failed && !run.closed) {
@@ -2143,8 +2227,12 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     }
     if (run.failed)
         return std::nullopt;
-    std::vector<QelJSON> items = joinedParts(read);
-    return ReadContainer{QelJSON::movingArray(items), run.next};
+    std::vector<std::span<QelJSON>> spans;
+    for (ElementChunks *part : read)
+        part->appendTo(spans);
+    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<const std::span<QelJSON>>(spans));
+    parts.clear();
+    return ReadContainer{std::move(array), run.next};
 }
 
 // The same for an object of many members (a lockfile's packages, an index by id). A key
@@ -2211,13 +2299,17 @@ std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const Cont
     bool anyDigitKey = false;
     for (const Parser::MemberRun *part : parts)
         anyDigitKey |= part->anyDigitKey;
-    std::vector<std::vector<QelJSON::Member> *> memberParts;
+    std::vector<std::span<QelJSON::Member>> spans;
     for (Parser::MemberRun *part : parts)
-        memberParts.push_back(&part->members);
-    std::vector<QelJSON::Member> members = joinedParts(memberParts);
-    if (anyDigitKey)
-        QelJSON::orderMembersInPlace(members);
-    return ReadContainer{QelJSON::movingObject(members), run.next};
+        spans.emplace_back(part->members);
+    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<const std::span<QelJSON::Member>>(spans));
+    runs.clear();
+    if (anyDigitKey) {
+        // The object was just built and is not shared: its members are put in order in place.
+        const std::span<const QelJSON::Member> members = object.members();
+        QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(members.data()), members.size()));
+    }
+    return ReadContainer{std::move(object), run.next};
 }
 
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
@@ -2560,13 +2652,16 @@ public:
         : m_device(device)
     {
         m_buffer.resize(bufferSize);
+        m_data = m_buffer.data();
     }
 
     char *reserve(qsizetype n)
     {
-        if (Q_UNLIKELY(m_used + n > qsizetype(m_buffer.size())))
-            m_buffer.resize(size_t(std::max<qsizetype>(m_used + n, 2 * qsizetype(m_buffer.size()))));
-        return m_buffer.data() + m_used;
+        if (Q_UNLIKELY(m_used + n > m_buffer.size())) {
+            m_buffer.resize(std::max<qsizetype>(m_used + n, 2 * m_buffer.size()));
+            m_data = m_buffer.data();
+        }
+        return m_data + m_used;
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_flushed + m_used; }
@@ -2588,6 +2683,14 @@ public:
         m_used += n;
     }
     void putAscii(const char *data, qsizetype n) { put(data, n); }
+    // Text of megabytes goes to the device as it is, after what the buffer holds.
+    void putDirect(const char *data, qsizetype n)
+    {
+        flush();
+        if (m_ok && n > 0)
+            m_ok = m_device.write(data, n) == n;
+        m_flushed += n;
+    }
 
     // Writes what is left; false when the device failed to take any of it.
     bool finish()
@@ -2602,13 +2705,15 @@ private:
     void flush()
     {
         if (m_ok && m_used > 0)
-            m_ok = m_device.write(m_buffer.data(), m_used) == m_used;
+            m_ok = m_device.write(m_buffer.constData(), m_used) == m_used;
         m_flushed += m_used;
         m_used = 0;
     }
 
     QIODevice &m_device;
-    std::vector<char> m_buffer;
+    // Not zeroed first: a document written in batches (see writeInPieces) uses little of it.
+    QByteArray m_buffer;
+    char *m_data = nullptr;
     qsizetype m_used = 0;
     qsizetype m_flushed = 0;
     bool m_ok = true;
@@ -2659,15 +2764,11 @@ bool putEscape(Char *&d, char16_t u)
     return true;
 }
 
-template <typename Char, typename S>
-void putQuotedUtf16(S &sink, QStringView text)
+// Writes [p, end) as the inside of a string literal from `d` on, and returns where it stopped:
+// 6 units at most per unit (an escape in UTF-16), or 3 bytes (UTF-8).
+template <typename Char>
+Char *putEscaped(Char *d, const char16_t *p, const char16_t *end)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *end = p + text.size();
-    // Worst case per unit: 6 units of escape (UTF-16) or 3 bytes (UTF-8).
-    Char *d = sink.reserve(text.size() * 6 + 2);
-    Char *const begin = d;
-    *d++ = '"';
     while (p < end) {
 #if defined(__SSE2__)
         if constexpr (sizeof(Char) == 1) {
@@ -2728,19 +2829,13 @@ void putQuotedUtf16(S &sink, QStringView text)
             }
         }
     }
-    *d++ = '"';
-    sink.commit(d - begin);
+    return d;
 }
 
 // The same for Latin-1 text.
-template <typename Char, typename S>
-void putQuotedLatin1(S &sink, QLatin1StringView text)
+template <typename Char>
+Char *putEscaped(Char *d, const unsigned char *p, const unsigned char *end)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = p + text.size();
-    Char *d = sink.reserve(text.size() * 6 + 2);
-    Char *const begin = d;
-    *d++ = '"';
     while (p < end) {
 #if defined(__SSE2__)
         // Sixteen plain ASCII characters at a time (as signed bytes, those from 0x80 up
@@ -2779,8 +2874,94 @@ void putQuotedLatin1(S &sink, QLatin1StringView text)
             *d++ = Char(0x80 | (c & 0x3F));
         }
     }
+    return d;
+}
+
+template <typename S>
+constexpr bool isGrowingSink = false;
+template <typename Char, typename Container>
+constexpr bool isGrowingSink<Sink<Char, Container>> = true;
+
+// A string of megabytes (an embedded file) is escaped in stretches side by side: for a
+// device in rounds, each stretch into a buffer of its own that the device then takes as it
+// is; in memory, each stretch measured and then written into its place. Elsewhere (the
+// pieces of a long array, themselves written side by side) in one go.
+constexpr qsizetype escapeStretch = qsizetype(256) << 10;
+
+template <typename Char, typename S, typename Unit>
+void putLongQuoted(S &sink, const Unit *text, qsizetype size)
+{
+    constexpr qsizetype stretch = escapeStretch;
+    std::vector<qsizetype> starts;
+    if constexpr (sizeof(Unit) == 2) {
+        starts = QelJSONString::stretchStarts(QStringView(text, size), stretch);
+    } else {
+        for (qsizetype at = 0; at < size; at += stretch)
+            starts.push_back(at);
+        starts.push_back(size);
+    }
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    const auto length = [&](qsizetype k) { return starts[size_t(k) + 1] - starts[size_t(k)]; };
+    const auto escape = [&](qsizetype k, Char *d) {
+        return putEscaped(d, text + starts[size_t(k)], text + starts[size_t(k) + 1]) - d;
+    };
+    sink.put(Char('"'));
+    if constexpr (std::is_same_v<S, DeviceSink>) {
+        const qsizetype width = HostPlatform::pieceThreads();
+        std::vector<QByteArray> buffers(static_cast<size_t>(width));
+        std::vector<qsizetype> written(static_cast<size_t>(width));
+        for (qsizetype first = 0; first < pieces; first += width) {
+            const qsizetype round = std::min(width, pieces - first);
+            runPieces(round, [&](qsizetype k) {
+                QByteArray &buffer = buffers[size_t(k)];
+                if (buffer.size() < length(first + k) * 6)
+                    buffer.resize(length(first + k) * 6);
+                written[size_t(k)] = escape(first + k, buffer.data());
+            });
+            for (qsizetype k = 0; k < round; ++k)
+                sink.putDirect(buffers[size_t(k)].constData(), written[size_t(k)]);
+        }
+    } else if constexpr (isGrowingSink<S>) {
+        std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
+        runPieces(pieces, [&](qsizetype k) {
+            const std::unique_ptr<Char[]> scratch(new Char[size_t(length(k)) * 6]);
+            offsets[size_t(k) + 1] = escape(k, scratch.get());
+        });
+        for (qsizetype k = 0; k < pieces; ++k)
+            offsets[size_t(k) + 1] += offsets[size_t(k)];
+        Char *const region = sink.reserve(offsets.back());
+        runPieces(pieces, [&](qsizetype k) { escape(k, region + offsets[size_t(k)]); });
+        sink.commit(offsets.back());
+    } else {
+        Char *const d = sink.reserve(size * 6);
+        sink.commit(putEscaped(d, text, text + size) - d);
+    }
+    sink.put(Char('"'));
+}
+
+template <typename Char, typename S, typename Unit>
+void putQuoted(S &sink, const Unit *text, qsizetype size)
+{
+    if (size >= 2 * escapeStretch)
+        return putLongQuoted<Char>(sink, text, size);
+    Char *d = sink.reserve(size * 6 + 2);
+    Char *const begin = d;
+    *d++ = '"';
+    d = putEscaped(d, text, text + size);
     *d++ = '"';
     sink.commit(d - begin);
+}
+
+template <typename Char, typename S>
+void putQuotedUtf16(S &sink, QStringView text)
+{
+    putQuoted<Char>(sink, text.utf16(), text.size());
+}
+
+template <typename Char, typename S>
+void putQuotedLatin1(S &sink, QLatin1StringView text)
+{
+    putQuoted<Char>(sink, reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
 template <typename Char, typename S>
@@ -2927,7 +3108,7 @@ private:
         constexpr qsizetype itemsPerPiece = 16384;
         constexpr qsizetype itemsPerBatch = 2048;
         const qsizetype count = qsizetype(items.size());
-        if (HostPlatform::pieceCount(count, itemsPerPiece) < 2)
+        if (HostPlatform::pieceCount(count, std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece) < 2)
             return false;
         const auto pieceWriter = [this](auto &sink) {
             using Piece = std::remove_reference_t<decltype(sink)>;
@@ -2937,8 +3118,8 @@ private:
         if constexpr (std::is_same_v<S, DeviceSink>) {
             // A batch is held until the device takes it: elements that print long (deeply
             // nested, every line indented far) get fewer to a batch, so a round stays near
-            // a megabyte a batch.
-            constexpr qsizetype bytesPerBatch = qsizetype(1) << 20;
+            // a quarter of a megabyte a batch (the round's batches are all held at once).
+            constexpr qsizetype bytesPerBatch = qsizetype(256) << 10;
             const qsizetype width = HostPlatform::pieceCount((count + itemsPerBatch - 1) / itemsPerBatch, 1);
             std::vector<QByteArray> buffers(static_cast<size_t>(width));
             // The first round, of a few elements a batch, tells how long they print.
@@ -2949,6 +3130,9 @@ private:
                     const qsizetype from = first + k * perBatch;
                     QByteArray &buffer = buffers[size_t(k)];
                     buffer.resize(0);
+                    // Room for the batch from the start: grown as it fills, its copies would
+                    // be left behind in the allocator.
+                    buffer.reserve(2 * bytesPerBatch);
                     Sink<char, QByteArray> sink(buffer);
                     pieceWriter(sink).writeItems(items.subspan(size_t(from), size_t(std::min(perBatch, count - from))),
                                                  from > 0);
@@ -2956,8 +3140,7 @@ private:
                 qsizetype written = 0;
                 for (qsizetype k = 0; k < round; ++k) {
                     written += buffers[size_t(k)].size();
-                    m_sink.put(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
-                    m_sink.checkpoint();
+                    m_sink.putDirect(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
                     if (buffers[size_t(k)].capacity() > 2 * bytesPerBatch)
                         buffers[size_t(k)] = QByteArray();
                 }
@@ -3127,44 +3310,6 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
     return true;
 }
 
-// A long top-level array goes to a device in rounds: a few batches of elements are
-// written side by side into buffers of their own, then handed to the device in order,
-// so only those few buffers are ever held. Absent when the value is not such an array.
-std::optional<bool> writeRoundsToDevice(const QelJSON &value, QIODevice &device, const char *indent,
-                                        qsizetype indentSize, bool pretty)
-{
-    constexpr qsizetype itemsPerBatch = 2048;
-    if (!value.isArray())
-        return std::nullopt;
-    const std::span<const QelJSON> items = value.items();
-    const qsizetype batches = (qsizetype(items.size()) + itemsPerBatch - 1) / itemsPerBatch;
-    const qsizetype width = HostPlatform::pieceCount(batches, 1);
-    if (width < 2)
-        return std::nullopt;
-    const std::vector<char> inner = pretty ? std::vector<char>(indent, indent + indentSize) : std::vector<char>();
-    std::vector<QByteArray> buffers(static_cast<size_t>(width));
-    bool ok = device.write("[", 1) == 1;
-    for (qsizetype first = 0; ok && first < batches; first += width) {
-        const qsizetype round = std::min(width, batches - first);
-        runPieces(round, [&](qsizetype k) {
-            const qsizetype batch = first + k;
-            const size_t from = size_t(batch * itemsPerBatch);
-            const size_t to = std::min(items.size(), from + size_t(itemsPerBatch));
-            QByteArray &buffer = buffers[size_t(k)];
-            buffer.resize(0);
-            Sink<char, QByteArray> sink(buffer);
-            Writer<char, Sink<char, QByteArray>> writer(sink, indent, indentSize, pretty, inner.data(),
-                                                        qsizetype(inner.size()));
-            writer.writeItems(items.subspan(from, to - from), batch > 0);
-        });
-        for (qsizetype k = 0; ok && k < round; ++k)
-            ok = device.write(buffers[size_t(k)]) == buffers[size_t(k)].size();
-    }
-    if (ok && pretty)
-        ok = device.write("\n", 1) == 1;
-    return ok && device.write("]", 1) == 1;
-}
-
 } // namespace
 
 void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
@@ -3201,9 +3346,6 @@ bool QelJSON::writeUtf8(const QelJSON &value, QIODevice &device,
                         std::optional<QByteArrayView> indentUnit)
 {
     const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
-    if (const auto written = writeRoundsToDevice(value, device, indent.data(), indent.size(),
-                                                 indentUnit.has_value()))
-        return *written;
     DeviceSink sink(device);
     Writer<char, DeviceSink> writer(sink, indent.data(), indent.size(), indentUnit.has_value(),
                                     nullptr, 0);

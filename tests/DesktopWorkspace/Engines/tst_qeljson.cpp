@@ -72,6 +72,10 @@ private Q_SLOTS:
     void longArraysInsideObjectsInPieces();
     void largeObjectsInPieces();
     void objectOfObjectsAsJqWritesIt();
+    void longStrings_data();
+    void longStrings();
+    void longStringErrors_data();
+    void longStringErrors();
     void cancellation();
 
 private:
@@ -971,6 +975,95 @@ void TestQelJSON::objectOfObjectsAsJqWritesIt()
     QelJSON::writeUtf8(*value, compact);
     QCOMPARE(pretty, jqPretty);
     QCOMPARE(compact, jqCompact);
+}
+
+// A string of megabytes is read and written in stretches side by side; it reads and writes
+// as the same text repeated in short strings does, wherever the stretches are cut (through
+// escapes, surrogate pairs and UTF-8 sequences, sound or not).
+void TestQelJSON::longStrings_data()
+{
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addRow("plain ASCII") << QByteArray("plain words and more words ");
+    QTest::addRow("escapes") << QByteArray(R"(caf\u00e9 \"q\" \\ \n\t/\/ \b\f\r )");
+    QTest::addRow("raw UTF-8") << QByteArray("\xE6\x9D\xB1\xE4\xBA\xAC na\xC3\xAFve \xF0\x9F\x98\x80 ");
+    QTest::addRow("surrogate pair escapes") << QByteArray(R"(\ud83d\ude00 pair )");
+    QTest::addRow("lone surrogates") << QByteArray(R"(x\ud800y\udc00z\ud83dA )");
+    QTest::addRow("invalid UTF-8") << QByteArray("a\xC3(b\xE6\x9D c\xF0\x9F\x98 d\xFF\xED\xA0\x80 ");
+    QTest::addRow("nothing but escapes") << QByteArray(R"(\n\t\\\"\n\t\\\")");
+    QTest::addRow("escape after UTF-8") << QByteArray("\xE6\x9D\xB1\\n\xF0\x9F\x98\x80\\u00e9");
+}
+
+void TestQelJSON::longStrings()
+{
+    QFETCH(QByteArray, piece);
+    const auto shortValue = QelJSON::parseUtf8('"' + piece + '"');
+    QVERIFY(shortValue);
+    QByteArray shortWritten;
+    QelJSON::writeUtf8(*shortValue, shortWritten);
+    const QByteArray shortInner = shortWritten.mid(1, shortWritten.size() - 2);
+    const qsizetype count = (qsizetype(1) << 21) / piece.size() + 1;
+    const QByteArray text = R"({"a":")" + piece.repeated(count) + R"("})";
+
+    const auto value = QelJSON::parseUtf8(text);
+    QVERIFY(value);
+    const QelJSON *a = value->find(u"a");
+    QVERIFY(a);
+    QCOMPARE(a->toString(), shortValue->toString().repeated(count));
+
+    const QByteArray compact = R"({"a":")" + shortInner.repeated(count) + R"("})";
+    const QByteArray pretty = "{\n  \"a\": \"" + shortInner.repeated(count) + "\"\n}";
+    QByteArray written;
+    QelJSON::writeUtf8(*value, written);
+    QCOMPARE(written, compact);
+    written.clear();
+    QelJSON::writeUtf8(*value, written, QByteArrayView("  "));
+    QCOMPARE(written, pretty);
+    for (const bool indented : {false, true}) {
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(QelJSON::writeUtf8(*value, device, indented ? std::optional<QByteArrayView>("  ") : std::nullopt));
+        QCOMPARE(device.data(), indented ? pretty : compact);
+    }
+    QString utf16;
+    QelJSON::write(*value, utf16);
+    QCOMPARE(utf16, QString::fromUtf8(compact));
+}
+
+// Faults past the first megabytes of a string are found and placed as in a short one.
+void TestQelJSON::longStringErrors_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qsizetype>("offset"); // of the reported position within `fault`
+    QTest::addColumn<QString>("phrase");
+    const QString ascii = QStringLiteral("words \\n and \\\"more\\\" ").repeated(60000);
+    const QString accented = QString::fromUtf8("caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \\t ").repeated(120000);
+    for (const auto &[name, before] : {std::pair{"ASCII", ascii}, std::pair{"accented", accented}}) {
+        QTest::addRow("%s: bad escape", name) << before << u"\\x rest\"]"_qs << qsizetype(1)
+                                              << u"Bad escaped character"_qs;
+        QTest::addRow("%s: bad unicode escape", name) << before << u"\\u12G4\"]"_qs << qsizetype(2)
+                                                      << u"Bad Unicode escape"_qs;
+        QTest::addRow("%s: bad low half of a pair", name) << before << u"\\ud83d\\uZZZZ\"]"_qs << qsizetype(8)
+                                                          << u"Bad Unicode escape"_qs;
+        QTest::addRow("%s: control character", name) << before << u"\u0001\"]"_qs << qsizetype(0)
+                                                     << u"Bad control character in string literal"_qs;
+        QTest::addRow("%s: unterminated", name) << before << u"tail"_qs << qsizetype(4)
+                                                << u"Unterminated string"_qs;
+        QTest::addRow("%s: backslash at the end", name) << before << u"\\"_qs << qsizetype(1)
+                                                        << u"Unterminated string"_qs;
+    }
+}
+
+void TestQelJSON::longStringErrors()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, fault);
+    QFETCH(qsizetype, offset);
+    QFETCH(QString, phrase);
+    const QString text = u"[\""_qs + before + fault;
+    const qsizetype position = 2 + before.size() + offset;
+    QCOMPARE(errorOf(text), phrase + u" in JSON at position "_qs + QString::number(position) + u" (line 1 column "_qs
+                                + QString::number(position + 1) + u')');
 }
 
 void TestQelJSON::cancellation()
