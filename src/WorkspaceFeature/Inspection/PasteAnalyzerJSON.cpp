@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -128,47 +127,6 @@ QStringView firstCharacter(QStringView text)
     if (text.isEmpty())
         return {};
     return HostPlatform::Text::graphemeSlice(text.left(16), 0, 1);
-}
-
-// UTF-8 bytes of a pretty-printed JSON text once the writer's layout whitespace is
-// dropped: exactly what the compact writer gives, without writing the value twice.
-qsizetype compactUTF8Length(QStringView pretty)
-{
-    qsizetype layout = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < pretty.size(); ++i) {
-        const char16_t unit = pretty.at(i).unicode();
-        if (inString) {
-            if (unit == u'\\')
-                ++i;
-            else if (unit == u'"')
-                inString = false;
-        } else if (unit == u'"') {
-            inString = true;
-        } else if (unit == u' ' || unit == u'\n' || unit == u'\t' || unit == u'\r') {
-            ++layout;
-        }
-    }
-    return HostPlatform::Text::utf8Length(pretty) - layout;
-}
-
-// The same for a long text, counted in pieces at once. The writer escapes line feeds
-// inside strings, so a piece cut after a line feed starts outside any string.
-qsizetype compactUTF8LengthInPieces(QStringView pretty)
-{
-    const qsizetype pieces = HostPlatform::pieceCount(pretty.size(), qsizetype(2) << 20);
-    std::vector<qsizetype> cuts(size_t(pieces) + 1, pretty.size());
-    cuts[0] = 0;
-    for (qsizetype k = 1; k < pieces; ++k) {
-        const qsizetype lineFeed = pretty.indexOf(u'\n', pretty.size() * k / pieces);
-        cuts[size_t(k)] = lineFeed < 0 ? pretty.size() : std::max(lineFeed + 1, cuts[size_t(k) - 1]);
-    }
-    std::vector<qsizetype> lengths(size_t(pieces), 0);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype from = cuts[size_t(k)];
-        lengths[size_t(k)] = compactUTF8Length(pretty.sliced(from, std::max<qsizetype>(0, cuts[size_t(k) + 1] - from)));
-    });
-    return std::accumulate(lengths.begin(), lengths.end(), qsizetype(0));
 }
 
 // The type words in the order of jsonTypeName's cases.
@@ -418,10 +376,10 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             formatted = PasteFormat::reindentJSON(text, u"  ");
             minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
         } else {
-            // Large documents are re-printed by the writer; the minified size is the
-            // same text less its layout.
-            formatted = written(value, kPretty);
-            minifiedBytes = compactUTF8LengthInPieces(formatted);
+            // Large documents are re-printed by the writer, which tells the minified size
+            // as it goes.
+            auto text = JsonSerialization::writeText(value, kPretty, minifiedBytes);
+            formatted = text ? *text : QString();
         }
     }, textBytes >= kFormatBesideByteLimit);
 
