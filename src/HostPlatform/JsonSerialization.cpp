@@ -1,4 +1,5 @@
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/JsonPrettyText.h"
 
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
@@ -146,6 +147,34 @@ int hexValue(char c)
     return -1;
 }
 
+// Eight bytes or four UTF-16 units at a time: whether a word holds a lane equal to zero,
+// or below `limit` (at most the lanes' top bit). Exact as a yes or no.
+template <typename Lane>
+constexpr quint64 laneOnes = ~quint64(0) / ((quint64(1) << (8 * sizeof(Lane))) - 1);
+template <typename Lane>
+constexpr quint64 laneHighs = laneOnes<Lane> << (8 * sizeof(Lane) - 1);
+
+template <typename Lane>
+quint64 lanesBelow(quint64 word, quint64 limit)
+{
+    return (word - laneOnes<Lane> * limit) & ~word & laneHighs<Lane>;
+}
+
+template <typename Lane>
+quint64 lanesEqual(quint64 word, quint64 value)
+{
+    return lanesBelow<Lane>(word ^ (laneOnes<Lane> * value), 1);
+}
+
+// Whether any of eight bytes ends a run a string's bytes are copied in as they are: a
+// quote, a backslash, a control character or a byte of a multi-byte sequence.
+bool endsPlainBytes(quint64 word)
+{
+    return ((word & laneHighs<char>) | lanesEqual<char>(word, '"') | lanesEqual<char>(word, '\\')
+            | lanesBelow<char>(word, 0x20))
+           != 0;
+}
+
 // Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0.
 int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
 {
@@ -253,6 +282,18 @@ QString decodeCheckedString(const char *begin, qsizetype length, bool plain)
     const auto *p = reinterpret_cast<const unsigned char *>(begin);
     const unsigned char *end = p + length;
     while (p < end) {
+        // Runs of ASCII without escapes are widened eight bytes at a time.
+        if (end - p >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if (((word & laneHighs<char>) | lanesEqual<char>(word, '\\')) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    d[i] = p[i];
+                d += 8;
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             if (c != '\\') {
@@ -1007,6 +1048,11 @@ private:
         const char *start = m_p;
         bool plain = true; // ASCII without escapes
         for (;;) {
+            for (quint64 word = 0; m_end - m_p >= 8; m_p += 8) {
+                std::memcpy(&word, m_p, sizeof word);
+                if (endsPlainBytes(word))
+                    break;
+            }
             while (m_p < m_end) {
                 const unsigned char c = static_cast<unsigned char>(*m_p);
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
@@ -1380,6 +1426,21 @@ private:
         const char16_t *p = string.utf16();
         const char16_t *end = p + string.size();
         while (p < end) {
+            // Runs of units written as they are go four at a time.
+            if (end - p >= 4) {
+                quint64 word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if (((word & (laneOnes<char16_t> * 0xFF80)) | lanesBelow<char16_t>(word, 0x20)
+                     | lanesEqual<char16_t>(word, '"') | lanesEqual<char16_t>(word, '\\')
+                     | (m_escapeSlashes ? lanesEqual<char16_t>(word, '/') : 0))
+                    == 0) {
+                    for (int i = 0; i < 4; ++i)
+                        d[i] = char(p[i]);
+                    d += 4;
+                    p += 4;
+                    continue;
+                }
+            }
             const char16_t u = *p++;
             if (u < 0x80) {
                 if (u >= 0x20 && u != '"' && u != '\\' && (u != '/' || !m_escapeSlashes)) {
@@ -1800,15 +1861,13 @@ std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &
     return decodeWritten(*chunks);
 }
 
-std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options,
-                                                              qsizetype &compactUtf8Size)
+std::expected<JsonPrettyText, JsonError> JsonPrettyText::write(const JsonValue &value, JsonWritingOptions options)
 {
     qsizetype layout = 0;
     auto chunks = writeChunks(value, options, &layout);
     if (!chunks)
         return std::unexpected(std::move(chunks.error()));
-    compactUtf8Size = totalSize(*chunks) - layout;
-    return decodeWritten(*chunks);
+    return JsonPrettyText{decodeWritten(*chunks), totalSize(*chunks) - layout};
 }
 
 } // namespace HostPlatform

@@ -164,10 +164,6 @@ public:
     static std::expected<QByteArray, JsonError> write(const JsonValue &value, JsonWritingOptions options = {});
     // write() decoded as UTF-8.
     static std::expected<QString, JsonError> writeText(const JsonValue &value, JsonWritingOptions options = {});
-    // writeText() that also gives the UTF-8 size of the value written compact with the same
-    // options: a pretty text less its line breaks, indents and the blanks around ':'.
-    static std::expected<QString, JsonError> writeText(const JsonValue &value, JsonWritingOptions options,
-                                                       qsizetype &compactUtf8Size);
 
     // Lets a value go as going out of scope would, but frees the elements of long arrays
     // that nobody else holds on several threads at once, as read() builds them.

@@ -5,6 +5,7 @@
 #include "StructuredData/JSONSyntaxRepair.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/TextPieces.h"
@@ -47,18 +48,29 @@ QString written(const JsonValue &value, HostPlatform::JsonWritingOptions options
     return text ? *text : QString();
 }
 
-QStringList sortedNames(const JsonValue::Object &object)
+// A stable sort of many members on several threads: pieces sorted side by side, then
+// merged pairwise in order, which keeps equal keys in their order as one sort does.
+template <typename Less>
+void stableSortInPieces(std::vector<const JsonMember *> &members, const Less &less)
 {
-    QStringList names;
-    names.reserve(object.size());
-    for (const auto &member : object)
-        names.append(member.key);
-    std::sort(names.begin(), names.end());
-    return names;
+    const qsizetype size = qsizetype(members.size());
+    const qsizetype pieces = HostPlatform::pieceCount(size, qsizetype(1) << 14);
+    if (pieces < 2) {
+        std::stable_sort(members.begin(), members.end(), less);
+        return;
+    }
+    const auto at = [&](qsizetype k) { return members.begin() + size * std::min(k, pieces) / pieces; };
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { std::stable_sort(at(k), at(k + 1), less); });
+    for (qsizetype width = 1; width < pieces; width *= 2) {
+        HostPlatform::runPieces((pieces + 2 * width - 1) / (2 * width), [&](qsizetype m) {
+            const qsizetype first = 2 * width * m;
+            std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
+        });
+    }
 }
 
-// The members in the order of sortedNames (the first `count` of them): an object of a
-// hundred thousand members is walked once, not searched again by name for each of them.
+// The members in key order (the first `count` of them): an object of a hundred thousand
+// members is walked once, not searched again by name for each of them.
 std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object,
                                               qsizetype count = std::numeric_limits<qsizetype>::max())
 {
@@ -72,7 +84,7 @@ std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object,
         std::partial_sort(members.begin(), members.begin() + count, members.end(), byKey);
         members.resize(size_t(count));
     } else {
-        std::stable_sort(members.begin(), members.end(), byKey);
+        stableSortInPieces(members, byKey);
     }
     return members;
 }
@@ -244,8 +256,11 @@ QString jsonValuePreview(const JsonValue &value)
     if (value.isArray())
         return u"[ "_s + QString::number(value.toArray().size()) + u" items ]"_s;
     if (value.isObject()) {
-        const QStringList names = sortedNames(value.toObject());
-        return u"{ "_s + names.mid(0, 4).join(u", "_s) + (names.size() >= 5 ? u", …"_s : QString()) + u" }"_s;
+        // Only the first names in key order show: a member of many is not sorted whole.
+        QStringList names;
+        for (const JsonMember *member : sortedMembers(value.toObject(), 4))
+            names.append(member->key);
+        return u"{ "_s + names.join(u", "_s) + (value.toObject().size() >= 5 ? u", …"_s : QString()) + u" }"_s;
     }
     return cutCharacters(PasteFormat::compactJSON(value), kPreviewLimit);
 }
@@ -266,7 +281,7 @@ std::optional<RecordArray> findRecordArray(const JsonValue &value)
         return RecordArray{u"$"_s, std::move(*records)};
     if (!value.isObject())
         return std::nullopt;
-    // The first name that holds one, in the order of sortedNames.
+    // The first name that holds one, in key order.
     const JsonMember *first = nullptr;
     for (const JsonMember &member : value.toObject()) {
         if ((!first || member.key < first->key) && recordArray(member.value))
@@ -378,8 +393,10 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
         } else {
             // Large documents are re-printed by the writer, which tells the minified size
             // as it goes.
-            auto text = JsonSerialization::writeText(value, kPretty, minifiedBytes);
-            formatted = text ? *text : QString();
+            if (auto pretty = HostPlatform::JsonPrettyText::write(value, kPretty)) {
+                formatted = std::move(pretty->text);
+                minifiedBytes = pretty->compactUtf8Size;
+            }
         }
     }, textBytes >= kFormatBesideByteLimit);
 
