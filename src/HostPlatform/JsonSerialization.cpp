@@ -209,7 +209,7 @@ char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsign
         if (end - p >= run) {
             quint64 words[2];
             std::memcpy(words, p, sizeof words);
-            if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+            if (((words[0] | words[1]) & laneHighs<char>) == 0) {
                 for (qsizetype i = 0; i < run; ++i)
                     d[i] = p[i];
                 d += run;
