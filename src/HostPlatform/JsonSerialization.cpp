@@ -1,5 +1,7 @@
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/JsonPrettyText.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -144,6 +147,34 @@ int hexValue(char c)
     return -1;
 }
 
+// Eight bytes or four UTF-16 units at a time: whether a word holds a lane equal to zero,
+// or below `limit` (at most the lanes' top bit). Exact as a yes or no.
+template <typename Lane>
+constexpr quint64 laneOnes = ~quint64(0) / ((quint64(1) << (8 * sizeof(Lane))) - 1);
+template <typename Lane>
+constexpr quint64 laneHighs = laneOnes<Lane> << (8 * sizeof(Lane) - 1);
+
+template <typename Lane>
+quint64 lanesBelow(quint64 word, quint64 limit)
+{
+    return (word - laneOnes<Lane> * limit) & ~word & laneHighs<Lane>;
+}
+
+template <typename Lane>
+quint64 lanesEqual(quint64 word, quint64 value)
+{
+    return lanesBelow<Lane>(word ^ (laneOnes<Lane> * value), 1);
+}
+
+// Whether any of eight bytes ends a run a string's bytes are copied in as they are: a
+// quote, a backslash, a control character or a byte of a multi-byte sequence.
+bool endsPlainBytes(quint64 word)
+{
+    return ((word & laneHighs<char>) | lanesEqual<char>(word, '"') | lanesEqual<char>(word, '\\')
+            | lanesBelow<char>(word, 0x20))
+           != 0;
+}
+
 // Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0.
 int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
 {
@@ -169,10 +200,23 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return 0;
 }
 
-// Decodes well-formed UTF-8 into UTF-16 at d; gives the end of what it wrote.
+// Decodes well-formed UTF-8 into UTF-16 at d; gives the end of what it wrote. Runs of
+// ASCII, most of any JSON text and all of its layout, are widened sixteen bytes at a time.
 char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsigned char *end)
 {
+    constexpr qsizetype run = 16;
     while (p < end) {
+        if (end - p >= run) {
+            quint64 words[2];
+            std::memcpy(words, p, sizeof words);
+            if (((words[0] | words[1]) & laneHighs<char>) == 0) {
+                for (qsizetype i = 0; i < run; ++i)
+                    d[i] = p[i];
+                d += run;
+                p += run;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             *d++ = c;
@@ -238,6 +282,18 @@ QString decodeCheckedString(const char *begin, qsizetype length, bool plain)
     const auto *p = reinterpret_cast<const unsigned char *>(begin);
     const unsigned char *end = p + length;
     while (p < end) {
+        // Runs of ASCII without escapes are widened eight bytes at a time.
+        if (end - p >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if (((word & laneHighs<char>) | lanesEqual<char>(word, '\\')) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    d[i] = p[i];
+                d += 8;
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             if (c != '\\') {
@@ -540,31 +596,23 @@ private:
             return true;
         }
         const size_t first = m_values.size();
+        const char *gap = m_p;
         for (qsizetype count = 0;; ++count) {
-            const char *gap = m_p;
-            skipWhitespace();
             if constexpr (Build) {
-                if (count == piecesProbe && mayCutPieces(depth)) {
-                    if (!readElementsInPieces(depth, QByteArrayView(gap, m_p - gap)))
+                if (count == piecesProbe && mayCutPieces()) {
+                    if (!readInPieces(depth, QByteArrayView(gap, m_p - gap), nullptr))
                         return false;
                     break;
                 }
             }
             if (!readValue(depth))
                 return false;
-            skipWhitespace();
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == ']') {
-                ++m_p;
+            Stop stop = Stop::close;
+            if (afterValue(']', nullptr, nullptr, stop, &gap) == After::stop) {
+                if (stop == Stop::failure)
+                    return false;
                 break;
             }
-            return fail(Code::syntax,
-                        describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or ']'"), m_p);
         }
         if constexpr (Build) {
             JsonValue::Array array;
@@ -577,111 +625,334 @@ private:
         return true;
     }
 
-    // A long array is read in pieces on several threads. After its first elements, the
-    // rest of the text is cut at guessed element starts: a comma, the layout that stood
-    // between the elements so far, and the character the current element opens with.
-    // Each piece reads elements from its guess to the next guess. A guess counts only
-    // when the piece before it, itself read from a proven start, stops exactly there, so
-    // the elements (and the first error) are the ones a single reader finds; behind a
-    // wrong guess the text is read again in sequence.
+    // A long array, or an object of many members, is read in pieces on several threads.
+    // After its first elements or members, the rest of the text is cut at guessed starts:
+    // a comma, the layout that stood between them so far, and the character the current
+    // one opens with (an object's key quote). Each piece reads from its guess to the next
+    // guess. A guess counts only when the piece before it, itself read from a proven
+    // start, stops exactly there, so the values (and the first error) are the ones a
+    // single reader finds; behind a wrong guess the text is read again in sequence. The
+    // depth of the container does not matter: a long list far down is as costly to read
+    // in one sequence as one at the top.
     static constexpr qsizetype piecesProbe = 64;
     static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
     static constexpr int maximumPieceAttempts = 4;
-    static constexpr int maximumPieceDepth = 4;
     static constexpr qsizetype guessWindow = qsizetype(1) << 20;
 
     enum class Stop { limit, close, failure, abandoned };
 
-    bool mayCutPieces(int depth) const
+    // An object's members read so far: its values start at `first` on the value stack,
+    // and the key index is built once it grows past a few members. The index views the
+    // keys kept on the key stack: moving a QString keeps its text where it is, and no key
+    // is dropped before the object is done.
+    struct Members
     {
-        return m_pieceAttempts < maximumPieceAttempts && depth <= maximumPieceDepth
-               && m_end - m_p >= 2 * minimumPieceBytes;
+        size_t first = 0;
+        QHash<QStringView, size_t> index;
+    };
+
+    bool mayCutPieces() const
+    {
+        return m_pieceAttempts < maximumPieceAttempts && m_end - m_p >= 2 * minimumPieceBytes;
+    }
+
+    // What follows a value of an array or object closed by `close`: the stop at its
+    // closing bracket, a failure, or (after the comma and the blanks behind it, which
+    // start at *gap) the limit, an abandonment or nothing (`more`) before the next element
+    // or member.
+    enum class After { more, stop };
+    After afterValue(char close, const char *limit, const std::atomic_bool *abandon, Stop &stop,
+                     const char **gap = nullptr)
+    {
+        skipWhitespace();
+        if (m_p == m_end) {
+            fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
+            stop = Stop::failure;
+            return After::stop;
+        }
+        if (*m_p == close) {
+            ++m_p;
+            stop = Stop::close;
+            return After::stop;
+        }
+        if (*m_p != ',') {
+            fail(Code::syntax,
+                 describeCharacter(m_p, m_end)
+                     + (close == ']' ? QStringLiteral(", expected ',' or ']'") : QStringLiteral(", expected ',' or '}'")),
+                 m_p);
+            stop = Stop::failure;
+            return After::stop;
+        }
+        ++m_p;
+        if (gap)
+            *gap = m_p;
+        skipWhitespace();
+        if (limit && m_p >= limit) {
+            stop = Stop::limit;
+            return After::stop;
+        }
+        if (abandon && abandon->load(std::memory_order_relaxed)) {
+            stop = Stop::abandoned;
+            return After::stop;
+        }
+        return After::more;
     }
 
     // Reads elements from an element start until the array closes (m_p after its "]"),
     // the start of the next element reaches `limit`, reading fails, or `abandon` is set.
     Stop readElements(int depth, const char *limit, const std::atomic_bool *abandon)
     {
-        for (;;) {
+        Stop stop = Stop::close;
+        do {
             if (!readValue(depth))
                 return Stop::failure;
-            skipWhitespace();
-            if (m_p == m_end) {
-                fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-                return Stop::failure;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                return Stop::close;
-            }
-            if (*m_p != ',') {
-                fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or ']'"), m_p);
-                return Stop::failure;
-            }
-            ++m_p;
-            skipWhitespace();
-            if (limit && m_p >= limit)
-                return Stop::limit;
-            if (abandon && abandon->load(std::memory_order_relaxed))
-                return Stop::abandoned;
-        }
+        } while (afterValue(']', limit, abandon, stop) == After::more);
+        return stop;
     }
 
-    std::vector<const char *> guessedStarts(qsizetype pieces, QByteArrayView gap) const
+    // Reads one member (its key, its value and, when building, its place among `members`)
+    // with m_p at the blanks before its key.
+    bool readMember(int depth, Members &members)
+    {
+        skipWhitespace();
+        if (m_p == m_end)
+            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
+        if (*m_p != '"')
+            return fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected a string key"),
+                        m_p);
+        QString key;
+        if (!readString(Build ? &key : nullptr))
+            return false;
+        skipWhitespace();
+        if (m_p == m_end)
+            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
+        if (*m_p != ':')
+            return fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected ':' after key"),
+                        m_p);
+        ++m_p;
+        skipWhitespace();
+        if (!readValue(depth))
+            return false;
+        if constexpr (Build)
+            addMember(members, std::move(key));
+        return true;
+    }
+
+    // Members from a member start, as readElements() reads elements.
+    Stop readMembers(int depth, Members &members, const char *limit, const std::atomic_bool *abandon)
+    {
+        Stop stop = Stop::close;
+        do {
+            if (!readMember(depth, members))
+                return Stop::failure;
+        } while (afterValue('}', limit, abandon, stop) == After::more);
+        return stop;
+    }
+
+    // Where the value of the member whose key opens at `quote` starts, or null when that
+    // is no plain key followed by ':' within a few bytes.
+    const char *memberValueAt(const char *quote) const
+    {
+        const char *const stop = std::min(m_end, quote + 256);
+        const char *at = quote + 1;
+        while (at < stop && *at != '"') {
+            if (*at == '\\')
+                ++at;
+            ++at;
+        }
+        if (at >= stop)
+            return nullptr;
+        ++at;
+        while (at < stop && isBlank(*at))
+            ++at;
+        if (at >= stop || *at != ':')
+            return nullptr;
+        ++at;
+        while (at < stop && isBlank(*at))
+            ++at;
+        return at < stop ? at : nullptr;
+    }
+
+    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    // Members of one object tend to look alike too: a guessed member start must hold a
+    // value that opens as the current member's does, and after a container value the
+    // comma must follow its closing bracket.
+    bool looksLikeMemberStart(const char *quote, const char *comma, char opening) const
+    {
+        const char *const value = memberValueAt(quote);
+        if (!value)
+            return false;
+        const auto isNumberStart = [](char c) { return c == '-' || isDigit(c); };
+        if (isNumberStart(opening) ? !isNumberStart(*value) : *value != opening)
+            return false;
+        const char closing = opening == '{' ? '}' : opening == '[' ? ']' : 0;
+        return !closing || (comma > m_p && comma[-1] == closing);
+    }
+
+    std::vector<const char *> guessedStarts(qsizetype pieces, QByteArrayView gap, bool keyed) const
     {
         std::vector<const char *> starts{m_p};
         QByteArray marker = "," + gap.toByteArray();
         marker.append(*m_p);
         const std::string_view needle(marker.constData(), size_t(marker.size()));
+        const char *const valueStart = keyed ? memberValueAt(m_p) : nullptr;
+        if (keyed && !valueStart)
+            return starts;
         const qsizetype span = m_end - m_p;
         for (qsizetype k = 1; k < pieces; ++k) {
             const char *from = std::max(m_p + span * k / pieces, starts.back() + 1);
             const char *to = std::min(m_end, from + guessWindow);
-            if (to - from < marker.size())
-                break;
-            const std::string_view window(from, size_t(to - from));
-            const size_t found = window.find(needle);
-            if (found != std::string_view::npos)
-                starts.push_back(from + found + marker.size() - 1);
+            while (to - from >= marker.size()) {
+                const std::string_view window(from, size_t(to - from));
+                const size_t found = window.find(needle);
+                if (found == std::string_view::npos)
+                    break;
+                const char *const start = from + found + marker.size() - 1;
+                if (!keyed || looksLikeMemberStart(start, from + found, *valueStart)) {
+                    starts.push_back(start);
+                    break;
+                }
+                from = start;
+            }
         }
         return starts;
     }
 
-    bool readElementsInPieces(int depth, QByteArrayView gap)
+    // The rest of an array (members null) or of an object, in pieces; m_p is at the start
+    // of the next element or member, after the blanks `gap`.
+    bool readInPieces(int depth, QByteArrayView gap, Members *members)
     {
         ++m_pieceAttempts;
-        const std::vector<const char *> starts = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap);
+        const std::vector<const char *> starts
+            = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap, members != nullptr);
         const qsizetype count = qsizetype(starts.size());
         const auto limitOf = [&](qsizetype k) { return k + 1 < count ? starts[size_t(k) + 1] : nullptr; };
+        const auto read = [&](Reader &reader, Members &into, qsizetype k, const std::atomic_bool *abandon) {
+            return members ? reader.readMembers(depth, into, limitOf(k), abandon)
+                           : reader.readElements(depth, limitOf(k), abandon);
+        };
         std::vector<std::unique_ptr<Reader>> readers(static_cast<size_t>(count));
+        std::vector<Members> pieceMembers(static_cast<size_t>(count));
         std::vector<Stop> stops(size_t(count), Stop::abandoned);
         std::atomic_bool abandon = false;
         runPieces(count, [&](qsizetype k) {
             if (k == 0) {
-                stops[0] = readElements(depth, limitOf(0), nullptr);
+                stops[0] = read(*this, members ? *members : pieceMembers[0], 0, nullptr);
                 if (stops[0] != Stop::limit)
-                    abandon = true; // the array ended, or is broken, before the first guess
+                    abandon = true; // the container ended, or is broken, before the first guess
                 return;
             }
             readers[size_t(k)] = std::make_unique<Reader>(starts[size_t(k)], *this, PieceOf{});
-            stops[size_t(k)] = readers[size_t(k)]->readElements(depth, limitOf(k), &abandon);
+            stops[size_t(k)] = read(*readers[size_t(k)], pieceMembers[size_t(k)], k, &abandon);
         });
         Stop stop = stops[0];
+        // The pieces of an object whose members are yet to be adopted, in order.
+        std::vector<std::pair<Reader *, Members *>> pending;
         for (qsizetype k = 1; k < count && stop == Stop::limit; ++k) {
             Reader *piece = readers[size_t(k)].get();
             if (m_p == starts[size_t(k)] && stops[size_t(k)] != Stop::abandoned) {
-                m_values.insert(m_values.end(), std::make_move_iterator(piece->m_values.begin()),
-                                std::make_move_iterator(piece->m_values.end()));
-                m_p = piece->m_p;
                 stop = stops[size_t(k)];
                 if (stop == Stop::failure)
-                    failure = piece->failure;
+                    failure = piece->failure; // what it read half-way is of no use
+                else if (members)
+                    pending.emplace_back(piece, &pieceMembers[size_t(k)]);
+                else
+                    m_values.insert(m_values.end(), std::make_move_iterator(piece->m_values.begin()),
+                                    std::make_move_iterator(piece->m_values.end()));
+                m_p = piece->m_p;
             } else {
-                stop = readElements(depth, limitOf(k), nullptr);
+                if (members) {
+                    adoptMembers(*members, pending, true);
+                    pending.clear();
+                }
+                stop = read(*this, members ? *members : pieceMembers[0], k, nullptr);
             }
-            readers[size_t(k)].reset();
         }
+        if (members && stop == Stop::close)
+            adoptMembers(*members, pending, false);
         return stop == Stop::close;
+    }
+
+    // Where a key stands among members read before: its place, or none.
+    std::optional<size_t> placeOf(const Members &members, const QString &key, size_t keyCount) const
+    {
+        if (!members.index.isEmpty()) {
+            const auto found = members.index.constFind(QStringView(key));
+            if (found != members.index.constEnd())
+                return *found;
+            return std::nullopt;
+        }
+        const size_t firstKey = m_keys.size() - keyCount;
+        for (size_t i = 0; i < keyCount; ++i) {
+            if (m_keys[firstKey + i] == key)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    // The members the pieces read, in order, as if this reader had read them: a key the
+    // object already has keeps its first place and takes the last value. Each piece looks
+    // its keys up among the members before it on a thread of its own; the index of all
+    // members is kept up only when more members are to be read after them.
+    void adoptMembers(Members &members, const std::vector<std::pair<Reader *, Members *>> &pieces, bool moreToRead)
+    {
+        if (pieces.empty())
+            return;
+        const size_t own = m_values.size() - members.first;
+        // Per piece and member: where an earlier member of the same key stands (the
+        // object's members so far, or a piece's, by piece from 1), or none.
+        struct Place
+        {
+            size_t piece = 0;
+            size_t at = 0;
+        };
+        std::vector<std::vector<std::optional<Place>>> earlier(pieces.size());
+        runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            const Reader &piece = *pieces[size_t(k)].first;
+            std::vector<std::optional<Place>> &places = earlier[size_t(k)];
+            places.resize(piece.m_keys.size());
+            for (size_t i = 0; i < piece.m_keys.size(); ++i) {
+                const QString &key = piece.m_keys[i];
+                if (const auto at = placeOf(members, key, own)) {
+                    places[i] = Place{0, *at};
+                    continue;
+                }
+                for (size_t j = 0; j < size_t(k); ++j) {
+                    const Reader &before = *pieces[j].first;
+                    if (const auto at = before.placeOf(*pieces[j].second, key, before.m_keys.size())) {
+                        places[i] = Place{j + 1, *at};
+                        break;
+                    }
+                }
+            }
+        });
+        size_t added = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            Reader &piece = *pieces[k].first;
+            for (size_t i = 0; i < piece.m_values.size(); ++i) {
+                if (const auto &place = earlier[k][i]) {
+                    JsonValue &value = place->piece == 0 ? m_values[members.first + place->at]
+                                                         : pieces[place->piece - 1].first->m_values[place->at];
+                    value = std::move(piece.m_values[i]);
+                } else {
+                    ++added;
+                }
+            }
+        }
+        m_values.reserve(m_values.size() + added);
+        m_keys.reserve(m_keys.size() + added);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            Reader &piece = *pieces[k].first;
+            for (size_t i = 0; i < piece.m_values.size(); ++i) {
+                if (earlier[k][i])
+                    continue;
+                m_values.push_back(std::move(piece.m_values[i]));
+                m_keys.push_back(std::move(piece.m_keys[i]));
+                if (moreToRead && !members.index.isEmpty())
+                    members.index.insert(QStringView(m_keys.back()), m_values.size() - 1 - members.first);
+            }
+        }
     }
 
     bool readObject(int depth)
@@ -697,50 +968,27 @@ private:
             return true;
         }
         // Keys and values of this object from here on the two stacks, in step.
-        const size_t first = m_values.size();
-        // Built once the object grows past a few members. It views the keys kept on the key
-        // stack: moving a QString keeps its text where it is, and no key is dropped before the
-        // object is done.
-        QHash<QStringView, size_t> index;
-        QString key;
-        for (;;) {
-            skipWhitespace();
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-            if (*m_p != '"')
-                return fail(Code::syntax,
-                            describeCharacter(m_p, m_end) + QStringLiteral(", expected a string key"),
-                            m_p);
-            if (!readString(Build ? &key : nullptr))
-                return false;
-            skipWhitespace();
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-            if (*m_p != ':')
-                return fail(Code::syntax,
-                            describeCharacter(m_p, m_end) + QStringLiteral(", expected ':' after key"),
-                            m_p);
-            ++m_p;
-            skipWhitespace();
-            if (!readValue(depth))
-                return false;
-            if constexpr (Build)
-                addMember(first, index, std::move(key));
-            skipWhitespace();
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
+        Members members{m_values.size(), {}};
+        const char *gap = m_p;
+        for (qsizetype count = 0;; ++count) {
+            if constexpr (Build) {
+                if (count == piecesProbe && m_p < m_end && *m_p == '"' && mayCutPieces()) {
+                    if (!readInPieces(depth, QByteArrayView(gap, m_p - gap), &members))
+                        return false;
+                    break;
+                }
             }
-            if (*m_p == '}') {
-                ++m_p;
+            if (!readMember(depth, members))
+                return false;
+            Stop stop = Stop::close;
+            if (afterValue('}', nullptr, nullptr, stop, &gap) == After::stop) {
+                if (stop == Stop::failure)
+                    return false;
                 break;
             }
-            return fail(Code::syntax,
-                        describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or '}'"), m_p);
         }
         if constexpr (Build) {
+            const size_t first = members.first;
             const size_t firstKey = m_keys.size() - (m_values.size() - first);
             JsonValue::Object object;
             object.reserve(qsizetype(m_values.size() - first));
@@ -755,9 +1003,11 @@ private:
 
     // The member whose value was just pushed, for the object whose values start at
     // `first`: a repeated key keeps its first place and takes the last value.
-    void addMember(size_t first, QHash<QStringView, size_t> &index, QString &&key)
+    void addMember(Members &members, QString &&key)
     {
         constexpr size_t linearLimit = 16;
+        const size_t first = members.first;
+        QHash<QStringView, size_t> &index = members.index;
         const size_t count = m_values.size() - 1 - first; // members before this one
         const size_t firstKey = m_keys.size() - count;
         auto replace = [&](size_t member) {
@@ -798,6 +1048,11 @@ private:
         const char *start = m_p;
         bool plain = true; // ASCII without escapes
         for (;;) {
+            for (quint64 word = 0; m_end - m_p >= 8; m_p += 8) {
+                std::memcpy(&word, m_p, sizeof word);
+                if (endsPlainBytes(word))
+                    break;
+            }
             while (m_p < m_end) {
                 const unsigned char c = static_cast<unsigned char>(*m_p);
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
@@ -1084,6 +1339,10 @@ public:
         return false;
     }
 
+    // The bytes of the pretty layout written (line breaks, indents and the blanks around
+    // ':'), which the compact text has not.
+    qsizetype layoutBytes() const { return m_layout; }
+
     // The text written, in the order of its pieces; long arrays leave several.
     std::vector<QByteArray> take()
     {
@@ -1105,6 +1364,7 @@ private:
         if (!m_limit)
             return;
         m_buffer.truncate(m_p - m_buffer.data());
+        m_chunkBytes += m_buffer.size();
         m_chunks.push_back(std::move(m_buffer));
         m_buffer = QByteArray();
         m_p = m_limit = nullptr;
@@ -1115,6 +1375,7 @@ private:
         const qsizetype used = m_limit ? m_p - m_buffer.data() : 0;
         const qsizetype old = m_limit ? m_limit - m_buffer.data() : 0;
         const qsizetype capacity = std::max({used + bytes, 2 * old, qsizetype(256)});
+        reserveLarge(m_buffer, capacity);
         m_buffer.resize(capacity);
         m_p = m_buffer.data() + used;
         m_limit = m_buffer.data() + capacity;
@@ -1136,6 +1397,7 @@ private:
     void indent(int depth)
     {
         const qsizetype count = 2 * qsizetype(depth);
+        m_layout += count;
         reserve(count);
         std::memset(m_p, ' ', size_t(count));
         m_p += count;
@@ -1164,6 +1426,21 @@ private:
         const char16_t *p = string.utf16();
         const char16_t *end = p + string.size();
         while (p < end) {
+            // Runs of units written as they are go four at a time.
+            if (end - p >= 4) {
+                quint64 word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if (((word & (laneOnes<char16_t> * 0xFF80)) | lanesBelow<char16_t>(word, 0x20)
+                     | lanesEqual<char16_t>(word, '"') | lanesEqual<char16_t>(word, '\\')
+                     | (m_escapeSlashes ? lanesEqual<char16_t>(word, '/') : 0))
+                    == 0) {
+                    for (int i = 0; i < 4; ++i)
+                        d[i] = char(p[i]);
+                    d += 4;
+                    p += 4;
+                    continue;
+                }
+            }
             const char16_t u = *p++;
             if (u < 0x80) {
                 if (u >= 0x20 && u != '"' && u != '\\' && (u != '/' || !m_escapeSlashes)) {
@@ -1219,11 +1496,19 @@ private:
         return true;
     }
 
+    void lineBreak()
+    {
+        ++m_layout;
+        put('\n');
+    }
+
     void separator(bool first)
     {
         if (m_pretty) {
-            if (!first)
-                append(",\n", 2);
+            if (!first) {
+                put(',');
+                lineBreak();
+            }
         } else if (!first) {
             put(',');
         }
@@ -1237,19 +1522,11 @@ private:
             return false;
         put('[');
         if (m_pretty)
-            put('\n');
-        const char *const start = m_p;
-        qsizetype i = 0;
-        for (; i < array.size(); ++i) {
-            if (i == piecesProbe && m_mayCutPieces)
-                break;
-            if (!writeElement(array, i, depth))
-                return false;
-        }
-        if (i < array.size() && !writeElementsInPieces(array, i, depth, m_p - start))
+            lineBreak();
+        if (!writeItems(array.size(), [&](Writer &writer, qsizetype i) { return writer.writeElement(array, i, depth); }))
             return false;
         if (m_pretty) {
-            put('\n');
+            lineBreak();
             indent(depth - 1);
         }
         put(']');
@@ -1264,16 +1541,31 @@ private:
         return write(array.at(i), depth);
     }
 
-    // The elements from `from` on of a long array, written by several writers at once
-    // when the array promises megabytes (judged by the bytes its first elements took)
-    // and joined in order; the text and the first error are those of one writer.
-    bool writeElementsInPieces(const JsonValue::Array &array, qsizetype from, int depth, qsizetype probeBytes)
+    // The bytes written so far.
+    qsizetype writtenBytes() const { return m_chunkBytes + (m_limit ? m_p - m_buffer.data() : 0); }
+
+    // Items 0 .. size - 1 of an array or object, by writeItem(writer, i). The first are
+    // written in sequence; when they promise megabytes (judged by the bytes they took),
+    // the rest is written by several writers at once and joined in order; the text and
+    // the first error are those of one writer.
+    template <typename WriteItem>
+    bool writeItems(qsizetype size, const WriteItem &writeItem)
     {
-        const qsizetype rest = array.size() - from;
-        const qsizetype pieces = pieceCount(probeBytes / from * rest, minimumPieceBytes);
+        const qsizetype before = writtenBytes();
+        qsizetype from = 0;
+        for (; from < size; ++from) {
+            if (from == piecesProbe && m_mayCutPieces)
+                break;
+            if (!writeItem(*this, from))
+                return false;
+        }
+        if (from == size)
+            return true;
+        const qsizetype rest = size - from;
+        const qsizetype pieces = pieceCount((writtenBytes() - before) / from * rest, minimumPieceBytes);
         if (pieces < 2) {
-            for (qsizetype i = from; i < array.size(); ++i) {
-                if (!writeElement(array, i, depth))
+            for (qsizetype i = from; i < size; ++i) {
+                if (!writeItem(*this, i))
                     return false;
             }
             return true;
@@ -1288,7 +1580,7 @@ private:
             const qsizetype begin = from + rest * k / pieces;
             const qsizetype end = from + rest * (k + 1) / pieces;
             for (qsizetype i = begin; i < end; ++i) {
-                if (!writer.writeElement(array, i, depth))
+                if (!writeItem(writer, i))
                     return;
             }
             done[size_t(k)] = 1;
@@ -1302,8 +1594,11 @@ private:
         // The pieces' buffers become chunks of the text as they are, without copying.
         endChunk();
         for (Writer &writer : writers) {
-            for (QByteArray &chunk : writer.take())
+            m_layout += writer.m_layout;
+            for (QByteArray &chunk : writer.take()) {
+                m_chunkBytes += chunk.size();
                 m_chunks.push_back(std::move(chunk));
+            }
         }
         return true;
     }
@@ -1314,10 +1609,12 @@ private:
         if (m_pretty)
             indent(depth);
         writeString(member.key);
-        if (m_pretty)
+        if (m_pretty) {
+            m_layout += 2;
             append(" : ", 3);
-        else
+        } else {
             put(':');
+        }
         return write(member.value, depth);
     }
 
@@ -1327,7 +1624,7 @@ private:
             return false;
         put('{');
         if (m_pretty)
-            put('\n');
+            lineBreak();
         const auto less = [](const JsonMember *a, const JsonMember *b) { return a->key < b->key; };
         bool inOrder = !m_sorted;
         if (!inOrder) {
@@ -1336,27 +1633,23 @@ private:
         }
         if (inOrder) {
             // Already in key order, which is what a stable sort would leave.
-            bool first = true;
-            for (const JsonMember &member : object) {
-                if (!writeMember(member, depth, first))
-                    return false;
-                first = false;
-            }
+            if (!writeItems(object.size(), [&](Writer &writer, qsizetype i) {
+                    return writer.writeMember(object.at(i), depth, i == 0);
+                }))
+                return false;
         } else {
             std::vector<const JsonMember *> order;
             order.reserve(size_t(object.size()));
             for (const JsonMember &member : object)
                 order.push_back(&member);
             std::stable_sort(order.begin(), order.end(), less);
-            bool first = true;
-            for (const JsonMember *member : order) {
-                if (!writeMember(*member, depth, first))
-                    return false;
-                first = false;
-            }
+            if (!writeItems(object.size(), [&](Writer &writer, qsizetype i) {
+                    return writer.writeMember(*order[size_t(i)], depth, i == 0);
+                }))
+                return false;
         }
         if (m_pretty) {
-            put('\n');
+            lineBreak();
             indent(depth - 1);
         }
         put('}');
@@ -1369,6 +1662,7 @@ private:
     static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
 
     std::vector<QByteArray> m_chunks; // text written before m_buffer
+    qsizetype m_chunkBytes = 0;       // their bytes
     QByteArray m_buffer;
     char *m_p = nullptr;
     char *m_limit = nullptr;
@@ -1376,11 +1670,13 @@ private:
     bool m_sorted;
     bool m_escapeSlashes;
     bool m_mayCutPieces = true;
+    qsizetype m_layout = 0;
 };
 
 constexpr qsizetype minimumDecodePieceBytes = qsizetype(2) << 20;
 
-std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &value, JsonWritingOptions options)
+std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &value, JsonWritingOptions options,
+                                                               qsizetype *layoutBytes = nullptr)
 {
     if (!options.testFlag(JsonWritingOption::fragmentsAllowed) && !value.isArray() && !value.isObject()) {
         JsonError error;
@@ -1395,6 +1691,8 @@ std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &v
         error.reason = writer.error;
         return std::unexpected(error);
     }
+    if (layoutBytes)
+        *layoutBytes = writer.layoutBytes();
     return writer.take();
 }
 
@@ -1463,7 +1761,9 @@ QString decodeWritten(const std::vector<QByteArray> &chunks)
         }
     });
     std::partial_sum(units.begin(), units.end(), units.begin());
-    QString text(units.back(), Qt::Uninitialized);
+    QString text;
+    reserveLarge(text, units.back());
+    text.resize(units.back());
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     runPieces(pieces, [&](qsizetype k) {
         for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
@@ -1476,12 +1776,13 @@ QString decodeWritten(const std::vector<QByteArray> &chunks)
 
 constexpr qsizetype longArrayElements = 4096;
 
-// The long arrays and large objects that `value` alone holds, near the top, where a reader
-// cuts pieces.
-void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array *> &arrays,
+// The long arrays and large objects that `value` alone holds, where a reader cuts pieces,
+// found by looking into at most `budget` more containers: they sit near the top, or down
+// a few short chains of containers.
+void collectLongArrays(JsonValue &value, qsizetype &budget, std::vector<JsonValue::Array *> &arrays,
                        std::vector<JsonValue::Object *> &objects)
 {
-    if (depth > 4)
+    if (--budget < 0)
         return;
     if (value.isArray()) {
         JsonValue::Array &array = value.asArray();
@@ -1491,8 +1792,11 @@ void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array
             arrays.push_back(&array);
             return;
         }
-        for (JsonValue &element : array)
-            collectLongArrays(element, depth + 1, arrays, objects);
+        for (JsonValue &element : array) {
+            if (budget <= 0)
+                return;
+            collectLongArrays(element, budget, arrays, objects);
+        }
     } else if (value.isObject()) {
         JsonValue::Object &object = value.asObject();
         if (!object.isDetached())
@@ -1501,8 +1805,11 @@ void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array
             objects.push_back(&object);
             return;
         }
-        for (JsonMember &member : object)
-            collectLongArrays(member.value, depth + 1, arrays, objects);
+        for (JsonMember &member : object) {
+            if (budget <= 0)
+                return;
+            collectLongArrays(member.value, budget, arrays, objects);
+        }
     }
 }
 
@@ -1516,7 +1823,8 @@ void JsonSerialization::release(JsonValue &&value)
     JsonValue gone = std::move(value);
     std::vector<JsonValue::Array *> arrays;
     std::vector<JsonValue::Object *> objects;
-    collectLongArrays(gone, 0, arrays, objects);
+    qsizetype budget = 4096;
+    collectLongArrays(gone, budget, arrays, objects);
     for (JsonValue::Object *object : objects) {
         const qsizetype size = object->size();
         const qsizetype pieces = pieceCount(size, longArrayElements);
@@ -1551,6 +1859,15 @@ std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &
     if (!chunks)
         return std::unexpected(std::move(chunks.error()));
     return decodeWritten(*chunks);
+}
+
+std::expected<JsonPrettyText, JsonError> JsonPrettyText::write(const JsonValue &value, JsonWritingOptions options)
+{
+    qsizetype layout = 0;
+    auto chunks = writeChunks(value, options, &layout);
+    if (!chunks)
+        return std::unexpected(std::move(chunks.error()));
+    return JsonPrettyText{decodeWritten(*chunks), totalSize(*chunks) - layout};
 }
 
 } // namespace HostPlatform

@@ -1,8 +1,10 @@
+#include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/JsonSerialization.h"
 
 #include <QTest>
 
 using namespace HostPlatform;
+using namespace Qt::StringLiterals;
 
 class TestJsonSerialization : public QObject
 {
@@ -26,8 +28,12 @@ private Q_SLOTS:
     void largeDocumentsReadLikeSmallOnes();
     void writerEncodesUtf16_data();
     void writerEncodesUtf16();
+    void specialCharactersAmongPlainOnes_data();
+    void specialCharactersAmongPlainOnes();
     void longArraysReadAndWriteLikeShortOnes_data();
     void longArraysReadAndWriteLikeShortOnes();
+    void largeObjectsReadAndWriteLikeSmallOnes_data();
+    void largeObjectsReadAndWriteLikeSmallOnes();
 };
 
 // Valid documents and their compact writing (slashes unescaped, member order kept).
@@ -352,6 +358,40 @@ void TestJsonSerialization::writerEncodesUtf16()
     QCOMPARE(*object, "{" + output + ":" + output + "}");
 }
 
+// Plain characters are read and written several at a time; a character that needs an
+// escape or more than one byte must be found at any place in such a run.
+void TestJsonSerialization::specialCharactersAmongPlainOnes_data()
+{
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addRow("quote") << u"\""_s << QByteArray(R"(\")");
+    QTest::addRow("backslash") << u"\\"_s << QByteArray(R"(\\)");
+    QTest::addRow("slash") << u"/"_s << QByteArray(R"(\/)");
+    QTest::addRow("line feed") << u"\n"_s << QByteArray(R"(\n)");
+    QTest::addRow("control") << u"\u0001"_s << QByteArray(R"(\u0001)");
+    QTest::addRow("delete") << u"\u007f"_s << QByteArray("\x7F");
+    QTest::addRow("two bytes") << u"\u00e9"_s << QByteArray("\xC3\xA9");
+    QTest::addRow("three bytes") << u"\u20ac"_s << QByteArray("\xE2\x82\xAC");
+    QTest::addRow("pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80");
+}
+
+void TestJsonSerialization::specialCharactersAmongPlainOnes()
+{
+    QFETCH(QString, special);
+    QFETCH(QByteArray, written);
+    for (int at = 0; at <= 18; ++at) {
+        const QString string = QString(at, u'a') + special + QString(18 - at, u'b');
+        const QByteArray text = "\"" + QByteArray(at, 'a') + written + QByteArray(18 - at, 'b') + "\"";
+        QCOMPARE(*JsonSerialization::write(JsonValue(string), JsonWritingOption::fragmentsAllowed), text);
+        QCOMPARE(JsonSerialization::read(text, JsonReadingOption::fragmentsAllowed)->toString(), string);
+        // An unescaped control character is refused wherever it stands.
+        QByteArray broken = text;
+        broken[1 + at] = '\t';
+        QVERIFY(!JsonSerialization::read(broken, JsonReadingOption::fragmentsAllowed).has_value());
+        QCOMPARE(JsonSerialization::validate(broken, JsonReadingOption::fragmentsAllowed).error().offset, 1 + at);
+    }
+}
+
 // Arrays of megabytes are read and written in pieces on several threads; the value,
 // the text and the first error must be those of one reader or writer. The elements
 // repeat the text that separates them inside strings and nested lists, so some guessed
@@ -378,6 +418,11 @@ void TestJsonSerialization::longArraysReadAndWriteLikeShortOnes_data()
     QTest::addRow("a list that ends long before the text")
         << record << QByteArray(",") << QByteArray(R"({"list":[)")
         << QByteArray(R"(],"tail":")") + QByteArray(large, 'x') + QByteArray(R"("})") << -1.0 << qsizetype(20'000);
+    QTest::addRow("a list far down") << record << QByteArray(",") << QByteArray(R"({"level":)").repeated(100) + "["
+                                     << "]" + QByteArray("}").repeated(100) << -1.0 << large;
+    QTest::addRow("error in a list far down") << record << QByteArray(",")
+                                              << QByteArray(R"({"level":)").repeated(100) + "["
+                                              << "]" + QByteArray("}").repeated(100) << 0.8 << large;
     QTest::addRow("error in a compact list") << record << QByteArray(",") << QByteArray("[") << QByteArray("]") << 0.8
                                              << large;
     QTest::addRow("error in a pretty list") << record << QByteArray(",\n    ") << prettyBefore << prettyAfter << 0.8
@@ -425,7 +470,10 @@ void TestJsonSerialization::longArraysReadAndWriteLikeShortOnes()
         return;
     }
     QVERIFY(read.has_value());
-    const JsonValue &list = read->isArray() ? *read : *read->find(read->contains(u"long") ? u"long" : u"list");
+    const JsonValue *found = &*read;
+    while (found->isObject())
+        found = found->find(found->contains(u"long") ? u"long" : found->contains(u"list") ? u"list" : u"level");
+    const JsonValue &list = *found;
     if (read->contains(u"tail"))
         QCOMPARE(read->find(u"tail")->toString().size(), qsizetype(12 * 1024 * 1024));
     QCOMPARE(list.toArray().size(), elements.size());
@@ -448,7 +496,120 @@ void TestJsonSerialization::longArraysReadAndWriteLikeShortOnes()
     const JsonValue whole(elements);
     QCOMPARE(*JsonSerialization::write(whole), compact);
     QCOMPARE(*JsonSerialization::write(whole, JsonWritingOption::prettyPrinted), pretty);
-    QCOMPARE(*JsonSerialization::writeText(whole, JsonWritingOption::prettyPrinted), QString::fromUtf8(pretty));
+    const auto written = JsonPrettyText::write(whole, JsonWritingOption::prettyPrinted);
+    QCOMPARE(written->text, QString::fromUtf8(pretty));
+    QCOMPARE(written->compactUtf8Size, compact.size());
+}
+
+// Objects of megabytes are read and written in pieces too; their members, where a
+// repeated key keeps its first place and takes the last value (as Python's json and jq
+// read one), the text and the first error must be those of one reader or writer. The
+// values hold objects of objects, so some guessed member starts are wrong and must be
+// caught.
+void TestJsonSerialization::largeObjectsReadAndWriteLikeSmallOnes_data()
+{
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QByteArray>("before"); // text before the object, which opens the document
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("keyRepeat"); // member i has key "k<i % keyRepeat>"; 0: every key once
+    QTest::addColumn<double>("brokenAt"); // share of the members where one value is cut short; -1: none
+
+    QTest::addColumn<bool>("misleading"); // values hold objects of objects, where guesses go wrong
+
+    QTest::addRow("compact members") << QByteArray(",") << QByteArray() << QByteArray() << 0 << -1.0 << false;
+    QTest::addRow("misleading members") << QByteArray(",") << QByteArray() << QByteArray() << 0 << -1.0 << true;
+    QTest::addRow("pretty members") << QByteArray(",\n    ") << QByteArray("{\n  \"index\": ") << QByteArray("\n}") << 0
+                                    << -1.0 << true;
+    QTest::addRow("keys repeated across pieces") << QByteArray(",") << QByteArray() << QByteArray() << 20'000 << -1.0
+                                                 << false;
+    QTest::addRow("keys repeated, misleading") << QByteArray(",") << QByteArray() << QByteArray() << 20'000 << -1.0
+                                               << true;
+    QTest::addRow("a key repeated at once") << QByteArray(",") << QByteArray() << QByteArray() << 2 << -1.0 << false;
+    QTest::addRow("members far down") << QByteArray(",") << QByteArray(R"({"level":)").repeated(100)
+                                      << QByteArray("}").repeated(100) << 0 << -1.0 << false;
+    QTest::addRow("error in the members") << QByteArray(",") << QByteArray() << QByteArray() << 0 << 0.8 << false;
+    QTest::addRow("error with keys repeated") << QByteArray(",") << QByteArray() << QByteArray() << 20'000 << 0.6
+                                              << true;
+}
+
+void TestJsonSerialization::largeObjectsReadAndWriteLikeSmallOnes()
+{
+    QFETCH(QByteArray, separator);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, keyRepeat);
+    QFETCH(double, brokenAt);
+    QFETCH(bool, misleading);
+    constexpr qsizetype large = 8 * 1024 * 1024;
+
+    const auto value = [misleading](int i) {
+        const QByteArray tags = misleading ? R"({"a":{"x":"},\"b\":{"},"b":{"y":[1,2]}})" : R"(["a","b"])";
+        return R"({"i":)" + QByteArray::number(i) + R"(,"tags":)" + tags + R"(,"n":-0.5e3,)"
+               "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\":null}";
+    };
+    QByteArray input = before + "{";
+    JsonValue::Object expected;
+    QHash<QString, qsizetype> places;
+    bool broken = false;
+    for (int i = 0; input.size() < large; ++i) {
+        const QString key = u"k"_s + QString::number(keyRepeat ? i % keyRepeat : i);
+        if (i)
+            input += separator;
+        input += "\"" + key.toUtf8() + "\":";
+        if (brokenAt >= 0 && !broken && input.size() >= brokenAt * large) {
+            input += value(i).chopped(1) + ",}";
+            broken = true;
+        } else {
+            input += value(i);
+        }
+        const JsonValue member = *JsonSerialization::read(value(i));
+        if (const auto place = places.constFind(key); place != places.constEnd()) {
+            expected[*place].value = member;
+        } else {
+            places.insert(key, expected.size());
+            expected.append(JsonMember{key, member});
+        }
+    }
+    input += "}" + after;
+
+    const auto read = JsonSerialization::read(input);
+    if (broken) {
+        QVERIFY(!read.has_value());
+        // Validating builds nothing and reads in one sequence.
+        const auto validated = JsonSerialization::validate(input);
+        QVERIFY(!validated.has_value());
+        QCOMPARE(read.error().reason, validated.error().reason);
+        QCOMPARE(read.error().offset, validated.error().offset);
+        QCOMPARE(read.error().line, validated.error().line);
+        QCOMPARE(read.error().column, validated.error().column);
+        return;
+    }
+    QVERIFY(read.has_value());
+    const JsonValue *found = &*read;
+    while (found->contains(u"level") || found->contains(u"index"))
+        found = found->find(found->contains(u"level") ? u"level" : u"index");
+    QCOMPARE(found->toObject().size(), expected.size());
+    QVERIFY(*found == JsonValue(expected));
+
+    // The text of one writer. Compact: each member's own text, joined by commas. Pretty:
+    // each member's pretty text indented one level, joined by a comma and a line break.
+    QByteArray compact = "{";
+    QByteArray pretty = "{\n";
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QByteArray key = *JsonSerialization::write(JsonValue(expected.at(i).key), JsonWritingOption::fragmentsAllowed);
+        compact += (i ? "," : "") + key + ":" + *JsonSerialization::write(expected.at(i).value);
+        QByteArray member = *JsonSerialization::write(expected.at(i).value, JsonWritingOption::prettyPrinted);
+        member.replace("\n", "\n  ");
+        pretty += (i ? ",\n  " : "  ") + key + " : " + member;
+    }
+    compact += "}";
+    pretty += "\n}";
+    const JsonValue whole(expected);
+    QCOMPARE(*JsonSerialization::write(whole), compact);
+    QCOMPARE(*JsonSerialization::write(whole, JsonWritingOption::prettyPrinted), pretty);
+    const auto written = JsonPrettyText::write(whole, JsonWritingOption::prettyPrinted);
+    QCOMPARE(written->text, QString::fromUtf8(pretty));
+    QCOMPARE(written->compactUtf8Size, compact.size());
 }
 
 QTEST_APPLESS_MAIN(TestJsonSerialization)

@@ -5,6 +5,7 @@
 #include "StructuredData/JSONSyntaxRepair.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/TextPieces.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -48,18 +48,29 @@ QString written(const JsonValue &value, HostPlatform::JsonWritingOptions options
     return text ? *text : QString();
 }
 
-QStringList sortedNames(const JsonValue::Object &object)
+// A stable sort of many members on several threads: pieces sorted side by side, then
+// merged pairwise in order, which keeps equal keys in their order as one sort does.
+template <typename Less>
+void stableSortInPieces(std::vector<const JsonMember *> &members, const Less &less)
 {
-    QStringList names;
-    names.reserve(object.size());
-    for (const auto &member : object)
-        names.append(member.key);
-    std::sort(names.begin(), names.end());
-    return names;
+    const qsizetype size = qsizetype(members.size());
+    const qsizetype pieces = HostPlatform::pieceCount(size, qsizetype(1) << 14);
+    if (pieces < 2) {
+        std::stable_sort(members.begin(), members.end(), less);
+        return;
+    }
+    const auto at = [&](qsizetype k) { return members.begin() + size * std::min(k, pieces) / pieces; };
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { std::stable_sort(at(k), at(k + 1), less); });
+    for (qsizetype width = 1; width < pieces; width *= 2) {
+        HostPlatform::runPieces((pieces + 2 * width - 1) / (2 * width), [&](qsizetype m) {
+            const qsizetype first = 2 * width * m;
+            std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
+        });
+    }
 }
 
-// The members in the order of sortedNames (the first `count` of them): an object of a
-// hundred thousand members is walked once, not searched again by name for each of them.
+// The members in key order (the first `count` of them): an object of a hundred thousand
+// members is walked once, not searched again by name for each of them.
 std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object,
                                               qsizetype count = std::numeric_limits<qsizetype>::max())
 {
@@ -73,7 +84,7 @@ std::vector<const JsonMember *> sortedMembers(const JsonValue::Object &object,
         std::partial_sort(members.begin(), members.begin() + count, members.end(), byKey);
         members.resize(size_t(count));
     } else {
-        std::stable_sort(members.begin(), members.end(), byKey);
+        stableSortInPieces(members, byKey);
     }
     return members;
 }
@@ -128,47 +139,6 @@ QStringView firstCharacter(QStringView text)
     if (text.isEmpty())
         return {};
     return HostPlatform::Text::graphemeSlice(text.left(16), 0, 1);
-}
-
-// UTF-8 bytes of a pretty-printed JSON text once the writer's layout whitespace is
-// dropped: exactly what the compact writer gives, without writing the value twice.
-qsizetype compactUTF8Length(QStringView pretty)
-{
-    qsizetype layout = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < pretty.size(); ++i) {
-        const char16_t unit = pretty.at(i).unicode();
-        if (inString) {
-            if (unit == u'\\')
-                ++i;
-            else if (unit == u'"')
-                inString = false;
-        } else if (unit == u'"') {
-            inString = true;
-        } else if (unit == u' ' || unit == u'\n' || unit == u'\t' || unit == u'\r') {
-            ++layout;
-        }
-    }
-    return HostPlatform::Text::utf8Length(pretty) - layout;
-}
-
-// The same for a long text, counted in pieces at once. The writer escapes line feeds
-// inside strings, so a piece cut after a line feed starts outside any string.
-qsizetype compactUTF8LengthInPieces(QStringView pretty)
-{
-    const qsizetype pieces = HostPlatform::pieceCount(pretty.size(), qsizetype(2) << 20);
-    std::vector<qsizetype> cuts(size_t(pieces) + 1, pretty.size());
-    cuts[0] = 0;
-    for (qsizetype k = 1; k < pieces; ++k) {
-        const qsizetype lineFeed = pretty.indexOf(u'\n', pretty.size() * k / pieces);
-        cuts[size_t(k)] = lineFeed < 0 ? pretty.size() : std::max(lineFeed + 1, cuts[size_t(k) - 1]);
-    }
-    std::vector<qsizetype> lengths(size_t(pieces), 0);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype from = cuts[size_t(k)];
-        lengths[size_t(k)] = compactUTF8Length(pretty.sliced(from, std::max<qsizetype>(0, cuts[size_t(k) + 1] - from)));
-    });
-    return std::accumulate(lengths.begin(), lengths.end(), qsizetype(0));
 }
 
 // The type words in the order of jsonTypeName's cases.
@@ -286,8 +256,11 @@ QString jsonValuePreview(const JsonValue &value)
     if (value.isArray())
         return u"[ "_s + QString::number(value.toArray().size()) + u" items ]"_s;
     if (value.isObject()) {
-        const QStringList names = sortedNames(value.toObject());
-        return u"{ "_s + names.mid(0, 4).join(u", "_s) + (names.size() >= 5 ? u", …"_s : QString()) + u" }"_s;
+        // Only the first names in key order show: a member of many is not sorted whole.
+        QStringList names;
+        for (const JsonMember *member : sortedMembers(value.toObject(), 4))
+            names.append(member->key);
+        return u"{ "_s + names.join(u", "_s) + (value.toObject().size() >= 5 ? u", …"_s : QString()) + u" }"_s;
     }
     return cutCharacters(PasteFormat::compactJSON(value), kPreviewLimit);
 }
@@ -308,7 +281,7 @@ std::optional<RecordArray> findRecordArray(const JsonValue &value)
         return RecordArray{u"$"_s, std::move(*records)};
     if (!value.isObject())
         return std::nullopt;
-    // The first name that holds one, in the order of sortedNames.
+    // The first name that holds one, in key order.
     const JsonMember *first = nullptr;
     for (const JsonMember &member : value.toObject()) {
         if ((!first || member.key < first->key) && recordArray(member.value))
@@ -418,10 +391,12 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             formatted = PasteFormat::reindentJSON(text, u"  ");
             minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
         } else {
-            // Large documents are re-printed by the writer; the minified size is the
-            // same text less its layout.
-            formatted = written(value, kPretty);
-            minifiedBytes = compactUTF8LengthInPieces(formatted);
+            // Large documents are re-printed by the writer, which tells the minified size
+            // as it goes.
+            if (auto pretty = HostPlatform::JsonPrettyText::write(value, kPretty)) {
+                formatted = std::move(pretty->text);
+                minifiedBytes = pretty->compactUtf8Size;
+            }
         }
     }, textBytes >= kFormatBesideByteLimit);
 
