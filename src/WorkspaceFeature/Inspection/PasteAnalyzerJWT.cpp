@@ -162,6 +162,12 @@ std::optional<QList<HostPlatform::URLComponents::QueryItem>> isOAuthCallbackURL(
 {
     if (containsWhitespace(text))
         return std::nullopt;
+    // A callback has a scheme, which starts with a letter, or is a bare query, fragment or
+    // path: anything else (a long JSON or Base64 paste) is not worth parsing as a URL.
+    const QChar first = text.isEmpty() ? QChar() : text.front();
+    const bool asciiLetter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+    if (!asciiLetter && first != u'?' && first != u'#' && first != u'/')
+        return std::nullopt;
     const auto url = HostPlatform::URLComponents::parse(text);
     if (!url)
         return std::nullopt;
