@@ -4,8 +4,9 @@
 // the count is printed.
 //
 // BM_LogReportStages times what follows the parse on the parsed rows of each shape: the
-// whole report made from them, and apart from it the JSON export and the summary rows,
-// each of which the report also makes; "parse ms" is the parse they start from.
+// whole report made from them (its wall time, and the processor time of all threads), and
+// apart from it the JSON export and the summary rows, each of which the report also makes;
+// "parse ms" is the parse they start from.
 
 #include "ShapeBenchmark.h"
 
@@ -13,19 +14,34 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
+#include <ctime>
+
 namespace {
 
 const QuillboxBench::ShapePeer lnav{
     QStringLiteral("lnav"), {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral(";SELECT count(*) FROM all_logs")}};
 
-// Milliseconds `work` takes, with what it hands to the pool to free.
-template <typename Work>
-double milliseconds(const Work &work)
+// The processor time of all the process's threads so far, in milliseconds: on a loaded
+// machine it tells more of the work than the wall clock does.
+double processMilliseconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds `work` takes, with what it hands to the pool to free; `processor` adds
+// the processor time of all threads.
+template <typename Work>
+double milliseconds(const Work &work, double *processor = nullptr)
+{
+    const double processorStart = processMilliseconds();
     QElapsedTimer timer;
     timer.start();
     work();
     QThreadPool::globalInstance()->waitForDone();
+    if (processor)
+        *processor += processMilliseconds() - processorStart;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -41,11 +57,12 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     std::optional<LogFeature::LogSnapshot> parsed;
     const double parse = milliseconds(
         [&] { parsed = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic); });
-    double report = 0, exporting = 0, summaries = 0;
+    double report = 0, reportProcessor = 0, exporting = 0, summaries = 0;
     QString label;
     for (auto _ : state) {
         std::optional<WorkspaceFeature::PasteReport> made;
-        const double one = milliseconds([&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, *parsed, now); });
+        const double one = milliseconds([&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, *parsed, now); },
+                                        &reportProcessor);
         report += one;
         exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed->rows)); });
         summaries += milliseconds([&] {
@@ -58,6 +75,7 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     const double runs = double(state.iterations());
     state.counters["parse ms"] = parse;
     state.counters["report ms"] = report / runs;
+    state.counters["report cpu ms"] = reportProcessor / runs;
     state.counters["export ms"] = exporting / runs;
     state.counters["summary ms"] = summaries / runs;
     if (!QStandardPaths::findExecutable(lnav.program).isEmpty()) {

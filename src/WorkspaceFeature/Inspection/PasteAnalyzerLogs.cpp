@@ -16,6 +16,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <utility>
 #include <deque>
 #include <vector>
 
@@ -387,15 +390,67 @@ void Tally::add(Tally &&later)
     }
 }
 
+// The report's list of entries, its room taken at once and every entry moved into its
+// place by the thread that reads it: a list of default entries made first would have one
+// thread write, and fault in, all its pages before the others begin. The pieces' threads
+// each build a run of consecutive places; what they built is undone when the list is not
+// taken (the reading was cancelled).
+class EntryStore
+{
+public:
+    EntryStore(qsizetype count, qsizetype pieces)
+        : m_built(size_t(pieces), {0, 0})
+        , m_count(count)
+    {
+        if (count > 0)
+            std::tie(m_header, m_data) = QTypedArrayData<LogFeature::LogSummaryRow>::allocate(count);
+    }
+    ~EntryStore()
+    {
+        if (!m_header)
+            return;
+        for (const auto &[first, end] : m_built)
+            std::destroy(m_data + first, m_data + end);
+        QTypedArrayData<LogFeature::LogSummaryRow>::deallocate(m_header);
+    }
+    EntryStore(const EntryStore &) = delete;
+    EntryStore &operator=(const EntryStore &) = delete;
+
+    // Called by one piece's thread with its indices in order, each once.
+    void build(qsizetype piece, qsizetype index, LogFeature::LogSummaryRow &&entry)
+    {
+        new (m_data + index) LogFeature::LogSummaryRow(std::move(entry));
+        auto &[first, end] = m_built[size_t(piece)];
+        if (first == end)
+            first = index;
+        end = index + 1;
+    }
+    // Once every place is built.
+    QList<LogFeature::LogSummaryRow> take()
+    {
+        if (!m_header)
+            return {};
+        QList<LogFeature::LogSummaryRow> list(QArrayDataPointer(std::exchange(m_header, nullptr), m_data, m_count));
+        return list;
+    }
+
+private:
+    std::vector<std::pair<qsizetype, qsizetype>> m_built; // each piece's places
+    QTypedArrayData<LogFeature::LogSummaryRow> *m_header = nullptr;
+    LogFeature::LogSummaryRow *m_data = nullptr;
+    qsizetype m_count = 0;
+};
+
 // Reads the entries of one piece on one thread: counts into a tally, then moves each
-// summary row into `entries`.
+// summary row into the store.
 class EntryReader
 {
 public:
     // `count` is about the number of entries the piece holds.
-    EntryReader(LogFeature::LogSummaryRow *entries, qsizetype count)
+    EntryReader(EntryStore &entries, qsizetype piece, qsizetype count)
         : classes(count)
         , m_entries(entries)
+        , m_piece(piece)
     {
     }
 
@@ -408,7 +463,8 @@ private:
     const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
     std::optional<qint64> millisecondsOf(QStringView text);
 
-    LogFeature::LogSummaryRow *m_entries;
+    EntryStore &m_entries;
+    qsizetype m_piece;
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
     QString m_rawBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
@@ -487,7 +543,7 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         repeats.add(m_patterns.of(message), bucket);
     }
     classes.add(summary);
-    m_entries[index] = std::move(summary);
+    m_entries.build(m_piece, index, std::move(summary));
 }
 
 } // namespace
@@ -541,12 +597,11 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
     // long log's entries would double their fields with `extra`; the table takes it from
     // the end of `fields` for the lines it shows.
     const qsizetype entryCount = snapshot.rows.size();
-    QList<LogFeature::LogSummaryRow> entries(entryCount);
-    LogFeature::LogSummaryRow *const entryData = entries.data(); // detached once, before the threads
     const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
+    EntryStore store(entryCount, pieces);
     std::deque<EntryReader> readers; // which stay where they are made
     for (qsizetype k = 0; k < pieces; ++k)
-        readers.emplace_back(entryData, entryCount / pieces + 1);
+        readers.emplace_back(store, k, entryCount / pieces + 1);
     LogFeature::LogSummaryRow::condense(
         snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
@@ -554,6 +609,7 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
                 HostPlatform::checkCancellation();
             readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
         });
+    QList<LogFeature::LogSummaryRow> entries = store.take();
     Tally tally;
     std::vector<LogClassification::Piece> classes;
     classes.reserve(readers.size());
