@@ -4,7 +4,7 @@
 // the count is printed.
 //
 // BM_LogReportStages times what follows the parse on the parsed rows of each shape: the
-// whole report made from them (its wall time, and the processor time of all threads), and
+// whole report made from them, freeing the rows included (its wall time, and the processor time of all threads), and
 // apart from it the JSON export and the summary rows, each of which the report also makes;
 // "parse ms" is the parse they start from.
 
@@ -61,8 +61,12 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     QString label;
     for (auto _ : state) {
         std::optional<WorkspaceFeature::PasteReport> made;
-        const double one = milliseconds([&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, *parsed, now); },
-                                        &reportProcessor);
+        // A parse of the report's own, which it frees as it does in the analysis.
+        state.PauseTiming();
+        LogFeature::LogSnapshot own = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+        state.ResumeTiming();
+        const double one = milliseconds(
+            [&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, std::move(own), now); }, &reportProcessor);
         report += one;
         exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed->rows)); });
         summaries += milliseconds([&] {

@@ -466,6 +466,8 @@ private:
     EntryStore &m_entries;
     qsizetype m_piece;
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
+    QString m_lastLevel; // the level text looked up last, and its bucket
+    QString m_lastBucket;
     QString m_rawBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
     QString m_lastTime; // the last text the fast reader failed on, and its date
@@ -480,10 +482,15 @@ const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary, c
         m_rawBucket = logLevelBucket(row.raw);
         return m_rawBucket;
     }
+    // Rows of one level mostly share its upper-case string with the row before.
+    if (summary.level.constData() == m_lastLevel.constData() && summary.level.size() == m_lastLevel.size())
+        return m_lastBucket;
     auto known = m_buckets.constFind(summary.level);
     if (known == m_buckets.constEnd())
         known = m_buckets.insert(summary.level, logLevelBucket(summary.level));
-    return *known;
+    m_lastLevel = summary.level;
+    m_lastBucket = *known;
+    return m_lastBucket;
 }
 
 std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
@@ -545,6 +552,36 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
     classes.add(summary);
     m_entries.build(m_piece, index, std::move(summary));
 }
+
+// A parsed log whose rows, when it goes and nothing else holds them, are freed in pieces
+// side by side: a long log's rows are millions of blocks, which one thread takes tens of
+// milliseconds to give back.
+class PieceFreedSnapshot
+{
+public:
+    explicit PieceFreedSnapshot(LogFeature::LogSnapshot snapshot)
+        : m_snapshot(std::move(snapshot))
+    {
+    }
+    PieceFreedSnapshot(PieceFreedSnapshot &&) = default;
+    PieceFreedSnapshot &operator=(PieceFreedSnapshot &&) = default;
+    ~PieceFreedSnapshot()
+    {
+        QList<LogFeature::LogRow> &rows = m_snapshot.rows;
+        const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsFreedPerPiece);
+        if (pieces < 2 || !rows.isDetached())
+            return;
+        LogFeature::LogRow *const data = rows.data();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
+                LogFeature::LogRow gone = std::move(data[i]);
+        });
+    }
+
+private:
+    static constexpr qsizetype kRowsFreedPerPiece = 16'384;
+    LogFeature::LogSnapshot m_snapshot;
+};
 
 } // namespace
 
@@ -670,7 +707,7 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
     report.conversion = std::move(conversion);
     // The report holds its own copies of what it shows; a long log's rows are freed
     // while the report is on its way.
-    HostPlatform::releaseInBackground(std::move(snapshot));
+    HostPlatform::releaseInBackground(PieceFreedSnapshot(std::move(snapshot)));
     return report;
 }
 
