@@ -7,6 +7,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -25,8 +28,6 @@ constexpr qsizetype rowsPerPiece = 8192;
 
 constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
 
-bool writesDirectly(const LogRow &row);
-
 // The texts of a piece of the export's rows that lie in the log, copied into one buffer of
 // the piece's own: the piece takes one allocation for them rather than one each, and the
 // writer's threads, which copy every string value, each touch the reference count of their
@@ -34,7 +35,11 @@ bool writesDirectly(const LogRow &row);
 class PieceTexts
 {
 public:
-    PieceTexts(const LogSharedTexts &log, const LogRow *rows, qsizetype count);
+    // `room`: the units of the texts in the log that the piece's exports from fields copy.
+    PieceTexts(const LogSharedTexts &log, qsizetype room);
+
+    // What a row that is exported from its fields, and not written directly, adds to the room.
+    static qsizetype roomOf(const LogSharedTexts &log, const LogRow &row);
 
     QString name(const LogField &field)
     {
@@ -48,7 +53,6 @@ public:
 private:
     // A text of the log in the buffer.
     QString copied(QStringView text);
-    static bool exportsFields(const LogRow &row) { return row.format != u"JSON"; }
 
     const LogSharedTexts &m_log;
     QString m_buffer;
@@ -56,19 +60,23 @@ private:
     qsizetype m_room = 0;
 };
 
-PieceTexts::PieceTexts(const LogSharedTexts &log, const LogRow *rows, qsizetype count)
-    : m_log(log)
+qsizetype PieceTexts::roomOf(const LogSharedTexts &log, const LogRow &row)
 {
-    // JSON rows are exported as read again from their raw text, mostly without their fields;
-    // rows written straight to text need no copies.
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!exportsFields(rows[i]) || writesDirectly(rows[i]))
-            continue;
-        for (const LogField &field : rows[i].fields) {
-            m_room += m_log.holds(field.nameView()) ? field.nameView().size() : 0;
-            m_room += m_log.holds(field.valueView()) ? field.valueView().size() : 0;
-        }
+    // JSON rows are exported as read again from their raw text, mostly without their fields.
+    if (row.format == u"JSON")
+        return 0;
+    qsizetype room = 0;
+    for (const LogField &field : row.fields) {
+        room += log.holds(field.nameView()) ? field.nameView().size() : 0;
+        room += log.holds(field.valueView()) ? field.valueView().size() : 0;
     }
+    return room;
+}
+
+PieceTexts::PieceTexts(const LogSharedTexts &log, qsizetype room)
+    : m_log(log)
+    , m_room(room)
+{
     if (m_room > 0) {
         m_buffer = QString(m_room, Qt::Uninitialized);
         m_free = reinterpret_cast<char16_t *>(m_buffer.data());
@@ -158,27 +166,18 @@ DirectValue directValue(const LogField &field)
     return plainInteger(value) ? DirectValue::integer : DirectValue::other;
 }
 
-// A row whose export is an object of its fields as strings and plain integers, which is
-// written straight to text without building its value.
-bool writesDirectly(const LogRow &row)
-{
-    if (row.format == u"JSON")
-        return false;
-    return std::ranges::none_of(row.fields, [](const LogField &field) { return directValue(field) == DirectValue::other; });
-}
-
-// The length of a string as the writer escapes it, in UTF-16 units once decoded.
+// The length of a string as the writer escapes it, in UTF-16 units once decoded: a unit
+// each (an unpaired surrogate's '?' too), two for a short escape, six for "\u00XX".
 qsizetype escapedLength(QStringView string)
 {
-    qsizetype length = 2;
+    qsizetype length = 2 + string.size();
     for (const QChar c : string) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= 0x20 && u != u'"' && u != u'\\'))
-            ++length; // an unpaired surrogate's '?' takes one unit too
-        else if (u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t')
-            length += 2;
-        else
-            length += 6;
+        if (u < 0x20 || u == u'"' || u == u'\\') [[unlikely]] {
+            const bool shortEscape = u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n'
+                || u == u'\r' || u == u'\t';
+            length += shortEscape ? 1 : 5;
+        }
     }
     return length;
 }
@@ -196,29 +195,45 @@ public:
     {
     }
 
-    // The piece's length; the elements that are not written directly are written here.
-    std::expected<qsizetype, HostPlatform::JsonError> measure(PieceTexts &texts)
+    // The piece's length; the elements that are not written directly are written here,
+    // with copies of their texts in the log taken from `log`.
+    std::expected<qsizetype, HostPlatform::JsonError> measure(const LogSharedTexts &log)
     {
         qsizetype length = 0;
+        qsizetype room = 0;
         m_direct.reserve(size_t(m_to - m_from));
         for (qsizetype i = m_from; i < m_to; ++i) {
             const LogRow &row = m_rows[i];
             length += i > 0 ? 4 : 2; // ",\n  " or "  "
-            const bool direct = writesDirectly(row);
-            m_direct.push_back(direct);
-            if (direct) {
-                length += fieldsLength(row);
-                continue;
-            }
-            // The writer's text of the element in an array of its own: "[\n  " element "\n]".
-            JsonValue::Array one(1);
-            one[0] = exportedValue(row, texts);
-            auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
-            if (!written)
-                return std::unexpected(std::move(written.error()));
-            length += written->size() - 6;
-            m_written.push_back(std::move(*written));
+            const std::optional<qsizetype> direct = directLength(row);
+            m_direct.push_back(direct.has_value());
+            if (direct)
+                length += *direct;
+            else
+                room += PieceTexts::roomOf(log, row);
         }
+        PieceTexts texts(log, room);
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            if (m_direct[size_t(i - m_from)])
+                continue;
+            JsonValue value = exportedValue(m_rows[i], texts);
+            if (const std::optional<qsizetype> flat = flatLength(value)) {
+                const qsizetype start = m_elements.size();
+                m_elements.resize(start + *flat);
+                m_p = reinterpret_cast<char16_t *>(m_elements.data()) + start;
+                putMembers(value.toObject());
+            } else {
+                // The writer's text of the element in an array of its own: "[\n  " element "\n]".
+                JsonValue::Array one(1);
+                one[0] = std::move(value);
+                auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
+                if (!written)
+                    return std::unexpected(std::move(written.error()));
+                m_elements.append(QStringView(*written).sliced(4).chopped(2));
+            }
+            m_ends.push_back(m_elements.size());
+        }
+        length += m_elements.size();
         m_length = length;
         return length;
     }
@@ -227,32 +242,153 @@ public:
     {
         m_p = out;
         size_t next = 0;
+        qsizetype elementStart = 0;
+        size_t integers = 0;
         for (qsizetype i = m_from; i < m_to; ++i) {
             const LogRow &row = m_rows[i];
             put(i > 0 ? u",\n  " : u"  ");
-            if (m_direct[size_t(i - m_from)])
-                putFields(row);
-            else
-                put(QStringView(m_written[next++]).sliced(4).chopped(2));
+            if (m_direct[size_t(i - m_from)]) {
+                putFields(row, integers);
+                integers += size_t(row.fields.size());
+            } else {
+                const qsizetype end = m_ends[next++];
+                put(QStringView(m_elements).sliced(elementStart, end - elementStart));
+                elementStart = end;
+            }
         }
-        m_written.clear();
+        m_elements = QString();
+        m_ends.clear();
         m_direct.clear();
+        m_integers.clear();
         Q_ASSERT(m_p == out + m_length);
     }
 
 private:
-    static qsizetype fieldsLength(const LogRow &row)
+    // The length of a row whose export is an object of its fields as strings and plain
+    // integers, which is written straight to text without building its value; none for
+    // any other row. Which of its values are integers is noted for the writing.
+    std::optional<qsizetype> directLength(const LogRow &row)
     {
+        if (row.format == u"JSON")
+            return std::nullopt;
+        const size_t noted = m_integers.size();
         qsizetype length = 6; // "{\n" ... "\n  }"
         for (const LogField &field : row.fields) {
+            const DirectValue value = directValue(field);
+            if (value == DirectValue::other) {
+                m_integers.resize(noted);
+                return std::nullopt;
+            }
+            m_integers.push_back(value == DirectValue::integer);
             length += 4 + escapedLength(field.nameView()) + 3; // "    " name " : "
-            length += directValue(field) == DirectValue::integer ? field.valueView().size()
-                                                                  : escapedLength(field.valueView());
+            length += value == DirectValue::integer ? field.valueView().size() : escapedLength(field.valueView());
         }
         return length + 2 * std::max<qsizetype>(0, row.fields.size() - 1); // ",\n" between members
     }
 
-    void putFields(const LogRow &row)
+    // The length of an element that is an object of at most a few dozen members, all of
+    // them scalars, which is written here as the writer writes it; none for any other.
+    static std::optional<qsizetype> flatLength(const JsonValue &value)
+    {
+        const JsonValue::Object &members = value.toObject();
+        if (!value.isObject() || members.isEmpty() || members.size() > maximumFlatMembers)
+            return std::nullopt;
+        qsizetype length = 6; // "{\n" ... "\n  }"
+        for (const JsonMember &member : members) {
+            const JsonValue &scalar = member.value;
+            qsizetype valueLength = 0;
+            switch (scalar.type()) {
+            case JsonValue::Type::null:
+                valueLength = 4;
+                break;
+            case JsonValue::Type::boolean:
+                valueLength = scalar.toBool() ? 4 : 5;
+                break;
+            case JsonValue::Type::integer:
+            case JsonValue::Type::real: {
+                const std::optional<NumberText> number = numberText(scalar);
+                if (!number)
+                    return std::nullopt;
+                valueLength = number->size;
+                break;
+            }
+            case JsonValue::Type::string:
+                valueLength = escapedLength(scalar.stringView());
+                break;
+            case JsonValue::Type::array:
+            case JsonValue::Type::object:
+                return std::nullopt;
+            }
+            length += 4 + escapedLength(member.key) + 3 + valueLength; // "    " key " : " value
+        }
+        return length + 2 * (members.size() - 1); // ",\n" between members
+    }
+
+    // A number as the writer writes it; none for NaN and infinity, which it refuses.
+    struct NumberText
+    {
+        std::array<char, 32> digits;
+        qsizetype size = 0;
+    };
+    static std::optional<NumberText> numberText(const JsonValue &number)
+    {
+        NumberText text;
+        char *const begin = text.digits.data();
+        char *end = nullptr;
+        if (number.isInteger()) {
+            end = std::to_chars(begin, begin + text.digits.size(), number.toInteger()).ptr;
+        } else {
+            const double value = number.toDouble();
+            if (!std::isfinite(value))
+                return std::nullopt;
+            end = std::to_chars(begin, begin + text.digits.size(), value).ptr;
+        }
+        text.size = end - begin;
+        return text;
+    }
+
+    // An object flatLength measured: its members in a stable order by key.
+    void putMembers(const JsonValue::Object &members)
+    {
+        const qsizetype count = members.size();
+        put(u"{\n");
+        QVarLengthArray<qsizetype, maximumFlatMembers> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype moved = order[k];
+            qsizetype at = k;
+            for (; at > 0 && members[moved].key < members[order[at - 1]].key; --at)
+                order[at] = order[at - 1];
+            order[at] = moved;
+        }
+        for (qsizetype k = 0; k < count; ++k) {
+            const JsonMember &member = members[order[k]];
+            put(k > 0 ? u",\n    " : u"    ");
+            putString(member.key);
+            put(u" : ");
+            const JsonValue &scalar = member.value;
+            switch (scalar.type()) {
+            case JsonValue::Type::null:
+                put(u"null");
+                break;
+            case JsonValue::Type::boolean:
+                put(scalar.toBool() ? u"true" : u"false");
+                break;
+            case JsonValue::Type::string:
+                putString(scalar.stringView());
+                break;
+            default: {
+                const NumberText number = *numberText(scalar);
+                m_p = std::copy(number.digits.data(), number.digits.data() + number.size, m_p);
+                break;
+            }
+            }
+        }
+        put(u"\n  }");
+    }
+
+    // `integers`: where the row's notes begin in m_integers.
+    void putFields(const LogRow &row, size_t integers)
     {
         const qsizetype count = row.fields.size();
         put(u"{\n");
@@ -271,7 +407,7 @@ private:
             put(k > 0 ? u",\n    " : u"    ");
             putString(field.nameView());
             put(u" : ");
-            if (directValue(field) == DirectValue::integer)
+            if (m_integers[integers + size_t(order[k])])
                 put(field.valueView());
             else
                 putString(field.valueView());
@@ -326,8 +462,12 @@ private:
     const LogRow *m_rows;
     qsizetype m_from;
     qsizetype m_to;
-    std::vector<QString> m_written; // the elements written by the writer, in order
+    static constexpr qsizetype maximumFlatMembers = 32;
+
+    QString m_elements;             // the text of the elements not written directly, in order
+    std::vector<qsizetype> m_ends;  // where each of them ends in m_elements
     std::vector<bool> m_direct;     // whether each row is written directly
+    std::vector<bool> m_integers;   // whether each value of those rows is written as an integer
     qsizetype m_length = 0;
     char16_t *m_p = nullptr;
 };
@@ -341,7 +481,7 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
     const QString source = LogSharedTexts::sourceOf(rows);
     if (rows.size() == 1) {
         const LogSharedTexts log(source);
-        PieceTexts texts(log, rows.data(), 1);
+        PieceTexts texts(log, PieceTexts::roomOf(log, rows.front()));
         auto text = JsonSerialization::writeText(exportedValue(rows.front(), texts), writingOptions);
         if (!text)
             return std::unexpected(text.error());
@@ -357,8 +497,7 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
     auto lengths = std::vector<std::expected<qsizetype, HostPlatform::JsonError>>(size_t(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         const LogSharedTexts log(source);
-        PieceTexts texts(log, rows.data() + rows.size() * k / pieces, rows.size() * (k + 1) / pieces - rows.size() * k / pieces);
-        lengths[size_t(k)] = elements[size_t(k)].measure(texts);
+        lengths[size_t(k)] = elements[size_t(k)].measure(log);
     });
     std::vector<qsizetype> offsets(size_t(pieces) + 1, 2); // after "[\n"
     for (size_t k = 0; k < size_t(pieces); ++k) {
@@ -366,7 +505,11 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
             return std::unexpected(std::move(lengths[k].error()));
         offsets[k + 1] = offsets[k] + *lengths[k];
     }
-    QString text(offsets.back() + 2, Qt::Uninitialized);
+    // From large pages: the pieces' threads would otherwise fault in every 4 KB of it, all
+    // contending for the process's memory map.
+    QString text;
+    HostPlatform::reserveLarge(text, offsets.back() + 2);
+    text.resize(offsets.back() + 2);
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     out[0] = u'[';
     out[1] = u'\n';

@@ -226,12 +226,17 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
     summary.wasRepaired = row.wasRepaired;
     if (!whole)
         return summary;
-    // A stable order by column: the fields of each column in the entry's order.
-    summary.fields.reserve(row.fields.size());
-    for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
-        for (qsizetype i = 0; i < row.fields.size(); ++i) {
-            if (int(columns[i]) == kind)
-                summary.fields.append(m_texts.field(row.fields[i]));
+    // A stable order by column: the fields of each column in the entry's order. Most
+    // entries list them in that order already, and the summary shares their list.
+    if (std::is_sorted(columns.begin(), columns.end())) {
+        summary.fields = row.fields;
+    } else {
+        summary.fields.reserve(row.fields.size());
+        for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
+            for (qsizetype i = 0; i < row.fields.size(); ++i) {
+                if (int(columns[i]) == kind)
+                    summary.fields.append(m_texts.field(row.fields[i]));
+            }
         }
     }
     summary.raw = m_texts.raw(row);

@@ -19,6 +19,10 @@
 #include <expected>
 #include <optional>
 
+namespace LogFeature {
+struct LogSnapshot;
+}
+
 namespace WorkspaceFeature {
 
 // Turns pasted text into an inspection report: automatic classification into one of
@@ -141,6 +145,8 @@ std::optional<EmbeddedJWT> embeddedJWT(const HostPlatform::JsonValue &value, con
 // --- Report builders of the other kinds --------------------------------------------
 
 PasteReport logsReport(const QString &text, const QDateTime &now);
+// The same for the log parsed from `text`.
+PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, const QDateTime &now);
 std::expected<PasteReport, PasteError> timestampReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> cronReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> uuidReport(const QString &text, const QDateTime &now);

@@ -16,6 +16,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <deque>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -134,37 +138,49 @@ const QString &MessagePatterns::of(QStringView message)
 // number a run of digits with an optional fraction.
 void MessagePatterns::asciiPattern(QStringView message)
 {
-    m_words.resize(0); // keeps the buffer
+    // Written through pointers into buffers kept from message to message: an identifier
+    // of three units becomes four, so the words take at most 4/3 of the message.
+    const qsizetype room = message.size() + message.size() / 3 + 4;
+    if (m_words.size() < room)
+        m_words.resize(room);
+    char16_t *const words = reinterpret_cast<char16_t *>(m_words.data());
+    char16_t *w = words;
+    const char16_t *const text = message.utf16();
     for (qsizetype i = 0; i < message.size();) {
-        if (!isASCIIWordCharacter(message.at(i).unicode())) {
-            m_words.append(message.at(i++));
+        if (!isASCIIWordCharacter(text[i])) {
+            *w++ = text[i++];
             continue;
         }
         qsizetype end = i;
-        while (end < message.size() && isASCIIWordCharacter(message.at(end).unicode()))
+        while (end < message.size() && isASCIIWordCharacter(text[end]))
             ++end;
-        const QStringView word = message.sliced(i, end - i);
-        if (isIdentifierWord(word))
-            m_words.append(u"\u2039id\u203A");
-        else
-            m_words.append(word);
+        if (isIdentifierWord(message.sliced(i, end - i))) {
+            static constexpr char16_t placeholder[] = u"\u2039id\u203A";
+            w = std::copy(std::begin(placeholder), std::end(placeholder) - 1, w);
+        } else {
+            w = std::copy(text + i, text + end, w);
+        }
         i = end;
     }
-    m_pattern.resize(0);
-    const QStringView words = m_words;
-    for (qsizetype i = 0; i < words.size();) {
-        if (!isASCIIDigit(words.at(i).unicode())) {
-            m_pattern.append(words.at(i++));
+    const qsizetype size = w - words;
+    if (m_pattern.size() < size)
+        m_pattern.resize(size);
+    char16_t *const pattern = reinterpret_cast<char16_t *>(m_pattern.data());
+    char16_t *p = pattern;
+    for (qsizetype i = 0; i < size;) {
+        if (!isASCIIDigit(words[i])) {
+            *p++ = words[i++];
             continue;
         }
-        while (i < words.size() && isASCIIDigit(words.at(i).unicode()))
+        while (i < size && isASCIIDigit(words[i]))
             ++i;
-        if (i + 1 < words.size() && words.at(i) == u'.' && isASCIIDigit(words.at(i + 1).unicode())) {
-            for (i += 2; i < words.size() && isASCIIDigit(words.at(i).unicode());)
+        if (i + 1 < size && words[i] == u'.' && isASCIIDigit(words[i + 1])) {
+            for (i += 2; i < size && isASCIIDigit(words[i]);)
                 ++i;
         }
-        m_pattern.append(u'#');
+        *p++ = u'#';
     }
+    m_pattern.resize(p - pattern); // shrinking keeps the buffer
 }
 
 PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone)
@@ -172,11 +188,111 @@ PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone)
     return PasteRow{key, value, QString(), tone, PasteTone::dim, false, std::nullopt};
 }
 
-struct Repeat
+// A pattern with its hash, which is worked out once: for the piece's table, and again to
+// find the pattern's shard and its place in the shard's table when pieces are merged.
+struct HashedPattern
 {
-    qint64 count = 0;
-    QString bucket;
+    QStringView text;
+    size_t hash = 0;
+
+    friend bool operator==(const HashedPattern &a, const HashedPattern &b) { return a.text == b.text; }
+    friend size_t qHash(const HashedPattern &pattern, size_t seed) { return pattern.hash ^ seed; }
 };
+
+// The problem patterns of one piece of the entries, with how often each came and the
+// level bucket of its first entry, in the order they first came.
+class RepeatCounter
+{
+public:
+    struct Repeat
+    {
+        QString pattern;
+        size_t hash = 0;
+        qint64 count = 0;
+        QString bucket;
+
+        HashedPattern key() const { return {pattern, hash}; }
+    };
+
+    // `pattern` may be a buffer its maker goes on writing in: a new pattern is copied.
+    void add(QStringView pattern, const QString &bucket)
+    {
+        const HashedPattern key{pattern, qHash(pattern)};
+        auto found = m_index.constFind(key);
+        if (found == m_index.cend()) {
+            m_repeats.push_back(Repeat{pattern.toString(), key.hash, 0, bucket});
+            // The key views the string kept in the list, whose characters stay put.
+            found = m_index.insert(m_repeats.back().key(), m_repeats.size() - 1);
+        }
+        ++m_repeats[*found].count;
+    }
+    const std::vector<Repeat> &repeats() const { return m_repeats; }
+
+private:
+    std::vector<Repeat> m_repeats;
+    QHash<HashedPattern, size_t> m_index;
+};
+
+// A pattern counted over every piece, and where it first came: its first piece, and its
+// place among that piece's patterns.
+struct MergedRepeat
+{
+    const RepeatCounter::Repeat *first = nullptr;
+    qint64 count = 0;
+    size_t piece = 0;
+    size_t place = 0;
+
+    // More often first; of as often, the one that came first.
+    bool operator<(const MergedRepeat &other) const
+    {
+        if (count != other.count)
+            return count > other.count;
+        return std::pair(piece, place) < std::pair(other.piece, other.place);
+    }
+};
+
+// The `limit` patterns that came most often over all pieces, and more than once. Every
+// pattern is counted in one of a few shards by its hash, the shards side by side, each
+// keeping its own most frequent.
+std::vector<MergedRepeat> mostRepeated(const std::vector<const RepeatCounter *> &pieces, size_t limit)
+{
+    qsizetype patterns = 0;
+    for (const RepeatCounter *piece : pieces)
+        patterns += qsizetype(piece->repeats().size());
+    const qsizetype shards = HostPlatform::pieceCount(patterns, 16'384);
+    std::vector<std::vector<MergedRepeat>> tops(static_cast<size_t>(shards));
+    HostPlatform::runPieces(shards, [&](qsizetype shard) {
+        QHash<HashedPattern, MergedRepeat> merged;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const std::vector<RepeatCounter::Repeat> &repeats = pieces[k]->repeats();
+            for (size_t place = 0; place < repeats.size(); ++place) {
+                const RepeatCounter::Repeat &repeat = repeats[place];
+                // By the hash's high bits: the tables place keys by the low ones.
+                if (qsizetype((repeat.hash >> 40) % size_t(shards)) != shard)
+                    continue;
+                auto found = merged.find(repeat.key());
+                if (found == merged.end())
+                    merged.insert(repeat.key(), MergedRepeat{&repeat, repeat.count, k, place});
+                else
+                    found->count += repeat.count;
+            }
+        }
+        std::vector<MergedRepeat> &top = tops[size_t(shard)];
+        for (const MergedRepeat &repeat : std::as_const(merged)) {
+            if (repeat.count > 1)
+                top.push_back(repeat);
+        }
+        const size_t kept = std::min(limit, top.size());
+        std::partial_sort(top.begin(), top.begin() + qsizetype(kept), top.end());
+        top.resize(kept);
+    });
+    std::vector<MergedRepeat> all;
+    for (const std::vector<MergedRepeat> &top : tops)
+        all.insert(all.end(), top.begin(), top.end());
+    std::sort(all.begin(), all.end());
+    all.resize(std::min(limit, all.size()));
+    return all;
+}
 
 // A word of ASCII letters, digits and "_" equal to one of the level words, ignoring case.
 bool isLevelWord(QStringView word)
@@ -250,11 +366,9 @@ struct Tally
     qint64 warnings = 0;
     qint64 repaired = 0;
     qint64 dateCount = 0;
-    std::optional<QDateTime> earliest;
-    std::optional<QDateTime> latest;
+    std::optional<qint64> earliest; // milliseconds after the epoch
+    std::optional<qint64> latest;
     QList<PasteRow> problems; // at most kProblemRowLimit
-    QHash<QString, Repeat> repeats;
-    QStringList firstSeen; // the patterns of repeats in the order they first came
 
     void add(Tally &&later);
 };
@@ -274,44 +388,91 @@ void Tally::add(Tally &&later)
             break;
         problems.append(std::move(problem));
     }
-    for (const QString &pattern : std::as_const(later.firstSeen)) {
-        const Repeat &repeat = *later.repeats.constFind(pattern);
-        auto found = repeats.find(pattern);
-        if (found == repeats.end()) {
-            firstSeen.append(pattern);
-            repeats.insert(pattern, repeat);
-        } else {
-            found->count += repeat.count;
-        }
-    }
 }
 
+// The report's list of entries, its room taken at once and every entry moved into its
+// place by the thread that reads it: a list of default entries made first would have one
+// thread write, and fault in, all its pages before the others begin. The pieces' threads
+// each build a run of consecutive places; what they built is undone when the list is not
+// taken (the reading was cancelled).
+class EntryStore
+{
+public:
+    EntryStore(qsizetype count, qsizetype pieces)
+        : m_built(size_t(pieces), {0, 0})
+        , m_count(count)
+    {
+        if (count > 0)
+            std::tie(m_header, m_data) = QTypedArrayData<LogFeature::LogSummaryRow>::allocate(count);
+    }
+    ~EntryStore()
+    {
+        if (!m_header)
+            return;
+        for (const auto &[first, end] : m_built)
+            std::destroy(m_data + first, m_data + end);
+        QTypedArrayData<LogFeature::LogSummaryRow>::deallocate(m_header);
+    }
+    EntryStore(const EntryStore &) = delete;
+    EntryStore &operator=(const EntryStore &) = delete;
+
+    // Called by one piece's thread with its indices in order, each once.
+    void build(qsizetype piece, qsizetype index, LogFeature::LogSummaryRow &&entry)
+    {
+        new (m_data + index) LogFeature::LogSummaryRow(std::move(entry));
+        auto &[first, end] = m_built[size_t(piece)];
+        if (first == end)
+            first = index;
+        end = index + 1;
+    }
+    // Once every place is built.
+    QList<LogFeature::LogSummaryRow> take()
+    {
+        if (!m_header)
+            return {};
+        QList<LogFeature::LogSummaryRow> list(QArrayDataPointer(std::exchange(m_header, nullptr), m_data, m_count));
+        return list;
+    }
+
+private:
+    std::vector<std::pair<qsizetype, qsizetype>> m_built; // each piece's places
+    QTypedArrayData<LogFeature::LogSummaryRow> *m_header = nullptr;
+    LogFeature::LogSummaryRow *m_data = nullptr;
+    qsizetype m_count = 0;
+};
+
 // Reads the entries of one piece on one thread: counts into a tally, then moves each
-// summary row into `entries`.
+// summary row into the store.
 class EntryReader
 {
 public:
     // `count` is about the number of entries the piece holds.
-    EntryReader(LogFeature::LogSummaryRow *entries, qsizetype count)
+    EntryReader(EntryStore &entries, qsizetype piece, qsizetype count)
         : classes(count)
         , m_entries(entries)
+        , m_piece(piece)
     {
     }
 
     void read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index);
     Tally tally;
+    RepeatCounter repeats;
     LogClassification::Piece classes;
 
 private:
     const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
-    std::optional<QDateTime> dateOf(QStringView text);
+    std::optional<qint64> millisecondsOf(QStringView text);
 
-    LogFeature::LogSummaryRow *m_entries;
+    EntryStore &m_entries;
+    qsizetype m_piece;
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
+    QString m_lastLevel; // the level text looked up last, and its bucket
+    QString m_lastBucket;
     QString m_rawBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
     QString m_lastTime; // the last text the fast reader failed on, and its date
-    std::optional<QDateTime> m_lastDate;
+    std::optional<qint64> m_lastDate;
+    PasteLocalOffsets m_offsets;
     MessagePatterns m_patterns;
 };
 
@@ -321,15 +482,20 @@ const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary, c
         m_rawBucket = logLevelBucket(row.raw);
         return m_rawBucket;
     }
+    // Rows of one level mostly share its upper-case string with the row before.
+    if (summary.level.constData() == m_lastLevel.constData() && summary.level.size() == m_lastLevel.size())
+        return m_lastBucket;
     auto known = m_buckets.constFind(summary.level);
     if (known == m_buckets.constEnd())
         known = m_buckets.insert(summary.level, logLevelBucket(summary.level));
-    return *known;
+    m_lastLevel = summary.level;
+    m_lastBucket = *known;
+    return m_lastBucket;
 }
 
-std::optional<QDateTime> EntryReader::dateOf(QStringView text)
+std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
 {
-    if (auto date = readISOTimestamp(text))
+    if (auto date = readISOMilliseconds(text, m_offsets))
         return date;
     // Entries of one second share their time text, and the formatters are slow to say no.
     if (text == m_lastTime)
@@ -341,8 +507,8 @@ std::optional<QDateTime> EntryReader::dateOf(QStringView text)
         date = readEpochTimestamp(text);
     m_lastTime.resize(0); // keeps the buffer
     m_lastTime.append(text);
-    m_lastDate = date;
-    return date;
+    m_lastDate = date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt;
+    return m_lastDate;
 }
 
 void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)
@@ -368,7 +534,7 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         haveTime = !timeText.isEmpty();
     }
     if (haveTime) {
-        if (const std::optional<QDateTime> date = dateOf(timeText)) {
+        if (const std::optional<qint64> date = millisecondsOf(timeText)) {
             ++tally.dateCount;
             if (!tally.earliest || *date < *tally.earliest)
                 tally.earliest = *date;
@@ -381,17 +547,41 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         const QStringView message = HostPlatform::Text::trimmedWhitespace(summary.message);
         if (tally.problems.size() < kProblemRowLimit)
             tally.problems.append(dimKeyRow(u"#"_s + QString::number(summary.id + 1), message.toString(), levelTone(bucket)));
-        const QString &pattern = m_patterns.of(message);
-        auto found = tally.repeats.find(pattern);
-        if (found == tally.repeats.end()) {
-            tally.firstSeen.append(pattern);
-            found = tally.repeats.insert(pattern, Repeat{0, bucket});
-        }
-        ++found->count;
+        repeats.add(m_patterns.of(message), bucket);
     }
     classes.add(summary);
-    m_entries[index] = std::move(summary);
+    m_entries.build(m_piece, index, std::move(summary));
 }
+
+// A parsed log whose rows, when it goes and nothing else holds them, are freed in pieces
+// side by side: a long log's rows are millions of blocks, which one thread takes tens of
+// milliseconds to give back.
+class PieceFreedSnapshot
+{
+public:
+    explicit PieceFreedSnapshot(LogFeature::LogSnapshot snapshot)
+        : m_snapshot(std::move(snapshot))
+    {
+    }
+    PieceFreedSnapshot(PieceFreedSnapshot &&) = default;
+    PieceFreedSnapshot &operator=(PieceFreedSnapshot &&) = default;
+    ~PieceFreedSnapshot()
+    {
+        QList<LogFeature::LogRow> &rows = m_snapshot.rows;
+        const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsFreedPerPiece);
+        if (pieces < 2 || !rows.isDetached())
+            return;
+        LogFeature::LogRow *const data = rows.data();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
+                LogFeature::LogRow gone = std::move(data[i]);
+        });
+    }
+
+private:
+    static constexpr qsizetype kRowsFreedPerPiece = 16'384;
+    LogFeature::LogSnapshot m_snapshot;
+};
 
 } // namespace
 
@@ -428,7 +618,11 @@ QString logLevelBucket(QStringView level)
 
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
-    LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+    return logsReport(text, LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic), now);
+}
+
+PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, const QDateTime &now)
+{
     // The JSON export needs nothing but the parsed rows: for a long log it is made
     // beside the rest.
     std::optional<QString> conversion;
@@ -440,13 +634,11 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     // long log's entries would double their fields with `extra`; the table takes it from
     // the end of `fields` for the lines it shows.
     const qsizetype entryCount = snapshot.rows.size();
-    QList<LogFeature::LogSummaryRow> entries(entryCount);
-    LogFeature::LogSummaryRow *const entryData = entries.data(); // detached once, before the threads
     const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
-    std::vector<EntryReader> readers;
-    readers.reserve(size_t(pieces));
+    EntryStore store(entryCount, pieces);
+    std::deque<EntryReader> readers; // which stay where they are made
     for (qsizetype k = 0; k < pieces; ++k)
-        readers.emplace_back(entryData, entryCount / pieces + 1);
+        readers.emplace_back(store, k, entryCount / pieces + 1);
     LogFeature::LogSummaryRow::condense(
         snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
@@ -454,16 +646,18 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
                 HostPlatform::checkCancellation();
             readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
         });
+    QList<LogFeature::LogSummaryRow> entries = store.take();
     Tally tally;
     std::vector<LogClassification::Piece> classes;
     classes.reserve(readers.size());
+    std::vector<const RepeatCounter *> repeats;
     for (EntryReader &reader : readers) {
         tally.add(std::move(reader.tally));
         classes.push_back(std::move(reader.classes));
+        repeats.push_back(&reader.repeats);
     }
 
-    const qint64 spanMilliseconds =
-        tally.dateCount >= 2 ? tally.latest->toMSecsSinceEpoch() - tally.earliest->toMSecsSinceEpoch() : 0;
+    const qint64 spanMilliseconds = tally.dateCount >= 2 ? *tally.latest - *tally.earliest : 0;
     const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     const QString spanText =
         PasteFormat::relativeTime(QDateTime::fromMSecsSinceEpoch(spanMilliseconds, Qt::UTC), epoch).sliced(3);
@@ -483,7 +677,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     if (hasSpan) {
         report.highlights.append(PasteHighlight{u"Time span"_s, spanText, PasteTone::fg});
         report.highlights.append(
-            PasteHighlight{u"Last entry"_s, PasteFormat::relativeTime(*tally.latest, now), PasteTone::fg});
+            PasteHighlight{u"Last entry"_s, PasteFormat::relativeTime(QDateTime::fromMSecsSinceEpoch(*tally.latest, Qt::UTC), now), PasteTone::fg});
     }
     if (tally.repaired > 0)
         report.highlights.append(PasteHighlight{
@@ -491,20 +685,11 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
 
     report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries), LogClassification(std::move(classes))}, text, false, std::nullopt});
 
-    const QHash<QString, Repeat> &repeats = tally.repeats;
-    QStringList repeated;
-    for (const QString &pattern : std::as_const(tally.firstSeen))
-        if (repeats.value(pattern).count > 1)
-            repeated.append(pattern);
-    if (!repeated.isEmpty()) {
-        std::stable_sort(repeated.begin(), repeated.end(), [&](const QString &a, const QString &b) {
-            return repeats.value(a).count > repeats.value(b).count;
-        });
+    if (const std::vector<MergedRepeat> repeated = mostRepeated(repeats, 5); !repeated.empty()) {
         QList<PasteRow> rows;
-        for (const QString &pattern : repeated.first(std::min<qsizetype>(5, repeated.size()))) {
-            const Repeat repeat = repeats.value(pattern);
-            rows.append(dimKeyRow(u"\u00D7"_s + QString::number(repeat.count), pattern, levelTone(repeat.bucket)));
-        }
+        for (const MergedRepeat &repeat : repeated)
+            rows.append(dimKeyRow(u"\u00D7"_s + QString::number(repeat.count), repeat.first->pattern,
+                                  levelTone(repeat.first->bucket)));
         report.sections.append(PasteSection{u"Repeated"_s, PasteSection::Rows{rows}, std::nullopt, false, std::nullopt});
     }
     if (!tally.problems.isEmpty()) {
@@ -522,7 +707,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     report.conversion = std::move(conversion);
     // The report holds its own copies of what it shows; a long log's rows are freed
     // while the report is on its way.
-    HostPlatform::releaseInBackground(std::move(snapshot));
+    HostPlatform::releaseInBackground(PieceFreedSnapshot(std::move(snapshot)));
     return report;
 }
 

@@ -76,70 +76,87 @@ std::optional<QDateTime> readTimestamp(QStringView text, const PasteTimestampFor
     return std::nullopt;
 }
 
-std::optional<int> readDigits(int count, qsizetype &position, const QByteArray &bytes)
+qint64 PasteLocalOffsets::at(qint64 seconds)
 {
-    if (bytes.size() - position < count)
+    if (m_seconds && *m_seconds == seconds)
+        return m_offset;
+    if (!m_zone)
+        m_zone = QTimeZone::systemTimeZone();
+    m_offset = m_zone->offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    m_seconds = seconds;
+    return m_offset;
+}
+
+namespace {
+
+// `count` ASCII digits at `position`, which moves past them. Read from the UTF-16 text:
+// every unit of a character beyond ASCII differs from every ASCII character, as each byte
+// of its UTF-8 does.
+std::optional<int> readDigits(int count, qsizetype &position, QStringView text)
+{
+    if (text.size() - position < count)
         return std::nullopt;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const char c = bytes.at(position + i);
-        if (c < '0' || c > '9')
+        const char16_t c = text[position + i].unicode();
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + (c - u'0');
     }
     position += count;
     return value;
 }
 
-std::optional<QDateTime> readISOTimestamp(QStringView text)
+} // namespace
+
+std::optional<qint64> readISOMilliseconds(QStringView text, PasteLocalOffsets &offsets)
 {
-    // The shortest form is a date; a text far longer than any timestamp is not copied.
+    // The shortest form is a date; a text far longer than any timestamp is not read.
     if (text.size() < 10 || text.size() > 4096)
         return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
     qsizetype at = 0;
-    auto expect = [&](char c) {
-        if (at >= bytes.size() || bytes.at(at) != c)
+    auto expect = [&](char16_t c) {
+        if (at >= text.size() || text[at] != c)
             return false;
         ++at;
         return true;
     };
-    const auto year = readDigits(4, at, bytes);
-    if (!year || !expect('-'))
+    const auto year = readDigits(4, at, text);
+    if (!year || !expect(u'-'))
         return std::nullopt;
-    const auto month = readDigits(2, at, bytes);
-    if (!month || !expect('-'))
+    const auto month = readDigits(2, at, text);
+    if (!month || !expect(u'-'))
         return std::nullopt;
-    const auto day = readDigits(2, at, bytes);
+    const auto day = readDigits(2, at, text);
     if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
     const qint64 days = daysFromCivil(*year, *month, *day);
-    if (at == bytes.size())
-        return QDateTime::fromSecsSinceEpoch(days * 86400, Qt::UTC);
+    if (at == text.size())
+        return days * 86400 * 1000;
 
-    if (bytes.at(at) != 'T' && bytes.at(at) != ' ')
+    if (text[at] != u'T' && text[at] != u' ')
         return std::nullopt;
     ++at;
-    const auto hour = readDigits(2, at, bytes);
-    if (!hour || !expect(':'))
+    const auto hour = readDigits(2, at, text);
+    if (!hour || !expect(u':'))
         return std::nullopt;
-    const auto minute = readDigits(2, at, bytes);
+    const auto minute = readDigits(2, at, text);
     if (!minute || *hour >= 24 || *minute >= 60)
         return std::nullopt;
     qint64 wholeSeconds = 0;
     double fraction = 0;
-    if (at < bytes.size() && bytes.at(at) == ':') {
+    if (at < text.size() && text[at] == u':') {
         ++at;
-        const auto seconds = readDigits(2, at, bytes);
+        const auto seconds = readDigits(2, at, text);
         if (!seconds || *seconds > 60)
             return std::nullopt;
         wholeSeconds = *seconds;
-        if (at < bytes.size() && (bytes.at(at) == '.' || bytes.at(at) == ',')) {
+        if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
             ++at;
             double scale = 0.1;
             const qsizetype first = at;
-            while (at < bytes.size() && bytes.at(at) >= '0' && bytes.at(at) <= '9') {
-                fraction += (bytes.at(at) - '0') * scale;
+            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+                fraction += (text[at].unicode() - u'0') * scale;
                 scale /= 10;
                 ++at;
             }
@@ -150,30 +167,37 @@ std::optional<QDateTime> readISOTimestamp(QStringView text)
     const qint64 localWhole = days * 86400 + qint64(*hour) * 3600 + qint64(*minute) * 60 + wholeSeconds;
     auto make = [&](qint64 offsetSeconds) {
         const qint64 whole = localWhole - offsetSeconds;
-        return QDateTime::fromMSecsSinceEpoch(whole * 1000 + qint64(std::floor(fraction * 1000 + 1e-6)), Qt::UTC);
+        return whole * 1000 + qint64(std::floor(fraction * 1000 + 1e-6));
     };
-    if (at == bytes.size()) {
-        const QDateTime instant = QDateTime::fromSecsSinceEpoch(localWhole, Qt::UTC);
-        return make(QTimeZone::systemTimeZone().offsetFromUtc(instant));
-    }
-    const char zone = bytes.at(at++);
-    if (zone == 'Z') {
-        if (at != bytes.size())
+    if (at == text.size())
+        return make(offsets.at(localWhole));
+    const char16_t zone = text[at++].unicode();
+    if (zone == u'Z') {
+        if (at != text.size())
             return std::nullopt;
         return make(0);
     }
-    if (zone != '+' && zone != '-')
+    if (zone != u'+' && zone != u'-')
         return std::nullopt;
-    const auto offsetHours = readDigits(2, at, bytes);
+    const auto offsetHours = readDigits(2, at, text);
     if (!offsetHours)
         return std::nullopt;
-    if (at < bytes.size() && bytes.at(at) == ':')
+    if (at < text.size() && text[at] == u':')
         ++at;
-    const auto offsetMinutes = readDigits(2, at, bytes);
-    if (!offsetMinutes || at != bytes.size() || *offsetHours >= 24 || *offsetMinutes >= 60)
+    const auto offsetMinutes = readDigits(2, at, text);
+    if (!offsetMinutes || at != text.size() || *offsetHours >= 24 || *offsetMinutes >= 60)
         return std::nullopt;
     const qint64 offset = qint64(*offsetHours) * 3600 + qint64(*offsetMinutes) * 60;
-    return make(zone == '+' ? offset : -offset);
+    return make(zone == u'+' ? offset : -offset);
+}
+
+std::optional<QDateTime> readISOTimestamp(QStringView text)
+{
+    PasteLocalOffsets offsets;
+    const std::optional<qint64> milliseconds = readISOMilliseconds(text, offsets);
+    if (!milliseconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
 }
 
 std::optional<QDateTime> readEpochTimestamp(QStringView text)

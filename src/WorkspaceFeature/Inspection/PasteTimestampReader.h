@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringView>
+#include <QTimeZone>
 
 #include <optional>
 #include <vector>
@@ -25,10 +26,24 @@ namespace PasteAnalyzer {
 PasteTimestampFormatters timestampFormatters();
 // The fast ISO-like reader, then every formatter with spaces read as "T".
 std::optional<QDateTime> readTimestamp(QStringView text, const PasteTimestampFormatters &formatters);
+// The system zone's offsets from UTC, kept from one reading to the next: asking for the
+// zone reads files, and the entries of a log mostly share their second with the one before.
+class PasteLocalOffsets
+{
+public:
+    // The offset in seconds at `seconds` after the epoch, read as UTC.
+    qint64 at(qint64 seconds);
+
+private:
+    std::optional<QTimeZone> m_zone;
+    std::optional<qint64> m_seconds;
+    qint64 m_offset = 0;
+};
+
 // YYYY-MM-DD, optionally followed by [T ]hh:mm[:ss[.fraction]] and Z, ±hh[:]mm or nothing (local).
 std::optional<QDateTime> readISOTimestamp(QStringView text);
-// `count` ASCII digits at `position`, which moves past them.
-std::optional<int> readDigits(int count, qsizetype &position, const QByteArray &bytes);
+// The same moment in milliseconds after the epoch, local times read with `offsets`.
+std::optional<qint64> readISOMilliseconds(QStringView text, PasteLocalOffsets &offsets);
 // Ten digits with an optional fraction (seconds) or thirteen digits (milliseconds).
 std::optional<QDateTime> readEpochTimestamp(QStringView text);
 

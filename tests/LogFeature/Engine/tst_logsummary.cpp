@@ -21,6 +21,8 @@ private Q_SLOTS:
     void clocksAsTheExpression();
     void defaultColumns();
     void exportJSON();
+    void exportJSONLines_data();
+    void exportJSONLines();
     void levelsOfALongLog();
     void stackTraces();
 };
@@ -151,6 +153,45 @@ void TestLogSummary::exportJSON()
     QList<LogRow> rows{odd};
     rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, LogField::Type::number});
     QCOMPARE(*LogParser::exportJSON(rows).value(), u"{\n  \"n\" : 12,\n  \"s\" : \"true\",\n  \"w\" : \"abc\"\n}"_qs);
+}
+
+// JSON lines exported as Python writes them (json.dumps(indent=2, sort_keys=True,
+// ensure_ascii=False, separators=(',', ' : '))), which for these is also what the JSON
+// writer makes of the values read from the lines.
+void TestLogSummary::exportJSONLines_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("python");
+    QTest::newRow("scalars") << uR"({"b":true,"a":null,"c":false}
+{"n":-12,"x":1.5,"e":2.5e-05})"_qs
+                             << u"[\n  {\n    \"a\" : null,\n    \"b\" : true,\n    \"c\" : false\n  },\n  {\n    "
+                                u"\"e\" : 2.5e-05,\n    \"n\" : -12,\n    \"x\" : 1.5\n  }\n]"_qs;
+    QTest::newRow("escapes") << uR"({"m":"tab\there \"q\" back\\slash /path \u0001"}
+{"k":"caf\u00e9 \ud83d\ude00"})"_qs
+                             << u"[\n  {\n    \"m\" : \"tab\\there \\\"q\\\" back\\\\slash /path \\u0001\"\n  },\n  {\n    "
+                                u"\"k\" : \"caf\u00e9 \U0001F600\"\n  }\n]"_qs;
+    QTest::newRow("unsorted keys") << uR"({"zeta":"1","Alpha":"2","beta":"3"}
+{"b":1,"a":2})"_qs
+                                   << u"[\n  {\n    \"Alpha\" : \"2\",\n    \"beta\" : \"3\",\n    \"zeta\" : \"1\"\n  },\n  "
+                                      u"{\n    \"a\" : 2,\n    \"b\" : 1\n  }\n]"_qs;
+    QTest::newRow("nested beside flat") << uR"({"a":{"b":[1,2]}}
+{"z":"flat"})"_qs
+                                        << u"[\n  {\n    \"a\" : {\n      \"b\" : [\n        1,\n        2\n      ]\n    }\n  },\n  "
+                                           u"{\n    \"z\" : \"flat\"\n  }\n]"_qs;
+}
+
+void TestLogSummary::exportJSONLines()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, python);
+    const LogSnapshot snapshot = LogParser::parse(log);
+    QCOMPARE(snapshot.rows.size(), 2);
+    QCOMPARE(*LogParser::exportJSON(snapshot.rows).value(), python);
+    JsonValue::Array values;
+    for (const QStringView line : QStringView(log).split(u'\n'))
+        values.append(HostPlatform::JsonSerialization::read(line).value());
+    QCOMPARE(*LogParser::exportJSON(snapshot.rows).value(),
+             HostPlatform::JsonSerialization::writeText(JsonValue(values), HostPlatform::JsonWritingOptions::fromInt(15)).value());
 }
 
 // Each row's level upper-cased as written, in a log long enough to be condensed in pieces,

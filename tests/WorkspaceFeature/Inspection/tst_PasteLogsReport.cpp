@@ -3,6 +3,9 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
+#include "LogFeature/Engine/LogParser.h"
+
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 
 #include <QTest>
@@ -27,6 +30,31 @@ QString line(const QString &level, const QString &message, const QString &time =
 QString joined(const QStringList &lines)
 {
     return lines.join(u'\n');
+}
+
+// A number in lower-case letters, so that a message holds no digit for the patterns to replace.
+QString letters(int n)
+{
+    QString text;
+    do {
+        text.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    return text;
+}
+
+// 60,000 errors, read in several pieces: two of every three messages come once, the rest are
+// six messages in turn and, from entry 40,000 on, two others.
+QString longLogOfRepeats()
+{
+    QStringList lines;
+    for (int i = 0; i < 60'000; ++i) {
+        const QString message = i % 3 ? u"unique "_s + letters(i)
+            : i >= 40'000             ? u"late "_s + letters(i / 3 % 2)
+                                      : u"repeat "_s + letters(i / 3 % 6);
+        lines.append(line(u"error"_s, message));
+    }
+    return joined(lines);
 }
 
 // Where a found text lies in the searched one, in the words of both answers.
@@ -252,6 +280,29 @@ private Q_SLOTS:
             shown.append(row.key + u' ' + row.value);
         QCOMPARE(shown, (QStringList{u"\u00D75 failure b"_s, u"\u00D73 failure c"_s, u"\u00D73 failure e"_s,
                                      u"\u00D72 failure a"_s, u"\u00D72 failure d"_s}));
+    }
+
+    // Counted over pieces read apart; of as many, the one that came first goes first.
+    // The counts are Python's (collections.Counter, sorted by count, then first place).
+    void countsRepeatsOverPieces()
+    {
+        const auto repeated = rows(PasteAnalyzer::logsReport(longLogOfRepeats(), kNow), u"Repeated"_s);
+        QStringList shown;
+        for (const auto &row : repeated)
+            shown.append(row.key + u' ' + row.value);
+        QCOMPARE(shown, (QStringList{u"\u00D73333 late a"_s, u"\u00D73333 late b"_s, u"\u00D72223 repeat a"_s,
+                                     u"\u00D72223 repeat b"_s, u"\u00D72222 repeat c"_s}));
+    }
+
+    // A report cancelled while its entries are read gives up with what it built freed.
+    void cancelsWhileReadingEntries()
+    {
+        const QString text = longLogOfRepeats();
+        LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+        HostPlatform::CancellationToken token;
+        token.cancel();
+        HostPlatform::CancellationScope scope(token);
+        QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, PasteAnalyzer::logsReport(text, std::move(snapshot), kNow));
     }
 
     void capsProblemRows()

@@ -75,6 +75,26 @@ private Q_SLOTS:
         QCOMPARE(longFraction->toMSecsSinceEpoch() % 1000, 123);
     }
 
+    // One set of offsets read through local times on both sides of Berlin's changes of
+    // 2024, back and forth and the same second twice, keeps no offset past its second.
+    // Local times read as UTC take the zone's offset at that instant; the figures are
+    // Python's for that rule (zoneinfo's utcoffset at the instant).
+    void localOffsetsFollowTheSecond()
+    {
+        const std::pair<QString, qint64> times[] = {
+            {u"2024-01-15T10:00:00"_s, 1705309200000},     {u"2024-03-31T01:59:59"_s, 1711843199000},
+            {u"2024-03-31T02:00:00.250"_s, 1711843200250}, {u"2024-03-31T02:00:00.750"_s, 1711843200750},
+            {u"2024-01-15 10:00:00"_s, 1705309200000},     {u"2024-03-31T03:30"_s, 1711848600000},
+            {u"2024-10-27T00:59:59"_s, 1729983599000},     {u"2024-10-27T01:00:00"_s, 1729987200000},
+            {u"2024-10-27T02:30:00"_s, 1729992600000},     {u"2024-01-15T10:00:00"_s, 1705309200000},
+        };
+        PasteAnalyzer::PasteLocalOffsets offsets;
+        for (const auto &[text, milliseconds] : times) {
+            QCOMPARE(PasteAnalyzer::readISOMilliseconds(text, offsets), std::optional<qint64>(milliseconds));
+            QCOMPARE(PasteAnalyzer::readISOTimestamp(text)->toMSecsSinceEpoch(), milliseconds);
+        }
+    }
+
     void readsEpochTimestamps_data()
     {
         QTest::addColumn<QString>("text");
