@@ -675,19 +675,59 @@ const Regex *leadingLevelPattern()
     return re;
 }
 
+namespace {
+
+// A level prefix read on from a reader that read its date and time surely (the time ends
+// at `time`, the zone after it at `zone`, or -1), as levelPrefix reads it; none where the
+// rest needs Unicode rules.
+std::optional<std::optional<PrefixMatch>> levelPrefixAfter(Reader r, qsizetype b, qsizetype time, qsizetype zone,
+                                                           std::optional<PrefixMatch> (*after)(Reader &, Range))
+{
+    std::optional<PrefixMatch> found;
+    if (zone >= 0)
+        found = after(r, Range{b, zone});
+    if (!found)
+        found = after(r, Range{b, time});
+    if (r.unsure())
+        return std::nullopt;
+    return found;
+}
+
+} // namespace
+
 std::optional<PrefixMatch> timestampLevelPrefix(QStringView text)
 {
     if (!mayStartWithDate(text, false))
         return std::nullopt;
-    if (auto match = matchOf(braceLevel, braceLevelPattern, text))
-        return match;
-    return matchOf(dashLevel, dashLevelPattern, text);
+    // Both prefixes start with the same date and time, read once for the two where it
+    // reads surely.
+    Reader start(text);
+    const qsizetype b = start.is(0, u'[') ? 1 : 0;
+    const qsizetype time = dateTimeEnd(start, b);
+    const qsizetype zone = time >= 0 ? zoneEnd(start, time, true) : -1;
+    if (start.unsure()) {
+        if (auto match = matchOf(braceLevel, braceLevelPattern, text))
+            return match;
+        return matchOf(dashLevel, dashLevelPattern, text);
+    }
+    if (time < 0)
+        return std::nullopt;
+    using After = std::optional<PrefixMatch> (*)(Reader &, Range);
+    for (const auto &[after, pattern] :
+         {std::pair<After, Pattern>{braceAfter, braceLevelPattern}, std::pair<After, Pattern>{dashAfter, dashLevelPattern}}) {
+        if (const auto scanned = levelPrefixAfter(start, b, time, zone, after)) {
+            if (*scanned)
+                return *scanned;
+        } else if (const std::optional<RegexMatch> match = run(pattern(), text)) {
+            return prefixMatchOf(*match);
+        }
+    }
+    return std::nullopt;
 }
 
 bool hasTimestampLevelPrefix(QStringView text)
 {
-    return mayStartWithDate(text, false)
-        && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
+    return timestampLevelPrefix(text).has_value();
 }
 
 std::optional<PrefixMatch> leadingTimestamp(QStringView text)
