@@ -925,7 +925,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
         const bool knowsReading = mayBeJSON && facts.knowsReading();
         std::optional<LogParser::JSONReading> lineReading = knowsReading ? facts.takeReading() : std::nullopt;
         const qsizetype next = index;
-        const QString entry = entryText(window, facts, index, format);
+        QString entry = entryText(window, facts, index, format);
         if (mayBeJSON) {
             // an entry of its line alone was read when the entry before it was grouped
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
@@ -947,7 +947,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
         // line alone need not be asked again.
         const bool prefixRuledOut = index == next && (format == LogInputFormat::automatic || format == LogInputFormat::text)
             && !facts.hasTimestampLevelPrefix();
-        keep(LogTextEntries::textRow(entry, rows.size(), format, prefixRuledOut));
+        keep(LogTextEntries::textRow(std::move(entry), rows.size(), format, prefixRuledOut));
     }
     part.complete = index >= part.end;
     LogLineFormats::forgetRecentMatches();

@@ -259,9 +259,9 @@ struct TextReading
     std::optional<QString> formatted;
 };
 
-TextReading textReading(const QString &entry, LogInputFormat format, bool prefixRuledOut);
+TextReading textReading(QStringView entry, LogInputFormat format, bool prefixRuledOut);
 
-TextReading layoutReading(LogLineFormats::Reading reading, const QString &entry, LogInputFormat format)
+TextReading layoutReading(LogLineFormats::Reading reading, QStringView entry, LogInputFormat format)
 {
     QList<LogField> fields = std::move(reading.fields);
     const qsizetype layoutFields = fields.size();
@@ -269,12 +269,12 @@ TextReading layoutReading(LogLineFormats::Reading reading, const QString &entry,
         // The container's own text runs to the end of the first line, so with the entry's
         // continuation lines it is the rest of the entry, which is read again; only its
         // fields are wanted.
-        const QString innerEntry = LogText::text(QStringView(entry).sliced(reading.innerStart));
+        const QStringView innerEntry = entry.sliced(reading.innerStart);
         QList<LogField> inner;
         bool read = false;
         if (auto json = LogParser::readJSONValue(LogText::trimWhitespaceAndNewlines(innerEntry))) {
             if (json->value.isObject()) {
-                inner = LogParser::jsonRow(json->value, innerEntry, 0, json->wasRepaired).fields;
+                inner = LogParser::jsonRow(json->value, LogText::text(innerEntry), 0, json->wasRepaired).fields;
                 read = true;
             } else if (!json->value.toArray().isEmpty()) {
                 const JsonValue &element = json->value.toArray().front();
@@ -301,7 +301,7 @@ TextReading layoutReading(LogLineFormats::Reading reading, const QString &entry,
     return TextReading{std::move(reading.format), std::move(fields), std::nullopt};
 }
 
-TextReading prefixReading(const LogPatterns::PrefixMatch &match, const QString &entry)
+TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView entry)
 {
     using Type = LogField::Type;
     QList<LogField> fields;
@@ -382,7 +382,7 @@ qsizetype firstLineLengthOf(QStringView entry, QStringView rest, QStringView res
     return prefix.size() + restLine.size();
 }
 
-TextReading genericReading(const QString &entry, LogInputFormat format)
+TextReading genericReading(QStringView entry, LogInputFormat format)
 {
     QStringView rest = entry;
     FieldMap map;
@@ -468,9 +468,11 @@ TextReading genericReading(const QString &entry, LogInputFormat format)
             }
         }
     }
-    if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
-        map.set(LogField(u"message"_qs, candidate));
     const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    // moved, not copied: a text shared with the log would change the log's count (which
+    // the other threads change too) once for the copy and once more for its end
+    if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
+        map.set(LogField(u"message"_qs, std::move(candidate)));
     if (panic && !map.containsExactly(u"level"_view))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
@@ -481,7 +483,7 @@ TextReading genericReading(const QString &entry, LogInputFormat format)
     return TextReading{std::move(label), std::move(fields), std::move(formatted)};
 }
 
-TextReading textReading(const QString &entry, LogInputFormat format, bool prefixRuledOut)
+TextReading textReading(QStringView entry, LogInputFormat format, bool prefixRuledOut)
 {
     if (format == LogInputFormat::automatic || format == LogInputFormat::text) {
         if (auto reading = LogLineFormats::read(entry))
@@ -540,15 +542,18 @@ LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format
     return LogTextEntries::textRow(entry, id, format, false);
 }
 
-LogRow LogTextEntries::textRow(const QString &entry, qint64 id, LogInputFormat format, bool prefixRuledOut)
+LogRow LogTextEntries::textRow(QString entry, qint64 id, LogInputFormat format, bool prefixRuledOut)
 {
     if (format == LogInputFormat::json) {
         QList<LogField> fields{LogParser::makeField(u"message"_qs, JsonValue(entry))};
         return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
     }
     TextReading reading = textReading(entry, format, prefixRuledOut);
-    return LogRow::make(id, std::move(reading.format), std::move(reading.fields), entry,
-                        reading.formatted ? *reading.formatted : entry, false);
+    // The entry moves into the row; the row shows it as written when it is handed its own
+    // units (borrowed, so without a count of its own) as the text to show.
+    const QString shown = reading.formatted ? std::move(*reading.formatted)
+                                            : QString::fromRawData(entry.constData(), entry.size());
+    return LogRow::make(id, std::move(reading.format), std::move(reading.fields), std::move(entry), shown, false);
 }
 
 } // namespace LogFeature
