@@ -614,7 +614,7 @@ Q_ALWAYS_INLINE bool isLineBreakAt(QStringView text, qsizetype i)
 // The key of the leftmost match from s on: whether there is one, and then the match's
 // start and key. With `lineEnd` the search ends at a line break, and when it finds no
 // match *lineEnd is where the first line ends (that break or the end of the text).
-Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd = nullptr)
+Q_ALWAYS_INLINE bool nextKeyByUnits(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         if (lineEnd && isLineBreakAt(text, at)) {
@@ -633,6 +633,44 @@ Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetyp
     if (lineEnd)
         *lineEnd = text.size();
     return false;
+}
+
+// nextKey found from the "=" signs. A match's key is the run of key characters right
+// before its "=", so the run before the first "=" from s on holds the leftmost match or
+// none: the key starts where the run does, after a blank at s or later (or at the very
+// start). A run that reaches beyond ASCII is left to the search unit by unit.
+Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd = nullptr)
+{
+    const char16_t *data = text.utf16();
+    // with `lineEnd` the search ends at the first line's end, found once
+    const qsizetype end = lineEnd ? s + LogText::firstLineLength(text.sliced(s)) : text.size();
+    for (qsizetype from = s;;) {
+        const qsizetype equals = indexOfEither(text.first(end), from, u'=', u'=');
+        if (equals >= end) {
+            if (lineEnd)
+                *lineEnd = end;
+            return false;
+        }
+        qsizetype run = equals;
+        while (run > 0 && data[run - 1] < 0x80 && asciiKeyParts[data[run - 1]])
+            --run;
+        if (run > 0 && data[run - 1] >= 0x80)
+            return nextKeyByUnits(text, s, pair, lineEnd);
+        if (run < equals && isKeyStart(text[run])) {
+            if (run == 0 && s == 0) {
+                pair.start = pair.keyStart = 0;
+                pair.keyEnd = equals;
+                return true;
+            }
+            if (run >= 1 && run - 1 >= s && LogText::isRegexSpace(text[run - 1])) {
+                pair.start = run - 1;
+                pair.keyStart = run;
+                pair.keyEnd = equals;
+                return true;
+            }
+        }
+        from = equals + 1;
+    }
 }
 
 } // namespace
