@@ -8,6 +8,7 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogPlainJSON_p.h"
 #include "LogFeature/Engine/LogText.h"
+#include "LogFeature/Engine/LogTextEntries_p.h"
 #include "StructuredData/JSONSyntaxRepair.h"
 
 #include <QSet>
@@ -260,7 +261,34 @@ private:
 
 void scanBrackets(QStringView line, int &depth, bool &inString, bool &escape)
 {
-    for (const QChar c : line) {
+    const char16_t *data = line.utf16();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0;; ++i) {
+#if defined(__SSE2__)
+        // Only quotes, backslashes and brackets change the state (and "|", whose bits
+        // differ from "\\" only where "[" differs from "{", comes along): other units
+        // are passed over eight at a time.
+        if (!escape) {
+            const __m128i lowest = _mm_set1_epi16(u'{');
+            const __m128i span = _mm_set1_epi16(u'}' - u'{');
+            const __m128i quote = _mm_set1_epi16(u'"');
+            const __m128i caseBit = _mm_set1_epi16(0x20);
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 8 <= n; i += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+                const __m128i folded = _mm_or_si128(units, caseBit);
+                const __m128i bracket = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(folded, lowest), span), zero);
+                const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(bracket, _mm_cmpeq_epi16(units, quote))));
+                if (found != 0) {
+                    i += std::countr_zero(found) / 2;
+                    break;
+                }
+            }
+        }
+#endif
+        if (i >= n)
+            return;
+        const QChar c(data[i]);
         if (escape) {
             escape = false;
         } else if (inString) {
@@ -897,7 +925,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
         const bool knowsReading = mayBeJSON && facts.knowsReading();
         std::optional<LogParser::JSONReading> lineReading = knowsReading ? facts.takeReading() : std::nullopt;
         const qsizetype next = index;
-        const QString entry = entryText(window, facts, index, format);
+        QString entry = entryText(window, facts, index, format);
         if (mayBeJSON) {
             // an entry of its line alone was read when the entry before it was grouped
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
@@ -915,7 +943,11 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
                 continue;
             }
         }
-        keep(LogParser::textRow(entry, rows.size(), format));
+        // The grouping asked whether the line has a timestamp-level prefix; an entry of that
+        // line alone need not be asked again.
+        const bool prefixRuledOut = index == next && (format == LogInputFormat::automatic || format == LogInputFormat::text)
+            && !facts.hasTimestampLevelPrefix();
+        keep(LogTextEntries::textRow(std::move(entry), rows.size(), format, prefixRuledOut));
     }
     part.complete = index >= part.end;
     LogLineFormats::forgetRecentMatches();

@@ -614,7 +614,7 @@ Q_ALWAYS_INLINE bool isLineBreakAt(QStringView text, qsizetype i)
 // The key of the leftmost match from s on: whether there is one, and then the match's
 // start and key. With `lineEnd` the search ends at a line break, and when it finds no
 // match *lineEnd is where the first line ends (that break or the end of the text).
-Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd = nullptr)
+Q_ALWAYS_INLINE bool nextKeyByUnits(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         if (lineEnd && isLineBreakAt(text, at)) {
@@ -633,6 +633,44 @@ Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetyp
     if (lineEnd)
         *lineEnd = text.size();
     return false;
+}
+
+// nextKey found from the "=" signs. A match's key is the run of key characters right
+// before its "=", so the run before the first "=" from s on holds the leftmost match or
+// none: the key starts where the run does, after a blank at s or later (or at the very
+// start). A run that reaches beyond ASCII is left to the search unit by unit.
+Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd = nullptr)
+{
+    const char16_t *data = text.utf16();
+    // with `lineEnd` the search ends at the first line's end, found once
+    const qsizetype end = lineEnd ? s + LogText::firstLineLength(text.sliced(s)) : text.size();
+    for (qsizetype from = s;;) {
+        const qsizetype equals = indexOfEither(text.first(end), from, u'=', u'=');
+        if (equals >= end) {
+            if (lineEnd)
+                *lineEnd = end;
+            return false;
+        }
+        qsizetype run = equals;
+        while (run > 0 && data[run - 1] < 0x80 && asciiKeyParts[data[run - 1]])
+            --run;
+        if (run > 0 && data[run - 1] >= 0x80)
+            return nextKeyByUnits(text, s, pair, lineEnd);
+        if (run < equals && isKeyStart(text[run])) {
+            if (run == 0 && s == 0) {
+                pair.start = pair.keyStart = 0;
+                pair.keyEnd = equals;
+                return true;
+            }
+            if (run >= 1 && run - 1 >= s && LogText::isRegexSpace(text[run - 1])) {
+                pair.start = run - 1;
+                pair.keyStart = run;
+                pair.keyEnd = equals;
+                return true;
+            }
+        }
+        from = equals + 1;
+    }
 }
 
 } // namespace
@@ -675,19 +713,59 @@ const Regex *leadingLevelPattern()
     return re;
 }
 
+namespace {
+
+// A level prefix read on from a reader that read its date and time surely (the time ends
+// at `time`, the zone after it at `zone`, or -1), as levelPrefix reads it; none where the
+// rest needs Unicode rules.
+std::optional<std::optional<PrefixMatch>> levelPrefixAfter(Reader r, qsizetype b, qsizetype time, qsizetype zone,
+                                                           std::optional<PrefixMatch> (*after)(Reader &, Range))
+{
+    std::optional<PrefixMatch> found;
+    if (zone >= 0)
+        found = after(r, Range{b, zone});
+    if (!found)
+        found = after(r, Range{b, time});
+    if (r.unsure())
+        return std::nullopt;
+    return found;
+}
+
+} // namespace
+
 std::optional<PrefixMatch> timestampLevelPrefix(QStringView text)
 {
     if (!mayStartWithDate(text, false))
         return std::nullopt;
-    if (auto match = matchOf(braceLevel, braceLevelPattern, text))
-        return match;
-    return matchOf(dashLevel, dashLevelPattern, text);
+    // Both prefixes start with the same date and time, read once for the two where it
+    // reads surely.
+    Reader start(text);
+    const qsizetype b = start.is(0, u'[') ? 1 : 0;
+    const qsizetype time = dateTimeEnd(start, b);
+    const qsizetype zone = time >= 0 ? zoneEnd(start, time, true) : -1;
+    if (start.unsure()) {
+        if (auto match = matchOf(braceLevel, braceLevelPattern, text))
+            return match;
+        return matchOf(dashLevel, dashLevelPattern, text);
+    }
+    if (time < 0)
+        return std::nullopt;
+    using After = std::optional<PrefixMatch> (*)(Reader &, Range);
+    for (const auto &[after, pattern] :
+         {std::pair<After, Pattern>{braceAfter, braceLevelPattern}, std::pair<After, Pattern>{dashAfter, dashLevelPattern}}) {
+        if (const auto scanned = levelPrefixAfter(start, b, time, zone, after)) {
+            if (*scanned)
+                return *scanned;
+        } else if (const std::optional<RegexMatch> match = run(pattern(), text)) {
+            return prefixMatchOf(*match);
+        }
+    }
+    return std::nullopt;
 }
 
 bool hasTimestampLevelPrefix(QStringView text)
 {
-    return mayStartWithDate(text, false)
-        && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
+    return timestampLevelPrefix(text).has_value();
 }
 
 std::optional<PrefixMatch> leadingTimestamp(QStringView text)

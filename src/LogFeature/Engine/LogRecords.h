@@ -86,6 +86,13 @@ public:
         return QStringView(startOf(m_buffer) + m_valueStart, m_valueLength);
     }
     Type valueType() const { return m_type; }
+    // The same texts as a string field, without copying them.
+    LogField asText() &&
+    {
+        LogField field = std::move(*this);
+        field.m_type = Type::string;
+        return field;
+    }
     // "string", "number", "boolean", "object", "array", "null", "value"
     QString type() const;
     // Pretty JSON for objects and arrays (written again from the value when asked for),

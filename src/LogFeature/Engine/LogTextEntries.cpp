@@ -1,4 +1,5 @@
 #include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogTextEntries_p.h"
 
 #include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogLineFormats.h"
@@ -249,32 +250,47 @@ bool mayStartJSON(QChar c)
     }
 }
 
-LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 id, LogInputFormat format)
+// An entry read as text, before it becomes a row: its format label, its fields, and the
+// text it shows where that is not the entry itself.
+struct TextReading
+{
+    QString format;
+    QList<LogField> fields;
+    std::optional<QString> formatted;
+};
+
+TextReading textReading(QStringView entry, LogInputFormat format, bool prefixRuledOut);
+
+TextReading layoutReading(LogLineFormats::Reading reading, QStringView entry, LogInputFormat format)
 {
     QList<LogField> fields = std::move(reading.fields);
     const qsizetype layoutFields = fields.size();
     if (reading.innerStart >= 0) {
         // The container's own text runs to the end of the first line, so with the entry's
-        // continuation lines it is the rest of the entry, which is read again.
-        const QString innerEntry = LogText::text(QStringView(entry).sliced(reading.innerStart));
-        std::optional<LogRow> inner;
+        // continuation lines it is the rest of the entry, which is read again; only its
+        // fields are wanted.
+        const QStringView innerEntry = entry.sliced(reading.innerStart);
+        QList<LogField> inner;
+        bool read = false;
         if (auto json = LogParser::readJSONValue(LogText::trimWhitespaceAndNewlines(innerEntry))) {
             if (json->value.isObject()) {
-                inner = LogParser::jsonRow(json->value, innerEntry, id, json->wasRepaired);
+                inner = LogParser::jsonRow(json->value, LogText::text(innerEntry), 0, json->wasRepaired).fields;
+                read = true;
             } else if (!json->value.toArray().isEmpty()) {
                 const JsonValue &element = json->value.toArray().front();
-                inner = LogParser::jsonRow(element, LogParser::prettyJSON(element), id, false);
+                inner = LogParser::jsonRow(element, LogParser::prettyJSON(element), 0, false).fields;
+                read = true;
             }
         }
-        if (!inner)
-            inner = LogParser::textRow(innerEntry, id, format);
-        fields.reserve(layoutFields + inner->fields.size());
-        for (const LogField &field : inner->fields) {
+        if (!read)
+            inner = textReading(innerEntry, format, false).fields;
+        fields.reserve(layoutFields + inner.size());
+        for (LogField &field : inner) {
             const bool taken = std::any_of(fields.begin(), fields.begin() + layoutFields,
                                            [&](const LogField &own) { return own.nameView() == field.nameView(); });
             // the layout's fields are read as text
             if (!taken)
-                fields.append(LogField(field.name(), field.value(), LogField::Type::string));
+                fields.append(std::move(field).asText());
         }
     } else {
         const QStringView rest =
@@ -282,10 +298,10 @@ LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 i
         if (!rest.isEmpty())
             fields.emplaceBack(u"stack_trace"_view, rest, LogField::Type::string);
     }
-    return LogRow::make(id, reading.format, std::move(fields), entry, entry, false);
+    return TextReading{std::move(reading.format), std::move(fields), std::nullopt};
 }
 
-LogRow prefixRow(const LogPatterns::PrefixMatch &match, const QString &entry, qint64 id)
+TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView entry)
 {
     using Type = LogField::Type;
     QList<LogField> fields;
@@ -300,7 +316,7 @@ LogRow prefixRow(const LogPatterns::PrefixMatch &match, const QString &entry, qi
     fields.emplaceBack(u"message"_view, QStringView(entry).sliced(match.whole.end), Type::string);
     if (match.hasGroup(2))
         fields.emplaceBack(u"logger"_view, match.captured(entry, 2), Type::string);
-    return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
+    return TextReading{u"Text"_qs, std::move(fields), std::nullopt};
 }
 
 // A double-quoted value of printable ASCII without escapes reads as its inner text; the
@@ -366,7 +382,7 @@ qsizetype firstLineLengthOf(QStringView entry, QStringView rest, QStringView res
     return prefix.size() + restLine.size();
 }
 
-LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
+TextReading genericReading(QStringView entry, LogInputFormat format)
 {
     QStringView rest = entry;
     FieldMap map;
@@ -415,10 +431,19 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             if (!laterText && !gaps.isEmpty()) {
                 candidate = LogText::text(LogText::trimWhitespaceAndNewlines(gaps.front()));
             } else if (laterText) {
-                QString remainder;
+                // written once at its size and trimmed in place
+                qsizetype size = 0;
                 for (const QStringView gap : gaps)
-                    remainder += gap;
-                candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
+                    size += gap.size();
+                QString remainder(size, Qt::Uninitialized);
+                QChar *out = remainder.data();
+                for (const QStringView gap : gaps)
+                    out = std::copy(gap.begin(), gap.end(), out);
+                const QStringView trimmed = LogText::trimWhitespaceAndNewlines(remainder);
+                const qsizetype start = trimmed.data() - remainder.constData();
+                remainder.truncate(start + trimmed.size());
+                remainder.remove(0, start);
+                candidate = std::move(remainder);
             }
             const QStringView after =
                 LogText::trimLineBreaks(QStringView(entry).sliced(firstLineLengthOf(entry, rest, line)));
@@ -443,18 +468,32 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             }
         }
     }
-    if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
-        map.set(LogField(u"message"_qs, candidate));
     const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    // moved, not copied: a text shared with the log would change the log's count (which
+    // the other threads change too) once for the copy and once more for its end
+    if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
+        map.set(LogField(u"message"_qs, std::move(candidate)));
     if (panic && !map.containsExactly(u"level"_view))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
     QList<LogField> fields = map.take();
-    if (object) {
-        const QString formatted = LogParser::prettyJSON(JsonValue(objectOf(fields, object->toObject())));
-        return LogRow::make(id, label, std::move(fields), entry, formatted, false);
+    std::optional<QString> formatted;
+    if (object)
+        formatted = LogParser::prettyJSON(JsonValue(objectOf(fields, object->toObject())));
+    return TextReading{std::move(label), std::move(fields), std::move(formatted)};
+}
+
+TextReading textReading(QStringView entry, LogInputFormat format, bool prefixRuledOut)
+{
+    if (format == LogInputFormat::automatic || format == LogInputFormat::text) {
+        if (auto reading = LogLineFormats::read(entry))
+            return layoutReading(std::move(*reading), entry, format);
+        if (!prefixRuledOut) {
+            if (auto prefix = LogPatterns::timestampLevelPrefix(entry))
+                return prefixReading(*prefix, entry);
+        }
     }
-    return LogRow::make(id, label, std::move(fields), entry, entry, false);
+    return genericReading(entry, format);
 }
 
 } // namespace
@@ -500,17 +539,21 @@ JsonValue LogParser::logfmtValue(QStringView raw)
 
 LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format)
 {
+    return LogTextEntries::textRow(entry, id, format, false);
+}
+
+LogRow LogTextEntries::textRow(QString entry, qint64 id, LogInputFormat format, bool prefixRuledOut)
+{
     if (format == LogInputFormat::json) {
-        QList<LogField> fields{makeField(u"message"_qs, JsonValue(entry))};
+        QList<LogField> fields{LogParser::makeField(u"message"_qs, JsonValue(entry))};
         return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
     }
-    if (format == LogInputFormat::automatic || format == LogInputFormat::text) {
-        if (auto reading = LogLineFormats::read(entry))
-            return layoutRow(std::move(*reading), entry, id, format);
-        if (auto prefix = LogPatterns::timestampLevelPrefix(entry))
-            return prefixRow(*prefix, entry, id);
-    }
-    return genericRow(entry, id, format);
+    TextReading reading = textReading(entry, format, prefixRuledOut);
+    // The entry moves into the row; the row shows it as written when it is handed its own
+    // units (borrowed, so without a count of its own) as the text to show.
+    const QString shown = reading.formatted ? std::move(*reading.formatted)
+                                            : QString::fromRawData(entry.constData(), entry.size());
+    return LogRow::make(id, std::move(reading.format), std::move(reading.fields), std::move(entry), shown, false);
 }
 
 } // namespace LogFeature

@@ -318,7 +318,11 @@ void TestLogPatterns::pairsSameAsExpression_data()
           u"a=1\vb=2\n", u"a=1\fb=2", u"a b\nc=1", u"x\n=1 a=2", u"abc\u2028d=1", u"abc\rd=1 e=2",
           u"msg=\"0123456789abcdef\nx\" a=1", u"msg=\"0123456789abcdef\\\nx\" a=1", u"a=\"x\" \nb=1",
           u"a=x\n", u"\r\na=1", u"a=1 msg=\"request handled for user 42\"\n\tat x.y(Z.java:1)\nb=2",
-          u"a=\"0123456789abcdef0123456789\u2029\" b=1", u"a=\"x\\\u2028\" b=1", u"a='0123456789abcdef\u2028' b=1"})
+          u"a=\"0123456789abcdef0123456789\u2029\" b=1", u"a=\"x\\\u2028\" b=1", u"a='0123456789abcdef\u2028' b=1",
+          // keys found back from their "=": a run that starts with no blank before it, several "=" before a
+          // key, units beyond ASCII before a run or inside it, and a key that starts the text only after the first
+          u"x-y=1 z=2", u"\"a\"=1 b=2", u"a=1=2 b=3", u"k:v=1 w=2", u"1=2 = 3 a b c=4", u"\u00e9 a=1",
+          u"a b\u00e9c=1 d=2", u"a\u00a0\u00a0b=1 c=2", u"-a=1 _b=2", u"a=\"x\"b=1 c=2", u"x=\"y\" =z w=1"})
         QTest::addRow("pairs %d", k++) << QString::fromUtf16(text);
 }
 
