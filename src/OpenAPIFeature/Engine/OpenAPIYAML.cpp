@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace OpenAPIFeature::OpenAPIYAML {
@@ -747,7 +748,8 @@ private:
         if (text.startsWith(u'|') || text.startsWith(u'>'))
             return JsonValue(parseBlockScalar(text, parentIndent));
         if (!text.isEmpty()) {
-            const QString joined = joinContinuation(text, parentIndent);
+            QString continued;
+            const QStringView joined = joinContinuation(text, parentIndent, continued);
             if ((joined.startsWith(u'[') || joined.startsWith(u'{')) && flowDepth(joined) + m_depth > maximumDepth)
                 refuseNesting(m_index);
             return parseInline(joined, m_depth);
@@ -787,12 +789,14 @@ private:
         return *found;
     }
 
-    QString joinContinuation(QStringView value, qsizetype parentIndent)
+    // The value with the deeper lines that continue it, joined in `joined` only when there
+    // are any: most values are one line, and need no copy of their own.
+    QStringView joinContinuation(QStringView value, qsizetype parentIndent, QString &joined)
     {
         if (value.startsWith(u'[') || value.startsWith(u'{'))
-            return value.toString();
+            return value;
         const bool quoted = value.startsWith(u'"') || value.startsWith(u'\'');
-        QString joined = value.toString();
+        bool continued = false;
         qsizetype pendingBlank = 0;
         for (qsizetype i = m_index; i < m_end; ++i) {
             const Line &line = m_lines[i];
@@ -802,6 +806,8 @@ private:
             }
             if (line.indent <= parentIndent || line.text.startsWith(u'#'))
                 break;
+            if (!std::exchange(continued, true))
+                joined = value.toString();
             if (pendingBlank == 0)
                 joined += u' ';
             else
@@ -810,7 +816,7 @@ private:
             pendingBlank = 0;
             m_index = i + 1;
         }
-        return joined;
+        return continued ? QStringView(joined) : value;
     }
 
     QString parseBlockScalar(QStringView header, qsizetype parentIndent)
