@@ -250,12 +250,9 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
         std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
     if (large) {
-        HostPlatform::runPieces(2, [&](qsizetype piece) {
-            if (piece == 0)
-                value = OpenAPIFeature::YAMLParser::parseDocuments(text);
-            else
-                readKeyOrder();
-        });
+        HostPlatform::BackgroundPiece keyOrder(readKeyOrder);
+        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        keyOrder.wait();
     } else {
         value = OpenAPIFeature::YAMLParser::parseDocuments(text);
         if (value)
@@ -277,22 +274,22 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    // The tree, the JSON conversion and the counts read the same value apart, each on a
-    // thread of its own: the conversion takes about as long as the tree, and need not wait
-    // for the counts.
+    // The counts read the value beside the tree, and the JSON conversion is written from
+    // the tree's rows: both in pieces side by side.
     KeyDepthCounts counts;
-    PasteValueTree tree;
-    QString conversion;
-    HostPlatform::runPieces(large ? 3 : 1, [&](qsizetype piece) {
-        if (piece == 0)
-            tree = PasteValueTree(*value, ranks);
-        if (piece == 2 || !large)
-            countKeysAndDepth(*value, 0, counts);
-        if (piece == 1 || !large)
-            conversion = PasteFormat::orderedJSON(*value, ranks, 0);
-    });
-    const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
-                                          : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
+    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(*value, 0, counts); }, large);
+    const PasteValueTree tree(*value, ranks);
+    counting.wait();
+    const bool rootIsArray = value->isArray();
+    const qsizetype rootSize = rootIsArray ? value->toArray().size() : value->toObject().size();
+    const QString root = rootIsArray ? u"array["_s + QString::number(rootSize) + u"]"_s
+                                     : u"object{"_s + QString::number(rootSize) + u"}"_s;
+    std::optional<QString> conversion = tree.orderedJSON();
+    if (!conversion)
+        conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    // The report holds what it shows of the value; a large value is freed off the way to it.
+    if (large)
+        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
 
     QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
@@ -302,16 +299,13 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
         PasteHighlight{u"Keys"_s, QLocale().toString(counts.keys), PasteTone::fg},
         PasteHighlight{u"Depth"_s, QString::number(counts.maxDepth), PasteTone::fg},
     };
-    if (separators > 0 && value->isArray()) {
-        const QString documents = QString::number(value->toArray().size());
+    if (separators > 0 && rootIsArray) {
+        const QString documents = QString::number(rootSize);
         report.highlights.append(PasteHighlight{u"Documents"_s, documents, PasteTone::fg});
         report.summary = documents + u" documents · "_s + summary;
     }
     report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
     report.conversion = std::move(conversion);
-    // The report holds what it shows of the value; a large value is freed off the way to it.
-    if (large)
-        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
     return report;
 }
 

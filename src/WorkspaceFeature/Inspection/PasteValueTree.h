@@ -59,12 +59,18 @@ struct PasteValueTree
     // leaf as its text (strings without quotes).
     QString copyText(int id) const;
 
+    // The value as PasteFormat::orderedJSON writes it with the ranks the tree was built
+    // with, written from the rows in pieces side by side; none when a key repeated in a
+    // mapping was left out of the rows, which that text keeps.
+    std::optional<QString> orderedJSON() const;
+
     // Trees are equal by their rows; the cache does not count.
     bool operator==(const PasteValueTree &other) const { return rows == other.rows; }
 
 private:
     struct SearchCache;
     std::shared_ptr<SearchCache> m_search;
+    bool m_everyMember = true; // no repeated key left out
 };
 
 } // namespace WorkspaceFeature

@@ -51,6 +51,30 @@ QStringList cellsOf(const PasteValueTable &table)
     return lines;
 }
 
+// Values whose trees and JSON are hard to cut apart: keys shared by every copy, strings that
+// need escapes, empty containers, values many levels deep, and lists long enough to be
+// opened and shared out themselves.
+const char16_t *const recordsFixture
+    = uR"({"b": 1, "a": {"x": [], "y": {}}, "s": "q\" b\\ /s \n\r\t\b\f \u0001 \u001f é 😀", "n": null, "t": true, "f": 2.5, "e": ""})";
+const char16_t *const deepFixture = uR"({"k": [[[[[[[[[[{"z": [1, {"deep": "end"}], "w": {}}]]]]]]]]]], "last": []})";
+const char16_t *const escapedKeysFixture
+    = uR"({"line\nbreak": 1, "quote\"d": [true, false], "tab\t": {"\u0002": null}, "é": -42})";
+
+QString longListFixture()
+{
+    QStringList numbers;
+    for (int i = 0; i < 5000; ++i)
+        numbers.append(QString::number(i % 7 ? i : -i));
+    return u"{\"list\": ["_s + numbers.join(u", "_s) + u"], \"then\": "_s + QString::fromUtf16(deepFixture) + u"}"_s;
+}
+
+HostPlatform::JsonValue readJSON(const QString &json)
+{
+    auto value = JsonSerialization::read(json, HostPlatform::JsonReadingOption::fragmentsAllowed);
+    Q_ASSERT(value);
+    return *value;
+}
+
 } // namespace
 
 class tst_PasteStructuredData : public QObject
@@ -84,6 +108,11 @@ private Q_SLOTS:
     void orderedJSONWritesStringsAsTheWriter();
     void orderedJSONWritesScalarsAsTheWriter();
     void longListsInPieces();
+    void treeInPiecesMatchesOnePiece_data();
+    void treeInPiecesMatchesOnePiece();
+    void orderedJSONFromRowsAsPython_data();
+    void orderedJSONFromRowsAsPython();
+    void repeatedKeysLeaveTheJSONToTheValue();
 };
 
 void tst_PasteStructuredData::objectKeyLists_data()
@@ -501,6 +530,170 @@ void tst_PasteStructuredData::longListsInPieces()
         QCOMPARE(table.rows[i].cells,
                  (QStringList{QString::number(i), i % 3 == 0 ? u"n"_s + QString::number(i) : dash}));
     }
+}
+
+void tst_PasteStructuredData::treeInPiecesMatchesOnePiece_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("inObject"); // the copies as members of one mapping, not items of a list
+    QTest::addColumn<bool>("ranked");   // with the fixture's key ranks, not none
+
+    QTest::addRow("records in a list") << QString::fromUtf16(recordsFixture) << 3000 << false << true;
+    QTest::addRow("records in a mapping, unranked") << QString::fromUtf16(recordsFixture) << 3000 << true << false;
+    QTest::addRow("deep values across pieces") << QString::fromUtf16(deepFixture) << 1500 << false << true;
+    QTest::addRow("deep values in a mapping") << QString::fromUtf16(deepFixture) << 1500 << true << true;
+    QTest::addRow("escaped keys") << QString::fromUtf16(escapedKeysFixture) << 3000 << true << false;
+    QTest::addRow("long lists opened in turn") << longListFixture() << 5 << false << true;
+    QTest::addRow("long lists in a mapping") << longListFixture() << 5 << true << false;
+}
+
+// A large value is built in pieces; its rows are those of each copy built alone, moved to
+// where the copy lands, and its JSON that of the value written whole.
+void tst_PasteStructuredData::treeInPiecesMatchesOnePiece()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, copies);
+    QFETCH(bool, inObject);
+    QFETCH(bool, ranked);
+    using HostPlatform::JsonValue;
+    const JsonValue one = readJSON(fixture);
+    const QHash<QString, int> ranks = ranked ? *PasteStructuredData::keyRanks(fixture.toUtf8()) : QHash<QString, int>();
+    const auto copyKey = [&](int i) { return inObject ? u"k%1"_s.arg(i, 5, 10, QChar(u'0')) : QString::number(i); };
+    JsonValue::Array items;
+    JsonValue::Object members;
+    // Members come in reverse, so that the mapping's order is one of its own.
+    for (int i = 0; i < copies; ++i) {
+        if (inObject)
+            members.append(HostPlatform::JsonMember{copyKey(copies - 1 - i), one});
+        else
+            items.append(one);
+    }
+    const JsonValue value = inObject ? JsonValue(std::move(members)) : JsonValue(std::move(items));
+
+    const PasteValueTree alone(one, ranks);
+    const PasteValueTree tree(value, ranks);
+    QVERIFY(alone.rows.size() < 16384);
+    const qsizetype size = alone.rows.size();
+    QCOMPARE(tree.rows.size(), 1 + copies * size);
+    const PasteValueTree::Row root{0, std::nullopt, inObject ? u"object"_s : u"array"_s,
+                                   (inObject ? u"{%1}"_s : u"[%1]"_s).arg(copies), PasteTone::dim, 0, true,
+                                   int(tree.rows.size())};
+    QCOMPARE(tree.rows.first(), root);
+    for (int copy = 0; copy < copies; ++copy) {
+        const int offset = 1 + copy * int(size);
+        for (PasteValueTree::Row expected : alone.rows) {
+            if (expected.id == 0)
+                expected.key = copyKey(copy);
+            expected.parent = expected.parent ? *expected.parent + offset : 0;
+            expected.id += offset;
+            expected.end += offset;
+            ++expected.depth;
+            if (tree.rows.at(expected.id) != expected)
+                QFAIL(qPrintable(u"row %1 (copy %2) differs"_s.arg(expected.id).arg(copy)));
+        }
+    }
+    QCOMPARE(alone.orderedJSON(), PasteFormat::orderedJSON(one, ranks));
+    QCOMPARE(tree.orderedJSON(), PasteFormat::orderedJSON(value, ranks));
+}
+
+void tst_PasteStructuredData::orderedJSONFromRowsAsPython_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("expected");
+
+    // python3: json.dumps(json.loads(fixture), indent=2, sort_keys=True, ensure_ascii=False)
+    QTest::addRow("records") << QString::fromUtf16(recordsFixture) << QString::fromUtf16(uR"({
+  "a": {
+    "x": [],
+    "y": {}
+  },
+  "b": 1,
+  "e": "",
+  "f": 2.5,
+  "n": null,
+  "s": "q\" b\\ /s \n\r\t\b\f \u0001 \u001f é 😀",
+  "t": true
+})");
+    QTest::addRow("deep") << QString::fromUtf16(deepFixture) << QString::fromUtf16(uR"({
+  "k": [
+    [
+      [
+        [
+          [
+            [
+              [
+                [
+                  [
+                    [
+                      {
+                        "w": {},
+                        "z": [
+                          1,
+                          {
+                            "deep": "end"
+                          }
+                        ]
+                      }
+                    ]
+                  ]
+                ]
+              ]
+            ]
+          ]
+        ]
+      ]
+    ]
+  ],
+  "last": []
+})");
+    QTest::addRow("escaped keys") << QString::fromUtf16(escapedKeysFixture) << QString::fromUtf16(uR"({
+  "line\nbreak": 1,
+  "quote\"d": [
+    true,
+    false
+  ],
+  "tab\t": {
+    "\u0002": null
+  },
+  "é": -42
+})");
+}
+
+// Without ranks the rows sort each mapping's keys as Python's writer does; a list of
+// thousands of copies, written in pieces, is that text once a copy.
+void tst_PasteStructuredData::orderedJSONFromRowsAsPython()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, expected);
+    const HostPlatform::JsonValue one = readJSON(fixture);
+    QCOMPARE(PasteValueTree(one, {}).orderedJSON(), expected);
+
+    constexpr int copies = 4000;
+    const QString indented = u"  "_s + QString(expected).replace(u"\n"_s, u"\n  "_s);
+    QStringList texts(copies, indented);
+    const HostPlatform::JsonValue many(HostPlatform::JsonValue::Array(copies, one));
+    QCOMPARE(PasteValueTree(many, {}).orderedJSON(), u"[\n"_s + texts.join(u",\n"_s) + u"\n]"_s);
+}
+
+// A mapping read with a key twice shows the key's first value; the JSON, which keeps both,
+// is then left to the value's own writer, in one piece or many.
+void tst_PasteStructuredData::repeatedKeysLeaveTheJSONToTheValue()
+{
+    using HostPlatform::JsonValue;
+    const JsonValue repeated(JsonValue::Object{{u"a"_s, JsonValue(1)}, {u"b"_s, JsonValue(2)}, {u"a"_s, JsonValue(3)}});
+    const PasteValueTree alone(repeated, {});
+    QCOMPARE(alone.rows.size(), 3);
+    QCOMPARE(alone.rows[1].value, u"1"_s);
+    QVERIFY(!alone.orderedJSON());
+
+    const JsonValue many(JsonValue::Array(9000, repeated));
+    const PasteValueTree tree(many, {});
+    QCOMPARE(tree.rows.size(), 1 + 9000 * 3);
+    QCOMPARE(tree.rows.last().value, u"2"_s);
+    QCOMPARE(tree.rows.last().parent, std::optional<int>(1 + 8999 * 3));
+    QCOMPARE(tree.rows.first().end, int(tree.rows.size()));
+    QVERIFY(!tree.orderedJSON());
 }
 
 QTEST_GUILESS_MAIN(tst_PasteStructuredData)
