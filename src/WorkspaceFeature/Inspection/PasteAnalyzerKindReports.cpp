@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -93,7 +94,7 @@ std::optional<QStringView> yamlLineKey(QStringView line)
     qsizetype i = 0;
     while (i < line.size() && line[i].isSpace())
         ++i;
-    if (line.sliced(i).startsWith(u"- ")) {
+    if (i + 1 < line.size() && line[i] == u'-' && line[i + 1] == u' ') {
         if (const auto key = keyAfter(line, i + 2))
             return key;
     }
@@ -118,7 +119,8 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const char16_t u = i < text.size() ? text.at(i).unicode() : 0;
-        if (i < text.size() && !((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029))
+        // Most units lie between the breaks of the first control block and NEL.
+        if (i < text.size() && (char16_t(u - 0x0E) < 0x85 - 0x0E || !((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)))
             continue;
         if (!visit(text.sliced(start, i - start)))
             return;
@@ -224,21 +226,42 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
         HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
             PieceKeys &piece = pieces[size_t(k)];
             const QStringView part = QStringView(text).sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
+            // The key last met at each of a few places, by its length and its ends: most
+            // lines name a key met a few lines before, found again without hashing it.
+            std::array<QStringView, 256> recent;
             forEachLineBreakPiece(part, [&](QStringView line) {
                 if (const auto lineKey = yamlLineKey(line)) {
                     // Most keys were met before: they are looked up in place, and copied once.
                     const QStringView key = trimmedBlanks(*lineKey);
-                    if (!piece.seen.contains(QString::fromRawData(key.data(), key.size()))) {
-                        piece.firsts.append(key.toString());
-                        piece.seen.insert(piece.firsts.back());
+                    const size_t place = key.isEmpty()
+                                             ? 0
+                                             : (size_t(key.size()) * 31 + key.front().unicode() * 7 + key.back().unicode()) % recent.size();
+                    if (recent[place] != key) {
+                        const auto seen = piece.seen.constFind(QString::fromRawData(key.data(), key.size()));
+                        if (seen == piece.seen.cend()) {
+                            piece.firsts.append(key.toString());
+                            recent[place] = *piece.seen.insert(piece.firsts.back());
+                        } else {
+                            recent[place] = *seen;
+                        }
                     }
                 }
-                const QStringView blankTrimmed = trimmedBlanks(line);
-                if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-                    ++piece.separators;
+                // A separator line's first blank-trimmed unit is a dash.
+                qsizetype lead = 0;
+                while (lead < line.size() && line[lead].isSpace())
+                    ++lead;
+                if (lead < line.size() && line[lead] == u'-') {
+                    const QStringView blankTrimmed = trimmedBlanks(line);
+                    if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+                        ++piece.separators;
+                }
                 return true;
             });
         });
+        qsizetype keys = 0;
+        for (const PieceKeys &piece : pieces)
+            keys += piece.firsts.size();
+        ranks.reserve(keys);
         for (const PieceKeys &piece : pieces) {
             for (const QString &key : piece.firsts) {
                 if (!ranks.contains(key))
