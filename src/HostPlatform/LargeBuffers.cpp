@@ -23,22 +23,6 @@ namespace {
 
 constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
 
-template<typename Buffer, typename Unit>
-void reserve(Buffer &buffer, qsizetype capacity)
-{
-    if (capacity <= buffer.capacity())
-        return;
-    buffer.reserve(capacity);
-    const qsizetype bytes = buffer.capacity() * qsizetype(sizeof(Unit));
-    if (bytes >= qsizetype(2 * largePage))
-        adviseLargePages(buffer.constData(), buffer.size() * qsizetype(sizeof(Unit)), bytes);
-}
-
-// Below this a buffer unmaps in well under a millisecond.
-constexpr qsizetype droppedAtLeast = qsizetype(4) << 20;
-
-} // namespace
-
 // Marks the large pages that lie wholly inside the room past `used` bytes; pages already
 // written keep the small pages they have.
 void adviseLargePages(const void *data, qsizetype used, qsizetype capacity)
@@ -56,6 +40,22 @@ void adviseLargePages(const void *data, qsizetype used, qsizetype capacity)
     Q_UNUSED(capacity);
 #endif
 }
+
+template<typename Buffer, typename Unit>
+void reserve(Buffer &buffer, qsizetype capacity)
+{
+    if (capacity <= buffer.capacity())
+        return;
+    buffer.reserve(capacity);
+    const qsizetype bytes = buffer.capacity() * qsizetype(sizeof(Unit));
+    if (bytes >= qsizetype(2 * largePage))
+        adviseLargePages(buffer.constData(), buffer.size() * qsizetype(sizeof(Unit)), bytes);
+}
+
+// Below this a buffer unmaps in well under a millisecond.
+constexpr qsizetype droppedAtLeast = qsizetype(4) << 20;
+
+} // namespace
 
 void reserveLarge(QString &text, qsizetype capacity)
 {

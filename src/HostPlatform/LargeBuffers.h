@@ -17,17 +17,6 @@ namespace HostPlatform {
 // cost as much as the writing. Call it before the room is written.
 void reserveLarge(QString &text, qsizetype capacity);
 void reserveLarge(QByteArray &bytes, qsizetype capacity);
-// Marks the large pages wholly inside bytes `used` .. `capacity` of a buffer not written there yet.
-void adviseLargePages(const void *data, qsizetype used, qsizetype capacity);
-// The same for a list of millions of items, whose default values are written once it grows.
-template<typename T>
-void reserveLarge(QList<T> &list, qsizetype capacity)
-{
-    if (capacity <= list.capacity())
-        return;
-    list.reserve(capacity);
-    adviseLargePages(list.constData(), list.size() * qsizetype(sizeof(T)), list.capacity() * qsizetype(sizeof(T)));
-}
 
 // Gives the pages of a value's large buffers back to the system a piece at a time, just before
 // the value is freed: its texts, byte arrays and lists of plain values that nothing else shares,

@@ -236,7 +236,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
                     const size_t place = key.isEmpty()
                                              ? 0
                                              : (size_t(key.size()) * 31 + key.front().unicode() * 7 + key.back().unicode()) % recent.size();
-                    if (recent[place] != key) {
+                    if (key.isEmpty() || recent[place] != key) {
                         const auto seen = piece.seen.constFind(QString::fromRawData(key.data(), key.size()));
                         if (seen == piece.seen.cend()) {
                             piece.firsts.append(key.toString());

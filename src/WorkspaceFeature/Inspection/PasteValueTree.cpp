@@ -340,9 +340,9 @@ private:
 // default rows of a tree of millions waited longer for that than it took to write them.
 void reserveRows(QList<Row> &rows, qsizetype count)
 {
-    HostPlatform::reserveLarge(rows, count);
     if (count <= rows.size())
         return;
+    rows.reserve(count);
     // The room past the rows holds no rows yet: it is written as plain memory.
     auto *const room = reinterpret_cast<unsigned char *>(const_cast<Row *>(rows.constData() + rows.size()));
     const qsizetype bytes = (count - rows.size()) * qsizetype(sizeof(Row));
@@ -497,87 +497,72 @@ private:
     qsizetype m_rows = 0;
 };
 
-// Text written unit by unit into room grown by hand: the rows of a large tree make
-// millions of short appends, each of which costs QString more than the copy.
-class TextWriter
+// Whether a string is written as it stands between its quotes.
+bool plainJSONString(QStringView text)
+{
+    return std::all_of(text.utf16(), text.utf16() + text.size(), [](char16_t u) {
+        return u >= 0x20 && u != u'"' && u != u'\\' && (u < 0xD800 || u > 0xDFFF);
+    });
+}
+
+QString escapedJSONString(QStringView text)
+{
+    QString escaped;
+    PasteFormat::appendJSONString(text, escaped);
+    return escaped;
+}
+
+// Counts the units a RoomWriter writes.
+class UnitCounter
 {
 public:
-    TextWriter(QString &text, qsizetype room)
-        : m_text(text)
+    void append(QStringView text) { m_units += text.size(); }
+    void append(char16_t) { ++m_units; }
+    void appendSpaces(qsizetype count) { m_units += count; }
+    void appendJSONString(QStringView text)
     {
-        HostPlatform::reserveLarge(m_text, room);
-        m_text.resize(room);
-        m_base = reinterpret_cast<char16_t *>(m_text.data());
-        m_at = m_base;
-        m_end = m_base + m_text.size();
+        m_units += plainJSONString(text) ? text.size() + 2 : escapedJSONString(text).size();
     }
-    ~TextWriter() { m_text.truncate(m_at - m_base); }
+    qsizetype units() const { return m_units; }
 
-    void append(QStringView text)
+private:
+    qsizetype m_units = 0;
+};
+
+// Writes units into room counted before by a UnitCounter: the rows of a large tree make
+// millions of short appends, each of which costs QString more than the copy.
+class RoomWriter
+{
+public:
+    explicit RoomWriter(char16_t *room)
+        : m_at(room)
     {
-        room(text.size());
-        m_at = std::copy_n(text.utf16(), text.size(), m_at);
     }
-    void append(char16_t unit)
-    {
-        room(1);
-        *m_at++ = unit;
-    }
-    void appendSpaces(qsizetype count)
-    {
-        room(count);
-        m_at = std::fill_n(m_at, count, u' ');
-    }
+    void append(QStringView text) { m_at = std::copy_n(text.utf16(), text.size(), m_at); }
+    void append(char16_t unit) { *m_at++ = unit; }
+    void appendSpaces(qsizetype count) { m_at = std::fill_n(m_at, count, u' '); }
     // A string as PasteFormat::appendJSONString writes it.
     void appendJSONString(QStringView text)
     {
-        const char16_t *const units = text.utf16();
-        const bool plain = std::all_of(units, units + text.size(), [](char16_t u) {
-            return u >= 0x20 && u != u'"' && u != u'\\' && (u < 0xD800 || u > 0xDFFF);
-        });
-        if (!plain) {
-            QString escaped;
-            PasteFormat::appendJSONString(text, escaped);
-            append(escaped);
+        if (!plainJSONString(text)) {
+            append(escapedJSONString(text));
             return;
         }
-        room(text.size() + 2);
         *m_at++ = u'"';
-        m_at = std::copy_n(units, text.size(), m_at);
+        append(text);
         *m_at++ = u'"';
     }
 
 private:
-    void room(qsizetype more)
-    {
-        if (m_end - m_at >= more)
-            return;
-        const qsizetype used = m_at - m_base;
-        HostPlatform::reserveLarge(m_text, std::max(2 * m_text.size(), used + more));
-        m_text.resize(m_text.capacity());
-        m_base = reinterpret_cast<char16_t *>(m_text.data());
-        m_at = m_base + used;
-        m_end = m_base + m_text.size();
-    }
-
-    QString &m_text;
-    char16_t *m_base = nullptr;
-    char16_t *m_at = nullptr;
-    char16_t *m_end = nullptr;
+    char16_t *m_at;
 };
 
 // Writes rows begin .. end - 1 as their part of the tree's indented JSON: each row its
 // separator, indent, key and value, and after a row that ends containers their closes.
 // Every row knows all that from its parent, so any stretch of rows is written apart.
-void appendJSONRows(const QList<Row> &rows, qsizetype begin, qsizetype end, QString &text)
+template <typename Out>
+void appendJSONRows(const QList<Row> &rows, qsizetype begin, qsizetype end, Out &out)
 {
-    // Room for what most stretches write, so that the text seldom grows by copies.
-    qsizetype room = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const Row &row = rows.at(i);
-        room += row.key.size() + row.value.size() + 2 * qsizetype(row.depth) + 8;
-    }
-    TextWriter out(text, room + room / 8);
     for (qsizetype i = begin; i < end; ++i) {
         const Row &row = rows.at(i);
         if (row.parent) {
@@ -644,21 +629,20 @@ std::optional<QString> PasteValueTree::orderedJSON() const
 {
     if (!m_everyMember)
         return std::nullopt;
+    // Each stretch of rows is measured first, so that all are then written straight into
+    // their places side by side.
     const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsInPieces);
-    std::vector<QString> texts(static_cast<size_t>(pieces));
+    const auto first = [&](qsizetype k) { return rows.size() * k / pieces; };
+    std::vector<qsizetype> sizes(static_cast<size_t>(pieces), 0);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        appendJSONRows(rows, rows.size() * k / pieces, rows.size() * (k + 1) / pieces, texts[size_t(k)]);
+        UnitCounter counter;
+        appendJSONRows(rows, first(k), first(k + 1), counter);
+        sizes[size_t(k)] = counter.units();
     });
-    if (pieces == 1)
-        return std::move(texts.front());
-    std::vector<qsizetype> sizes;
-    for (const QString &text : texts)
-        sizes.push_back(text.size());
     QString json;
     HostPlatform::appendInPlace(json, sizes, [&](qsizetype k, char16_t *at) {
-        QString &text = texts[size_t(k)];
-        std::copy_n(text.utf16(), text.size(), at);
-        text = QString();
+        RoomWriter writer(at);
+        appendJSONRows(rows, first(k), first(k + 1), writer);
     });
     return json;
 }

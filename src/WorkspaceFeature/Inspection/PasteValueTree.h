@@ -59,9 +59,9 @@ struct PasteValueTree
     // leaf as its text (strings without quotes).
     QString copyText(int id) const;
 
-    // The value as PasteFormat::orderedJSON writes it with the ranks the tree was built
-    // with, written from the rows in pieces side by side; none when a key repeated in a
-    // mapping was left out of the rows, which that text keeps.
+    // The value as indented JSON in the order the rows show it, written from the rows in
+    // pieces side by side: for a tree built from key ranks, what PasteFormat::orderedJSON
+    // writes with them. None when a key repeated in a mapping was left out of the rows.
     std::optional<QString> orderedJSON() const;
 
     // Trees are equal by their rows; the cache does not count.
