@@ -430,11 +430,12 @@ struct QelJSON::Pool::Chain
     {
         return *reinterpret_cast<const QelJSON *>(record + sizeof(void *));
     }
-    // The container `i` levels above the innermost value, less one.
+    // The key (or array mark) of the container i + 1 levels above the innermost value.
     static const char *wrapper(const char *record, size_t i) noexcept
     {
         return record + headerBytes + wrapperBytes * i;
     }
+    static char *wrapper(char *record, size_t i) noexcept { return record + headerBytes + wrapperBytes * i; }
     static bool isArray(const char *wrapper) noexcept
     {
         quintptr mark;
@@ -494,7 +495,7 @@ std::optional<QelJSON> QelJSON::Pool::wrapped(Kind kind, QelJSON &child, Key *ke
         m_next = element;
         record = static_cast<char *>(allocate(Chain::recordBytes(2)));
         new (record) std::atomic<void *>(nullptr);
-        char *const inner = const_cast<char *>(Chain::wrapper(record, 0));
+        char *const inner = Chain::wrapper(record, 0);
         if (array) {
             std::memcpy(record + sizeof(void *), moved, sizeof(QelJSON));
             Chain::putArrayMark(inner);
