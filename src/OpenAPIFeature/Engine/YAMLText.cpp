@@ -14,8 +14,12 @@ bool isLineBreak(char16_t c)
     return HostPlatform::Text::isNewline(c);
 }
 
+// Most units are ASCII, and are answered without a call.
 bool isTrimmable(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || u == u'\t';
     return HostPlatform::Text::isWhitespace(c);
 }
 
