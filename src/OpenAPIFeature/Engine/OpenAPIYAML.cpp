@@ -149,8 +149,10 @@ private:
     qsizetype find(const QString &key) const
     {
         if (m_index.isEmpty()) {
+            // The keys of a long document are shared, so an equal key is most often the same one.
             for (size_t i = 0; i < m_members.size(); ++i) {
-                if (m_members[i].key == key)
+                const QString &member = m_members[i].key;
+                if (member.size() == key.size() && (member.constData() == key.constData() || QStringView(member) == QStringView(key)))
                     return qsizetype(i);
             }
             return -1;
@@ -355,12 +357,16 @@ constexpr qsizetype kSharedKeysFromLines = 256;
 // From this many units a document's lines are cut on several threads.
 constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
 
-// How many lines `text` ends, as splitYAMLLines cuts them.
+// How many lines `text` ends, as splitYAMLLines cuts them: a loop the compiler can run many
+// units at a time.
 qsizetype lineBreaks(QStringView text)
 {
+    const char16_t *const units = text.utf16();
     qsizetype count = 0;
-    for (const QChar c : text)
-        count += HostPlatform::Text::isNewline(c) ? 1 : 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = units[i];
+        count += ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029) ? 1 : 0;
+    }
     return count;
 }
 
@@ -496,7 +502,17 @@ public:
         return root;
     }
 
+    // Tens of thousands of anchors, as a long document may define, took as long to free as a
+    // piece of it took to read: they are freed on another thread.
+    void releaseLongAnchors()
+    {
+        if (m_anchors.size() >= kLongAnchors)
+            HostPlatform::releaseInBackground(std::exchange(m_anchors, {}));
+    }
+
 private:
+    static constexpr qsizetype kLongAnchors = 4096;
+
     bool atEnd() const { return m_index >= m_end; }
     const Line &current() const { return m_lines[m_index]; }
 
@@ -632,10 +648,19 @@ private:
         const qsizetype mappingEnd = longEnd(indent);
         if (mappingEnd < 0)
             return false;
-        // The sequence ends at the first line of its indent that is not an item.
-        qsizetype end = m_index;
-        while (end < mappingEnd && startsSequenceItem(m_lines[end].text))
-            end = m_document.nextAtMost(end + 1, indent, mappingEnd);
+        // The sequence ends at the first line of its indent that is not an item, looked for
+        // in pieces side by side.
+        const qsizetype searchPieces = HostPlatform::pieceCount(mappingEnd - m_index, kLinesPerPiece);
+        std::vector<qsizetype> ends(static_cast<size_t>(searchPieces));
+        HostPlatform::runPieces(searchPieces, [&](qsizetype k) {
+            const qsizetype to = m_index + (mappingEnd - m_index) * (k + 1) / searchPieces;
+            qsizetype at = m_document.nextAtMost(m_index + (mappingEnd - m_index) * k / searchPieces, indent, to);
+            while (at < to && startsSequenceItem(m_lines[at].text))
+                at = m_document.nextAtMost(at + 1, indent, to);
+            ends[size_t(k)] = at < to ? at : -1;
+        });
+        const auto found = std::find_if(ends.begin(), ends.end(), [](qsizetype at) { return at >= 0; });
+        const qsizetype end = found == ends.end() ? mappingEnd : *found;
         std::vector<std::vector<JsonValue>> items;
         const auto read = [indent](Reader &reader, const auto &take) { reader.readItems(indent, take); };
         if (!readPieces(cutsOf(indent, end, startsSequenceItem), items, read))
@@ -1095,9 +1120,17 @@ namespace {
 std::expected<JsonValue, OpenAPIParseError> parseLines(QStringView text, qsizetype shift, std::initializer_list<Line> before)
 {
     try {
-        const Document document = documentOf(text, shift, before);
-        Reader reader(document);
-        return reader.parseDocument();
+        Document document = documentOf(text, shift, before);
+        std::expected<JsonValue, OpenAPIParseError> root;
+        {
+            Reader reader(document);
+            root = reader.parseDocument();
+            reader.releaseLongAnchors();
+        }
+        // A long document's line table, megabytes of it, is freed on another thread meanwhile.
+        if (document.lines.size() >= kPiecesFromLines)
+            HostPlatform::releaseInBackground(std::move(document));
+        return root;
     } catch (const Refusal &refusal) {
         return std::unexpected(OpenAPIParseError::invalidDocument(refusal.message));
     }

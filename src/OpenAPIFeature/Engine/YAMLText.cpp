@@ -112,6 +112,9 @@ bool endsOrSpaceFollows(QStringView text, qsizetype i)
 
 QStringView stripComment(QStringView text)
 {
+    // Most values hold no "#" at all, which a search finds many units at a time.
+    if (!text.contains(u'#'))
+        return text;
     qsizetype flowDepth = 0;
     // A quote opens a quoted scalar only where a scalar starts: at the beginning, after a
     // key's colon, a sequence dash, an anchor or tag, or a flow bracket or comma. Inside a

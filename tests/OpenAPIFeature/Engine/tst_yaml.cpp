@@ -467,6 +467,11 @@ private Q_SLOTS:
             << u"d: &d {k5: merged, extra: 1}\n"_qs + merging + u"k7: again\n"_qs
             << u"{\"d\":{\"k5\":\"merged\",\"extra\":1},\"extra\":1,"_qs
                    + QString(topJSON).mid(1).replace(u"\"k7\":{\"n\":7,\"s\":\"x y\"}"_qs, u"\"k7\":\"again\""_qs);
+        const auto [flush, flushJSON] = longSequence(40'000, 0);
+        const auto [after, afterJSON] = longMapping(20'000, 0);
+        QTest::addRow("a long sequence at its key's indent, more keys after")
+            << u"list:\n"_qs + flush + u"mid: 1\n"_qs + after
+            << u"{\"list\":"_qs + flushJSON + u",\"mid\":1,"_qs + afterJSON.mid(1);
         const auto [first, firstJSON] = longMapping(45'000, 0);
         const auto [second, secondJSON] = longSequence(60'000, 0);
         QTest::addRow("long documents read side by side")
@@ -491,6 +496,9 @@ private Q_SLOTS:
         // The root sequence is read under a key of its own, and its lines count from 2.
         QTest::addRow("sequence root, a later piece")
             << items + u"- n: 1\n  it's: x\n"_qs + items << "Invalid YAML mapping near line 60003.";
+        QTest::addRow("a long sequence at its key's indent, items after a key")
+            << u"list:\n"_qs + longSequence(40'000, 0).first + u"mid: 1\n"_qs + longSequence(40'000, 0).first
+            << "Unsupported YAML structure near line 80003.";
         const QString top = longMapping(30'000, 0).first;
         QTest::addRow("flow collection over two lines in a later piece")
             << top + u"k: [1,\n  2]\n"_qs + top << "Invalid or multiline YAML flow collection.";
