@@ -1082,8 +1082,10 @@ private:
                 return std::move(*json);
         }
         if (text.startsWith(u'[') && text.endsWith(u']')) {
+            const std::vector<QStringView> items = splitFlowItems(text.sliced(1, text.size() - 2));
             JsonValue::Array array;
-            for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2)))
+            array.reserve(qsizetype(items.size()));
+            for (const QStringView item : items)
                 array.append(parseInline(item, depth + 1));
             return JsonValue(std::move(array));
         }

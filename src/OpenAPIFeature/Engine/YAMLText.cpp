@@ -217,6 +217,16 @@ std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView te
 {
     const QChar quote = text.front();
     const bool doubled = quote == u'"';
+    // Most scalars hold no escape and no doubled quote: they are copied in one piece.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (doubled && text[i] == u'\\')
+            break;
+        if (text[i] == quote) {
+            if (!doubled && i + 1 < text.size() && text[i + 1] == u'\'')
+                break;
+            return QuotedScalar{i == 1 ? QString() : text.sliced(1, i - 1).toString(), i + 1};
+        }
+    }
     QString value;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const QChar c = text[i];
