@@ -665,8 +665,15 @@ private:
         const auto read = [indent](Reader &reader, const auto &take) { reader.readItems(indent, take); };
         if (!readPieces(cutsOf(indent, end, startsSequenceItem), items, read))
             return false;
-        joinPieces(items, [&](qsizetype total) { array.reserve(total); },
-                   [&](JsonValue &&item) { array.append(std::move(item)); });
+        // The pieces' items are moved to their places side by side.
+        std::vector<qsizetype> offsets(items.size() + 1, array.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            offsets[k + 1] = offsets[k] + qsizetype(items[k].size());
+        array.resize(offsets.back());
+        JsonValue *const values = array.data();
+        HostPlatform::runPieces(qsizetype(items.size()), [&](qsizetype k) {
+            std::move(items[size_t(k)].begin(), items[size_t(k)].end(), values + offsets[size_t(k)]);
+        });
         return true;
     }
 
