@@ -203,7 +203,14 @@ struct Line
 
 bool isIgnorable(const Line &line)
 {
-    return line.text.isEmpty() || line.text.startsWith(u'#') || line.text == u"---" || line.text == u"...";
+    if (line.text.isEmpty())
+        return true;
+    switch (line.text.front().unicode()) {
+    case u'#': return true;
+    case u'-': return line.text == u"---";
+    case u'.': return line.text == u"...";
+    default: return false;
+    }
 }
 
 bool startsSequenceItem(QStringView text)

@@ -14,14 +14,6 @@ bool isLineBreak(char16_t c)
     return HostPlatform::Text::isNewline(c);
 }
 
-// Most units are ASCII, and are answered without a call.
-bool isTrimmable(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == u' ' || u == u'\t';
-    return HostPlatform::Text::isWhitespace(c);
-}
 
 // Follows quoted runs: a double or single quote opens a run that the same character
 // closes; inside a double-quoted run a backslash makes the next character ordinary.
@@ -70,17 +62,6 @@ std::vector<QStringView> splitYAMLLines(QStringView text)
     }
     lines.push_back(text.sliced(start));
     return lines;
-}
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmable(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmable(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 namespace {
@@ -156,6 +137,15 @@ QStringView stripComment(QStringView text)
 
 std::optional<KeySplit> splitKey(QStringView text)
 {
+    // Most keys hold no quote or bracket: the first colon, found many units at a time, ends
+    // them when whitespace follows it.
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const QStringView key = text.first(colon);
+    if ((colon + 1 == text.size() || text[colon + 1].isSpace())
+        && std::none_of(key.begin(), key.end(), [](QChar c) { return QStringView(u"\"'[]{}").contains(c); }))
+        return KeySplit{trimmed(key), trimmed(text.sliced(colon + 1))};
     QuoteTracker quotes;
     qsizetype depth = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
