@@ -948,7 +948,7 @@ private:
             return value;
         }
         if (text.startsWith(u'*'))
-            return resolveAlias(text.sliced(1).toString());
+            return resolveAlias(text.sliced(1));
         if (text.startsWith(u'|') || text.startsWith(u'>'))
             return JsonValue(parseBlockScalar(text, parentIndent));
         if (!text.isEmpty()) {
@@ -969,13 +969,14 @@ private:
         return JsonValue();
     }
 
-    JsonValue resolveAlias(const QString &name)
+    // The alias's name is looked up as written, and only copied where it is kept.
+    JsonValue resolveAlias(QStringView name)
     {
-        const auto found = m_anchors.constFind(name);
+        const auto found = m_anchors.constFind(QString::fromRawData(name.data(), name.size()));
         // A piece may not know the anchor yet: its item is read again once the pieces
         // before it are joined.
         if (m_log && found == m_anchors.constEnd()) {
-            m_log->use(name, 0, true);
+            m_log->use(name.toString(), 0, true);
             return JsonValue();
         }
         if (found == m_anchors.constEnd())
@@ -989,7 +990,7 @@ private:
         if (m_depth + extent.height > HostPlatform::JsonSerialization::maximumDepth)
             refuseNesting(m_index);
         if (m_log)
-            m_log->use(name, extent.nodes, false);
+            m_log->use(found.key(), extent.nodes, false);
         return *found;
     }
 
