@@ -1,7 +1,10 @@
 #pragma once
 
 // The main of a benchmark of engines: Google Benchmark's run inside a core application, so
-// that timers, threads' queued calls and child processes work.
+// that timers, threads' queued calls and child processes work, with the allocator set up as
+// the application sets it.
+
+#include "HostPlatform/LargeBuffers.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +13,7 @@
 #define QUILLBOX_CORE_BENCHMARK_MAIN()                                                                       \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        HostPlatform::configureAllocator();                                                                  \
         QCoreApplication app(argc, argv);                                                                    \
         benchmark::Initialize(&argc, argv);                                                                  \
         benchmark::RunSpecifiedBenchmarks();                                                                 \

@@ -11,6 +11,7 @@
 #include "PeerCommand.h"
 #include "SampleFile.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -167,6 +168,7 @@ inline void registerShapeBenchmarks(const char *prefix, const QString &reader, q
 #define QUILLBOX_SHAPE_BENCHMARK_MAIN(register)                                                              \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        HostPlatform::configureAllocator();                                                                  \
         QCoreApplication app(argc, argv);                                                                    \
         register();                                                                                          \
         benchmark::Initialize(&argc, argv);                                                                  \

@@ -15,6 +15,7 @@
 #include "QelShapes.h"
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -229,6 +230,7 @@ void printTable()
 
 int main(int argc, char **argv)
 {
+    HostPlatform::configureAllocator();
     QCoreApplication app(argc, argv);
     for (const QuillboxShapes::Shape &shape : QuillboxShapes::shapesOf(QStringLiteral("json"))) {
         const std::string name = shape.name.toStdString();

@@ -8,6 +8,7 @@
 
 #include "PeerCommand.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,7 @@ void reportShape(benchmark::State &state, const QuillboxShapes::Shape &shape, qs
 
 int main(int argc, char **argv)
 {
+    HostPlatform::configureAllocator();
     benchmark::Initialize(&argc, argv);
     const auto add = [](const QuillboxShapes::Shape &shape, qsizetype bytes, const char *size) {
         const std::string name = "YAML/" + shape.name.toStdString() + "/" + size;

@@ -9,13 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace HostPlatform {
@@ -200,26 +201,115 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return 0;
 }
 
-// Decodes well-formed UTF-8 into UTF-16 at d; gives the end of what it wrote. Runs of
-// ASCII, most of any JSON text and all of its layout, are widened sixteen bytes at a time.
-char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsigned char *end)
+// The pretty writer leaves each indent out of its text: a line break is followed by two
+// bytes that hold the depth of the indent after it, both at least 0x80 so that neither
+// reads as a line break, and the text is expanded to its full length only once, into its
+// final place. A deep document's text is mostly indents (gigabytes for megabytes of
+// values); written out twice, they would cost twice the memory and the page faults.
+void putIndentDepth(char *at, int depth)
 {
-    constexpr qsizetype run = 16;
+    at[0] = char(0x80 | (depth >> 7));
+    at[1] = char(0x80 | (depth & 0x7F));
+}
+
+qsizetype indentDepth(const unsigned char *at)
+{
+    return qsizetype(at[0] & 0x7F) << 7 | (at[1] & 0x7F);
+}
+
+// Stores `count` blanks eight bytes at a time: indents are short runs of many lengths.
+template <typename Unit>
+Unit *putBlanks(Unit *d, qsizetype count)
+{
+    constexpr qsizetype perWord = 8 / sizeof(Unit);
+    constexpr quint64 blanks = sizeof(Unit) == 1 ? 0x2020202020202020ull : 0x0020002000200020ull;
+    Unit *const end = d + count;
+    for (; end - d >= perWord; d += perWord)
+        std::memcpy(d, &blanks, sizeof blanks);
+    for (; d < end; ++d)
+        *d = Unit(' ');
+    return d;
+}
+
+// The lengths of a text in UTF-8 bytes and in UTF-16 units.
+struct TextLengths
+{
+    qsizetype utf8 = 0;
+    qsizetype utf16 = 0;
+
+    template <typename Unit>
+    qsizetype in() const
+    {
+        return sizeof(Unit) == 1 ? utf8 : utf16;
+    }
+};
+
+// The lengths of well-formed UTF-8 from the writer once its indents are expanded.
+TextLengths expandedLengths(const unsigned char *p, const unsigned char *end)
+{
+    TextLengths lengths;
     while (p < end) {
-        if (end - p >= run) {
-            quint64 words[2];
-            std::memcpy(words, p, sizeof words);
-            if (((words[0] | words[1]) & laneHighs<char>) == 0) {
-                for (qsizetype i = 0; i < run; ++i)
-                    d[i] = p[i];
-                d += run;
-                p += run;
+        // ASCII up to the next line break or multi-byte character, eight bytes at a time.
+        if (end - p >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const quint64 stops = (word & laneHighs<char>) | lanesEqual<char>(word, '\n');
+            const qsizetype plain = stops == 0 ? 8 : std::countr_zero(stops) / 8;
+            lengths.utf8 += plain;
+            lengths.utf16 += plain;
+            p += plain;
+            if (plain == 8)
                 continue;
-            }
         }
         const unsigned char c = *p;
-        if (c < 0x80) {
-            *d++ = c;
+        if (c == '\n') {
+            const qsizetype line = 1 + 2 * indentDepth(p + 1);
+            lengths.utf8 += line;
+            lengths.utf16 += line;
+            p += 3;
+            continue;
+        }
+        lengths.utf8 += 1;
+        lengths.utf16 += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
+        ++p;
+    }
+    return lengths;
+}
+
+// Stores well-formed UTF-8 from the writer at d, as UTF-8 (char) or decoded into UTF-16
+// (char16_t), with its indents expanded; gives the end of what it stored. Runs without a
+// line break, most of any JSON text, go eight bytes at a time.
+template <typename Unit>
+Unit *expandWritten(Unit *d, const unsigned char *p, const unsigned char *end)
+{
+    constexpr bool decoding = sizeof(Unit) == 2;
+    while (p < end) {
+        // What needs no decoding, up to the next line break, eight bytes at a time.
+        if (end - p >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const quint64 stops = lanesEqual<char>(word, '\n') | (decoding ? word & laneHighs<char> : 0);
+            if (stops == 0) {
+                for (qsizetype i = 0; i < 8; ++i)
+                    d[i] = Unit(p[i]);
+                d += 8;
+                p += 8;
+                continue;
+            }
+            // The lowest lane found is always a true one.
+            const qsizetype plain = std::countr_zero(stops) / 8;
+            for (qsizetype i = 0; i < plain; ++i)
+                d[i] = Unit(p[i]);
+            d += plain;
+            p += plain;
+        }
+        const unsigned char c = *p;
+        if (c == '\n') {
+            *d++ = Unit('\n');
+            d = putBlanks(d, 2 * indentDepth(p + 1));
+            p += 3;
+        } else if (c < 0x80 || !decoding) {
+            *d++ = Unit(c);
             p += 1;
         } else if (c < 0xE0) {
             *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
@@ -239,14 +329,15 @@ char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsign
 
 // Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
 // a U+FEFF at the start of each piece as a byte order mark, which would lose it from
-// string values that begin with one or have one right after an escape.
+// string values that begin with one or have one right after an escape. The text holds
+// no line break, which the expander would take for the start of an indent.
 void appendUtf8(QString &out, const char *begin, qsizetype length)
 {
     const qsizetype old = out.size();
     out.resize(old + length); // never more UTF-16 units than bytes
     char16_t *const first = reinterpret_cast<char16_t *>(out.data());
     const auto *p = reinterpret_cast<const unsigned char *>(begin);
-    char16_t *const d = decodeWellFormedUtf8(first + old, p, p + length);
+    char16_t *const d = expandWritten(first + old, p, p + length);
     out.resize(d - first);
 }
 
@@ -1394,13 +1485,12 @@ private:
         *m_p++ = c;
     }
 
+    // Always right after a line break, whose depth bytes it fills in.
     void indent(int depth)
     {
-        const qsizetype count = 2 * qsizetype(depth);
-        m_layout += count;
-        reserve(count);
-        std::memset(m_p, ' ', size_t(count));
-        m_p += count;
+        Q_ASSERT(m_p[-3] == '\n');
+        m_layout += 2 * qsizetype(depth);
+        putIndentDepth(m_p - 2, depth);
     }
 
     bool writeDouble(double value)
@@ -1499,7 +1589,10 @@ private:
     void lineBreak()
     {
         ++m_layout;
-        put('\n');
+        reserve(3);
+        *m_p++ = '\n';
+        putIndentDepth(m_p, 0);
+        m_p += 2;
     }
 
     void separator(bool first)
@@ -1541,7 +1634,7 @@ private:
         return write(array.at(i), depth);
     }
 
-    // The bytes written so far.
+    // The bytes written so far, indents left out.
     qsizetype writtenBytes() const { return m_chunkBytes + (m_limit ? m_p - m_buffer.data() : 0); }
 
     // Items 0 .. size - 1 of an array or object, by writeItem(writer, i). The first are
@@ -1696,80 +1789,57 @@ std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &v
     return writer.take();
 }
 
-qsizetype totalSize(const std::vector<QByteArray> &chunks)
+// The writer's text in ranges of about `target` bytes, each starting where a character
+// does and never inside the depth bytes of a line break.
+std::vector<QByteArrayView> writtenRanges(const std::vector<QByteArray> &chunks, qsizetype target)
 {
-    qsizetype total = 0;
-    for (const QByteArray &chunk : chunks)
-        total += chunk.size();
-    return total;
-}
-
-// The chunks as one text, copied into place on several threads.
-QByteArray joined(std::vector<QByteArray> &&chunks)
-{
-    if (chunks.empty())
-        return QByteArray();
-    if (chunks.size() == 1)
-        return std::move(chunks.front());
-    std::vector<qsizetype> offsets(chunks.size() + 1, 0);
-    for (size_t i = 0; i < chunks.size(); ++i)
-        offsets[i + 1] = offsets[i] + chunks[i].size();
-    QByteArray bytes(offsets.back(), Qt::Uninitialized);
-    char *const out = bytes.data();
-    const qsizetype pieces = pieceCount(offsets.back(), minimumDecodePieceBytes);
-    runPieces(pieces, [&](qsizetype k) {
-        for (size_t i = size_t(k); i < chunks.size(); i += size_t(pieces)) {
-            std::memcpy(out + offsets[i], chunks[i].constData(), size_t(chunks[i].size()));
-            chunks[i] = QByteArray();
-        }
-    });
-    return bytes;
-}
-
-// The writer's UTF-8 (always well-formed) as text. A long text is cut into ranges
-// before lead bytes, which are decoded on several threads into their places in one
-// string.
-QString decodeWritten(const std::vector<QByteArray> &chunks)
-{
-    const qsizetype total = totalSize(chunks);
-    const qsizetype pieces = pieceCount(total, minimumDecodePieceBytes);
-    if (chunks.empty())
-        return QString();
-    if (pieces < 2 && chunks.size() == 1)
-        return QString::fromUtf8(chunks.front());
-    const qsizetype target = std::max<qsizetype>(1, total / pieces);
     std::vector<QByteArrayView> ranges;
     for (const QByteArray &chunk : chunks) {
         const auto *data = reinterpret_cast<const unsigned char *>(chunk.constData());
         for (qsizetype start = 0; start < chunk.size();) {
             qsizetype end = std::min(chunk.size(), start + target);
-            while (end < chunk.size() && (data[end] & 0xC0) == 0x80)
+            while (end < chunk.size() && ((data[end] & 0xC0) == 0x80 || (end >= 2 && data[end - 2] == '\n')))
                 ++end;
             ranges.emplace_back(chunk.constData() + start, end - start);
             start = end;
         }
     }
-    std::vector<qsizetype> units(ranges.size() + 1, 0);
+    return ranges;
+}
+
+// The writer's chunks as one text of UTF-8 (QByteArray) or UTF-16 (QString) with its
+// indents expanded, and the UTF-8 length of that text. A long text is cut into ranges
+// that are measured, then stored into their places in the one text, on several threads.
+template <typename Text>
+Text expandedText(std::vector<QByteArray> &&chunks, qsizetype *utf8Length = nullptr)
+{
+    using Unit = std::conditional_t<std::is_same_v<Text, QString>, char16_t, char>;
+    qsizetype bytes = 0;
+    for (const QByteArray &chunk : chunks)
+        bytes += chunk.size();
+    const qsizetype pieces = pieceCount(bytes, minimumDecodePieceBytes);
+    const std::vector<QByteArrayView> ranges = writtenRanges(chunks, std::max<qsizetype>(1, bytes / pieces));
+    const auto begin = [&](size_t i) { return reinterpret_cast<const unsigned char *>(ranges[i].data()); };
+    std::vector<TextLengths> lengths(ranges.size());
     runPieces(pieces, [&](qsizetype k) {
-        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
-            qsizetype count = 0;
-            for (const char byte : ranges[i]) {
-                const auto c = static_cast<unsigned char>(byte);
-                count += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
-            }
-            units[i + 1] = count;
-        }
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces))
+            lengths[i] = expandedLengths(begin(i), begin(i) + ranges[i].size());
     });
-    std::partial_sum(units.begin(), units.end(), units.begin());
-    QString text;
-    reserveLarge(text, units.back());
-    text.resize(units.back());
-    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    std::vector<qsizetype> offsets(ranges.size() + 1, 0);
+    qsizetype utf8 = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        offsets[i + 1] = offsets[i] + lengths[i].in<Unit>();
+        utf8 += lengths[i].utf8;
+    }
+    if (utf8Length)
+        *utf8Length = utf8;
+    Text text;
+    reserveLarge(text, offsets.back());
+    text.resize(offsets.back());
+    Unit *const out = reinterpret_cast<Unit *>(text.data());
     runPieces(pieces, [&](qsizetype k) {
-        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
-            const auto *begin = reinterpret_cast<const unsigned char *>(ranges[i].data());
-            decodeWellFormedUtf8(out + units[i], begin, begin + ranges[i].size());
-        }
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces))
+            expandWritten(out + offsets[i], begin(i), begin(i) + ranges[i].size());
     });
     return text;
 }
@@ -1850,7 +1920,10 @@ std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &v
     auto chunks = writeChunks(value, options);
     if (!chunks)
         return std::unexpected(std::move(chunks.error()));
-    return joined(std::move(*chunks));
+    // A compact text has no indents to expand: its one chunk is the text as it is.
+    if (!options.testFlag(JsonWritingOption::prettyPrinted) && chunks->size() == 1)
+        return std::move(chunks->front());
+    return expandedText<QByteArray>(std::move(*chunks));
 }
 
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)
@@ -1858,7 +1931,7 @@ std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &
     auto chunks = writeChunks(value, options);
     if (!chunks)
         return std::unexpected(std::move(chunks.error()));
-    return decodeWritten(*chunks);
+    return expandedText<QString>(std::move(*chunks));
 }
 
 std::expected<JsonPrettyText, JsonError> JsonPrettyText::write(const JsonValue &value, JsonWritingOptions options)
@@ -1867,7 +1940,9 @@ std::expected<JsonPrettyText, JsonError> JsonPrettyText::write(const JsonValue &
     auto chunks = writeChunks(value, options, &layout);
     if (!chunks)
         return std::unexpected(std::move(chunks.error()));
-    return JsonPrettyText{decodeWritten(*chunks), totalSize(*chunks) - layout};
+    qsizetype utf8 = 0;
+    QString text = expandedText<QString>(std::move(*chunks), &utf8);
+    return JsonPrettyText{std::move(text), utf8 - layout};
 }
 
 } // namespace HostPlatform

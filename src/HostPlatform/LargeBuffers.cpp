@@ -1,5 +1,7 @@
 #include "HostPlatform/LargeBuffers.h"
 
+#include "HostPlatform/ParallelPieces.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -109,9 +111,12 @@ void configureAllocator()
     // buffer is freed, up to 32 MB, and serves the next ones from its arenas, where the small
     // blocks allocated between them keep the freed pages resident.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    // Each pool thread would get an arena of its own (up to eight per core), each keeping what
-    // was freed in it apart; a few shared ones keep the threads from waiting on each other.
-    mallopt(M_ARENA_MAX, 4);
+    // Each thread would get an arena of its own (up to eight per core), each keeping what was
+    // freed in it apart until the next trim. The threads of one job's pieces allocate at the
+    // same time, and sharing fewer arenas than there are of them makes them queue on the
+    // arenas' locks (a 20 MB YAML paste took half as long again): one arena for each, and as
+    // many again for the main thread, the pool and other jobs.
+    mallopt(M_ARENA_MAX, int(2 * pieceThreads()));
 #endif
 }
 

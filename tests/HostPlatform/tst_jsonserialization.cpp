@@ -1,6 +1,7 @@
 #include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/JsonSerialization.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 using namespace HostPlatform;
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void longArraysReadAndWriteLikeShortOnes();
     void largeObjectsReadAndWriteLikeSmallOnes_data();
     void largeObjectsReadAndWriteLikeSmallOnes();
+    void deepTextsWrittenInPiecesLikeInOne_data();
+    void deepTextsWrittenInPiecesLikeInOne();
 };
 
 // Valid documents and their compact writing (slashes unescaped, member order kept).
@@ -610,6 +613,85 @@ void TestJsonSerialization::largeObjectsReadAndWriteLikeSmallOnes()
     const auto written = JsonPrettyText::write(whole, JsonWritingOption::prettyPrinted);
     QCOMPARE(written->text, QString::fromUtf8(pretty));
     QCOMPARE(written->compactUtf8Size, compact.size());
+}
+
+namespace {
+
+// `leaf` under `levels` containers, objects and arrays in turn from the inside out, as
+// compact text.
+QByteArray nested(int levels, const QByteArray &leaf)
+{
+    QByteArray text = leaf;
+    for (int i = 0; i < levels; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        text = i % 2 == 0 ? R"({"k":)" + text + R"(,"i":)" + number + "}" : "[" + number + "," + text + "]";
+    }
+    return text;
+}
+
+} // namespace
+
+// The pretty writer keeps each indent as the depth after its line break and expands it
+// only into the final text, cut into ranges on several threads when it is long; arrays
+// of megabytes are written in pieces. Deep and odd documents, written whole, must read
+// as Python writes them: json.dumps(indent=2, separators=(',', ' : '), ensure_ascii=False)
+// of the same document, of which the table holds the size and the SHA-256.
+void TestJsonSerialization::deepTextsWrittenInPiecesLikeInOne_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<int>("count"); // copies of the element in the array
+    QTest::addColumn<int>("levels"); // objects {"level": ...} around the array
+    QTest::addColumn<qsizetype>("prettySize");
+    QTest::addColumn<QByteArray>("prettySha256");
+
+    const QByteArray twenty = nested(20, "\"a/b \\\"q\\\" \\\\ \\t \\u0001 \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"");
+    const QByteArray pastTheBmp = "{\"s\":\"" + QByteArray("\xF0\x9F\x98\x80").repeated(7)
+                                  + "x\",\"t\":[\"\xF0\x9D\x84\x9E\xC3\xA9\",\"\xE2\x82\xAC\xF0\x9F\x98\x80\"]}";
+    const QByteArray escapes = "[\"\\n\",\"\\r\\n\",\"\xE2\x80\xA8\",\"\\u001f\"]";
+    QTest::addRow("twenty levels, one piece")
+        << twenty << 1 << 3 << qsizetype(2084) << QByteArray("688a588eb650aaac6eda371ef1d772cfef94ddc7f7609a2e1457f2ce51a906c5");
+    QTest::addRow("twenty levels, in pieces")
+        << twenty << 16000 << 3 << qsizetype(32256068)
+        << QByteArray("3343fe7ba24ffa9b84b32e451731f1203f9ec969b6b97ab2a006835c773cf3b7");
+    QTest::addRow("characters past the BMP, in pieces")
+        << pastTheBmp << 120000 << 2 << qsizetype(15600042)
+        << QByteArray("0811be5eef735c95db31382d532b5cf0339c595df63d033127350bf477637a71");
+    QTest::addRow("escapes on every line, in pieces")
+        << escapes << 200000 << 1 << qsizetype(13400020)
+        << QByteArray("42be26e780cb0964716ad285ebf356f29e05d06dac3c674e6bd8843f4bd6e8fb");
+    QTest::addRow("indents past 127 levels") << nested(140, "1") << 2 << 3 << qsizetype(128670)
+                                             << QByteArray("b5ed754148e81b61a926d846a87898fd6e7d13fcd49f52f366a56e3f93bb4ae9");
+    QTest::addRow("indents near the depth limit")
+        << nested(505, "\"end\"") << 1 << 3 << qsizetype(785254)
+        << QByteArray("65a1c5301b8cc45ef1788ad65b2339b081ffd44592c205a81e787428687ecdcd");
+}
+
+void TestJsonSerialization::deepTextsWrittenInPiecesLikeInOne()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(int, count);
+    QFETCH(int, levels);
+    QFETCH(qsizetype, prettySize);
+    QFETCH(QByteArray, prettySha256);
+
+    QByteArray input = QByteArray(R"({"level":)").repeated(levels) + "[";
+    for (int i = 0; i < count; ++i)
+        input += (i ? "," : "") + element;
+    input += "]" + QByteArray("}").repeated(levels);
+    const auto value = JsonSerialization::read(input);
+    QVERIFY(value.has_value());
+
+    const JsonWritingOptions options = JsonWritingOption::prettyPrinted | JsonWritingOption::withoutEscapingSlashes;
+    const auto pretty = JsonSerialization::write(*value, options);
+    QVERIFY(pretty.has_value());
+    QCOMPARE(pretty->size(), prettySize);
+    QCOMPARE(QCryptographicHash::hash(*pretty, QCryptographicHash::Sha256).toHex(), prettySha256);
+    const QString prettyText = QString::fromUtf8(*pretty);
+    QCOMPARE(*JsonSerialization::writeText(*value, options), prettyText);
+    const auto written = JsonPrettyText::write(*value, options);
+    QCOMPARE(written->text, prettyText);
+    QCOMPARE(written->compactUtf8Size, input.size());
+    QCOMPARE(*JsonSerialization::write(*value, JsonWritingOption::withoutEscapingSlashes), input);
 }
 
 QTEST_APPLESS_MAIN(TestJsonSerialization)

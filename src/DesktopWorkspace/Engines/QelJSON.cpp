@@ -159,7 +159,11 @@ struct QelJSON::Storage
         if (!header)
             return Container();
         if (value.isPooled()) {
-            const T *first = static_cast<const T *>(header);
+            const T *first = nullptr;
+            if constexpr (std::is_same_v<T, QelJSON>)
+                first = value.items().data();
+            else
+                first = value.members().data();
             return Container(first, first + value.payloadSize());
         }
         static_cast<QArrayData *>(header)->ref();
@@ -263,6 +267,15 @@ public:
     template <typename T>
     QelJSON container(Kind kind, std::span<T> elements)
     {
+        if (elements.size() == 1) {
+            std::optional<QelJSON> packed;
+            if constexpr (std::is_same_v<T, Member>)
+                packed = wrapped(kind, elements[0].value, &elements[0].key);
+            else
+                packed = wrapped(kind, elements[0], nullptr);
+            if (packed)
+                return std::move(*packed);
+        }
         T *const data = static_cast<T *>(allocate(elements.size_bytes()));
         T *d = data;
         for (T &element : elements) {
@@ -287,6 +300,24 @@ public:
         value.m_kind = kind;
         Storage::adoptParts<T>(value, parts);
         return value;
+    }
+
+    // The containers of `child`, itself a container of one element just made here, and one
+    // more around it with `key` (an array without), as a packed run (see Chain). None for
+    // any other child, or when the run cannot grow where it lies: it grows in place, and
+    // only while nothing was allocated after it.
+    std::optional<QelJSON> wrapped(Kind kind, QelJSON &child, Key *key);
+
+    // The packed runs of one-element containers.
+    struct Chain;
+
+    // Keeps the elements built for a packed run, `block` from std::malloc, until the pool goes.
+    void keepBuilt(void *block) noexcept
+    {
+        void *head = m_built.load(std::memory_order_relaxed);
+        do
+            std::memcpy(block, &head, sizeof head);
+        while (!m_built.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
     }
 
     void adopt(Member &&member)
@@ -347,6 +378,12 @@ private:
         m_keys.clear();
         for (char *run : m_runs)
             std::free(run);
+        for (void *block = m_built.load(std::memory_order_acquire); block;) {
+            void *next;
+            std::memcpy(&next, block, sizeof next);
+            std::free(block);
+            block = next;
+        }
     }
 
     std::atomic<qsizetype> m_refs{1};
@@ -360,7 +397,173 @@ private:
     // The last string blocks, UTF-16 and Latin-1, and a few key buffers, held.
     std::array<void *, 2> m_heldBlocks{};
     std::array<const void *, 64> m_heldKeys{};
+    // The elements built for packed runs, a list through each block's first bytes.
+    std::atomic<void *> m_built{nullptr};
 };
+
+// --- Runs of one-element containers ----------------------------------------------------
+//
+// A value wrapped in containers of one element each (`{"a": [{"b": …}]}`, twenty deep)
+// took a pooled element per container, sixteen bytes an array and twenty-four an object:
+// such a document's tree alone was nearly four times its text. The pool packs a run of
+// them into one record instead: the elements built on demand (null until asked for), the
+// innermost value, then for each container, innermost first, its key or a mark for an
+// array. The value of the container L levels up points at the record with level L. The
+// writer walks the record as it is; items() and members() build the containers' elements
+// when first asked, all of a record's at once, and the pool keeps them until it goes.
+
+struct QelJSON::Pool::Chain
+{
+    static constexpr size_t headerBytes = sizeof(void *) + sizeof(QelJSON);
+    static constexpr size_t wrapperBytes = sizeof(QelJSON::Key);
+    static constexpr quint16 longest = 0xFFFF;
+
+    static size_t recordBytes(size_t levels) noexcept { return headerBytes + wrapperBytes * levels; }
+    // 0 for any value but a container of a packed run.
+    static quint16 level(const QelJSON &value) noexcept { return value.isPooled() ? value.payloadOffset() : 0; }
+    static char *record(const QelJSON &value) noexcept { return static_cast<char *>(value.payloadData()); }
+    static std::atomic<void *> &built(char *record) noexcept
+    {
+        return *std::launder(reinterpret_cast<std::atomic<void *> *>(record));
+    }
+    static const QelJSON &innermost(const char *record) noexcept
+    {
+        return *reinterpret_cast<const QelJSON *>(record + sizeof(void *));
+    }
+    // The key (or array mark) of the container i + 1 levels above the innermost value.
+    static const char *wrapper(const char *record, size_t i) noexcept
+    {
+        return record + headerBytes + wrapperBytes * i;
+    }
+    static char *wrapper(char *record, size_t i) noexcept { return record + headerBytes + wrapperBytes * i; }
+    static bool isArray(const char *wrapper) noexcept
+    {
+        quintptr mark;
+        std::memcpy(&mark, wrapper, sizeof mark);
+        return mark == arrayMark;
+    }
+    static void putArrayMark(char *wrapper) noexcept { std::memcpy(wrapper, &arrayMark, sizeof arrayMark); }
+    static const QelJSON::Key &key(const char *wrapper) noexcept
+    {
+        return *reinterpret_cast<const QelJSON::Key *>(wrapper);
+    }
+    // The bytes of the container's value at `level` of the record, holding no reference.
+    static void putValue(char *to, char *record, quint16 level) noexcept
+    {
+        QelJSON value;
+        value.m_kind = isArray(wrapper(record, level - 1u)) ? QelJSON::Kind::Array : QelJSON::Kind::Object;
+        value.m_inlineLength = QelJSON::pooled;
+        value.setPayloadData(record);
+        value.setPayloadSize(1);
+        value.setPayloadOffset(level);
+        std::memcpy(static_cast<void *>(to), &value, sizeof value);
+        value.m_kind = QelJSON::Kind::Null;
+    }
+    // The one element of a container of a packed run, built (once per record) as a pooled
+    // container keeps it: an array's element, or an object's member.
+    static const void *element(const QelJSON &value) noexcept;
+
+    // A key is a pointer to a buffer, never odd.
+    static constexpr quintptr arrayMark = 1;
+};
+
+std::optional<QelJSON> QelJSON::Pool::wrapped(Kind kind, QelJSON &child, Key *key)
+{
+    if (!child.isPooled() || of(child.payloadData()) != this)
+        return std::nullopt;
+    char *record = nullptr;
+    char *added = nullptr;
+    quint16 level = 0;
+    if (const quint16 below = child.payloadOffset()) {
+        record = static_cast<char *>(child.payloadData());
+        if (below == Chain::longest || record + Chain::recordBytes(below) != m_next
+            || size_t(m_end - m_next) < Chain::wrapperBytes
+            || Chain::built(record).load(std::memory_order_relaxed))
+            return std::nullopt;
+        added = m_next;
+        m_next += Chain::wrapperBytes;
+        level = quint16(below + 1);
+    } else {
+        const bool array = child.m_kind == Kind::Array;
+        const size_t elementBytes = array ? sizeof(QelJSON) : sizeof(Member);
+        char *const element = static_cast<char *>(child.payloadData());
+        if (child.payloadSize() != 1 || element + elementBytes != m_next)
+            return std::nullopt;
+        // The element's bytes move into the record, what they hold still kept by the pool.
+        alignas(8) char moved[sizeof(Member)];
+        std::memcpy(moved, element, elementBytes);
+        m_next = element;
+        record = static_cast<char *>(allocate(Chain::recordBytes(2)));
+        new (record) std::atomic<void *>(nullptr);
+        char *const inner = Chain::wrapper(record, 0);
+        if (array) {
+            std::memcpy(record + sizeof(void *), moved, sizeof(QelJSON));
+            Chain::putArrayMark(inner);
+        } else {
+            std::memcpy(inner, moved, sizeof(Key));
+            std::memcpy(record + sizeof(void *), moved + sizeof(Key), sizeof(QelJSON));
+        }
+        added = inner + Chain::wrapperBytes;
+        level = 2;
+    }
+    if (key) {
+        std::memcpy(static_cast<void *>(added), static_cast<const void *>(key), sizeof(Key));
+        adopt(std::move(*key));
+    } else {
+        Chain::putArrayMark(added);
+    }
+    adopt(std::move(child));
+    QelJSON value;
+    value.m_kind = kind;
+    value.m_inlineLength = pooled;
+    value.setPayloadData(record);
+    value.setPayloadSize(1);
+    value.setPayloadOffset(level);
+    ref();
+    return value;
+}
+
+const void *QelJSON::Pool::Chain::element(const QelJSON &value) noexcept
+{
+    char *const r = record(value);
+    const quint16 levels = level(value);
+    // A block: the next block, the number of levels built, then one element a level.
+    constexpr size_t blockHeader = 2 * sizeof(void *);
+    constexpr size_t slotBytes = sizeof(QelJSON::Member);
+    const auto levelsOf = [](const void *block) {
+        size_t n;
+        std::memcpy(&n, static_cast<const char *>(block) + sizeof(void *), sizeof n);
+        return n;
+    };
+    std::atomic<void *> &slot = built(r);
+    void *block = slot.load(std::memory_order_acquire);
+    // Values reach the inner levels only through the outermost one's elements, so the
+    // first to ask is the outermost; a longer run is built anew all the same.
+    while (!block || levelsOf(block) < levels) {
+        auto *const fresh = static_cast<char *>(std::malloc(blockHeader + slotBytes * levels));
+        Q_CHECK_PTR(fresh);
+        const size_t n = levels;
+        std::memcpy(fresh + sizeof(void *), &n, sizeof n);
+        for (quint16 i = 0; i < levels; ++i) {
+            char *const to = fresh + blockHeader + slotBytes * i;
+            const char *const w = wrapper(r, i);
+            char *const child = isArray(w) ? to : to + sizeof(QelJSON::Key);
+            if (!isArray(w))
+                std::memcpy(to, w, sizeof(QelJSON::Key));
+            if (i == 0)
+                std::memcpy(child, static_cast<const void *>(&innermost(r)), sizeof(QelJSON));
+            else
+                putValue(child, r, i);
+        }
+        if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            QelJSON::Pool::of(r)->keepBuilt(fresh);
+            block = fresh;
+            break;
+        }
+        std::free(fresh);
+    }
+    return static_cast<const char *>(block) + blockHeader + slotBytes * (levels - 1u);
+}
 
 // Fix the parts of Qt's string/array layout the storage relies on.
 static_assert(sizeof(QString) == 3 * sizeof(void *));
@@ -826,8 +1029,11 @@ std::span<const QelJSON> QelJSON::items() const noexcept
 {
     if (m_kind != Kind::Array || !payloadData())
         return {};
-    if (isPooled())
+    if (isPooled()) {
+        if (payloadOffset())
+            return {static_cast<const QelJSON *>(Pool::Chain::element(*this)), 1};
         return {static_cast<const QelJSON *>(payloadData()), size_t(payloadSize())};
+    }
     return {Storage::dataStart<QelJSON>(payloadData()), size_t(payloadSize())};
 }
 
@@ -835,8 +1041,11 @@ std::span<const QelJSON::Member> QelJSON::members() const noexcept
 {
     if (m_kind != Kind::Object || !payloadData())
         return {};
-    if (isPooled())
+    if (isPooled()) {
+        if (payloadOffset())
+            return {static_cast<const Member *>(Pool::Chain::element(*this)), 1};
         return {static_cast<const Member *>(payloadData()), size_t(payloadSize())};
+    }
     return {Storage::dataStart<Member>(payloadData()), size_t(payloadSize())};
 }
 
@@ -886,7 +1095,7 @@ bool operator==(const QelJSON &a, const QelJSON &b)
     case QelJSON::Kind::Array: {
         if (a.payloadSize() != b.payloadSize())
             return false;
-        if (a.payloadData() == b.payloadData())
+        if (a.payloadData() == b.payloadData() && a.payloadOffset() == b.payloadOffset())
             return true;
         const auto x = a.items(), y = b.items();
         return std::equal(x.begin(), x.end(), y.begin());
@@ -894,7 +1103,7 @@ bool operator==(const QelJSON &a, const QelJSON &b)
     case QelJSON::Kind::Object: {
         if (a.payloadSize() != b.payloadSize())
             return false;
-        if (a.payloadData() == b.payloadData())
+        if (a.payloadData() == b.payloadData() && a.payloadOffset() == b.payloadOffset())
             return true;
         const auto x = a.members(), y = b.members();
         return std::equal(x.begin(), x.end(), y.begin());
@@ -3020,6 +3229,10 @@ public:
             m_sink.putAscii("null", 4);
             return;
         case QelJSON::Kind::Array: {
+            if (QelJSON::Pool::Chain::level(value)) {
+                writeChain(value);
+                return;
+            }
             const auto items = value.items();
             if (items.empty()) {
                 m_sink.putAscii("[]", 2);
@@ -3043,6 +3256,10 @@ public:
             return;
         }
         case QelJSON::Kind::Object: {
+            if (QelJSON::Pool::Chain::level(value)) {
+                writeChain(value);
+                return;
+            }
             const auto members = value.members();
             if (members.empty()) {
                 m_sink.putAscii("{}", 2);
@@ -3098,6 +3315,29 @@ public:
     }
 
 private:
+    // A packed run of one-element containers, as write() writes each, from its record.
+    void writeChain(const QelJSON &value)
+    {
+        using Chain = QelJSON::Pool::Chain;
+        const char *const record = Chain::record(value);
+        const size_t levels = Chain::level(value);
+        for (size_t i = levels; i-- > 0;) {
+            const char *const wrapper = Chain::wrapper(record, i);
+            const bool array = Chain::isArray(wrapper);
+            m_sink.put(Char(array ? '[' : '{'));
+            open();
+            m_sink.checkpoint();
+            newline();
+            if (!array)
+                putKey(Chain::key(wrapper));
+        }
+        write(Chain::innermost(record));
+        for (size_t i = 0; i < levels; ++i) {
+            close();
+            m_sink.put(Char(Chain::isArray(Chain::wrapper(record, i)) ? ']' : '}'));
+        }
+    }
+
     // The elements of a long array or the members of a large object, as writeItems writes
     // them, on several threads: into a region measured beforehand, or for a device in
     // rounds of batches written side by side. False, having written nothing, for a
@@ -3122,8 +3362,10 @@ private:
             constexpr qsizetype bytesPerBatch = qsizetype(256) << 10;
             const qsizetype width = HostPlatform::pieceCount((count + itemsPerBatch - 1) / itemsPerBatch, 1);
             std::vector<QByteArray> buffers(static_cast<size_t>(width));
-            // The first round, of a few elements a batch, tells how long they print.
-            qsizetype perBatch = std::min<qsizetype>(64, itemsPerBatch);
+            // The first round, of a few elements a batch, tells how long they print: few
+            // enough that elements of kilobytes each (every line indented a hundred levels
+            // deep) hold little more than a later round does.
+            qsizetype perBatch = std::min<qsizetype>(16, itemsPerBatch);
             for (qsizetype first = 0; first < count;) {
                 const qsizetype round = std::min(width, (count - first + perBatch - 1) / perBatch);
                 runPieces(round, [&](qsizetype k) {

@@ -8,9 +8,15 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <clocale>
 #include <cstdlib>
+#include <deque>
+#include <limits>
 #include <locale.h>
+#include <memory>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,25 +50,58 @@ struct Refusal
                .arg(std::max<qsizetype>(lineNumber, 1)));
 }
 
+// Rooms for the members of the mappings being built, one for each mapping open at once,
+// kept from one mapping to the next: a mapping then allocates only its finished list,
+// where a list grown member by member was allocated again at its 1st, 3rd and 5th.
+class MemberRooms
+{
+public:
+    std::vector<JsonMember> &lend()
+    {
+        if (m_lent == m_rooms.size())
+            m_rooms.emplace_back();
+        return m_rooms[m_lent++];
+    }
+    // Rooms come back in the opposite order they were lent.
+    void giveBack(std::vector<JsonMember> &room)
+    {
+        room.clear();
+        --m_lent;
+    }
+
+private:
+    std::deque<std::vector<JsonMember>> m_rooms; // a deque, so a room stays put as more are made
+    size_t m_lent = 0;
+};
+
 // Builds one mapping; later equal keys replace earlier ones in place. A short mapping,
 // as most are, finds its keys by looking through them; past that a key index keeps
 // building linear in the number of members.
 class ObjectBuilder
 {
 public:
-    void set(const QString &key, JsonValue value)
+    explicit ObjectBuilder(MemberRooms &rooms)
+        : m_rooms(rooms)
+        , m_members(rooms.lend())
+    {
+    }
+    ~ObjectBuilder() { m_rooms.giveBack(m_members); }
+    ObjectBuilder(const ObjectBuilder &) = delete;
+    ObjectBuilder &operator=(const ObjectBuilder &) = delete;
+
+    void set(QString key, JsonValue value)
     {
         if (const qsizetype at = find(key); at >= 0) {
-            m_members[at].value = std::move(value);
+            m_members[size_t(at)].value = std::move(value);
             return;
         }
-        m_members.append(JsonMember{key, std::move(value)});
+        m_members.push_back(JsonMember{std::move(key), std::move(value)});
         if (!m_index.isEmpty()) {
-            m_index.insert(key, m_members.size() - 1);
+            m_index.insert(m_members.back().key, qsizetype(m_members.size()) - 1);
         } else if (m_members.size() > kMembersWithoutIndex) {
-            m_index.reserve(m_members.capacity());
-            for (qsizetype i = 0; i < m_members.size(); ++i)
-                m_index.insert(m_members[i].key, i);
+            m_index.reserve(qsizetype(m_members.capacity()));
+            for (size_t i = 0; i < m_members.size(); ++i)
+                m_index.insert(m_members[i].key, qsizetype(i));
         }
     }
     void setIfAbsent(const QString &key, const JsonValue &value)
@@ -73,21 +112,48 @@ public:
     // Room for `count` more members, so a long mapping's index is not rebuilt as it grows.
     void reserve(qsizetype count)
     {
-        m_members.reserve(m_members.size() + count);
-        if (m_members.size() + count > kMembersWithoutIndex)
-            m_index.reserve(m_members.size() + count);
+        m_members.reserve(m_members.size() + size_t(count));
+        if (m_members.size() + size_t(count) > kMembersWithoutIndex)
+            m_index.reserve(qsizetype(m_members.size()) + count);
     }
-    JsonValue take() { return JsonValue(std::move(m_members)); }
+    bool isEmpty() const { return m_members.empty(); }
+    // Adds a member whose key the mapping is known not to hold yet.
+    void append(QString key, JsonValue value)
+    {
+        m_members.push_back(JsonMember{std::move(key), std::move(value)});
+        if (!m_index.isEmpty())
+            m_index.insert(m_members.back().key, qsizetype(m_members.size()) - 1);
+    }
+    // Hands the members over to `object`, in order, as set() would.
+    void moveInto(ObjectBuilder &object)
+    {
+        for (JsonMember &member : m_members)
+            object.set(std::move(member.key), std::move(member.value));
+        m_members.clear();
+        m_index.clear();
+    }
+    JsonValue take()
+    {
+        JsonValue::Object members;
+        members.reserve(qsizetype(m_members.size()));
+        for (JsonMember &member : m_members)
+            members.append(std::move(member));
+        m_members.clear();
+        m_index.clear();
+        return JsonValue(std::move(members));
+    }
 
 private:
-    static constexpr qsizetype kMembersWithoutIndex = 16;
+    static constexpr size_t kMembersWithoutIndex = 16;
 
     qsizetype find(const QString &key) const
     {
         if (m_index.isEmpty()) {
-            for (qsizetype i = 0; i < m_members.size(); ++i) {
-                if (m_members[i].key == key)
-                    return i;
+            // The keys of a long document are shared, so an equal key is most often the same one.
+            for (size_t i = 0; i < m_members.size(); ++i) {
+                const QString &member = m_members[i].key;
+                if (member.size() == key.size() && (member.constData() == key.constData() || QStringView(member) == QStringView(key)))
+                    return qsizetype(i);
             }
             return -1;
         }
@@ -95,7 +161,8 @@ private:
         return found == m_index.constEnd() ? -1 : *found;
     }
 
-    JsonValue::Object m_members;
+    MemberRooms &m_rooms;
+    std::vector<JsonMember> &m_members;
     QHash<QString, qsizetype> m_index; // empty until the mapping is long
 };
 
@@ -136,7 +203,14 @@ struct Line
 
 bool isIgnorable(const Line &line)
 {
-    return line.text.isEmpty() || line.text.startsWith(u'#') || line.text == u"---" || line.text == u"...";
+    if (line.text.isEmpty())
+        return true;
+    switch (line.text.front().unicode()) {
+    case u'#': return true;
+    case u'-': return line.text == u"---";
+    case u'.': return line.text == u"...";
+    default: return false;
+    }
 }
 
 bool startsSequenceItem(QStringView text)
@@ -180,8 +254,15 @@ std::optional<double> readDouble(QStringView text)
     if (i != size)
         return std::nullopt;
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    // Too large a value reads as an infinity, which writing as JSON later refuses. The text
+    // is ASCII by now; a short one, as nearly all are, is copied without an allocation.
+    std::array<char, 64> digitsHere;
+    if (size < qsizetype(digitsHere.size())) {
+        std::transform(text.begin(), text.end(), digitsHere.begin(), [](QChar c) { return char(c.unicode()); });
+        digitsHere[size_t(size)] = 0;
+        return strtod_l(digitsHere.data(), nullptr, cLocale);
+    }
     const QByteArray latin = text.toLatin1();
-    // Too large a value reads as an infinity, which writing as JSON later refuses.
     return strtod_l(latin.constData(), nullptr, cLocale);
 }
 
@@ -213,20 +294,63 @@ std::optional<qint64> readInteger(QStringView text)
     return HostPlatform::Text::readDecimalInteger(text);
 }
 
-// The lines of a document with, for a long one, its long mappings: runs of lines at one
-// indent with only deeper lines between them, found in one pass.
+// A document's lines in one table, written side by side by the pieces that cut them: a
+// table of megabytes filled by one thread, or grown and then copied, took as long as
+// cutting the lines.
+class LineTable
+{
+public:
+    LineTable() = default;
+    explicit LineTable(qsizetype count)
+        : m_lines(static_cast<Line *>(::operator new(sizeof(Line) * size_t(count))))
+        , m_count(count)
+    {
+    }
+    qsizetype size() const { return m_count; }
+    const Line &operator[](qsizetype i) const { return m_lines.get()[i]; }
+    // Each line is set once, before any is read.
+    void set(qsizetype i, const Line &line) { std::construct_at(m_lines.get() + i, line); }
+
+private:
+    static_assert(std::is_trivially_copyable_v<Line> && std::is_trivially_destructible_v<Line>);
+    struct Free
+    {
+        void operator()(Line *lines) const { ::operator delete(lines); }
+    };
+    std::unique_ptr<Line, Free> m_lines;
+    qsizetype m_count = 0;
+};
+
+// The lines of a document with, for a long one, the least indent of each block of its
+// lines, so that the end of a long mapping, and the lines of its indent to cut it at, are
+// found without looking at each deeper line: a mapping at an indent ends at the first
+// later line less indented, and holds every line of that indent before it.
 struct Document
 {
-    std::vector<Line> lines;
-    // For each line, the run of same-indent lines it belongs to (-1: none recorded).
-    std::vector<qsizetype> runOfLine;
-    struct Run
+    static constexpr qsizetype kBlock = 64;
+
+    LineTable lines;
+    std::vector<qsizetype> blockLeast; // of the lines that are not ignorable; empty for a short document
+    // How much deeper every line of the text is read than it is written (see parseUnderRootKey).
+    qsizetype shift = 0;
+
+    // The first line from `from` on, and before `limit`, that is not ignorable and is
+    // indented `indent` or less; `limit` when there is none.
+    qsizetype nextAtMost(qsizetype from, qsizetype indent, qsizetype limit) const
     {
-        qsizetype indent = 0;
-        std::vector<qsizetype> starts; // its lines at that indent
-        qsizetype end = 0;             // the first later line less indented
-    };
-    std::vector<Run> runs;
+        qsizetype at = from;
+        while (at < limit) {
+            if (at % kBlock == 0 && blockLeast[size_t(at / kBlock)] > indent) {
+                at += kBlock;
+                continue;
+            }
+            const Line &line = lines[at];
+            if (line.indent <= indent && !isIgnorable(line))
+                return at;
+            ++at;
+        }
+        return limit;
+    }
 };
 
 // From this many lines a document's long mappings are read in pieces on several threads.
@@ -240,82 +364,81 @@ constexpr qsizetype kSharedKeysFromLines = 256;
 // From this many units a document's lines are cut on several threads.
 constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
 
-// Appends the lines of `text` as splitYAMLLines cuts them, the last one included
-// only with `last`: a piece that is not last ends right after a line break.
-void appendLines(QStringView text, bool last, std::vector<Line> &lines)
+// How many lines `text` ends, as splitYAMLLines cuts them: a loop the compiler can run many
+// units at a time.
+qsizetype lineBreaks(QStringView text)
 {
-    const auto addLine = [&](QStringView raw) {
+    const char16_t *const units = text.utf16();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = units[i];
+        count += ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029) ? 1 : 0;
+    }
+    return count;
+}
+
+// Sets the lines of `text` as splitYAMLLines cuts them from `at` on, each `shift` deeper,
+// the last one included only with `last`: a piece that is not last ends right after a
+// line break.
+void setLines(QStringView text, bool last, qsizetype shift, LineTable &lines, qsizetype at)
+{
+    const auto setLine = [&](QStringView raw) {
         qsizetype indent = 0;
         while (indent < raw.size() && raw[indent] == u' ')
             ++indent;
-        lines.push_back(Line{indent, trimmed(raw), raw});
+        lines.set(at++, Line{shift + indent, trimmed(raw.sliced(indent)), raw});
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (HostPlatform::Text::isNewline(text[i])) {
-            addLine(text.sliced(start, i - start));
+            setLine(text.sliced(start, i - start));
             start = i + 1;
         }
     }
     if (last)
-        addLine(text.sliced(start));
+        setLine(text.sliced(start));
 }
 
-// The lines of `text`, a long one read in pieces that each begin after a line feed.
-std::vector<Line> linesOf(QStringView text)
+// The lines of `text` after `before` lines given ahead, a long text cut in pieces that each
+// begin after a line feed: each piece counts its lines, then sets them in its place.
+LineTable linesOf(QStringView text, qsizetype shift, std::initializer_list<Line> before)
 {
     const std::vector<qsizetype> cuts =
         HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerLinePiece));
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
-    if (pieces == 1) {
-        std::vector<Line> lines;
-        lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
-        appendLines(text, true, lines);
-        return lines;
-    }
-    std::vector<std::vector<Line>> pieceLines(static_cast<size_t>(pieces));
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const QStringView piece = text.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
-        appendLines(piece, k + 1 == pieces, pieceLines[size_t(k)]);
-    });
-    size_t total = 0;
-    for (const std::vector<Line> &piece : pieceLines)
-        total += piece.size();
-    std::vector<Line> lines;
-    lines.reserve(total);
-    for (const std::vector<Line> &piece : pieceLines)
-        lines.insert(lines.end(), piece.begin(), piece.end());
+    const auto piece = [&](qsizetype k) { return text.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
+    std::vector<qsizetype> firstLine(size_t(pieces) + 1, qsizetype(before.size()));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { firstLine[size_t(k) + 1] = lineBreaks(piece(k)); });
+    for (size_t k = 0; k < size_t(pieces); ++k)
+        firstLine[k + 1] += firstLine[k];
+    LineTable lines(firstLine.back() + 1);
+    for (const Line &line : before)
+        lines.set(&line - before.begin(), line);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { setLines(piece(k), k + 1 == pieces, shift, lines, firstLine[size_t(k)]); });
     return lines;
 }
 
-Document documentOf(QStringView text)
+Document documentOf(QStringView text, qsizetype shift, std::initializer_list<Line> before)
 {
     Document document;
-    document.lines = linesOf(text);
-    const qsizetype count = qsizetype(document.lines.size());
+    document.shift = shift;
+    document.lines = linesOf(text, shift, before);
+    const qsizetype count = document.lines.size();
     if (count < kPiecesFromLines)
         return document;
-    document.runOfLine.assign(size_t(count), -1);
-    std::vector<qsizetype> open; // runs, each more indented than the one below it
-    const auto close = [&](qsizetype indent, qsizetype at) {
-        while (!open.empty() && document.runs[size_t(open.back())].indent > indent) {
-            document.runs[size_t(open.back())].end = at;
-            open.pop_back();
+    const qsizetype blocks = (count + Document::kBlock - 1) / Document::kBlock;
+    document.blockLeast.resize(size_t(blocks));
+    const qsizetype pieces = HostPlatform::pieceCount(blocks, 1024);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype block = blocks * k / pieces; block < blocks * (k + 1) / pieces; ++block) {
+            qsizetype least = std::numeric_limits<qsizetype>::max();
+            for (qsizetype i = block * Document::kBlock; i < std::min(count, (block + 1) * Document::kBlock); ++i) {
+                if (!isIgnorable(document.lines[i]))
+                    least = std::min(least, document.lines[i].indent);
+            }
+            document.blockLeast[size_t(block)] = least;
         }
-    };
-    for (qsizetype i = 0; i < count; ++i) {
-        const Line &line = document.lines[size_t(i)];
-        if (isIgnorable(line))
-            continue;
-        close(line.indent, i);
-        if (open.empty() || document.runs[size_t(open.back())].indent < line.indent) {
-            open.push_back(qsizetype(document.runs.size()));
-            document.runs.push_back(Document::Run{line.indent, {}, 0});
-        }
-        document.runs[size_t(open.back())].starts.push_back(i);
-        document.runOfLine[size_t(i)] = open.back();
-    }
-    close(-1, count);
+    });
     return document;
 }
 
@@ -341,12 +464,20 @@ struct PieceLog
     std::vector<Event> events;     // in the order met
     std::vector<qsizetype> starts; // each item's first line
     QSet<QString> defined;         // anchors the piece defined so far
+    const QHash<QString, JsonValue> *given = nullptr; // the anchors the piece was given
+    // Those of them the piece defines again: a later piece's use of one is wrong. Most pieces
+    // define none, where the names of all they define would have to be gathered and looked up.
+    QSet<QString> givenDefined;
+    qsizetype definitions = 0;
 
     qsizetype item() const { return qsizetype(starts.size()); }
     void define(const QString &name, const JsonValue &value, size_t firstUse)
     {
         events.push_back(Event{item(), name, true, false, false, value, firstUse, 0});
         defined.insert(name);
+        if (given->contains(name))
+            givenDefined.insert(name);
+        ++definitions;
     }
     void use(const QString &name, qint64 nodes, bool unsure)
     {
@@ -360,7 +491,7 @@ public:
     explicit Reader(const Document &document)
         : m_document(document)
         , m_lines(document.lines)
-        , m_end(qsizetype(document.lines.size()))
+        , m_end(document.lines.size())
     {
     }
 
@@ -378,7 +509,17 @@ public:
         return root;
     }
 
+    // Tens of thousands of anchors, as a long document may define, took as long to free as a
+    // piece of it took to read: they are freed on another thread.
+    void releaseLongAnchors()
+    {
+        if (m_anchors.size() >= kLongAnchors)
+            HostPlatform::releaseInBackground(std::exchange(m_anchors, {}));
+    }
+
 private:
+    static constexpr qsizetype kLongAnchors = 4096;
+
     bool atEnd() const { return m_index >= m_end; }
     const Line &current() const { return m_lines[m_index]; }
 
@@ -434,10 +575,15 @@ private:
 
     JsonValue parseMapping(qsizetype indent)
     {
-        ObjectBuilder object;
+        ObjectBuilder object(m_rooms);
+        readMapping(indent, object);
+        return object.take();
+    }
+
+    void readMapping(qsizetype indent, ObjectBuilder &object)
+    {
         if (!readInPieces(indent, object))
             readEntries(indent, [&](Entry &&entry, qsizetype) { add(object, std::move(entry)); });
-        return object.take();
     }
 
     // A long mapping's entries, read in pieces on several threads, each piece by a reader
@@ -449,16 +595,56 @@ private:
     // mapping was read.
     bool readInPieces(qsizetype indent, ObjectBuilder &object)
     {
-        const Document::Run *run = runHere(indent);
-        if (!run)
+        const qsizetype end = longEnd(indent);
+        if (end < 0)
             return false;
-        const std::vector<qsizetype> cuts = cutsOf(*run, run->end, [](QStringView text) { return !text.startsWith(u"- "); });
+        const std::vector<qsizetype> cuts = cutsOf(indent, end, [](QStringView text) { return !text.startsWith(u"- "); });
         std::vector<std::vector<Entry>> entries;
         const auto read = [indent](Reader &reader, const auto &take) { reader.readEntries(indent, take); };
         if (!readPieces(cuts, entries, read))
             return false;
-        joinPieces(entries, [&](qsizetype total) { object.reserve(total); },
-                   [&](Entry &&entry) { add(object, std::move(entry)); });
+        const bool distinct = object.isEmpty() && keysDiffer(entries);
+        joinPieces(entries, [&](qsizetype total) { object.reserve(total); }, [&](Entry &&entry) {
+            if (distinct)
+                object.append(std::move(entry.key), std::move(entry.value));
+            else
+                add(object, std::move(entry));
+        });
+        return true;
+    }
+
+    // Whether the entries of the pieces have keys all different and none merges, so that they
+    // can be added without looking for their keys among the others: found from the keys'
+    // hashes, taken side by side, in one table. Two keys with the same hash answer no.
+    static bool keysDiffer(const std::vector<std::vector<Entry>> &pieces)
+    {
+        std::vector<std::vector<size_t>> hashes(pieces.size());
+        std::vector<char> merges(pieces.size(), 0);
+        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            hashes[size_t(k)].reserve(pieces[size_t(k)].size());
+            for (const Entry &entry : pieces[size_t(k)]) {
+                merges[size_t(k)] |= char(entry.merges);
+                hashes[size_t(k)].push_back(std::max<size_t>(qHash(entry.key), 1)); // 0 marks a free slot
+            }
+        });
+        if (std::find(merges.begin(), merges.end(), 1) != merges.end())
+            return false;
+        size_t total = 0;
+        for (const std::vector<size_t> &piece : hashes)
+            total += piece.size();
+        std::vector<size_t> table(std::bit_ceil(2 * total + 1), 0);
+        const size_t mask = table.size() - 1;
+        for (const std::vector<size_t> &piece : hashes) {
+            for (const size_t hash : piece) {
+                size_t at = hash & mask;
+                while (table[at] != 0) {
+                    if (table[at] == hash)
+                        return false;
+                    at = (at + 1) & mask;
+                }
+                table[at] = hash;
+            }
+        }
         return true;
     }
 
@@ -466,21 +652,35 @@ private:
     // cut before an item at the sequence's indent.
     bool readItemsInPieces(qsizetype indent, JsonValue::Array &array)
     {
-        const Document::Run *run = runHere(indent);
-        if (!run)
+        const qsizetype mappingEnd = longEnd(indent);
+        if (mappingEnd < 0)
             return false;
-        // The sequence ends at the first line of its indent that is not an item.
-        const auto first = std::lower_bound(run->starts.begin(), run->starts.end(), m_index);
-        const auto last = std::find_if(first, run->starts.end(), [&](qsizetype line) {
-            return !startsSequenceItem(m_lines[size_t(line)].text);
+        // The sequence ends at the first line of its indent that is not an item, looked for
+        // in pieces side by side.
+        const qsizetype searchPieces = HostPlatform::pieceCount(mappingEnd - m_index, kLinesPerPiece);
+        std::vector<qsizetype> ends(static_cast<size_t>(searchPieces));
+        HostPlatform::runPieces(searchPieces, [&](qsizetype k) {
+            const qsizetype to = m_index + (mappingEnd - m_index) * (k + 1) / searchPieces;
+            qsizetype at = m_document.nextAtMost(m_index + (mappingEnd - m_index) * k / searchPieces, indent, to);
+            while (at < to && startsSequenceItem(m_lines[at].text))
+                at = m_document.nextAtMost(at + 1, indent, to);
+            ends[size_t(k)] = at < to ? at : -1;
         });
-        const qsizetype end = last == run->starts.end() ? run->end : *last;
+        const auto found = std::find_if(ends.begin(), ends.end(), [](qsizetype at) { return at >= 0; });
+        const qsizetype end = found == ends.end() ? mappingEnd : *found;
         std::vector<std::vector<JsonValue>> items;
         const auto read = [indent](Reader &reader, const auto &take) { reader.readItems(indent, take); };
-        if (!readPieces(cutsOf(*run, end, startsSequenceItem), items, read))
+        if (!readPieces(cutsOf(indent, end, startsSequenceItem), items, read))
             return false;
-        joinPieces(items, [&](qsizetype total) { array.reserve(total); },
-                   [&](JsonValue &&item) { array.append(std::move(item)); });
+        // The pieces' items are moved to their places side by side.
+        std::vector<qsizetype> offsets(items.size() + 1, array.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            offsets[k + 1] = offsets[k] + qsizetype(items[k].size());
+        array.resize(offsets.back());
+        JsonValue *const values = array.data();
+        HostPlatform::runPieces(qsizetype(items.size()), [&](qsizetype k) {
+            std::move(items[size_t(k)].begin(), items[size_t(k)].end(), values + offsets[size_t(k)]);
+        });
         return true;
     }
 
@@ -498,41 +698,37 @@ private:
         }
     }
 
-    // The run of lines at `indent` that starts at the current line, when it is long enough
-    // to be read in pieces by this reader.
-    const Document::Run *runHere(qsizetype indent)
+    // Where the lines at `indent` that start at the current line end, the first later line
+    // less indented, when there are enough of them to be read in pieces by this reader; -1
+    // when there are not.
+    qsizetype longEnd(qsizetype indent)
     {
-        if (m_inPiece || m_document.runOfLine.empty())
-            return nullptr;
+        if (m_inPiece || m_document.blockLeast.empty())
+            return -1;
         skipIgnorable();
         if (atEnd() || current().indent != indent)
-            return nullptr;
-        const qsizetype runIndex = m_document.runOfLine[size_t(m_index)];
-        if (runIndex < 0)
-            return nullptr;
-        const Document::Run &run = m_document.runs[size_t(runIndex)];
-        if (HostPlatform::pieceCount(run.end - m_index, kLinesPerPiece) < 2)
-            return nullptr;
-        return &run;
+            return -1;
+        const qsizetype end = m_document.nextAtMost(m_index + 1, indent - 1, m_end);
+        return HostPlatform::pieceCount(end - m_index, kLinesPerPiece) < 2 ? -1 : end;
     }
 
-    // Where the lines from the current one to `end` are cut, before lines of `run` that
-    // `cutsBefore` allows, each piece holding its share of the lines; followed by `end`.
-    // Fewer than two pieces when the lines are too few.
+    // Where the lines from the current one, at `indent`, to `end` are cut, before lines at
+    // `indent` that `cutsBefore` allows, each piece holding its share of the lines; followed
+    // by `end`. Fewer than two pieces when the lines are too few.
     template <typename CutsBefore>
-    std::vector<qsizetype> cutsOf(const Document::Run &run, qsizetype end, const CutsBefore &cutsBefore) const
+    std::vector<qsizetype> cutsOf(qsizetype indent, qsizetype end, const CutsBefore &cutsBefore) const
     {
         const qsizetype pieces = HostPlatform::pieceCount(end - m_index, kLinesPerPiece);
-        const auto first = std::lower_bound(run.starts.begin(), run.starts.end(), m_index);
-        if (pieces < 2 || first == run.starts.end() || *first != m_index)
+        if (pieces < 2)
             return {};
         std::vector<qsizetype> cuts{m_index};
-        for (auto at = first; at != run.starts.end() && *at < end; ++at) {
-            const qsizetype share = m_index + (end - m_index) * qsizetype(cuts.size()) / pieces;
-            if (*at >= share && *at > cuts.back() && cutsBefore(m_lines[size_t(*at)].text))
-                cuts.push_back(*at);
-            if (qsizetype(cuts.size()) == pieces)
+        for (qsizetype k = 1; k < pieces; ++k) {
+            qsizetype at = m_document.nextAtMost(std::max(m_index + (end - m_index) * k / pieces, cuts.back() + 1), indent, end);
+            while (at < end && !cutsBefore(m_lines[at].text))
+                at = m_document.nextAtMost(at + 1, indent, end);
+            if (at >= end)
                 break;
+            cuts.push_back(at);
         }
         if (cuts.size() < 2)
             return {};
@@ -557,6 +753,7 @@ private:
         HostPlatform::runPieces(qsizetype(count), [&](qsizetype k) {
             Reader piece = pieceReader(cuts[size_t(k)], cuts[size_t(k) + 1], m_anchors, m_aliasBudget);
             piece.m_log = &logs[size_t(k)];
+            piece.m_log->given = &m_anchors;
             try {
                 read(piece, [&](Item &&item, qsizetype start) {
                     items[size_t(k)].push_back(std::move(item));
@@ -570,10 +767,13 @@ private:
         if (std::find(finished.begin(), finished.end(), 0) != finished.end())
             return false;
         QHash<QString, JsonValue> anchors = m_anchors;
+        anchors.reserve(anchors.size()
+                        + std::accumulate(logs.begin(), logs.end(), qsizetype(0),
+                                          [](qsizetype sum, const PieceLog &log) { return sum + log.definitions; }));
         qint64 budget = m_aliasBudget;
-        QSet<QString> definedBefore; // by the pieces before this one
+        QSet<QString> definedBefore; // of the anchors given, those the pieces before this one define
         for (size_t k = 0; k < count; ++k) {
-            const PieceLog &log = logs[k];
+            PieceLog &log = logs[k];
             std::vector<char> right(log.events.size(), 1);
             QSet<QString> wrongAnchors; // the piece's own, as it last defined them
             size_t event = 0;
@@ -616,16 +816,17 @@ private:
                     budget = reader.m_aliasBudget;
                     continue;
                 }
+                // The log is done with what an item's events name once the item is joined.
                 for (size_t e = itemEvents; e < event; ++e) {
                     if (log.events[e].defines)
-                        anchors.insert(log.events[e].name, log.events[e].value);
+                        anchors.emplace(std::move(log.events[e].name), std::move(log.events[e].value));
                     else
                         budget -= log.events[e].nodes;
                 }
                 if (budget < 0)
                     return false;
             }
-            definedBefore.unite(log.defined);
+            definedBefore.unite(log.givenDefined);
         }
         m_anchors = std::move(anchors);
         m_aliasBudget = budget;
@@ -668,7 +869,7 @@ private:
             const QStringView item = trimmed(line.text.sliced(1));
             const qsizetype start = m_index++;
             if (const auto split = splitKey(item)) {
-                ObjectBuilder object;
+                ObjectBuilder object(m_rooms);
                 JsonValue value = parseValue(split->value, indent + 2);
                 // A merge key as the first key of an item merges like anywhere else.
                 if (split->key == u"<<")
@@ -677,9 +878,9 @@ private:
                     object.set(keyOf(split->key), std::move(value));
                 skipIgnorable();
                 if (!atEnd() && current().indent > indent) {
-                    const JsonValue rest = parseMapping(current().indent);
-                    for (const JsonMember &member : rest.toObject())
-                        object.set(member.key, member.value);
+                    ObjectBuilder rest(m_rooms);
+                    readMapping(current().indent, rest);
+                    rest.moveInto(object);
                 }
                 take(object.take(), start);
             } else if (item.isEmpty()) {
@@ -708,13 +909,16 @@ private:
         return key;
     }
 
-    void merge(ObjectBuilder &object, const JsonValue &value)
+    static void merge(ObjectBuilder &object, const JsonValue &value)
     {
-        const JsonValue::Array sources = value.isArray() ? value.toArray() : JsonValue::Array{value};
-        for (const JsonValue &source : sources) {
+        const auto mergeOne = [&](const JsonValue &source) {
             for (const JsonMember &member : source.toObject())
                 object.setIfAbsent(member.key, member.value);
-        }
+        };
+        if (!value.isArray())
+            return mergeOne(value);
+        for (const JsonValue &source : value.toArray())
+            mergeOne(source);
     }
 
     struct DepthScope
@@ -744,7 +948,7 @@ private:
             return value;
         }
         if (text.startsWith(u'*'))
-            return resolveAlias(text.sliced(1).toString());
+            return resolveAlias(text.sliced(1));
         if (text.startsWith(u'|') || text.startsWith(u'>'))
             return JsonValue(parseBlockScalar(text, parentIndent));
         if (!text.isEmpty()) {
@@ -765,13 +969,14 @@ private:
         return JsonValue();
     }
 
-    JsonValue resolveAlias(const QString &name)
+    // The alias's name is looked up as written, and only copied where it is kept.
+    JsonValue resolveAlias(QStringView name)
     {
-        const auto found = m_anchors.constFind(name);
+        const auto found = m_anchors.constFind(QString::fromRawData(name.data(), name.size()));
         // A piece may not know the anchor yet: its item is read again once the pieces
         // before it are joined.
         if (m_log && found == m_anchors.constEnd()) {
-            m_log->use(name, 0, true);
+            m_log->use(name.toString(), 0, true);
             return JsonValue();
         }
         if (found == m_anchors.constEnd())
@@ -785,7 +990,7 @@ private:
         if (m_depth + extent.height > HostPlatform::JsonSerialization::maximumDepth)
             refuseNesting(m_index);
         if (m_log)
-            m_log->use(name, extent.nodes, false);
+            m_log->use(found.key(), extent.nodes, false);
         return *found;
     }
 
@@ -839,7 +1044,7 @@ private:
         std::vector<QStringView> pieces;
         for (qsizetype i = start; i < end; ++i) {
             const QStringView raw = m_lines[i].raw;
-            pieces.push_back(raw.sliced(std::min(blockIndent, raw.size())));
+            pieces.push_back(raw.sliced(std::min(blockIndent - m_document.shift, raw.size())));
         }
         while (!pieces.empty() && pieces.back().isEmpty())
             pieces.pop_back();
@@ -862,7 +1067,7 @@ private:
         return result;
     }
 
-    static JsonValue parseInline(QStringView text, qsizetype depth)
+    JsonValue parseInline(QStringView text, qsizetype depth)
     {
         if (text.startsWith(u'&') || text.startsWith(u'*') || text.startsWith(u'!'))
             refuse(QStringLiteral("Inline YAML anchors, aliases and custom tags are unsupported.") + importAdvice);
@@ -883,7 +1088,7 @@ private:
         return JsonValue(unquote(text));
     }
 
-    static JsonValue parseFlow(QStringView text, qsizetype depth)
+    JsonValue parseFlow(QStringView text, qsizetype depth)
     {
         if (depth > maximumDepth - 1)
             refuse(QStringLiteral("YAML nests more than %1 levels deep.").arg(maximumDepth));
@@ -892,18 +1097,20 @@ private:
                 return std::move(*json);
         }
         if (text.startsWith(u'[') && text.endsWith(u']')) {
+            const std::vector<QStringView> items = splitFlowItems(text.sliced(1, text.size() - 2));
             JsonValue::Array array;
-            for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2)))
+            array.reserve(qsizetype(items.size()));
+            for (const QStringView item : items)
                 array.append(parseInline(item, depth + 1));
             return JsonValue(std::move(array));
         }
         if (text.startsWith(u'{') && text.endsWith(u'}')) {
-            ObjectBuilder object;
+            ObjectBuilder object(m_rooms);
             for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2))) {
                 if (const auto split = splitKey(item))
-                    object.set(unquote(split->key), parseInline(split->value, depth + 1));
+                    object.set(keyOf(split->key), parseInline(split->value, depth + 1));
                 else
-                    object.set(unquote(item), JsonValue());
+                    object.set(keyOf(item), JsonValue());
             }
             return object.take();
         }
@@ -911,28 +1118,52 @@ private:
     }
 
     const Document &m_document;
-    const std::vector<Line> &m_lines;
+    const LineTable &m_lines;
     qsizetype m_end;
     qsizetype m_index = 0;
     bool m_inPiece = false; // a piece's reader reads no pieces of its own
     PieceLog *m_log = nullptr; // set on the reader of a piece, not on one reading an item again
     QHash<QString, JsonValue> m_anchors;
     QHash<QString, QString> m_keys; // keys as written, and as read
+    MemberRooms m_rooms;
     qint64 m_aliasBudget = aliasNodeBudget;
     qsizetype m_depth = 0;
 };
 
 } // namespace
 
-std::expected<JsonValue, OpenAPIParseError> parse(QStringView text)
+namespace {
+
+std::expected<JsonValue, OpenAPIParseError> parseLines(QStringView text, qsizetype shift, std::initializer_list<Line> before)
 {
     try {
-        const Document document = documentOf(text);
-        Reader reader(document);
-        return reader.parseDocument();
+        Document document = documentOf(text, shift, before);
+        std::expected<JsonValue, OpenAPIParseError> root;
+        {
+            Reader reader(document);
+            root = reader.parseDocument();
+            reader.releaseLongAnchors();
+        }
+        // A long document's line table, megabytes of it, is freed on another thread meanwhile.
+        if (document.lines.size() >= kPiecesFromLines)
+            HostPlatform::releaseInBackground(std::move(document));
+        return root;
     } catch (const Refusal &refusal) {
         return std::unexpected(OpenAPIParseError::invalidDocument(refusal.message));
     }
+}
+
+} // namespace
+
+std::expected<JsonValue, OpenAPIParseError> parse(QStringView text)
+{
+    return parseLines(text, 0, {});
+}
+
+std::expected<JsonValue, OpenAPIParseError> parseUnderRootKey(QStringView text)
+{
+    constexpr QStringView rootKey = u"root:";
+    return parseLines(text, 2, {Line{0, rootKey, rootKey}});
 }
 
 } // namespace OpenAPIFeature::OpenAPIYAML

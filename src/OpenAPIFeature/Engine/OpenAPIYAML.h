@@ -27,6 +27,10 @@ inline constexpr qint64 aliasNodeBudget = 1'000'000;
 // keys of several documents form one object.
 std::expected<HostPlatform::JsonValue, OpenAPIParseError> parse(QStringView text);
 
+// The same for `text` read as if it stood under a "root:" key, every line two spaces deeper,
+// so that a sequence at its root reads as that key's value; line numbers count that line.
+std::expected<HostPlatform::JsonValue, OpenAPIParseError> parseUnderRootKey(QStringView text);
+
 } // namespace OpenAPIYAML
 
 } // namespace OpenAPIFeature

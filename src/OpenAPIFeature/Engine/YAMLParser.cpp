@@ -19,8 +19,8 @@ namespace {
 
 // A document this long reads itself in pieces on several threads.
 constexpr qsizetype kLongDocument = 1'000'000;
-// A long document put under a key is copied in pieces of this many units.
-constexpr qsizetype kUnitsPerCopyPiece = qsizetype(1) << 20;
+// A long stream is searched for document separators in pieces of this many units.
+constexpr qsizetype kUnitsPerSearchPiece = qsizetype(1) << 20;
 // Short documents are read side by side once there are this many units of them a thread.
 constexpr qsizetype kUnitsPerThread = qsizetype(1) << 18;
 
@@ -50,26 +50,52 @@ qsizetype indexOfDashes(QStringView text, qsizetype from)
     return -1;
 }
 
-// Each document as a view of `text` from its first line to its last: the lines between
-// two separators stay one break apart, so the reader sees the lines it would see in a copy.
-// Every separator line holds "---", so only the lines that do are looked at.
-std::vector<QStringView> splitDocuments(QStringView text)
+struct Separator
 {
-    std::vector<QStringView> documents;
-    qsizetype documentStart = 0;
-    for (qsizetype hit = indexOfDashes(text, 0); hit >= 0;) {
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = 0; // where its line break stands, or the text's end
+};
+
+// The "---" lines of `text` among the lines from `begin`, which starts one, to `end`,
+// which follows a line feed or is the text's end. Every separator line holds "---", so only
+// the lines that do are looked at.
+std::vector<Separator> separatorsIn(QStringView text, qsizetype begin, qsizetype end)
+{
+    std::vector<Separator> separators;
+    const QStringView lines = text.first(end);
+    for (qsizetype hit = indexOfDashes(lines, begin); hit >= 0;) {
         qsizetype lineStart = hit;
-        while (lineStart > 0 && !HostPlatform::Text::isNewline(text[lineStart - 1]))
+        while (lineStart > 0 && !HostPlatform::Text::isNewline(lines[lineStart - 1]))
             --lineStart;
         qsizetype lineEnd = hit + 3;
-        while (lineEnd < text.size() && !HostPlatform::Text::isNewline(text[lineEnd]))
+        while (lineEnd < lines.size() && !HostPlatform::Text::isNewline(lines[lineEnd]))
             ++lineEnd;
-        const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
-        if (trimmed(line) == u"---" || line.startsWith(u"--- ")) {
-            documents.push_back(linesBetween(text, documentStart, lineStart));
-            documentStart = lineEnd + 1;
+        const QStringView line = lines.sliced(lineStart, lineEnd - lineStart);
+        if (trimmed(line) == u"---" || line.startsWith(u"--- "))
+            separators.push_back(Separator{lineStart, lineEnd});
+        hit = lineEnd < lines.size() ? indexOfDashes(lines, lineEnd + 1) : -1;
+    }
+    return separators;
+}
+
+// Each document as a view of `text` from its first line to its last: the lines between
+// two separators stay one break apart, so the reader sees the lines it would see in a copy.
+// A long text is searched for separators in pieces side by side.
+std::vector<QStringView> splitDocuments(QStringView text)
+{
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerSearchPiece));
+    std::vector<std::vector<Separator>> found(cuts.size() - 1);
+    HostPlatform::runPieces(qsizetype(found.size()), [&](qsizetype k) {
+        found[size_t(k)] = separatorsIn(text, cuts[size_t(k)], cuts[size_t(k) + 1]);
+    });
+    std::vector<QStringView> documents;
+    qsizetype documentStart = 0;
+    for (const std::vector<Separator> &separators : found) {
+        for (const Separator &separator : separators) {
+            documents.push_back(linesBetween(text, documentStart, separator.lineStart));
+            documentStart = separator.lineEnd + 1;
         }
-        hit = lineEnd < text.size() ? indexOfDashes(text, lineEnd + 1) : -1;
     }
     // The text after the last separator is its last line even when empty, unless the
     // separator ends the text.
@@ -89,34 +115,6 @@ bool hasContent(QStringView document)
         start = i + 1;
     }
     return false;
-}
-
-// The document's lines under a "root:" key, each two spaces deeper and after a line feed,
-// so that a sequence at the root reads as that key's value. A long document is copied in
-// pieces side by side.
-QString underRootKey(QStringView document)
-{
-    const std::vector<qsizetype> cuts =
-        HostPlatform::lineAlignedPieces(document, HostPlatform::pieceCount(document.size(), kUnitsPerCopyPiece));
-    const auto piece = [&](size_t k) { return document.sliced(cuts[k], cuts[k + 1] - cuts[k]); };
-    std::vector<qsizetype> sizes(cuts.size() - 1);
-    HostPlatform::runPieces(qsizetype(sizes.size()), [&](qsizetype k) {
-        const QStringView text = piece(size_t(k));
-        sizes[size_t(k)] = text.size() + 2 * std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline);
-    });
-    QString wrapped = QStringLiteral("root:\n  ");
-    HostPlatform::appendInPlace(wrapped, sizes, [&](qsizetype k, char16_t *at) {
-        for (const QChar c : piece(size_t(k))) {
-            if (!HostPlatform::Text::isNewline(c)) {
-                *at++ = c.unicode();
-                continue;
-            }
-            *at++ = u'\n';
-            *at++ = u' ';
-            *at++ = u' ';
-        }
-    });
-    return wrapped;
 }
 
 std::expected<JsonValue, Failure> parseDocument(QStringView document)
@@ -143,7 +141,7 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
             return std::unexpected(failure(object.error()));
         return std::move(*object);
     }
-    auto object = OpenAPIYAML::parse(underRootKey(document));
+    auto object = OpenAPIYAML::parseUnderRootKey(document);
     if (!object)
         return std::unexpected(failure(object.error()));
     if (const JsonValue *root = object->find(u"root"))
@@ -162,7 +160,7 @@ std::expected<JsonValue, Failure> parseDocuments(QStringView text)
             read[k] = parseDocument(documents[k]);
     };
     // Each document is read on its own, anchors included, so the short documents of a
-    // stream are read side by side; a long one reads itself in pieces, and is read alone.
+    // stream are read side by side.
     std::vector<size_t> shortDocuments;
     qsizetype shortUnits = 0;
     for (size_t k = 0; k < documents.size(); ++k) {
@@ -173,10 +171,14 @@ std::expected<JsonValue, Failure> parseDocuments(QStringView text)
     }
     HostPlatform::runPiecesOn(qsizetype(shortDocuments.size()), HostPlatform::pieceCount(shortUnits, kUnitsPerThread),
                               [&](qsizetype i) { readDocument(shortDocuments[size_t(i)]); });
+    // The long ones are then read side by side too, each also in pieces of its own: one after
+    // the other, each would wait on the stretches of its reading that one thread does alone.
+    std::vector<size_t> longDocuments;
     for (size_t k = 0; k < documents.size(); ++k) {
         if (documents[k].size() >= kLongDocument)
-            readDocument(k);
+            longDocuments.push_back(k);
     }
+    HostPlatform::runPieces(qsizetype(longDocuments.size()), [&](qsizetype i) { readDocument(longDocuments[size_t(i)]); });
     // The first document that fails, in the stream's order, is the one reported.
     JsonValue::Array values;
     for (std::optional<std::expected<JsonValue, Failure>> &value : read) {

@@ -14,10 +14,6 @@ bool isLineBreak(char16_t c)
     return HostPlatform::Text::isNewline(c);
 }
 
-bool isTrimmable(QChar c)
-{
-    return HostPlatform::Text::isWhitespace(c);
-}
 
 // Follows quoted runs: a double or single quote opens a run that the same character
 // closes; inside a double-quoted run a backslash makes the next character ordinary.
@@ -68,17 +64,6 @@ std::vector<QStringView> splitYAMLLines(QStringView text)
     return lines;
 }
 
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmable(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmable(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 namespace {
 
 // Past the closing quote of the quoted scalar that opens at `open`; the text's end when
@@ -108,6 +93,9 @@ bool endsOrSpaceFollows(QStringView text, qsizetype i)
 
 QStringView stripComment(QStringView text)
 {
+    // Most values hold no "#" at all, which a search finds many units at a time.
+    if (!text.contains(u'#'))
+        return text;
     qsizetype flowDepth = 0;
     // A quote opens a quoted scalar only where a scalar starts: at the beginning, after a
     // key's colon, a sequence dash, an anchor or tag, or a flow bracket or comma. Inside a
@@ -149,6 +137,15 @@ QStringView stripComment(QStringView text)
 
 std::optional<KeySplit> splitKey(QStringView text)
 {
+    // Most keys hold no quote or bracket: the first colon, found many units at a time, ends
+    // them when whitespace follows it.
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const QStringView key = text.first(colon);
+    if ((colon + 1 == text.size() || text[colon + 1].isSpace())
+        && std::none_of(key.begin(), key.end(), [](QChar c) { return QStringView(u"\"'[]{}").contains(c); }))
+        return KeySplit{trimmed(key), trimmed(text.sliced(colon + 1))};
     QuoteTracker quotes;
     qsizetype depth = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -210,6 +207,16 @@ std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView te
 {
     const QChar quote = text.front();
     const bool doubled = quote == u'"';
+    // Most scalars hold no escape and no doubled quote: they are copied in one piece.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (doubled && text[i] == u'\\')
+            break;
+        if (text[i] == quote) {
+            if (!doubled && i + 1 < text.size() && text[i + 1] == u'\'')
+                break;
+            return QuotedScalar{i == 1 ? QString() : text.sliced(1, i - 1).toString(), i + 1};
+        }
+    }
     QString value;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const QChar c = text[i];

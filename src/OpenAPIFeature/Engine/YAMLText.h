@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostPlatform/Text.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -14,8 +16,25 @@ namespace OpenAPIFeature::YAMLText {
 // U+2029, each ending one line (CR LF therefore ends two). The pieces view `text`.
 std::vector<QStringView> splitYAMLLines(QStringView text);
 
-// Without spaces, tabs and other Unicode space separators at both ends.
-QStringView trimmed(QStringView text);
+// Without spaces, tabs and other Unicode space separators at both ends. Inline, with ASCII
+// answered first: the reader trims every line and every part of one.
+inline bool isTrimmable(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || u == u'\t';
+    return HostPlatform::Text::isWhitespace(c);
+}
+inline QStringView trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmable(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmable(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
 
 // The text before the comment, trimmed: the first "#" that starts the text or follows
 // whitespace and stands outside quoted scalars. A quote opens one only where a scalar

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Inspection/MarkdownTable.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
@@ -113,8 +114,9 @@ bool MarkdownTable::containsTable(QStringView text)
 {
     // Only a line with a pipe followed by a delimiter row can open a table, so only those
     // pairs are read: a long text of another kind holds pipes on lines no delimiter row
-    // follows, and is never split into lines.
-    for (qsizetype pipe = text.indexOf(u'|'); pipe >= 0;) {
+    // follows, and is never split into lines; past its start, a long text is searched for
+    // the next pipe in pieces side by side.
+    for (qsizetype pipe = HostPlatform::indexOfLong(text, u'|'); pipe >= 0;) {
         const QStringView line = lineAround(text, pipe);
         const qsizetype next = text.indexOf(u'\n', pipe);
         if (next < 0)
@@ -122,7 +124,7 @@ bool MarkdownTable::containsTable(QStringView text)
         const QStringView following = lineAround(text, next + 1);
         if (mayBeDelimiterRow(following) && parse({line, following}, 0))
             return true;
-        pipe = text.indexOf(u'|', next + 1);
+        pipe = HostPlatform::indexOfLong(text, u'|', next + 1);
     }
     return false;
 }

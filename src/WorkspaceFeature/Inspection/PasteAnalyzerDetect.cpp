@@ -13,12 +13,14 @@
 #include "LogFeature/Engine/LogStackTrace.h"
 
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/TextPieces.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,9 @@ namespace {
 constexpr qsizetype kClassificationLineLimit = 500;
 constexpr qsizetype kAddressByteLimit = 64;
 constexpr qsizetype kCodeScanLimit = 32'000;
+constexpr qsizetype kUnitsPerSearchPiece = qsizetype(1) << 20;
+// From this length on a text is searched for a stack trace while it is read as YAML.
+constexpr qsizetype kTraceBesideYAMLUnits = qsizetype(1) << 20;
 
 // LF, VT, FF, CR, NEL, LS and PS; a CR LF pair is one break.
 bool isNewline(char16_t unit)
@@ -124,35 +129,93 @@ bool isObjectLine(QStringView line)
     return value && value->isObject();
 }
 
+// Whether `found(at)` holds at some place `at` of `unit` in `text`. A long text is searched
+// in pieces side by side, each stopping once any piece has found one: a paste of another
+// kind holds the unit on most lines and what is looked for nowhere.
+template <typename Found>
+bool anyUnitWhere(QStringView text, char16_t unit, const Found &found)
+{
+    const qsizetype pieces = HostPlatform::pieceCount(text.size(), kUnitsPerSearchPiece);
+    std::atomic<bool> any = false;
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QStringView upToEnd = text.first(text.size() * (k + 1) / pieces);
+        qsizetype looked = 0;
+        for (qsizetype at = upToEnd.indexOf(QChar(unit), text.size() * k / pieces); at >= 0;
+             at = upToEnd.indexOf(QChar(unit), at + 1)) {
+            if (found(at)) {
+                any = true;
+                return;
+            }
+            if (++looked % 4096 == 0 && any)
+                return;
+        }
+    });
+    return any;
+}
+
+// Whether `part` ends at `end` (one past its last unit) in `text`.
+bool endsAt(QStringView text, qsizetype end, QStringView part)
+{
+    return end >= part.size() && text.sliced(end - part.size(), part.size()) == part;
+}
+
 // Qt's search for a short part walks a long text unit by unit; a search for the part's
 // last unit goes many units at a time, and most texts hold that unit rarely.
 bool containsPart(QStringView text, QStringView part)
 {
-    const QChar last = part.back();
-    for (qsizetype at = text.indexOf(last, part.size() - 1); at >= 0; at = text.indexOf(last, at + 1)) {
-        if (text.sliced(at + 1 - part.size(), part.size()) == part)
-            return true;
-    }
-    return false;
+    return anyUnitWhere(text, part.back().unicode(), [&](qsizetype at) { return endsAt(text, at + 1, part); });
 }
 
-// "openapi:" or "swagger:", and "paths:", somewhere in the text: one pass over its colons
-// instead of a search of the whole text for each.
+// "openapi:" or "swagger:", and "paths:", somewhere in the text: a look along its colons
+// instead of a search of the whole text for each, the unit before a colon ruling out
+// nearly all of them.
 bool hasOpenAPIKeys(QStringView text)
 {
-    bool version = false;
-    bool paths = false;
-    for (qsizetype colon = text.indexOf(u':'); colon >= 0 && !(version && paths); colon = text.indexOf(u':', colon + 1)) {
-        const QStringView before = text.first(colon);
-        version = version || before.endsWith(u"openapi") || before.endsWith(u"swagger");
-        paths = paths || before.endsWith(u"paths");
-    }
-    return version && paths;
+    const auto version = [&](qsizetype colon) {
+        const QChar before = colon > 0 ? text[colon - 1] : QChar();
+        return (before == u'i' && endsAt(text, colon, u"openapi")) || (before == u'r' && endsAt(text, colon, u"swagger"));
+    };
+    const auto paths = [&](qsizetype colon) { return colon > 0 && text[colon - 1] == u's' && endsAt(text, colon, u"paths"); };
+    return anyUnitWhere(text, u':', version) && anyUnitWhere(text, u':', paths);
 }
 
 } // namespace
 
 namespace {
+
+// The next piece between line breaks from `from` on that is not empty, or a null view.
+QStringView pieceFrom(QStringView text, qsizetype from)
+{
+    while (from < text.size() && isNewline(text[from].unicode()))
+        ++from;
+    qsizetype end = from;
+    while (end < text.size() && !isNewline(text[end].unicode()))
+        ++end;
+    return from < text.size() ? text.sliced(from, end - from) : QStringView();
+}
+
+// Moves `at` past the next piece from `at` on that is "---" between blanks, found by
+// searching for its dashes rather than reading each piece; false when there is none.
+bool skipPastMarker(QStringView text, qsizetype &at)
+{
+    for (qsizetype dash = text.indexOf(u'-', at); dash >= 0; dash = text.indexOf(u'-', dash + 1)) {
+        if (dash + 2 >= text.size() || text[dash + 1] != u'-' || text[dash + 2] != u'-')
+            continue;
+        qsizetype start = dash;
+        while (start > at && !isNewline(text[start - 1].unicode()))
+            --start;
+        qsizetype end = dash + 3;
+        while (end < text.size() && !isNewline(text[end].unicode()))
+            ++end;
+        if (trimmedSpacesAndTabs(text.sliced(start, end - start)) == u"---") {
+            at = end;
+            return true;
+        }
+        dash = end;
+    }
+    at = text.size();
+    return false;
+}
 
 // "[text](target)" at the start, the text on one line: the first ']' is read with a
 // search, where the expression walked a long array of strings to its end and back.
@@ -324,15 +387,28 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
         });
         if (levelLines >= 2 && double(levelLines) / n >= 0.5)
             return logsReport(t, now);
-
-        // A stack trace of two frames at least, and one for every two lines.
-        if (lines.size() >= 3
-            && LogFeature::LogStackTrace::hasFrames(t, std::max<qsizetype>(2, (lines.size() + 1) / 2)))
-            return logsReport(t, now);
     }
-    // 21. YAML
-    if (auto yaml = yamlLooksLike(t))
+    // A stack trace of two frames at least, and one for every two lines; then 21. YAML.
+    // Both read the whole text: a long one is searched for the trace while it is read as
+    // YAML, and the trace still comes first.
+    if (lines.size() >= 3) {
+        const qsizetype frames = std::max<qsizetype>(2, (lines.size() + 1) / 2);
+        bool trace = false;
+        const bool beside = t.size() >= kTraceBesideYAMLUnits;
+        HostPlatform::BackgroundPiece traceSearch([&] { trace = LogFeature::LogStackTrace::hasFrames(t, frames); }, beside);
+        std::optional<PasteReport> yaml;
+        if (beside)
+            yaml = yamlLooksLike(t);
+        traceSearch.wait();
+        if (trace)
+            return logsReport(t, now);
+        if (!beside)
+            yaml = yamlLooksLike(t);
+        if (yaml)
+            return std::move(*yaml);
+    } else if (auto yaml = yamlLooksLike(t)) {
         return std::move(*yaml);
+    }
     // 22. Markdown
     if (looksLikeMarkdown(t))
         return markdownReport(t);
@@ -357,30 +433,36 @@ bool isMarkdownDocument(QStringView text)
     // The first line decides for key-value text before the cues read the whole of it. A text
     // that opens with a "---" marker is a YAML stream or Markdown under front matter: the
     // line after the next marker tells them apart (the marker itself, under a key line, would
-    // read as a heading's underline).
-    QStringView first;
-    enum class Marker { none, open, closed } marker = Marker::none;
-    QStringView afterOpening;
-    forEachPiece(text, [&](QStringView piece) {
-        const QStringView trimmed = trimmedSpacesAndTabs(piece);
-        if (marker == Marker::open) {
-            if (trimmed == u"---")
-                marker = Marker::closed;
-            else if (afterOpening.isNull() && !trimmed.startsWith(u'#'))
+    // read as a heading's underline), else the first line after the opening one.
+    qsizetype at = 0;
+    const auto nextLine = [&] {
+        // The next line that is not a comment, or a null view at the end.
+        for (QStringView piece = pieceFrom(text, at); !piece.isNull(); piece = pieceFrom(text, at)) {
+            at = piece.data() - text.data() + piece.size();
+            if (!trimmedSpacesAndTabs(piece).startsWith(u'#'))
+                return piece;
+        }
+        return QStringView();
+    };
+    const auto isMarker = [](QStringView piece) { return trimmedSpacesAndTabs(piece) == u"---"; };
+    QStringView first = nextLine();
+    if (!first.isNull() && isMarker(first)) {
+        // Comments are passed over. Once the first line after the opening marker is known,
+        // only the closing marker matters: it is searched for, not read line by line.
+        QStringView afterOpening;
+        bool closed = false;
+        for (QStringView piece = pieceFrom(text, at); !piece.isNull() && !closed && afterOpening.isNull();
+             piece = pieceFrom(text, at)) {
+            at = piece.data() - text.data() + piece.size();
+            if (isMarker(piece))
+                closed = true;
+            else if (!trimmedSpacesAndTabs(piece).startsWith(u'#'))
                 afterOpening = piece;
-            return true;
         }
-        if (trimmed.startsWith(u'#'))
-            return true;
-        if (marker == Marker::none && trimmed == u"---") {
-            marker = Marker::open;
-            return true;
-        }
-        first = piece;
-        return false;
-    });
-    if (marker == Marker::open)
-        first = afterOpening;
+        if (!closed && !afterOpening.isNull())
+            closed = skipPastMarker(text, at);
+        first = closed ? nextLine() : afterOpening;
+    }
     if (matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s))
         return false;
     return looksLikeMarkdown(text);

@@ -4,8 +4,10 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -78,13 +80,53 @@ std::optional<QDateTime> readTimestamp(QStringView text, const PasteTimestampFor
 
 qint64 PasteLocalOffsets::at(qint64 seconds)
 {
-    if (m_seconds && *m_seconds == seconds)
+    if (seconds >= m_from && seconds < m_until)
         return m_offset;
     if (!m_zone)
         m_zone = QTimeZone::systemTimeZone();
-    m_offset = m_zone->offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
-    m_seconds = seconds;
+    const QDateTime instant = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    m_offset = m_zone->offsetFromUtc(instant);
+    m_from = seconds;
+    m_until = seconds + 1;
+    if (m_zone->hasTransitions()) {
+        const QTimeZone::OffsetData previous = m_zone->previousTransition(instant.addSecs(1));
+        const QTimeZone::OffsetData next = m_zone->nextTransition(instant);
+        m_from = previous.atUtc.isValid() ? previous.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        m_until = next.atUtc.isValid() ? next.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        // Transitions that don't bracket the instant are not trusted: it is asked again next time.
+        if (seconds < m_from || seconds >= m_until) {
+            m_from = seconds;
+            m_until = seconds + 1;
+        }
+    }
     return m_offset;
+}
+
+qint64 PasteLocalOffsets::instantOf(qint64 wallSeconds)
+{
+    // Solve wall = instant + offset(instant). The offset at the wall time read as an
+    // instant is a first guess; the offset a day before the guess finds the other
+    // reading when the wall time is shown twice.
+    const auto wallAt = [this](qint64 instant) { return instant + at(instant); };
+    const qint64 guessed = at(wallSeconds);
+    const qint64 first = wallSeconds - guessed;
+    const qint64 firstWall = wallAt(first);
+    const bool firstReads = firstWall == wallSeconds;
+    qint64 other = firstWall - first;
+    if (firstReads) {
+        constexpr qint64 day = 86400;
+        other = at(first - day);
+        if (other == guessed)
+            return first;
+    }
+    const qint64 second = wallSeconds - other;
+    if (wallAt(second) == wallSeconds)
+        return second;
+    if (firstReads)
+        return first;
+    // Skipped by the clocks: neither offset reads it, and the offset before the change
+    // gives the later instant.
+    return std::max(first, second);
 }
 
 namespace {
@@ -165,17 +207,14 @@ std::optional<qint64> readISOMilliseconds(QStringView text, PasteLocalOffsets &o
         }
     }
     const qint64 localWhole = days * 86400 + qint64(*hour) * 3600 + qint64(*minute) * 60 + wholeSeconds;
-    auto make = [&](qint64 offsetSeconds) {
-        const qint64 whole = localWhole - offsetSeconds;
-        return whole * 1000 + qint64(std::floor(fraction * 1000 + 1e-6));
-    };
+    auto make = [&](qint64 whole) { return whole * 1000 + qint64(std::floor(fraction * 1000 + 1e-6)); };
     if (at == text.size())
-        return make(offsets.at(localWhole));
+        return make(offsets.instantOf(localWhole));
     const char16_t zone = text[at++].unicode();
     if (zone == u'Z') {
         if (at != text.size())
             return std::nullopt;
-        return make(0);
+        return make(localWhole);
     }
     if (zone != u'+' && zone != u'-')
         return std::nullopt;
@@ -188,7 +227,7 @@ std::optional<qint64> readISOMilliseconds(QStringView text, PasteLocalOffsets &o
     if (!offsetMinutes || at != text.size() || *offsetHours >= 24 || *offsetMinutes >= 60)
         return std::nullopt;
     const qint64 offset = qint64(*offsetHours) * 3600 + qint64(*offsetMinutes) * 60;
-    return make(zone == u'+' ? offset : -offset);
+    return make(localWhole - (zone == u'+' ? offset : -offset));
 }
 
 std::optional<QDateTime> readISOTimestamp(QStringView text)

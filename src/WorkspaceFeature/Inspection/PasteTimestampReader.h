@@ -27,16 +27,22 @@ PasteTimestampFormatters timestampFormatters();
 // The fast ISO-like reader, then every formatter with spaces read as "T".
 std::optional<QDateTime> readTimestamp(QStringView text, const PasteTimestampFormatters &formatters);
 // The system zone's offsets from UTC, kept from one reading to the next: asking for the
-// zone reads files, and the entries of a log mostly share their second with the one before.
+// zone reads files, and the entries of a log mostly fall between the same two clock changes.
 class PasteLocalOffsets
 {
 public:
-    // The offset in seconds at `seconds` after the epoch, read as UTC.
+    // The offset in seconds at the instant `seconds` after the epoch.
     qint64 at(qint64 seconds);
+    // The instant of a wall-clock time, given as its seconds after 1970-01-01 00:00 on
+    // that clock. A time the clocks skip reads with the offset before the change, a time
+    // they show twice is its first showing (Python's zoneinfo with fold 0).
+    qint64 instantOf(qint64 wallSeconds);
 
 private:
     std::optional<QTimeZone> m_zone;
-    std::optional<qint64> m_seconds;
+    // The offset holds from m_from up to m_until (exclusive), instants in seconds.
+    qint64 m_from = 1;
+    qint64 m_until = 0;
     qint64 m_offset = 0;
 };
 

@@ -4,8 +4,10 @@
 #include "HostPlatform/Text.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace WorkspaceFeature {
@@ -15,6 +17,38 @@ namespace {
 const QString kPlaceholder = QStringLiteral("\u2014");
 
 constexpr qsizetype kRecordsPerPiece = 4096;
+
+// The number given to each key of the record before, by the key's place: the records of
+// one list mostly repeat their keys in the same order, and comparing a key with the one in
+// its place the record before is far cheaper than hashing it (and free when both share
+// their text).
+class KeyMemo
+{
+public:
+    void startRecord() { m_place = 0; }
+
+    // The number of the record's next key: the one remembered, else the one from `number`.
+    template <typename Number>
+    int numberOf(QStringView key, const Number &number)
+    {
+        const size_t place = size_t(m_place++);
+        if (place < m_keys.size()) {
+            const QStringView before = m_keys[place].first;
+            if (before.size() == key.size() && (before.data() == key.data() || before == key))
+                return m_keys[place].second;
+        }
+        const int numbered = number();
+        if (place < m_keys.size())
+            m_keys[place] = {key, numbered};
+        else
+            m_keys.emplace_back(key, numbered);
+        return numbered;
+    }
+
+private:
+    std::vector<std::pair<QStringView, int>> m_keys;
+    qsizetype m_place = 0;
+};
 
 int graphemeCount(const QString &text)
 {
@@ -68,12 +102,17 @@ PasteValueTable::PasteValueTable(const PasteValueTree &tree, qint64 cellBudget)
     for (const PasteValueTree::Row &row : nodes) {
         if (!row.container || !row.value.startsWith(u'[') || row.end == row.id + 1)
             continue;
-        bool allObjects = true;
-        forEachChild(row.id, [&](const PasteValueTree::Row &child) { allObjects = allObjects && isObject(child); });
-        if (allObjects) {
-            forEachChild(row.id, [&](const PasteValueTree::Row &child) { records.append(child.id); });
-            break;
+        // One walk along the children both tests and collects them: each jump to a child
+        // of a long list is a miss of the cache.
+        for (int child = row.id + 1; child < row.end; child = nodes[child].end) {
+            if (!isObject(nodes[child])) {
+                records.clear();
+                break;
+            }
+            records.append(child);
         }
+        if (!records.isEmpty())
+            break;
     }
     if (records.isEmpty() && isObject(nodes.first()))
         records.append(0);
@@ -88,14 +127,52 @@ PasteValueTable::PasteValueTable(const PasteValueTree &tree, qint64 cellBudget)
         return;
     }
 
+    // Records are read in pieces side by side: each piece numbers its keys in the order
+    // they first appear in it, and the pieces' keys joined in the pieces' order are the
+    // columns in order of first occurrence over all records. Each field's key is read
+    // once; placing the cells then needs only the numbers.
+    const qsizetype pieces = HostPlatform::pieceCount(records.size(), kRecordsPerPiece);
+    const auto pieceRecords = [&](qsizetype k) {
+        return std::pair(records.size() * k / pieces, records.size() * (k + 1) / pieces);
+    };
+    struct PieceKeys
+    {
+        QList<const QString *> firsts; // the tree's own keys, each name once
+        std::vector<int> fieldKeys;    // per field of the piece's records, in order: its index in firsts
+        std::vector<qsizetype> columnOf; // per index in firsts: the key's column
+    };
+    std::vector<PieceKeys> pieceKeys(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        PieceKeys &keys = pieceKeys[size_t(k)];
+        QHash<QStringView, int> numbers;
+        KeyMemo memo;
+        const auto [begin, end] = pieceRecords(k);
+        for (qsizetype r = begin; r < end; ++r) {
+            memo.startRecord();
+            forEachChild(records.at(r), [&](const PasteValueTree::Row &field) {
+                keys.fieldKeys.push_back(memo.numberOf(field.key, [&] {
+                    const auto known = numbers.constFind(QStringView(field.key));
+                    if (known != numbers.constEnd())
+                        return *known;
+                    numbers.insert(QStringView(field.key), int(keys.firsts.size()));
+                    keys.firsts.append(&field.key);
+                    return int(keys.firsts.size() - 1);
+                }));
+            });
+        }
+    });
     QHash<QString, qsizetype> position;
-    for (int record : records)
-        forEachChild(record, [&](const PasteValueTree::Row &field) {
-            if (!position.contains(field.key)) {
-                position.insert(field.key, columns.size());
-                columns.append(field.key);
+    for (PieceKeys &keys : pieceKeys) {
+        keys.columnOf.reserve(size_t(keys.firsts.size()));
+        for (const QString *key : keys.firsts) {
+            auto found = position.constFind(*key);
+            if (found == position.constEnd()) {
+                found = position.insert(*key, columns.size());
+                columns.append(*key);
             }
-        });
+            keys.columnOf.push_back(*found);
+        }
+    }
     // Every record gets every column, so many records with keys of their own would
     // make an unbounded number of cells.
     const qsizetype allColumns = columns.size();
@@ -105,21 +182,23 @@ PasteValueTable::PasteValueTable(const PasteValueTree &tree, qint64 cellBudget)
         note = QStringLiteral("%1 of %2 columns are shown; %3 more would make the table too large.")
                    .arg(kept).arg(allColumns).arg(allColumns - kept);
     }
-    // The records' rows are made apart from each other, so a long list of them is made
-    // in pieces side by side.
+    const qsizetype width = columns.size();
     rows.resize(records.size());
     Row *const made = rows.data();
-    const qsizetype pieces = HostPlatform::pieceCount(records.size(), kRecordsPerPiece);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const PieceKeys &keys = pieceKeys[size_t(k)];
         std::vector<bool> filled;
-        for (qsizetype r = records.size() * k / pieces; r < records.size() * (k + 1) / pieces; ++r) {
-            QStringList cells(columns.size(), kPlaceholder);
-            filled.assign(size_t(columns.size()), false);
-            forEachChild(records.at(r), [&](const PasteValueTree::Row &field) {
-                const qsizetype at = position.value(field.key, -1);
-                if (at >= 0 && at < columns.size() && !filled[size_t(at)]) {
+        size_t field = 0;
+        const auto [begin, end] = pieceRecords(k);
+        for (qsizetype r = begin; r < end; ++r) {
+            QStringList cells(width, kPlaceholder);
+            filled.assign(size_t(width), false);
+            forEachChild(records.at(r), [&](const PasteValueTree::Row &child) {
+                const qsizetype at = keys.columnOf[size_t(keys.fieldKeys[field++])];
+                // A key met twice in one record keeps its first value.
+                if (at < width && !filled[size_t(at)]) {
                     filled[size_t(at)] = true;
-                    cells[at] = field.value;
+                    cells[at] = child.value;
                 }
             });
             made[r] = Row{records.at(r), std::move(cells)};

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,6 +35,24 @@ QStringList keysOf(const QelJSON &value)
 QString nested(int depth)
 {
     return QString(depth, u'[') + QString(depth, u']');
+}
+
+// The same value built anew from what items() and members() hand out, in lists of its own.
+QelJSON rebuilt(const QelJSON &value)
+{
+    if (value.isArray()) {
+        QelJSON::Array items;
+        for (const QelJSON &item : value.items())
+            items.append(rebuilt(item));
+        return QelJSON(std::move(items));
+    }
+    if (value.isObject()) {
+        QelJSON::Object members;
+        for (const Member &member : value.members())
+            members.append(Member{member.key, rebuilt(member.value)});
+        return QelJSON(std::move(members));
+    }
+    return value;
 }
 
 } // namespace
@@ -65,6 +84,8 @@ private Q_SLOTS:
     void sharingAndCopies();
     void byteStringsAndKeys_data();
     void byteStringsAndKeys();
+    void runsOfOneElementContainers_data();
+    void runsOfOneElementContainers();
     void deepValuesFreeWithoutRecursion();
     void parsedDocumentsAreFreed_data();
     void parsedDocumentsAreFreed();
@@ -614,6 +635,89 @@ void TestQelJSON::byteStringsAndKeys()
     QVERIFY(text.isEmpty() || fromRoomy.view().data() != roomy.constData());
 }
 
+void TestQelJSON::runsOfOneElementContainers_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("compact"); // jq -c . of [element]
+    QTest::addColumn<QString>("pretty");  // jq . of [element]
+    QTest::newRow("objects and arrays in turn")
+        << u"{\"n\":[{\"n\":[{\"n\":[1,\"two\"]}]}]}"_qs << u"[{\"n\":[{\"n\":[{\"n\":[1,\"two\"]}]}]}]"_qs
+        << u"[\n  {\n    \"n\": [\n      {\n        \"n\": [\n          {\n            \"n\": [\n              1,\n"
+           "              \"two\"\n            ]\n          }\n        ]\n      }\n    ]\n  }\n]"_qs;
+    QTest::newRow("arrays only") << u"[[[[[[\"x\"]]]]]]"_qs << u"[[[[[[[\"x\"]]]]]]]"_qs
+                                 << u"[\n  [\n    [\n      [\n        [\n          [\n            [\n"
+                                    "              \"x\"\n            ]\n          ]\n        ]\n      ]\n    ]\n  ]\n]"_qs;
+    QTest::newRow("empty, escaped and accented keys")
+        << u"{\"\":{\"a\\\"b\":{\"\u00e9\":{\"k\":null}}}}"_qs << u"[{\"\":{\"a\\\"b\":{\"\u00e9\":{\"k\":null}}}}]"_qs
+        << u"[\n  {\n    \"\": {\n      \"a\\\"b\": {\n        \"\u00e9\": {\n          \"k\": null\n        }\n"
+           "      }\n    }\n  }\n]"_qs;
+    QTest::newRow("runs beside other members")
+        << u"{\"a\":[[1]],\"b\":{\"c\":{\"d\":[true]}}}"_qs << u"[{\"a\":[[1]],\"b\":{\"c\":{\"d\":[true]}}}]"_qs
+        << u"[\n  {\n    \"a\": [\n      [\n        1\n      ]\n    ],\n    \"b\": {\n      \"c\": {\n"
+           "        \"d\": [\n          true\n        ]\n      }\n    }\n  }\n]"_qs;
+    QTest::newRow("a key given twice") << u"{\"k\":{\"x\":{\"y\":1}},\"k\":{\"x\":{\"y\":2}}}"_qs
+                                       << u"[{\"k\":{\"x\":{\"y\":2}}}]"_qs
+                                       << u"[\n  {\n    \"k\": {\n      \"x\": {\n        \"y\": 2\n      }\n"
+                                          "    }\n  }\n]"_qs;
+    QTest::newRow("empty containers inside") << u"[{\"a\":[{}]},[[[]]]]"_qs << u"[[{\"a\":[{}]},[[[]]]]]"_qs
+                                             << u"[\n  [\n    {\n      \"a\": [\n        {}\n      ]\n    },\n"
+                                                "    [\n      [\n        []\n      ]\n    ]\n  ]\n]"_qs;
+}
+
+void TestQelJSON::runsOfOneElementContainers()
+{
+    // Thousands of them, so the parser packs them (a small document keeps a node each);
+    // every way of reading the tree must see the same containers.
+    QFETCH(QString, element);
+    QFETCH(QString, compact);
+    QFETCH(QString, pretty);
+    constexpr int count = 4000;
+    QStringList elements(count, element);
+    const QString text = u'[' + elements.join(u',') + u']';
+    const QString one = compact.mid(1, compact.size() - 2);
+    const QString expectedCompact = u'[' + QStringList(count, one).join(u',') + u']';
+    const QString onePretty = pretty.mid(2, pretty.size() - 4);
+    const QString expectedPretty = u"[\n"_qs + QStringList(count, onePretty).join(u",\n"_qs) + u"\n]"_qs;
+
+    auto parsed = QelJSON::parse(text);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->toJSONText(), expectedCompact);
+    QCOMPARE(parsed->toJSONText(u"  "_qs), expectedPretty);
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    QVERIFY(QelJSON::writeUtf8(*parsed, device, QByteArrayView("  ")));
+    QCOMPARE(QString::fromUtf8(device.data()), expectedPretty);
+
+    // Walked from several threads at once, as the first to walk it.
+    std::vector<QelJSON> copies(4);
+    std::vector<std::thread> walkers;
+    for (QelJSON &copy : copies)
+        walkers.emplace_back([&] { copy = rebuilt(*parsed); });
+    for (std::thread &walker : walkers)
+        walker.join();
+    for (const QelJSON &copy : copies) {
+        QCOMPARE(copy.toJSONText(), expectedCompact);
+        QVERIFY(copy == *parsed);
+        QVERIFY(*parsed == copy);
+    }
+    QVERIFY(*QelJSON::parse(text) == *parsed);
+    QCOMPARE(QelJSON::sortedKeys(*parsed).toJSONText(), QelJSON::sortedKeys(copies[0]).toJSONText());
+    QCOMPARE(QelJSON::memberCount(*parsed), QelJSON::memberCount(copies[0]));
+
+    // The innermost container of an element, taken out through the lists, outlives the
+    // document and still reads the same.
+    QelJSON inner = parsed->items()[count / 2];
+    const QelJSON innerCopy = copies[0].items()[count / 2];
+    const QelJSON *reference = &innerCopy;
+    while (inner.size() == 1 && (inner.isArray() ? inner.items()[0] : inner.members()[0].value).size() > 0) {
+        QCOMPARE(inner.isArray() ? inner.toArray().size() : inner.toObject().size(), 1);
+        inner = QelJSON(inner.isArray() ? inner.items()[0] : inner.members()[0].value);
+        reference = reference->isArray() ? &reference->items()[0] : &reference->members()[0].value;
+    }
+    *parsed = QelJSON();
+    QCOMPARE(inner.toJSONText(), reference->toJSONText());
+}
+
 void TestQelJSON::deepValuesFreeWithoutRecursion()
 {
     // A million levels built in code (the parser stops at 256): freeing them must not
@@ -668,6 +772,11 @@ void TestQelJSON::parsedDocumentsAreFreed_data()
     QTest::newRow("long array at the root") << u'[' + items + u']';
     QTest::newRow("long array under a key") << u"{\"items\": ["_qs + items + u"]}"_qs;
     QTest::newRow("long array two levels down") << u"{\"a\": {\"b\": [1, ["_qs + items + u"]]}}"_qs;
+    QString runs;
+    for (int i = 0; i < 20000; ++i)
+        runs += u"{\"n\": [{\"n\": [{\"n\": ["_qs + QString::number(i) + u", \"two\"]}]}]},"_qs;
+    runs.chop(1);
+    QTest::newRow("runs of one-element containers") << u'[' + runs + u']';
 }
 
 void TestQelJSON::parsedDocumentsAreFreed()
@@ -686,6 +795,8 @@ void TestQelJSON::parsedDocumentsAreFreed()
         // A value taken out of the tree keeps what it needs after the tree is gone.
         const QelJSON kept = parsed->isArray() ? parsed->items()[7] : parsed->members()[0].value;
         QVERIFY(kept.size() > 0);
+        // Walking the whole tree builds the elements of its packed runs, which go with it.
+        QVERIFY(QelJSON::memberCount(*parsed) > 0);
     }
     // The tree's nodes took megabytes; what is left is the allocator's own bookkeeping.
     QVERIFY2(inUse() - before < 128 * 1024, qPrintable(QString::number(inUse() - before)));

@@ -100,6 +100,61 @@ std::pair<QString, QString> longStream(int count)
     return {yaml, json + u"]"_qs};
 }
 
+// The same text read alone: short enough to be read in one piece, as the pieces of a long
+// text must read together.
+QString readAlone(const QString &yaml)
+{
+    const auto value = YAMLParser::parseDocuments(yaml);
+    return value ? canonical(*value) : u"<failed: "_qs + value.error().message + u">"_qs;
+}
+
+// A stream of `count` short documents of several kinds, their separators written in several
+// ways, so that separators stand next to every cut of a long text; as YAML and as the array
+// of the documents each read alone.
+std::pair<QString, QString> mixedStream(int count)
+{
+    const QString separators[] = {u"---\n"_qs, u"--- # next\n"_qs, u"---   \n"_qs};
+    QString yaml;
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        QString document;
+        switch (i % 4) {
+        case 0:
+            document = u"a: &x "_qs + n + u"\nb: *x\n"_qs;
+            break;
+        case 1:
+            document = u"- "_qs + n + u"\n- s: 'x --- y'\n"_qs;
+            break;
+        case 2:
+            document = u"k: |\n  text "_qs + n + u"\n  more\n"_qs;
+            break;
+        default:
+            document = u"v: x---y\nw: ----\n# ---\n"_qs;
+            break;
+        }
+        yaml += separators[i % 3] + document;
+        values.append(readAlone(document));
+    }
+    return {yaml, u"["_qs + values.join(u',') + u"]"_qs};
+}
+
+// A sequence at the root of `count` items, each with a literal and a folded block scalar.
+// yq -c . reads the item of 0 as {"name":"n0","script":"line 0\n  deeper\n\nlast\n","note":"folded text"}.
+std::pair<QString, QString> itemsWithBlockScalars(int count)
+{
+    QString yaml;
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        yaml += u"- name: n"_qs + n + u"\n  script: |\n    line "_qs + n
+                + u"\n      deeper\n\n    last\n  note: >-\n    folded\n    text\n"_qs;
+        values.append(u"{\"name\":\"n"_qs + n + u"\",\"script\":\"line "_qs + n
+                      + u"\\n  deeper\\n\\nlast\\n\",\"note\":\"folded text\"}"_qs);
+    }
+    return {yaml, u"["_qs + values.join(u',') + u"]"_qs};
+}
+
 // The stream that yq reads as three documents, its answer in the tests below.
 const char *const peerStream = "# deploy\nname: first\nlist: &l [1, 2]\ncopy: *l\n---\n- a\n- b: &b 1\n  c: *b\n"
                                "--- # the last\nx: |\n  text\n";
@@ -372,6 +427,91 @@ private Q_SLOTS:
         QTest::addRow("long stream names its first failing document") << failing << "Invalid YAML mapping near line 2.";
     }
     void documentFailures()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, message);
+        const auto value = YAMLParser::parseDocuments(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, message);
+    }
+
+    // A long text is read in pieces: cut where documents are searched for, at the lines of a
+    // long mapping or sequence, and long documents side by side. Each reading must equal the
+    // one of the same text read in one piece: here, of its parts read alone.
+    void piecewiseReading_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("json");
+        // yq -c . on the item alone gives the array of that one item.
+        QTest::addRow("sequence root, block scalars, as yq reads it")
+            << u"- name: a\n  script: |\n    line one\n      indented\n\n    last\n  note: >-\n    folded\n    text\n"
+               "- |\n  top level\n   literal\n- k: \"q\"\n"_qs
+            << R"([{"name":"a","script":"line one\n  indented\n\nlast\n","note":"folded text"},"top level\n literal\n",{"k":"q"}])";
+        const auto [stream, streamJSON] = mixedStream(120'000);
+        QTest::addRow("separators next to every cut of the search") << stream << streamJSON;
+        const auto [items, itemsJSON] = itemsWithBlockScalars(10'000);
+        QTest::addRow("sequence root in pieces, block scalars in every item") << items << itemsJSON;
+        const auto [inner, innerJSON] = longMapping(30'000, 2);
+        QString commented;
+        for (const QString &line : inner.split(u'\n')) {
+            commented += line + u'\n';
+            if (line.startsWith(u"  k") && line.endsWith(u"0:"))
+                commented += u"# a comment less indented\n\n"_qs;
+        }
+        QTest::addRow("comments less indented inside a long mapping")
+            << u"root:\n"_qs + commented + u"last: 1\n"_qs << u"{\"root\":"_qs + innerJSON + u",\"last\":1}"_qs;
+        const auto [top, topJSON] = longMapping(30'000, 0);
+        QString merging = top;
+        merging.replace(u"k20000:\n"_qs, u"<<: *d\nk20000:\n"_qs);
+        QTest::addRow("a long mapping's own merge key and a key again")
+            << u"d: &d {k5: merged, extra: 1}\n"_qs + merging + u"k7: again\n"_qs
+            << u"{\"d\":{\"k5\":\"merged\",\"extra\":1},\"extra\":1,"_qs
+                   + QString(topJSON).mid(1).replace(u"\"k7\":{\"n\":7,\"s\":\"x y\"}"_qs, u"\"k7\":\"again\""_qs);
+        const auto [flush, flushJSON] = longSequence(40'000, 0);
+        const auto [after, afterJSON] = longMapping(20'000, 0);
+        QTest::addRow("a long sequence at its key's indent, more keys after")
+            << u"list:\n"_qs + flush + u"mid: 1\n"_qs + after
+            << u"{\"list\":"_qs + flushJSON + u",\"mid\":1,"_qs + afterJSON.mid(1);
+        const auto [first, firstJSON] = longMapping(45'000, 0);
+        const auto [second, secondJSON] = longSequence(60'000, 0);
+        QTest::addRow("long documents read side by side")
+            << first + u"---\n"_qs + second + u"---\n"_qs + first
+            << u"["_qs + firstJSON + u","_qs + secondJSON + u","_qs + firstJSON + u"]"_qs;
+    }
+    void piecewiseReading()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, json);
+        const auto value = YAMLParser::parseDocuments(yaml);
+        QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
+        QCOMPARE(canonical(*value), json.startsWith(u'<') ? json : canonicalJSON(json));
+    }
+
+    // A failure in a piece is the one reading in one piece would report, line included.
+    void piecewiseFailures_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("message");
+        const QString items = longSequence(30'000, 0).first;
+        // The root sequence is read under a key of its own, and its lines count from 2.
+        QTest::addRow("sequence root, a later piece")
+            << items + u"- n: 1\n  it's: x\n"_qs + items << "Invalid YAML mapping near line 60003.";
+        QTest::addRow("a long sequence at its key's indent, items after a key")
+            << u"list:\n"_qs + longSequence(40'000, 0).first + u"mid: 1\n"_qs + longSequence(40'000, 0).first
+            << "Unsupported YAML structure near line 80003.";
+        const QString top = longMapping(30'000, 0).first;
+        QTest::addRow("flow collection over two lines in a later piece")
+            << top + u"k: [1,\n  2]\n"_qs + top << "Invalid or multiline YAML flow collection.";
+        QTest::addRow("of long documents side by side, the first that fails")
+            << longMapping(45'000, 0).first + u"---\n"_qs + longMapping(45'000, 0).first + u"it's: x\n"_qs
+                   + u"---\nit's: x\n"_qs + longMapping(45'000, 0).first
+            << "Invalid YAML mapping near line 135001.";
+        QString stream = mixedStream(120'000).first;
+        stream.replace(u"---   \nv: x---y\nw: ----\n# ---\n"_qs, u"---   \nv: x---y\nw: [----\n"_qs);
+        QTest::addRow("stream, its first failing document")
+            << stream << "Invalid or multiline YAML flow collection.";
+    }
+    void piecewiseFailures()
     {
         QFETCH(QString, yaml);
         QFETCH(QString, message);

@@ -110,6 +110,24 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("markdown under front matter")
         << u"---\ntitle: Notes\n---\nSome prose with **bold** words.\nAnd a second line."_s << u"Markdown"_s
         << QString();
+    // The line after the closing marker decides, however far the marker is: a comment
+    // there is passed over, a marker may carry blanks, and any line break ends a line.
+    // yq reads the first as two documents, {"a":1,"b":2} then {"c":3}, and the next two as
+    // {"title":"Notes"} then the prose as one string; it refuses the front matter never
+    // closed and the long one ("could not find expected ':'"), which the cues read as prose.
+    QTest::addRow("stream whose second document opens with a comment")
+        << u"---\na: 1\nb: 2\n---\n# third key\nc: 3"_s << u"YAML"_s << QString();
+    QTest::addRow("front matter closed by a marker with blanks")
+        << u"---\ntitle: Notes\n---  \t\nSome prose with **bold** words.\nAnd a second line."_s << u"Markdown"_s << QString();
+    QTest::addRow("front matter over CR breaks")
+        << u"---\rtitle: Notes\r---\rSome prose with **bold** words.\rAnd a second line."_s << u"Markdown"_s << QString();
+    QTest::addRow("front matter never closed")
+        << u"---\ntitle: Notes\nSome prose with **bold** words.\nAnd a second line."_s << u"Markdown"_s << QString();
+    QString longFrontMatter = u"---\ntitle: Notes\n"_s;
+    for (int i = 0; i < 3000; ++i)
+        longFrontMatter += u"tag-"_s + QString::number(i) + u": a-b -- c ---x\n  - item\n----\n"_s;
+    QTest::addRow("long front matter") << longFrontMatter + u" ---\nSome prose with **bold** words.\nAnd more."_s
+                                       << u"Markdown"_s << QString();
     // Read as Home reads them ("A PEM certificate", "A PEM key or block"), not as prose.
     const QString certificate = u"-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\n-----END CERTIFICATE-----"_s;
     QTest::addRow("pem certificate") << certificate << u"PEM certificate"_s << u"1 block"_s;
@@ -216,6 +234,23 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("trace past the counted lines") << longNotes + longTrace << u"Logs"_s << QString();
     QTest::addRow("trace past the counted lines too short") << longNotes + longTrace.left(longTrace.size() / 2)
                                                             << u"Text"_s << QString();
+    // Texts of megabytes are searched in pieces side by side: the keys and the trace are
+    // found wherever they are. yq reads the first as {"openapi":"3.0.0","info":{...},
+    // "paths":{}} and the plain keys as one mapping of 120,000 keys; it refuses the keys
+    // followed by frames ("found a tab character that violates indentation").
+    QString description;
+    for (int i = 0; i < 60'000; ++i)
+        description += u"    Line "_s + QString::number(i) + u" of a long description: see https://example.com\n"_s;
+    QTest::addRow("long openapi keys far apart")
+        << u"openapi: 3.0.0\ninfo:\n  title: Pets\n  version: 1.0.0\n  description: |\n"_s + description + u"paths: {}"_s
+        << u"OpenAPI"_s << u"Pets 1.0.0"_s;
+    QString longKeys;
+    for (int i = 0; i < 120'000; ++i)
+        longKeys += u"key_"_s + QString::number(i) + u": value "_s + QString::number(i) + u"\n"_s;
+    QTest::addRow("long yaml ending in a trace") << longKeys + longTrace << u"Logs"_s << QString();
+    QTest::addRow("long yaml ending in a short trace") << longKeys + longTrace.left(longTrace.size() / 3)
+                                                       << u"Text"_s << QString();
+    QTest::addRow("long yaml") << longKeys << u"YAML"_s << QString();
     QTest::addRow("arrow function") << u"const add = (a, b) => a + b;"_s << u"Code"_s << u"1 line"_s;
 }
 

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void orderedJSONWritesStringsAsTheWriter();
     void orderedJSONWritesScalarsAsTheWriter();
     void longListsInPieces();
+    void columnsOfLongListsFollowFirstOccurrence();
     void treeInPiecesMatchesOnePiece_data();
     void treeInPiecesMatchesOnePiece();
     void orderedJSONFromRowsAsPython_data();
@@ -328,6 +329,12 @@ void tst_PasteStructuredData::tableFromTree_data()
     QTest::addRow("list under a key") << u"{\"meta\":1,\"data\":[{\"id\":7},{\"id\":8}]}"_s << QStringList{u"id"_s}
                                       << QStringList{u"7"_s, u"8"_s};
     QTest::addRow("outer list wins") << u"[{\"n\":[{\"x\":1}]}]"_s << QStringList{u"n"_s} << QStringList{u"[1]"_s};
+    QTest::addRow("keys in another order") << u"[{\"a\":1,\"b\":2},{\"b\":3,\"a\":4}]"_s
+                                           << QStringList{u"a"_s, u"b"_s} << QStringList{u"1|2"_s, u"4|3"_s};
+    QTest::addRow("records shorter and longer") << u"[{\"a\":1,\"b\":2,\"c\":3},{\"a\":4},{\"c\":5,\"a\":6,\"d\":7}]"_s
+                                                << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                                << QStringList{u"1|2|3|"_s + dash, u"4|"_s + dash + u"|"_s + dash + u"|"_s + dash,
+                                                               u"6|"_s + dash + u"|5|7"_s};
     QTest::addRow("mixed array") << u"[{\"a\":1},3]"_s << QStringList{u"Value"_s} << QStringList{u"{1}"_s, u"3"_s};
     QTest::addRow("empty array") << u"[]"_s << QStringList{u"Value"_s} << QStringList{};
     QTest::addRow("empty object") << u"{}"_s << QStringList{} << QStringList{QString()};
@@ -531,6 +538,39 @@ void tst_PasteStructuredData::longListsInPieces()
                  (QStringList{QString::number(i), i % 3 == 0 ? u"n"_s + QString::number(i) : dash}));
     }
 }
+
+void tst_PasteStructuredData::columnsOfLongListsFollowFirstOccurrence()
+{
+    // A long list is read in pieces: a key first met late, or met in a late record before an
+    // earlier record has it, still takes its column in order of first occurrence, and a
+    // record whose keys change order or place keeps each value in its own column.
+    constexpr int count = 30'000;
+    HostPlatform::JsonValue::Array records;
+    for (int i = 0; i < count; ++i) {
+        HostPlatform::JsonValue::Object record;
+        if (i == 29'000)
+            record.append({u"late"_s, HostPlatform::JsonValue(u"L"_s)});
+        record.append({u"id"_s, HostPlatform::JsonValue(i)});
+        if (i == 100 || i == 25'000)
+            record.append({u"early"_s, HostPlatform::JsonValue(u"E"_s + QString::number(i))});
+        if (i == 15'000)
+            record.append({u"mid"_s, HostPlatform::JsonValue(u"M"_s)});
+        if (i % 2 == 0)
+            record.append({u"even"_s, HostPlatform::JsonValue(true)});
+        records.append(HostPlatform::JsonValue(std::move(record)));
+    }
+    // Without ranks, each record's keys are in string order.
+    const PasteValueTree tree(HostPlatform::JsonValue(std::move(records)), {});
+    QCOMPARE(keysUnder(tree, tree.rows[1].end), QStringList{u"id"_s});
+    const PasteValueTable table(tree);
+    QCOMPARE(table.columns, (QStringList{u"even"_s, u"id"_s, u"early"_s, u"mid"_s, u"late"_s}));
+    QCOMPARE(table.rows.size(), qsizetype(count));
+    for (int i = 0; i < count; ++i) {
+        const QStringList expected{i % 2 == 0 ? u"true"_s : dash, QString::number(i),
+                                   i == 100 || i == 25'000 ? u"E"_s + QString::number(i) : dash, i == 15'000 ? u"M"_s : dash,
+                                   i == 29'000 ? u"L"_s : dash};
+        QCOMPARE(table.rows[i].cells, expected);
+    }
 
 void tst_PasteStructuredData::treeInPiecesMatchesOnePiece_data()
 {

@@ -76,17 +76,21 @@ private Q_SLOTS:
     }
 
     // One set of offsets read through local times on both sides of Berlin's changes of
-    // 2024, back and forth and the same second twice, keeps no offset past its second.
-    // Local times read as UTC take the zone's offset at that instant; the figures are
-    // Python's for that rule (zoneinfo's utcoffset at the instant).
-    void localOffsetsFollowTheSecond()
+    // 2024, back and forth and the same second twice. The figures are Python's:
+    // datetime.fromisoformat(text).replace(tzinfo=ZoneInfo("Europe/Berlin")).timestamp().
+    // The clocks skip 02:00-03:00 on 31 March (read with the offset before the change) and
+    // show 02:00-03:00 twice on 27 October (the first showing).
+    void localTimesReadInTheZoneOfTheirDay()
     {
         const std::pair<QString, qint64> times[] = {
-            {u"2024-01-15T10:00:00"_s, 1705309200000},     {u"2024-03-31T01:59:59"_s, 1711843199000},
-            {u"2024-03-31T02:00:00.250"_s, 1711843200250}, {u"2024-03-31T02:00:00.750"_s, 1711843200750},
+            {u"2024-01-15T10:00:00"_s, 1705309200000},     {u"2024-03-31T01:59:59"_s, 1711846799000},
+            {u"2024-03-31T02:00:00.250"_s, 1711846800250}, {u"2024-03-31T02:00:00.750"_s, 1711846800750},
+            {u"2024-03-31T02:30:00"_s, 1711848600000},     {u"2024-03-31T03:00:00"_s, 1711846800000},
             {u"2024-01-15 10:00:00"_s, 1705309200000},     {u"2024-03-31T03:30"_s, 1711848600000},
-            {u"2024-10-27T00:59:59"_s, 1729983599000},     {u"2024-10-27T01:00:00"_s, 1729987200000},
-            {u"2024-10-27T02:30:00"_s, 1729992600000},     {u"2024-01-15T10:00:00"_s, 1705309200000},
+            {u"2024-10-27T00:59:59"_s, 1729983599000},     {u"2024-10-27T01:00:00"_s, 1729983600000},
+            {u"2024-10-27T02:30:00"_s, 1729989000000},     {u"2024-10-27T02:59:59"_s, 1729990799000},
+            {u"2024-10-27T03:00:00"_s, 1729994400000},     {u"1969-12-31T23:00:00"_s, -7200000},
+            {u"2100-07-01T12:00:00"_s, 4118119200000},     {u"2024-01-15T10:00:00"_s, 1705309200000},
         };
         PasteAnalyzer::PasteLocalOffsets offsets;
         for (const auto &[text, milliseconds] : times) {
