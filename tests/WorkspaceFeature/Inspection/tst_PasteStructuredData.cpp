@@ -571,6 +571,7 @@ void tst_PasteStructuredData::columnsOfLongListsFollowFirstOccurrence()
                                    i == 29'000 ? u"L"_s : dash};
         QCOMPARE(table.rows[i].cells, expected);
     }
+}
 
 void tst_PasteStructuredData::treeInPiecesMatchesOnePiece_data()
 {
