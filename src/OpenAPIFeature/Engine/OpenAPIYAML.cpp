@@ -124,14 +124,6 @@ public:
         if (!m_index.isEmpty())
             m_index.insert(m_members.back().key, qsizetype(m_members.size()) - 1);
     }
-    // Hands the members over to `object`, in order, as set() would.
-    void moveInto(ObjectBuilder &object)
-    {
-        for (JsonMember &member : m_members)
-            object.set(std::move(member.key), std::move(member.value));
-        m_members.clear();
-        m_index.clear();
-    }
     JsonValue take()
     {
         JsonValue::Object members;
@@ -870,18 +862,12 @@ private:
             const qsizetype start = m_index++;
             if (const auto split = splitKey(item)) {
                 ObjectBuilder object(m_rooms);
-                JsonValue value = parseValue(split->value, indent + 2);
-                // A merge key as the first key of an item merges like anywhere else.
-                if (split->key == u"<<")
-                    merge(object, value);
-                else
-                    object.set(keyOf(split->key), std::move(value));
+                setOrMerge(object, split->key, parseValue(split->value, indent + 2));
+                // The item's other keys are read into the same mapping, so that a merge key
+                // among them sees the first key as one of the mapping's own.
                 skipIgnorable();
-                if (!atEnd() && current().indent > indent) {
-                    ObjectBuilder rest(m_rooms);
-                    readMapping(current().indent, rest);
-                    rest.moveInto(object);
-                }
+                if (!atEnd() && current().indent > indent)
+                    readMapping(current().indent, object);
                 take(object.take(), start);
             } else if (item.isEmpty()) {
                 // "-" alone holds null or a deeper node; a following "- " line at the
@@ -907,6 +893,15 @@ private:
         QString key = unquote(written);
         m_keys.insert(key == written ? key : written.toString(), key);
         return key;
+    }
+
+    // Sets the key written as `written`, or merges the value where that is "<<".
+    void setOrMerge(ObjectBuilder &object, QStringView written, JsonValue &&value)
+    {
+        if (written == u"<<")
+            merge(object, value);
+        else
+            object.set(keyOf(written), std::move(value));
     }
 
     static void merge(ObjectBuilder &object, const JsonValue &value)
@@ -994,6 +989,20 @@ private:
         return *found;
     }
 
+    // Whether line `i` is the empty one a CR LF pair cuts between its two breaks: the lines
+    // are numbered so, but the text holds no blank line there.
+    bool isPairGap(qsizetype i) const
+    {
+        if (i == 0 || i + 1 >= m_lines.size())
+            return false;
+        const QStringView gap = m_lines[i].raw;
+        const QStringView before = m_lines[i - 1].raw;
+        // Compared as addresses: the line before may be one given ahead, outside the text.
+        const QChar *const cr = before.data() + before.size();
+        return gap.isEmpty() && quintptr(gap.data()) - quintptr(cr) == sizeof(QChar) && *cr == u'\r'
+               && *gap.data() == u'\n';
+    }
+
     // The value with the deeper lines that continue it, joined in `joined` only when there
     // are any: most values are one line, and need no copy of their own.
     QStringView joinContinuation(QStringView value, qsizetype parentIndent, QString &joined)
@@ -1006,7 +1015,7 @@ private:
         for (qsizetype i = m_index; i < m_end; ++i) {
             const Line &line = m_lines[i];
             if (line.text.isEmpty()) {
-                ++pendingBlank;
+                pendingBlank += isPairGap(i) ? 0 : 1;
                 continue;
             }
             if (line.indent <= parentIndent || line.text.startsWith(u'#'))
@@ -1043,6 +1052,8 @@ private:
 
         std::vector<QStringView> pieces;
         for (qsizetype i = start; i < end; ++i) {
+            if (isPairGap(i))
+                continue;
             const QStringView raw = m_lines[i].raw;
             pieces.push_back(raw.sliced(std::min(blockIndent - m_document.shift, raw.size())));
         }
@@ -1108,7 +1119,7 @@ private:
             ObjectBuilder object(m_rooms);
             for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2))) {
                 if (const auto split = splitKey(item))
-                    object.set(keyOf(split->key), parseInline(split->value, depth + 1));
+                    setOrMerge(object, split->key, parseInline(split->value, depth + 1));
                 else
                     object.set(keyOf(item), JsonValue());
             }

@@ -199,7 +199,36 @@ private Q_SLOTS:
                                             << R"({"base":{"a":1},"one":{"a":2},"two":{"a":2}})";
         QTest::addRow("merge list first wins") << lines({"x: &x {a: 1, b: 1}", "y: &y {b: 2, c: 2}", "m:", "  <<:", "    - *x", "    - *y"})
                                                << R"({"x":{"a":1,"b":1},"y":{"b":2,"c":2},"m":{"a":1,"b":1,"c":2}})";
+        // yq -c . gives these: a mapping's own keys win over merged ones wherever it stands.
+        QTest::addRow("merge in a sequence item, after its first key")
+            << "base: &m {a: 9, b: 2}\nl:\n  - a: 1\n    <<: *m\n" << R"({"base":{"a":9,"b":2},"l":[{"a":1,"b":2}]})";
+        QTest::addRow("merge in sequence items, either order")
+            << "base: &m {a: 9, b: 2}\nl:\n  - a: 1\n    <<: *m\n    b: 3\n  - <<: *m\n    a: 1\n"
+            << R"({"base":{"a":9,"b":2},"l":[{"a":1,"b":3},{"a":1,"b":2}]})";
+        QTest::addRow("merge list in a sequence item")
+            << "a: &a {x: 1, y: 1}\nb: &b {x: 2, z: 2}\nl:\n  - x: 0\n    <<:\n      - *a\n      - *b\n"
+            << R"({"a":{"x":1,"y":1},"b":{"x":2,"z":2},"l":[{"x":0,"z":2,"y":1}]})";
+        QTest::addRow("merge list at the root, after an own key")
+            << "a: &a {x: 1, y: 1}\nb: &b {x: 2, z: 2}\nx: 0\n<<:\n  - *a\n  - *b\n"
+            << R"({"x":0,"z":2,"y":1,"a":{"x":1,"y":1},"b":{"x":2,"z":2}})";
+        QTest::addRow("merge in flow mappings") << "c: {x: 0, <<: {x: 1, y: 1}}\nd: {<<: [{x: 1}, {x: 2, y: 2}], y: 0}\n"
+                                                << R"({"c":{"x":0,"y":1},"d":{"x":1,"y":0}})";
         QTest::addRow("literal block") << "s: |\n  one\n  two\nt: 1" << R"({"s":"one\ntwo\n","t":1})";
+        // yq -c . reads CR LF, and a CR alone, as it reads LF.
+        QTest::addRow("literal block, CR LF") << "s: |\r\n  one\r\n  two\r\nt: 1\r\n" << R"({"s":"one\ntwo\n","t":1})";
+        QTest::addRow("literal block, CR alone") << "s: |\r  one\r  two\rt: 1\r" << R"({"s":"one\ntwo\n","t":1})";
+        QTest::addRow("folded block, CR LF") << "s: >\r\n  one\r\n  two\r\n  three\r\nt: 1\r\n"
+                                             << R"({"s":"one two three\n","t":1})";
+        QTest::addRow("folded block, CR alone") << "s: >\r  one\r  two\r  three\rt: 1\r" << R"({"s":"one two three\n","t":1})";
+        QTest::addRow("literal strip with blank lines, CR LF") << "s: |-\r\n  one\r\n\r\n  two\r\n\r\nt: 1\r\n"
+                                                               << R"({"s":"one\n\ntwo","t":1})";
+        QTest::addRow("literal keep, CR LF") << "s: |+\r\n  one\r\n  two\r\nt: 1\r\n" << R"({"s":"one\ntwo\n","t":1})";
+        QTest::addRow("folded strip, a deeper line, CR LF") << "s: >-\r\n  one\r\n   two\r\n  three\r\nt: 1\r\n"
+                                                            << R"({"s":"one\n two\nthree","t":1})";
+        QTest::addRow("literal block in a sequence item, CR LF") << "l:\r\n  - s: |\r\n      one\r\n      two\r\n    t: 1\r\n"
+                                                                 << R"({"l":[{"s":"one\ntwo\n","t":1}]})";
+        QTest::addRow("continued scalars, CR LF") << "p: one\r\n  two\r\n\r\n  three\r\nq: \"a\r\n  b\"\r\nr: 'c\r\n  d'\r\n"
+                                                  << R"({"p":"one two\nthree","q":"a b","r":"c d"})";
         QTest::addRow("literal strip") << "s: |-\n  one\n  two" << R"({"s":"one\ntwo"})";
         QTest::addRow("folded block") << "s: >\n  one\n  two" << R"({"s":"one two\n"})";
         QTest::addRow("empty block") << "s: |\nt: 1" << R"({"s":"\n","t":1})";
@@ -467,6 +496,22 @@ private Q_SLOTS:
             << u"d: &d {k5: merged, extra: 1}\n"_qs + merging + u"k7: again\n"_qs
             << u"{\"d\":{\"k5\":\"merged\",\"extra\":1},\"extra\":1,"_qs
                    + QString(topJSON).mid(1).replace(u"\"k7\":{\"n\":7,\"s\":\"x y\"}"_qs, u"\"k7\":\"again\""_qs);
+        // yq -c . on one item: {"d":{"n":-1,"extra":1},"l":[{"n":0,"extra":1}]}.
+        QString mergingItems = u"d: &d {n: -1, extra: 1}\nl:\n"_qs;
+        QStringList mergedItems;
+        for (int i = 0; i < 30'000; ++i) {
+            const QString n = QString::number(i);
+            mergingItems += u"  - n: "_qs + n + u"\n    <<: *d\n"_qs;
+            mergedItems.append(u"{\"n\":"_qs + n + u",\"extra\":1}"_qs);
+        }
+        QTest::addRow("a long sequence, a merge key after each item's first key")
+            << mergingItems << u"{\"d\":{\"n\":-1,\"extra\":1},\"l\":["_qs + mergedItems.join(u',') + u"]}"_qs;
+        const auto [itemKeys, itemKeysJSON] = longMapping(30'000, 2);
+        QTest::addRow("an item's long mapping, merged after its first key")
+            << u"d: &d {first: 9, extra: 1}\nl:\n- first: 1\n  <<: *d\n"_qs + itemKeys
+            << u"{\"d\":{\"first\":9,\"extra\":1},\"l\":[{\"first\":1,\"extra\":1,"_qs + itemKeysJSON.mid(1) + u"]}"_qs;
+        QTest::addRow("sequence root in pieces, block scalars in every item, CR LF")
+            << QString(items).replace(u"\n"_qs, u"\r\n"_qs) << itemsJSON;
         const auto [flush, flushJSON] = longSequence(40'000, 0);
         const auto [after, afterJSON] = longMapping(20'000, 0);
         QTest::addRow("a long sequence at its key's indent, more keys after")
