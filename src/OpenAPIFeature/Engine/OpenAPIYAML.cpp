@@ -1061,17 +1061,24 @@ private:
             pieces.pop_back();
 
         const bool folded = header.startsWith(u'>');
+        // Folding joins two lines of text with a space; where empty lines part them, the
+        // break after the first is dropped and each empty line gives one. Lines that start
+        // with a blank are kept as they stand, with the breaks around them.
+        const auto foldsWith = [&](size_t line, size_t next) {
+            return folded && !pieces[line].isEmpty() && !pieces[line].startsWith(u' ') && !pieces[next].startsWith(u' ');
+        };
         QString result;
         for (size_t i = 0; i < pieces.size(); ++i) {
             result += pieces[i];
             if (i + 1 == pieces.size())
                 break;
-            const QStringView next = pieces[i + 1];
-            if (folded && !pieces[i].isEmpty() && !next.isEmpty() && !pieces[i].startsWith(u' ')
-                && !next.startsWith(u' '))
-                result += u' ';
-            else
+            size_t text = i + 1;
+            while (pieces[text].isEmpty())
+                ++text; // the last piece is never empty
+            if (!foldsWith(i, text))
                 result += u'\n';
+            else if (text == i + 1)
+                result += u' ';
         }
         if (!header.contains(u'-'))
             result += u'\n';

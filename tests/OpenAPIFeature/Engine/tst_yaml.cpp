@@ -231,6 +231,15 @@ private Q_SLOTS:
                                                   << R"({"p":"one two\nthree","q":"a b","r":"c d"})";
         QTest::addRow("literal strip") << "s: |-\n  one\n  two" << R"({"s":"one\ntwo"})";
         QTest::addRow("folded block") << "s: >\n  one\n  two" << R"({"s":"one two\n"})";
+        // The rows below are yq's readings: an empty line between lines of text gives one
+        // break, not two; around a line more indented the breaks stay.
+        QTest::addRow("folded block, an empty line") << "s: >\n  a\n\n  b\n" << R"({"s":"a\nb\n"})";
+        QTest::addRow("folded block, two empty lines") << "s: >\n  a\n\n\n  b\n" << R"({"s":"a\n\nb\n"})";
+        QTest::addRow("folded block, an empty line before a deeper one") << "s: >\n  a\n\n    b\n" << R"({"s":"a\n\n  b\n"})";
+        QTest::addRow("folded block, a deeper line, then an empty one") << "s: >\n  a\n    b\n\n  c\n"
+                                                                     << R"({"s":"a\n  b\n\nc\n"})";
+        QTest::addRow("folded strip, paragraphs") << "s: >-\n  a\n  b\n\n  c\n  d\n\n" << R"({"s":"a b\nc d"})";
+        QTest::addRow("folded block, an empty line first") << "s: >\n\n  a\n" << R"({"s":"\na\n"})";
         QTest::addRow("empty block") << "s: |\nt: 1" << R"({"s":"\n","t":1})";
         QTest::addRow("continued scalar") << "key: a\n  b: c" << R"({"key":"a b: c"})";
         QTest::addRow("continued with blank line") << "key: a\n\n  b\n" << R"({"key":"a\nb"})";
