@@ -69,13 +69,17 @@ void reserveLarge(QByteArray &bytes, qsizetype capacity)
     reserve<QByteArray, char>(bytes, capacity);
 }
 
-// Pieces of one large page each, on large-page boundaries, so a buffer backed by large pages
-// drops whole ones rather than splitting them.
 void dropPagesBeforeFree(const void *data, qsizetype bytes)
 {
+    if (bytes >= droppedAtLeast)
+        dropWholePagesBeforeFree(data, bytes);
+}
+
+// Pieces of one large page each, on large-page boundaries, so a buffer backed by large pages
+// drops whole ones rather than splitting them.
+void dropWholePagesBeforeFree(const void *data, qsizetype bytes)
+{
 #if defined(Q_OS_LINUX)
-    if (bytes < droppedAtLeast)
-        return;
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes)) & ~(page - 1);

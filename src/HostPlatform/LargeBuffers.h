@@ -29,6 +29,13 @@ void dropPagesBeforeFree(const QString &text);
 void dropPagesBeforeFree(const QByteArray &bytes);
 void dropPagesBeforeFree(const void *data, qsizetype bytes);
 
+// The same for a block of any size: the whole pages inside it. A block under the allocator's
+// mapping threshold goes back to its arena when freed, its pages still resident until the arena
+// hands them out again; the tens of blocks of that size a task frees on its way to a value of
+// megabytes (its pieces' parts, say) would stay resident beside that value for as long as it is
+// used. One call a block: for blocks of tens of kilobytes, not for each small one.
+void dropWholePagesBeforeFree(const void *data, qsizetype bytes);
+
 template<typename T>
     requires std::is_trivially_destructible_v<T>
 void dropPagesBeforeFree(const QList<T> &list)

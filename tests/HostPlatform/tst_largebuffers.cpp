@@ -3,6 +3,11 @@
 
 #include <QTest>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -30,6 +35,8 @@ private Q_SLOTS:
     void keepsWhatIsShared();
     void keepsSmallBuffers();
     void dropsTheOnlyHoldersPages();
+    void dropsWholePagesOfSmallBlocks_data();
+    void dropsWholePagesOfSmallBlocks();
     void reachesIntoTuplesOptionalsAndPointers();
     void releaseInBackgroundFreesTheValue();
 };
@@ -70,6 +77,35 @@ void TestLargeBuffers::dropsTheOnlyHoldersPages()
     dropPagesBeforeFree(starts);
     QCOMPARE(starts.count(0), starts.size() - starts.count(3));
     QVERIFY(starts.count(0) > starts.size() / 2);
+}
+
+void TestLargeBuffers::dropsWholePagesOfSmallBlocks_data()
+{
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::newRow("page-aligned") << qsizetype(0) << qsizetype(64 << 10);
+    QTest::newRow("unaligned, a few pages") << qsizetype(16) << qsizetype(3 << 12);
+    QTest::newRow("within one page") << qsizetype(100) << qsizetype(2000);
+}
+
+// What lies in the block's whole pages reads as zeros afterwards; the bytes of its partly
+// covered pages, which may belong to other blocks, are left as they were.
+void TestLargeBuffers::dropsWholePagesOfSmallBlocks()
+{
+    QFETCH(qsizetype, offset);
+    QFETCH(qsizetype, bytes);
+    const auto page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype room = (offset + bytes + 2 * page) / page * page;
+    const std::unique_ptr<char, decltype(&std::free)> area(static_cast<char *>(std::aligned_alloc(size_t(page), size_t(room))),
+                                                           &std::free);
+    std::memset(area.get(), 'z', size_t(room));
+    dropWholePagesBeforeFree(area.get() + offset, bytes);
+    const qsizetype from = (offset + page - 1) / page * page;
+    const qsizetype to = (offset + bytes) / page * page;
+    const QByteArrayView all(area.get(), room);
+    QCOMPARE(all.count('z'), room - std::max<qsizetype>(0, to - from));
+    if (from < to)
+        QCOMPARE(all.sliced(from, to - from).count('\0'), to - from);
 }
 
 void TestLargeBuffers::reachesIntoTuplesOptionalsAndPointers()

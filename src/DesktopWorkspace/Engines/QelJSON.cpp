@@ -136,18 +136,25 @@ struct QelJSON::Storage
             new (d++) T(*first);
     }
 
-    // The same from the elements of `parts` in turn, the parts shared out among threads.
+    // The same from the elements of `parts` in turn, the parts shared out among threads and
+    // each freed once moved. Their pages are given back first: a part of tens of kilobytes
+    // would go back to its arena still resident, and the parts of a long array, as large
+    // together as the storage they moved into, would stay beside the tree while it is written.
     template <typename T>
-    static void adoptParts(QelJSON &value, std::span<const std::span<T>> parts)
+    static void adoptParts(QelJSON &value, std::span<std::vector<T> *const> parts)
     {
         std::vector<qsizetype> offsets{0};
-        for (const std::span<T> part : parts)
-            offsets.push_back(offsets.back() + qsizetype(part.size()));
+        for (const std::vector<T> *part : parts)
+            offsets.push_back(offsets.back() + qsizetype(part->size()));
         T *const d = allocateElements<T>(value, offsets.back());
         HostPlatform::runPiecesOn(qsizetype(parts.size()), HostPlatform::pieceThreads(), [&](qsizetype k) {
+            std::vector<T> &part = *parts[size_t(k)];
             T *to = d + offsets[size_t(k)];
-            for (T &element : parts[size_t(k)])
+            for (T &element : part)
                 new (to++) T(std::move(element));
+            part.clear();
+            HostPlatform::dropWholePagesBeforeFree(part.data(), qsizetype(part.capacity() * sizeof(T)));
+            std::vector<T>().swap(part);
         });
     }
 
@@ -292,9 +299,10 @@ public:
     }
 
     // One array or object of the elements of `parts` in turn, with storage of its own (the
-    // pieces of a long array read side by side), the parts moved into place side by side.
+    // pieces of a long array read side by side), the parts moved into place side by side and
+    // freed.
     template <typename T>
-    static QelJSON joined(Kind kind, std::span<const std::span<T>> parts)
+    static QelJSON joined(Kind kind, std::span<std::vector<T> *const> parts)
     {
         QelJSON value;
         value.m_kind = kind;
@@ -1216,10 +1224,10 @@ public:
         m_chunks.back().push_back(std::move(value));
     }
     void clear() { m_chunks.clear(); }
-    void appendTo(std::vector<std::span<QelJSON>> &spans)
+    void appendTo(std::vector<std::vector<QelJSON> *> &parts)
     {
         for (std::vector<QelJSON> &chunk : m_chunks)
-            spans.emplace_back(chunk);
+            parts.push_back(&chunk);
     }
 
 private:
@@ -2436,10 +2444,10 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     }
     if (run.failed)
         return std::nullopt;
-    std::vector<std::span<QelJSON>> spans;
+    std::vector<std::vector<QelJSON> *> chunks;
     for (ElementChunks *part : read)
-        part->appendTo(spans);
-    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<const std::span<QelJSON>>(spans));
+        part->appendTo(chunks);
+    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<std::vector<QelJSON> *const>(chunks));
     parts.clear();
     return ReadContainer{std::move(array), run.next};
 }
@@ -2508,10 +2516,13 @@ std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const Cont
     bool anyDigitKey = false;
     for (const Parser::MemberRun *part : parts)
         anyDigitKey |= part->anyDigitKey;
-    std::vector<std::span<QelJSON::Member>> spans;
-    for (Parser::MemberRun *part : parts)
-        spans.emplace_back(part->members);
-    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<const std::span<QelJSON::Member>>(spans));
+    std::vector<std::vector<QelJSON::Member> *> members;
+    for (Parser::MemberRun *part : parts) {
+        // Their keys were wanted only to find a repeated one.
+        QHash<QString, size_t>().swap(part->keys);
+        members.push_back(&part->members);
+    }
+    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<std::vector<QelJSON::Member> *const>(members));
     runs.clear();
     if (anyDigitKey) {
         // The object was just built and is not shared: its members are put in order in place.
