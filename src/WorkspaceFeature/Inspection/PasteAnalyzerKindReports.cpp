@@ -118,9 +118,7 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const char16_t u = i < text.size() ? text.at(i).unicode() : 0;
-        // Most units lie between the breaks of the first control block and NEL.
-        if (i < text.size() && (char16_t(u - 0x0E) < 0x85 - 0x0E || !((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)))
+        if (i < text.size() && !HostPlatform::Text::isNewline(text.at(i)))
             continue;
         if (!visit(text.sliced(start, i - start)))
             return;
