@@ -107,9 +107,12 @@ QByteArray DesktopEntry::entryText(const QString &program, const QString &name, 
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
     text += QStringLiteral("Name=") + oneLine(name) + u'\n';
     text += QStringLiteral("Comment=") + PlatformWords::welcomeTagline() + u'\n';
-    text += QStringLiteral("Exec=") + quotedExec(program) + u'\n';
+    // The program opens the files it is given, so the desktop offers it for the kinds of file
+    // File > Open asks for.
+    text += QStringLiteral("Exec=") + quotedExec(program) + QStringLiteral(" %F\n");
     text += QStringLiteral("Icon=") + oneLine(icon) + u'\n';
     text += QStringLiteral("Terminal=false\nCategories=Development;Utility;\n");
+    text += QStringLiteral("MimeType=application/json;application/yaml;text/plain;text/x-log;\n");
     // The application names its windows' class after itself, so the dock groups them under
     // this entry.
     text += QStringLiteral("StartupWMClass=") + oneLine(name) + u'\n';

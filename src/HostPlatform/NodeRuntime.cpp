@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace HostPlatform {
 
@@ -43,7 +44,37 @@ const AppFiles &appFiles()
     return files;
 }
 
+std::optional<QString> askNode()
+{
+    const QString program = nodeProgram();
+    const QString install = QStringLiteral(": install Node.js %1 or later, or Quillbox's Debian package, which brings its own.")
+                                .arg(nodeMajorNeeded);
+    const QString need = QStringLiteral("Regular expressions, SQL inspection and the local model run on Node.js %1 or later")
+                             .arg(nodeMajorNeeded);
+    QProcess node;
+    node.start(program, {QStringLiteral("--version")});
+    if (!node.waitForStarted(5000))
+        return need + QStringLiteral(", but no node program was found") + install;
+    if (!node.waitForFinished(10000) || node.exitCode() != 0) {
+        node.kill();
+        node.waitForFinished(1000);
+        return need + QStringLiteral(", but %1 does not run").arg(program) + install;
+    }
+    const QString version = QString::fromLatin1(node.readAllStandardOutput()).trimmed();
+    const int major = QStringView(version).sliced(version.startsWith(u'v') ? 1 : 0).split(u'.').value(0).toInt();
+    if (major < nodeMajorNeeded)
+        return need + QStringLiteral(", but %1 is %2").arg(program, version.isEmpty() ? QStringLiteral("of no known version") : version)
+               + install;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> nodeProblem()
+{
+    static const std::optional<QString> problem = askNode();
+    return problem;
+}
 
 QString nodeProgram()
 {

@@ -58,6 +58,10 @@ int checkInstall(int argc, char **argv)
     std::printf("node: %s\n", qPrintable(HostPlatform::nodeProgram()));
     std::printf("workers: %s\n", qPrintable(HostPlatform::javaScriptWorkerScript(u"worker.mjs")));
     std::printf("npm packages: %s\n", qPrintable(HostPlatform::nodePackagesFolder()));
+    if (const auto problem = HostPlatform::nodeProblem()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return 1;
+    }
     const QString expected = QStringLiteral("a#b#c#");
     const auto result = DesktopWorkspace::QelJSRegex().evaluate(QStringLiteral("\\d+"), QStringLiteral("g"),
                                                                  QStringLiteral("a1b22c333"), QStringLiteral("#"));

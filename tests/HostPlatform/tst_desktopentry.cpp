@@ -82,7 +82,7 @@ void TestDesktopEntry::installsEntryAndIconsInTheDataHome()
     const QByteArray text = read(entry.entryPath());
     QVERIFY(text.startsWith("[Desktop Entry]\nType=Application\n"));
     QCOMPARE(value(text, "Name"), "Quillbox");
-    QCOMPARE(value(text, "Exec"), '"' + QCoreApplication::applicationFilePath().toUtf8() + '"');
+    QCOMPARE(value(text, "Exec"), '"' + QCoreApplication::applicationFilePath().toUtf8() + "\" %F");
     QCOMPARE(value(text, "Icon"), "com.craftel.quillbox");
     QCOMPARE(value(text, "Terminal"), "false");
     QVERIFY(value(text, "X-GNOME-Autostart-enabled").isNull());
@@ -136,7 +136,7 @@ void TestDesktopEntry::execIsQuoted()
     QCOMPARE(DesktopEntry::quotedExec(program), exec);
     // Whatever the program's name holds, the entry keeps its one line per key.
     const QByteArray text = DesktopEntry::entryText(program, u"Quill\nbox"_qs, u"com.craftel.quillbox"_qs, false);
-    QCOMPARE(value(text, "Exec"), exec.toUtf8());
+    QCOMPARE(value(text, "Exec"), exec.toUtf8() + " %F");
     QCOMPARE(value(text, "Name"), "Quillbox");
     QVERIFY(!text.contains("\n[evil]"));
 }

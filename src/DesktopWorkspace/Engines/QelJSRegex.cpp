@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/NodeRuntime.h"
 #include "HostPlatform/Signposter.h"
 
 #include <QElapsedTimer>
@@ -121,13 +122,14 @@ QelJSRegex::Result QelJSRegex::evaluate(const QString &pattern, const QString &f
     if (!answer) {
         switch (answer.error()) {
         case HostPlatform::JavaScriptWorkerFailure::unavailable:
-            return failed(u"JavaScript is unavailable"_s, text);
+            return failed(HostPlatform::nodeProblem().value_or(u"JavaScript is unavailable"_s), text);
         case HostPlatform::JavaScriptWorkerFailure::timedOut:
             return failed(timeLimitMessage(), text, milliseconds);
         case HostPlatform::JavaScriptWorkerFailure::unreadable:
             return failed(std::nullopt, text, milliseconds);
         case HostPlatform::JavaScriptWorkerFailure::ended:
-            return failed(u"JavaScript could not evaluate this expression"_s, text);
+            // An older Node starts and then ends on the worker's first request.
+            return failed(HostPlatform::nodeProblem().value_or(u"JavaScript could not evaluate this expression"_s), text);
         }
     }
     return readAnswer(*answer, text, milliseconds);
