@@ -206,7 +206,9 @@ bool isEditCommand(const QKeyEvent* event)
         if (event->matches(key))
             return true;
     }
-    return isPlainCommand(event, Qt::Key_A) || isPlainCommand(event, Qt::Key_C) || event->key() == Qt::Key_Backspace;
+    // Backspace as the view deletes with it; with Ctrl and Shift it is the window's Clear Input.
+    return isPlainCommand(event, Qt::Key_A) || isPlainCommand(event, Qt::Key_C)
+           || (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ QString relativePhrase(const QDateTime &date, const QDateTime &reference)
         UDateRelativeUnit unit;
     };
     static constexpr Step steps[] = {
-        {31536000, UDAT_RELATIVE_YEARS}, {2592000, UDAT_RELATIVE_MONTHS}, {604800, UDAT_RELATIVE_WEEKS},
+        {31536000, UDAT_RELATIVE_YEARS}, {2628000, UDAT_RELATIVE_MONTHS}, {604800, UDAT_RELATIVE_WEEKS},
         {86400, UDAT_RELATIVE_DAYS},     {3600, UDAT_RELATIVE_HOURS},     {60, UDAT_RELATIVE_MINUTES},
     };
     double amount = std::trunc(std::abs(seconds));

@@ -79,8 +79,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
             // Global shortcuts: the modifiers of this desktop's keyboards, and who may hold a shortcut.
-            {QStringLiteral("Add ⌘, ⌥ or ⌃:"), QStringLiteral("Add Ctrl, Alt or Meta:")},
-            {QStringLiteral("Use ⌘, ⌥ or ⌃ with a key."), QStringLiteral("Use Ctrl, Alt or Meta with a key.")},
+            {QStringLiteral("Add ⌘, ⌥ or ⌃:"), QStringLiteral("Add Ctrl, Alt or Super:")},
+            {QStringLiteral("Use ⌘, ⌥ or ⌃ with a key."), QStringLiteral("Use Ctrl, Alt or Super with a key.")},
             {QStringLiteral(" is already used by macOS or another app."),
              QStringLiteral(" is already used by the desktop or another app.")},
             {QStringLiteral("or press ⌘V to paste"), QStringLiteral("or press Ctrl+V to paste")},
@@ -245,6 +245,9 @@ QString writtenCaps(QStringView caps, ControlKey control)
         if (parts.contains(modifier))
             written.append(modifier);
     }
+    // A key the user pressed is named as this desktop's keyboards name it: Meta is the Super key.
+    if (control == ControlKey::meta && !written.isEmpty() && written.first() == QStringLiteral("Meta"))
+        written.first() = QStringLiteral("Super");
     written.append(key);
     return written.join(u'+');
 }

@@ -30,7 +30,8 @@ public:
     // the modifier those leave to applications: "⌃⌘1" gives "Ctrl+Shift+1" and "⌃⌥3"
     // "Ctrl+Alt+3"; ⌃ on its own is Meta. Text without key caps comes back unchanged.
     static QString keyCaps(QStringView caps);
-    // Caps of keys as the user pressed them (a recorded shortcut): ⌃ is always Meta.
+    // Caps of keys as the user pressed them (a recorded shortcut), for reading: ⌃ is always the
+    // Super key, named so ("Super+Space").
     static QString pressedKeyCaps(QStringView caps);
 
     // The adapted phrases the application shows, by name.

@@ -65,7 +65,10 @@ QuillboxCommands::QuillboxCommands(QuillboxRouter &router, QMenuBar *menuBar)
     rebuildTools();
 
     QMenu *help = menuBar->addMenu(QStringLiteral("&Help"));
-    connect(add(help, QStringLiteral("Quillbox Help"), QKeySequence(Qt::CTRL | Qt::Key_Question)), &QAction::triggered,
+    // Help is F1 on this desktop; Ctrl+? stays for hands used to it.
+    QAction *helpContents = add(help, QStringLiteral("Quillbox Help"), {});
+    helpContents->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)});
+    connect(helpContents, &QAction::triggered,
             this, [r] {
                 r->desktop().showHelp();
                 r->showMainWindow();

@@ -111,7 +111,7 @@ void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts_data()
     QTest::addRow("copy output") << u"Edit"_qs << u"Copy Output"_qs << u"Ctrl+Shift+C"_qs;
     QTest::addRow("word wrap") << u"Edit"_qs << u"Toggle Word Wrap"_qs << u"Alt+Z"_qs;
     QTest::addRow("all tools") << u"Tools"_qs << u"All Tools…"_qs << u"Ctrl+K"_qs;
-    QTest::addRow("help") << u"Help"_qs << u"Quillbox Help"_qs << u"Ctrl+?"_qs;
+    QTest::addRow("help") << u"Help"_qs << u"Quillbox Help"_qs << u"F1"_qs;
     QTest::addRow("updates") << u"Help"_qs << u"Check for Updates…"_qs << QString();
 }
 

@@ -198,7 +198,7 @@ QString relativeTime(const QDateTime &date, const QDateTime &reference)
     if (magnitude < 5)
         return QStringLiteral("now");
     static constexpr std::pair<const char *, double> units[] = {
-        {"year", 31'536'000}, {"month", 2'592'000}, {"day", 86'400}, {"hour", 3'600}, {"minute", 60}, {"second", 1},
+        {"year", 31'536'000}, {"month", 2'628'000}, {"day", 86'400}, {"hour", 3'600}, {"minute", 60}, {"second", 1},
     };
     const auto *unit = std::find_if(std::begin(units), std::end(units) - 1,
                                     [&](const auto &candidate) { return magnitude >= candidate.second; });

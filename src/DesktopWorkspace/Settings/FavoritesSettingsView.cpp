@@ -147,8 +147,8 @@ FavoritesSettingsView::FavoritesSettingsView(HostPlatform::UserDefaults &default
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_card);
-    layout->addWidget(new QuillboxSettingsNote(
-        QStringLiteral("Up to %1. Drag to reorder.").arg(QelToolInfo::maximumFavorites), std::nullopt, this));
+    m_note = new QuillboxSettingsNote(limitNote(), std::nullopt, this);
+    layout->addWidget(m_note);
     rebuild();
 }
 
@@ -171,12 +171,26 @@ FavoriteRow *FavoritesSettingsView::row(ToolKind tool) const
     return nullptr;
 }
 
+QString FavoritesSettingsView::limitNote()
+{
+    return QStringLiteral("Up to %1. Drag to reorder.").arg(QelToolInfo::maximumFavorites);
+}
+
 void FavoritesSettingsView::toggle(ToolKind tool)
 {
-    if (m_favorites.contains(tool))
+    if (m_favorites.contains(tool)) {
         m_favorites.removeAll(tool);
-    else if (m_favorites.size() < QelToolInfo::maximumFavorites)
+    } else if (m_favorites.size() < QelToolInfo::maximumFavorites) {
         m_favorites.append(tool);
+    } else {
+        // A star that would not stay says why, where the limit is written.
+        m_note->setText(QStringLiteral("%1 is not starred: there are already %2 favorites. Unstar one first.")
+                            .arg(QelToolInfo::forTool(tool).name)
+                            .arg(QelToolInfo::maximumFavorites));
+        rebuild();
+        return;
+    }
+    m_note->setText(limitNote());
     save();
 }
 

@@ -19,6 +19,7 @@ class UserDefaults;
 namespace DesktopWorkspace {
 
 class FavoriteRow;
+class QuillboxSettingsNote;
 
 // The favourite star in `rect`: ten points from straight up, clockwise, sitting slightly low.
 QPainterPath qelStarPath(const QRectF &rect);
@@ -69,12 +70,15 @@ private:
     void save();
     void rebuild();
 
+    static QString limitNote();
+
     HostPlatform::UserDefaults &m_defaults;
     QList<ToolKind> m_favorites;
     std::optional<ToolKind> m_dropTarget;
     QWidget *m_card;
     QVBoxLayout *m_cardLayout;
     QList<FavoriteRow *> m_rows;
+    QuillboxSettingsNote *m_note = nullptr;
 };
 
 // One tool of the favourites editor. A favourite row can be dragged and dropped on.

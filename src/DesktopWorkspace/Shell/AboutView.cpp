@@ -8,7 +8,9 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -167,10 +169,9 @@ void AboutLink::paintEvent(QPaintEvent *)
 AboutContent::AboutContent(Action onPrivacy, Action onHelp, UpdateSettings updateSettings, OpenURL openURL,
                            QWidget *parent)
     : QWidget(parent)
+    , m_openURL(openURL ? std::move(openURL) : [](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("workspace.about"));
-    if (!openURL)
-        openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -204,18 +205,24 @@ AboutContent::AboutContent(Action onPrivacy, Action onHelp, UpdateSettings updat
     links->setObjectName(QStringLiteral("about.links"));
     const AppEdition edition;
     links->add(new AboutLink(QStringLiteral("Support"), QStringLiteral("Contact us"), true, false,
-                             [openURL, url = edition.contactURL()] { openURL(url); }));
+                             [this, url = edition.contactURL()] { open(url); }));
     if (onPrivacy)
         links->add(new AboutLink(QStringLiteral("Privacy"), HostPlatform::PlatformWords::privacyDetail(), false, true,
                                  onPrivacy));
     if (onHelp)
         links->add(new AboutLink(QStringLiteral("Help"), QString(), false, true, onHelp));
     links->add(new AboutLink(QStringLiteral("Privacy Policy"), QString(), false, true,
-                             [openURL, url = edition.privacyURL()] { openURL(url); }));
+                             [this, url = edition.privacyURL()] { open(url); }));
     links->add(new AboutLink(QStringLiteral("Terms of Use"), QString(), false, true,
-                             [openURL, url = edition.termsURL()] { openURL(url); }));
+                             [this, url = edition.termsURL()] { open(url); }));
     m_linkGroup = links;
     body->addWidget(links);
+    m_notice = text(QString(), 11.5, false, CraftelColor::captionText, this);
+    m_notice->setObjectName(QStringLiteral("about.notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    body->addWidget(m_notice);
     if (const std::optional<QString> copyright = aboutCopyrightText()) {
         auto *line = text(*copyright, 11.5, false, CraftelColor::inactiveText, this);
         line->setObjectName(QStringLiteral("about.copyright"));
@@ -223,6 +230,17 @@ AboutContent::AboutContent(Action onPrivacy, Action onHelp, UpdateSettings updat
         body->addWidget(line);
     }
     root->addLayout(body);
+}
+
+void AboutContent::open(const QUrl &url)
+{
+    if (m_openURL(url)) {
+        m_notice->hide();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(url.toString());
+    m_notice->setText(QStringLiteral("No web browser could open %1. The address is on the clipboard.").arg(url.toString()));
+    m_notice->show();
 }
 
 QList<AboutLink *> AboutContent::links() const

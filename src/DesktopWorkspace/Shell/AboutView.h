@@ -14,6 +14,8 @@ class AppProperties;
 class UserDefaults;
 }
 
+class QLabel;
+
 namespace DesktopWorkspace {
 
 // "Version 2.3 (41)": the short version (an em dash when there is none), then the
@@ -58,8 +60,9 @@ class AboutContent : public QWidget
 public:
     using Action = std::function<void()>;
     using UpdateSettings = std::function<QWidget *(QWidget *parent)>;
-    // How a web page is opened; the system's handler for https addresses by default.
-    using OpenURL = std::function<void(const QUrl &)>;
+    // How a web page is opened, and whether it was; the system's handler for https addresses
+    // by default. A page that could not be opened is said under the links, its address copied.
+    using OpenURL = std::function<bool(const QUrl &)>;
 
     AboutContent(Action onPrivacy, Action onHelp, UpdateSettings updateSettings = {}, OpenURL openURL = {},
                  QWidget *parent = nullptr);
@@ -67,9 +70,16 @@ public:
     QList<AboutLink *> links() const;
     QWidget *updateGroup() const { return m_updateGroup; }
 
+    // The line under the links that says a page could not be opened; hidden until one was not.
+    QLabel *notice() const { return m_notice; }
+
 private:
+    void open(const QUrl &url);
+
+    OpenURL m_openURL;
     QWidget *m_updateGroup = nullptr;
     QWidget *m_linkGroup = nullptr;
+    QLabel *m_notice = nullptr;
 };
 
 // The workspace's About page: the content in a scrolling page, at most 480 wide.

@@ -175,10 +175,11 @@ void QuillboxStartupRows::syncFromStore()
         m_dock->setChecked(dock || !tray);
     }
     m_dock->setEnabled(tray);
-    // Said where the tray is named: it is why the taskbar switch below stays on.
-    m_menuBarRow->setHint(tray ? std::nullopt
-                               : std::optional(QStringLiteral("This desktop shows no tray icons, so Quillbox stays "
-                                                              "in the taskbar.")));
+    // Said where the tray is named: it is why the taskbar switch below stays on, and the switch
+    // itself says so to a pointer that rests on it.
+    const QString noTray = QStringLiteral("This desktop shows no tray icons, so Quillbox stays in the taskbar.");
+    m_menuBarRow->setHint(tray ? std::nullopt : std::optional(noTray));
+    m_dock->setToolTip(tray ? QString() : noTray);
     m_loginRow->setHint(m_loginError);
     // The presence follows the stored switches once they have settled on a pair.
     if (const bool presence = QuillboxAppSettings::effectiveShowInDock(m_defaults); presence != m_lastPresence) {

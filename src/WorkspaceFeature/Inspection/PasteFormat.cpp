@@ -357,8 +357,9 @@ QString relativeTime(const QDateTime &date, const QDateTime &now)
         const char16_t *label;
         double seconds;
     };
+    // A month is a twelfth of the year, so the months left over a year never reach 12.
     static constexpr Unit units[] = {
-        {u"y", 31536000}, {u"mo", 2592000}, {u"d", 86400}, {u"h", 3600}, {u"m", 60}, {u"s", 1},
+        {u"y", 31536000}, {u"mo", 2628000}, {u"d", 86400}, {u"h", 3600}, {u"m", 60}, {u"s", 1},
     };
     constexpr int unitCount = int(std::size(units));
     int found = 0;

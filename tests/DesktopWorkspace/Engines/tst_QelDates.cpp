@@ -126,6 +126,7 @@ private Q_SLOTS:
         QTest::addRow("two hours ago") << qint64(-7'200'000) << "2 hours ago";
         QTest::addRow("45 days ahead") << qint64(45) * 86'400'000 << "in 1 month";
         QTest::addRow("400 days ago") << qint64(-400) * 86'400'000 << "1 year ago";
+        QTest::addRow("362 days ago") << qint64(-362) * 86'400'000 << "11 months ago";
     }
 
     void relative()

@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Settings/FavoritesSettingsView.h"
+#include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/UserDefaults.h"
 
@@ -75,10 +76,16 @@ void TestFavoritesSettingsView::fourthStarIsDisabled()
     QVERIFY(star->isEnabled());
     QCOMPARE(star->toolTip(), u"Add to favorites"_qs);
     QCOMPARE(star->accessibleName(), u"Add YAML Formatter to favorites"_qs);
-    // A fourth tool cannot be appended, whatever asks.
+    // A fourth tool cannot be appended, whatever asks, and the note under the list says why.
     view->toggle(ToolKind::yaml);
     view->toggle(ToolKind::xml);
     QCOMPARE(view->favorites().size(), 3);
+    const auto notes = view->findChildren<QuillboxSettingsNote *>();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first()->text().startsWith(u"XML Formatter is not starred: there are already 3 favorites."_qs),
+             qPrintable(notes.first()->text()));
+    view->toggle(ToolKind::json);
+    QCOMPARE(notes.first()->text(), u"Up to 3. Drag to reorder."_qs);
 }
 
 void TestFavoritesSettingsView::togglingWritesAtOnce()

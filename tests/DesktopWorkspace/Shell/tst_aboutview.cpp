@@ -3,6 +3,8 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +58,10 @@ private Q_SLOTS:
     {
         QList<QUrl> opened;
         int privacy = 0;
-        AboutContent bare({}, {}, {}, [&opened](const QUrl &url) { opened.append(url); });
+        AboutContent bare({}, {}, {}, [&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
         QStringList titles;
         for (AboutLink *link : bare.links())
             titles.append(link->text());
@@ -69,9 +74,10 @@ private Q_SLOTS:
         QVERIFY(opened.at(1).toString().endsWith(u"/privacy.html"));
         QVERIFY(opened.at(2).toString().endsWith(u"/terms.html"));
         QCOMPARE(opened.at(0).scheme(), u"https"_qs);
+        QVERIFY(bare.notice()->isHidden());
 
         AboutContent full([&privacy] { ++privacy; }, [] {}, [](QWidget *parent) { return new QLabel(u"rows"_qs, parent); },
-                          [](const QUrl &) {});
+                          [](const QUrl &) { return false; });
         titles.clear();
         for (AboutLink *link : full.links())
             titles.append(link->text());
@@ -84,6 +90,12 @@ private Q_SLOTS:
         QVERIFY(!full.links().at(0)->showsChevron());
         QCOMPARE(full.objectName(), u"workspace.about"_qs);
         QVERIFY(full.findChild<QLabel *>(u"about.version"_qs)->text().startsWith(u"Version "));
+
+        // Where no browser opens a page, the page says so and leaves its address on the clipboard.
+        full.links().at(3)->click();
+        QVERIFY(!full.notice()->isHidden());
+        QVERIFY(full.notice()->text().startsWith(u"No web browser could open https://"_qs));
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(u"/privacy.html"));
     }
 
     void pageIsAtMost480Wide()

@@ -336,6 +336,7 @@ void tst_PasteReport::relativeTime_data()
     QTest::addRow("a day ago") << qint64(-90061000) << u"1d 1h ago"_s;
     QTest::addRow("59 seconds") << qint64(59000) << u"in 59s"_s;
     QTest::addRow("400 days") << qint64(400) * 86400000 << u"in 1y 1mo"_s;
+    QTest::addRow("a few days short of two years") << qint64(-727) * 86400000 << u"1y 11mo ago"_s;
 }
 
 void tst_PasteReport::relativeTime()

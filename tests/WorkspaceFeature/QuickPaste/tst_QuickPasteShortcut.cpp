@@ -87,12 +87,12 @@ void TestQuickPasteShortcut::displayTexts_data()
     QTest::addRow("off") << u"off"_s << u"Off"_s << u"Off"_s;
     QTest::addRow("option space") << u"optionSpace"_s << u"⌥ Space"_s << u"Alt+Space"_s;
     QTest::addRow("option X") << u"optionX"_s << u"⌥ X"_s << u"Alt+X"_s;
-    QTest::addRow("control space") << u"controlSpace"_s << u"⌃ Space"_s << u"Meta+Space"_s;
+    QTest::addRow("control space") << u"controlSpace"_s << u"⌃ Space"_s << u"Super+Space"_s;
     QTest::addRow("option command V") << u"optionCommandV"_s << u"⌥⌘ V"_s << u"Ctrl+Alt+V"_s;
     QTest::addRow("shift command K") << u"custom:40:768"_s << u"⇧⌘ K"_s << u"Ctrl+Shift+K"_s;
-    QTest::addRow("all four") << u"custom:40:7936"_s << u"⌃⌥⇧⌘ K"_s << u"Meta+Ctrl+Alt+Shift+K"_s;
+    QTest::addRow("all four") << u"custom:40:7936"_s << u"⌃⌥⇧⌘ K"_s << u"Super+Ctrl+Alt+Shift+K"_s;
     QTest::addRow("escape") << u"custom:53:2048"_s << u"⌥ ⎋"_s << u"Alt+Esc"_s;
-    QTest::addRow("function key") << u"custom:96:4096"_s << u"⌃ F5"_s << u"Meta+F5"_s;
+    QTest::addRow("function key") << u"custom:96:4096"_s << u"⌃ F5"_s << u"Super+F5"_s;
     QTest::addRow("punctuation") << u"custom:41:256"_s << u"⌘ ;"_s << u"Ctrl+;"_s;
     QTest::addRow("no key here") << u"custom:200:2048"_s << u"⌥ Key 200"_s << u"Alt+Key 200"_s;
 }

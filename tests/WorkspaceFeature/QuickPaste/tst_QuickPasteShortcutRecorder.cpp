@@ -93,14 +93,14 @@ void TestQuickPasteShortcutRecorder::pickerItems_data()
     QTest::addColumn<QStringList>("items");
     QTest::addRow("other is option space")
         << u"optionX"_s << u"optionSpace"_s
-        << QStringList{u"Off"_s, u"Alt+X"_s, u"Meta+Space"_s, u"Ctrl+Alt+V"_s, QString(), u"Custom…"_s};
+        << QStringList{u"Off"_s, u"Alt+X"_s, u"Super+Space"_s, u"Ctrl+Alt+V"_s, QString(), u"Custom…"_s};
     QTest::addRow("custom selected")
         << u"custom:40:768"_s << QString()
-        << QStringList{u"Off"_s,        u"Alt+Space"_s,    u"Alt+X"_s, u"Meta+Space"_s,
+        << QStringList{u"Off"_s,        u"Alt+Space"_s,    u"Alt+X"_s, u"Super+Space"_s,
                        u"Ctrl+Alt+V"_s, u"Ctrl+Shift+K"_s, QString(), u"Custom…"_s};
     QTest::addRow("off is never left out")
         << u"off"_s << u"off"_s
-        << QStringList{u"Off"_s, u"Alt+Space"_s, u"Alt+X"_s, u"Meta+Space"_s, u"Ctrl+Alt+V"_s, QString(), u"Custom…"_s};
+        << QStringList{u"Off"_s, u"Alt+Space"_s, u"Alt+X"_s, u"Super+Space"_s, u"Ctrl+Alt+V"_s, QString(), u"Custom…"_s};
 }
 
 void TestQuickPasteShortcutRecorder::pickerItems()
@@ -172,12 +172,12 @@ void TestQuickPasteShortcutRecorder::keys()
         return std::make_unique<QuickPasteShortcutRecorder>(
             *m_defaults, u"optionSpace"_s, [&](std::optional<QuickPasteShortcut> shortcut) { result = shortcut; });
     };
-    const QString noModifier = u"Add Ctrl, Alt or Meta: a key on its own would stop working in every app."_s;
+    const QString noModifier = u"Add Ctrl, Alt or Super: a key on its own would stop working in every app."_s;
 
     auto sheet = recorder();
     QCOMPARE(sheet->findChild<QLabel *>(u"shortcut.recorder.value"_s)->text(), u"…"_s);
     QCOMPARE(sheet->findChild<QLabel *>(u"shortcut.recorder.hint"_s)->text(),
-             u"Use Ctrl, Alt or Meta with a key. Press Esc to cancel."_s);
+             u"Use Ctrl, Alt or Super with a key. Press Esc to cancel."_s);
     sheet->handleKeyDown(press(Qt::Key_X, Qt::NoModifier, keyX));
     QVERIFY(!sheet->candidate());
     QCOMPARE(sheet->problem(), std::optional(noModifier));
