@@ -19,11 +19,28 @@ namespace {
 
 namespace Text = HostPlatform::Text;
 
-QStringList linesOf(const QString &text)
+// The lines of a text and how it ends them: CR LF where its first line ends so, and a final line
+// break is the end of the last line, not an empty line after it. The steps' output is written back
+// the same way, so a sorted CR LF file is still one.
+struct Lines
 {
+    QStringList lines;
+    QString lineEnd;
+    bool endsWithLineEnd = false;
+};
+
+Lines linesOf(const QString &text)
+{
+    Lines read;
+    const qsizetype feed = text.indexOf(u'\n');
+    read.lineEnd = feed > 0 && text[feed - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return normalized.split(u'\n');
+    read.endsWithLineEnd = normalized.endsWith(u'\n');
+    if (read.endsWithLineEnd)
+        normalized.chop(1);
+    read.lines = normalized.split(u'\n');
+    return read;
 }
 
 QString grouped(qint64 count)
@@ -292,13 +309,16 @@ Result compute(const QString &text, const QSet<Step> &steps, View view)
         return result;
     switch (view) {
     case View::pipeline: {
-        QStringList lines = linesOf(text);
+        Lines read = linesOf(text);
+        QStringList &lines = read.lines;
         const qsizetype before = lines.size();
         for (Step step : allSteps()) {
             if (steps.contains(step))
                 lines = apply(step, std::move(lines));
         }
-        result.output = lines.join(u'\n');
+        result.output = lines.join(read.lineEnd);
+        if (read.endsWithLineEnd && !lines.isEmpty())
+            result.output += read.lineEnd;
         const QString noun = lines.size() == 1 ? QStringLiteral(" line") : QStringLiteral(" lines");
         result.status = steps.isEmpty() ? grouped(before) + noun
                                         : grouped(before) + QStringLiteral(" \u2192 ") + grouped(lines.size()) + noun;

@@ -20,10 +20,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<Step>>("steps");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("status");
-        QTest::addRow("no step") << "a\r\nb" << QList<Step>{} << "a\nb" << "2 lines";
+        // The text's own line ends stay, and a final line break ends the last line.
+        QTest::addRow("no step") << "a\r\nb" << QList<Step>{} << "a\r\nb" << "2 lines";
+        QTest::addRow("sort keeps the final line break last") << "b\na\n" << QList<Step>{Step::sort} << "a\nb\n"
+                                                                << "2 \u2192 2 lines";
+        QTest::addRow("sort keeps CR LF") << "b\r\nc\r\na\r\n" << QList<Step>{Step::sort} << "a\r\nb\r\nc\r\n"
+                                          << "3 \u2192 3 lines";
         QTest::addRow("order of application") << " b \n a " << QList<Step>{Step::reverse, Step::trim} << "a\nb"
                                               << "2 \u2192 2 lines";
-        QTest::addRow("remove empty") << "a\nb\n" << QList<Step>{Step::removeEmpty} << "a\nb" << "3 \u2192 2 lines";
+        QTest::addRow("remove empty") << "a\n\nb\n" << QList<Step>{Step::removeEmpty} << "a\nb\n" << "3 \u2192 2 lines";
         QTest::addRow("numeric sort") << "item10\nitem2\nItem2" << QList<Step>{Step::sort} << "item2\nItem2\nitem10"
                                       << "3 \u2192 3 lines";
         QTest::addRow("unique") << "a\nb\na\na " << QList<Step>{Step::unique} << "a\nb\na " << "4 \u2192 3 lines";

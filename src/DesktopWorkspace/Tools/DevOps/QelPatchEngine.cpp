@@ -3,6 +3,8 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 
@@ -162,6 +164,49 @@ qsizetype hunkLength(QStringView after, qint64 old, qint64 new_)
     return lines;
 }
 
+// The new path of a "diff --git a/x b/y" line: the last " b/" piece as written, or git's quoted
+// form ("b/\303\274.txt") read back.
+QString gitHeaderPath(QStringView rest)
+{
+    if (rest.endsWith(u'"')) {
+        if (const qsizetype quoted = rest.lastIndexOf(u" \"b/"); quoted >= 0)
+            return cleanPath(rest.sliced(quoted + 1));
+    }
+    const qsizetype split = rest.lastIndexOf(u" b/");
+    return split < 0 ? cleanPath(rest) : rest.mid(split + 3).toString();
+}
+
+// A name in git's C quoting without its quotes: escapes read back, octal ones as UTF-8 bytes.
+QString unquoted(QStringView quoted)
+{
+    QByteArray bytes;
+    bytes.reserve(quoted.size());
+    qsizetype plain = 0; // where the run of characters without escapes began
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != u'\\' || i + 1 == quoted.size())
+            continue;
+        bytes += quoted.sliced(plain, i - plain).toUtf8();
+        const char16_t next = quoted[++i].unicode();
+        if (next >= u'0' && next <= u'7') {
+            int value = 0;
+            for (int digits = 0; digits < 3 && i < quoted.size() && quoted[i] >= u'0' && quoted[i] <= u'7'; ++digits, ++i)
+                value = value * 8 + (quoted[i].unicode() - u'0');
+            --i;
+            bytes += char(value & 0xff);
+        } else {
+            static constexpr std::pair<char16_t, char> controls[] = {
+                {u'a', '\a'}, {u'b', '\b'}, {u't', '\t'}, {u'n', '\n'}, {u'v', '\v'}, {u'f', '\f'}, {u'r', '\r'},
+            };
+            const auto *control = std::find_if(std::begin(controls), std::end(controls),
+                                               [next](const auto &pair) { return pair.first == next; });
+            bytes += control != std::end(controls) ? QByteArray(1, control->second) : QString(QChar(next)).toUtf8();
+        }
+        plain = i + 1;
+    }
+    bytes += quoted.sliced(plain).toUtf8();
+    return QString::fromUtf8(bytes);
+}
+
 class Reader
 {
 public:
@@ -216,17 +261,17 @@ public:
         m_remainingNew = down(m_remainingNew);
     }
 
-    // `after` is the text past the line's feed.
-    void headerLine(QStringView line, QStringView after)
+    // `after` is the text past the line's feed; `at` is where the line starts in the text.
+    void headerLine(QStringView line, QStringView after, qsizetype at)
     {
         if (line.startsWith(u'\\'))
             return;
         if (line.startsWith(u"diff --git ")) {
-            finishCurrent();
+            finishCurrent(at);
             m_current = File{};
-            const QStringView rest = line.mid(11);
-            const qsizetype split = rest.lastIndexOf(u" b/");
-            m_current->path = split < 0 ? cleanPath(rest) : rest.mid(split + 3).toString();
+            m_current->sectionStart = at;
+            m_lastSectionOpen = at + 1;
+            m_current->path = gitHeaderPath(line.mid(11));
             m_inHunk = m_hunkSeen = false;
             return;
         }
@@ -234,13 +279,14 @@ public:
         if (line.startsWith(u"--- ")) {
             if (takesFileHeader) {
                 m_oldPath = cleanPath(line.mid(4));
+                m_oldHeaderAt = at;
                 m_inHunk = m_hunkSeen = false;
             }
             return;
         }
         if (line.startsWith(u"+++ ")) {
             if (takesFileHeader)
-                newPath(line.mid(4));
+                newPath(line.mid(4), at);
             return;
         }
         if (line.startsWith(u"Binary files ") || line.startsWith(u"GIT binary patch")) {
@@ -248,18 +294,23 @@ public:
                 m_current->binary = true;
             return;
         }
-        if (line.startsWith(u"@@ -"))
-            hunkHeader(line, after);
+        if (line.startsWith(u"@@ -")) {
+            hunkHeader(line, after, at);
+            return;
+        }
+        if (m_current && m_current->hunks.isEmpty())
+            extendedHeader(line);
     }
 
     bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
     // Whether a deletion wanted an old path this reader had not read: one from text before it.
     bool askedEarlierOldPath() const { return m_askedEarlierOldPath; }
 
-    // The files read so far, without the end check: a piece of the text that others follow.
-    QList<File> takeFiles()
+    // The files read so far, without the end check: a piece of the text, ending at `end`, that
+    // others follow.
+    QList<File> takeFiles(qsizetype end)
     {
-        finishCurrent();
+        finishCurrent(end);
         return std::move(m_files);
     }
 
@@ -269,27 +320,39 @@ public:
             return failure(QStringLiteral("Hunk too short"),
                            QStringLiteral("The last hunk ends early. Fix line %1 to see the files."), lineCount,
                            QStringLiteral("the hunk has fewer lines than its header says."));
-        finishCurrent();
+        finishCurrent(m_source.size());
         if (m_files.isEmpty())
             return noChanges();
         return Report{std::move(m_files)};
     }
 
 private:
-    void finishCurrent()
+    // A section without a hunk is kept where git counts it as a changed file: a new mode, a
+    // rename or copy, an empty file added or deleted.
+    void finishCurrent(qsizetype end)
     {
-        // Mode changes, renames and copies without content never show.
-        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary)) {
+        if (m_current
+            && (!m_current->hunks.isEmpty() || m_current->binary || m_current->change != Change::modified
+                || m_current->modeChanged())) {
             m_current->source = m_source;
+            m_current->sectionEnd = std::max(end, m_current->sectionStart);
             m_files.append(std::move(*m_current));
         }
         m_current.reset();
     }
 
-    void newPath(QStringView header)
+    // Where a section opened by its "--- " line begins: there, when that line came after the
+    // section before it ended, else at `at`.
+    qsizetype headerStart(qsizetype at) const
+    {
+        return m_oldHeaderAt && *m_oldHeaderAt >= m_lastSectionOpen ? *m_oldHeaderAt : at;
+    }
+
+    void newPath(QStringView header, qsizetype at)
     {
         QString path = cleanPath(header);
-        if (path == u"/dev/null") {
+        const bool deleted = path == u"/dev/null";
+        if (deleted) {
             if (m_oldPath)
                 path = *m_oldPath; // a deleted file keeps its old name
             else
@@ -298,19 +361,55 @@ private:
         if (m_current && m_current->hunks.isEmpty()) {
             m_current->path = std::move(path);
         } else {
-            finishCurrent();
+            const qsizetype start = headerStart(at);
+            finishCurrent(start);
             m_current = File{std::move(path)};
+            m_current->sectionStart = start;
+            m_lastSectionOpen = at + 1;
+        }
+        if (m_current->change == Change::modified) {
+            if (deleted)
+                m_current->change = Change::deleted;
+            else if (m_oldPath && *m_oldPath == u"/dev/null")
+                m_current->change = Change::added;
         }
         m_inHunk = m_hunkSeen = false;
     }
 
-    void hunkHeader(QStringView line, QStringView after)
+    // git's lines between "diff --git" and the first hunk that say what happens to the file.
+    void extendedHeader(QStringView line)
+    {
+        File &file = *m_current;
+        const auto value = [&](QStringView prefix) { return line.sliced(prefix.size()).trimmed().toString(); };
+        if (line.startsWith(u"new file mode ")) {
+            file.change = Change::added;
+            file.newMode = value(u"new file mode ");
+        } else if (line.startsWith(u"deleted file mode ")) {
+            file.change = Change::deleted;
+            file.oldMode = value(u"deleted file mode ");
+        } else if (line.startsWith(u"old mode ")) {
+            file.oldMode = value(u"old mode ");
+        } else if (line.startsWith(u"new mode ")) {
+            file.newMode = value(u"new mode ");
+        } else if (line.startsWith(u"rename from ")) {
+            file.change = Change::renamed;
+            file.oldPath = cleanPath(line.sliced(12));
+        } else if (line.startsWith(u"copy from ")) {
+            file.change = Change::copied;
+            file.oldPath = cleanPath(line.sliced(10));
+        }
+    }
+
+    void hunkHeader(QStringView line, QStringView after, qsizetype at)
     {
         const auto start = hunkStart(line);
         if (!start)
             return;
-        if (!m_current)
+        if (!m_current) {
             m_current = File{m_oldPath.value_or(QStringLiteral("patch"))};
+            m_current->sectionStart = headerStart(at);
+            m_lastSectionOpen = at + 1;
+        }
         m_nextOld = start->old;
         m_remainingOld = start->oldCount;
         m_nextNew = start->new_;
@@ -324,6 +423,8 @@ private:
     QList<File> m_files;
     std::optional<File> m_current;
     std::optional<QString> m_oldPath; // never cleared, not even by a new "diff --git"
+    std::optional<qsizetype> m_oldHeaderAt; // where the "--- " line of m_oldPath starts
+    qsizetype m_lastSectionOpen = 0; // past the line that opened the last section
     bool m_inHunk = false;
     bool m_hunkSeen = false;
     qint64 m_remainingOld = 0;
@@ -354,7 +455,7 @@ std::pair<std::optional<QelDevOpsProblem>, qint64> readLines(Reader &reader, QSt
                 return {problem, number};
             }
         } else {
-            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1));
+            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1), start);
         }
         if (last)
             break;
@@ -431,7 +532,7 @@ std::optional<Result> parseInPieces(const QString &text)
     }
     Report report;
     for (qsizetype k = 0; k + 1 < pieces; ++k)
-        report.files += read[size_t(k)].reader.takeFiles();
+        report.files += read[size_t(k)].reader.takeFiles(starts[size_t(k) + 1]);
     Result last = read.back().reader.finish(before);
     if (auto *tail = std::get_if<Report>(&last)) {
         report.files += tail->files;
@@ -503,16 +604,41 @@ QString hunkText(const QList<Hunk> &hunks)
     return out;
 }
 
+QString patchText(const File &file)
+{
+    return file.source.mid(file.sectionStart, file.sectionEnd - file.sectionStart);
+}
+
+QString changeText(const File &file)
+{
+    QStringList parts;
+    switch (file.change) {
+    case Change::modified: break;
+    case Change::added: parts.append(QStringLiteral("new file")); break;
+    case Change::deleted: parts.append(QStringLiteral("deleted")); break;
+    case Change::renamed: parts.append(QStringLiteral("renamed from ") + file.oldPath); break;
+    case Change::copied: parts.append(QStringLiteral("copied from ") + file.oldPath); break;
+    }
+    if (file.modeChanged())
+        parts.append(QStringLiteral("mode %1 \u2192 %2").arg(file.oldMode, file.newMode));
+    if (file.binary)
+        parts.append(QStringLiteral("binary"));
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
 QString cleanPath(QStringView header)
 {
     QStringView path = header;
     if (const qsizetype tab = path.indexOf(u'\t'); tab >= 0)
         path.truncate(tab);
+    QString read;
     if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"'))
-        path = path.mid(1, path.size() - 2);
-    if (path.startsWith(u"a/") || path.startsWith(u"b/"))
-        path = path.mid(2);
-    return path.toString();
+        read = unquoted(path.mid(1, path.size() - 2));
+    else
+        read = path.toString();
+    if (read.startsWith(u"a/") || read.startsWith(u"b/"))
+        read.remove(0, 2);
+    return read;
 }
 
 } // namespace DesktopWorkspace::QelPatchEngine

@@ -34,6 +34,9 @@ struct Hunk
     friend bool operator==(const Hunk &, const Hunk &) = default;
 };
 
+// What a file's section does to the file, from git's extended header lines or a /dev/null side.
+enum class Change { modified, added, deleted, renamed, copied };
+
 struct File
 {
     QString path;
@@ -41,18 +44,29 @@ struct File
     qint64 removed = 0;
     QList<Hunk> hunks;
     bool binary = false;
+    Change change = Change::modified;
+    QString oldPath; // the name before a rename or copy; empty otherwise
+    QString oldMode; // the modes git wrote ("100644"); empty where it wrote none
+    QString newMode;
     // The text read, shared rather than copied, which the lines' texts point into: a line
     // stays valid while a copy of its file lives. Two files compare without it.
     QString source;
+    // The file's whole section of `source`, its header lines included.
+    qsizetype sectionStart = 0;
+    qsizetype sectionEnd = 0;
+
+    bool modeChanged() const { return !oldMode.isEmpty() && !newMode.isEmpty() && oldMode != newMode; }
 
     friend bool operator==(const File &a, const File &b)
     {
         return a.path == b.path && a.added == b.added && a.removed == b.removed && a.hunks == b.hunks
-               && a.binary == b.binary;
+               && a.binary == b.binary && a.change == b.change && a.oldPath == b.oldPath && a.oldMode == b.oldMode
+               && a.newMode == b.newMode;
     }
 };
 
-// Every file has a hunk or is binary; a report holds at least one file.
+// Every file has a hunk, is binary, or is a change git counts without content (a new mode, a
+// rename, a copy, an empty new or deleted file); a report holds at least one file.
 struct Report
 {
     QList<File> files;
@@ -72,7 +86,13 @@ Result parse(const QString &text);
 QString summaryText(const Report &report);
 // The hunks as unified-diff text without file headers.
 QString hunkText(const QList<Hunk> &hunks);
-// A header's path without the diff -u timestamp, the quotes and the a/ or b/ prefix.
+// The file's section as the patch writes it, headers included, so that git apply takes it.
+QString patchText(const File &file);
+// The file's change in a few words ("new file", "deleted", "renamed from src/a.c",
+// "mode 100644 → 100755", "binary"), joined by " · "; empty for a modified text file.
+QString changeText(const File &file);
+// A header's path without the diff -u timestamp, the quotes and the a/ or b/ prefix; a name git
+// quoted has its escapes (\303\274, \t, \") read back into the characters they stand for.
 QString cleanPath(QStringView header);
 
 } // namespace DesktopWorkspace::QelPatchEngine

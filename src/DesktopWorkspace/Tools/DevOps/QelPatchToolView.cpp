@@ -152,8 +152,12 @@ QWidget *QelPatchToolView::makeFilesPage()
     m_diff = new QStackedWidget;
     m_binary = new QelEmptyState(QStringLiteral("git"), QStringLiteral("Binary file"),
                                  QStringLiteral("Binary changes aren\u2019t shown."), {}, false, new QWidget);
+    m_noContent = new QelEmptyState(QStringLiteral("git"), QStringLiteral("No content change"),
+                                    QStringLiteral("Only the file\u2019s name or mode changes, or it is added or deleted empty."),
+                                    {}, false, new QWidget);
     m_diffView = new QelPatchDiffView;
     m_diff->addWidget(m_binary);
+    m_diff->addWidget(m_noContent);
     m_diff->addWidget(m_diffView);
     diffCard->setContent(m_diff);
 
@@ -248,11 +252,12 @@ void QelPatchToolView::refresh()
     }
     showSummary(result);
     tintEditor(result);
-    // The shown result: the selected file's hunks in the Files view, the summary beside the raw
-    // patch; Save Output waits while it is of an older text.
+    // The shown result: the selected file's patch, headers included so that git apply takes it,
+    // in the Files view; the summary beside the raw patch. Save Output waits while it is of an
+    // older text.
     QString output;
     if (report)
-        output = view == filesView ? QelPatchEngine::hunkText(selectedFile(*report, m_state.patchFile()).hunks)
+        output = view == filesView ? QelPatchEngine::patchText(selectedFile(*report, m_state.patchFile()))
                                    : QelPatchEngine::summaryText(*report);
     reportShown(output, blank || m_result.input() == draftText());
 }
@@ -266,11 +271,16 @@ void QelPatchToolView::showFile(const Report &report)
     const QelPatchEngine::File &file = selectedFile(report, index);
     m_diffPath->setToolTip(file.path);
     m_diffPath->setText(m_diffPath->fontMetrics().elidedText(file.path, Qt::ElideMiddle, std::max(m_diffPath->width(), 240)));
-    m_diffBadge->setText(QStringLiteral("+%1 \u2212%2").arg(file.added).arg(file.removed));
+    const QString change = QelPatchEngine::changeText(file);
+    m_diffBadge->setText(QStringLiteral("+%1 \u2212%2").arg(file.added).arg(file.removed)
+                         + (change.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + change));
     const QString hunks = QelPatchEngine::hunkText(file.hunks);
-    reportsPaneText(m_files, hunks);
+    reportsPaneText(m_files, QelPatchEngine::patchText(file));
     if (file.binary && file.hunks.isEmpty()) {
         m_diff->setCurrentWidget(m_binary);
+        reportsPaneText(m_diff, QString());
+    } else if (file.hunks.isEmpty()) {
+        m_diff->setCurrentWidget(m_noContent);
         reportsPaneText(m_diff, QString());
     } else {
         m_diffView->setFile(file);

@@ -67,6 +67,7 @@ private:
     QLabel *m_diffBadge;
     QStackedWidget *m_diff;
     QWidget *m_binary;
+    QWidget *m_noContent; // a new mode, a rename or an empty file: nothing in the file changed
     QelPatchDiffView *m_diffView;
     QStackedWidget *m_summary;
     QWidget *m_summaryEmpty;

@@ -112,8 +112,18 @@ void QelPatchFileList::paintEvent(QPaintEvent *)
         painter.setPen(QColor(CraftelColor::primaryText));
         const qreal pathLeft = row.left() + 10 + 16 + 8;
         const int pathWidth = int(right - removedWidth - 6 - addedWidth - 4 - pathLeft);
-        painter.drawText(QRectF(pathLeft, y, std::max(0, pathWidth), fileRowHeight), Qt::AlignVCenter,
-                         QFontMetrics(pathFont).elidedText(file.path, Qt::ElideLeft, std::max(0, pathWidth)));
+        // What happens to the file besides its lines ("new file", "renamed from …") follows its path.
+        const QString change = QelPatchEngine::changeText(file);
+        const QFont changeFont = DesignSystem::CraftelFont::monospaced(11);
+        const int changeWidth = change.isEmpty() ? 0 : std::min(QFontMetrics(changeFont).horizontalAdvance(change) + 8, pathWidth / 2);
+        painter.drawText(QRectF(pathLeft, y, std::max(0, pathWidth - changeWidth), fileRowHeight), Qt::AlignVCenter,
+                         QFontMetrics(pathFont).elidedText(file.path, Qt::ElideLeft, std::max(0, pathWidth - changeWidth)));
+        if (!change.isEmpty()) {
+            painter.setFont(changeFont);
+            painter.setPen(QColor(CraftelColor::captionText));
+            painter.drawText(QRectF(pathLeft + pathWidth - changeWidth + 8, y, std::max(0, changeWidth - 8), fileRowHeight),
+                             Qt::AlignVCenter, QFontMetrics(changeFont).elidedText(change, Qt::ElideRight, std::max(0, changeWidth - 8)));
+        }
     }
 }
 

@@ -61,6 +61,7 @@ struct Summary
         QString name; // without "$"
         QString type; // rendered, such as "[ID!]!"
         bool hasDefault = false;
+        QString defaultValue; // a default of one token as written ("10", "\"x\"", "ASC"); empty otherwise
 
         friend bool operator==(const Variable &, const Variable &) = default;
     };

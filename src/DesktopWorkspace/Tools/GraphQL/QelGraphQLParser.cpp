@@ -245,8 +245,16 @@ void Parser::parseOperation()
             parseType(&variable.type);
             if (peekPunct(u'=')) {
                 advance();
+                const Token first = current();
                 parseValue();
                 variable.hasDefault = true;
+                // A default of one token is kept as written; a string's quotes are before and after
+                // its text (a block string, after three, is left out).
+                const bool blockString = first.kind == Token::Kind::string && first.text.data()[-2] == u'"'
+                                         && first.text.data()[-3] == u'"';
+                if (previous().text.data() == first.text.data() && first.kind != Token::Kind::punct && !blockString)
+                    variable.defaultValue = first.kind == Token::Kind::string ? u'"' + first.text.toString() + u'"'
+                                                                              : first.text.toString();
             }
             parseDirectives();
             summary.variables.append(std::move(variable));

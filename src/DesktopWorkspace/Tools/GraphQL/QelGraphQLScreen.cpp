@@ -95,7 +95,8 @@ QString variablesText(const Summary &summary)
     const auto declared = [&](qsizetype from, qsizetype count) {
         QStringList shown;
         for (const Summary::Variable &variable : summary.variables.sliced(from, count))
-            shown.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type));
+            shown.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type)
+                         + (variable.defaultValue.isEmpty() ? QString() : QStringLiteral(" = ") + variable.defaultValue));
         return shown.join(u", ");
     };
     if (summary.variables.isEmpty())
@@ -129,11 +130,53 @@ bool marksDeprecation(QStringView schema)
     return schema.contains(u"eprecated") && marked.match(schema).hasMatch();
 }
 
+namespace {
+
+// A value of the variable's type to fill in, or its default: a number for Int and Float, false
+// for Boolean, a list for a list type, and a string for the rest (ID, String, enums, scalars).
+QString placeholderValue(const Summary::Variable &variable)
+{
+    if (!variable.defaultValue.isEmpty()) {
+        const QString &value = variable.defaultValue;
+        const bool jsonLiteral = value.startsWith(u'"') || value == u"true" || value == u"false" || value == u"null"
+                                 || value.front().isDigit() || value.front() == u'-';
+        return jsonLiteral ? value : u'"' + value + u'"'; // an enum value is sent as its name
+    }
+    QStringView type(variable.type);
+    if (type.endsWith(u'!'))
+        type.chop(1);
+    if (type.startsWith(u'['))
+        return QStringLiteral("[]");
+    if (type == u"Int" || type == u"Float")
+        return QStringLiteral("0");
+    if (type == u"Boolean")
+        return QStringLiteral("false");
+    return QStringLiteral("\"\"");
+}
+
+} // namespace
+
 QString variablesPlaceholder(const Summary &summary)
 {
+    // The variables go with one operation: those of the first that declares any, each name once.
+    qsizetype from = 0;
+    qsizetype count = summary.variables.size();
+    for (const Summary::Operation &operation : summary.operations) {
+        if (operation.variables > 0) {
+            count = operation.variables;
+            break;
+        }
+        from += operation.variables;
+    }
+    QStringList names;
     QStringList entries;
-    for (const Summary::Variable &variable : summary.variables)
-        entries.append(QStringLiteral("\"%1\": \"\"").arg(variable.name));
+    for (const Summary::Variable &variable : summary.variables.sliced(std::min(from, summary.variables.size()),
+                                                                      std::min(count, summary.variables.size() - from))) {
+        if (names.contains(variable.name))
+            continue;
+        names.append(variable.name);
+        entries.append(QStringLiteral("\"%1\": %2").arg(variable.name, placeholderValue(variable)));
+    }
     return u"{ "_qs + entries.join(u", ") + u" }"_qs;
 }
 

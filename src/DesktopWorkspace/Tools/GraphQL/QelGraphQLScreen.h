@@ -45,7 +45,8 @@ QStringList notes(const QelGraphQLDocument::Summary &summary);
 bool marksDeprecation(QStringView schema);
 // Required variables without a value in the variables JSON, or why that JSON cannot be read.
 QStringList variableWarnings(const QelGraphQLDocument::Summary &summary, const QString &variables);
-// { "id": "" } for the declared variables.
+// { "id": "", "first": 10 } for the variables the first operation that has any declares: each
+// name once, with its default or a value of its type to fill in.
 QString variablesPlaceholder(const QelGraphQLDocument::Summary &summary);
 // The variables editor grows with its lines, from 40 to 120 points.
 int variablesEditorHeight(const QString &variables);

@@ -91,7 +91,19 @@ QString QelRegexModel::outputText() const
 {
     if (m_tab == 1)
         return result().replaced;
+    if (m_tab == 0) {
+        if (const QList<GroupRow> rows = groupRows(); !rows.isEmpty())
+            return groupRowsText(rows);
+    }
     return u'/' + m_pattern + u'/' + flagLetters();
+}
+
+QString QelRegexModel::groupRowsText(const QList<GroupRow> &rows)
+{
+    QStringList lines{u"Match\tGroup\tValue\tPosition"_s};
+    for (const GroupRow &row : rows)
+        lines.append(QString::number(row.match) + u'\t' + row.group + u'\t' + row.value + u'\t' + row.position);
+    return lines.join(u'\n');
 }
 
 std::optional<QelRegexModel::Diagnosis> QelRegexModel::diagnosis() const

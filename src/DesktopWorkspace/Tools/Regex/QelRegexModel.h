@@ -76,7 +76,10 @@ public:
     // The letters of the flags that are on, in table order ("gm" at first).
     QString flagLetters() const;
     // Copy, Save and the AI context: the replaced text on the Replace tab, else /pattern/flags.
+    // The matches' groups as the Groups tab shows them, tab-separated under its column titles;
+    // the replaced text on the Replace tab; the pattern as a literal otherwise.
     QString outputText() const;
+    static QString groupRowsText(const QList<GroupRow> &rows);
 
     std::optional<Diagnosis> diagnosis() const;
     Status status() const;

@@ -93,14 +93,6 @@ protected:
     }
 };
 
-QString rowsText(const QList<QelRegexModel::GroupRow> &rows)
-{
-    QStringList lines;
-    for (const auto &row : rows)
-        lines.append(QString::number(row.match) + u'\t' + row.group + u'\t' + row.value + u'\t' + row.position);
-    return lines.join(u'\n');
-}
-
 QList<QelTableRow> tableRows(const QList<QelRegexModel::GroupRow> &rows)
 {
     QList<QelTableRow> cells;
@@ -302,7 +294,7 @@ void QelRegexToolView::rebuildOutput()
         const QList<QelRegexModel::GroupRow> rows = m_model.groupRows();
         if (auto *table = qobject_cast<QelDataTable *>(m_output))
             table->setRows(tableRows(rows));
-        m_value->setText(rowsText(rows));
+        m_value->setText(QelRegexModel::groupRowsText(rows));
         return;
     }
     if (keep && next == Content::replace) {
@@ -369,7 +361,7 @@ QWidget *QelRegexToolView::makeGroups()
         return cell;
     });
     table->setRows(tableRows(rows));
-    m_value->setText(rowsText(rows));
+    m_value->setText(QelRegexModel::groupRowsText(rows));
     return table;
 }
 

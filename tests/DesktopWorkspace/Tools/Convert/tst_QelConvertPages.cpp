@@ -322,8 +322,9 @@ private Q_SLOTS:
         view.pressStep(QelTextStep::sort);
         QVERIFY(utility.textConvert()->textSteps().contains(QelTextStep::sort));
 
+        // The final line break ends the second line: two lines, as wc -l counts them.
         utility.setInput(ToolKind::text, u"b\na\n"_s);
-        QCOMPARE(view.status()->text(), u"3 \u2192 3 lines"_s);
+        QCOMPARE(view.status()->text(), u"2 \u2192 2 lines"_s);
         QVERIFY(view.chip(u"Sort"_s)->isOn());
         view.pressCount();
         QCOMPARE(view.status()->text(), u"Counted"_s);
@@ -334,7 +335,7 @@ private Q_SLOTS:
         view.pressCount();
         view.pressStep(QelTextStep::removeEmpty);
         QCOMPARE(utility.textConvert()->textView().kind, QelTextToolView::pipeline);
-        QCOMPARE(view.status()->text(), u"3 \u2192 2 lines"_s);
+        QCOMPARE(view.status()->text(), u"2 \u2192 2 lines"_s);
         view.pressCase(u"camelCase"_s);
         QCOMPARE(view.status()->text(), u"5 cases"_s);
         QVERIFY(view.chip(u"camelCase"_s)->isOn());

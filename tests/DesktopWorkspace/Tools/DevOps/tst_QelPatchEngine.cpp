@@ -28,7 +28,7 @@ private Q_SLOTS:
 
 namespace {
 
-// One file as "path +added -removed hunks" and "bin" when binary, files joined by "; ".
+// One file as "path +added -removed hunks" and its change in brackets, files joined by "; ".
 QString describe(const Result &result)
 {
     if (const auto *problem = std::get_if<QelDevOpsProblem>(&result))
@@ -40,7 +40,7 @@ QString describe(const Result &result)
                      .arg(file.added)
                      .arg(file.removed)
                      .arg(file.hunks.size())
-                     .arg(file.binary ? QStringLiteral(" bin") : QString());
+                     .arg(changeText(file).isEmpty() ? QString() : QStringLiteral(" [%1]").arg(changeText(file)));
     return files.join(QStringLiteral("; "));
 }
 
@@ -85,26 +85,39 @@ void TestQelPatchEngine::parse_data()
         "+++ b/dir/y.txt\t2024-01-02 10:00:00 +0100\n"
         "@@ -1,2 +1 @@\n-a\n b\n") << "x.txt +1 -1 1; dir/y.txt +0 -1 1";
     QTest::newRow("new file from /dev/null") << QStringLiteral("--- /dev/null\n+++ b/new.txt\n@@ -0,0 +1 @@\n+x\n")
-                                             << "new.txt +1 -0 1";
+                                             << "new.txt +1 -0 1 [new file]";
     QTest::newRow("deleted file keeps its name") << QStringLiteral("--- a/gone.txt\n+++ /dev/null\n@@ -1 +0,0 @@\n-x\n")
-                                                 << "gone.txt +0 -1 1";
+                                                 << "gone.txt +0 -1 1 [deleted]";
     QTest::newRow("/dev/null without old path") << QStringLiteral("+++ /dev/null\n@@ -1 +0,0 @@\n-x\n")
-                                                << "/dev/null +0 -1 1";
+                                                << "/dev/null +0 -1 1 [deleted]";
     QTest::newRow("rename with changes") << QStringLiteral(
         "diff --git a/src/old.c b/src/new.c\nsimilarity index 90%\nrename from src/old.c\nrename to src/new.c\n"
-        "--- a/src/old.c\n+++ b/src/new.c\n@@ -1 +1 @@\n-a\n+b\n") << "src/new.c +1 -1 1";
-    QTest::newRow("pure rename dropped") << QStringLiteral(
+        "--- a/src/old.c\n+++ b/src/new.c\n@@ -1 +1 @@\n-a\n+b\n") << "src/new.c +1 -1 1 [renamed from src/old.c]";
+    // git counts a rename, a new mode and an empty new file as changed files, with no hunk.
+    QTest::newRow("pure rename kept") << QStringLiteral(
         "diff --git a/old.c b/new.c\nsimilarity index 100%\nrename from old.c\nrename to new.c\n") + gitTwoFiles
-                                         << "src/a.c +1 -1 1; README +2 -0 1";
+                                      << "new.c +0 -0 0 [renamed from old.c]; src/a.c +1 -1 1; README +2 -0 1";
+    QTest::newRow("only a rename") << QStringLiteral("diff --git a/a b/b\nrename from a\nrename to b\n")
+                                   << "b +0 -0 0 [renamed from a]";
+    QTest::newRow("mode change") << QStringLiteral("diff --git a/run.sh b/run.sh\nold mode 100644\nnew mode 100755\n")
+                                 << "run.sh +0 -0 0 [mode 100644 \u2192 100755]";
+    QTest::newRow("empty new file") << QStringLiteral(
+        "diff --git a/empty b/empty\nnew file mode 100644\nindex 0000000..e69de29\n") << "empty +0 -0 0 [new file]";
+    QTest::newRow("deleted with content") << QStringLiteral(
+        "diff --git a/old.txt b/old.txt\ndeleted file mode 100644\n--- a/old.txt\n+++ /dev/null\n@@ -1 +0,0 @@\n-x\n")
+                                          << "old.txt +0 -1 1 [deleted]";
+    QTest::newRow("git-quoted name") << QStringLiteral(
+        "diff --git \"a/\\303\\274ber.txt\" \"b/\\303\\274ber.txt\"\nnew file mode 100644\n--- /dev/null\n"
+        "+++ \"b/\\303\\274ber.txt\"\n@@ -0,0 +1 @@\n+x\n") << "\u00fcber.txt +1 -0 1 [new file]";
     QTest::newRow("binary files line") << QStringLiteral(
         "diff --git a/logo.png b/logo.png\nindex 1..2 100644\nBinary files a/logo.png and b/logo.png differ\n")
-                                       << "logo.png +0 -0 0 bin";
+                                       << "logo.png +0 -0 0 [binary]";
     QTest::newRow("git binary patch") << QStringLiteral(
         "diff --git a/logo.png b/logo.png\nGIT binary patch\nliteral 5\nMcmZ?wbhEHbKR\n\nliteral 0\nHcmV?d00001\n\n")
-                                      << "logo.png +0 -0 0 bin";
+                                      << "logo.png +0 -0 0 [binary]";
     QTest::newRow("quoted path") << QStringLiteral(
         "diff --git \"a/my file\" \"b/my file\"\n--- \"a/my file\"\n+++ \"b/my \\303\\251file\"\n@@ -1 +1 @@\n-a\n+b\n")
-                                 << "my \\303\\251file +1 -1 1";
+                                 << "my \u00e9file +1 -1 1";
     QTest::newRow("no-newline markers") << QStringLiteral(
         "--- a/f\n+++ b/f\n@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+b\n\\ No newline at end of file\n")
                                         << "f +1 -1 1";
@@ -139,7 +152,6 @@ void TestQelPatchEngine::problems_data()
                                 QStringLiteral("Not a patch"), std::nullopt, std::nullopt};
     QTest::newRow("empty") << QString() << none;
     QTest::newRow("blank") << QStringLiteral("  \n\n \n") << none;
-    QTest::newRow("only a rename") << QStringLiteral("diff --git a/a b/b\nrename from a\nrename to b\n") << none;
     QTest::newRow("next hunk too early")
         << QStringLiteral("@@ -1,3 +1,3 @@\n a\n b\n@@ -9 +9 @@\n")
         << QelDevOpsProblem{title, QStringLiteral("Fix line 4 to see the files."), QStringLiteral("Hunk too short"), 4,
@@ -259,7 +271,8 @@ void TestQelPatchEngine::cleanPath_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("path");
     QTest::newRow("timestamp") << "a/x y.txt \t2024-01-01" << "x y.txt ";
-    QTest::newRow("quotes then prefix") << "\"b/a\\tb\"" << "a\\tb";
+    QTest::newRow("quotes then prefix") << "\"b/a\\tb\"" << "a\tb";
+    QTest::newRow("octal escapes are UTF-8") << "\"a/caf\\303\\251 \\\"x\\\"\"" << "caf\u00e9 \"x\"";
     QTest::newRow("lone quote") << "\"" << "\"";
     QTest::newRow("dev null") << "/dev/null" << "/dev/null";
     QTest::newRow("no prefix") << "c/x" << "c/x";

@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void variableWarnings_data();
     void variableWarnings();
     void variablesEditor();
+    void variablesTemplateHasTheDeclaredTypes_data();
+    void variablesTemplateHasTheDeclaredTypes();
     void whatTheSummaryLeavesOut_data();
     void whatTheSummaryLeavesOut();
     void screenFollowsTheDraft();
@@ -105,13 +108,39 @@ void tst_QelGraphQLView::variableWarnings()
 void tst_QelGraphQLView::variablesEditor()
 {
     QCOMPARE(QelGraphQLScreen::variablesPlaceholder(summaryOf(u"query ($id: ID, $n: Int) { a }"_qs)),
-             u"{ \"id\": \"\", \"n\": \"\" }"_qs);
+             u"{ \"id\": \"\", \"n\": 0 }"_qs);
     QCOMPARE(QelGraphQLScreen::variablesEditorHeight(QString()), 40);
     QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"a\nb"_qs), 56);
     QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"1\n2\n3\n4\n5"_qs), 116);
     QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"\n"_qs.repeated(9)), 120);
     QCOMPARE(QelGraphQLScreen::inlineErrorText(Failure{3, 2, u"unexpected “}”. Expected a field name."_qs}),
              u"Line 3: Unexpected “}”. Expected a field name."_qs);
+}
+
+// The template a user fills in and sends: JSON whose values have the declared types (a GraphQL
+// server refuses "" for an Int or a Boolean), with the defaults written, for one operation.
+void tst_QelGraphQLView::variablesTemplateHasTheDeclaredTypes_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("json");
+    QTest::addRow("each type") << uR"(query Q($id: ID!, $first: Int = 10, $withOwner: Boolean, $ratio: Float, $tags: [String!], $order: Order = ASC, $q: String = "x y", $off: Boolean = false) { a })"_qs
+                               << uR"({"id":"","first":10,"withOwner":false,"ratio":0,"tags":[],"order":"ASC","q":"x y","off":false})"_qs;
+    QTest::addRow("one operation's variables") << u"query A($id: ID!) { a(id: $id) } query B($id: ID!, $n: Int) { b(id: $id, n: $n) }"_qs
+                                               << uR"({"id":""})"_qs;
+    QTest::addRow("a name once") << u"query ($id: ID, $id: ID) { a }"_qs << uR"({"id":""})"_qs;
+    QTest::addRow("first operation with variables") << u"{ a } query B($n: Int!) { b(n: $n) }"_qs << uR"({"n":0})"_qs;
+}
+
+void tst_QelGraphQLView::variablesTemplateHasTheDeclaredTypes()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, json);
+    QJsonParseError error;
+    const QJsonDocument written = QJsonDocument::fromJson(QelGraphQLScreen::variablesPlaceholder(summaryOf(query)).toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(written, QJsonDocument::fromJson(json.toUtf8()));
+    QVERIFY(QelGraphQLScreen::variablesText(summaryOf(u"query Q($first: Int = 10, $o: Order = ASC) { a }"_qs))
+            == u"$first: Int = 10, $o: Order = ASC"_qs);
 }
 
 // The peer is graphql-js 16: parse(text).definitions give each operation its own variable

@@ -158,6 +158,9 @@ void TestQelRegexModel::outputTextFollowsTheTab()
 {
     QelRegexModel model;
     evaluate(model, u"(\\w+)@(\\w+)"_s, u"ada@example"_s, u"$2 at $1"_s);
+    // The Groups tab copies the groups it shows, not the pattern.
+    QCOMPARE(model.outputText(), u"Match\tGroup\tValue\tPosition\n1\t$1\tada\t0\u20133\n1\t$2\texample\t4\u201311"_s);
+    model.setTab(2);
     QCOMPARE(model.outputText(), u"/(\\w+)@(\\w+)/gm"_s);
     model.setTab(1);
     QCOMPARE(model.outputText(), u"example at ada"_s);

@@ -126,7 +126,7 @@ void TestQelRegexToolView::replaceAndExplainTabs()
     model.setText(u"2024-05 and 2025-11"_s);
     model.setPattern(u"(?<year>\\d{4})-(\\d{2})"_s);
     settle(model);
-    QCOMPARE(view.paneValue(), u"1\t$1 year\t2024\t0\u20134\n1\t$2\t05\t5\u20137\n2\t$1 year\t2025\t12\u201316\n2\t$2\t11\t17\u201319"_s);
+    QCOMPARE(view.paneValue(), u"Match\tGroup\tValue\tPosition\n1\t$1 year\t2024\t0\u20134\n1\t$2\t05\t5\u20137\n2\t$1 year\t2025\t12\u201316\n2\t$2\t11\t17\u201319"_s);
 
     const quint64 revision = model.work().revision();
     model.setTab(1);
