@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelCurlInspection.h"
 
+#include "DesktopWorkspace/Engines/QelCurlBody.h"
 #include "DesktopWorkspace/Engines/QelCurlCode.h"
 #include "DesktopWorkspace/Engines/QelNetworkKit.h"
 
@@ -230,8 +231,10 @@ QString code(const QelCurlParsed &parsed, const QelCurlSettings &settings)
 {
     if (parsed.error || !parsed.url)
         return {};
-    return QelCurlCode::generate(QelCurlCode::targetAt(settings.codeTarget), parsed.request, *parsed.url,
-                                 parsed.bodyJSON, settings.envSecrets);
+    const QelCurlCode::Target target = QelCurlCode::targetAt(settings.codeTarget);
+    const bool hashComments = target == QelCurlCode::Target::python || target == QelCurlCode::Target::httpie;
+    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, parsed.bodyJSON, settings.envSecrets),
+                         curlCodeNotes(parsed.request, parsed.secondCommandLine), hashComments ? u"#" : u"//");
 }
 
 QString copyText(const QelCurlParsed &parsed, const QelCurlSettings &settings)

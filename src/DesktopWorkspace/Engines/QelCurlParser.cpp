@@ -15,7 +15,7 @@ namespace DesktopWorkspace::QelCurlParser {
 namespace {
 
 // The options that change the request, by what they change.
-enum class OptionKey { method, header, data, json, urlEncode, user, userAgent, cookie, form, bearer, url };
+enum class OptionKey { method, header, data, binary, raw, json, urlEncode, user, userAgent, cookie, form, formString, bearer, url };
 
 const QHash<QString, OptionKey> &optionKeys()
 {
@@ -23,13 +23,13 @@ const QHash<QString, OptionKey> &optionKeys()
         {u"-X"_s, OptionKey::method},      {u"--request"_s, OptionKey::method},
         {u"-H"_s, OptionKey::header},      {u"--header"_s, OptionKey::header},
         {u"-d"_s, OptionKey::data},        {u"--data"_s, OptionKey::data},
-        {u"--data-raw"_s, OptionKey::data}, {u"--data-binary"_s, OptionKey::data},
+        {u"--data-raw"_s, OptionKey::raw}, {u"--data-binary"_s, OptionKey::binary},
         {u"--json"_s, OptionKey::json},    {u"--data-urlencode"_s, OptionKey::urlEncode},
         {u"-u"_s, OptionKey::user},        {u"--user"_s, OptionKey::user},
         {u"-A"_s, OptionKey::userAgent},   {u"--user-agent"_s, OptionKey::userAgent},
         {u"-b"_s, OptionKey::cookie},      {u"--cookie"_s, OptionKey::cookie},
         {u"-F"_s, OptionKey::form},        {u"--form"_s, OptionKey::form},
-        {u"--form-string"_s, OptionKey::form}, {u"--oauth2-bearer"_s, OptionKey::bearer},
+        {u"--form-string"_s, OptionKey::formString}, {u"--oauth2-bearer"_s, OptionKey::bearer},
         {u"--url"_s, OptionKey::url},
     };
     return table;
@@ -346,6 +346,7 @@ public:
         if (m_get && !m_request.data.isEmpty()) {
             m_request.url += (m_request.url.contains(u'?') ? u'&' : u'?') + m_request.body();
             m_request.data.clear();
+            m_request.dataKinds.clear();
         }
         if (m_request.explicitMethod)
             m_request.method = *m_request.explicitMethod;
@@ -419,15 +420,26 @@ private:
             break;
         }
         case OptionKey::data:
-            m_request.data.append(value);
+            addData(value, QelCurlData::data);
+            break;
+        case OptionKey::binary:
+            addData(value, QelCurlData::binary);
+            break;
+        case OptionKey::raw:
+            addData(value, QelCurlData::raw);
             break;
         case OptionKey::json:
-            m_request.data.append(value);
+            addData(value, QelCurlData::json);
             m_request.headers.append({u"Content-Type"_s, u"application/json"_s});
             break;
-        case OptionKey::urlEncode:
-            m_request.data.append(urlEncodeData(value));
+        case OptionKey::urlEncode: {
+            // "name@file" and "@file" name a file curl reads and encodes: kept as written.
+            const qsizetype at = value.indexOf(u'@');
+            const qsizetype equals = value.indexOf(u'=');
+            const bool file = at >= 0 && (equals < 0 || at < equals);
+            addData(file ? value : urlEncodeData(value), QelCurlData::urlEncoded);
             break;
+        }
         case OptionKey::user:
             m_request.userCredential = value;
             m_request.headers.append({u"Authorization"_s, u"Basic "_s + QString::fromLatin1(value.toUtf8().toBase64())});
@@ -439,7 +451,8 @@ private:
             m_request.headers.append({u"Cookie"_s, value});
             break;
         case OptionKey::form:
-            m_request.data.append(value);
+        case OptionKey::formString:
+            addData(value, key == OptionKey::form ? QelCurlData::form : QelCurlData::formString);
             m_request.isMultipart = true;
             break;
         case OptionKey::bearer:
@@ -449,6 +462,12 @@ private:
             m_url = value;
             break;
         }
+    }
+
+    void addData(const QString &value, QelCurlData kind)
+    {
+        m_request.data.append(value);
+        m_request.dataKinds.append(kind);
     }
 
     QelCurlRequest m_request;
@@ -563,7 +582,10 @@ QString urlEncodeData(QStringView value)
     if (!value.isValidUtf16())
         return value.toString();
     const qsizetype equals = value.indexOf(u'=');
-    const auto encode = [](QStringView text) { return QString::fromLatin1(QUrl::toPercentEncoding(text.toString())); };
+    // A blank is "+", as curl writes it in a form.
+    const auto encode = [](QStringView text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text.toString(), " ").replace(' ', '+'));
+    };
     if (equals < 0)
         return encode(value);
     const QStringView name = value.first(equals);

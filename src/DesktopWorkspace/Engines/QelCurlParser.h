@@ -13,6 +13,9 @@ namespace DesktopWorkspace {
 
 using QelCurlPair = std::pair<QString, QString>;
 
+// The option a body piece came from, which decides how curl reads an "@" in it.
+enum class QelCurlData { data, binary, raw, json, urlEncoded, form, formString };
+
 // One pasted curl command as the request it describes; nothing is ever run.
 struct QelCurlRequest
 {
@@ -20,6 +23,7 @@ struct QelCurlRequest
     QString url;                   // as written; after -G it carries the data as its query
     QList<QelCurlPair> headers;    // command order, including those -u, -A, -b, --json add
     QStringList data;              // body pieces; the body is these joined with "&"
+    QList<QelCurlData> dataKinds;  // one per piece of `data`
     QStringList flags;             // other options: a switch as written, or "name value"
     bool isMultipart = false;
     std::optional<QString> explicitMethod; // -X upper-cased
@@ -71,7 +75,7 @@ struct Unquoted
 Unquoted unquote(QStringView source);
 // Line and column (1-based, in user-perceived characters) of a UTF-16 position.
 std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
-// --data-urlencode: "name=content" keeps the name and encodes the content.
+// --data-urlencode: "name=content" keeps the name and encodes the content, a blank as "+".
 QString urlEncodeData(QStringView value);
 
 } // namespace QelCurlParser
