@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurlFeature/Engine/CurlWords.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,14 +36,7 @@ struct QelCurlRequest
     bool operator==(const QelCurlRequest &) const = default;
 };
 
-// A word of a command with the UTF-16 range of the text it was written as.
-struct QelCurlWord
-{
-    QString text;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    bool operator==(const QelCurlWord &) const = default;
-};
+using QelCurlWord = CurlFeature::CurlWord;
 
 // Reads one curl command the way a POSIX shell would split it, but expands nothing:
 // anything a shell would substitute or chain is refused by the syntax check.
@@ -65,13 +60,8 @@ std::expected<void, Failure> validate(QStringView text);
 QStringList tokenize(QStringView text);
 // The same words with their source ranges in `text`.
 QList<QelCurlWord> tokenizeWords(QStringView text);
-// The unquoted text of a word's source, with the source range (relative to `source`)
-// each of its UTF-16 units was written as: an escape's units span the whole escape.
-struct Unquoted
-{
-    QString text;
-    QList<std::pair<qsizetype, qsizetype>> sources; // one per unit of `text`
-};
+// The unquoted text of a word's source, with the range each unit was written as.
+using Unquoted = CurlFeature::CurlWords::Unquoted;
 Unquoted unquote(QStringView source);
 // Line and column (1-based, in user-perceived characters) of a UTF-16 position.
 std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);

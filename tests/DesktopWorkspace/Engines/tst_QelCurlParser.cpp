@@ -91,7 +91,10 @@ private Q_SLOTS:
         QTest::addRow("line break separates") << "a\nb" << QStringList{"a", "b"};
         QTest::addRow("two quotes") << "''" << QStringList{""};
         QTest::addRow("backslashes between single quotes") << "'a\\\\b\\'\\''" << QStringList{"a\\\\b\\'"};
-        QTest::addRow("double-quote escapes") << "\"a\\\"b\\q\"" << QStringList{"a\"bq"};
+        // bash keeps a backslash before a character that is not special between double quotes.
+        QTest::addRow("double-quote escapes") << "\"a\\\"b\\q\"" << QStringList{"a\"b\\q"};
+        // bash writes \xHH as bytes: a run of them that is UTF-8 is one character.
+        QTest::addRow("ansi UTF-8 bytes") << "$'caf\\xc3\\xa9'" << QStringList{"caf\u00E9"};
         QTest::addRow("adjacent pieces") << "a'b c'\"d\"" << QStringList{"ab cd"};
         QTest::addRow("unclosed runs to end") << "'a b" << QStringList{"a b"};
         QTest::addRow("final backslash") << "a\\" << QStringList{"a\\"};
