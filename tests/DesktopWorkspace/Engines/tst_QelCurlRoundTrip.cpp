@@ -341,6 +341,13 @@ private Q_SLOTS:
         QFETCH(QString, top);
         const QelCurlParsed parsed = buildCurlParsed(command, format, 0);
         QCOMPARE(parsed.code.section(u'\n', 0, 0), top);
+        // The Code tab's status line points at the note.
+        const int target = format == pythonFormat ? int(QelCurlCode::Target::python)
+                         : format == fetchFormat  ? int(QelCurlCode::Target::fetch)
+                                                  : int(QelCurlCode::Target::httpie);
+        const QelCurlStatus status = QelCurlInspection::codeStatus(parsed.code, target);
+        QVERIFY(status.facts.contains(u"1 note at the top"_s));
+        QCOMPARE(status.tone, QelStatusTone::warning);
     }
 
 private:

@@ -213,9 +213,11 @@ Parsed parse(const QString &input)
         const bool blankBefore = equals > 0 && line[equals - 1].isSpace();
         const bool blankAfter = !afterEquals.isEmpty() && afterEquals.front().isSpace() && !valueText.isEmpty()
             && !valueText.startsWith(u'#');
-        if (blankBefore || blankAfter)
-            problem(Level::error, index,
-                    QStringLiteral("Space around =: a shell runs this line as a command instead of setting ") + key);
+        if (blankBefore || blankAfter) {
+            const QString command = blankBefore ? key : valueText.toString().section(u' ', 0, 0);
+            problem(Level::error, index, QStringLiteral("Space around =: a shell runs ") + quoted(command)
+                                             + QStringLiteral(" as a command"));
+        }
 
         const qsizetype keyIndex = index;
         QStringView value = valueText;

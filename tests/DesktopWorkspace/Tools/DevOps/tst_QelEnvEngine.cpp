@@ -73,9 +73,9 @@ void TestQelEnvEngine::parse_data()
     QTest::newRow("blanks around =")
         << QStringLiteral("SPACED = bad\nAFTER= word\nBEFORE =x\nE= # note")
         << Entries{{"SPACED", "bad", 1}, {"AFTER", "word", 2}, {"BEFORE", "x", 3}, {"E", "# note", 4}}
-        << Problems{{error, 1, "Space around =: a shell runs this line as a command instead of setting SPACED"},
-                    {error, 2, "Space around =: a shell runs this line as a command instead of setting AFTER"},
-                    {error, 3, "Space around =: a shell runs this line as a command instead of setting BEFORE"}};
+        << Problems{{error, 1, "Space around =: a shell runs “SPACED” as a command"},
+                    {error, 2, "Space around =: a shell runs “word” as a command"},
+                    {error, 3, "Space around =: a shell runs “BEFORE” as a command"}};
     QTest::newRow("CR LF") << QStringLiteral("A=1\r\nB=2 \r\n") << Entries{{"A", "1", 1}, {"B", "2", 2}}
                            << Problems{{warn, 2, "Trailing spaces in the value"}};
 }
