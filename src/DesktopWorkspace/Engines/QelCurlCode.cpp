@@ -679,9 +679,9 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
     const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"import axios from \"axios\";"_s);
-    addPreamble(lines, built);
     if (!built || built->imports.isEmpty())
         lines.add(QString());
+    addPreamble(lines, built);
     lines.add(u"const res = await axios({"_s);
     lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
     lines.add(u"  url: "_s + quote(request.url, style) + u',');
