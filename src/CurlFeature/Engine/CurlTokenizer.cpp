@@ -1,7 +1,9 @@
 #include "CurlFeature/Engine/CurlParser.h"
+#include "CurlFeature/Engine/CurlWords.h"
 
 #include <QTextBoundaryFinder>
 
+#include <optional>
 #include <vector>
 
 namespace CurlFeature {
@@ -76,173 +78,101 @@ int hexValue(QStringView cluster)
 
 enum class Mode { none, single, dbl, ansi };
 
-class Tokenizer
+// What a shell would do beyond splitting words (operators, expansions, escapes curl's
+// readers do not take) refuses the command; the words themselves come from CurlWords.
+std::optional<QString> refusal(const QString &command)
 {
-public:
-    std::expected<QStringList, CurlParseError> run(const QString &command)
-    {
-        QString text = command;
-        text.replace(u"\r\n"_qs, u"\n"_qs);
-        const std::vector<QStringView> chars = graphemes(text);
-        const size_t count = chars.size();
-        size_t i = 0;
-        while (i < count) {
-            const QStringView c = chars[i];
-            const bool hasNext = i + 1 < count;
-            switch (m_mode) {
-            case Mode::none:
-                if (isWhiteSpace(c)) {
-                    finishWord();
-                    ++i;
-                } else if (is(c, u'\'')) {
-                    m_mode = Mode::single;
-                    m_open = true;
-                    ++i;
-                } else if (is(c, u'"')) {
-                    m_mode = Mode::dbl;
-                    m_open = true;
-                    ++i;
-                } else if (is(c, u'$') && hasNext && is(chars[i + 1], u'\'')) {
-                    m_mode = Mode::ansi;
-                    m_open = true;
-                    i += 2;
-                } else if (is(c, u'\\')) {
-                    if (!hasNext)
-                        return fail(kIncompleteEscape);
-                    if (!is(chars[i + 1], u'\n')) {
-                        add(chars[i + 1]);
-                        m_open = true;
-                    }
-                    i += 2;
-                } else if (isOperator(c)) {
-                    return fail(kOperators);
-                } else if (is(c, u'#') && !m_open) {
-                    return fail(kOperators);
-                } else {
-                    add(c);
-                    m_open = true;
-                    ++i;
-                }
-                break;
-            case Mode::single:
-                if (is(c, u'\''))
-                    m_mode = Mode::none;
-                else
-                    add(c);
+    QString text = command;
+    text.replace(u"\r\n"_qs, u"\n"_qs);
+    const std::vector<QStringView> chars = graphemes(text);
+    const size_t count = chars.size();
+    Mode mode = Mode::none;
+    bool open = false; // a word is open
+    for (size_t i = 0; i < count;) {
+        const QStringView c = chars[i];
+        const bool hasNext = i + 1 < count;
+        switch (mode) {
+        case Mode::none:
+            if (isWhiteSpace(c)) {
+                open = false;
                 ++i;
-                break;
-            case Mode::dbl:
-                if (is(c, u'"')) {
-                    m_mode = Mode::none;
-                    ++i;
-                } else if (is(c, u'\\')) {
-                    if (!hasNext)
-                        return fail(kIncompleteEscape);
-                    const QStringView n = chars[i + 1];
-                    if (is(n, u'\n')) {
-                        // line continuation: both dropped
-                    } else if (is(n, u'\\') || is(n, u'"') || is(n, u'$') || is(n, u'`')) {
-                        add(n);
-                    } else {
-                        add(c);
-                        add(n);
-                    }
-                    i += 2;
-                } else if (is(c, u'$') || is(c, u'`')) {
-                    return fail(kExpansions);
-                } else {
-                    add(c);
-                    ++i;
-                }
-                break;
-            case Mode::ansi:
-                if (is(c, u'\'')) {
-                    flushBytes();
-                    m_mode = Mode::none;
-                    ++i;
-                } else if (is(c, u'\\')) {
-                    if (!hasNext)
-                        return fail(kIncompleteEscape);
-                    const QStringView n = chars[i + 1];
-                    if (is(n, u'n')) {
-                        add(u"\n");
-                    } else if (is(n, u'r')) {
-                        add(u"\r");
-                    } else if (is(n, u't')) {
-                        add(u"\t");
-                    } else if (is(n, u'\\') || is(n, u'\'') || is(n, u'"')) {
-                        add(n);
-                    } else if (is(n, u'x')) {
-                        if (i + 3 >= count)
-                            return fail(kInvalidHex);
-                        const int high = hexValue(chars[i + 2]);
-                        const int low = hexValue(chars[i + 3]);
-                        if (high < 0 || low < 0)
-                            return fail(kInvalidHex);
-                        // Bytes, as the shell produces them: a run of \xHH escapes is
-                        // decoded together as UTF-8.
-                        m_bytes.append(char(high * 16 + low));
-                        i += 4;
-                        continue;
-                    } else {
-                        return fail(kUnsupportedEscape);
-                    }
-                    i += 2;
-                } else {
-                    add(c);
-                    ++i;
-                }
-                break;
+            } else if (is(c, u'\'') || is(c, u'"')) {
+                mode = is(c, u'"') ? Mode::dbl : Mode::single;
+                open = true;
+                ++i;
+            } else if (is(c, u'$') && hasNext && is(chars[i + 1], u'\'')) {
+                mode = Mode::ansi;
+                open = true;
+                i += 2;
+            } else if (is(c, u'\\')) {
+                if (!hasNext)
+                    return kIncompleteEscape;
+                open = open || !is(chars[i + 1], u'\n');
+                i += 2;
+            } else if (isOperator(c) || (is(c, u'#') && !open)) {
+                return kOperators;
+            } else {
+                open = true;
+                ++i;
             }
+            break;
+        case Mode::single:
+            if (is(c, u'\''))
+                mode = Mode::none;
+            ++i;
+            break;
+        case Mode::dbl:
+            if (is(c, u'"')) {
+                mode = Mode::none;
+                ++i;
+            } else if (is(c, u'\\')) {
+                if (!hasNext)
+                    return kIncompleteEscape;
+                i += 2;
+            } else if (is(c, u'$') || is(c, u'`')) {
+                return kExpansions;
+            } else {
+                ++i;
+            }
+            break;
+        case Mode::ansi:
+            if (is(c, u'\'')) {
+                mode = Mode::none;
+                ++i;
+            } else if (is(c, u'\\')) {
+                if (!hasNext)
+                    return kIncompleteEscape;
+                const QStringView n = chars[i + 1];
+                if (is(n, u'x')) {
+                    if (i + 3 >= count || hexValue(chars[i + 2]) < 0 || hexValue(chars[i + 3]) < 0)
+                        return kInvalidHex;
+                    i += 4;
+                    continue;
+                }
+                if (!(is(n, u'n') || is(n, u'r') || is(n, u't') || is(n, u'\\') || is(n, u'\'') || is(n, u'"')))
+                    return kUnsupportedEscape;
+                i += 2;
+            } else {
+                ++i;
+            }
+            break;
         }
-        if (m_mode != Mode::none)
-            return fail(kUnclosedQuote);
-        finishWord();
-        return m_words;
     }
-
-private:
-    std::unexpected<CurlParseError> fail(const QString &message)
-    {
-        return std::unexpected(CurlParseError::invalid(message));
-    }
-
-    void flushBytes()
-    {
-        if (m_bytes.isEmpty())
-            return;
-        m_word += QString::fromUtf8(m_bytes);
-        m_bytes.clear();
-    }
-
-    void add(QStringView text)
-    {
-        flushBytes();
-        m_word += text;
-    }
-
-    void finishWord()
-    {
-        flushBytes();
-        if (m_open) {
-            m_words.append(m_word);
-            m_word.clear();
-            m_open = false;
-        }
-    }
-
-    QStringList m_words;
-    QString m_word;
-    QByteArray m_bytes;
-    bool m_open = false;
-    Mode m_mode = Mode::none;
-};
+    if (mode != Mode::none)
+        return kUnclosedQuote;
+    return std::nullopt;
+}
 
 } // namespace
 
 std::expected<QStringList, CurlParseError> CurlParser::tokenize(const QString &command)
 {
-    return Tokenizer().run(command);
+    if (const std::optional<QString> refused = refusal(command))
+        return std::unexpected(CurlParseError::invalid(*refused));
+    QStringList words;
+    for (CurlWord &word : CurlWords::split(command))
+        words.append(std::move(word.text));
+    return words;
 }
 
 } // namespace CurlFeature

@@ -151,6 +151,12 @@ QString httpieFirstLine(const QString &method, const QString &url);
 // continuation.
 QString finishHTTPie(QelCodeLines &lines, const QString &body);
 
+namespace QelCurlBodyCode {
+struct Written;
+}
+// The imports and statements a body built from files or form parts needs before the request.
+void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written);
+
 // The units a program's body takes: the JSON text of a JSON body with the blanks a program
 // adds to its lines (its lines, indent and line feed included, are seldom shorter than
 // five units), else the body itself (a quoted body can outgrow that; its program then

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlCode.h"
 
 #include "DesktopWorkspace/Engines/QelCodeLines_p.h"
+#include "DesktopWorkspace/Engines/QelCurlBodyCode.h"
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "HostPlatform/LargeBuffers.h"
@@ -580,6 +581,34 @@ QList<Part> headerParts(const QelCurlPair &header, bool envSecrets)
     return {{header.second, false}};
 }
 
+// The body written by its builder when curl would read files or build a form for it.
+std::optional<QelCurlBodyCode::Written> builtBody(const QelCurlRequest &request,
+                                                  QelCurlBodyCode::Written (*write)(const QelCurlBody &))
+{
+    const QelCurlBody body = QelCurlBody::read(request);
+    if (body.isPlain())
+        return std::nullopt;
+    return write(body);
+}
+
+void addPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built)
+{
+    if (built)
+        addBodyPreamble(lines, *built);
+}
+
+QString withNotes(const QString &code, const std::optional<QelCurlBodyCode::Written> &built, QStringView mark)
+{
+    return built ? withCurlNotes(code, built->notes, mark) : code;
+}
+
+// Go, Swift and Rust are written with the body as text: where curl reads files or builds a
+// form, the program says so at its top.
+QString unwritten(const QString &code, const QelCurlRequest &request)
+{
+    return withCurlNotes(code, QelCurlBodyCode::unwrittenNotes(QelCurlBody::read(request)), u"//");
+}
+
 } // namespace
 
 QString title(Target target)
@@ -615,11 +644,10 @@ Target targetAt(int index)
     return Target(std::clamp(index, 0, targetCount - 1));
 }
 
-QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
+QList<Header> parts(const QelCurlRequest &request, bool envSecrets, bool jsonBody)
 {
     QList<Header> headers;
-    headers.reserve(request.headers.size());
-    for (const QelCurlPair &header : request.headers)
+    for (const QelCurlPair &header : curlSentHeaders(request, QelCurlBody::read(request), jsonBody))
         headers.append({header.first, headerParts(header, envSecrets)});
     return headers;
 }
@@ -627,31 +655,41 @@ QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
 QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     const Style style = Style::javaScript;
+    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
+    addPreamble(lines, built);
     lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
-    addFetchBody(lines, request.body(), bodyJSON,
-                 [style](const QString &text, QString &out) { appendQuoted(text, style, out); });
+    if (built)
+        lines.add(u"  body: "_s + built->value + u',');
+    else
+        addFetchBody(lines, request.body(), bodyJSON,
+                     [style](const QString &text, QString &out) { appendQuoted(text, style, out); });
     if (const auto t = timeout(request))
         lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return lines.take();
+    return withNotes(lines.take(), built, u"//");
 }
 
 QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     const Style style = Style::javaScript;
+    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"import axios from \"axios\";"_s);
-    lines.add(QString());
+    if (!built || built->imports.isEmpty())
+        lines.add(QString());
+    addPreamble(lines, built);
     lines.add(u"const res = await axios({"_s);
     lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
     lines.add(u"  url: "_s + quote(request.url, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
     const QString body = request.body();
-    if (!body.isEmpty()) {
+    if (built) {
+        lines.add(u"  data: "_s + built->value + u',');
+    } else if (!body.isEmpty()) {
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
@@ -664,7 +702,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         lines.add(u"  timeout: "_s + QString::number(truncated(*t * 1000)) + u',');
     lines.add(u"});"_s);
     lines.add(u"console.log(res.data);"_s);
-    return lines.take();
+    return withNotes(lines.take(), built, u"//");
 }
 
 QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
@@ -672,9 +710,14 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
 {
     const Style style = Style::python;
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
+    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::python);
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
     if (anyEnv(headers))
         lines.add(u"import os"_s);
+    if (built) {
+        for (const QString &line : built->imports)
+            lines.add(line);
+    }
     lines.add(u"import requests"_s);
     lines.add(QString());
     const QString lower = request.method.toLower();
@@ -690,7 +733,9 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     }
     appendHeaderBlock(lines, headers, style, u"    headers={"_s, u"        "_s, u"    },"_s);
     const QString body = request.body();
-    if (!body.isEmpty()) {
+    if (built) {
+        lines.add(u"    "_s + built->value + u',');
+    } else if (!body.isEmpty()) {
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
         if (bodyJSON)
@@ -704,7 +749,7 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     lines.add(u")"_s);
     lines.add(u"resp.raise_for_status()"_s);
     lines.add(u"print(resp.json())"_s);
-    return lines.take();
+    return withNotes(lines.take(), built, u"#");
 }
 
 QString go(const QelCurlRequest &request, const QList<Header> &headers)
@@ -867,20 +912,24 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
     }
     if (const auto t = timeout(request))
         lines.add(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
-    return finishHTTPie(lines, request.body());
+    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::httpie);
+    if (!built)
+        return finishHTTPie(lines, request.body());
+    lines.add(u"  "_s + built->value);
+    return withNotes(lines.take(), built, u"#");
 }
 
 QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
                  const std::optional<QelCurlJSONBody> &bodyJSON, bool envSecrets)
 {
-    const QList<Header> headers = parts(request, envSecrets);
+    const QList<Header> headers = parts(request, envSecrets, bodyJSON.has_value());
     switch (target) {
     case Target::fetch: return fetch(request, headers, bodyJSON);
     case Target::axios: return axios(request, headers, bodyJSON);
     case Target::python: return python(request, url, headers, bodyJSON);
-    case Target::go: return go(request, headers);
-    case Target::swift: return swift(request, headers);
-    case Target::rust: return rust(request, headers);
+    case Target::go: return unwritten(go(request, headers), request);
+    case Target::swift: return unwritten(swift(request, headers), request);
+    case Target::rust: return unwritten(rust(request, headers), request);
     case Target::httpie: return httpie(request, headers);
     }
     return {};
@@ -938,6 +987,16 @@ QString httpieFirstLine(const QString &method, const QString &url)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     });
     return u"http "_s + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+}
+
+void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written)
+{
+    for (const QString &line : written.imports)
+        lines.add(line);
+    if (!written.imports.isEmpty())
+        lines.add(QString());
+    for (const QString &line : written.before)
+        lines.add(line);
 }
 
 QString finishHTTPie(QelCodeLines &lines, const QString &body)

@@ -72,7 +72,8 @@ struct Header
     bool operator==(const Header &) const = default;
 };
 
-QList<Header> parts(const QelCurlRequest &request, bool envSecrets);
+// The headers curl sends (curlSentHeaders); `jsonBody` says the body reads as JSON.
+QList<Header> parts(const QelCurlRequest &request, bool envSecrets, bool jsonBody);
 
 QString fetch(const QelCurlRequest &request, const QList<Header> &headers,
               const std::optional<QelCurlJSONBody> &bodyJSON);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelCurlInspection.h"
 
+#include "DesktopWorkspace/Engines/QelCurlBody.h"
 #include "DesktopWorkspace/Engines/QelCurlCode.h"
 #include "DesktopWorkspace/Engines/QelNetworkKit.h"
 
@@ -230,8 +231,10 @@ QString code(const QelCurlParsed &parsed, const QelCurlSettings &settings)
 {
     if (parsed.error || !parsed.url)
         return {};
-    return QelCurlCode::generate(QelCurlCode::targetAt(settings.codeTarget), parsed.request, *parsed.url,
-                                 parsed.bodyJSON, settings.envSecrets);
+    const QelCurlCode::Target target = QelCurlCode::targetAt(settings.codeTarget);
+    const bool hashComments = target == QelCurlCode::Target::python || target == QelCurlCode::Target::httpie;
+    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, parsed.bodyJSON, settings.envSecrets),
+                         curlCodeNotes(parsed.request, parsed.secondCommandLine), hashComments ? u"#" : u"//");
 }
 
 QString copyText(const QelCurlParsed &parsed, const QelCurlSettings &settings)
@@ -574,8 +577,20 @@ QString errorTitle(const QString &message)
 
 QelCurlStatus codeStatus(const QString &code, int codeTarget)
 {
-    return {u"cURL → "_s + QelCurlCode::title(QelCurlCode::targetAt(codeTarget)),
-            {QString::number(code.count(u'\n') + 1) + u" lines"_s}, QelStatusTone::ok};
+    QelCurlStatus status{u"cURL → "_s + QelCurlCode::title(QelCurlCode::targetAt(codeTarget)),
+                         {QString::number(code.count(u'\n') + 1) + u" lines"_s}, QelStatusTone::ok};
+    // A program starts with comments only where it says what it cannot send as curl does.
+    qsizetype notes = 0;
+    for (QStringView line : QStringView(code).split(u'\n')) {
+        if (!line.startsWith(u"// ") && !line.startsWith(u"# "))
+            break;
+        ++notes;
+    }
+    if (notes > 0) {
+        status.facts.append(notes == 1 ? u"1 note at the top"_s : QString::number(notes) + u" notes at the top"_s);
+        status.tone = QelStatusTone::warning;
+    }
+    return status;
 }
 
 QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &settings)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurlFeature/Engine/CurlWords.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,9 @@ namespace DesktopWorkspace {
 
 using QelCurlPair = std::pair<QString, QString>;
 
+// The option a body piece came from, which decides how curl reads an "@" in it.
+enum class QelCurlData { data, binary, raw, json, urlEncoded, form, formString };
+
 // One pasted curl command as the request it describes; nothing is ever run.
 struct QelCurlRequest
 {
@@ -20,6 +25,7 @@ struct QelCurlRequest
     QString url;                   // as written; after -G it carries the data as its query
     QList<QelCurlPair> headers;    // command order, including those -u, -A, -b, --json add
     QStringList data;              // body pieces; the body is these joined with "&"
+    QList<QelCurlData> dataKinds;  // one per piece of `data`
     QStringList flags;             // other options: a switch as written, or "name value"
     bool isMultipart = false;
     std::optional<QString> explicitMethod; // -X upper-cased
@@ -30,14 +36,7 @@ struct QelCurlRequest
     bool operator==(const QelCurlRequest &) const = default;
 };
 
-// A word of a command with the UTF-16 range of the text it was written as.
-struct QelCurlWord
-{
-    QString text;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    bool operator==(const QelCurlWord &) const = default;
-};
+using QelCurlWord = CurlFeature::CurlWord;
 
 // Reads one curl command the way a POSIX shell would split it, but expands nothing:
 // anything a shell would substitute or chain is refused by the syntax check.
@@ -61,17 +60,12 @@ std::expected<void, Failure> validate(QStringView text);
 QStringList tokenize(QStringView text);
 // The same words with their source ranges in `text`.
 QList<QelCurlWord> tokenizeWords(QStringView text);
-// The unquoted text of a word's source, with the source range (relative to `source`)
-// each of its UTF-16 units was written as: an escape's units span the whole escape.
-struct Unquoted
-{
-    QString text;
-    QList<std::pair<qsizetype, qsizetype>> sources; // one per unit of `text`
-};
+// The unquoted text of a word's source, with the range each unit was written as.
+using Unquoted = CurlFeature::CurlWords::Unquoted;
 Unquoted unquote(QStringView source);
 // Line and column (1-based, in user-perceived characters) of a UTF-16 position.
 std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
-// --data-urlencode: "name=content" keeps the name and encodes the content.
+// --data-urlencode: "name=content" keeps the name and encodes the content, a blank as "+".
 QString urlEncodeData(QStringView value);
 
 } // namespace QelCurlParser

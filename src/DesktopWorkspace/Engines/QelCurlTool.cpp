@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelCurlBody.h"
+#include "DesktopWorkspace/Engines/QelCurlBodyCode.h"
 #include "DesktopWorkspace/Engines/QelCodeLines_p.h"
 #include "DesktopWorkspace/Engines/QelCurlInspection.h"
 #include "DesktopWorkspace/Engines/QelDates.h"
@@ -260,14 +262,22 @@ void appendPythonLiteral(const QelCurlJSONBody &json, QString &out)
 
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
+    const QelCurlBody body = QelCurlBody::read(request);
+    const std::optional<QelCurlBodyCode::Written> built =
+        body.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::javaScript(body));
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
+    if (built)
+        addBodyPreamble(lines, *built);
     lines.add(u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s);
     lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
-    lines.add(u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',');
-    addFetchBody(lines, request.body(), bodyJSON, [](const QString &text, QString &out) { QelJSON::appendQuoted(text, out); });
+    lines.add(u"  headers: "_s + indentedJSONText(pairObject(curlSentHeaders(request, body, bodyJSON.has_value())), 2) + u',');
+    if (built)
+        lines.add(u"  body: "_s + built->value + u',');
+    else
+        addFetchBody(lines, request.body(), bodyJSON, [](const QString &text, QString &out) { QelJSON::appendQuoted(text, out); });
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return lines.take();
+    return withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"//");
 }
 
 QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
@@ -275,7 +285,14 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
 {
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
     const QString lower = request.method.toLower();
+    const QelCurlBody curlBody = QelCurlBody::read(request);
+    const std::optional<QelCurlBodyCode::Written> built =
+        curlBody.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::python(curlBody));
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
+    if (built) {
+        for (const QString &line : built->imports)
+            lines.add(line);
+    }
     lines.add(u"import requests"_s);
     lines.add(QString());
     lines.add(u"res = "_s
@@ -288,9 +305,11 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
         appendPythonLiteral(pairObject(url.query), 4, line);
         line += u',';
     }
-    lines.add(u"    headers="_s + indentedJSONText(pairObject(request.headers), 4) + u',');
+    lines.add(u"    headers="_s + indentedJSONText(pairObject(curlSentHeaders(request, curlBody, bodyJSON.has_value())), 4) + u',');
     const QString body = request.body();
-    if (!body.isEmpty()) {
+    if (built) {
+        lines.add(u"    "_s + built->value + u',');
+    } else if (!body.isEmpty()) {
         QString &line = lines.line();
         if (bodyJSON) {
             line += u"    json="_s;
@@ -303,16 +322,21 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
     }
     lines.add(u")"_s);
     lines.add(u"data = res.json()"_s);
-    return lines.take();
+    return withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"#");
 }
 
-QString httpieOutput(const QelCurlRequest &request)
+QString httpieOutput(const QelCurlRequest &request, bool jsonBody)
 {
+    const QelCurlBody body = QelCurlBody::read(request);
     QelCodeLines lines(request.body().size());
     lines.add(httpieFirstLine(request.method, request.url));
-    for (const QelCurlPair &header : request.headers)
+    for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
         lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
-    return finishHTTPie(lines, request.body());
+    if (body.isPlain())
+        return finishHTTPie(lines, request.body());
+    const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
+    lines.add(u"  "_s + built.value);
+    return withCurlNotes(lines.take(), built.notes, u"#");
 }
 
 } // namespace
@@ -333,7 +357,7 @@ QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
     switch (format) {
     case fetchFormat: return fetchOutput(request, bodyJSON);
     case pythonFormat: return pythonOutput(request, url, bodyJSON);
-    case httpieFormat: return httpieOutput(request);
+    case httpieFormat: return httpieOutput(request, bodyJSON.has_value());
     default: return {};
     }
 }
@@ -403,6 +427,11 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
         parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
         fetchCode.wait();
     }
+    // What the program cannot carry of the paste is said at its top.
+    const QStringList notes = curlCodeNotes(parsed.request, parsed.secondCommandLine);
+    parsed.fetchCode = withCurlNotes(parsed.fetchCode, notes, u"//");
+    if (!parsed.code.isEmpty())
+        parsed.code = withCurlNotes(parsed.code, notes, format == fetchFormat ? u"//" : u"#");
     preview.wait();
     parsed.form = formRows(parsed, nowSeconds);
     return parsed;

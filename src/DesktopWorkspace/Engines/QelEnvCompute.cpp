@@ -149,6 +149,15 @@ QString valueOf(QStringView raw)
     return withoutComment(raw).toString();
 }
 
+// A value read as bash reads it ('it'\''s', "$PATH", ${APP_HOME} set on an earlier line);
+// a value bash would not read as one word keeps the lenient reading, all literal.
+ShellValue::Pieces piecesOf(QStringView raw, const QHash<QString, ShellValue::Pieces> &earlier)
+{
+    if (auto pieces = ShellValue::read(raw, true))
+        return ShellValue::expanded(*pieces, earlier);
+    return {{valueOf(raw), false}};
+}
+
 QString jsonText(const QelJSON &value)
 {
     switch (value.kind()) {
@@ -173,13 +182,11 @@ bool isBoolWord(QStringView lower)
     return words.contains(lower.toString());
 }
 
-QString shellQuoted(const QString &value, bool masked, const QString &key)
+QString shellQuoted(const ShellValue::Pieces &value, bool masked, const QString &key)
 {
     if (masked)
         return QStringLiteral("\"${") + key + QStringLiteral("}\"");
-    QString escaped = value;
-    escaped.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + escaped + u'\'';
+    return ShellValue::quoted(value);
 }
 
 } // namespace
@@ -259,13 +266,15 @@ Parsed parse(QStringView input)
         for (const QelJSON::Member &member : json->members()) {
             const QString key = member.key.view().toString();
             const QString value = jsonText(member.value);
-            parsed.variables.append(Variable{int(parsed.variables.size()), key, value, 1, classify(key, value), false});
+            parsed.variables.append(
+                Variable{int(parsed.variables.size()), key, value, 1, classify(key, value), false, {{value, false}}});
         }
         parsed.variables = markDuplicates(std::move(parsed.variables));
         return parsed;
     }
 
     bool shell = false;
+    QHash<QString, ShellValue::Pieces> earlier; // what a shell has set by this line
     int number = 0;
     qsizetype start = 0;
     while (start <= input.size()) {
@@ -312,8 +321,11 @@ Parsed parse(QStringView input)
             }
         }
         const QString key = pair->first.toString();
-        const QString value = valueOf(pair->second);
-        parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false});
+        ShellValue::Pieces pieces = piecesOf(pair->second, earlier);
+        const QString value = ShellValue::text(pieces);
+        earlier.insert(key, pieces);
+        parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false,
+                                         std::move(pieces)});
     }
     parsed.variables = markDuplicates(std::move(parsed.variables));
     parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");
@@ -400,11 +412,13 @@ QString exportText(const QList<Variable> &variables, int format, bool mask)
 {
     QStringList keys;
     QHash<QString, QString> values;
+    QHash<QString, ShellValue::Pieces> words;
     QSet<QString> secrets;
     for (const Variable &variable : variables) {
         if (!values.contains(variable.key))
             keys.append(variable.key);
         values.insert(variable.key, variable.value);
+        words.insert(variable.key, variable.pieces.isEmpty() ? ShellValue::Pieces{{variable.value, false}} : variable.pieces);
         if (variable.kind == Kind::secret)
             secrets.insert(variable.key);
     }
@@ -423,11 +437,11 @@ QString exportText(const QList<Variable> &variables, int format, bool mask)
     }
     case 2:
         for (const QString &key : std::as_const(keys))
-            entries.append(QStringLiteral("export ") + key + u'=' + shellQuoted(values.value(key), masked(key), key));
+            entries.append(QStringLiteral("export ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
         return entries.join(u'\n');
     case 3:
         for (const QString &key : std::as_const(keys))
-            entries.append(QStringLiteral("-e ") + key + u'=' + shellQuoted(values.value(key), masked(key), key));
+            entries.append(QStringLiteral("-e ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
         return entries.join(QStringLiteral(" \\\n"));
     case 4:
         for (const QString &key : std::as_const(keys))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StructuredData/ShellValue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,8 @@
 // into folders. Pure and stateless; safe on any thread.
 namespace DesktopWorkspace::QelEnvCompute {
 
+namespace ShellValue = StructuredData::ShellValue;
+
 enum class Kind { url, secret, number, boolean, list, text, empty };
 // "URL", "SECRET", "NUMBER", "BOOL", "LIST", "TEXT", "EMPTY".
 QString rawValue(Kind kind);
@@ -22,10 +26,13 @@ struct Variable
 {
     int id = 0; // position in parse order
     QString key;
-    QString value; // after quotes and comments
+    QString value; // after quotes and comments, earlier variables' references expanded
     int line = 1;  // 1-based; 1 for every member of a JSON object
     Kind kind = Kind::text;
     bool duplicate = false; // another variable has the same key
+    // The value as literal text and the references left for a shell to expand ($PATH);
+    // one literal piece for a value a shell would not read as one word.
+    ShellValue::Pieces pieces;
 
     friend bool operator==(const Variable &, const Variable &) = default;
 };

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Inspection/EnvDocument.h"
 
 #include "HostPlatform/Regex.h"
+#include "StructuredData/ShellValue.h"
 #include "StructuredData/YAMLPlainScalar.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "HostPlatform/URLComponents.h"
@@ -113,6 +114,7 @@ EnvDocument EnvDocument::parse(const QString &text)
     const QString normalized = InspectionText::normalizingCRLF(text);
     const QList<QStringView> lines = QStringView(normalized).split(u'\n');
     QHash<QString, qsizetype> positions;
+    QHash<QString, StructuredData::ShellValue::Pieces> earlier;
 
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int lineNumber = int(index + 1);
@@ -156,7 +158,18 @@ EnvDocument EnvDocument::parse(const QString &text)
                 raw += lines[index];
             }
         }
-        const EnvEntry entry{name, unquote(raw, lineNumber, document.warnings), lineNumber};
+        // A value a shell reads as one word is read as bash reads it, with the names set on
+        // earlier lines expanded; any other keeps the lenient .env reading.
+        QString value;
+        if (auto pieces = StructuredData::ShellValue::read(raw, true)) {
+            *pieces = StructuredData::ShellValue::expanded(*pieces, earlier);
+            value = StructuredData::ShellValue::text(*pieces);
+            earlier.insert(name, std::move(*pieces));
+        } else {
+            value = unquote(raw, lineNumber, document.warnings);
+            earlier.insert(name, {{value, false}});
+        }
+        const EnvEntry entry{name, value, lineNumber};
         document.sourceEntries.append(entry);
         const auto existing = positions.constFind(name);
         if (existing != positions.cend()) {

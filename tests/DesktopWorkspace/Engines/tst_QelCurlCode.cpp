@@ -60,8 +60,9 @@ private Q_SLOTS:
                                                 "        ],\n        \"b\": {},\n    },\n";
         QTest::addRow("axios object") << "curl u://h -d '{\"a\":1}'" << int(Target::axios) << false
                                       << "  data: {\n    \"a\": 1\n  },\n";
-        QTest::addRow("form joined") << "curl u://h -F a=1 -F b=2" << int(Target::fetch) << false
-                                     << "  body: \"a=1&b=2\",\n";
+        // curl sends -F fields as multipart/form-data, never as one form-encoded text.
+        QTest::addRow("form as FormData") << "curl u://h -F a=1 -F b=2" << int(Target::fetch) << false
+                                          << "form.append(\"a\", \"1\");\nform.append(\"b\", \"2\");\n";
         QTest::addRow("bearer from env, fetch") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::fetch)
                                                 << true << "    \"Authorization\": \"Bearer \" + process.env.API_TOKEN,\n";
         QTest::addRow("bearer from env, httpie") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::httpie)
@@ -445,9 +446,13 @@ private Q_SLOTS:
                ")\n"
                "resp.raise_for_status()\n"
                "print(resp.json())";
+        // A body that is not JSON goes with the form type curl gives it.
         QTest::addRow("invalid, fetch") << invalid << int(Target::fetch)
             << "const res = await fetch(\"https://h.test\", {\n"
                "  method: \"POST\",\n"
+               "  headers: {\n"
+               "    \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
+               "  },\n"
                "  body: \"{\\\"a\\\":1,}\",\n"
                "});\n"
                "const data = await res.json();";
@@ -456,6 +461,9 @@ private Q_SLOTS:
                "\n"
                "resp = requests.post(\n"
                "    \"https://h.test/\",\n"
+               "    headers={\n"
+               "        \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
+               "    },\n"
                "    data=\"{\\\"a\\\":1,}\",\n"
                ")\n"
                "resp.raise_for_status()\n"

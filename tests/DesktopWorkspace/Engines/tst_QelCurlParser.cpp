@@ -91,7 +91,10 @@ private Q_SLOTS:
         QTest::addRow("line break separates") << "a\nb" << QStringList{"a", "b"};
         QTest::addRow("two quotes") << "''" << QStringList{""};
         QTest::addRow("backslashes between single quotes") << "'a\\\\b\\'\\''" << QStringList{"a\\\\b\\'"};
-        QTest::addRow("double-quote escapes") << "\"a\\\"b\\q\"" << QStringList{"a\"bq"};
+        // bash keeps a backslash before a character that is not special between double quotes.
+        QTest::addRow("double-quote escapes") << "\"a\\\"b\\q\"" << QStringList{"a\"b\\q"};
+        // bash writes \xHH as bytes: a run of them that is UTF-8 is one character.
+        QTest::addRow("ansi UTF-8 bytes") << "$'caf\\xc3\\xa9'" << QStringList{"caf\u00E9"};
         QTest::addRow("adjacent pieces") << "a'b c'\"d\"" << QStringList{"ab cd"};
         QTest::addRow("unclosed runs to end") << "'a b" << QStringList{"a b"};
         QTest::addRow("final backslash") << "a\\" << QStringList{"a\\"};
@@ -124,6 +127,7 @@ private Q_SLOTS:
         browser.url = "https://h.test/v";
         browser.headers = {{"accept", "text/plain"}};
         browser.data = {"x=1"};
+        browser.dataKinds = {QelCurlData::raw};
         browser.flags = {"--compressed"};
         QTest::addRow("copy as curl")
             << "curl 'https://h.test/v' -H 'accept: text/plain' --data-raw 'x=1' --compressed" << browser;
@@ -147,6 +151,7 @@ private Q_SLOTS:
         QelCurlRequest headData = head;
         headData.flags = {"-I"};
         headData.data = {"a=1"};
+        headData.dataKinds = {QelCurlData::data};
         QTest::addRow("-I with data") << "curl -I -d a=1 https://h.test" << headData;
 
         QelCurlRequest get;
@@ -158,7 +163,8 @@ private Q_SLOTS:
         QelCurlRequest encoded;
         encoded.method = "POST";
         encoded.url = "u";
-        encoded.data = {"q=a%20b%26c", "x%20y", "n=%C3%A9"};
+        encoded.data = {"q=a+b%26c", "x+y", "n=%C3%A9"}; // as curl sends them
+        encoded.dataKinds = {QelCurlData::urlEncoded, QelCurlData::urlEncoded, QelCurlData::urlEncoded};
         QTest::addRow("--data-urlencode") << "curl u --data-urlencode 'q=a b&c' --data-urlencode '=x y' "
                                              "--data-urlencode n=é"
                                           << encoded;
@@ -183,6 +189,7 @@ private Q_SLOTS:
         added.headers = {{"Content-Type", "application/json"}, {"User-Agent", "ua"}, {"Cookie", "a=1"},
                          {"Authorization", "Bearer t"}};
         added.data = {"{}", "f=@x.png"};
+        added.dataKinds = {QelCurlData::json, QelCurlData::form};
         added.isMultipart = true;
         QTest::addRow("added headers")
             << "curl u --json '{}' -A ua -b a=1 --oauth2-bearer t -F f=@x.png" << added;

@@ -454,6 +454,90 @@ private Q_SLOTS:
         }
     }
 
+    // A value that refers to other variables is shown with those set earlier in the block
+    // expanded and the rest ($PATH, ~) as written, and the Shell export leaves exactly those
+    // for bash to expand: bash, in an environment of its own, sources the export (and the
+    // input, where it is shell) to the "bash" values, which are the shown ones with $PATH,
+    // $HOME and ~ expanded.
+    void shellExportExpands_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("bash");
+        QTest::addColumn<bool>("shellInput");
+        QTest::addRow("PATH extended") << u"PATH=/opt/tool/bin:$PATH"_s << QStringList{u"PATH"_s}
+                                       << QStringList{u"/opt/tool/bin:$PATH"_s} << QStringList{u"/opt/tool/bin:/usr/bin:/bin"_s}
+                                       << true;
+        QTest::addRow("earlier variable") << u"APP_HOME=/srv/shop\nexport DATA_DIR=\"${APP_HOME}/data\""_s
+                                          << QStringList{u"APP_HOME"_s, u"DATA_DIR"_s}
+                                          << QStringList{u"/srv/shop"_s, u"/srv/shop/data"_s}
+                                          << QStringList{u"/srv/shop"_s, u"/srv/shop/data"_s} << true;
+        QTest::addRow("quoted apostrophe") << u"MSG='it'\\''s literal $HOME'"_s << QStringList{u"MSG"_s}
+                                           << QStringList{u"it's literal $HOME"_s} << QStringList{u"it's literal $HOME"_s}
+                                           << true;
+        QTest::addRow("escapes beside a reference")
+            << u"WHO=ann\nexport GREETING=\"hi \\\"$WHO\\\" \\$5 \\`x\\` a\\\\b\" # note"_s << QStringList{u"GREETING"_s}
+            << QStringList{u"hi \"ann\" $5 `x` a\\b"_s} << QStringList{u"hi \"ann\" $5 `x` a\\b"_s} << true;
+        QTest::addRow("home") << u"CACHE=~/cache:$HOME/.cache:${HOME}"_s << QStringList{u"CACHE"_s}
+                              << QStringList{u"~/cache:$HOME/.cache:${HOME}"_s}
+                              << QStringList{u"/home/dev/cache:/home/dev/.cache:/home/dev"_s} << true;
+        QTest::addRow("literal dollars") << u"PRICE='$5 ${X}'\nCOST=\\$HOME"_s << QStringList{u"PRICE"_s, u"COST"_s}
+                                         << QStringList{u"$5 ${X}"_s, u"$HOME"_s} << QStringList{u"$5 ${X}"_s, u"$HOME"_s}
+                                         << true;
+        QTest::addRow("PATH twice") << u"PATH=\"$PATH:/x\"\nPATH=$PATH:/y"_s << QStringList{u"PATH"_s}
+                                    << QStringList{u"$PATH:/x:/y"_s} << QStringList{u"/usr/bin:/bin:/x:/y"_s} << true;
+        QTest::addRow(".env backslash") << u"WIN=C:\\Tools"_s << QStringList{u"WIN"_s} << QStringList{u"C:\\Tools"_s}
+                                        << QStringList{u"C:\\Tools"_s} << false;
+        QTest::addRow("JSON is literal") << u"{\"A\":\"$HOME `id`\"}"_s << QStringList{u"A"_s}
+                                         << QStringList{u"$HOME `id`"_s} << QStringList{u"$HOME `id`"_s} << false;
+    }
+    void shellExportExpands()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, bash);
+        QFETCH(bool, shellInput);
+        const QelEnvCompute::Parsed parsed = QelEnvCompute::parse(input);
+        QVERIFY(parsed.invalid.isEmpty());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto last = std::find_if(parsed.variables.rbegin(), parsed.variables.rend(),
+                                           [&](const QelEnvCompute::Variable &v) { return v.key == names[i]; });
+            QVERIFY(last != parsed.variables.rend());
+            QCOMPARE(last->value, shown[i]);
+        }
+        if (QStandardPaths::findExecutable(u"bash"_s).isEmpty())
+            QSKIP("bash is not installed");
+        QTemporaryDir dir;
+        const auto sourced = [&](const QString &file, const QString &text) -> QStringList {
+            QFile script(dir.filePath(file));
+            if (!script.open(QIODevice::WriteOnly))
+                return {};
+            script.write(text.toUtf8());
+            script.close();
+            QProcess process;
+            process.setWorkingDirectory(dir.path());
+            QProcessEnvironment environment;
+            environment.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+            environment.insert(u"HOME"_s, u"/home/dev"_s);
+            process.setProcessEnvironment(environment);
+            QString print = u"set -a; source ./"_s + file + u";"_s;
+            for (const QString &name : names)
+                print += u" printf '%s\\0' \"$"_s + name + u"\";"_s;
+            process.start(QStandardPaths::findExecutable(u"bash"_s), {u"-c"_s, print});
+            if (!process.waitForFinished(20000))
+                return {};
+            QStringList values = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0));
+            values.removeLast();
+            return values;
+        };
+        const QString exported = QelEnvCompute::compute(input, 2, false, std::nullopt).output;
+        QCOMPARE(sourced(u"out.sh"_s, exported), bash);
+        if (shellInput)
+            QCOMPARE(sourced(u"in.sh"_s, input), bash);
+    }
+
     // Text Diff's unified diff applies to the file "original" with patch -p1 and with git
     // apply, and both turn it into the modified text (the peers' answer is that text). The
     // checks (patch --dry-run, git apply --check) print nothing when the patch fits.

@@ -52,12 +52,17 @@ void tst_EnvDocument::parses_data()
     QTest::addRow("single quotes literal") << u"A='a\\nb'"_s << u"A@1=a\\nb"_s << QStringList();
     QTest::addRow("text after closing quote dropped") << u"A=\"x\" # c"_s << u"A@1=x"_s << QStringList();
     QTest::addRow("escaped quote does not close") << u"A=\"x\\\"y\""_s << u"A@1=x\"y"_s << QStringList();
-    QTest::addRow("hash at start is a comment") << u"KEY=#x"_s << u"KEY@1="_s << QStringList();
+    // bash and .env readers alike start a comment only at a "#" after a blank.
+    QTest::addRow("hash right after = is the value") << u"KEY=#x"_s << u"KEY@1=#x"_s << QStringList();
+    // As bash sources the file: quotes joined, earlier names expanded, single quotes literal.
+    QTest::addRow("shell quoting") << u"MSG='it'\\''s literal $HOME'\nAPP_HOME=/srv/shop\nDATA=${APP_HOME}/data"_s
+                                   << u"MSG@1=it's literal $HOME|APP_HOME@2=/srv/shop|DATA@3=/srv/shop/data"_s << QStringList();
     QTest::addRow("fragment kept") << u"URL=scheme://host/#frag"_s << u"URL@1=scheme://host/#frag"_s << QStringList();
     QTest::addRow("multi-line value")
         << u"A=1\nB=2\nC=\"one\n  two\nthree\"\nD=4"_s << u"A@1=1|B@2=2|C@3=one\n  two\nthree|D@6=4"_s << QStringList();
-    QTest::addRow("escaped quote at a line end")
-        << u"A=\"x\\\n\"\nB=1"_s << u"A@1=x\\\n|B@3=1"_s << QStringList();
+    // Between double quotes a backslash before a line break joins the lines, as bash reads it.
+    QTest::addRow("escaped line break")
+        << u"A=\"x\\\n\"\nB=1"_s << u"A@1=x|B@3=1"_s << QStringList();
     QTest::addRow("unclosed quote swallows the rest")
         << u"A=1\nB=\"open\nC=3\nD=4"_s << u"A@1=1|B@2=open\nC=3\nD=4"_s << QStringList{u"Line 2: unclosed quote."_s};
     QTest::addRow("bad names")

@@ -48,16 +48,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addRow("plain") << u"curl  -s   https://a.test"_s << QStringList{u"curl"_s, u"-s"_s, u"https://a.test"_s};
         QTest::addRow("continuation") << u"curl \\\n  -s \\\r\n  x"_s << QStringList{u"curl"_s, u"-s"_s, u"x"_s};
-        QTest::addRow("continuation inside quotes") << u"'a\\\nb'"_s << QStringList{u"a b"_s};
+        // The words are bash's: between single quotes a backslash and a line break stay.
+        QTest::addRow("continuation inside quotes") << u"'a\\\nb'"_s << QStringList{u"a\\\nb"_s};
         QTest::addRow("empty quotes") << u"a '' \"\" b"_s << QStringList{u"a"_s, QString(), QString(), u"b"_s};
-        QTest::addRow("double-quoted backslash n") << u"\"a\\nb\""_s << QStringList{u"anb"_s};
+        QTest::addRow("double-quoted backslash n") << u"\"a\\nb\""_s << QStringList{u"a\\nb"_s};
         QTest::addRow("ANSI line feed") << u"$'a\\nb'"_s << QStringList{u"a\nb"_s};
         QTest::addRow("ANSI escapes") << u"$'\\t\\r\\e\\E\\0'"_s << QStringList{u"\t\r\x1b\x1b"_s + QChar(0)};
         QTest::addRow("ANSI hex") << u"$'\\x41\\u00e9\\U0001F600'"_s
                                   << QStringList{u"A\u00e9"_s + QString::fromUcs4(U"\U0001F600", 1)};
-        QTest::addRow("ANSI short hex at end") << u"$'\\x4"_s << QStringList{u"x4"_s};
+        QTest::addRow("ANSI short hex at end") << u"$'\\x4"_s << QStringList{u"\u0004"_s};
         QTest::addRow("ANSI bad hex") << u"$'\\xZZ'"_s << QStringList{u"xZZ"_s};
-        QTest::addRow("ANSI surrogate refused") << u"$'\\ud800'"_s << QStringList{u"ud800"_s};
+        // bash writes the surrogate's bytes, which no text holds: the escape letter stands for it.
+        QTest::addRow("ANSI surrogate refused") << u"$'\\ud800'"_s << QStringList{u"u"_s};
         QTest::addRow("ANSI escaped quote") << u"$'it\\'s' x"_s << QStringList{u"it's"_s, u"x"_s};
         QTest::addRow("single-quoted backslash") << u"'a\\b'"_s << QStringList{u"a\\b"_s};
         QTest::addRow("joined pieces") << u"a\"b\"'c'"_s << QStringList{u"abc"_s};

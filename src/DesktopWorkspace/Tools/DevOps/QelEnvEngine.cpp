@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
+#include "StructuredData/ShellValue.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -13,6 +15,7 @@ namespace DesktopWorkspace::QelEnvEngine {
 
 namespace {
 
+namespace ShellValue = StructuredData::ShellValue;
 using HostPlatform::Regex;
 using HostPlatform::Text::trimmedWhitespace;
 
@@ -203,8 +206,22 @@ Parsed parse(const QString &input)
             continue;
         }
 
+        // Blanks around "=" make a line a shell runs as a command (SPACED = bad runs SPACED),
+        // though a .env reader takes it; a blank before a comment only is an empty value.
+        const QStringView afterEquals = line.sliced(equals + 1);
+        const QStringView valueText = trimmedWhitespace(afterEquals);
+        const bool blankBefore = equals > 0 && line[equals - 1].isSpace();
+        const bool blankAfter = !afterEquals.isEmpty() && afterEquals.front().isSpace() && !valueText.isEmpty()
+            && !valueText.startsWith(u'#');
+        if (blankBefore || blankAfter) {
+            const QString command = blankBefore ? key : valueText.toString().section(u' ', 0, 0);
+            problem(Level::error, index, QStringLiteral("Space around =: a shell runs ") + quoted(command)
+                                             + QStringLiteral(" as a command"));
+        }
+
         const qsizetype keyIndex = index;
-        QStringView value = trimmedWhitespace(line.sliced(equals + 1));
+        QStringView value = valueText;
+        const QChar quote = value.startsWith(u'"') || value.startsWith(u'\'') ? value[0] : QChar();
         QString stored;
         if (value.startsWith(u'"') || value.startsWith(u'\'')) {
             const qsizetype open = value.data() - lines.text.constData() + 1;
@@ -228,7 +245,7 @@ Parsed parse(const QString &input)
         if (seen.contains(key))
             problem(Level::error, keyIndex, key + QStringLiteral(" is set twice"));
         seen.insert(key);
-        parsed.entries.append(Entry{key, std::move(stored), int(keyIndex + 1)});
+        parsed.entries.append(Entry{key, std::move(stored), int(keyIndex + 1), quote});
     }
     std::stable_sort(parsed.problems.begin(), parsed.problems.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
@@ -245,17 +262,26 @@ int Diff::missingCount() const
     return int(std::count_if(rows.begin(), rows.end(), [](const Row &row) { return row.change == Change::missing; }));
 }
 
+QHash<QString, QString> effectiveValues(const Parsed &parsed)
+{
+    QHash<QString, ShellValue::Pieces> set;
+    for (const Entry &entry : parsed.entries) {
+        const ShellValue::Pieces written = entry.quote == u'\''
+            ? ShellValue::Pieces{{entry.value, false}}
+            : ShellValue::references(entry.value);
+        set.insert(entry.key, ShellValue::expanded(written, set));
+    }
+    QHash<QString, QString> values;
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        values.insert(it.key(), ShellValue::text(it.value()));
+    return values;
+}
+
 Diff diff(const QString &first, const QString &second)
 {
     Diff result{{}, parse(first), parse(second)};
-    const auto valueMap = [](const Parsed &parsed) {
-        QHash<QString, QString> values;
-        for (const Entry &entry : parsed.entries)
-            values.insert(entry.key, entry.value);
-        return values;
-    };
-    const QHash<QString, QString> a = valueMap(result.a);
-    const QHash<QString, QString> b = valueMap(result.b);
+    const QHash<QString, QString> a = effectiveValues(result.a);
+    const QHash<QString, QString> b = effectiveValues(result.b);
     QSet<QString> done;
     for (const Parsed *side : {&result.a, &result.b}) {
         for (const Entry &entry : side->entries) {

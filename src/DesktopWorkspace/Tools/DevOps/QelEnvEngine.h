@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -9,8 +10,9 @@
 namespace DesktopWorkspace {
 
 // Checks a .env file line by line and compares two key by key, with secret-looking values
-// masked for display. Values are kept as written between their quotes: nothing is expanded
-// or unescaped. Pure; any thread.
+// masked for display. Values are kept as written between their quotes; the comparison
+// takes each value as a shell sourcing the file sets it, references to keys set earlier
+// in the file expanded. Pure; any thread.
 namespace QelEnvEngine {
 
 struct Entry
@@ -18,6 +20,7 @@ struct Entry
     QString key;
     QString value; // quotes removed, backslash sequences as written
     int line = 0;  // of the key, from 1
+    QChar quote;   // the value's quote, null when unquoted: only a single quote keeps "$" literal
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
@@ -71,6 +74,9 @@ struct Diff
 // Values share the text's storage, so a value left open to the end costs no copy.
 Parsed parse(const QString &text);
 Diff diff(const QString &first, const QString &second);
+// Each key's last value with the references to keys set before it expanded, as
+// `set -a; source` leaves it; a reference to anything else stays as written.
+QHash<QString, QString> effectiveValues(const Parsed &parsed);
 // Where the value's closing quote stands, a backslash escaping inside double quotes only.
 std::optional<qsizetype> closingQuote(QStringView text, QChar quote);
 bool looksSecret(QStringView key, QStringView value);

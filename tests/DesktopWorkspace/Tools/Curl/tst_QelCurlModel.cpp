@@ -159,7 +159,8 @@ private Q_SLOTS:
         model.setText("curl u://h -H 'A: b' -d '" + QString(200'000, u'a') + "'");
         QTRY_VERIFY(!model.isBuilding());
         QCOMPARE(model.statusLine(), QelCurlInspection::codeStatus(model.code(), 0));
-        QCOMPARE(model.statusLine().facts, QStringList{"8 lines"});
+        // The fetch program: its headers are A and the form type curl sends with a text body.
+        QCOMPARE(model.statusLine().facts, QStringList{"9 lines"});
         model.setCodeTarget(3);
         QCOMPARE(model.statusLine(), QelCurlInspection::codeStatus(model.code(), 3));
         QCOMPARE(model.statusLine().text, "cURL → Go net/http");

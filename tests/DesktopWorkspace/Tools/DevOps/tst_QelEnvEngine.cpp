@@ -1,5 +1,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void texts();
     void diffAgreesWithBash_data();
     void diffAgreesWithBash();
+    void expandedLikeBash_data();
+    void expandedLikeBash();
 };
 
 void TestQelEnvEngine::parse_data()
@@ -54,15 +59,23 @@ void TestQelEnvEngine::parse_data()
                                      << Problems{{warn, 3, "Trailing spaces in the value"}};
     QTest::newRow("quoted values")
         << QStringLiteral("A=\"in side\" # note\nB='a\\'b'\nC=\"say \\\"hi\\\"\"")
-        << Entries{{"A", "in side", 1}, {"B", "a\\", 2}, {"C", "say \\\"hi\\\"", 3}} << Problems{};
+        << Entries{{"A", "in side", 1, u'"'}, {"B", "a\\", 2, u'\''}, {"C", "say \\\"hi\\\"", 3, u'"'}} << Problems{};
     QTest::newRow("multi-line value") << QStringLiteral("X=1\nA=\"one\nB=two\nthree\"\nC=3")
-                                      << Entries{{"X", "1", 1}, {"A", "one\nB=two\nthree", 2}, {"C", "3", 5}} << Problems{};
+                                      << Entries{{"X", "1", 1}, {"A", "one\nB=two\nthree", 2, u'"'}, {"C", "3", 5}} << Problems{};
     QTest::newRow("never closed reads on") << QStringLiteral("A='open\nB=2\nC")
-                                           << Entries{{"A", "open\nB=2\nC", 1}, {"B", "2", 2}}
+                                           << Entries{{"A", "open\nB=2\nC", 1, u'\''}, {"B", "2", 2}}
                                            << Problems{{error, 1, "Quote is never closed"}, {error, 3, "Line has no =: “C”"}};
     QTest::newRow("twice, problems in line order")
         << QStringLiteral("A=1\nB\"\nA=2 \n") << Entries{{"A", "1", 1}, {"A", "2", 3}}
         << Problems{{error, 2, "Line has no =: “B\"”"}, {warn, 3, "Trailing spaces in the value"}, {error, 3, "A is set twice"}};
+    // bash runs these lines as commands ("SPACED: command not found"); a .env reader still
+    // takes the value, and a blank before a comment alone leaves the value empty in both.
+    QTest::newRow("blanks around =")
+        << QStringLiteral("SPACED = bad\nAFTER= word\nBEFORE =x\nE= # note")
+        << Entries{{"SPACED", "bad", 1}, {"AFTER", "word", 2}, {"BEFORE", "x", 3}, {"E", "# note", 4}}
+        << Problems{{error, 1, "Space around =: a shell runs “SPACED” as a command"},
+                    {error, 2, "Space around =: a shell runs “word” as a command"},
+                    {error, 3, "Space around =: a shell runs “BEFORE” as a command"}};
     QTest::newRow("CR LF") << QStringLiteral("A=1\r\nB=2 \r\n") << Entries{{"A", "1", 1}, {"B", "2", 2}}
                            << Problems{{warn, 2, "Trailing spaces in the value"}};
 }
@@ -240,3 +253,62 @@ void TestQelEnvEngine::diffAgreesWithBash()
 
 QTEST_GUILESS_MAIN(TestQelEnvEngine)
 #include "tst_QelEnvEngine.moc"
+
+void TestQelEnvEngine::expandedLikeBash_data()
+{
+    // A value built on a key set earlier differs when that key does, as bash sources it;
+    // single quotes and \$ keep a "$" literal, and a key not set in the file stays a reference.
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QStringList>("changed"); // the rows, as KEY=A|B
+
+    QTest::addRow("home moved") << QStringLiteral("APP_HOME=/srv/shop\nDATA_DIR=${APP_HOME}/data\nLOGS=\"$APP_HOME/logs\"")
+                                << QStringLiteral("APP_HOME=/srv/shop-v2\nDATA_DIR=${APP_HOME}/data\nLOGS=\"$APP_HOME/logs\"")
+                                << QStringList{u"APP_HOME=/srv/shop|/srv/shop-v2"_qs, u"DATA_DIR=/srv/shop/data|/srv/shop-v2/data"_qs,
+                                               u"LOGS=/srv/shop/logs|/srv/shop-v2/logs"_qs};
+    QTest::addRow("literal dollars") << QStringLiteral("APP_HOME=/a\nRAW='${APP_HOME}'\nESC=\\$APP_HOME")
+                                     << QStringLiteral("APP_HOME=/b\nRAW='${APP_HOME}'\nESC=\\$APP_HOME")
+                                     << QStringList{u"APP_HOME=/a|/b"_qs};
+    QTest::addRow("same in effect") << QStringLiteral("ROOT=/x\nBIN=$ROOT/bin") << QStringLiteral("ROOT=/x\nBIN=/x/bin")
+                                    << QStringList{};
+}
+
+void TestQelEnvEngine::expandedLikeBash()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QStringList, changed);
+    const Diff d = QelEnvEngine::diff(a, b);
+    QStringList rows;
+    for (const Row &row : d.rows)
+        rows.append(row.key + u'=' + row.a.value_or(QString()) + u'|' + row.b.value_or(QString()));
+    QCOMPARE(rows, changed);
+
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    for (const QString &text : {a, b}) {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("f.env")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        const QHash<QString, QString> values = effectiveValues(QelEnvEngine::parse(text));
+        QString script = QStringLiteral("set -a; . ./f.env;");
+        QStringList keys = values.keys();
+        keys.sort();
+        for (const QString &key : std::as_const(keys))
+            script += QStringLiteral(" printf '%s\\0' \"$") + key + QStringLiteral("\";");
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(QProcessEnvironment());
+        process.start(bash, {QStringLiteral("-c"), script});
+        QVERIFY(process.waitForFinished(20000));
+        QStringList fromBash = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0));
+        fromBash.removeLast();
+        QStringList ours;
+        for (const QString &key : std::as_const(keys))
+            ours.append(values.value(key));
+        QCOMPARE(fromBash, ours);
+    }
+}
