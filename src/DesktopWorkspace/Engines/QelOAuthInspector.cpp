@@ -65,11 +65,14 @@ Report unreadable(const QString &status, QelStatusTone tone, const QString &note
 
 // Where the text stops being JSON, as Python's json module says it ("line 3 column 1"), in the
 // status line's fact and in the note: `document` names what the text was taken for.
-Report notJSON(const QString &document, const QelJSONError &error)
+Report notJSON(const QString &document, QStringView text, const QelJSONError &error)
 {
     static const HostPlatform::Regex position(u"\\s*(?:in JSON )?at position \\d+ \\(line \\d+ column \\d+\\)");
     const QString words = cleanJSONErrorMessage(position.replaceAll(error.message, u""));
-    const std::optional<QelLineColumn> at = jsonErrorLineColumn(error.message);
+    std::optional<QelLineColumn> at = jsonErrorLineColumn(error.message);
+    // A text cut short ends where the parser ran out: its last line, after its last character.
+    if (!at && error.message.startsWith(u"Unexpected end"))
+        at = QelLineColumn{int(text.count(u'\n')) + 1, int(text.size() - text.lastIndexOf(u'\n'))};
     if (!at)
         return unreadable(u"Not valid JSON"_s, QelStatusTone::error,
                           u"The "_s + document + u" isn’t valid JSON: "_s + words + u'.');
@@ -191,7 +194,7 @@ Report inspectDiscovery(QStringView t)
         return unreadable(u"URL not fetched"_s, QelStatusTone::info, u"Paste the document’s JSON. URLs aren’t fetched."_s);
     const auto parsed = QelJSON::parse(t);
     if (!parsed)
-        return notJSON(u"discovery document"_s, parsed.error());
+        return notJSON(u"discovery document"_s, t, parsed.error());
     if (!parsed->isObject())
         return unreadable(u"Not valid JSON"_s, QelStatusTone::error, u"The discovery document isn’t valid JSON."_s);
     const QelJSON &o = *parsed;
@@ -475,7 +478,7 @@ Report inspectTokenResponse(QStringView t)
 {
     const auto parsed = QelJSON::parse(t);
     if (!parsed && t.startsWith(u'{'))
-        return notJSON(u"token response"_s, parsed.error());
+        return notJSON(u"token response"_s, t, parsed.error());
     if (!parsed || !parsed->isObject())
         return unreadable(u"Not a token response"_s, QelStatusTone::error, u"Paste the token endpoint’s JSON response."_s);
     const QelJSON &o = *parsed;

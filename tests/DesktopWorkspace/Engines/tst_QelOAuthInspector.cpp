@@ -211,6 +211,8 @@ private Q_SLOTS:
         QTest::addRow("cut after an array element")
             << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"response_types_supported\": [\"code\", \"id_token\""_s;
         QTest::addRow("cut after a member") << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"jwks_uri\": \"https://id.example.com/k\""_s;
+        QTest::addRow("cut at the end of the input, after a string")
+            << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"grant_types_supported\": [\"authorization_code\", \"password\""_s;
         QTest::addRow("cut after a colon") << u"{\"issuer\": \"https://id.example.com\", \"token_endpoint\":"_s;
     }
     void truncatedDocumentAgreesWithPython()

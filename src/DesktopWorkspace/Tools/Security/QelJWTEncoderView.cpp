@@ -409,7 +409,11 @@ void QelJWTEncoderView::refreshSigningCard()
         return;
     }
     m_signingShape = shape;
+    // A paste over the hidden key keeps the keyboard on the key for the next one.
+    const bool keyFocused = m_keyPreview && m_keyPreview->hasFocus();
     qelReplaceInLayout(m_column, m_signingCard, makeSigningCard());
+    if (keyFocused && m_keyPreview)
+        m_keyPreview->setFocus();
     refreshInputs();
 }
 
