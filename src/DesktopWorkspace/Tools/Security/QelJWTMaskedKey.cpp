@@ -49,11 +49,6 @@ void QelJWTMaskedKey::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_replace) {
-        m_replace(QString());
-        event->accept();
-        return;
-    }
     QelFieldFrame::keyPressEvent(event);
 }
 

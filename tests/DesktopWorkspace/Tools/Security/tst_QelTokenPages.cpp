@@ -205,9 +205,9 @@ private Q_SLOTS:
             return lines;
         };
         QTRY_COMPARE(previewLines(), jwtMaskedKeyLines(other));
-        QTest::keyClick(view.maskedKeyPreview(), Qt::Key_Delete);
-        QCOMPARE(model.signingKey(), QString());
-        QTRY_VERIFY(view.privateKeyEditor());
+        // A stray key press loses nothing: only a paste replaces the hidden key.
+        QTest::keyClick(view.maskedKeyPreview(), Qt::Key_Backspace);
+        QCOMPARE(model.signingKey(), other);
     }
 
     // After HS256 with a secret, RS256 offers an empty private-key editor, not the secret
