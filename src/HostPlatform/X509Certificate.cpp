@@ -1,6 +1,8 @@
 #include "HostPlatform/X509Certificate.h"
 
 #include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
@@ -238,6 +240,30 @@ std::optional<CertificateExtension> authorityInfoAccessOf(const X509 *certificat
                          });
 }
 
+// An extension as `openssl x509 -text` prints it under its heading, one value per line:
+// key identifiers in colon hex, policies as "Policy: 2.23.140.1.2.1" with their qualifiers
+// ("CPS: https://…") on lines of their own.
+std::optional<CertificateExtension> printedExtension(const X509 *certificate, int nid)
+{
+    const int index = X509_get_ext_by_NID(certificate, nid, -1);
+    if (index < 0)
+        return std::nullopt;
+    X509_EXTENSION *extension = X509_get_ext(certificate, index);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio || X509V3_EXT_print(bio.get(), extension, 0, 0) != 1) {
+        ERR_clear_error();
+        return std::nullopt;
+    }
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    CertificateExtension result{{}, X509_EXTENSION_get_critical(extension) == 1};
+    for (const QString &line : QString::fromUtf8(data, qsizetype(length)).split(u'\n')) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+            result.values << trimmed;
+    }
+    return result;
+}
+
 std::optional<CertificatePublicKey> keyOf(const X509 *certificate)
 {
     EVP_PKEY *key = X509_get0_pubkey(certificate);
@@ -329,6 +355,9 @@ std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der)
     result.basicConstraints = basicConstraintsOf(x);
     result.crlDistributionPoints = crlDistributionPointsOf(x);
     result.authorityInfoAccess = authorityInfoAccessOf(x);
+    result.subjectKeyIdentifier = printedExtension(x, NID_subject_key_identifier);
+    result.authorityKeyIdentifier = printedExtension(x, NID_authority_key_identifier);
+    result.certificatePolicies = printedExtension(x, NID_certificate_policies);
     return result;
 }
 

@@ -37,7 +37,7 @@ struct CertificatePublicKey
 // One X.509 v3 extension in the words and order `openssl x509 -text` prints it: key usages
 // ("Digital Signature"), extended key usages ("TLS Web Server Authentication"), basic
 // constraints ("CA:TRUE", "pathlen:0"), CRL distribution points ("URI:http://…") and
-// authority information access ("OCSP - URI:http://…").
+// authority information access ("OCSP - URI:http://…"), key identifiers and policies.
 struct CertificateExtension
 {
     QStringList values;
@@ -63,6 +63,9 @@ struct X509Certificate
     std::optional<CertificateExtension> basicConstraints;
     std::optional<CertificateExtension> crlDistributionPoints;
     std::optional<CertificateExtension> authorityInfoAccess;
+    std::optional<CertificateExtension> subjectKeyIdentifier;   // "86:19:B5:…"
+    std::optional<CertificateExtension> authorityKeyIdentifier; // the issuer's key identifier
+    std::optional<CertificateExtension> certificatePolicies;    // "Policy: 2.23.140.1.2.1", "CPS: https://…"
 
     // Nothing unless `der` is exactly one DER certificate, no byte before or after it.
     static std::optional<X509Certificate> fromDER(QByteArrayView der);

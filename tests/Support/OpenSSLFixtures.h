@@ -5,6 +5,7 @@
 // and key tools are compared with. Nothing is stored on disk.
 
 #include <openssl/bio.h>
+#include <openssl/conf.h>
 #include <openssl/encoder.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -79,8 +80,12 @@ inline Certificate makeCertificate(const CertificateSpec &spec, const Key &subje
     X509_set_pubkey(x, subjectKey.get());
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer ? issuer.get() : x, x, nullptr, nullptr, 0);
+    // An empty configuration: the extensions read from raw text (certificate policies) ask
+    // for one even when they name no section of it.
+    std::unique_ptr<CONF, decltype(&NCONF_free)> conf(NCONF_new(nullptr), &NCONF_free);
+    X509V3_set_nconf(&context, conf.get());
     for (const auto &[nid, value] : spec.extensions) {
-        X509_EXTENSION *extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.constData());
+        X509_EXTENSION *extension = X509V3_EXT_nconf_nid(conf.get(), &context, nid, value.constData());
         if (!extension)
             qFatal("extension not understood: %s", value.constData());
         X509_add_ext(x, extension, -1);

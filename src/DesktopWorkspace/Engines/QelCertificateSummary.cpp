@@ -94,6 +94,9 @@ QList<QelCertificateSummary::Extension> certificateExtensions(const HostPlatform
     add(QStringLiteral("Extended key usage"), certificate.extendedKeyUsage, false);
     add(QStringLiteral("CRL distribution points"), certificate.crlDistributionPoints, false);
     add(QStringLiteral("Authority info access"), certificate.authorityInfoAccess, false);
+    add(QStringLiteral("Certificate policies"), certificate.certificatePolicies, false);
+    add(QStringLiteral("Subject key identifier"), certificate.subjectKeyIdentifier, true);
+    add(QStringLiteral("Authority key identifier"), certificate.authorityKeyIdentifier, false);
     return extensions;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "HostPlatform/Regex.h"
 
 #include <QStringList>
 
@@ -62,12 +63,39 @@ Report unreadable(const QString &status, QelStatusTone tone, const QString &note
     return report;
 }
 
-// The parser's own words, as the status line's fact, say where the text stops being JSON.
-Report notJSON(const QString &note, const QelJSONError &error)
+// Where the text stops being JSON, as Python's json module says it ("line 3 column 1"), in the
+// status line's fact and in the note: `document` names what the text was taken for.
+Report notJSON(const QString &document, QStringView text, const QelJSONError &error)
 {
-    Report report = unreadable(u"Not valid JSON"_s, QelStatusTone::error, note);
-    report.status.facts.append(error.message);
+    static const HostPlatform::Regex position(u"\\s*(?:in JSON )?at position \\d+ \\(line \\d+ column \\d+\\)");
+    const QString words = cleanJSONErrorMessage(position.replaceAll(error.message, u""));
+    std::optional<QelLineColumn> at = jsonErrorLineColumn(error.message);
+    // A text cut short ends where the parser ran out: its last line, after its last character.
+    if (!at && error.message.startsWith(u"Unexpected end"))
+        at = QelLineColumn{int(text.count(u'\n')) + 1, int(text.size() - text.lastIndexOf(u'\n'))};
+    if (!at)
+        return unreadable(u"Not valid JSON"_s, QelStatusTone::error,
+                          u"The "_s + document + u" isn’t valid JSON: "_s + words + u'.');
+    const QString place = u"line "_s + QString::number(at->line) + u", column "_s + QString::number(at->column);
+    Report report = unreadable(u"Not valid JSON"_s, QelStatusTone::error,
+                               u"The "_s + document + u" isn’t valid JSON: "_s + words + u" at "_s + place + u'.');
+    report.status.facts.append(u'L' + place.sliced(1));
     return report;
+}
+
+// Whether a text that doesn't parse names `key` as a member: the key and a colon after it, so
+// that a response type "id_token" listed in a discovery document doesn't count.
+bool namesMember(QStringView text, QStringView key)
+{
+    const QString quoted = u'"' + key.toString() + u'"';
+    for (qsizetype at = text.indexOf(quoted); at >= 0; at = text.indexOf(quoted, at + 1)) {
+        qsizetype after = at + quoted.size();
+        while (after < text.size() && text[after].isSpace())
+            ++after;
+        if (after < text.size() && text[after] == u':')
+            return true;
+    }
+    return false;
 }
 
 Row row(const QString &key, const QString &value)
@@ -100,7 +128,7 @@ Kind suggestedKind(QStringView text)
         // A document cut short is still JSON to its reader, and its error is a JSON error,
         // not that of a URL; its members say which document it was.
         for (QStringView key : tokenMembers) {
-            if (t.contains(u'"' + key.toString() + u'"'))
+            if (namesMember(t, key))
                 return Kind::tokenResponse;
         }
         return Kind::discovery;
@@ -166,7 +194,7 @@ Report inspectDiscovery(QStringView t)
         return unreadable(u"URL not fetched"_s, QelStatusTone::info, u"Paste the document’s JSON. URLs aren’t fetched."_s);
     const auto parsed = QelJSON::parse(t);
     if (!parsed)
-        return notJSON(u"The discovery document isn’t valid JSON."_s, parsed.error());
+        return notJSON(u"discovery document"_s, t, parsed.error());
     if (!parsed->isObject())
         return unreadable(u"Not valid JSON"_s, QelStatusTone::error, u"The discovery document isn’t valid JSON."_s);
     const QelJSON &o = *parsed;
@@ -207,8 +235,14 @@ Report inspectDiscovery(QStringView t)
     if (!scopes.isEmpty())
         report.rows.append(row(u"Scopes"_s, scopes.join(u", ")));
     const bool s256 = methods.contains(u"S256"_s);
-    Row pkce = row(u"PKCE"_s, s256 ? u"S256 ✓"_s : !methods.isEmpty() ? methods.join(u", ") : u"Not advertised"_s);
-    pkce.warning = !s256;
+    // "plain" beside S256 lets a client that never hashes its verifier through as well.
+    const bool plain = methods.contains(u"plain"_s);
+    QStringList otherMethods = methods;
+    otherMethods.removeAll(u"S256"_s);
+    Row pkce = row(u"PKCE"_s, s256 ? QStringList(QStringList{u"S256 ✓"_s} + otherMethods).join(u", ")
+                              : !methods.isEmpty() ? methods.join(u", ")
+                                                   : u"Not advertised"_s);
+    pkce.warning = !s256 || plain;
     report.rows.append(pkce);
 
     QStringList notHTTPS, elsewhere;
@@ -223,9 +257,11 @@ Report inspectDiscovery(QStringView t)
     }
     report.checks.append(notHTTPS.isEmpty() ? Check{QelStatusTone::ok, u"HTTPS on every endpoint"_s}
                                             : Check{QelStatusTone::error, u"Not HTTPS: "_s + notHTTPS.join(u", ")});
-    if (s256)
+    if (s256) {
         report.checks.append({QelStatusTone::ok, u"PKCE with S256"_s});
-    else if (!methods.isEmpty())
+        if (plain)
+            report.checks.append({QelStatusTone::warning, u"PKCE also accepts plain, whose challenge is the verifier itself"_s});
+    } else if (!methods.isEmpty())
         report.checks.append({QelStatusTone::warning, u"PKCE without S256"_s});
     else
         report.checks.append({QelStatusTone::warning, u"PKCE methods not advertised"_s});
@@ -248,10 +284,27 @@ Report inspectDiscovery(QStringView t)
             report.checks.append({QelStatusTone::ok, u"No implicit flow"_s});
     }
 
+    // A token signed with "none" carries nothing that a holder couldn't have written, and the
+    // password grant hands the user's password to the client; the OAuth security practice
+    // (RFC 9700) and OpenID Connect Discovery advise against both.
+    QStringList unsignedLists;
+    for (const QelJSON::Member &m : o.members()) {
+        const QString key = m.key.toString();
+        if (key.endsWith(u"_signing_alg_values_supported") && stringList(o, key).contains(u"none"_s)
+            && !unsignedLists.contains(key))
+            unsignedLists.append(key);
+    }
+    if (!unsignedLists.isEmpty())
+        report.checks.append({QelStatusTone::error, u"Unsigned tokens (alg none) offered: "_s + unsignedLists.join(u", ")});
+    if (stringList(o, u"grant_types_supported").contains(u"password"_s))
+        report.checks.append({QelStatusTone::error, u"Password grant is allowed: the client sees the user’s password"_s});
+
     report.header = Header{hostOf(issuerParts).value_or(*issuer),
                            std::pair{isOIDC ? u"OIDC"_s : u"OAUTH"_s, BadgeKind::ok}};
-    report.status = notHTTPS.isEmpty() ? QelJWTStatus{u"Valid discovery document"_s, QelStatusTone::ok, {}}
-                                       : QelJWTStatus{u"Discovery document has problems"_s, QelStatusTone::error, {}};
+    const bool problems = std::any_of(report.checks.cbegin(), report.checks.cend(),
+                                      [](const Check &c) { return c.kind == QelStatusTone::error; });
+    report.status = !problems ? QelJWTStatus{u"Valid discovery document"_s, QelStatusTone::ok, {}}
+                              : QelJWTStatus{u"Discovery document has problems"_s, QelStatusTone::error, {}};
     report.status.facts.append(plural(endpoints.size(), u"endpoint"));
     const qsizetype toReview = std::count_if(report.checks.cbegin(), report.checks.cend(),
                                              [](const Check &c) { return c.kind != QelStatusTone::ok; });
@@ -425,7 +478,7 @@ Report inspectTokenResponse(QStringView t)
 {
     const auto parsed = QelJSON::parse(t);
     if (!parsed && t.startsWith(u'{'))
-        return notJSON(u"The token response isn’t valid JSON."_s, parsed.error());
+        return notJSON(u"token response"_s, t, parsed.error());
     if (!parsed || !parsed->isObject())
         return unreadable(u"Not a token response"_s, QelStatusTone::error, u"Paste the token endpoint’s JSON response."_s);
     const QelJSON &o = *parsed;

@@ -58,6 +58,23 @@ const QHash<QString, QString> &oidNames()
         {QStringLiteral("2.5.29.14"), QStringLiteral("subjectKeyIdentifier")},
         {QStringLiteral("2.5.29.35"), QStringLiteral("authorityKeyIdentifier")},
         {QStringLiteral("1.2.840.113549.1.9.14"), QStringLiteral("extensionRequest")},
+        // The password-based encryption of PKCS #5 and #12, by openssl's short names.
+        {QStringLiteral("1.2.840.113549.1.5.13"), QStringLiteral("PBES2")},
+        {QStringLiteral("1.2.840.113549.1.5.12"), QStringLiteral("PBKDF2")},
+        {QStringLiteral("1.3.6.1.4.1.11591.4.11"), QStringLiteral("id-scrypt")},
+        {QStringLiteral("1.2.840.113549.2.7"), QStringLiteral("hmacWithSHA1")},
+        {QStringLiteral("1.2.840.113549.2.8"), QStringLiteral("hmacWithSHA224")},
+        {QStringLiteral("1.2.840.113549.2.9"), QStringLiteral("hmacWithSHA256")},
+        {QStringLiteral("1.2.840.113549.2.10"), QStringLiteral("hmacWithSHA384")},
+        {QStringLiteral("1.2.840.113549.2.11"), QStringLiteral("hmacWithSHA512")},
+        {QStringLiteral("2.16.840.1.101.3.4.1.2"), QStringLiteral("aes-128-cbc")},
+        {QStringLiteral("2.16.840.1.101.3.4.1.22"), QStringLiteral("aes-192-cbc")},
+        {QStringLiteral("2.16.840.1.101.3.4.1.42"), QStringLiteral("aes-256-cbc")},
+        {QStringLiteral("1.2.840.113549.3.7"), QStringLiteral("des-ede3-cbc")},
+        {QStringLiteral("1.2.840.113549.1.5.3"), QStringLiteral("pbeWithMD5AndDES-CBC")},
+        {QStringLiteral("1.2.840.113549.1.5.10"), QStringLiteral("pbeWithSHA1AndDES-CBC")},
+        {QStringLiteral("1.2.840.113549.1.12.1.3"), QStringLiteral("pbeWithSHA1And3-KeyTripleDES-CBC")},
+        {QStringLiteral("1.2.840.113549.1.12.1.6"), QStringLiteral("pbeWithSHA1And40BitRC2-CBC")},
     };
     return names;
 }
@@ -160,6 +177,12 @@ QString tagName(quint8 tag)
 std::expected<Block, Failure> makeBlock(int index, const QString &label, const QByteArray &der)
 {
     Block block{index, label, der, {}, 0};
+    // OpenSSH writes its own key format under a PEM label: reading it as DER would call a
+    // sound key broken.
+    if (label == u"OPENSSH PRIVATE KEY") {
+        block.asn1 = false;
+        return block;
+    }
     int counter = 0;
     auto nodes = readNodes(der, 0, der.size(), 0, QString::number(index), counter, label.contains(u"PRIVATE"));
     if (!nodes)

@@ -37,6 +37,8 @@ struct Block
     QByteArray der;
     QList<Node> root;
     int nodeCount = 0;
+    // False for a body that isn't DER at all (an OpenSSH key file): it has no tree.
+    bool asn1 = true;
     friend bool operator==(const Block &, const Block &) = default;
 };
 

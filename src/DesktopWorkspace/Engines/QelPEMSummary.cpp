@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelPEMInspector.h"
 
 #include "DesktopWorkspace/Engines/QelCertificateSummary.h"
+#include "DesktopWorkspace/Engines/QelOpenSSHKey.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
 #include "HostPlatform/X509Certificate.h"
 
@@ -95,6 +96,125 @@ Summary plain(const Block &block, const QString &fingerprint)
 const Node *child(const Node *node, qsizetype index)
 {
     return node && index < node->children.size() ? &node->children[index] : nullptr;
+}
+
+QString bitsText(int bits)
+{
+    return QString::number(bits) + QStringLiteral(" bits");
+}
+
+// The modulus of an RSAPrivateKey, its second INTEGER: public, and its size is the key's.
+std::optional<int> rsaPrivateKeyBits(const QByteArray &der, const Node *key)
+{
+    const Node *modulus = child(key, 1);
+    return key && key->tag == 0x30 && modulus && modulus->tag == 0x02 ? rsaSize(der, *modulus) : std::nullopt;
+}
+
+// The RSAPrivateKey inside a PKCS #8 key's OCTET STRING, read as a tree of its own.
+std::optional<int> wrappedRSAKeyBits(const QByteArray &der, const Node &octets)
+{
+    const qsizetype start = octets.offset + headerSize(der, octets.offset);
+    int counter = 0;
+    const auto nodes = readNodes(der, start, start + octets.length, 1, QStringLiteral("key"), counter, true);
+    return nodes && !nodes->isEmpty() ? rsaPrivateKeyBits(der, &nodes->front()) : std::nullopt;
+}
+
+// A small INTEGER's value, read from the bytes: a private block's nodes carry no values,
+// and an iteration count or a cost is no secret.
+std::optional<quint64> smallInteger(const QByteArray &der, const Node *node)
+{
+    if (!node || node->tag != 0x02 || node->length < 1 || node->length > 8)
+        return std::nullopt;
+    const qsizetype start = node->offset + headerSize(der, node->offset);
+    if (start + node->length > der.size())
+        return std::nullopt;
+    quint64 value = 0;
+    for (qsizetype i = 0; i < node->length; ++i)
+        value = (value << 8) | quint8(der[start + i]);
+    return value;
+}
+
+QString algorithmText(const Node *identifier)
+{
+    const Node *oid = child(identifier, 0);
+    if (!oid || !oid->value)
+        return QStringLiteral("?");
+    const std::optional<QString> name = oidName(*oid->value);
+    return name ? *name + QStringLiteral(" \u00b7 ") + *oid->value : *oid->value;
+}
+
+std::optional<QString> algorithmName(const Node *identifier)
+{
+    const Node *oid = child(identifier, 0);
+    return oid && oid->value ? std::optional(oidName(*oid->value).value_or(*oid->value)) : std::nullopt;
+}
+
+// How an EncryptedPrivateKeyInfo is protected, in the words of `openssl asn1parse`: the
+// scheme, the key derivation with its hash and work, and the cipher.
+QList<Summary::Row> encryptionRows(const QByteArray &der, const Node *first)
+{
+    QList<Summary::Row> rows;
+    const Node *scheme = child(first, 0);
+    const std::optional<QString> schemeName = algorithmName(scheme);
+    if (!schemeName)
+        return rows;
+    rows.append({QStringLiteral("Encryption"), algorithmText(scheme), std::nullopt});
+    const Node *parameters = child(scheme, 1);
+    const auto iterations = [](quint64 n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" iteration") : QStringLiteral(" iterations"));
+    };
+    if (*schemeName != u"PBES2") {
+        // PKCS #5 v1 and PKCS #12 schemes: a salt and an iteration count.
+        if (const auto count = smallInteger(der, child(parameters, 1)))
+            rows.append({QStringLiteral("Key derivation"), iterations(*count), std::nullopt});
+        return rows;
+    }
+    const Node *derivation = child(parameters, 0);
+    const Node *cipher = child(parameters, 1);
+    if (const std::optional<QString> name = algorithmName(derivation)) {
+        QStringList parts{*name};
+        const Node *options = child(derivation, 1);
+        if (*name == u"PBKDF2") {
+            // The pseudo-random function is the last member when present, HMAC-SHA1 when not.
+            const Node *last = options && !options->children.isEmpty() ? &options->children.back() : nullptr;
+            parts << (last && last->tag == 0x30 ? algorithmName(last).value_or(QStringLiteral("?"))
+                                                : QStringLiteral("hmacWithSHA1"));
+            if (const auto count = smallInteger(der, child(options, 1)))
+                parts << iterations(*count);
+        } else if (*name == u"id-scrypt") {
+            const auto cost = smallInteger(der, child(options, 1));
+            const auto blockSize = smallInteger(der, child(options, 2));
+            const auto parallel = smallInteger(der, child(options, 3));
+            if (cost && blockSize && parallel)
+                parts << QStringLiteral("N=%1, r=%2, p=%3").arg(*cost).arg(*blockSize).arg(*parallel);
+        }
+        rows.append({QStringLiteral("Key derivation"), parts.join(QStringLiteral(" \u00b7 ")), std::nullopt});
+    }
+    if (algorithmName(cipher))
+        rows.append({QStringLiteral("Cipher"), algorithmText(cipher), std::nullopt});
+    return rows;
+}
+
+// An OpenSSH key file as `ssh-keygen -l` describes it; the label's own rows when the body
+// isn't one.
+QList<Summary::Row> openSSHRows(const Block &block)
+{
+    const std::optional<QelOpenSSHKey> key = QelOpenSSHKey::read(block.der);
+    if (!key)
+        return {{QStringLiteral("Type"), block.label, std::nullopt},
+                {QStringLiteral("Format"), QStringLiteral("Not an OpenSSH key file (openssh-key-v1)"), std::nullopt}};
+    QList<Summary::Row> rows{{QStringLiteral("Type"), block.label, std::nullopt},
+                             {QStringLiteral("Format"), QStringLiteral("openssh-key-v1, not DER"), std::nullopt},
+                             {QStringLiteral("Key type"), key->keyType, std::nullopt}};
+    if (key->bits)
+        rows.append({QStringLiteral("Key size"), bitsText(*key->bits), std::nullopt});
+    rows.append({QStringLiteral("Fingerprint"), key->fingerprint, std::nullopt});
+    rows.append({QStringLiteral("Encryption"),
+                 key->cipher == u"none" ? QStringLiteral("None") : key->cipher + QStringLiteral(" \u00b7 ") + key->kdf,
+                 std::nullopt});
+    if (key->keyCount > 1)
+        rows.append({QStringLiteral("Keys"), QString::number(key->keyCount), std::nullopt});
+    return rows;
 }
 
 } // namespace
@@ -196,6 +316,12 @@ Summary summary(const Block &block)
         s.rows.append({QStringLiteral("Algorithm"), algorithm + QStringLiteral(" \u00b7 ") + oid, std::nullopt});
         if (curve)
             s.rows.append({QStringLiteral("Curve"), curve->name, std::nullopt});
+        // The size `openssl pkey -text` opens with ("Private-Key: (2048 bit, 2 primes)").
+        const std::optional<int> bits = oid == rsaEncryption ? wrappedRSAKeyBits(block.der, first->children[2])
+                                        : curve            ? std::optional(curve->bits)
+                                                           : std::nullopt;
+        if (bits)
+            s.rows.append({QStringLiteral("Size"), bitsText(*bits), std::nullopt});
         s.rows.append({QStringLiteral("Values"), hiddenValues, std::nullopt});
         s.badge = Summary::Badge{QStringLiteral("PRIVATE"), BadgeKind::err};
         return s;
@@ -206,7 +332,8 @@ Summary summary(const Block &block)
                       .replace(QStringLiteral("Rsa"), QStringLiteral("RSA"))
                       .replace(QStringLiteral("Ec "), QStringLiteral("EC "))
                       .replace(QStringLiteral("Openssh"), QStringLiteral("OpenSSH"));
-        s.rows = {{QStringLiteral("Type"), label, std::nullopt}};
+        s.rows = label == u"OPENSSH PRIVATE KEY" ? openSSHRows(block)
+                                                 : QList<Summary::Row>{{QStringLiteral("Type"), label, std::nullopt}};
         // An EC key names its curve in its optional [0] parameters, as openssl ec -text shows.
         if (label == u"EC PRIVATE KEY" && first) {
             for (const Node &part : first->children) {
@@ -214,9 +341,17 @@ Summary summary(const Block &block)
                 if (oid && oid->tag == 0x06 && oid->value) {
                     const std::optional<Curve> curve = curveOf(oid->value);
                     s.rows.append({QStringLiteral("Curve"), curve ? curve->name : *oid->value, std::nullopt});
+                    if (curve)
+                        s.rows.append({QStringLiteral("Key size"), bitsText(curve->bits), std::nullopt});
                 }
             }
         }
+        if (label == u"RSA PRIVATE KEY") {
+            if (const std::optional<int> bits = rsaPrivateKeyBits(block.der, first))
+                s.rows.append({QStringLiteral("Key size"), bitsText(*bits), std::nullopt});
+        }
+        if (label == u"ENCRYPTED PRIVATE KEY")
+            s.rows.append(encryptionRows(block.der, first));
         s.rows.append({QStringLiteral("Size"), QString::number(block.der.size()) + QStringLiteral(" bytes"), std::nullopt});
         s.rows.append({QStringLiteral("Values"), hiddenValues, std::nullopt});
         s.badge = Summary::Badge{QStringLiteral("PRIVATE"), BadgeKind::err};

@@ -30,16 +30,6 @@ QList<ToolKind> readRecentTools(const HostPlatform::UserDefaults &defaults)
     return kinds;
 }
 
-// A token handed over from Home: without a leading "Bearer " and without white space.
-QString bareToken(const QString &text)
-{
-    QString token = text.trimmed();
-    if (token.startsWith(u"Bearer ", Qt::CaseInsensitive))
-        token = token.mid(7);
-    token.removeIf([](QChar c) { return c.isSpace(); });
-    return token;
-}
-
 } // namespace
 
 QelvarWorkspace::QelvarWorkspace(HostPlatform::UserDefaults *defaults, QObject *parent)
@@ -137,7 +127,7 @@ void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
 void QelvarWorkspace::openPasteTarget(QelPasteTarget target, const QString &text)
 {
     const ToolKind tool = target.tool();
-    openToolWithInput(tool == ToolKind::jwt ? bareToken(text) : text.trimmed(), tool);
+    openToolWithInput(tool == ToolKind::jwt ? QelJWTModel::tokenInText(text) : text.trimmed(), tool);
 }
 
 void QelvarWorkspace::receivePaste(const QString &text)

@@ -145,9 +145,10 @@ private Q_SLOTS:
         QStringList labels;
         for (const auto &row : rows)
             labels << row.label;
+        // With the key identifiers `openssl req -x509` adds, as openssl x509 -text lists them.
         QCOMPARE(labels, (QStringList{"Subject", "Issuer", "Serial number", "Not before (UTC)", "Not after (UTC)",
                                       "Validity", "Public key", "SHA-256 fingerprint", "Alternative names",
-                                      "Basic constraints"}));
+                                      "Basic constraints", "Subject key identifier", "Authority key identifier"}));
         // openssl x509 -text: "X509v3 Basic Constraints: critical" over "CA:TRUE".
         QCOMPARE(rows[9].value, QStringLiteral("CA:TRUE (critical)"));
         QCOMPARE(rows[0].value.count(u'\n'), 6); // seven attributes, one a line

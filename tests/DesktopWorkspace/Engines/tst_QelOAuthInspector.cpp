@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -59,6 +60,10 @@ private Q_SLOTS:
         QTest::addRow("broken token JSON") << u"{\"access_token\": "_s << O::Kind::tokenResponse;
         QTest::addRow("truncated discovery") << u"{\"issuer\": \"https://id.example.com\", \"token_endpoint\": \"htt"_s
                                              << O::Kind::discovery;
+        // "id_token" as a response type, not as a member, names no token response.
+        QTest::addRow("truncated discovery listing id_token")
+            << u"{\"issuer\": \"https://id.example.com\",\n \"response_types_supported\": [\"code\", \"id_token\""_s
+            << O::Kind::discovery;
         QTest::addRow("authorize URL") << u"https://id.example.com/authorize?client_id=a"_s << O::Kind::authorizeURL;
     }
     void suggestedKind()
@@ -85,11 +90,12 @@ private Q_SLOTS:
                              << u"URL not fetched"_s << Tone::info << u"Paste the document’s JSON. URLs aren’t fetched."_s << QStringList();
         // The parser's words name the place, at the position node's JSON.parse gives.
         QTest::addRow("broken JSON") << u"{nope"_s << O::Kind::discovery << u"Not valid JSON"_s << Tone::error
-                                     << u"The discovery document isn’t valid JSON."_s
-                                     << QStringList{u"Expected property name or '}' in JSON at position 1 (line 1 column 2)"_s};
+                                     << u"The discovery document isn’t valid JSON: expected property name or '}' at line 1, column 2."_s
+                                     << QStringList{u"Line 1, column 2"_s};
         QTest::addRow("cut-off token response") << u"{\"access_token\": \"abc"_s << O::Kind::tokenResponse << u"Not valid JSON"_s
-                                                << Tone::error << u"The token response isn’t valid JSON."_s
-                                                << QStringList{u"Unterminated string in JSON at position 21 (line 1 column 22)"_s};
+                                                << Tone::error
+                                                << u"The token response isn’t valid JSON: unterminated string at line 1, column 22."_s
+                                                << QStringList{u"Line 1, column 22"_s};
         QTest::addRow("numeric issuer") << u"{\"issuer\": 1}"_s << O::Kind::discovery << u"Not a discovery document"_s
                                         << Tone::error << u"A discovery document has an \"issuer\" and its endpoints."_s << QStringList();
         const QString notURL = u"Paste an authorize URL with its query (response_type, client_id, redirect_uri…)."_s;
@@ -159,6 +165,23 @@ private Q_SLOTS:
                                 << base + QStringList{u"warning: Hybrid flow is still allowed"_s} << u"Valid discovery document"_s;
         QTest::addRow("token") << u"\"response_types_supported\": [\"code\", \"code token\"]"_s
                                << base + QStringList{u"warning: Implicit flow is still allowed"_s} << u"Valid discovery document"_s;
+        // What RFC 9700 (OAuth security practice) and OpenID Connect Discovery advise against:
+        // unsigned tokens, the password grant, and plain PKCE offered beside S256.
+        QTest::addRow("alg none, password grant, plain beside S256")
+            << u"\"id_token_signing_alg_values_supported\": [\"RS256\", \"none\"], \"grant_types_supported\": "
+               "[\"authorization_code\", \"password\"], \"code_challenge_methods_supported\": [\"plain\", \"S256\"]"_s
+            << QStringList{u"ok: HTTPS on every endpoint"_s, u"ok: PKCE with S256"_s,
+                           u"warning: PKCE also accepts plain, whose challenge is the verifier itself"_s,
+                           u"ok: Endpoints are on the issuer’s host"_s,
+                           u"error: Unsigned tokens (alg none) offered: id_token_signing_alg_values_supported"_s,
+                           u"error: Password grant is allowed: the client sees the user’s password"_s}
+            << u"Discovery document has problems"_s;
+        QTest::addRow("alg none for userinfo and request objects")
+            << u"\"userinfo_signing_alg_values_supported\": [\"none\"], \"request_object_signing_alg_values_supported\": "
+               "[\"none\", \"RS256\"], \"id_token_signing_alg_values_supported\": [\"RS256\"]"_s
+            << base + QStringList{u"error: Unsigned tokens (alg none) offered: userinfo_signing_alg_values_supported, "
+                                  "request_object_signing_alg_values_supported"_s}
+            << u"Discovery document has problems"_s;
     }
     void discoveryChecks()
     {
@@ -168,6 +191,49 @@ private Q_SLOTS:
         const O::Report report = inspected(u"{\"issuer\": \"https://id.example.com\", "_s + members + u'}', O::Kind::discovery);
         QCOMPARE(checkTexts(report), checks);
         QCOMPARE(report.status.text, status);
+    }
+
+    // The PKCE row keeps S256's mark but names plain beside it, in the warning colour.
+    void pkceRowNamesEveryMethod()
+    {
+        const O::Report report = inspected(
+            u"{\"issuer\": \"https://id.example.com\", \"code_challenge_methods_supported\": [\"plain\", \"S256\"]}"_s,
+            O::Kind::discovery);
+        QCOMPARE(rowTexts(report), QStringList{u"PKCE=!S256 ✓, plain"_s});
+        QCOMPARE(report.status.facts, (QStringList{u"0 endpoints"_s, u"1 to review"_s}));
+    }
+
+    // A discovery document cut short is invalid JSON at the line and column Python's json
+    // module names for the same text, never a token response.
+    void truncatedDocumentAgreesWithPython_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("cut after an array element")
+            << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"response_types_supported\": [\"code\", \"id_token\""_s;
+        QTest::addRow("cut after a member") << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"jwks_uri\": \"https://id.example.com/k\""_s;
+        QTest::addRow("cut at the end of the input, after a string")
+            << u"{\n  \"issuer\": \"https://id.example.com\",\n  \"grant_types_supported\": [\"authorization_code\", \"password\""_s;
+        QTest::addRow("cut after a colon") << u"{\"issuer\": \"https://id.example.com\", \"token_endpoint\":"_s;
+    }
+    void truncatedDocumentAgreesWithPython()
+    {
+        QFETCH(QString, text);
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import json, sys\ntry:\n    json.loads(sys.stdin.read())\nexcept "
+                                              "json.JSONDecodeError as e:\n    print(e.lineno, e.colno)"_s});
+        if (!python.waitForStarted())
+            QSKIP("python3 is not installed");
+        python.write(text.toUtf8());
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished());
+        const QStringList place = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
+        QCOMPARE(place.size(), 2);
+        QCOMPARE(O::suggestedKind(text), O::Kind::discovery);
+        const O::Report report = inspected(text, O::suggestedKind(text));
+        QCOMPARE(report.status.text, u"Not valid JSON"_s);
+        QCOMPARE(report.status.facts, QStringList{u"Line "_s + place[0] + u", column "_s + place[1]});
+        QVERIFY2(report.note->startsWith(u"The discovery document isn’t valid JSON: "), qPrintable(*report.note));
+        QVERIFY2(report.note->endsWith(u" at line "_s + place[0] + u", column "_s + place[1] + u'.'), qPrintable(*report.note));
     }
 
     void keysRow_data()

@@ -124,8 +124,13 @@ private Q_SLOTS:
         QCOMPARE(summary.title, QStringLiteral("RSA private key"));
         QCOMPARE(summary.badge->text, QStringLiteral("PRIVATE"));
         QCOMPARE(summary.badge->kind, P::BadgeKind::err);
-        for (const auto &row : summary.rows)
-            QVERIFY(row.key != u"SHA-256" && row.key != u"Size");
+        // The key's size in bits, as `openssl pkey -text` opens ("Private-Key: (2048 bit, 2
+        // primes)"), and no fingerprint of the private bytes.
+        for (const auto &row : summary.rows) {
+            QVERIFY(row.key != u"SHA-256");
+            if (row.key == u"Size")
+                QCOMPARE(row.value, QStringLiteral("2048 bits"));
+        }
         QCOMPARE(summary.rows.back().value, QStringLiteral("Hidden: private key material isn\u2019t shown"));
         // Nothing of the key's own bytes in any text: its modulus starts deep inside the octet string.
         const QString hex = QString::fromLatin1(block.der.mid(40, 16).toHex(' '));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -32,9 +33,19 @@ QString QelJWTModel::effectiveHeader() const
     return header ? pretty(*header) : QString();
 }
 
+void QelJWTModel::changeAlgorithm(int index)
+{
+    // An HMAC secret is no private key, nor a PEM key a secret: each family keeps its own key,
+    // so a secret never stands masked in the private-key box, nor a key in the secret field.
+    // The family changes only with the index, so the one notification below covers the key.
+    if (algorithmName().startsWith(u"HS") != qelJWTAlgorithmName(index).startsWith(u"HS"))
+        std::swap(m_signingKey, m_otherFamilyKey);
+    setAlgorithm(index);
+}
+
 void QelJWTModel::selectAlgorithm(int index)
 {
-    setAlgorithm(std::clamp(index, 0, int(qelJWTAlgorithms.size()) - 1));
+    changeAlgorithm(std::clamp(index, 0, int(qelJWTAlgorithms.size()) - 1));
     if (m_header.isEmpty())
         return;
     if (const auto header = buildHeader(m_header, algorithmName()))
@@ -52,7 +63,7 @@ void QelJWTModel::setHeaderText(const QString &text)
         return;
     const int index = qelJWTAlgorithmIndex(alg->toString());
     if (index >= 0 && index != m_algorithm)
-        setAlgorithm(index);
+        changeAlgorithm(index);
 }
 
 void QelJWTModel::setClaim(const QString &name, const QelJSON &value)

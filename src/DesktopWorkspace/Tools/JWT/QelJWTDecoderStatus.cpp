@@ -38,6 +38,19 @@ std::optional<QString> expiryText(const QelJSON &payload, const QDateTime &now)
     return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
 }
 
+// "Valid in 2 days" while the token's "nbf" is still ahead; none otherwise. A token is usable
+// from the second "nbf" names on, as PyJWT reads it without leeway.
+std::optional<QString> notBeforeText(const QelJSON &payload, const QDateTime &now)
+{
+    const auto nbf = QelJSON::valueForKey(payload, u"nbf");
+    if (!nbf || !nbf->isNumber())
+        return std::nullopt;
+    const double distance = nbf->toNumber() - secondsOf(now);
+    if (distance <= 0)
+        return std::nullopt;
+    return u"Valid "_s + relativeTimeText(distance);
+}
+
 qsizetype partCount(const QelJWTModel &model)
 {
     return JWTText::segments(model.token()).size();
@@ -60,25 +73,33 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     if (!decoded.error.isEmpty())
         return {partCount(model) == 2 ? u"Missing signature"_s : u"Not a valid JWT"_s, QelStatusTone::error,
                 {tokenSizeFact(model)}};
-    const QString algorithm = stringMember(decoded.header, u"alg").value_or(u"No alg"_s);
+    const std::optional<QString> alg = stringMember(decoded.header, u"alg");
+    const QString algorithm = alg.value_or(u"No alg"_s);
     const std::optional<QString> expiry = expiryText(decoded.payload, now);
     const std::optional<bool> verified = model.isSignatureValid();
-    if (verified == false) {
-        QStringList facts{algorithm};
-        if (expiry)
-            facts.append(*expiry);
-        facts.append(tokenSizeFact(model));
-        return {u"Invalid signature"_s, QelStatusTone::error, facts};
-    }
+    const auto facts = [&](std::initializer_list<std::optional<QString>> middle) {
+        QStringList list{algorithm};
+        for (const std::optional<QString> &fact : middle) {
+            if (fact)
+                list.append(*fact);
+        }
+        list.append(tokenSizeFact(model));
+        return list;
+    };
+    if (verified == false)
+        return {u"Invalid signature"_s, QelStatusTone::error, facts({expiry})};
+    // Nothing vouches for a token that names no signature, or none: whoever holds it may have
+    // written it, so it is never called valid.
+    if (alg == u"none")
+        return {u"Unsigned token"_s, QelStatusTone::warning, facts({expiry})};
+    if (!alg)
+        return {u"No algorithm in the header"_s, QelStatusTone::warning, facts({expiry})};
     if (expiry && expiry->startsWith(u"Expired"))
-        return {*expiry, QelStatusTone::warning, {algorithm, tokenSizeFact(model)}};
-    QStringList facts{algorithm};
-    if (expiry)
-        facts.append(*expiry);
-    if (!verified)
-        facts.append(u"Not verified"_s);
-    facts.append(tokenSizeFact(model));
-    return {u"Valid JWT"_s, QelStatusTone::ok, facts};
+        return {*expiry, QelStatusTone::warning, facts({})};
+    const std::optional<QString> unverified = verified ? std::nullopt : std::optional(u"Not verified"_s);
+    if (const std::optional<QString> notBefore = notBeforeText(decoded.payload, now))
+        return {u"Not yet valid"_s, QelStatusTone::warning, facts({notBefore, expiry, unverified})};
+    return {u"Valid JWT"_s, QelStatusTone::ok, facts({expiry, unverified})};
 }
 
 std::optional<QelJWTDecodeFailure> decodeFailure(const QelJWTModel &model)
@@ -139,10 +160,13 @@ QList<QelJWTClaimRow> claimRows(const QelJSON &value, const QDateTime &now)
         const bool timeClaim = row.name == u"iat" || row.name == u"exp" || row.name == u"nbf" || row.name == u"auth_time";
         if (timeClaim && member.value.isNumber()) {
             const double t = member.value.toNumber();
+            const double distance = t - secondsOf(now);
             row.dateLine = timeClaimDateText(t);
-            if (row.name == u"exp") {
-                row.dateLine += dot + relativeTimeText(t - secondsOf(now));
-                row.expired = t - secondsOf(now) < 0;
+            // An "exp" always tells how far off it is; a "nbf" only while it keeps the token
+            // from being used.
+            if (row.name == u"exp" || (row.name == u"nbf" && distance > 0)) {
+                row.dateLine += dot + relativeTimeText(distance);
+                row.warning = row.name == u"exp" ? distance < 0 : true;
             }
         }
         row.description = claimDescription(row.name);
@@ -154,6 +178,8 @@ QList<QelJWTClaimRow> claimRows(const QelJSON &value, const QDateTime &now)
 QelJWTBadge verificationBadge(const QelJWTModel &model)
 {
     const std::optional<bool> verified = model.isSignatureValid();
+    if (!verified && headerVerifyAlgorithm(model) == u"none" && !model.verifyAlgorithm())
+        return {verified, u"Unsigned"_s, model.verification(), true};
     if (!verified)
         return {verified, u"Not verified"_s, model.verification()};
     return {verified, *verified ? u"Verified"_s : u"Doesn’t match"_s, {}};
@@ -171,7 +197,19 @@ QString effectiveVerifyAlgorithm(const QelJWTModel &model)
 
 int verifyAlgorithmIndex(const QelJWTModel &model)
 {
-    return std::max(0, qelJWTAlgorithmIndex(effectiveVerifyAlgorithm(model)));
+    return qelJWTAlgorithmIndex(effectiveVerifyAlgorithm(model));
+}
+
+QString verifyAlgorithmTitle(const QelJWTModel &model)
+{
+    if (const std::optional<QString> &chosen = model.verifyAlgorithm())
+        return *chosen;
+    return stringMember(model.decoded().header, u"alg").value_or(u"No alg"_s);
+}
+
+bool canVerify(const QelJWTModel &model)
+{
+    return verifyAlgorithmIndex(model) >= 0;
 }
 
 void selectVerifyAlgorithm(QelJWTModel &model, int index)

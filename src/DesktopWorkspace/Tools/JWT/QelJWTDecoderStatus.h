@@ -41,7 +41,7 @@ struct QelJWTClaimRow
     QString name;
     QString value;    // a string as it is, anything else as compact JSON
     QString dateLine; // for numeric time claims; empty otherwise
-    bool expired = false; // "exp" has passed: the date line in the warning colour
+    bool warning = false; // "exp" has passed or "nbf" is ahead: the date line in the warning colour
     QString description;
     friend bool operator==(const QelJWTClaimRow &, const QelJWTClaimRow &) = default;
 };
@@ -53,6 +53,7 @@ struct QelJWTBadge
     std::optional<bool> verified;
     QString text;
     QString tooltip;
+    bool unsignedToken = false; // "alg" is "none": a warning, not a check still to make
 };
 QelJWTBadge verificationBadge(const QelJWTModel &model);
 
@@ -60,8 +61,13 @@ QelJWTBadge verificationBadge(const QelJWTModel &model);
 QString headerVerifyAlgorithm(const QelJWTModel &model);
 // The override when set, else the header's.
 QString effectiveVerifyAlgorithm(const QelJWTModel &model);
-// The chip's entry: the effective algorithm's place among the twelve, 0 when it has none.
+// The chip's entry: the effective algorithm's place among the twelve, -1 when it has none.
 int verifyAlgorithmIndex(const QelJWTModel &model);
+// The chip's title: the effective algorithm as the token names it ("EdDSA", "none"), or
+// "No alg".
+QString verifyAlgorithmTitle(const QelJWTModel &model);
+// Whether the effective algorithm is one of the twelve the decoder checks.
+bool canVerify(const QelJWTModel &model);
 // Re-picking the token's own algorithm removes the override rather than storing it.
 void selectVerifyAlgorithm(QelJWTModel &model, int index);
 

@@ -267,6 +267,38 @@ QelJWTSigner::Key QelJWTSigner::publicKey(QStringView label, QByteArrayView der)
     return JWTKeys::decodeKey(*pkcs1, "type-specific", "RSA", false);
 }
 
+std::optional<QString> QelJWTSigner::keyKind(QStringView keyText)
+{
+    const auto block = parsePEM(keyText);
+    if (!block)
+        return std::nullopt;
+    // Any structure and key type: the kind is the question here, not the answer.
+    const Key key = block->label == u"CERTIFICATE"
+        ? JWTKeys::certificateKey(block->der)
+        : JWTKeys::decodeKey(block->der, nullptr, nullptr, block->label.endsWith(u"PRIVATE KEY"));
+    if (!key)
+        return std::nullopt;
+    if (EVP_PKEY_is_a(key.get(), "RSA") || EVP_PKEY_is_a(key.get(), "RSA-PSS"))
+        return QStringLiteral("an RSA key");
+    if (EVP_PKEY_is_a(key.get(), "EC")) {
+        char name[64] = {};
+        size_t length = 0;
+        if (EVP_PKEY_get_group_name(key.get(), name, sizeof name, &length) != 1)
+            return QStringLiteral("an EC key");
+        static const QHash<QByteArray, QString> curves{{"prime256v1", QStringLiteral("a P-256 key")},
+                                                       {"secp384r1", QStringLiteral("a P-384 key")},
+                                                       {"secp521r1", QStringLiteral("a P-521 key")}};
+        return curves.value(QByteArray(name, qsizetype(length)),
+                            QStringLiteral("an EC key on ") + QString::fromLatin1(name, qsizetype(length)));
+    }
+    if (EVP_PKEY_is_a(key.get(), "ED25519"))
+        return QStringLiteral("an Ed25519 key");
+    if (EVP_PKEY_is_a(key.get(), "ED448"))
+        return QStringLiteral("an Ed448 key");
+    const char *type = EVP_PKEY_get0_type_name(key.get());
+    return QStringLiteral("a ") + (type ? QString::fromLatin1(type) : QStringLiteral("other")) + QStringLiteral(" key");
+}
+
 namespace JWTKeys {
 
 Curve curveFor(QStringView algorithm)

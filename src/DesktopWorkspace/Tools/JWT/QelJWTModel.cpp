@@ -8,6 +8,9 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
+#include "HostPlatform/Regex.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,14 @@ std::optional<QString> headerAlgorithm(QStringView segment)
     return alg->toString();
 }
 
+// The key a public-key name is checked with, in the words of QelJWTSigner::keyKind.
+QString requiredKeyKind(QStringView name)
+{
+    if (!name.startsWith(u"ES"))
+        return u"an RSA key"_s;
+    return name == u"ES256" ? u"a P-256 key"_s : name == u"ES384" ? u"a P-384 key"_s : u"a P-521 key"_s;
+}
+
 } // namespace
 
 void QelJWTModel::setToken(const QString &token)
@@ -34,18 +45,41 @@ void QelJWTModel::setToken(const QString &token)
     if (!update(m_token, token))
         return;
     update(m_verifyAlgorithm, std::nullopt);
-    // An HMAC secret is no public key: a token signed with a key pair starts with an empty
-    // key field, and the secret waits, never shown, for the next HMAC token.
+    // An HMAC secret is no public key, nor a PEM key a secret: a token signed with a key pair,
+    // or not signed at all, starts with an empty secret field or with the PEM key given before,
+    // and an HMAC token with the secret given before; the other text waits, never shown.
     const std::optional<QString> algorithm = headerAlgorithm(QStringView(m_token).first(std::max<qsizetype>(0, m_token.indexOf(u'.'))));
-    if (!algorithm || qelJWTAlgorithmIndex(*algorithm) < 0)
+    if (!algorithm)
         return;
-    if (algorithm->startsWith(u"HS")) {
-        if (m_secret.isEmpty() && !m_heldSecret.isEmpty())
-            update(m_secret, std::exchange(m_heldSecret, QString()));
-    } else if (!m_secret.isEmpty() && !m_secret.contains(u"-----BEGIN ")) {
+    const bool hmac = algorithm->startsWith(u"HS");
+    const auto fits = [hmac](const QString &key) { return key.isEmpty() || hmac != key.contains(u"-----BEGIN "); };
+    if (m_secret.isEmpty() && !m_heldSecret.isEmpty() && fits(m_heldSecret)) {
+        update(m_secret, std::exchange(m_heldSecret, QString()));
+    } else if (!fits(m_secret)) {
+        QString next = fits(m_heldSecret) ? std::exchange(m_heldSecret, QString()) : QString();
         m_heldSecret = m_secret;
-        update(m_secret, QString());
+        update(m_secret, std::move(next));
     }
+}
+
+QString QelJWTModel::tokenInText(const QString &text)
+{
+    // Only once a token follows the word, so that typing "Bearer " keeps what was typed.
+    static const HostPlatform::Regex bearer(u"^\\s*(?:authorization\\s*:\\s*)?bearer\\s+(?=\\S)",
+                                            HostPlatform::Regex::CaseInsensitive);
+    QStringView token = text;
+    if (const auto prefix = bearer.firstMatch(token))
+        token = token.sliced(prefix->whole.end);
+    const auto blank = std::find_if(token.cbegin(), token.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank == token.cend())
+        return token.size() == text.size() ? text : token.toString();
+    // Written through a pointer: appending unit by unit took a tenth of a second for a pasted
+    // 5 MB text.
+    QString kept(token.size(), Qt::Uninitialized);
+    QChar *out = std::copy(token.cbegin(), blank, kept.data());
+    out = std::copy_if(blank, token.cend(), out, [](QChar c) { return !c.isSpace(); });
+    kept.truncate(out - kept.constData());
+    return kept;
 }
 
 QString QelJWTModel::algorithmName() const
@@ -177,13 +211,17 @@ QString QelJWTModel::verification() const
             return u"That isn’t a PEM public key or certificate"_s;
         if (isSignatureValid().has_value())
             return {};
+        const std::optional<QString> kind = QelJWTSigner::keyKind(m_secret);
+        const QString needed = requiredKeyKind(*name);
+        if (kind && *kind != needed)
+            return u"That’s "_s + *kind + u"; "_s + *name + u" needs "_s + needed;
         return u"This key doesn’t fit "_s + *name;
     }
     if (isJWTHMACName(*name))
         return m_secret.isEmpty() ? u"Enter the HMAC secret to verify"_s : QString();
     if (*name == u"none")
         return u"Unsigned token (alg: none)"_s;
-    return *name + u" isn’t supported"_s;
+    return *name + u" can’t be verified here"_s;
 }
 
 } // namespace DesktopWorkspace

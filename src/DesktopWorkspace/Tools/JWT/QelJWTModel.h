@@ -33,6 +33,9 @@ public:
     const QString &token() const { return m_token; }
     // A changed text also drops the chosen verifyAlgorithm.
     void setToken(const QString &token);
+    // The token in a pasted text: without a leading "Bearer " or "Authorization: Bearer "
+    // (a header copied whole) and without the white space of a wrapped line.
+    static QString tokenInText(const QString &text);
     // The decoder's key: an HMAC secret, or a PEM public key, certificate or private key.
     const QString &secret() const { return m_secret; }
     void setSecret(const QString &secret) { update(m_secret, secret); }
@@ -169,6 +172,9 @@ private:
     };
 
     QString algorithmName() const;
+    // Stores the index; moving between an HMAC algorithm and a key-pair one trades the key
+    // text for the one kept for the other family.
+    void changeAlgorithm(int index);
     std::optional<bool> checkSignature() const;
     static Encoded encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
                                 QStringView headerText, QStringView algorithm, QStringView key, bool base64Key);
@@ -176,8 +182,11 @@ private:
 
     QString m_token;
     QString m_secret;
-    QString m_heldSecret; // the HMAC secret set aside while a key-pair token is decoded
+    // The decoder's key of the other family, set aside: the HMAC secret while a key-pair or
+    // unsigned token is decoded, the PEM key while an HMAC one is.
+    QString m_heldSecret;
     QString m_signingKey;
+    QString m_otherFamilyKey; // the builder's key of the family not selected: secret or PEM key
     int m_mode = 0;
     QString m_claims;
     int m_algorithm = 0;

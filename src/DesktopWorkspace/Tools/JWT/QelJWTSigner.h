@@ -80,6 +80,10 @@ public:
     // RSA public key in PKCS#1 ("RSA PUBLIC KEY") or SubjectPublicKeyInfo form.
     static Key publicKey(QStringView label, QByteArrayView der);
 
+    // What the first usable PEM block holds, as a reader names it: "an RSA key", "a P-256
+    // key", "an Ed25519 key"; none when no key can be read from the text.
+    static std::optional<QString> keyKind(QStringView keyText);
+
     // --- Signatures --------------------------------------------------------------------
 
     // The signature bytes of the UTF-8 signing input: the HMAC code, the RSA signature,

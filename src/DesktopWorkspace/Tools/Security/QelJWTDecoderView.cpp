@@ -66,7 +66,7 @@ public:
             values->addWidget(new QelKitText(rows[i].value, CraftelFont::code(), CraftelColor::primaryText, Qt::ElideMiddle));
             if (!rows[i].dateLine.isEmpty())
                 values->addWidget(new QelKitText(rows[i].dateLine, CraftelFont::system(11.5),
-                                                 rows[i].expired ? CraftelColor::warningText : CraftelColor::mutedText));
+                                                 rows[i].warning ? CraftelColor::warningText : CraftelColor::mutedText));
             layout->addWidget(valueBox, 13, Qt::AlignVCenter);
             layout->addWidget(new QelKitText(rows[i].description, CraftelFont::system(12), CraftelColor::mutedText), 10,
                               Qt::AlignVCenter);
@@ -125,11 +125,15 @@ public:
 
     void show(const QelJWTBadge &badge)
     {
-        m_glyph->setKind(!badge.verified ? Glyph::Kind::none : *badge.verified ? Glyph::Kind::ok : Glyph::Kind::error);
+        m_glyph->setKind(badge.unsignedToken ? Glyph::Kind::warning
+                         : !badge.verified   ? Glyph::Kind::none
+                         : *badge.verified   ? Glyph::Kind::ok
+                                             : Glyph::Kind::error);
         m_text->setText(badge.text);
-        m_text->setColor(!badge.verified ? CraftelColor::mutedText
-                         : *badge.verified ? CraftelColor::successText
-                                           : CraftelColor::dangerText);
+        m_text->setColor(badge.unsignedToken ? CraftelColor::warningText
+                         : !badge.verified   ? CraftelColor::mutedText
+                         : *badge.verified   ? CraftelColor::successText
+                                             : CraftelColor::dangerText);
         setToolTip(badge.tooltip);
         setAccessibleName(badge.text);
     }
@@ -167,20 +171,6 @@ private:
     QelPushButton *m_button;
 };
 
-// Written through a pointer: appending unit by unit took a tenth of a second for a pasted
-// 5 MB text. A token without blanks is handed on as it is.
-QString withoutWhiteSpace(const QString &text)
-{
-    const auto blank = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-    if (blank == text.cend())
-        return text;
-    QString kept(text.size(), Qt::Uninitialized);
-    QChar *out = std::copy(text.cbegin(), blank, kept.data());
-    out = std::copy_if(blank, text.cend(), out, [](QChar c) { return !c.isSpace(); });
-    kept.truncate(out - kept.constData());
-    return kept;
-}
-
 } // namespace
 
 bool isPEMKeyText(QStringView text)
@@ -201,9 +191,10 @@ QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
     m_tokenEditor->setHighlight([](const QString &text) { return QelJWTModel::tokenHighlights(text); },
                                 QelTextArea::HighlightThread::any);
     inputCard()->setContent(m_tokenEditor);
-    // A token copied from a wrapped log line comes without its breaks and blanks.
+    // A token copied from a wrapped log line comes without its breaks and blanks, and one
+    // copied with its request header without the header.
     connect(m_tokenEditor, &QelTextArea::textChanged, this,
-            [this](const QString &text) { m_model.setToken(withoutWhiteSpace(text)); });
+            [this](const QString &text) { m_model.setToken(QelJWTModel::tokenInText(text)); });
 
     auto *outputHeader = new QelCardHeader(u"Decoded"_s, 9, new QelShellActionsSlot);
     outputHeader->setRibbon(true);
@@ -257,7 +248,9 @@ void QelJWTDecoderView::rebuildBody()
     const QString algorithm = effectiveVerifyAlgorithm(m_model);
     const QString &secret = m_model.secret();
     QString shape;
-    if (algorithm.startsWith(u"HS"))
+    if (!canVerify(m_model))
+        shape = algorithm + u"|none"_s;
+    else if (algorithm.startsWith(u"HS"))
         shape = algorithm + u"|hs"_s;
     else if (m_built && m_builtToken == m_model.token() && m_builtSignatureShape == algorithm + u"|pem"_s)
         shape = m_builtSignatureShape;
@@ -337,6 +330,7 @@ QWidget *QelJWTDecoderView::makeSignature()
 {
     const QString algorithm = effectiveVerifyAlgorithm(m_model);
     const bool hmac = algorithm.startsWith(u"HS");
+    const bool verifiable = canVerify(m_model);
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
@@ -352,7 +346,10 @@ QWidget *QelJWTDecoderView::makeSignature()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const int index = verifyAlgorithmIndex(m_model);
-    auto *chip = new QelPopupChip(qelJWTAlgorithmName(index), QString(), false);
+    // The token's own algorithm, even one of none or one the check doesn't know: another name
+    // here would claim a signature the token doesn't carry.
+    auto *chip = new QelPopupChip(verifyAlgorithmTitle(m_model), QString(), false);
+    chip->setObjectName(u"jwt.verifyAlgorithm"_s);
     qelFillPopupOptions(chip->menu(), [] {
         QStringList names;
         for (QStringView name : qelJWTAlgorithms)
@@ -365,7 +362,12 @@ QWidget *QelJWTDecoderView::makeSignature()
     m_publicKeyEditor = nullptr;
     m_maskedKeyField = nullptr;
     m_base64 = nullptr;
-    if (hmac) {
+    m_keyFrame = nullptr;
+    if (!verifiable) {
+        // Nothing to type a key into: the reason line says why.
+        row->addStretch(1);
+        stack->addLayout(row);
+    } else if (hmac) {
         auto *field = new QelSecretField(u"Secret"_s, QString(), std::nullopt, 15);
         field->setObjectName(u"jwt.secret"_s);
         field->setText(m_model.secret());
@@ -406,8 +408,22 @@ QWidget *QelJWTDecoderView::makeSignature()
             stack->addWidget(m_keyFrame);
         }
     }
+    // Why a check gives no verdict, in view rather than only in the badge's tooltip.
+    auto *reason = new QelKitText(QString(), CraftelFont::system(12), CraftelColor::mutedText);
+    reason->setObjectName(u"jwt.verificationReason"_s);
+    reason->setWraps(true);
+    m_reason = reason;
+    stack->addWidget(reason);
     column->addWidget(new QelTintedCard(inputs, 10));
     return section;
+}
+
+QString QelJWTDecoderView::verificationReason() const
+{
+    // A missing key is what the empty field already says; any other reason is news.
+    if (m_model.isSignatureValid() || (canVerify(m_model) && m_model.secret().isEmpty()))
+        return {};
+    return m_model.verification();
 }
 
 void QelJWTDecoderView::updateSignatureState()
@@ -421,6 +437,11 @@ void QelJWTDecoderView::updateSignatureState()
         m_publicKeyEditor->setText(m_model.secret());
     if (m_base64)
         m_base64->setChecked(m_model.base64VerifySecret());
+    if (auto *reason = static_cast<QelKitText *>(m_reason.data())) {
+        const QString text = verificationReason();
+        reason->setText(text);
+        reason->setVisible(!text.isEmpty());
+    }
     if (!m_keyFrame)
         return;
     const bool mismatch = verified == false;

@@ -47,6 +47,9 @@ public:
     QelTextArea *publicKeyEditor() const { return m_publicKeyEditor; }
     QelSecretField *maskedKeyField() const { return m_maskedKeyField; }
     QWidget *verificationBadge() const { return m_badge; }
+    // Why the signature has no verdict, as the line under the inputs shows it; empty while
+    // the line is hidden.
+    QString verificationReason() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +84,7 @@ private:
     QPointer<QelFieldFrame> m_keyFrame;
     QPointer<QCheckBox> m_base64;
     QPointer<QWidget> m_badge;
+    QPointer<QWidget> m_reason;
 };
 
 } // namespace DesktopWorkspace

@@ -15,6 +15,7 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTClaimNotes.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTMaskedKey.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 #include "HostPlatform/PlatformWords.h"
 
@@ -400,14 +401,19 @@ void QelJWTEncoderView::refreshSigningCard()
 {
     const bool hmac = signsWithHMAC(m_model);
     const bool editor = m_model.signingKey().isEmpty() || m_keyReveal->isRevealed();
-    const QString shape = hmac ? u"hs"_s : editor ? u"editor"_s : u"preview"_s;
+    // A hidden key replaced by another shows the other's marker lines.
+    const QString shape = hmac ? u"hs"_s : editor ? u"editor"_s : u"preview|"_s + jwtMaskedKeyLines(m_model.signingKey()).join(u'|');
     if (m_signingCard && shape == m_signingShape) {
         if (m_revealButton)
             m_revealButton->setVisible(!m_model.signingKey().isEmpty());
         return;
     }
     m_signingShape = shape;
+    // A paste over the hidden key keeps the keyboard on the key for the next one.
+    const bool keyFocused = m_keyPreview && m_keyPreview->hasFocus();
     qelReplaceInLayout(m_column, m_signingCard, makeSigningCard());
+    if (keyFocused && m_keyPreview)
+        m_keyPreview->setFocus();
     refreshInputs();
 }
 
@@ -475,12 +481,9 @@ QWidget *QelJWTEncoderView::makeKeyArea()
         m_keyFrame->setFixedHeight(104);
         area->layout()->addWidget(m_keyFrame);
     } else {
-        auto *lines = column(0, 8, 8, 8, 8);
-        for (const QString &line : jwtMaskedKeyLines(key))
-            lines->layout()->addWidget(new QelKitText(line, CraftelFont::monospaced(11.5), CraftelColor::tertiaryText));
-        auto *preview = new QelFieldFrame(lines, 7);
-        preview->setStroke(fieldBorder, 0.5);
-        preview->setAccessibleName(u"Private key, hidden"_s);
+        // Pasting over the hidden key replaces it: the new key stays hidden like the old one.
+        auto *preview =
+            new QelJWTMaskedKey(jwtMaskedKeyLines(key), [this](const QString &text) { m_model.setSigningKey(text); });
         m_keyPreview = preview;
         area->layout()->addWidget(preview);
     }

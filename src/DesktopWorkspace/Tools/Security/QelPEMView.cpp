@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace DesktopWorkspace {
 
 namespace P = QelPEMInspector;
@@ -131,6 +133,8 @@ QelJWTStatus pemStatus(const QelPEMState &state, int tab)
             nodes += block.nodeCount;
             bytes += block.der.size();
         }
+        if (std::none_of(blocks.cbegin(), blocks.cend(), [](const P::Block &block) { return block.asn1; }))
+            return {QStringLiteral("Not DER"), QelStatusTone::info, {QStringLiteral("OpenSSH key format")}};
         return {QStringLiteral("Valid DER"), QelStatusTone::ok,
                 {QString::number(nodes) + QStringLiteral(" nodes"), groupedIntegerText(bytes) + QStringLiteral(" bytes")}};
     }
@@ -302,6 +306,13 @@ QWidget *QelPEMView::makeTree(const QList<P::Block> &blocks)
         if (blocks.size() >= 2) {
             auto *heading = new QelKitText(block.label, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::mutedText);
             column->addWidget(qelPadded(heading, {16, 10, 16, 4}));
+        }
+        if (!block.asn1) {
+            auto *note = new QelKitText(
+                QStringLiteral("An OpenSSH key file, not DER: it has no ASN.1 tree. The Summary tab reads it."),
+                CraftelFont::system(12.5), CraftelColor::mutedText);
+            note->setWraps(true);
+            column->addWidget(qelPadded(note, {16, 8, 16, 8}));
         }
         for (const P::Node *node : P::visibleRows(block.root, m_collapsed)) {
             const QString id = node->id;

@@ -336,6 +336,9 @@ QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSO
     const double seconds = value->toNumber();
     const double distance = seconds - double(now.toMSecsSinceEpoch()) / 1000.0;
     const QString absolute = timeClaimDateText(seconds);
+    // A "nbf" still ahead keeps the token from being used: it says how far, as a warning.
+    if (key == u"nbf" && distance > 0)
+        return {id, text, absolute + QStringLiteral(" \u00b7 ") + relativeTimeText(distance), CraftelColor::warningTint};
     if (key != u"exp")
         return {id, text, absolute, std::nullopt};
     std::optional<QelKitColor> tint;

@@ -191,7 +191,8 @@ private:
 
 QelAnnotatedJSONLines annotatedJSONLines(const QelJSON &json, const QDateTime &now);
 // One line: a top-level "iat", "nbf" or "auth_time" number gets its date as a note; "exp"
-// also gets how far off it is, and the warning tint once it has passed.
+// also gets how far off it is, and the warning tint once it has passed; "nbf" the same while
+// it is still ahead.
 QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSON &payload, const QDateTime &now);
 
 // A block of JSON lines, coloured as JSON, each with its note at the trailing edge.

@@ -225,16 +225,30 @@ private Q_SLOTS:
                                            << u"Paste the issuer’s public key or certificate (PEM) to verify RS256"_s;
         QTest::addRow("RS256 plain text key") << rsToken << u"k3y"_s << false << QString() << none
                                               << u"That isn’t a PEM public key or certificate"_s;
+        // The key's kind as `openssl pkey -text` names it ("Private-Key: (2048 bit…)",
+        // "NIST CURVE: P-384"), against the kind the name asks for.
         QTest::addRow("RS256 EC key") << rsToken << m_keys.text(u"p256.pub"_s) << false << QString() << none
-                                      << doesNotFit + u"RS256"_s;
+                                      << u"That’s a P-256 key; RS256 needs an RSA key"_s;
         QTest::addRow("ES256 RSA key") << opensslToken(es, u"p256.pem"_s) << rsaPublic << false << QString() << none
-                                       << doesNotFit + u"ES256"_s;
+                                       << u"That’s an RSA key; ES256 needs a P-256 key"_s;
+        QTest::addRow("ES256 RSA certificate") << opensslToken(es, u"p256.pem"_s) << m_keys.text(u"rsa2048.crt"_s)
+                                               << false << QString() << none
+                                               << u"That’s an RSA key; ES256 needs a P-256 key"_s;
+        QTest::addRow("ES256 P-384 private key") << opensslToken(es, u"p256.pem"_s) << m_keys.text(u"p384.pem"_s)
+                                                 << false << QString() << none
+                                                 << u"That’s a P-384 key; ES256 needs a P-256 key"_s;
+        QTest::addRow("ES256 SEC1 key of the curve, not the signer") << opensslToken(es, u"p256.pem"_s)
+                                                                     << m_keys.text(u"sec1.pem"_s) << false
+                                                                     << QString() << std::optional(false) << QString();
+        QTest::addRow("ES256 unreadable key block") << opensslToken(es, u"p256.pem"_s)
+                                                    << u"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"_s
+                                                    << false << QString() << none << doesNotFit + u"ES256"_s;
         QTest::addRow("RS256 tampered") << segment(rs) + u'.' + segment("{}") + u'.' + rsToken.section(u'.', 2)
                                         << rsaPublic << false << QString() << std::optional(false) << QString();
         QTest::addRow("alg none") << segment(R"({"alg":"none"})") + u'.' + payload + u'.' << u"k3y"_s << false
                                   << QString() << none << u"Unsigned token (alg: none)"_s;
         QTest::addRow("alg EdDSA") << segment(R"({"alg":"EdDSA"})") + u'.' + payload + u".AA"_s << u"k3y"_s << false
-                                   << QString() << none << u"EdDSA isn’t supported"_s;
+                                   << QString() << none << u"EdDSA can’t be verified here"_s;
         QTest::addRow("no alg") << segment(R"({"typ":"JWT"})") + u'.' + payload + u".AA"_s << u"k3y"_s << false
                                 << QString() << none << u"Paste a complete token"_s;
         QTest::addRow("alg not a string") << segment(R"({"alg":5})") + u'.' + payload + u".AA"_s << u"k3y"_s
@@ -475,7 +489,7 @@ private Q_SLOTS:
     }
 
     // Pasting an RS256 token after an HS256 one leaves the public-key field empty; the HMAC
-    // secret comes back for the next HS256 token. A PEM key stays whatever the token.
+    // secret comes back for the next HS256 token, and a PEM key for the next RS256 one.
     void hmacSecretStaysOutOfTheKeyField()
     {
         const QString hs256 = u"eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.e30.c2ln"_s;
@@ -487,10 +501,69 @@ private Q_SLOTS:
         QCOMPARE(model.secret(), QString());
         model.setToken(hs256 + u"x"_s);
         QCOMPARE(model.secret(), u"s3cret-hmac"_s);
+        // An unsigned token, or one of an algorithm the decoder can't check, has no key field:
+        // the secret waits for the next HMAC token there too.
+        for (const QString &header : {u"eyJhbGciOiJub25lIn0"_s /* {"alg":"none"} */,
+                                      u"eyJhbGciOiJFZERTQSJ9"_s /* {"alg":"EdDSA"} */}) {
+            model.setToken(header + u".e30."_s);
+            QCOMPARE(model.secret(), QString());
+            model.setToken(hs256);
+            QCOMPARE(model.secret(), u"s3cret-hmac"_s);
+        }
         const QString pem = u"-----BEGIN PUBLIC KEY-----\nMFkw\n-----END PUBLIC KEY-----"_s;
         model.setSecret(pem);
         model.setToken(rs256);
         QCOMPARE(model.secret(), pem);
+        // Nor is a PEM key an HMAC secret: it waits for the next key-pair token.
+        model.setToken(hs256 + u"y"_s);
+        QCOMPARE(model.secret(), QString());
+        model.setToken(rs256 + u"z"_s);
+        QCOMPARE(model.secret(), pem);
+    }
+
+    // The builder keeps one key per family: an HMAC secret never becomes the private-key
+    // text of an RS, PS or ES algorithm, nor a PEM key the secret; each comes back with its
+    // family, whether picked in the chip or named in the header.
+    void builderKeepsAKeyPerFamily()
+    {
+        QelJWTModel model;
+        model.setClaims(u"{\"sub\":\"1\"}"_s);
+        model.setSigningKey(u"s3cret-hmac"_s);
+        model.selectAlgorithm(3);
+        QCOMPARE(model.signingKey(), QString());
+        QCOMPARE(model.encoded().error, u"Paste a PEM private key to sign RS256"_s);
+        const QString pem = m_keys.text(u"rsa2048.pem"_s);
+        model.setSigningKey(pem);
+        QVERIFY(model.encoded().token);
+        model.selectAlgorithm(6); // PS256: the same family, the same key
+        QCOMPARE(model.signingKey(), pem);
+        model.selectAlgorithm(1);
+        QCOMPARE(model.signingKey(), u"s3cret-hmac"_s);
+        model.setHeaderText(u"{\"alg\":\"ES256\"}"_s);
+        QCOMPARE(model.algorithm(), 9);
+        QCOMPARE(model.signingKey(), pem);
+        model.setHeaderText(u"{\"alg\":\"HS512\"}"_s);
+        QCOMPARE(model.signingKey(), u"s3cret-hmac"_s);
+    }
+
+    // A token pasted with its request header, or wrapped over lines, reads as the token.
+    void tokenInText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("token");
+        QTest::addRow("bare") << u"aa.bb.cc"_s << u"aa.bb.cc"_s;
+        QTest::addRow("wrapped") << u"aa.\n  bb.cc\n"_s << u"aa.bb.cc"_s;
+        QTest::addRow("Bearer") << u"Bearer aa.bb.cc"_s << u"aa.bb.cc"_s;
+        QTest::addRow("header line") << u"Authorization: Bearer aa.bb.cc"_s << u"aa.bb.cc"_s;
+        QTest::addRow("header line, lower case, padded") << u"  authorization:bearer   aa.bb.cc \r\n"_s << u"aa.bb.cc"_s;
+        QTest::addRow("the word typed so far") << u"Bearer "_s << u"Bearer"_s;
+        QTest::addRow("a word that only starts so") << u"Bearerish.bb.cc"_s << u"Bearerish.bb.cc"_s;
+    }
+    void tokenInText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, token);
+        QCOMPARE(QelJWTModel::tokenInText(text), token);
     }
 
     void headerEditing()

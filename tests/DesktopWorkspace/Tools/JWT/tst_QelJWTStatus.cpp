@@ -67,9 +67,36 @@ private Q_SLOTS:
         const QString stringExp = hs256(u"{\"exp\":\"soon\"}"_s);
         QTest::addRow("string exp") << stringExp << QString()
                                     << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"HS256"_s, u"Not verified"_s, size(stringExp)}};
-        // {"typ":"JWT"}.{}.x
+        // What PyJWT's jwt.decode says of the same tokens: alg "none" is refused unless asked
+        // for (InvalidAlgorithmError), and an "nbf" ahead raises ImmatureSignatureError ("The
+        // token is not yet valid (nbf)"). Neither is a valid token here.
+        const QString fiveDays = u"\"exp\":"_s + QString::number(1'700'000'000 + 5 * 86400);
+        const QString nbfAhead = hs256(u"{\"sub\":\"1\",\"nbf\":"_s + QString::number(1'700'000'000 + 2 * 86400) + u","_s
+                                       + fiveDays + u'}');
+        QTest::addRow("nbf two days ahead, verified")
+            << nbfAhead << u"s3cret"_s
+            << QelJWTStatus{u"Not yet valid"_s, Tone::warning, {u"HS256"_s, u"Valid in 2 days"_s, u"Expires in 5 days"_s, size(nbfAhead)}};
+        QTest::addRow("nbf two days ahead, not verified")
+            << nbfAhead << QString()
+            << QelJWTStatus{u"Not yet valid"_s, Tone::warning,
+                            {u"HS256"_s, u"Valid in 2 days"_s, u"Expires in 5 days"_s, u"Not verified"_s, size(nbfAhead)}};
+        const QString nbfNow = hs256(u"{\"nbf\":1700000000}"_s);
+        QTest::addRow("nbf this second") << nbfNow << u"s3cret"_s
+                                         << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"HS256"_s, size(nbfNow)}};
+        const QString unsignedToken = u"eyJhbGciOiJub25lIn0."_s // {"alg":"none"}
+            + QString::fromLatin1(("{\"sub\":\"1\"," + fiveDays.toLatin1() + "}").toBase64(QByteArray::Base64UrlEncoding
+                                                                                         | QByteArray::OmitTrailingEquals))
+            + u'.';
+        QTest::addRow("alg none") << unsignedToken << QString()
+                                  << QelJWTStatus{u"Unsigned token"_s, Tone::warning,
+                                                  {u"none"_s, u"Expires in 5 days"_s, size(unsignedToken)}};
+        QTest::addRow("alg none, a secret at hand") << unsignedToken << u"s3cret"_s
+                                                    << QelJWTStatus{u"Unsigned token"_s, Tone::warning,
+                                                                    {u"none"_s, u"Expires in 5 days"_s, size(unsignedToken)}};
+        // {"typ":"JWT"}.{}.x: PyJWT refuses a header without "alg" ("The specified alg value is
+        // not allowed"), and so nothing calls it valid.
         QTest::addRow("no alg") << u"eyJ0eXAiOiJKV1QifQ.e30.x"_s << QString()
-                                << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"No alg"_s, u"Not verified"_s, u"3 parts · 24 B"_s}};
+                                << QelJWTStatus{u"No algorithm in the header"_s, Tone::warning, {u"No alg"_s, u"3 parts · 24 B"_s}};
     }
     void decoderStatus()
     {
@@ -129,6 +156,13 @@ private Q_SLOTS:
         QCOMPARE(rows[3], (QelJWTClaimRow{u"exp"_s, u"1699999000"_s, timeClaimDateText(1699999000) + u" · 17 min ago"_s,
                                           true, u"Expires at"_s}));
         QCOMPARE(rows[4].description, u"Custom claim"_s);
+        // A "nbf" still ahead says how far, in the warning colour; once passed, its date alone.
+        const auto notBefore = *QelJSON::parse(u"{\"nbf\":1700172800}"_s);
+        QCOMPARE(claimRows(notBefore, now)[0], (QelJWTClaimRow{u"nbf"_s, u"1700172800"_s,
+                                                              timeClaimDateText(1700172800) + u" · in 2 days"_s, true,
+                                                              u"Not before"_s}));
+        QCOMPARE(claimRows(notBefore, now.addDays(3))[0].dateLine, timeClaimDateText(1700172800));
+        QVERIFY(!claimRows(notBefore, now.addDays(3))[0].warning);
         // The header's own "exp" is dated in its rows too.
         QCOMPARE(claimRows(header, now)[2].dateLine, timeClaimDateText(1700000000) + u" · now"_s);
         QVERIFY(claimRows(*QelJSON::parse(u"[1]"_s), now).isEmpty());
@@ -147,6 +181,13 @@ private Q_SLOTS:
         model.setSecret(u"s3cret"_s);
         QCOMPARE(verificationBadge(model).text, u"Verified"_s);
         QVERIFY(verificationBadge(model).tooltip.isEmpty());
+        // An unsigned token is a warning in the badge too, not a check still to make.
+        model.setToken(u"eyJhbGciOiJub25lIn0.e30."_s);
+        badge = verificationBadge(model);
+        QCOMPARE(badge.text, u"Unsigned"_s);
+        QVERIFY(badge.unsignedToken);
+        QCOMPARE(badge.tooltip, u"Unsigned token (alg: none)"_s);
+        model.setToken(token);
 
         selectVerifyAlgorithm(model, 0);
         QVERIFY(!model.verifyAlgorithm());
@@ -157,9 +198,19 @@ private Q_SLOTS:
         model.setToken(hs256(u"{\"a\":1}"_s));
         QVERIFY(!model.verifyAlgorithm());
 
+        // No entry of the twelve stands for an algorithm the token doesn't name: the chip
+        // shows the token's own word.
         model.setToken(u"eyJ0eXAiOiJKV1QifQ.e30.x"_s);
         QCOMPARE(effectiveVerifyAlgorithm(model), u"none"_s);
-        QCOMPARE(verifyAlgorithmIndex(model), 0);
+        QCOMPARE(verifyAlgorithmIndex(model), -1);
+        QCOMPARE(verifyAlgorithmTitle(model), u"No alg"_s);
+        QVERIFY(!canVerify(model));
+        model.setToken(u"eyJhbGciOiJFZERTQSJ9.e30.x"_s); // {"alg":"EdDSA"}
+        QCOMPARE(verifyAlgorithmTitle(model), u"EdDSA"_s);
+        QVERIFY(!canVerify(model));
+        selectVerifyAlgorithm(model, 3);
+        QCOMPARE(verifyAlgorithmTitle(model), u"RS256"_s);
+        QVERIFY(canVerify(model));
     }
 
     void builderStatus_data()

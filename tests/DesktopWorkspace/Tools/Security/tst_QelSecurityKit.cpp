@@ -160,6 +160,15 @@ private Q_SLOTS:
             QCOMPARE(*line.tint, CraftelColor::warningTint);
     }
 
+    // A "nbf" still ahead says how far, tinted as a warning: the token can't be used yet.
+    void notBeforeAheadIsAWarning()
+    {
+        const double nbf = nowSeconds() + 2 * 86400;
+        const auto line = annotatedJSONLine(1, u"  \"nbf\": 1,"_qs, payload(QStringLiteral(R"({"nbf":%1})").arg(nbf, 0, 'f', 0)), now);
+        QCOMPARE(line.note, absolute(nbf) + u" \u00b7 in 2 days"_qs);
+        QCOMPARE(line.tint, std::optional(CraftelColor::warningTint));
+    }
+
     void linesWithoutNotes_data()
     {
         QTest::addColumn<QString>("line");
@@ -183,7 +192,7 @@ private Q_SLOTS:
         const auto annotated = annotatedJSONLine(0, line, payload(json), now);
         QCOMPARE(annotated.note.has_value(), noted);
         if (!line.contains(u"exp"))
-            QVERIFY(!annotated.tint); // only an expiry is ever tinted, even long past
+            QVERIFY(!annotated.tint); // only an expiry is ever tinted, even long past; a passed nbf isn't
         if (noted && !line.contains(u"exp"))
             QVERIFY(!annotated.note->contains(u'\u00b7'));
     }

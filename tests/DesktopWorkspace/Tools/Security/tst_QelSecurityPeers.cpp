@@ -11,8 +11,11 @@
 #include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
 #include "Support/OpenSSLFixtures.h"
 
+#include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -67,7 +70,8 @@ struct Fixtures
               {NID_subject_key_identifier, "hash"},
               {NID_authority_key_identifier, "keyid"},
               {NID_crl_distribution_points, "URI:http://crl.example.test/intermediate.crl"},
-              {NID_info_access, "OCSP;URI:http://ocsp.example.test,caIssuers;URI:http://ca.example.test/intermediate.cer"}}},
+              {NID_info_access, "OCSP;URI:http://ocsp.example.test,caIssuers;URI:http://ca.example.test/intermediate.cer"},
+              {NID_certificate_policies, "2.23.140.1.2.2,1.3.6.1.4.1.44947.1.1.1"}}},
             leafKey, intermediate, intermediateKey);
         expired = makeCertificate({{{"CN", "old.example.test"}},
                                    7,
@@ -185,6 +189,11 @@ private Q_SLOTS:
         QCOMPARE(extensionValues(s, QStringLiteral("CRL distribution points")),
                  peerExtension(read, NID_crl_distribution_points, false));
         QCOMPARE(extensionValues(s, QStringLiteral("Authority info access")), peerExtension(read, NID_info_access, false));
+        QCOMPARE(extensionValues(s, QStringLiteral("Certificate policies")), peerExtension(read, NID_certificate_policies, false));
+        QCOMPARE(extensionValues(s, QStringLiteral("Subject key identifier")),
+                 peerExtension(read, NID_subject_key_identifier, true));
+        QCOMPARE(extensionValues(s, QStringLiteral("Authority key identifier")),
+                 peerExtension(read, NID_authority_key_identifier, false));
     }
 
     // The same facts reach the screen's rows (each name on a row of its own, nothing cut) and
@@ -305,6 +314,9 @@ private Q_SLOTS:
         QTest::addRow("Ed25519 public") << "ed25519" << "public";
         QTest::addRow("EC PKCS #8") << "ec" << "PrivateKeyInfo";
         QTest::addRow("EC traditional") << "ec" << "type-specific";
+        QTest::addRow("RSA PKCS #8") << "rsa" << "PrivateKeyInfo";
+        QTest::addRow("RSA traditional") << "rsa" << "type-specific";
+        QTest::addRow("P-384 PKCS #8") << "p384" << "PrivateKeyInfo";
     }
     void pemKeysAgreeWithOpenSSL()
     {
@@ -327,10 +339,104 @@ private Q_SLOTS:
             QVERIFY2(rows.value(QStringLiteral("Curve")).startsWith(QString::fromLatin1(group) + u' '), qPrintable(rows.value(QStringLiteral("Curve"))));
         else
             QVERIFY(!rows.contains(QStringLiteral("Curve")));
-        if (structure == u"public" && EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
-            QCOMPARE(rows.value(QStringLiteral("Size")), QString::number(EVP_PKEY_get_bits(key.get())) + u" bits"_s);
+        // The size `openssl pkey -text` gives ("Private-Key: (2048 bit, 2 primes)"), for private
+        // keys too; the traditional forms keep "Size" for their bytes.
+        const QString sizeRow = structure == u"type-specific" ? QStringLiteral("Key size") : QStringLiteral("Size");
+        if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
+            QCOMPARE(rows.value(sizeRow), QString::number(EVP_PKEY_get_bits(key.get())) + u" bits"_s);
         if (structure != u"public")
             QCOMPARE(s.badge->text, u"PRIVATE"_qs);
+    }
+
+    // An encrypted PKCS #8 key names how it is protected as `openssl asn1parse` reads it: the
+    // scheme, the key derivation with its hash and iterations, and the cipher.
+    void encryptedKeyAgreesWithOpenSSL_data()
+    {
+        QTest::addColumn<QString>("cipher");
+        QTest::addRow("AES-256-CBC") << "aes-256-cbc";
+        QTest::addRow("AES-128-CBC") << "aes-128-cbc";
+    }
+    void encryptedKeyAgreesWithOpenSSL()
+    {
+        QFETCH(QString, cipher);
+        BIO *bio = BIO_new(BIO_s_mem());
+        const char passphrase[] = "quill-test";
+        QVERIFY(PEM_write_bio_PKCS8PrivateKey(bio, fixtures().leafKey.get(), EVP_get_cipherbyname(cipher.toLatin1().constData()),
+                                              passphrase, int(sizeof passphrase - 1), nullptr, nullptr) == 1);
+        const QString pem = QString::fromLatin1(bioText(bio));
+        const auto blocks = P::parse(pem);
+        QVERIFY(blocks);
+        QCOMPARE(blocks->front().label, u"ENCRYPTED PRIVATE KEY"_qs);
+        const QByteArray &der = blocks->front().der;
+        BIO *dump = BIO_new(BIO_s_mem());
+        ASN1_parse_dump(dump, reinterpret_cast<const unsigned char *>(der.constData()), long(der.size()), 1, 0);
+        const QString parsed = QString::fromLatin1(bioText(dump));
+        // asn1parse's object names in order: the scheme, the derivation, its hash, the cipher;
+        // the derivation's one small INTEGER is the iteration count.
+        QStringList names;
+        static const QRegularExpression object(QStringLiteral("OBJECT\\s*:(\\S+)"));
+        for (auto match = object.globalMatch(parsed); match.hasNext();)
+            names << match.next().captured(1);
+        QCOMPARE(names.size(), 4);
+        static const QRegularExpression integer(QStringLiteral("INTEGER\\s*:([0-9A-F]+)"));
+        const auto count = integer.match(parsed);
+        QVERIFY(count.hasMatch());
+        const QString iterations = QString::number(count.captured(1).toULongLong(nullptr, 16)) + u" iterations"_s;
+        QHash<QString, QString> rows;
+        for (const auto &row : P::summary(blocks->front()).rows)
+            rows.insert(row.key, row.value);
+        QCOMPARE(rows.value(u"Encryption"_s).section(u" · "_s, 0, 0), names[0]);
+        QCOMPARE(rows.value(u"Key derivation"_s), names[1] + u" · "_s + names[2] + u" · "_s + iterations);
+        QCOMPARE(rows.value(u"Cipher"_s).section(u" · "_s, 0, 0), names[3]);
+        QCOMPARE(names[3], cipher);
+    }
+
+    // An OpenSSH private key is OpenSSH's own format, not DER: its type, size and fingerprint
+    // are what `ssh-keygen -l` prints for the same file.
+    void openSSHKeyAgreesWithSSHKeygen_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addRow("ed25519") << QStringList{u"-t"_s, u"ed25519"_s, u"-N"_s, QString()};
+        QTest::addRow("rsa 2048") << QStringList{u"-t"_s, u"rsa"_s, u"-b"_s, u"2048"_s, u"-N"_s, QString()};
+        QTest::addRow("ecdsa P-384") << QStringList{u"-t"_s, u"ecdsa"_s, u"-b"_s, u"384"_s, u"-N"_s, QString()};
+        QTest::addRow("ed25519 with a passphrase") << QStringList{u"-t"_s, u"ed25519"_s, u"-N"_s, u"quill-test"_s};
+    }
+    void openSSHKeyAgreesWithSSHKeygen()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"key"_s);
+        const auto run = [](const QStringList &arguments) -> std::optional<QString> {
+            QProcess process;
+            process.start(u"ssh-keygen"_s, arguments);
+            if (!process.waitForStarted() || !process.waitForFinished() || process.exitCode() != 0)
+                return std::nullopt;
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        if (!run(options + QStringList{u"-q"_s, u"-C"_s, u"quill"_s, u"-f"_s, file}))
+            QSKIP("ssh-keygen is not installed");
+        const std::optional<QString> listed = run({u"-l"_s, u"-E"_s, u"sha256"_s, u"-f"_s, file});
+        QVERIFY(listed);
+        // "256 SHA256:… quill (ED25519)"
+        const QStringList peer = listed->trimmed().split(u' ');
+        QFile key(file);
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        const auto blocks = P::parse(QString::fromLatin1(key.readAll()));
+        QVERIFY2(blocks, qPrintable(blocks ? QString() : blocks.error().detail));
+        const P::Summary s = P::summary(blocks->front());
+        QHash<QString, QString> rows;
+        for (const auto &row : s.rows)
+            rows.insert(row.key, row.value);
+        QCOMPARE(s.title, u"OpenSSH Private Key"_qs);
+        QCOMPARE(rows.value(u"Format"_s), u"openssh-key-v1, not DER"_qs);
+        QCOMPARE(rows.value(u"Key size"_s), peer[0] + u" bits"_s);
+        QCOMPARE(rows.value(u"Fingerprint"_s), peer[1]);
+        const QHash<QString, QString> keyTypes{{u"(ED25519)"_s, u"ssh-ed25519"_s}, {u"(RSA)"_s, u"ssh-rsa"_s},
+                                               {u"(ECDSA)"_s, u"ecdsa-sha2-nistp"_s + peer[0]}};
+        QCOMPARE(rows.value(u"Key type"_s), keyTypes.value(peer.last()));
+        QCOMPARE(rows.value(u"Encryption"_s) == u"None", options.last().isEmpty());
+        QCOMPARE(rows.value(u"Values"_s), u"Hidden: private key material isn’t shown"_qs);
+        QVERIFY(!blocks->front().asn1);
     }
 
     // The ASN.1 tree's value sizes are the lengths openssl asn1parse prints, and only the

@@ -1,4 +1,7 @@
+#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
@@ -10,6 +13,8 @@
 #include "DesktopWorkspace/Tools/Security/QelJWTEncoderView.h"
 #include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Support/FakeClipboard.h"
+#include "Support/OpenSSLFixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +88,71 @@ private Q_SLOTS:
         QCOMPARE(view.publicKeyEditor()->text(), model.secret());
     }
 
+    // A header line pasted whole ("Authorization: Bearer …") decodes as its token.
+    void decoderTakesTheTokenOfAnAuthorizationHeader()
+    {
+        QelJWTModel model;
+        QelJWTDecoderView view(model);
+        const QString token = hs256(1'800'000'000);
+        view.tokenEditor()->setText(u"Authorization: Bearer "_s + token);
+        Q_EMIT view.tokenEditor()->textChanged(view.tokenEditor()->text());
+        QCOMPARE(model.token(), token);
+        QCOMPARE(view.verdict().text, u"Valid JWT"_s);
+    }
+
+    // A token the decoder can't check shows its own algorithm and says why there is no
+    // verdict, with no key box: an unsigned one as a warning, the HMAC secret kept out of view.
+    void decoderNamesWhatItCannotVerify_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("alg none") << u"{\"alg\":\"none\"}"_s << u"none"_s << u"Unsigned token"_s << u"Unsigned"_s
+                                  << u"Unsigned token (alg: none)"_s;
+        QTest::addRow("EdDSA") << u"{\"alg\":\"EdDSA\"}"_s << u"EdDSA"_s << u"Valid JWT"_s << u"Not verified"_s
+                               << u"EdDSA can’t be verified here"_s;
+    }
+    void decoderNamesWhatItCannotVerify()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, chip);
+        QFETCH(QString, verdict);
+        QFETCH(QString, badge);
+        QFETCH(QString, reason);
+        QelJWTModel model;
+        model.setToken(hs256(1'800'000'000));
+        model.setSecret(u"s3cret"_s);
+        QelJWTDecoderView view(model);
+        const auto segment = [](const QString &json) {
+            return QString::fromLatin1(json.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        };
+        model.setToken(segment(header) + u'.' + segment(u"{\"sub\":\"1\"}"_s) + u".c2ln"_s);
+        QTRY_VERIFY(!view.secretField());
+        QVERIFY(!view.maskedKeyField());
+        QVERIFY(!view.publicKeyEditor());
+        QCOMPARE(model.secret(), QString());
+        QCOMPARE(view.verdict().text, verdict);
+        auto *chipWidget = view.findChild<QelPopupChip *>(u"jwt.verifyAlgorithm"_s);
+        QVERIFY(chipWidget);
+        QCOMPARE(chipWidget->title(), chip);
+        QCOMPARE(view.verificationBadge()->accessibleName(), badge);
+        QCOMPARE(view.verificationReason(), reason);
+    }
+
+    // ES256 with an RSA key gives no verdict and says why in view.
+    void decoderSaysTheKeyTypeDoesNotMatch()
+    {
+        QelJWTModel model;
+        model.setToken(u"eyJhbGciOiJFUzI1NiJ9.e30.c2ln"_s); // {"alg":"ES256"}
+        QelJWTDecoderView view(model);
+        QTRY_VERIFY(view.publicKeyEditor());
+        QCOMPARE(view.verificationReason(), QString());
+        model.setSecret(QuillboxTest::publicKeyPEM(QuillboxTest::rsaKey(2048)));
+        QCOMPARE(view.verificationReason(), u"That’s an RSA key; ES256 needs a P-256 key"_s);
+    }
+
     void decoderEmptyAndFailureStates()
     {
         QelJWTModel model;
@@ -118,6 +188,48 @@ private Q_SLOTS:
         view.toggleKeyReveal();
         QTRY_VERIFY(view.maskedKeyPreview());
         QCOMPARE(view.verdict().text, u"Paste a PEM private key to sign RS256"_s);
+
+        // A paste over the hidden key replaces it, and the new key stays hidden.
+        FakeClipboard clipboard;
+        QelEnvironment::set<QelClipboardKey>(&view, &clipboard);
+        const QString other = u"-----BEGIN PRIVATE KEY-----\nMIIEvQIBADAN\n-----END PRIVATE KEY-----\n"_s;
+        clipboard.text = other;
+        QTest::keyClick(view.maskedKeyPreview(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(model.signingKey(), other);
+        const auto previewLines = [&] {
+            QStringList lines;
+            if (view.maskedKeyPreview()) {
+                for (auto *label : view.maskedKeyPreview()->findChildren<QelKitText *>())
+                    lines.append(label->text());
+            }
+            return lines;
+        };
+        QTRY_COMPARE(previewLines(), jwtMaskedKeyLines(other));
+        // A stray key press loses nothing: only a paste replaces the hidden key.
+        QTest::keyClick(view.maskedKeyPreview(), Qt::Key_Backspace);
+        QCOMPARE(model.signingKey(), other);
+    }
+
+    // After HS256 with a secret, RS256 offers an empty private-key editor, not the secret
+    // under a private key's marker lines; HS256 again brings the secret back.
+    void builderKeepsTheSecretOutOfThePrivateKeyBox()
+    {
+        QelJWTModel model;
+        model.setMode(1);
+        model.setClaims(u"{\"sub\":\"1\"}"_s);
+        model.setSigningKey(u"s3cret-hmac"_s);
+        QelJWTEncoderView view(model, {});
+        QTRY_VERIFY(view.secretField());
+        QCOMPARE(view.verdict().text, u"Signed"_s);
+        model.selectAlgorithm(3);
+        QTRY_VERIFY(view.privateKeyEditor());
+        QVERIFY(!view.maskedKeyPreview());
+        QCOMPARE(view.privateKeyEditor()->text(), QString());
+        QCOMPARE(view.verdict().text, u"Not signed yet"_s);
+        model.selectAlgorithm(0);
+        QTRY_VERIFY(view.secretField());
+        QCOMPARE(view.secretField()->text(), u"s3cret-hmac"_s);
+        QCOMPARE(view.verdict().text, u"Signed"_s);
     }
 
     // A time claim's note sits at the end of its own line and never over the claims' text; where
