@@ -143,7 +143,7 @@ void TestQelManifestToolViews::serviceTree_data()
     QTest::newRow("two dependencies") << Services{service("web", {"db", "cache"}), service("db"), service("cache")}
                                       << Tree{{0, 0}, {1, 1}, {2, 1}};
     QTest::newRow("shared dependency") << Services{service("a", {"db"}), service("b", {"db"}), service("db")}
-                                       << Tree{{0, 0}, {2, 1}, {1, 0}};
+                                       << Tree{{0, 0}, {2, 1}, {1, 0}, {2, 1}};
     QTest::newRow("cycle") << Services{service("a", {"b"}), service("b", {"a"})} << Tree{{0, 0}, {1, 0}};
 }
 
