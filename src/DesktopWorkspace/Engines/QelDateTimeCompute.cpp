@@ -209,6 +209,8 @@ std::optional<double> parse(QStringView input, Format format)
 QString invalidReason(QStringView input, Format format)
 {
     const QString text = trimmed(input);
+    if (format == Format::automatic && hasNumberShape(text))
+        return QStringLiteral("Read as %1, this timestamp is outside the years 1 to 9999.").arg(title(detect(text).first));
     if (format != Format::text && hasNumberShape(text))
         return QStringLiteral("This timestamp is outside the years 1 to 9999.");
     static const Regex parts(

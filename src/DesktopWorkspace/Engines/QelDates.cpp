@@ -24,6 +24,21 @@ std::optional<QDateTime> dateFromMilliseconds(double milliseconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(milliseconds)), Qt::UTC);
 }
 
+// Decimal digits of any script as ASCII digits; the rest unchanged.
+QString asciiDigits(QStringView text)
+{
+    QString ascii;
+    ascii.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (QChar::category(c) == QChar::Number_DecimalDigit && digit >= 0)
+            ascii.append(QChar(u'0' + digit));
+        else
+            ascii.append(QString::fromUcs4(&c, 1));
+    }
+    return ascii;
+}
+
 } // namespace
 
 QelDateFormatter::QelDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale)
@@ -46,20 +61,6 @@ double UnixTime::seconds() const
     case UnixTimeUnit::nanoseconds: return value / 1e9;
     }
     return value;
-}
-
-QString asciiDigits(QStringView text)
-{
-    QString ascii;
-    ascii.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const int digit = QChar::digitValue(c);
-        if (QChar::category(c) == QChar::Number_DecimalDigit && digit >= 0)
-            ascii.append(QChar(u'0' + digit));
-        else
-            ascii.append(QString::fromUcs4(&c, 1));
-    }
-    return ascii;
 }
 
 std::optional<UnixTime> readUnixTime(QStringView input)

@@ -35,8 +35,6 @@ struct UnixTime
 // A whole text of the shape "-?digits(.digits)?" read as a Unix time. Decimal digits of any
 // script count as the digits they are ("١٧٦٦٩١٦٩٣٢" is 1766916932), as ICU reads numbers.
 std::optional<UnixTime> readUnixTime(QStringView text);
-// Digits of any script as ASCII digits; the rest unchanged.
-QString asciiDigits(QStringView text);
 
 // readUnixTime of the trimmed text, else parseDate.
 std::optional<QDateTime> parseTimestamp(QStringView text);

@@ -67,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(outside.error->second, "This timestamp is outside the years 1 to 9999.");
         QVERIFY(!outside.rows.size());
         // `date -u -d @253402300800` is the year 10000; as milliseconds it reads.
-        QCOMPARE(Dates::convert(u"253402300800", Format::automatic, false, dstDay).error, outside.error);
+        QCOMPARE(Dates::convert(u"253402300800", Format::automatic, false, dstDay).error->second,
+                 "Read as Unix seconds, this timestamp is outside the years 1 to 9999.");
         QVERIFY(!Dates::convert(u"253402300800", Format::milliseconds, false, dstDay).error);
         QCOMPARE(row(Dates::convert(u"253402300799", Format::automatic, false, dstDay), "ISO 8601"), "9999-12-31T23:59:59Z");
         // python3 int("١٧٦٦٩١٦٩٣٢") is 1766916932; `date -u -d @1766916932` is this instant.
