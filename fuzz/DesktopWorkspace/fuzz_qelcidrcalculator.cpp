@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto *block = std::get_if<CIDR::Block>(&result);
     if (!block)
         return 0;
-    if (block->rows.size() != (block->isIPv6 ? 5 : 8) || block->type.isEmpty())
+    if (block->rows.size() != (block->isIPv6 ? 5 : 8) + (block->zone.isEmpty() ? 0 : 1) || block->type.isEmpty())
         std::abort();
     const int newPrefix = size ? block->prefix + 1 + data[0] % 12 : block->prefix + 1;
     const CIDR::Split split = CIDR::subnets(*block, newPrefix, 256);

@@ -1,6 +1,7 @@
 // The HTML formatter on one text: the parse renders back to the text exactly; printing,
 // minifying, the closing repair and the unclosed-element scan all answer, whatever the markup
-// and however deep it nests; the repair only adds end tags after the marker.
+// and however deep it nests; the repair only adds end tags after the marker, or the ones HTML
+// lets be left out.
 
 #include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
 
@@ -34,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Tree repairedTree = closeUnclosed(std::move(tree), QStringView(&marker, 1));
     const Nodes repaired = repairedTree.nodes();
     QString unmarked = rendered(repaired);
-    unmarked.remove(QRegularExpression(u"\u2063</[^>]*>"_qs));
+    // The repair adds marked end tags, and unmarked ones only where HTML lets the end tag be
+    // left out.
+    unmarked.remove(QRegularExpression(
+        u"\u2063</[^>]*>|</(?:li|p|dt|dd|tr|td|th|option|optgroup|thead|tbody|tfoot|colgroup|rb|rt|rtc|rp|html|head|body)>"_qs));
     if (!text.contains(marker) && unmarked.size() > text.size())
         std::abort();
     QString pretty;

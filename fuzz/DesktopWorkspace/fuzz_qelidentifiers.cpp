@@ -1,6 +1,5 @@
 // The identifier inspector on pasted text, and the ULID text form over any 16 bytes: an
-// inspection always has rows, and every UUID other than the nil and max UUIDs converts to a
-// ULID and back.
+// inspection always has rows, and every v4 or v7 UUID converts to a ULID and back.
 
 #include "DesktopWorkspace/Engines/QelIdentifiers.h"
 
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (inspection->rows.isEmpty() || inspection->status.isEmpty())
         std::abort();
-    if (inspection->badge.startsWith(u"UUID v")) {
+    if (inspection->badge == u"UUID v4" || inspection->badge == u"UUID v7") {
         const auto ulid = I::inspect(row(*inspection, u"As ULID"));
         if (!ulid || row(*ulid, u"As UUID") != inspection->id)
             std::abort();

@@ -115,8 +115,17 @@ Result evaluate(QStringView text)
         return notAnAddress(u"Use an address with an optional prefix, like 10.0.4.17/20 or 2001:db8::/48."_s);
 
     Block block;
-    block.isIPv6 = pieces.first().contains(u':');
-    const std::optional<QByteArray> address = WorkspaceFeature::IPCIDR::parseIPBytes(block.isIPv6, pieces.first());
+    QStringView written = pieces.first();
+    block.isIPv6 = written.contains(u':');
+    // fe80::1%eth0: the zone after "%" picks the interface a link-local address is reached on.
+    if (const qsizetype percent = written.indexOf(u'%'); block.isIPv6 && percent >= 0) {
+        const QStringView zone = written.sliced(percent + 1);
+        if (zone.isEmpty() || std::any_of(zone.begin(), zone.end(), [](QChar c) { return c.isSpace() || c == u'%'; }))
+            return notAnAddress(u"Put an interface after \u201c%\u201d, e.g. fe80::1%eth0."_s);
+        block.zone = zone.toString();
+        written = written.first(percent);
+    }
+    const std::optional<QByteArray> address = WorkspaceFeature::IPCIDR::parseIPBytes(block.isIPv6, written);
     if (!address)
         return notAnAddress(block.isIPv6 ? u"Check the IPv6 groups, e.g. 2001:db8::1."_s
                                          : u"IPv4 has four numbers from 0 to 255, e.g. 192.168.1.10."_s);
@@ -135,6 +144,8 @@ Result evaluate(QStringView text)
     block.last = ipLastBytes(block.network, mask);
     block.type = block.isIPv6 ? ipv6RangeType(block.address) : ipv4RangeType(block.address);
     block.rows = block.isIPv6 ? ipv6Rows(block) : ipv4Rows(block, mask);
+    if (!block.zone.isEmpty())
+        block.rows.append({u"Zone"_s, block.zone, true});
     return block;
 }
 

@@ -34,11 +34,12 @@ struct Block
     QByteArray last;    // the IPv4 broadcast, the IPv6 last address
     QList<Row> rows;    // in display order
     QString type;       // the special range of `address`
+    QString zone;       // an IPv6 zone (scope) id, "eth0" of fe80::1%eth0; it names an interface, not addresses
 
-    // Everything else follows from these three.
+    // Everything else follows from these four.
     bool operator==(const Block &other) const
     {
-        return isIPv6 == other.isIPv6 && prefix == other.prefix && address == other.address;
+        return isIPv6 == other.isIPv6 && prefix == other.prefix && address == other.address && zone == other.zone;
     }
 };
 

@@ -27,8 +27,7 @@ QString trimmed(QStringView text)
 
 bool hasNumberShape(QStringView text)
 {
-    static const Regex shape(u"^-?\\d+(\\.\\d+)?$");
-    return shape.matchesWhole(text);
+    return readUnixTime(text).has_value();
 }
 
 QDateTime dateOf(double instant)
@@ -39,6 +38,27 @@ QDateTime dateOf(double instant)
 QString formatted(double instant, QStringView pattern, QStringView zone)
 {
     return HostPlatform::DateFormatter(pattern, zone, u"en_US_POSIX").format(dateOf(instant));
+}
+
+Format formatOf(UnixTimeUnit unit)
+{
+    switch (unit) {
+    case UnixTimeUnit::seconds: return Format::seconds;
+    case UnixTimeUnit::milliseconds: return Format::milliseconds;
+    case UnixTimeUnit::microseconds: return Format::microseconds;
+    case UnixTimeUnit::nanoseconds: return Format::nanoseconds;
+    }
+    return Format::seconds;
+}
+
+UnixTimeUnit unitOf(Format format)
+{
+    switch (format) {
+    case Format::milliseconds: return UnixTimeUnit::milliseconds;
+    case Format::microseconds: return UnixTimeUnit::microseconds;
+    case Format::nanoseconds: return UnixTimeUnit::nanoseconds;
+    default: return UnixTimeUnit::seconds;
+    }
 }
 
 QString currentZoneId()
@@ -137,6 +157,7 @@ QString title(Format format)
     case Format::seconds: return QStringLiteral("Unix seconds");
     case Format::milliseconds: return QStringLiteral("Unix milliseconds");
     case Format::microseconds: return QStringLiteral("Unix microseconds");
+    case Format::nanoseconds: return QStringLiteral("Unix nanoseconds");
     case Format::text: return QStringLiteral("Date text");
     }
     return {};
@@ -144,7 +165,7 @@ QString title(Format format)
 
 Format formatFromRaw(int raw)
 {
-    return raw >= 0 && raw <= 4 ? Format(raw) : Format::automatic;
+    return raw >= 0 && raw <= 5 ? Format(raw) : Format::automatic;
 }
 
 double seconds(const QDateTime &date)
@@ -155,17 +176,9 @@ double seconds(const QDateTime &date)
 std::pair<Format, QString> detect(QStringView input)
 {
     const QString text = trimmed(input);
-    if (hasNumberShape(text)) {
-        QStringView digits = text;
-        if (digits.startsWith(u'-'))
-            digits = digits.sliced(1);
-        const qsizetype point = digits.indexOf(u'.');
-        const qsizetype count = point < 0 ? digits.size() : point;
-        if (count > 14)
-            return {Format::microseconds, title(Format::microseconds)};
-        if (count >= 12)
-            return {Format::milliseconds, title(Format::milliseconds)};
-        return {Format::seconds, title(Format::seconds)};
+    if (const auto stamp = readUnixTime(text)) {
+        const Format format = formatOf(stamp->unit);
+        return {format, title(format)};
     }
     if (parseISO8601Date(text))
         return {Format::text, QStringLiteral("ISO 8601")};
@@ -184,13 +197,10 @@ std::optional<double> parse(QStringView input, Format format)
         const auto date = parseDate(text);
         return date ? std::optional(seconds(*date)) : std::nullopt;
     }
-    if (!hasNumberShape(text))
+    const auto stamp = readUnixTime(text);
+    if (!stamp)
         return std::nullopt;
-    double value = QLocale::c().toDouble(text);
-    if (format == Format::milliseconds)
-        value /= 1000;
-    else if (format == Format::microseconds)
-        value /= 1000000;
+    const double value = UnixTime{stamp->value, unitOf(format)}.seconds();
     if (!(std::abs(value) < yearTenThousand))
         return std::nullopt;
     return value;
@@ -199,6 +209,8 @@ std::optional<double> parse(QStringView input, Format format)
 QString invalidReason(QStringView input, Format format)
 {
     const QString text = trimmed(input);
+    if (format == Format::automatic && hasNumberShape(text))
+        return QStringLiteral("Read as %1, this timestamp is outside the years 1 to 9999.").arg(title(detect(text).first));
     if (format != Format::text && hasNumberShape(text))
         return QStringLiteral("This timestamp is outside the years 1 to 9999.");
     static const Regex parts(

@@ -14,9 +14,9 @@
 // only on its arguments, the user's zone, calendar and locale, and the zone database.
 namespace DesktopWorkspace::QelDateTimeCompute {
 
-enum class Format { automatic = 0, seconds = 1, milliseconds = 2, microseconds = 3, text = 4 };
+enum class Format { automatic = 0, seconds = 1, milliseconds = 2, microseconds = 3, text = 4, nanoseconds = 5 };
 QString title(Format format);
-// A stored choice outside 0 to 4 reads as automatic.
+// A stored choice outside 0 to 5 reads as automatic.
 Format formatFromRaw(int raw);
 
 struct Row

@@ -68,6 +68,18 @@ bool among(std::span<const std::u16string_view> names, QStringView name)
     });
 }
 
+// The elements whose end tag HTML lets a writer leave out, where the next start tag or the end
+// of the parent implies it: "<ul><li>a<li>b</ul>" is valid as written.
+constexpr std::u16string_view omissibleEnds[] = {
+    u"li"sv,    u"p"sv,     u"dt"sv,    u"dd"sv,    u"tr"sv,       u"td"sv,   u"th"sv,   u"option"sv, u"optgroup"sv,
+    u"thead"sv, u"tbody"sv, u"tfoot"sv, u"colgroup"sv, u"rb"sv,    u"rt"sv,   u"rtc"sv,  u"rp"sv,
+    u"html"sv,  u"head"sv,  u"body"sv};
+
+bool endTagOmissible(QStringView name)
+{
+    return among(omissibleEnds, name);
+}
+
 const ImpliedEnd *impliedEnd(QStringView open)
 {
     const auto found = std::find_if(std::begin(impliedEnds), std::end(impliedEnds),
@@ -526,9 +538,12 @@ Tree closeUnclosed(Tree tree, QStringView marker)
             }
             auto end = ends.find(node.name);
             if (end == ends.end()) {
+                // An end tag HTML lets be left out is written, but nothing was repaired.
                 QString text;
                 text.reserve(marker.size() + node.name.size() + 3);
-                text.append(marker).append(u"</").append(node.name).append(u'>');
+                if (!endTagOmissible(node.name))
+                    text.append(marker);
+                text.append(u"</").append(node.name).append(u'>');
                 end = ends.emplace(node.name, tree.keep(std::move(text))).first;
             }
             tree.edit(node).close = end->second;
@@ -697,7 +712,8 @@ Scan unclosedElements(QStringView html)
             if (match != stack.rend()) {
                 const auto base = match.base() - 1;
                 for (auto it = base + 1; it != stack.end(); ++it)
-                    found.append(*it);
+                    if (!endTagOmissible(it->name))
+                        found.append(*it);
                 stack.erase(base, stack.end());
             }
             continue;
@@ -716,14 +732,14 @@ Scan unclosedElements(QStringView html)
             }
             continue;
         }
-        while (!stack.empty() && closesImplicitly(stack.back().name, name)) {
-            found.append(stack.back());
+        // A start tag that implies the open element's end closes it as HTML allows.
+        while (!stack.empty() && closesImplicitly(stack.back().name, name))
             stack.pop_back();
-        }
         stack.push_back(record);
     }
     for (const Unclosed &record : stack)
-        found.append(record);
+        if (!endTagOmissible(record.name))
+            found.append(record);
     std::stable_sort(found.begin(), found.end(), [](const Unclosed &a, const Unclosed &b) { return a.line < b.line; });
     scan.unclosed = std::move(found);
     return scan;

@@ -81,7 +81,8 @@ Tree parse(const QString &html);
 // The node's text exactly as it was read.
 QString render(const Node &node);
 // Every element that needs an end tag (not void, not "/>", none written) gets `marker` and
-// "</name>"; its last text child loses its trailing white space.
+// "</name>", or "</name>" alone where HTML lets the end tag be left out (li, p, td, ...);
+// its last text child loses its trailing white space.
 Tree closeUnclosed(Tree tree, QStringView marker);
 // One line per block, indented by `indent` per level from `depth`; inline runs between
 // blocks become one trimmed line; a line may hold line breaks of verbatim content. The lines
@@ -102,7 +103,8 @@ struct Scan
     QList<Unclosed> unclosed; // by line
     int elements = 0;         // start tags seen
 };
-// Over the text itself: every element no end tag of its own closed.
+// Over the text itself: every element no end tag of its own closed, but for those whose end
+// tag HTML lets be left out (as `tidy -q -e` passes "<li>a<li>b").
 Scan unclosedElements(QStringView html);
 
 bool isBlock(const Node &node);

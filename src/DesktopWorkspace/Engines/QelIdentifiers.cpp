@@ -119,7 +119,12 @@ Inspection inspectUUID(const QString &s, const QByteArray &bytes)
     const quint64 b7 = uchar(bytes[7]);
     if (version == 7) {
         addTimeRows(result.rows, bigEndian(bytes, 0, 6));
-        result.rows.append({QStringLiteral("Random"), hexString(QByteArrayView(bytes).sliced(8))});
+        // The 74 random bits: rand_a's 12 after the version, rand_b's 62 after the variant.
+        QByteArray randB = bytes.sliced(8);
+        randB[0] = char(uchar(randB[0]) & 0x3F);
+        result.rows.append({QStringLiteral("Random"), QStringLiteral("%1 \u00b7 %2")
+                                                          .arg(QString::number((b6 << 8) | b7, 16).rightJustified(3, u'0'),
+                                                               hexString(randB))});
     } else if (version == 1 || version == 6) {
         const quint64 ticks = version == 1
             ? (b6 << 56 | b7 << 48 | bigEndian(bytes, 4, 1) << 40 | bigEndian(bytes, 5, 1) << 32 | bigEndian(bytes, 0, 4))
@@ -129,7 +134,10 @@ Inspection inspectUUID(const QString &s, const QByteArray &bytes)
     } else if (version == 4) {
         result.rows.append({QStringLiteral("Random"), QStringLiteral("122 bits")});
     }
-    result.rows.append({QStringLiteral("As ULID"), ulidText(bytes)});
+    // A ULID holds Unix milliseconds and randomness: the same bits read as one only for a
+    // random UUID or one that starts with Unix milliseconds; another's would show a false time.
+    if (version == 4 || version == 7)
+        result.rows.append({QStringLiteral("As ULID"), ulidText(bytes)});
     return result;
 }
 

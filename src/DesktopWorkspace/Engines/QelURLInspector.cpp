@@ -6,6 +6,10 @@
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"
 
+#include <QUrl>
+
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace::QelURLInspector {
@@ -44,6 +48,23 @@ bool colonStartsPort(QStringView text)
 qsizetype userColumn(qsizetype candidateOffset, bool assumed)
 {
     return candidateOffset + 1 - (assumed ? 8 : 0);
+}
+
+// A domain as the URL standard writes it, in ASCII (UTS #46 to punycode), and in Unicode when
+// that differs; a host that isn't a valid domain name stays as it was.
+std::pair<QString, QString> domainForms(const QString &host)
+{
+    const QString decoded = HostPlatform::removingPercentEncoding(host).value_or(host);
+    const bool international = std::any_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() > 0x7F; })
+                               || decoded.startsWith(u"xn--") || decoded.contains(u".xn--");
+    if (!international || decoded.startsWith(u'['))
+        return {host, {}};
+    const QByteArray ace = QUrl::toAce(decoded, QUrl::AceProcessingOption::IgnoreIDNWhitelist);
+    if (ace.isEmpty())
+        return {host, {}};
+    const QString ascii = QString::fromLatin1(ace);
+    const QString unicode = QUrl::fromAce(ace, QUrl::AceProcessingOption::IgnoreIDNWhitelist);
+    return {ascii, unicode == ascii ? QString() : unicode};
 }
 
 } // namespace
@@ -93,7 +114,7 @@ Result parse(QStringView text)
 
     Parts parts;
     parts.scheme = split->protocolName;
-    parts.host = split->host;
+    std::tie(parts.host, parts.hostUnicode) = domainForms(split->host);
     parts.port = split->port;
     parts.path = split->pathname;
     parts.fragment = split->fragment.isEmpty() ? QString() : u'#' + split->fragment;

@@ -25,7 +25,9 @@ struct Parameter
 struct Parts
 {
     QString scheme;   // lower case, without ":"
-    QString host;     // lower case; empty for schemes without one
+    QString host;     // lower case; an internationalised name in its ASCII (punycode) form, as
+                      // it goes on the wire; empty for schemes without one
+    QString hostUnicode; // the same name in Unicode when it differs from `host`
     QString port;     // empty when absent or the scheme's default
     QString path;     // "/" when empty for http, https, ws, wss, ftp and file
     QString fragment; // "#" and the fragment; empty when there is none or it is empty

@@ -106,6 +106,15 @@ private Q_SLOTS:
                                           {u"Prefix"_s, u"/65"_s},
                                           {u"Addresses"_s, u"9,223,372,036,854,775,808"_s},
                                           {u"Type"_s, u"Documentation \u00b7 RFC 3849"_s}};
+        // python3 ipaddress.ip_interface("fe80::1%eth0/64"): network fe80::/64, broadcast
+        // fe80::ffff:ffff:ffff:ffff, 2**64 addresses, ip.scope_id "eth0".
+        QTest::addRow("IPv6 with a zone") << u"fe80::1%eth0/64"_s
+                                          << Rows{{u"Network"_s, u"fe80::"_s},
+                                                  {u"Last address"_s, u"fe80::ffff:ffff:ffff:ffff"_s},
+                                                  {u"Prefix"_s, u"/64"_s},
+                                                  {u"/64 subnets"_s, u"1"_s},
+                                                  {u"Type"_s, u"Link-local \u00b7 RFC 4291"_s},
+                                                  {u"Zone"_s, u"eth0"_s}};
         QTest::addRow("plus sign on the prefix") << u"10.1.2.3/+8"_s
                                                  << Rows{{u"Network"_s, u"10.0.0.0"_s},
                                                          {u"Broadcast"_s, u"10.255.255.255"_s},
@@ -139,7 +148,9 @@ private Q_SLOTS:
         QTest::addRow("two slashes") << u"10.0.0.0/8/8"_s << u"Not an IP address"_s << shape;
         QTest::addRow("bad IPv4") << u"10.0.0.256"_s << u"Not an IP address"_s << v4;
         QTest::addRow("port is a colon") << u"10.0.0.1:8080"_s << u"Not an IP address"_s << v6;
-        QTest::addRow("zone suffix") << u"fe80::1%en0"_s << u"Not an IP address"_s << v6;
+        QTest::addRow("empty zone") << u"fe80::1%/64"_s << u"Not an IP address"_s
+                                    << u"Put an interface after \u201c%\u201d, e.g. fe80::1%eth0."_s;
+        QTest::addRow("zone on IPv4") << u"10.0.0.1%eth0"_s << u"Not an IP address"_s << v4;
         QTest::addRow("half-typed IPv6") << u"2001:db8:"_s << u"Not an IP address"_s << v6;
         QTest::addRow("inner NUL") << u"10.0.0.1\u0000x"_s << u"Not an IP address"_s << v4;
         QTest::addRow("empty prefix") << u"10.0.0.0/"_s << u"Invalid prefix"_s << u"The prefix runs from /0 to /32."_s;

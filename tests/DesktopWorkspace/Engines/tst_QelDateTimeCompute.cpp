@@ -36,9 +36,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addRow("ten digits") << "1700000000" << Format::seconds << "Unix seconds";
         QTest::addRow("eleven digits") << "17000000000" << Format::seconds << "Unix seconds";
-        QTest::addRow("twelve digits") << "170000000000" << Format::milliseconds << "Unix milliseconds";
+        QTest::addRow("twelve digits") << "170000000000" << Format::seconds << "Unix seconds";
+        QTest::addRow("twelve digits past 9999") << "253402300800" << Format::seconds << "Unix seconds";
         QTest::addRow("thirteen digits") << "1700000000000" << Format::milliseconds << "Unix milliseconds";
         QTest::addRow("sixteen digits") << "1700000000000000" << Format::microseconds << "Unix microseconds";
+        QTest::addRow("nineteen digits") << "1700000000000000000" << Format::nanoseconds << "Unix nanoseconds";
+        QTest::addRow("Arabic-Indic digits") << "١٧٦٦٩١٦٩٣٢" << Format::seconds << "Unix seconds";
         QTest::addRow("fraction not counted") << "1700000000.123456" << Format::seconds << "Unix seconds";
         QTest::addRow("iso") << "2026-11-10T09:41:00Z" << Format::text << "ISO 8601";
         QTest::addRow("rfc") << "Tue, 10 Nov 2026 09:41:00 +0000" << Format::text << "RFC 2822";
@@ -63,7 +66,15 @@ private Q_SLOTS:
         QCOMPARE(outside.error->first, "Not a valid date");
         QCOMPARE(outside.error->second, "This timestamp is outside the years 1 to 9999.");
         QVERIFY(!outside.rows.size());
-        QVERIFY(!Dates::convert(u"253402300800", Format::automatic, false, dstDay).error);
+        // `date -u -d @253402300800` is the year 10000; as milliseconds it reads.
+        QCOMPARE(Dates::convert(u"253402300800", Format::automatic, false, dstDay).error->second,
+                 "Read as Unix seconds, this timestamp is outside the years 1 to 9999.");
+        QVERIFY(!Dates::convert(u"253402300800", Format::milliseconds, false, dstDay).error);
+        QCOMPARE(row(Dates::convert(u"253402300799", Format::automatic, false, dstDay), "ISO 8601"), "9999-12-31T23:59:59Z");
+        // python3 int("١٧٦٦٩١٦٩٣٢") is 1766916932; `date -u -d @1766916932` is this instant.
+        QCOMPARE(row(Dates::convert(u"١٧٦٦٩١٦٩٣٢", Format::automatic, false, dstDay), "ISO 8601"), "2025-12-28T10:15:32Z");
+        QCOMPARE(row(Dates::convert(u"1766916932123456789", Format::automatic, false, dstDay), "ISO 8601"),
+                 "2025-12-28T10:15:32.123Z");
         QCOMPARE(Dates::convert(u"123", Format::text, false, dstDay).error->second,
                  "Use a Unix timestamp, ISO 8601 (2026-11-10T09:41:00Z) or a date like Nov 10 2026 9:41.");
 

@@ -43,11 +43,19 @@ private Q_SLOTS:
         QTest::addRow("milliseconds") << "1700000000000" << std::optional(utc(2023, 11, 14, 22, 13, 20));
         QTest::addRow("11 digits are seconds") << "99999999999"
                                                << std::optional(QDateTime::fromSecsSinceEpoch(99999999999, Qt::UTC));
-        QTest::addRow("12 digits are milliseconds") << "100000000000" << std::optional(utc(1973, 3, 3, 9, 46, 40));
+        // The unit follows the magnitude; the instants are `date -u -d @seconds`'s.
+        QTest::addRow("12 digits are seconds") << "100000000000"
+                                               << std::optional(QDateTime::fromSecsSinceEpoch(100000000000, Qt::UTC));
+        QTest::addRow("12-digit seconds past 9999") << "253402300800" << std::optional(utc(10000, 1, 1));
+        QTest::addRow("microseconds") << "1766916932000000" << std::optional(utc(2025, 12, 28, 10, 15, 32));
+        QTest::addRow("nanoseconds") << "1766916932123456789"
+                                     << std::optional(QDateTime::fromMSecsSinceEpoch(1766916932123, Qt::UTC));
+        // python3 int("١٧٦٦٩١٦٩٣٢") is 1766916932.
+        QTest::addRow("Arabic-Indic digits") << "١٧٦٦٩١٦٩٣٢" << std::optional(utc(2025, 12, 28, 10, 15, 32));
         QTest::addRow("negative fraction") << "-1.5" << std::optional(QDateTime::fromMSecsSinceEpoch(-1500, Qt::UTC));
         QTest::addRow("white space") << " 1700000000\n" << std::optional(utc(2023, 11, 14, 22, 13, 20));
         QTest::addRow("exponent is no number") << "1e9" << none;
-        QTest::addRow("leading zeros count") << "000000000001" << std::optional(QDateTime::fromMSecsSinceEpoch(1, Qt::UTC));
+        QTest::addRow("leading zeros don't count") << "000000000001" << std::optional(QDateTime::fromSecsSinceEpoch(1, Qt::UTC));
         QTest::addRow("too far out") << "999999999999999999999999" << none;
         QTest::addRow("falls to parseDate") << "2024-03-05" << std::optional(utc(2024, 3, 5));
     }

@@ -1,5 +1,9 @@
 #include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
 
+#include "HostPlatform/Regex.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -66,6 +70,8 @@ private Q_SLOTS:
     void largeSiblingGroups();
     void scan_data();
     void scan();
+    void agreesWithTidy_data();
+    void agreesWithTidy();
     void blocksFollowTheirDescendants();
     void deepNestingIsLinearAndSafe();
 };
@@ -158,12 +164,13 @@ void tst_QelHTMLFormatter::printing()
 void tst_QelHTMLFormatter::repair()
 {
     const Tree repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
-    QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
+    // An end HTML lets be left out is written without the repair mark.
+    QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One</li>\n  <li>Two</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
     // A text that is all white space is emptied but stays.
     const Tree blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
     QCOMPARE(blank.nodes()[0].children().size(), 1u);
     QCOMPARE(blank.nodes()[0].children()[0].markup.toString(), QString());
-    QCOMPARE(blank.nodes()[0].close.toString(), u"|</p>"_qs);
+    QCOMPARE(blank.nodes()[0].close.toString(), u"</p>"_qs);
 }
 
 void tst_QelHTMLFormatter::repairEndsByName_data()
@@ -171,16 +178,18 @@ void tst_QelHTMLFormatter::repairEndsByName_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("pretty");
     QTest::addColumn<QString>("minified");
-    QTest::newRow("two of a name") << "<p>a<p>b" << "<p>a|</p>\n<p>b|</p>" << "<p>a|</p><p>b|</p>";
+    QTest::newRow("two of a name") << "<p>a<p>b" << "<p>a</p>\n<p>b</p>" << "<p>a</p><p>b</p>";
     QTest::newRow("three spellings") << "<DIV>x<Div>y<div>z" << "<DIV>\n  x\n  <Div>\n    y\n    <div>z|</div>\n  |</div>\n|</div>"
                                      << "<DIV>x<Div>y<div>z|</div>|</div>|</div>";
-    QTest::newRow("upper-case item ended by lower") << "<ul><LI>One <li>Two\n</UL>" << "<ul>\n  <LI>One|</li>\n  <li>Two|</li>\n</UL>"
-                                                    << "<ul><LI>One|</li><li>Two|</li></UL>";
-    QTest::newRow("cell ended by another spelling") << "<td>a<TD>b" << "<td>a|</td>\n<TD>b|</td>" << "<td>a|</td><TD>b|</td>";
-    QTest::newRow("closed by an outer end") << "<section><P>x</section>" << "<section>\n  <P>x|</p>\n</section>"
-                                            << "<section><P>x|</p></section>";
+    QTest::newRow("upper-case item ended by lower") << "<ul><LI>One <li>Two\n</UL>" << "<ul>\n  <LI>One</li>\n  <li>Two</li>\n</UL>"
+                                                    << "<ul><LI>One</li><li>Two</li></UL>";
+    QTest::newRow("cell ended by another spelling") << "<td>a<TD>b" << "<td>a</td>\n<TD>b</td>" << "<td>a</td><TD>b</td>";
+    QTest::newRow("closed by an outer end") << "<section><P>x</section>" << "<section>\n  <P>x</p>\n</section>"
+                                            << "<section><P>x</p></section>";
     QTest::newRow("inline chain") << "<b>a<i>b <span>c" << "<b>a<i>b <span>c|</span>|</i>|</b>" << "<b>a<i>b <span>c|</span>|</i>|</b>";
-    QTest::newRow("end in another case") << "<p>a</P>b<p>" << "<p>a</P>\nb\n<p>|</p>" << "<p>a</P>b<p>|</p>";
+    QTest::newRow("end in another case") << "<p>a</P>b<p>" << "<p>a</P>\nb\n<p></p>" << "<p>a</P>b<p></p>";
+    QTest::newRow("item with a left-open child") << "<ul><li><b>x</ul>" << "<ul>\n  <li><b>x|</b></li>\n</ul>"
+                                                 << "<ul><li><b>x|</b></li></ul>";
 }
 
 void tst_QelHTMLFormatter::repairEndsByName()
@@ -208,7 +217,7 @@ void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()
     QCOMPARE(rendered(assigned.nodes()), written);
     QCOMPARE(::shape(assigned.nodes()), u"div[</Div>](text p[](text)) decl"_qs);
     const Tree repaired = closeUnclosed(std::move(assigned), u"|");
-    QCOMPARE(rendered(repaired.nodes()), u"<DIV>a &amp; <p>b|</p></Div><!-- c -->"_qs);
+    QCOMPARE(rendered(repaired.nodes()), u"<DIV>a &amp; <p>b</p></Div><!-- c -->"_qs);
 }
 
 void tst_QelHTMLFormatter::largeSiblingGroups()
@@ -230,16 +239,17 @@ void tst_QelHTMLFormatter::scan_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << "li@1 li@1 / 3";
+    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << " / 3";
     QTest::newRow("open inside a closed one") << "<div>\n<span>\n</div>" << "span@2 / 2";
-    QTest::newRow("paragraphs") << "<p>a<p>b" << "p@1 p@1 / 2";
+    QTest::newRow("paragraphs") << "<p>a<p>b" << " / 2";
     QTest::newRow("textarea to the end") << "<textarea>abc" << "textarea@1 / 1";
-    QTest::newRow("style closed") << "<style>p{}</style><p>" << "p@1 / 2";
+    QTest::newRow("style closed") << "<style>p{}</style><p>" << " / 2";
+    QTest::newRow("div at the end") << "<style>p{}</style><div>" << "div@1 / 2";
     QTest::newRow("void and self-closed") << "<br><img src=x><x/>" << " / 3";
     QTest::newRow("stray end tag ignored") << "</b><i>" << "i@1 / 1";
     QTest::newRow("comment lines count") << "<!--\n\n-->\n<b>" << "b@4 / 1";
     QTest::newRow("CR LF lines") << "<a>\r\n<b>\r\n</a>" << "b@2 / 2";
-    QTest::newRow("left open inside a closed one") << "<div>\n<p>a\n<ul></div>" << "p@2 ul@3 / 3";
+    QTest::newRow("left open inside a closed one") << "<div>\n<p>a\n<ul></div>" << "ul@3 / 3";
     QTest::newRow("sorted by line") << "<a>\n<b>\n<c>\n</b>" << "a@1 c@3 / 3";
     QTest::newRow("start tag without end") << "<div class='x" << "div@1 / 1";
 }
@@ -249,6 +259,47 @@ void tst_QelHTMLFormatter::scan()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(unclosedText(unclosedElements(html)), expected);
+}
+
+// `tidy -q -e` on the same text warns "missing </name>" for exactly these elements, and for
+// none of the end tags HTML lets be left out.
+void tst_QelHTMLFormatter::agreesWithTidy_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("list items") << "<ul><li>One<li>Two</ul>" << QStringList{};
+    QTest::newRow("paragraphs") << "<p>a<p>b" << QStringList{};
+    QTest::newRow("table cells and rows") << "<table><tr><td>1<td>2<tr><td>3</table>" << QStringList{};
+    QTest::newRow("options") << "<select><option>a<option>b</select>" << QStringList{};
+    QTest::newRow("definitions") << "<dl><dt>a<dd>b<dt>c</dl>" << QStringList{};
+    QTest::newRow("span inside a div") << "<div>\n<span>x\n</div>" << QStringList{"span"};
+    QTest::newRow("inline and block to the end") << "<div><b>x" << QStringList{"b", "div"};
+}
+
+void tst_QelHTMLFormatter::agreesWithTidy()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, missing);
+    QStringList ours;
+    for (const Unclosed &u : unclosedElements(html).unclosed)
+        ours.append(u.name);
+    ours.sort();
+    QCOMPARE(ours, missing);
+    const QString tidy = QStandardPaths::findExecutable(u"tidy"_qs);
+    if (tidy.isEmpty())
+        QSKIP("tidy is not installed; the list above is its own");
+    QProcess peer;
+    peer.start(tidy, {u"-q"_qs, u"-e"_qs});
+    peer.write(html.toUtf8());
+    peer.closeWriteChannel();
+    QVERIFY(peer.waitForFinished());
+    QStringList theirs;
+    static const HostPlatform::Regex warning(u"missing </([a-z0-9]+)>");
+    const QString report = QString::fromUtf8(peer.readAllStandardError());
+    for (const HostPlatform::RegexMatch &match : warning.allMatches(report))
+        theirs.append(match.captured(report, 1).toString());
+    theirs.sort();
+    QCOMPARE(theirs, missing);
 }
 
 void tst_QelHTMLFormatter::blocksFollowTheirDescendants()

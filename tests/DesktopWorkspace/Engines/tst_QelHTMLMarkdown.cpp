@@ -49,7 +49,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pretty");
         QTest::addColumn<QString>("minified");
         QTest::addRow("list") << "<ul><li>a</li></ul>" << "<ul>\n  <li>a</li>\n</ul>" << "<ul><li>a</li></ul>";
-        QTest::addRow("unclosed") << "<div><p>Hi" << "<div>\n  <p>Hi|</p>\n|</div>" << "<div><p>Hi|</p>|</div>";
+        // The </p> HTML lets be left out is written without the repair mark.
+        QTest::addRow("unclosed") << "<div><p>Hi" << "<div>\n  <p>Hi</p>\n|</div>" << "<div><p>Hi</p>|</div>";
         QTest::addRow("doctype") << "<!DOCTYPE html>\n<html><body>\n  <p>a <b>b</b></p>\n</body></html>"
                                  << "<!DOCTYPE html>\n<html>\n  <body>\n    <p>a <b>b</b></p>\n  </body>\n</html>"
                                  << "<!DOCTYPE html><html><body><p>a <b>b</b></p></body></html>";
@@ -73,7 +74,7 @@ private Q_SLOTS:
     {
         const Formatter::Scan scan = Formatter::unclosedElements(u"<ul>\n<li>a</li>\n<div><p>Hi");
         QCOMPARE(scan.elements, 4);
-        QCOMPARE(scan.unclosed, QList<Formatter::Unclosed>({{"ul", 1}, {"div", 3}, {"p", 3}}));
+        QCOMPARE(scan.unclosed, QList<Formatter::Unclosed>({{"ul", 1}, {"div", 3}}));
     }
 
     // A hundred thousand nested elements once overflowed the stack of every walk of the tree.

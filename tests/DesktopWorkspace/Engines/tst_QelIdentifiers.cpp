@@ -130,12 +130,14 @@ private Q_SLOTS:
                                                                 u"Random"_qs, u"As ULID"_qs};
         QTest::addRow("v1 clock 0") << u"00000000-0000-1000-8000-000000000000"_qs
                                     << u"00000000-0000-1000-8000-000000000000"_qs << u"UUID v1"_qs
-                                    << QStringList{u"Version"_qs, u"Variant"_qs, u"As ULID"_qs};
+                                    << QStringList{u"Version"_qs, u"Variant"_qs};
         QTest::addRow("v1 after 1970") << u"c232ab00-9414-11ec-b3c8-9f6bdeced846"_qs
                                        << u"c232ab00-9414-11ec-b3c8-9f6bdeced846"_qs << u"UUID v1"_qs
-                                       << QStringList{u"Version"_qs, u"Variant"_qs, u"Time"_qs, u"Unix ms"_qs, u"As ULID"_qs};
+                                       << QStringList{u"Version"_qs, u"Variant"_qs, u"Time"_qs, u"Unix ms"_qs};
+        QTest::addRow("braced v5") << u"{886313e1-3b8a-5372-9b90-0c9aee199e5d}"_qs << u"886313e1-3b8a-5372-9b90-0c9aee199e5d"_qs
+                                   << u"UUID v5"_qs << QStringList{u"Version"_qs, u"Variant"_qs};
         QTest::addRow("v0") << u"00000000-0000-0000-8000-000000000001"_qs << u"00000000-0000-0000-8000-000000000001"_qs
-                            << u"UUID v0"_qs << QStringList{u"Version"_qs, u"Variant"_qs, u"As ULID"_qs};
+                            << u"UUID v0"_qs << QStringList{u"Version"_qs, u"Variant"_qs};
         QTest::addRow("ULID in lower case") << u"01arz3ndektsv4rrffq69g5fav"_qs << u"01ARZ3NDEKTSV4RRFFQ69G5FAV"_qs
                                             << u"ULID"_qs
                                             << QStringList{u"Time"_qs, u"Unix ms"_qs, u"Random"_qs, u"As UUID"_qs};
@@ -180,7 +182,10 @@ private Q_SLOTS:
         QCOMPARE(rowValue(*v7, u"Variant"_qs), u"RFC 9562"_qs);
         QCOMPARE(rowValue(*v7, u"Unix ms"_qs), QString::number(0x018bcfe56800LL));
         QCOMPARE(rowValue(*v7, u"Time"_qs), u"Tue, Nov 14, 2023 10:13:20.000 PM"_qs);
-        QCOMPARE(rowValue(*v7, u"Random"_qs), u"9def0123456789ab"_qs);
+        // python3: u.int >> 64 & 0xfff and u.int & (1 << 62) - 1, without the version and variant.
+        QCOMPARE(rowValue(*v7, u"Random"_qs), u"abc \u00b7 1def0123456789ab"_qs);
+        QCOMPARE(rowValue(*I::inspect(u"018bcfe5-6800-7000-0000-000000000001"), u"Random"_qs),
+                 u"000 \u00b7 0000000000000001"_qs);
         QCOMPARE(v7->status, u"Valid UUID"_qs);
         QCOMPARE(v7->facts, (QStringList{u"v7"_qs, u"RFC 9562"_qs}));
         const auto ulid = I::inspect(u"01ARZ3NDEKTSV4RRFFQ69G5FAV");
@@ -197,7 +202,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("uuid");
         QTest::addRow("v4") << u"f47ac10b-58cc-4372-a567-0e02b2c3d479"_qs;
         QTest::addRow("v7") << u"018bcfe5-6800-7abc-9def-0123456789ab"_qs;
-        QTest::addRow("v0") << u"00000000-0000-0000-8000-000000000001"_qs;
+        QTest::addRow("v7 with another variant") << u"018bcfe5-6800-7000-0000-000000000001"_qs;
         QTest::addRow("top bit set") << u"ffffffff-ffff-4fff-bfff-fffffffffffe"_qs;
     }
     void crossFormRoundTrips()

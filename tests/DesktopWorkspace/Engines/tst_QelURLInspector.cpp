@@ -98,6 +98,29 @@ private Q_SLOTS:
         }
     }
 
+    // python3: host.encode("idna") and its decode("idna"); node's new URL(...).host agrees.
+    void internationalHosts_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("unicode");
+        QTest::addRow("Arabic") << QString::fromUtf8("https://مثال.إختبار/") << "xn--mgbh0fb.xn--kgbechtv"
+                                << QString::fromUtf8("مثال.إختبار");
+        QTest::addRow("German") << QString::fromUtf8("https://Bücher.de/x") << "xn--bcher-kva.de" << QString::fromUtf8("bücher.de");
+        QTest::addRow("punycode pasted") << "https://xn--bcher-kva.de/" << "xn--bcher-kva.de" << QString::fromUtf8("bücher.de");
+        QTest::addRow("ASCII stays") << "https://shop.a.test/" << "shop.a.test" << "";
+    }
+    void internationalHosts()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QFETCH(QString, unicode);
+        const Result result = parse(url);
+        QVERIFY(std::holds_alternative<Parts>(result));
+        QCOMPARE(std::get<Parts>(result).host, host);
+        QCOMPARE(std::get<Parts>(result).hostUnicode, unicode);
+    }
+
     void encoding_data()
     {
         QTest::addColumn<QString>("text");

@@ -113,7 +113,7 @@ void QelDateTimeView::fillMenu()
     const QelTextConvertState &state = *utility().textConvert();
     const Dates::Format current = Dates::formatFromRaw(state.dateFormat());
     for (Dates::Format format : {Dates::Format::automatic, Dates::Format::seconds, Dates::Format::milliseconds,
-                                 Dates::Format::microseconds, Dates::Format::text}) {
+                                 Dates::Format::microseconds, Dates::Format::nanoseconds, Dates::Format::text}) {
         addTxMenuChoice(menu, Dates::title(format), !state.dateDifference() && current == format,
                         [this, format] { selectFormat(format); });
     }

@@ -189,6 +189,44 @@ std::optional<QString> imageTag(QStringView image)
     return last.sliced(colon + 1).toString();
 }
 
+std::optional<QString> QelComposeEngine::interpolated(QStringView value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'$' || i + 1 == value.size()) {
+            out.append(value[i]);
+            continue;
+        }
+        if (value[i + 1] == u'$') {
+            out.append(u'$');
+            ++i;
+            continue;
+        }
+        if (value[i + 1] != u'{') {
+            if (value[i + 1] == u'_' || value[i + 1].isLetter())
+                return std::nullopt;
+            out.append(value[i]);
+            continue;
+        }
+        const qsizetype close = value.indexOf(u'}', i + 2);
+        if (close < 0)
+            return std::nullopt;
+        const QStringView inside = value.sliced(i + 2, close - i - 2);
+        qsizetype name = 0;
+        while (name < inside.size() && (inside[name] == u'_' || inside[name].isLetterOrNumber()))
+            ++name;
+        const QStringView rest = inside.sliced(name);
+        if (rest.startsWith(u":-"))
+            out.append(rest.sliced(2));
+        else if (rest.startsWith(u'-'))
+            out.append(rest.sliced(1));
+        else
+            return std::nullopt;
+        i = close;
+    }
+    return out;
+}
+
 QelComposeEngine::Result QelComposeEngine::check(const QString &text)
 {
     const QelYAMLLines scanned = QelYAMLLines::build(text);
@@ -232,18 +270,34 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
         if (!service.build && !service.image)
             return serviceProblem(QStringLiteral("Missing image"), service.name + QStringLiteral(" has neither image nor build."),
                                   service.line, QStringLiteral("service ") + quoted(service.name) + QStringLiteral(" needs image or build."));
-        service.dependsOn = stringList(settings.find(u"depends_on"));
-        for (const QString &dependency : service.dependsOn) {
-            if (!names.contains(dependency) && !report.fault)
-                report.fault = serviceProblem(QStringLiteral("Unknown service"),
-                                              service.name + QStringLiteral(" depends on ") + quoted(dependency)
-                                                  + QStringLiteral(", which isn\u2019t a service."),
-                                              lines.line(Path{QStringLiteral("services"), service.name, QStringLiteral("depends_on")}),
-                                              QStringLiteral("service ") + quoted(dependency) + QStringLiteral(" is not defined."));
+        const QelJSON *dependsOn = settings.find(u"depends_on");
+        service.dependsOn = stringList(dependsOn);
+        for (qsizetype index = 0; index < service.dependsOn.size(); ++index) {
+            const QString &dependency = service.dependsOn[index];
+            if (names.contains(dependency) || report.fault)
+                continue;
+            // The entry that names it, else the depends_on key (a null value has no entry).
+            const Path key{QStringLiteral("services"), service.name, QStringLiteral("depends_on")};
+            const std::optional<int> entry =
+                dependsOn && dependsOn->isArray()    ? lines.line(key + Path{int(index)})
+                : dependsOn && dependsOn->isObject() ? lines.line(key + Path{dependency})
+                                                     : std::nullopt;
+            report.fault = serviceProblem(QStringLiteral("Unknown service"),
+                                          service.name + QStringLiteral(" depends on ") + quoted(dependency)
+                                              + QStringLiteral(", which isn\u2019t a service."),
+                                          entry ? entry : lines.line(key),
+                                          QStringLiteral("service ") + quoted(dependency) + QStringLiteral(" is not defined."));
         }
-        if (service.image) {
+        service.profiles = stringList(settings.find(u"profiles"));
+        const std::optional<QString> resolved = service.image ? interpolated(*service.image) : std::nullopt;
+        if (service.image && !resolved) {
             ++imaged;
-            const std::optional<QString> tag = imageTag(*service.image);
+            report.checks.append({false, service.name + QStringLiteral("\u2019s image ") + *service.image
+                                             + QStringLiteral(" needs a variable that isn\u2019t set here, so its tag isn\u2019t checked.")});
+            service.tagWarning = QStringLiteral("UNSET TAG");
+        } else if (service.image) {
+            ++imaged;
+            const std::optional<QString> tag = imageTag(*resolved);
             if (!tag) {
                 report.checks.append({false, service.name + QStringLiteral(" has no image tag, so it runs :latest. Pin a version.")});
                 service.tagWarning = QStringLiteral("NO TAG");

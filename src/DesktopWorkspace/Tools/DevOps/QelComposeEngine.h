@@ -24,7 +24,8 @@ struct Service
     QStringList ports;            // the published (host) side of each entry
     QStringList namedVolumes;     // repeats kept
     QStringList dependsOn;
-    std::optional<QString> tagWarning; // "LATEST TAG" or "NO TAG"
+    QStringList profiles;              // none: it starts by default; else only with one of them
+    std::optional<QString> tagWarning; // "LATEST TAG", "NO TAG", or "UNSET TAG" (a variable without default)
     std::optional<int> line;           // of the service's key, from 1
 
     friend bool operator==(const Service &, const Service &) = default;
@@ -56,6 +57,11 @@ struct Report
 using Result = std::variant<Report, QelDevOpsProblem>;
 
 Result check(const QString &text);
+
+// A value with Compose's variables resolved as they are with none of them set: "${VAR:-x}"
+// and "${VAR-x}" give x, "$$" gives "$"; none when a variable has no default ("$VAR",
+// "${VAR}", "${VAR:?message}"), whose value only the user's environment holds.
+std::optional<QString> interpolated(QStringView value);
 
 } // namespace DesktopWorkspace::QelComposeEngine
 

@@ -54,6 +54,8 @@ QWidget *serviceCard(const Service &service)
     row->addStretch(1);
     for (const QString &port : service.ports.first(std::min<qsizetype>(3, service.ports.size())))
         row->addWidget(new QelBadge(u':' + port, QelBadge::Kind::info));
+    if (!service.profiles.isEmpty())
+        row->addWidget(new QelBadge(QStringLiteral("PROFILE"), QelBadge::Kind::gray));
     if (service.tagWarning)
         row->addWidget(new QelBadge(*service.tagWarning, QelBadge::Kind::warn));
     QWidget *box = devOpsBox(content, CraftelColor::surface, true);

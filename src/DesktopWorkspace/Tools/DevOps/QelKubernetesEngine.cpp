@@ -224,7 +224,8 @@ struct SelectingService
     std::optional<int> line;
 };
 
-// Reads one document into its resource, adding its pod checks; a fault ends the check.
+// Reads one document into its resource, or a List's items into theirs, adding their pod
+// checks; a fault ends the check.
 class DocumentCheck
 {
 public:
@@ -240,7 +241,10 @@ public:
                                         QList<SelectingService> &services);
 
 private:
-    std::optional<int> line(const Path &path) { return m_lines.line(path, m_document.start, m_document.end); }
+    std::optional<QelDevOpsProblem> resource(const QelJSON &root, QList<Resource> &resources, QList<PodTemplate> &templates,
+                                             QList<SelectingService> &services);
+    // Paths are below the resource being read: the document, or one item of a List.
+    std::optional<int> line(const Path &path) { return m_lines.line(m_base + path, m_document.start, m_document.end); }
     std::optional<QelDevOpsProblem> podChecks(const QelJSON &pod, const Path &prefix);
     void plaintextSecretChecks(const QelJSON &container, const Path &path, const QString &name);
 
@@ -248,6 +252,7 @@ private:
     QelYAMLLines::Index &m_lines;
     QList<Check> &m_checks;
     int m_first;
+    Path m_base;
     QString m_kind;
     QString m_name;
 };
@@ -270,6 +275,31 @@ std::optional<QelDevOpsProblem> DocumentCheck::run(QList<Resource> &resources, Q
     if (!root.isObject())
         return QelDevOpsProblem{manifestError, QStringLiteral("Each document must be a map with apiVersion and kind."),
                                 QStringLiteral("Not a resource"), m_first, std::nullopt};
+    // kubectl takes a List (or a typed one such as PodList) as its items, and a List needs no name.
+    const std::optional<QString> kind = stringAt(&root, {u"kind"});
+    const QelJSON *items = root.find(u"items");
+    if (!kind || !kind->endsWith(u"List") || !items || !items->isArray())
+        return resource(root, resources, templates, services);
+    const int documentFirst = m_first;
+    int index = 0;
+    for (const QelJSON &item : items->items()) {
+        m_base = {QStringLiteral("items"), index};
+        m_first = line({}).value_or(documentFirst);
+        m_kind.clear();
+        m_name.clear();
+        if (!item.isObject())
+            return QelDevOpsProblem{manifestError, QStringLiteral("Each item of a List must be a map with apiVersion and kind."),
+                                    QStringLiteral("Not a resource"), m_first, std::nullopt};
+        if (auto problem = resource(item, resources, templates, services))
+            return problem;
+        ++index;
+    }
+    return std::nullopt;
+}
+
+std::optional<QelDevOpsProblem> DocumentCheck::resource(const QelJSON &root, QList<Resource> &resources,
+                                                        QList<PodTemplate> &templates, QList<SelectingService> &services)
+{
     const std::optional<QString> apiVersion = stringAt(&root, {u"apiVersion"});
     const std::optional<QString> kind = stringAt(&root, {u"kind"});
     if (!kind)

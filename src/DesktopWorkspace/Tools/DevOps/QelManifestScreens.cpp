@@ -88,10 +88,13 @@ QList<std::pair<int, int>> QelComposeScreen::serviceTree(const QelComposeEngine:
             continue;
         tree.append({i, 0});
         placed.insert(service.name);
+        // A dependency shared by several services is shown under each of them.
+        QSet<QString> underThis;
         for (const QString &name : service.dependsOn) {
-            if (!positions.contains(name) || placed.contains(name))
+            if (!positions.contains(name) || name == service.name || underThis.contains(name))
                 continue;
             tree.append({positions.value(name), 1});
+            underThis.insert(name);
             placed.insert(name);
         }
     }
@@ -111,6 +114,8 @@ QString QelComposeScreen::copyText(const QelComposeEngine::Report &report)
         QStringList parts{service.name, service.image.value_or(QStringLiteral("build"))};
         for (const QString &port : service.ports)
             parts.append(u':' + port);
+        if (!service.profiles.isEmpty())
+            parts.append(profilesText(service));
         lines.append(parts.join(QStringLiteral("  ")));
     }
     lines.append(QString());
@@ -124,7 +129,15 @@ QString QelComposeScreen::serviceDetail(const QelComposeEngine::Service &service
     QStringList parts{service.image.value_or(QStringLiteral("build context"))};
     for (const QString &volume : service.namedVolumes)
         parts.append(QStringLiteral("volume ") + volume);
+    if (!service.profiles.isEmpty())
+        parts.append(profilesText(service));
     return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString QelComposeScreen::profilesText(const QelComposeEngine::Service &service)
+{
+    return (service.profiles.size() == 1 ? QStringLiteral("only with profile ") : QStringLiteral("only with profiles "))
+           + service.profiles.join(QStringLiteral(", "));
 }
 
 QelDevOpsStatus QelKubernetesScreen::status(const QelKubernetesEngine::Result *result, int view)

@@ -28,12 +28,16 @@ namespace QelComposeScreen {
 enum View { servicesView = 0, mergedView = 1 };
 
 QelDevOpsStatus status(const QelComposeEngine::Result *result, int view);
-// Services nobody depends on, each followed by its direct dependencies (depth 1); the rest
-// after them at depth 0. Every service once.
+// Services nobody depends on, each followed by its direct dependencies (depth 1), so a shared
+// dependency follows each of its dependents; the services not placed so far after them at
+// depth 0.
 QList<std::pair<int, int>> serviceTree(const QelComposeEngine::Report &report); // (service position, depth)
 QString copyText(const QelComposeEngine::Report &report);
-// The second line of a service card: the image (or "build context") and its named volumes.
+// The second line of a service card: the image (or "build context"), its named volumes and
+// its profiles.
 QString serviceDetail(const QelComposeEngine::Service &service);
+// "only with profile debug": a service with profiles doesn't start by default.
+QString profilesText(const QelComposeEngine::Service &service);
 
 } // namespace QelComposeScreen
 

@@ -69,12 +69,26 @@ std::expected<int, ParseError> parseSymbolic(QStringView text)
     // Counted as user-perceived characters: a letter with a combining mark is one wrong letter.
     // Every letter that can match is one unit, so a longer text is wrong without splitting a
     // pasted megabyte into its characters.
-    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    // A line of `ls -l` ("-rwxr-xr-x 1 ann staff 0 Dec 28 10:00 run.sh"): the mode is its first
+    // word, which may end in the mark of an ACL (+), a security context (.) or attributes (@).
+    if (const qsizetype blank = trimmed.indexOf(u' '); blank >= 10 && blank <= 11) {
+        QStringView word = trimmed.first(blank);
+        if (blank == 11 && QStringView(u"+.@").contains(word.back()))
+            word.chop(1);
+        if (word.size() == 10)
+            trimmed = word;
+    }
     if (trimmed.size() > 10)
         return std::unexpected(ParseError::symbolic);
     QStringList characters = HostPlatform::Text::graphemes(trimmed);
-    if (characters.size() == 10)
+    if (characters.size() == 10) {
+        // The file type ls writes first: regular, directory, link, character or block device,
+        // pipe, socket, door.
+        if (characters.first().size() != 1 || !QStringView(u"-dlcbpsD").contains(characters.first().front()))
+            return std::unexpected(ParseError::symbolic);
         characters.removeFirst();
+    }
     if (characters.size() != 9)
         return std::unexpected(ParseError::symbolic);
     int mode = 0;
@@ -140,6 +154,10 @@ std::optional<QString> specialNames(int mode)
 
 Verdict verdicts(int mode)
 {
+    // World-writable with the sticky bit is the shared-directory mode of /tmp: by design.
+    if ((mode & (setuid | setgid | sticky | 02)) == (sticky | 02))
+        return {false, QStringLiteral("Anyone can add files here, but only a file\u2019s owner can remove or rename it "
+                                      "(sticky, as on /tmp).")};
     if (mode & 02)
         return {true, QStringLiteral("Anyone can change this file. Use %1 instead.").arg(safer(mode))};
     if (mode & setuid)

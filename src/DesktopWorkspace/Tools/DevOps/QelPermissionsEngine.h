@@ -23,7 +23,7 @@ struct Verdict
 
 // "755", "4755", "0o755", "chmod 755".
 std::expected<int, ParseError> parseOctal(QStringView text);
-// "rwxr-xr-x", or the same after a listing's file-type letter.
+// "rwxr-xr-x", the same after a listing's file-type letter, or a whole `ls -l` line.
 std::expected<int, ParseError> parseSymbolic(QStringView text);
 // Always ten characters with a leading "-".
 QString symbolic(int mode);

@@ -117,6 +117,44 @@ qsizetype unixWindow(QStringView text, qsizetype at)
                : -1;
 }
 
+bool monthAt(QStringView text, qsizetype at)
+{
+    static constexpr QStringView months[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                             u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    if (at + 4 > text.size() || text[at + 3] != u' ')
+        return false;
+    const QStringView name = text.mid(at, 3);
+    return std::ranges::find(months, name) != std::end(months);
+}
+
+// Dec 28 10:00:00, a weekday before it allowed for the ctime form.
+qsizetype monthDayWindow(QStringView text, qsizetype at)
+{
+    const bool weekday = at + 4 <= text.size() && text[at + 3] == u' ' && text[at].isUpper() && !monthAt(text, at);
+    return monthAt(text, weekday ? at + 4 : at) ? capped(text, at + 40) : -1;
+}
+
+// 28/Dec/2025:10:00:00 +0000
+qsizetype apacheWindow(QStringView text, qsizetype at)
+{
+    return digitsAt(text, at, 1) && (text.mid(at + 1, 1) == u"/" || text.mid(at + 2, 1) == u"/") ? capped(text, at + 28)
+                                                                                                    : -1;
+}
+
+// A ten-digit number beside a phone word or after a "+" is a phone number, not a Unix time:
+// "phone: 1234567890", "Tel 1234567890", "+1234567890".
+bool phoneContext(QStringView text, qsizetype at)
+{
+    if (at > 0 && text[at - 1] == u'+')
+        return true;
+    qsizetype from = at;
+    while (from > 0 && at - from < 24 && text[from - 1] != u'\n')
+        --from;
+    static const Regex phoneWord(u"\\b(?:phone|tel|telephone|mobile|cell|fax|call|sms|whatsapp)\\b",
+                                 Regex::CaseInsensitive);
+    return phoneWord.containsMatch(text.mid(from, at - from));
+}
+
 qsizetype compactWindow(QStringView text, qsizetype at)
 {
     return (text[at] == u'1' || text[at] == u'2') && !gluedBefore(text, at) && digitsAt(text, at + 1, 7)
@@ -132,16 +170,26 @@ struct Pattern
     Window window;
 };
 
+bool startsWithLetter(Format format)
+{
+    return format == Format::rfc || format == Format::ctime || format == Format::syslog;
+}
+
 const QList<Pattern> &patterns()
 {
     static const QList<Pattern> all = [] {
         const std::tuple<Format, QStringView, Window> sources[] = {
             {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?![\w:]))re", isoWindow},
             {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:GMT|UTC|UT|[+-]\d{4}|[ECMP][SD]T)\b)re", rfcWindow},
+            {Format::ctime, uR"re(\b(?:(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) )?(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2} \d{4}(?: (?:GMT|UTC))?(?![\w:.]))re", monthDayWindow},
+            {Format::apache, uR"re((?<![\w.])\d{1,2}/(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)/\d{4}:\d{2}:\d{2}:\d{2} [+-]\d{4}(?![\w.]))re", apacheWindow},
+            {Format::syslog, uR"re(\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2}(?![\w:.]))re", monthDayWindow},
             {Format::date, uR"re(\b\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])\b)re", dateWindow},
             // The guard before a Unix time or compact date sits behind its first digit, in the
             // form "1(?<![\w.]1)" for "(?<![\w.])1": the same matches, and the engine looks only
             // where that digit stands instead of trying the guard at every position.
+            {Format::unixNanos, uR"re(1(?<![\w.]1)\d{18}(?![\w.]))re", unixWindow<19>},
+            {Format::unixMicros, uR"re(1(?<![\w.]1)\d{15}(?![\w.]))re", unixWindow<16>},
             {Format::unixMillis, uR"re(1(?<![\w.]1)\d{12}(?![\w.]))re", unixWindow<13>},
             {Format::unixSeconds, uR"re(1(?<![\w.]1)\d{9}(?![\w.]))re", unixWindow<10>},
             {Format::compact, uR"re((?:1(?<![\w.]1)9|2(?<![\w.]2)0)\d{2}(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\d|3[01])(?![\w.]))re", compactWindow},
@@ -194,26 +242,68 @@ public:
             return day(m_dashed, u"yyyy-MM-dd", text);
         case Format::compact:
             return day(m_compact, u"yyyyMMdd", text);
+        case Format::apache:
+            return day(m_apache, u"d/MMM/yyyy:HH:mm:ss Z", text);
+        case Format::ctime:
+            return ctime(text);
+        case Format::syslog:
+            return syslog(text);
         case Format::unixSeconds:
-        case Format::unixMillis: {
-            const double value = text.toDouble();
-            const double seconds = format == Format::unixMillis ? value / 1000 : value;
-            return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)), QTimeZone::utc());
+        case Format::unixMillis:
+        case Format::unixMicros:
+        case Format::unixNanos: {
+            // The pattern's digit count and the reader's magnitude rule name the same unit.
+            const auto stamp = readUnixTime(text);
+            if (!stamp)
+                return std::nullopt;
+            return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(stamp->seconds() * 1000)), QTimeZone::utc());
         }
         }
         return std::nullopt;
     }
 
 private:
-    static std::optional<QDateTime> day(std::optional<QelDateFormatter> &formatter, QStringView pattern, QStringView text)
+    // Dec 28 10:00:00 2026 GMT, or a weekday first, or no zone (the current one).
+    std::optional<QDateTime> ctime(QStringView text)
+    {
+        QString plain = text.toString().simplified();
+        if (!monthAt(plain, 0))
+            plain.remove(0, 4);
+        if (plain.endsWith(u" GMT") || plain.endsWith(u" UTC")) {
+            plain.chop(4);
+            return day(m_ctimeUTC, u"MMM d HH:mm:ss yyyy", plain, u"UTC");
+        }
+        return day(m_ctime, u"MMM d HH:mm:ss yyyy", plain);
+    }
+
+    // A syslog time has no year: it is the latest such time that is not more than a day
+    // ahead of the clock, so December's lines read in January fall in the year before.
+    std::optional<QDateTime> syslog(QStringView text)
+    {
+        const QString plain = text.toString().simplified();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int year = now.toLocalTime().date().year();
+        const auto read = day(m_syslog, u"yyyy MMM d HH:mm:ss", QString::number(year) + u' ' + plain);
+        if (read && *read > now.addDays(1))
+            return day(m_syslog, u"yyyy MMM d HH:mm:ss", QString::number(year - 1) + u' ' + plain);
+        return read;
+    }
+
+    // Read in `zone`, the current one when empty.
+    static std::optional<QDateTime> day(std::optional<QelDateFormatter> &formatter, QStringView pattern, QStringView text,
+                                        QStringView zone = {})
     {
         if (!formatter)
-            formatter.emplace(pattern, QStringView(), u"en_US_POSIX");
+            formatter.emplace(pattern, zone, u"en_US_POSIX");
         return formatter->parse(text);
     }
 
     std::optional<QelDateFormatter> m_dashed;
     std::optional<QelDateFormatter> m_compact;
+    std::optional<QelDateFormatter> m_apache;
+    std::optional<QelDateFormatter> m_ctime;
+    std::optional<QelDateFormatter> m_syslog;
+    std::optional<QelDateFormatter> m_ctimeUTC;
 };
 
 bool isCalendarDate(Format format)
@@ -239,7 +329,7 @@ public:
     {
         if (isCalendarDate(match.format))
             return formatter(m_localDay, u"EEE, MMM d, yyyy", {}, userLocale()).format(match.date);
-        return formatter(m_localTime, u"EEE, MMM d, h:mm:ss a", zoneName(m_zone), userLocale()).format(match.date);
+        return formatter(m_localTime, u"EEE, MMM d, yyyy, h:mm:ss a", zoneName(m_zone), userLocale()).format(match.date);
     }
 
     QString output(const Match &match, int outputFormat)
@@ -309,6 +399,16 @@ QString rawValue(Format format)
         return QStringLiteral("UNIX MS");
     case Format::compact:
         return QStringLiteral("COMPACT");
+    case Format::apache:
+        return QStringLiteral("APACHE");
+    case Format::syslog:
+        return QStringLiteral("SYSLOG");
+    case Format::ctime:
+        return QStringLiteral("CTIME");
+    case Format::unixMicros:
+        return QStringLiteral("UNIX \u00b5S");
+    case Format::unixNanos:
+        return QStringLiteral("UNIX NS");
     }
     return {};
 }
@@ -350,13 +450,13 @@ Report scan(QStringView text, bool compact)
             const qsizetype offset = starts[size_t(piece)];
             const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
             auto &out = found[size_t(piece)];
-            const bool byWeekday = pattern.format == Format::rfc;
+            const bool byLetter = startsWithLetter(pattern.format);
             const QChar *units = part.data();
             for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < left; ++at) {
-                // Every find starts with a digit, or with a weekday's initial: most places fail here.
+                // Every find starts with a digit, or with the capital of a weekday or month: most
+                // places fail here.
                 const char16_t c = units[at].unicode();
-                if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
-                                           : (c < u'0' || c > u'9')))
+                if (c < 0x80 && (byLetter ? (c < u'A' || c > u'Z') : (c < u'0' || c > u'9')))
                     continue;
                 // Every pattern opens with "\b" or a guard against a word before, and with a word
                 // unit: none starts inside a number or a word.
@@ -369,6 +469,8 @@ Report scan(QStringView text, bool compact)
                 // more than the matching.
                 const auto match = pattern.regex.firstMatch(part.first(window), at);
                 if (!match || match->whole.start != at || match->whole.end <= at)
+                    continue;
+                if (pattern.format == Format::unixSeconds && phoneContext(part, at))
                     continue;
                 // Left to right without overlaps, as one search over the piece would go.
                 if (!taken.intersects(offset + at, offset + match->whole.end))

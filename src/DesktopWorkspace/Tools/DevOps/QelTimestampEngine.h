@@ -12,9 +12,11 @@
 // text with every find rewritten in one format. Positions are UTF-16 units. Pure; any thread.
 namespace DesktopWorkspace::QelTimestampEngine {
 
-enum class Format { iso, rfc, date, unixSeconds, unixMillis, compact };
+enum class Format { iso, rfc, date, unixSeconds, unixMillis, compact, apache, syslog, ctime, unixMicros, unixNanos };
 
-// "ISO 8601", "RFC 2822", "DATE", "UNIX S", "UNIX MS", "COMPACT".
+// "ISO 8601", "RFC 2822", "DATE", "UNIX S", "UNIX MS", "COMPACT", "APACHE" (a web server's
+// access log, 28/Dec/2025:10:00:00 +0000), "SYSLOG" (Dec 28 10:00:00, in the current year),
+// "CTIME" (Dec 28 10:00:00 2026 GMT, as openssl and date print it), "UNIX µS", "UNIX NS".
 QString rawValue(Format format);
 
 struct Range

@@ -108,7 +108,7 @@ void QelTimestampToolView::makeOutputCard()
     m_content = new QStackedWidget;
     m_waiting = new QWidget;
     m_empty = new QelEmptyState(QStringLiteral("stamp"), QStringLiteral("Paste text with timestamps"),
-                                QStringLiteral("ISO 8601, RFC 2822, dates and Unix seconds or milliseconds."));
+                                QStringLiteral("ISO 8601, RFC 2822, access-log, syslog and openssl dates, and Unix times."));
     m_noneHost = new QWidget;
     new QVBoxLayout(m_noneHost);
     m_noneHost->layout()->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +232,8 @@ QWidget *QelTimestampToolView::makeNoneFound()
 {
     const Engine::Report &report = *m_result.output();
     QWidget *button = nullptr;
-    QString detail = QStringLiteral("Looks for ISO 8601, RFC 2822, YYYY-MM-DD dates and 10- or 13-digit Unix times.");
+    QString detail = QStringLiteral("Looks for ISO 8601, RFC 2822, access-log, syslog, openssl and YYYY-MM-DD dates, and "
+                                    "Unix times in seconds, ms, \u00b5s or ns.");
     if (!report.compactCandidates.isEmpty()) {
         detail = QStringLiteral("\u201c%1\u201d could be a date. Turn on compact dates to include it.")
                      .arg(report.compactCandidates.first());

@@ -124,6 +124,8 @@ QelURLToolView::Computed QelURLToolView::compute(const QString &text, int mode, 
 QList<std::pair<QString, QString>> QelURLToolView::partRows(const URL::Parts &parts)
 {
     QList<std::pair<QString, QString>> rows{{u"Scheme"_s, parts.scheme}, {u"Host"_s, parts.host}};
+    if (!parts.hostUnicode.isEmpty())
+        rows.append({u"Unicode host"_s, parts.hostUnicode});
     const std::pair<QString, const QString &> optional[] = {
         {u"Port"_s, parts.port}, {u"User"_s, parts.user}, {u"Password"_s, parts.password}};
     for (const auto &[key, value] : optional) {

@@ -54,8 +54,11 @@ QWidget *sectionTitle(const QString &title, const std::optional<QString> &badge 
 
 QelAPITable::Cell notes(const QelAPIField &field)
 {
+    const QString pattern = field.pattern.isEmpty() ? QString() : u"pattern "_qs + field.pattern;
     if (!field.description.isEmpty())
-        return {field.description};
+        return {pattern.isEmpty() ? field.description : field.description + u" \u00B7 "_qs + pattern};
+    if (!pattern.isEmpty())
+        return {pattern, true};
     return {field.required ? QString() : u"Optional"_qs, false, CraftelColor::mutedText};
 }
 
@@ -64,6 +67,24 @@ QelAPITable::Cell required(const QelAPIField &field)
     if (!field.required)
         return {};
     return {u"YES"_qs, false, CraftelColor::primaryText, QelBadge::Kind::info};
+}
+
+// The fields of a request body or a response schema.
+QelAPITable *fieldsTable(const QList<QelAPIField> &fields)
+{
+    QList<QList<QelAPITable::Cell>> rows;
+    for (const QelAPIField &field : fields)
+        rows.append({{field.name, true}, {field.type}, required(field), notes(field)});
+    return new QelAPITable({{u"Field"_qs, 120}, {u"Type"_qs, 90}, {u"Required"_qs, 60}, {u"Notes"_qs, 0}}, rows,
+                           std::nullopt, {});
+}
+
+QWidget *warningLine(const QString &text)
+{
+    auto *line = label(u"\u26A0 "_qs + text, CraftelFont::system(12), CraftelColor::warning);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
 }
 
 } // namespace
@@ -170,12 +191,18 @@ QelAPIEndpointDetail::QelAPIEndpointDetail(QelAPIModel &model, const QelAPIEndpo
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path->setObjectName(u"openapi.detail.path"_qs);
     headerRow->addWidget(path);
+    if (endpoint.webhook)
+        headerRow->addWidget(new QelBadge(u"WEBHOOK"_qs, QelBadge::Kind::info));
+    if (endpoint.deprecated)
+        headerRow->addWidget(new QelBadge(u"DEPRECATED"_qs, QelBadge::Kind::warn));
     headerRow->addStretch(1);
     // A long summary is cut at its end rather than widening the page past the tables' columns.
     auto *summary = label<QelElidedLabel>(endpoint.summary, CraftelFont::system(11.5), CraftelColor::mutedText);
     summary->setObjectName(u"openapi.detail.summary"_qs);
     headerRow->addWidget(summary);
     stack->addWidget(header);
+    for (const QString &warning : endpoint.warnings)
+        stack->addWidget(warningLine(warning));
 
     if (!endpoint.parameters.isEmpty()) {
         stack->addWidget(sectionTitle(u"Parameters"_qs));
@@ -188,11 +215,7 @@ QelAPIEndpointDetail::QelAPIEndpointDetail(QelAPIModel &model, const QelAPIEndpo
     }
     if (endpoint.body) {
         stack->addWidget(sectionTitle(u"Request body"_qs, endpoint.bodyMedia));
-        QList<QList<QelAPITable::Cell>> rows;
-        for (const QelAPIField &field : *endpoint.body)
-            rows.append({{field.name, true}, {field.type}, required(field), notes(field)});
-        stack->addWidget(new QelAPITable({{u"Field"_qs, 120}, {u"Type"_qs, 90}, {u"Required"_qs, 60}, {u"Notes"_qs, 0}},
-                                         rows, std::nullopt, {}));
+        stack->addWidget(fieldsTable(*endpoint.body));
     }
     if (!endpoint.responses.isEmpty()) {
         stack->addWidget(sectionTitle(u"Responses"_qs));
@@ -209,6 +232,14 @@ QelAPIEndpointDetail::QelAPIEndpointDetail(QelAPIModel &model, const QelAPIEndpo
                                       });
         m_responses->setObjectName(u"openapi.responses"_qs);
         stack->addWidget(m_responses);
+        // The chosen response's schema opens below the table.
+        if (shown >= 0 && shown < endpoint.responses.size() && endpoint.responses[shown].fields) {
+            const QelAPIResponse &response = endpoint.responses[shown];
+            stack->addWidget(sectionTitle(u"Schema \u00B7 "_qs + response.code, response.body));
+            auto *fields = fieldsTable(*response.fields);
+            fields->setObjectName(u"openapi.responseSchema"_qs);
+            stack->addWidget(fields);
+        }
         if (shown >= 0 && shown < endpoint.responses.size() && endpoint.responses[shown].example) {
             const QelAPIResponse &response = endpoint.responses[shown];
             stack->addWidget(sectionTitle(u"Example · "_qs + response.code));

@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 
 #include <QMouseEvent>
@@ -139,7 +140,16 @@ void QelAPIEndpointRows::paintEvent(QPaintEvent *)
         painter.setPen(QColor(CraftelColor::primaryText));
         painter.drawText(QRectF(textLeft, area.top(), pathWidth + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(mono).elidedText(endpoint.path, Qt::ElideMiddle, int(pathWidth + 1)));
-        const qreal summaryLeft = textLeft + pathWidth + 8;
+        qreal summaryLeft = textLeft + pathWidth + 8;
+        if (endpoint.deprecated || endpoint.webhook) {
+            const QString mark = endpoint.deprecated ? u"DEPRECATED"_qs : u"WEBHOOK"_qs;
+            const QelBadge::Kind kind = endpoint.deprecated ? QelBadge::Kind::warn : QelBadge::Kind::info;
+            const qreal markWidth = QelBadge(mark, kind).sizeHint().width();
+            if (summaryLeft + markWidth < area.right() - 8) {
+                QelBadge::paint(painter, QRectF(summaryLeft, area.center().y() - 9, markWidth, 18), mark, kind);
+                summaryLeft += markWidth + 8;
+            }
+        }
         const qreal summaryWidth = area.right() - 8 - summaryLeft;
         if (!endpoint.summary.isEmpty() && summaryWidth > 10) {
             painter.setFont(small);

@@ -38,6 +38,9 @@ public:
     static std::optional<QList<QelAPIField>> bodyFields(const std::optional<QelJSON> &schema, const QelJSON &root,
                                                         const std::optional<QelJSON> &schemas);
     static QelAPIField parameterField(int index, const QelJSON &parameter);
+    // One line per $ref under `value`, or under what it leads to, that this document can't
+    // resolve: a pointer to nothing, or one into another file, which isn't read.
+    static QStringList danglingReferences(const QelJSON &value, const QelJSON &root, const std::optional<QelJSON> &schemas);
     static QelAPIResponse response(const QString &code, const QelJSON &value, const QelJSON &root,
                                    const std::optional<QelJSON> &schemas);
     // A string itself, "" for missing or null, compact JSON for anything else.

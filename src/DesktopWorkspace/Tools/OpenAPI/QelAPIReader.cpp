@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -64,6 +66,21 @@ const QelJSON *pointerTarget(const QString &reference, const QelJSON &root)
             return nullptr;
     }
     return current;
+}
+
+// What a $ref names: a local pointer, else (as older documents write it) a schema's name.
+const QelJSON *referenceTarget(const QString &reference, const QelJSON &root, const std::optional<QelJSON> &schemas)
+{
+    const QelJSON *target = pointerTarget(reference, root);
+    if (!target && schemas)
+        target = schemas->find(lastComponent(reference));
+    return target;
+}
+
+QString fieldPattern(const QelJSON *schema)
+{
+    const QelJSON *pattern = schema ? schema->find(u"pattern") : nullptr;
+    return pattern && pattern->isString() ? pattern->toString() : QString();
 }
 
 QStringList requiredNames(const QelJSON &schema)
@@ -186,6 +203,11 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
     const QelJSON *tags = operation.find(u"tags");
     result.tag = tags && tags->isArray() && tags->size() > 0 ? QelAPIEngine::valueText(&tags->items().front())
                                                              : u"default"_qs;
+    const QelJSON *deprecated = operation.find(u"deprecated");
+    result.deprecated = deprecated && deprecated->isBool() && deprecated->toBool();
+    result.warnings = QelAPIEngine::danglingReferences(operation, document.root, document.schemas);
+    if (const QelJSON *shared = pathItem.find(u"parameters"); shared && !operation.find(u"parameters"))
+        result.warnings += QelAPIEngine::danglingReferences(*shared, document.root, document.schemas);
     return result;
 }
 
@@ -235,10 +257,7 @@ std::optional<QelJSON> QelAPIEngine::resolveRef(const std::optional<QelJSON> &va
         const QelJSON *reference = current.find(u"$ref");
         if (!reference || !reference->isString())
             break;
-        const QString text = reference->toString();
-        const QelJSON *target = pointerTarget(text, root);
-        if (!target && schemas)
-            target = schemas->find(lastComponent(text));
+        const QelJSON *target = referenceTarget(reference->toString(), root, schemas);
         if (!target)
             break;
         current = QelJSON(*target);
@@ -289,9 +308,9 @@ std::optional<QList<QelAPIField>> QelAPIEngine::bodyFields(const std::optional<Q
         return std::nullopt;
     for (const QelJSON::Member &property : properties->members()) {
         const QString name = property.key.toString();
-        fields.append({int(fields.size()), name, u"body"_qs, typeText(property.value), required.contains(name),
-                       valueText(property.value.find(u"description"))});
         const std::optional<QelJSON> unfolded = resolveRef(property.value, root, schemas);
+        fields.append({int(fields.size()), name, u"body"_qs, typeText(property.value), required.contains(name),
+                       valueText(property.value.find(u"description")), fieldPattern(unfolded ? &*unfolded : nullptr)});
         if (!isString(member(unfolded, u"type"), u"array"))
             continue;
         const QelJSON items =
@@ -303,7 +322,8 @@ std::optional<QList<QelAPIField>> QelAPIEngine::bodyFields(const std::optional<Q
         for (const QelJSON::Member &item : itemProperties->members()) {
             const QString itemName = item.key.toString();
             fields.append({int(fields.size()), name + u"[]."_qs + itemName, u"body"_qs, typeText(item.value),
-                           itemsRequired.contains(itemName), valueText(item.value.find(u"description"))});
+                           itemsRequired.contains(itemName), valueText(item.value.find(u"description")),
+                           fieldPattern(&item.value)});
         }
     }
     if (fields.isEmpty())
@@ -322,7 +342,45 @@ QelAPIField QelAPIEngine::parameterField(int index, const QelJSON &parameter)
             valueText(parameter.find(u"in")),
             typeText(schema ? *schema : parameter),
             required && required->isBool() && required->toBool(),
-            valueText(parameter.find(u"description"))};
+            valueText(parameter.find(u"description")),
+            fieldPattern(schema ? schema : &parameter)};
+}
+
+QStringList QelAPIEngine::danglingReferences(const QelJSON &value, const QelJSON &root,
+                                             const std::optional<QelJSON> &schemas)
+{
+    QStringList found;
+    QSet<QString> followed;
+    // Each reference is followed once, so cycles end and a shared schema is walked once.
+    std::function<void(const QelJSON &, int)> walk = [&](const QelJSON &node, int depth) {
+        if (depth > 64 || found.size() >= 20)
+            return;
+        if (node.isArray()) {
+            for (const QelJSON &item : node.items())
+                walk(item, depth + 1);
+            return;
+        }
+        if (!node.isObject())
+            return;
+        for (const QelJSON::Member &m : node.members()) {
+            if (m.key.view() != u"$ref" || !m.value.isString()) {
+                walk(m.value, depth + 1);
+                continue;
+            }
+            const QString reference = m.value.toString();
+            if (followed.contains(reference))
+                continue;
+            followed.insert(reference);
+            if (!reference.startsWith(u'#'))
+                found.append(u"$ref \u201C"_qs + reference + u"\u201D is in another file, which isn\u2019t read here."_qs);
+            else if (const QelJSON *target = referenceTarget(reference, root, schemas))
+                walk(*target, depth + 1);
+            else
+                found.append(u"$ref \u201C"_qs + reference + u"\u201D points at nothing in this document."_qs);
+        }
+    };
+    walk(value, 0);
+    return found;
 }
 
 QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value, const QelJSON &root,
@@ -356,6 +414,8 @@ QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value,
         result.example.reset();
     result.description = valueText(resolved.find(u"description"));
     result.body = schema ? typeText(*schema) : QString();
+    if (schema)
+        result.fields = bodyFields(*schema, root, schemas);
     return result;
 }
 
@@ -412,6 +472,22 @@ QelAPIDerived QelAPIEngine::parse(const QString &text)
         for (const QelJSON::Member &operation : item.value.members()) {
             if (isMethodKey(operation.key.view()) && operation.value.isObject())
                 result.endpoints.append(endpoint(operation.key.toString(), path, operation.value, item.value, document));
+        }
+    }
+    // OpenAPI 3.1 webhooks: requests the API sends, each a path item under its name.
+    if (const QelJSON *webhooks = root.find(u"webhooks"); webhooks && webhooks->isObject()) {
+        for (const QelJSON::Member &item : webhooks->members()) {
+            if (!item.value.isObject())
+                continue;
+            for (const QelJSON::Member &operation : item.value.members()) {
+                if (!isMethodKey(operation.key.view()) || !operation.value.isObject())
+                    continue;
+                QelAPIEndpoint hook = endpoint(operation.key.toString(), item.key.toString(), operation.value, item.value, document);
+                hook.webhook = true;
+                if (!operation.value.find(u"tags"))
+                    hook.tag = u"webhooks"_qs;
+                result.endpoints.append(std::move(hook));
+            }
         }
     }
     QSet<QString> seen{result.tags.front()};

@@ -21,6 +21,7 @@ struct QelAPIField
     QString type;     // short type text of its schema
     bool required = false;
     QString description;
+    QString pattern; // the schema's regular expression, "" without one
 
     friend bool operator==(const QelAPIField &, const QelAPIField &) = default;
 };
@@ -32,6 +33,7 @@ struct QelAPIResponse
     QString description;
     std::optional<QelJSON> example; // absent when none or null
     QString body;                   // type text of the response schema, "" without one
+    std::optional<QList<QelAPIField>> fields; // the response schema's properties
 
     friend bool operator==(const QelAPIResponse &, const QelAPIResponse &) = default;
 };
@@ -50,6 +52,9 @@ struct QelAPIEndpoint
     std::optional<QList<QelAPIField>> body;
     QList<QelAPIResponse> responses;
     QString bodyMedia = QStringLiteral("application/json");
+    bool deprecated = false;
+    bool webhook = false; // an OpenAPI 3.1 webhook: `path` is its name
+    QStringList warnings; // what could not be read, such as a $ref that points at nothing
 
     // "GET /orders/{id}": the selection and the key of the operation lines.
     QString id() const { return method + u' ' + path; }

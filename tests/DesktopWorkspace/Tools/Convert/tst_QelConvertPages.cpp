@@ -210,11 +210,17 @@ private Q_SLOTS:
         QCOMPARE(view.status()->facts(), QStringList({u"2 elements"_s, u"19 B"_s}));
 
         view.setMinified(false);
+        // The </p> HTML lets be left out is written but is no repair; the missing </div> is.
         workbench.setText(u"<div><p>Hi"_s, ToolKind::html);
-        QCOMPARE(view.status()->text(), u"2 tags fixed"_s);
+        QCOMPARE(view.status()->text(), u"1 tag fixed"_s);
         QCOMPARE(view.status()->facts(), QStringList{u"Line 1"_s});
-        QCOMPARE(view.output()->fixedLines, QSet<int>({2, 3}));
+        QCOMPARE(view.output()->fixedLines, QSet<int>({3}));
         QVERIFY(!view.output()->text.contains(QChar(0x2063)));
+
+        // `tidy -q -e` passes list items whose </li> was left out; so does the status.
+        workbench.setText(u"<ul>\n<li>a\n<li>b\n</ul>"_s, ToolKind::html);
+        QCOMPARE(view.status()->text(), u"Valid HTML"_s);
+        QVERIFY(view.output()->fixedLines.isEmpty());
 
         // The user's own invisible separators stay, and their lines are not taken as repairs.
         workbench.setText(u"<p>a\u2063b</p>"_s, ToolKind::html);

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void envFilesAndMerged();
     void mergedKeepsText_data();
     void mergedKeepsText();
+    void interpolation_data();
+    void interpolation();
     void serviceFields();
     void manyServicesStayLinear();
     void agreesWithYq_data();
@@ -97,7 +99,11 @@ void TestQelComposeEngine::problems_data()
     QTest::newRow("unknown dependency")
         << services("  web:\n    image: web:1\n    depends_on:\n      - db\n")
         << QelDevOpsProblem{error, QStringLiteral("web depends on “db”, which isn’t a service."),
-                            QStringLiteral("Unknown service"), 4, QStringLiteral("Line 4: service “db” is not defined.")};
+                            QStringLiteral("Unknown service"), 5, QStringLiteral("Line 5: service “db” is not defined.")};
+    QTest::newRow("unknown dependency in the long form")
+        << services("  web:\n    image: web:1\n    depends_on:\n      db:\n        condition: service_healthy\n")
+        << QelDevOpsProblem{error, QStringLiteral("web depends on “db”, which isn’t a service."),
+                            QStringLiteral("Unknown service"), 5, QStringLiteral("Line 5: service “db” is not defined.")};
     QTest::newRow("empty depends_on is null")
         << services("  web:\n    image: web:1\n    depends_on:\n")
         << QelDevOpsProblem{error, QStringLiteral("web depends on “null”, which isn’t a service."),
@@ -148,6 +154,15 @@ void TestQelComposeEngine::findings_data()
     QTest::newRow("one unpinned hides the pass")
         << services("  web:\n    image: web:2\n  db:\n    image: postgres\n")
         << QStringList{"⚠ db has no image tag, so it runs :latest. Pin a version."};
+    // `docker compose config` with API_TAG unset resolves the first two to api:latest and api:1.2
+    // and refuses the third ("required variable API_TAG is missing a value").
+    QTest::newRow("default tag is latest") << services("  api:\n    image: api:${API_TAG:-latest}\n")
+                                           << QStringList{"⚠ api uses :latest. Pin a version."};
+    QTest::newRow("default tag is pinned") << services("  api:\n    image: api:${API_TAG-1.2}\n")
+                                           << QStringList{"✓ Image tag is pinned"};
+    QTest::newRow("required variable")
+        << services("  api:\n    image: api:${API_TAG:?set API_TAG}\n")
+        << QStringList{"⚠ api’s image api:${API_TAG:?set API_TAG} needs a variable that isn’t set here, so its tag isn’t checked."};
 }
 
 void TestQelComposeEngine::findings()
@@ -260,6 +275,28 @@ void TestQelComposeEngine::mergedKeepsText()
     QCOMPARE((*read)->toJSONText(), QelJSON::parse(peer)->toJSONText());
 }
 
+void TestQelComposeEngine::interpolation_data()
+{
+    // What `docker compose config` writes for the value with none of the variables set.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<OptionalText>("resolved");
+    QTest::newRow("plain") << "nginx:1.27" << OptionalText("nginx:1.27");
+    QTest::newRow("default when unset or empty") << "app:${TAG:-latest}" << OptionalText("app:latest");
+    QTest::newRow("default when unset") << "app:${TAG-2}" << OptionalText("app:2");
+    QTest::newRow("two variables") << "${REG:-ghcr.io}/app:${TAG:-1}" << OptionalText("ghcr.io/app:1");
+    QTest::newRow("escaped dollar") << "cost$$5" << OptionalText("cost$5");
+    QTest::newRow("required") << "app:${TAG:?missing}" << OptionalText();
+    QTest::newRow("braced without default") << "app:${TAG}" << OptionalText();
+    QTest::newRow("bare variable") << "app:$TAG" << OptionalText();
+}
+
+void TestQelComposeEngine::interpolation()
+{
+    QFETCH(QString, value);
+    QFETCH(OptionalText, resolved);
+    QCOMPARE(interpolated(value), resolved);
+}
+
 void TestQelComposeEngine::serviceFields()
 {
     const Report r = report(services(R"(  web:
@@ -278,6 +315,11 @@ void TestQelComposeEngine::serviceFields()
     QCOMPARE(r.services[1].image, OptionalText());
     QVERIFY(r.services[1].build);
     QCOMPARE(r.services[1].tagWarning, OptionalText());
+
+    // `docker compose config --profiles` lists debug for adminer; web has none and starts by default.
+    const Report profiled = report(services("  web:\n    image: web:1\n  adminer:\n    image: adminer:4\n    profiles: [debug]\n"));
+    QCOMPARE(profiled.services[0].profiles, QStringList());
+    QCOMPARE(profiled.services[1].profiles, QStringList{"debug"});
 }
 
 // Lines of a large file still point at the right service.
@@ -311,7 +353,7 @@ void TestQelComposeEngine::agreesWithYq_data()
                                            "volumes:\n  pgdata: {}\n");
     QTest::addRow("one unknown dependency") << compose
                                             << QStringList{"web nginx:1.27 8080 api", "api build 3000 queue", "db postgres:16  "}
-                                            << "Unknown service" << OptionalLine(12);
+                                            << "Unknown service" << OptionalLine(13);
     QTest::addRow("tab indent") << QStringLiteral("services:\n  web:\n\timage: nginx:1.27\n") << QStringList{}
                                 << "Tab indentation" << OptionalLine(3);
     QTest::addRow("kubernetes manifest")

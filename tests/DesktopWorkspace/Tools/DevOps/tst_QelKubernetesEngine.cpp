@@ -76,6 +76,8 @@ private Q_SLOTS:
     void summaries_data();
     void summaries();
     void separators();
+    void lists_data();
+    void lists();
 };
 
 void TestQelKubernetesEngine::problems_data()
@@ -131,6 +133,10 @@ void TestQelKubernetesEngine::problems_data()
                             QStringLiteral("Missing name"), 2, QStringLiteral("Line 2: ConfigMap has no metadata.name.")};
     QString noImage = deployment;
     noImage.replace(QStringLiteral("          image: nginx:1.25\n"), QString());
+    QTest::newRow("List item without a name")
+        << QStringLiteral("apiVersion: v1\nkind: List\nitems:\n  - apiVersion: v1\n    kind: ConfigMap\n    data: {}\n")
+        << QelDevOpsProblem{QStringLiteral("Missing metadata.name"), QStringLiteral("Every ConfigMap needs a name."),
+                            QStringLiteral("Missing name"), 5, QStringLiteral("Line 5: ConfigMap has no metadata.name.")};
     QTest::newRow("container without image")
         << noImage
         << QelDevOpsProblem{QStringLiteral("Container has no image"), QStringLiteral("app in web needs an image."),
@@ -361,6 +367,45 @@ void TestQelKubernetesEngine::separators()
     const Report two = report(deployment + QStringLiteral("---\napiVersion: v1\nkind: Namespace\nmetadata: {name: n}\n---\n"));
     QCOMPARE(two.documents, 2);
     QCOMPARE(two.resources.size(), 2);
+}
+
+// What `kubectl apply --dry-run=client -f` lists for the same text: a List stands for its items.
+void TestQelKubernetesEngine::lists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("resources");
+    QTest::addColumn<QStringList>("checks");
+    const QString list = QStringLiteral(
+        "apiVersion: v1\nkind: List\nitems:\n"
+        "  - apiVersion: v1\n    kind: Service\n    metadata: {name: web}\n    spec:\n      selector: {app: web}\n"
+        "  - apiVersion: v1\n    kind: Pod\n    metadata:\n      name: web-0\n      labels: {app: web}\n"
+        "    spec:\n      containers:\n        - name: app\n          image: nginx:latest\n");
+    QTest::newRow("List of two") << list << QStringList{"Service/web", "Pod/web-0"}
+                                 << QStringList{"WARN No memory limit on app | Add resources.limits.memory to app @16 16-17",
+                                                "WARN No CPU limit on app | Add resources.limits.cpu to app @16 16-17",
+                                                "WARN No readiness probe | Add a readinessProbe to app @16 16-17",
+                                                "WARN app uses :latest | Pin the image tag of app @17 17-17",
+                                                "OK Labels match the Service | Service web selects web-0 @8 8-8"};
+    QTest::newRow("typed list") << QStringLiteral("apiVersion: v1\nkind: ConfigMapList\nitems:\n"
+                                                  "  - {apiVersion: v1, kind: ConfigMap, metadata: {name: a}}\n"
+                                                  "  - {apiVersion: v1, kind: ConfigMap, metadata: {name: b}}\n")
+                                << QStringList{"ConfigMap/a", "ConfigMap/b"} << QStringList{};
+    QTest::newRow("empty List") << QStringLiteral("apiVersion: v1\nkind: List\nitems: []\n") << QStringList{}
+                                << QStringList{};
+}
+
+void TestQelKubernetesEngine::lists()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, resources);
+    QFETCH(QStringList, checks);
+    const Report r = report(text);
+    QStringList names;
+    for (const Resource &resource : r.resources)
+        names.append(resource.kind + u'/' + resource.name);
+    QCOMPARE(names, resources);
+    QCOMPARE(described(r), checks);
+    QCOMPARE(r.documents, 1);
 }
 
 QTEST_GUILESS_MAIN(TestQelKubernetesEngine)

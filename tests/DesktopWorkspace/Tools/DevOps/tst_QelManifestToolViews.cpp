@@ -143,7 +143,7 @@ void TestQelManifestToolViews::serviceTree_data()
     QTest::newRow("two dependencies") << Services{service("web", {"db", "cache"}), service("db"), service("cache")}
                                       << Tree{{0, 0}, {1, 1}, {2, 1}};
     QTest::newRow("shared dependency") << Services{service("a", {"db"}), service("b", {"db"}), service("db")}
-                                       << Tree{{0, 0}, {2, 1}, {1, 0}};
+                                       << Tree{{0, 0}, {2, 1}, {1, 0}, {2, 1}};
     QTest::newRow("cycle") << Services{service("a", {"b"}), service("b", {"a"})} << Tree{{0, 0}, {1, 0}};
 }
 
@@ -205,6 +205,14 @@ void TestQelManifestToolViews::composeCopyText()
              QStringLiteral("web  web:1  :1  :2  :3  :4  :5\napi  build\n\n⚠ web runs privileged.\n✓ Image tag is pinned"));
     QCOMPARE(QelComposeScreen::copyText({}), QString()); // the one empty line between the parts
     QCOMPARE(QelComposeScreen::serviceDetail(built), QStringLiteral("build context"));
+
+    // A service behind profiles says so, since `docker compose up` leaves it out by default.
+    QelComposeEngine::Service debug = service("adminer");
+    debug.profiles = {QStringLiteral("debug"), QStringLiteral("tools")};
+    QCOMPARE(QelComposeScreen::serviceDetail(debug), QStringLiteral("adminer:1 \u00B7 only with profiles debug, tools"));
+    report.services = {debug};
+    report.checks = {};
+    QCOMPARE(QelComposeScreen::copyText(report), QStringLiteral("adminer  adminer:1  only with profiles debug, tools\n"));
 }
 
 void TestQelManifestToolViews::kubernetesStatuses_data()

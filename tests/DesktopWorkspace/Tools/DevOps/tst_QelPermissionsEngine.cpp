@@ -55,6 +55,14 @@ void TestQelPermissionsEngine::parse_data()
     QTest::newRow("eight characters") << "rwxr-xr-" << -1 << -1;
     QTest::newRow("eleven characters") << "-rwxr-xr-x+" << -1 << -1;
     QTest::newRow("combining mark is one character") << "rwxr-xr-x\u0301" << -1 << -1;
+    QTest::newRow("no file type letter") << "xrwxr-xr-x" << -1 << -1;
+    // Lines of `ls -l`; python3 stat.S_IMODE of os.stat gives the same bits, and
+    // stat.filemode of that mode writes the line's first word again.
+    QTest::newRow("ls -l of a script") << "-rwxr-xr-x 1 user group 220 Dec 28 10:00 run.sh" << -1 << 0755;
+    QTest::newRow("ls -l of /tmp") << "drwxrwxrwt  18 root root 4096 Dec 30 15:00 tmp" << -1 << 01777;
+    QTest::newRow("ls -l with an ACL") << "-rw-r-----+ 1 ann staff 0 Dec 28 10:00 notes" << -1 << 0640;
+    QTest::newRow("ls -l of a link") << "lrwxrwxrwx 1 root root 7 Jan 1 2025 bin -> usr/bin" << -1 << 0777;
+    QTest::newRow("words after a bad mode") << "-rwxr-xr-q 1 user group" << -1 << -1;
 }
 
 void TestQelPermissionsEngine::parse()
@@ -106,7 +114,10 @@ void TestQelPermissionsEngine::verdicts_data()
     QTest::addColumn<QString>("text");
     const QString setuidText = QStringLiteral("Runs with its owner\u2019s privileges (setuid). Keep it to trusted programs.");
     QTest::newRow("4777 others write first") << 04777 << true << "Anyone can change this file. Use 755 instead.";
-    QTest::newRow("1777") << 01777 << true << "Anyone can change this file. Use 755 instead.";
+    // The mode of /tmp: stat.filemode(0o41777) is "drwxrwxrwt", chosen for shared directories.
+    QTest::newRow("1777") << 01777 << false
+                          << "Anyone can add files here, but only a file\u2019s owner can remove or rename it (sticky, as on /tmp).";
+    QTest::newRow("5777 setuid as well") << 05777 << true << "Anyone can change this file. Use 755 instead.";
     QTest::newRow("666") << 0666 << true << "Anyone can change this file. Use 644 instead.";
     QTest::newRow("4775 setuid") << 04775 << true << setuidText;
     QTest::newRow("6755") << 06755 << true << setuidText;

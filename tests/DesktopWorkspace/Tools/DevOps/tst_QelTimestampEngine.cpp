@@ -71,6 +71,20 @@ void TestQelTimestampEngine::finds_data()
     QTest::newRow("compact off") << "build 20240305" << "";
     QTest::newRow("order by place") << "1700000000 then 2024-03-05" << "UNIX S:1700000000 | DATE:2024-03-05";
     QTest::newRow("iso glued to a word char is no iso") << "2024-03-05T14:07x" << "";
+    // The forms below are those of an access log, syslog, `openssl x509 -enddate` and `date`.
+    QTest::newRow("apache") << "127.0.0.1 - - [28/Dec/2025:10:00:00 +0000] \"GET /\""
+                            << "APACHE:28/Dec/2025:10:00:00 +0000";
+    QTest::newRow("syslog") << "Dec 28 10:00:00 web1 sshd[42]: ok" << "SYSLOG:Dec 28 10:00:00";
+    QTest::newRow("syslog with a padded day") << "Dec  8 10:00:00 web1" << "SYSLOG:Dec  8 10:00:00";
+    QTest::newRow("openssl") << "notAfter=Dec 28 10:00:00 2026 GMT" << "CTIME:Dec 28 10:00:00 2026 GMT";
+    QTest::newRow("ctime with a weekday") << "Mon Dec 28 10:00:00 2026" << "CTIME:Mon Dec 28 10:00:00 2026";
+    QTest::newRow("unix micro and nano") << "us=1766916932000000 ns=1766916932123456789"
+                                         << "UNIX \u00b5S:1766916932000000 | UNIX NS:1766916932123456789";
+    QTest::newRow("phone label") << "phone: 1234567890" << "";
+    QTest::newRow("phone in JSON") << "{\"tel\": \"1234567890\"}" << "";
+    QTest::newRow("international number") << "+1234567890" << "";
+    QTest::newRow("call") << "Call 1234567890 today" << "";
+    QTest::newRow("epoch beside no phone word") << "epoch 1234567890" << "UNIX S:1234567890";
 }
 
 void TestQelTimestampEngine::finds()
@@ -131,6 +145,18 @@ void TestQelTimestampEngine::instants_data()
     QTest::newRow("seconds") << "1700000000" << utc(2023, 11, 14, 22, 13, 20);
     QTest::newRow("millis") << "1700000000123" << utc(2023, 11, 14, 22, 13, 20, 123);
     QTest::newRow("rfc") << "Tue, 5 Mar 2024 14:07:09 +0100" << utc(2024, 3, 5, 13, 7, 9);
+    // `date -u -d` of the same texts; a text without a zone is read in Kolkata.
+    QTest::newRow("apache") << "[28/Dec/2025:10:00:00 +0100]" << utc(2025, 12, 28, 9, 0, 0);
+    QTest::newRow("openssl in GMT") << "Dec 28 10:00:00 2026 GMT" << utc(2026, 12, 28, 10, 0, 0);
+    QTest::newRow("ctime is local") << "Mon Dec 28 10:00:00 2026" << utc(2026, 12, 28, 4, 30, 0);
+    QTest::newRow("micros") << "1766916932000000" << utc(2025, 12, 28, 10, 15, 32);
+    QTest::newRow("nanos") << "1766916932123456789" << utc(2025, 12, 28, 10, 15, 32, 123);
+    // `date -d "Jan 2 03:04:05"` reads the current year; one more than a day ahead is last year's.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime syslog(QDate(now.toLocalTime().date().year(), 1, 2), QTime(3, 4, 5), QTimeZone::systemTimeZone());
+    if (syslog > now.addDays(1))
+        syslog = syslog.addYears(-1);
+    QTest::newRow("syslog in the current year") << "Jan  2 03:04:05 host" << syslog.toUTC();
 }
 
 void TestQelTimestampEngine::instants()
@@ -254,10 +280,10 @@ void TestQelTimestampEngine::texts()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const Report report = scan(u"1700000000\n2024-03-05", false);
     QCOMPARE(formatCount(report.matches), 2);
-    QCOMPARE(displayText(report.matches[0], QTimeZone::utc()), QStringLiteral("Tue, Nov 14, 10:13:20\u202fPM").replace(u'\u202f', u' '));
+    QCOMPARE(displayText(report.matches[0], QTimeZone::utc()), QStringLiteral("Tue, Nov 14, 2023, 10:13:20\u202fPM").replace(u'\u202f', u' '));
     QCOMPARE(displayText(report.matches[1], QTimeZone::utc()), QStringLiteral("Tue, Mar 5, 2024"));
     QCOMPARE(reportText(report.matches, kolkata),
-             QStringLiteral("Found\tFormat\tLocal time\tLine\n1700000000\tUNIX S\tWed, Nov 15, 3:43:20 AM\t1\n"
+             QStringLiteral("Found\tFormat\tLocal time\tLine\n1700000000\tUNIX S\tWed, Nov 15, 2023, 3:43:20 AM\t1\n"
                             "2024-03-05\tDATE\tTue, Mar 5, 2024\t2"));
     QCOMPARE(reportText({}, kolkata), QStringLiteral("Found\tFormat\tLocal time\tLine"));
     QCOMPARE(outputFormatName(3), QStringLiteral("Unix milliseconds"));

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -25,6 +27,48 @@ QelJSON json(const QString &text)
 {
     return *QelJSON::parse(text);
 }
+
+// One aspect of the reading, written as the peer's filter writes it.
+QString aspect(const QelAPIDerived &d, const QString &name)
+{
+    QStringList out;
+    for (const QelAPIEndpoint &e : d.endpoints) {
+        if (name == u"deprecated" && e.deprecated)
+            out.append(e.id());
+        if (name == u"webhooks" && e.webhook)
+            out.append(e.id());
+        if (name == u"patterns")
+            for (const QelAPIField &f : e.body.value_or(QList<QelAPIField>{}))
+                if (!f.pattern.isEmpty())
+                    out.append(f.name + u'=' + f.pattern);
+        if (name == u"dangling")
+            for (const QString &w : e.warnings)
+                if (!out.contains(w.section(u'\u201C', 1).section(u'\u201D', 0, 0)))
+                    out.append(w.section(u'\u201C', 1).section(u'\u201D', 0, 0));
+        if (name == u"responseFields")
+            for (const QelAPIResponse &r : e.responses)
+                for (const QelAPIField &f : r.fields.value_or(QList<QelAPIField>{}))
+                    out.append(r.code + u':' + f.name);
+    }
+    if (name == u"dangling")
+        out.sort();
+    return out.join(u',');
+}
+
+const QString vehicles = uR"({"openapi": "3.1.0",
+ "paths": {
+  "/vehicles": {
+   "get": {"responses": {"200": {"description": "ok", "content": {"application/json":
+            {"schema": {"$ref": "#/components/schemas/Vehicle"}}}}}},
+   "post": {"deprecated": true,
+            "requestBody": {"content": {"application/json": {"schema": {"$ref": "#/components/schemas/Vehicle"}}}},
+            "responses": {"201": {"$ref": "#/components/responses/Gone"}}}},
+  "/old": {"delete": {"deprecated": true, "responses": {"204": {"description": "gone"}}}}},
+ "webhooks": {"vehicleSold": {"post": {"requestBody": {"content": {"application/json":
+              {"schema": {"$ref": "#/components/schemas/Sale"}}}}, "responses": {"200": {"description": "ok"}}}}},
+ "components": {"schemas": {"Vehicle": {"type": "object", "required": ["vin"], "properties": {
+     "vin": {"type": "string", "pattern": "^[A-HJ-NPR-Z0-9]{17}$"},
+     "owner": {"$ref": "#/components/schemas/Owner"}}}}}})"_qs;
 
 } // namespace
 
@@ -193,6 +237,59 @@ private Q_SLOTS:
             u"\"paths\": {\"/a\": {\"get\": {\"security\": "_qs + security + u"}}}}"_qs);
         QCOMPARE(d.endpoints.value(0).auth, auth);
         QCOMPARE(d.endpoints.value(0).authLabel, label);
+    }
+
+    // jq on the same JSON document gives the same answer; the filter is run when jq is here.
+    void agreesWithJq_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("answer");
+        QTest::addRow("deprecated") << u"deprecated"_qs
+                                    << u"[.paths | to_entries[] | .key as $p | .value | to_entries[]"
+                                       " | select(.value.deprecated == true) | \"\\(.key | ascii_upcase) \\($p)\"] | join(\",\")"_qs
+                                    << u"POST /vehicles,DELETE /old"_qs;
+        QTest::addRow("webhooks") << u"webhooks"_qs
+                                  << u"[.webhooks | to_entries[] | .key as $n | .value | keys[] | \"\\(ascii_upcase) \\($n)\"]"
+                                     " | join(\",\")"_qs
+                                  << u"POST vehicleSold"_qs;
+        QTest::addRow("patterns") << u"patterns"_qs
+                                  << u"[.components.schemas.Vehicle.properties | to_entries[] | select(.value.pattern)"
+                                     " | \"\\(.key)=\\(.value.pattern)\"] | join(\",\")"_qs
+                                  << u"vin=^[A-HJ-NPR-Z0-9]{17}$"_qs;
+        // Every $ref whose pointer leads nowhere, sorted.
+        QTest::addRow("dangling") << u"dangling"_qs
+                                  << u". as $root | [.. | objects | .[\"$ref\"]? | strings | . as $r"
+                                     " | select(($root | getpath($r | ltrimstr(\"#/\") | split(\"/\"))) == null)] | unique | join(\",\")"_qs
+                                  << u"#/components/responses/Gone,#/components/schemas/Owner,#/components/schemas/Sale"_qs;
+        QTest::addRow("response schema") << u"responseFields"_qs
+                                         << u".components.schemas.Vehicle.properties | keys_unsorted | map(\"200:\" + .) | join(\",\")"_qs
+                                         << u"200:vin,200:owner"_qs;
+    }
+    void agreesWithJq()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, answer);
+        QCOMPARE(aspect(read(vehicles), name), answer);
+        const QString jq = QStandardPaths::findExecutable(u"jq"_qs);
+        if (jq.isEmpty())
+            QSKIP("jq is not installed; the answer above is its own");
+        QProcess peer;
+        peer.start(jq, {u"-r"_qs, filter});
+        peer.write(vehicles.toUtf8());
+        peer.closeWriteChannel();
+        QVERIFY(peer.waitForFinished());
+        QCOMPARE(QString::fromUtf8(peer.readAllStandardOutput()).trimmed(), answer);
+    }
+
+    void danglingReferenceWording()
+    {
+        const QelAPIDerived d = read(u"paths:\n  /a:\n    get:\n      parameters:\n        - $ref: 'common.yaml#/P'\n"
+                                     u"        - $ref: '#/components/parameters/Q'\n"_qs);
+        QCOMPARE(d.endpoints.value(0).warnings,
+                 (QStringList{u"$ref \u201Ccommon.yaml#/P\u201D is in another file, which isn\u2019t read here."_qs,
+                              u"$ref \u201C#/components/parameters/Q\u201D points at nothing in this document."_qs}));
     }
 
     void texts()
