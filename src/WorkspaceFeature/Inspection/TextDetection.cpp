@@ -21,6 +21,7 @@
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Signposter.h"
+#include "HostPlatform/TextPieces.h"
 #include "HostPlatform/URLComponents.h"
 
 #include <QByteArray>
@@ -45,6 +46,24 @@ constexpr qsizetype kTokenLimit = 65'536;
 // its beginning.
 constexpr qsizetype kHeadLimit = 65'536;
 
+// The lines of a text that hold more than white space, without their line ends.
+QList<QStringView> nonBlankLines(QStringView text)
+{
+    QList<QStringView> lines;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The trimmed text with what several rules need, each worked out once on first use.
 class Paste
 {
@@ -53,23 +72,10 @@ public:
 
     const QStringView text;
 
-    // The lines that hold more than white space, without their line ends.
     const QList<QStringView> &lines() const
     {
-        if (!m_lines) {
-            m_lines.emplace();
-            for (qsizetype start = 0; start <= text.size();) {
-                qsizetype end = text.indexOf(u'\n', start);
-                if (end < 0)
-                    end = text.size();
-                QStringView line = text.sliced(start, end - start);
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                if (!line.trimmed().isEmpty())
-                    m_lines->append(line);
-                start = end + 1;
-            }
-        }
+        if (!m_lines)
+            m_lines = nonBlankLines(text);
         return *m_lines;
     }
 
@@ -83,13 +89,14 @@ public:
         return lineEnd > 0 ? cut.first(lineEnd) : cut;
     }
 
-    // The value when the text is a JSON object or array.
+    // The value when the text is a JSON object or array. Read from UTF-8 made in pieces side
+    // by side, as the paste analysis reads it: a long document is read once, for both.
     const std::optional<JsonValue> &json() const
     {
         if (!m_json) {
             m_json.emplace();
             if (text.startsWith(u'{') || text.startsWith(u'['))
-                if (auto value = JsonSerialization::read(text))
+                if (auto value = JsonSerialization::read(QByteArrayView(HostPlatform::TextPieces::toUtf8(text))))
                     *m_json = std::move(*value);
         }
         return *m_json;
@@ -98,7 +105,8 @@ public:
     // The value json() read, moved out; none when no rule asked for it.
     std::optional<JsonValue> takeJSON() { return m_json ? std::move(*m_json) : std::nullopt; }
 
-    // Whether the text is YAML keys and items, worked out once for the rules that ask.
+    // Whether the text is YAML keys and items, worked out once for the rules that ask. A long
+    // text is decided by its head, as the other cue rules decide it.
     bool yaml() const
     {
         if (!m_yaml)
@@ -308,7 +316,7 @@ bool Paste::readsAsYAML() const
 {
     static const Regex mappingLine(u"^[A-Za-z_][\\w.-]*\\s*:(\\s|$)");
     static const Regex sequenceLine(u"^-\\s+\\S");
-    const QList<QStringView> &lines = this->lines();
+    const QList<QStringView> &lines = head().size() == text.size() ? this->lines() : nonBlankLines(head());
     int structural = 0;
     for (QStringView line : lines) {
         if (line.trimmed().startsWith(u'#') || line.trimmed() == u"---")

@@ -52,6 +52,14 @@ PeerRun peer(const QString &program, const QStringList &arguments, const QByteAr
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// One row for each file of a folder of the detection corpus.
+void addCorpusRows(const QString &folder)
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &name : QDir(kCorpus + folder).entryList(QDir::Files))
+        QTest::addRow("%s", qPrintable(name)) << kCorpus + folder + u'/' + name;
+}
+
 const PasteRow *row(const PasteSection &section, const QString &key)
 {
     const auto *rows = std::get_if<PasteSection::Rows>(&section.content);
@@ -150,9 +158,7 @@ void tst_PastePEMPatchTOMLReports::undecodableCertificateKeepsItsText()
 
 void tst_PastePEMPatchTOMLReports::patchCountsAgreeWithGit_data()
 {
-    QTest::addColumn<QString>("path");
-    for (const QString &name : QDir(kCorpus + u"gitPatch"_s).entryList(QDir::Files))
-        QTest::addRow("%s", qPrintable(name)) << kCorpus + u"gitPatch/"_s + name;
+    addCorpusRows(u"gitPatch"_s);
 }
 
 void tst_PastePEMPatchTOMLReports::patchCountsAgreeWithGit()
@@ -182,9 +188,7 @@ void tst_PastePEMPatchTOMLReports::patchCountsAgreeWithGit()
 
 void tst_PastePEMPatchTOMLReports::tomlIsReadAsTOML_data()
 {
-    QTest::addColumn<QString>("path");
-    for (const QString &name : QDir(kCorpus + u"toml"_s).entryList(QDir::Files))
-        QTest::addRow("%s", qPrintable(name)) << kCorpus + u"toml/"_s + name;
+    addCorpusRows(u"toml"_s);
 }
 
 void tst_PastePEMPatchTOMLReports::tomlIsReadAsTOML()
