@@ -238,12 +238,12 @@ PasteReport automaticReport(const QString &text, const QString &trimmedText, SQL
     std::optional<TextDetection::Verdict> verdict = TextDetection::detect(trimmedText, json);
     std::optional<PasteReport> named =
         verdict ? reportOfKind(*verdict, text, trimmedText, std::move(json), dialect, now) : std::nullopt;
-    PasteReport report = named ? std::move(*named) : partsReport(text, trimmedText, dialect, now);
+    PasteReport report = named ? std::move(*named) : stepsReport(text, trimmedText, dialect, now);
     report.detected = std::move(verdict);
     return report;
 }
 
-PasteReport partsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now)
+PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now)
 {
     if (looksLikeSQL(trimmedText))
         return sqlPasteReport(trimmedText, dialect);

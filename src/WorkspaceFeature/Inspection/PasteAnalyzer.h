@@ -46,7 +46,7 @@ PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDate
 PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
                             const QDateTime &now);
 // The analysis's own steps, without the text detection.
-PasteReport partsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now);
+PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now);
 // The report shown when a forced kind does not fit the text.
 PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
                           const QDateTime &now);

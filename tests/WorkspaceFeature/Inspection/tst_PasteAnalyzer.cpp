@@ -288,7 +288,7 @@ void tst_PasteAnalyzer::ownStepsKeepTheirThresholds()
     QFETCH(QString, text);
     QFETCH(QString, label);
     const QString trimmedText = PasteAnalyzer::trimmed(text);
-    QCOMPARE(PasteAnalyzer::partsReport(text, trimmedText, SQLDialect::automatic, QDateTime::currentDateTimeUtc()).label,
+    QCOMPARE(PasteAnalyzer::stepsReport(text, trimmedText, SQLDialect::automatic, QDateTime::currentDateTimeUtc()).label,
              label);
 }
 
