@@ -70,10 +70,12 @@ struct QuickPasteMoveResetKey
 };
 
 // The Quick Paste panel's hand-off of its content to the main window: it hides the panel,
-// then hands over the text, the report label and the image the text was read from.
+// then hands over the text, the report label, the identifier of the Home target the text
+// detection named (empty when the user chose the kind) and the image the text was read from.
 struct QuickPasteOpenAppKey
 {
-    using Value = std::function<void(const QString &source, const QString &format, const QImage &image)>;
+    using Value = std::function<void(const QString &source, const QString &format, const QString &target,
+                                     const QImage &image)>;
     static Value defaultValue() { return {}; }
 };
 

@@ -311,10 +311,18 @@ QelPasteTarget DesktopModel::pasteTarget(const QString &kindLabel)
     return QelPasteTarget::text;
 }
 
-void DesktopModel::openInspection(const QString &text, const QString &kindLabel, bool askAI, const QImage &image)
+QelPasteTarget DesktopModel::inspectionTarget(const QString &kindLabel, QStringView detectedTarget)
+{
+    if (const std::optional<QelPasteTarget> detected = QelPasteTarget::fromRawValue(detectedTarget))
+        return *detected;
+    return pasteTarget(kindLabel);
+}
+
+void DesktopModel::openInspection(const QString &text, const QString &kindLabel, bool askAI, const QImage &image,
+                                  const QString &detectedTarget)
 {
     showWorkspacePage();
-    m_workspace.openPasteTarget(pasteTarget(kindLabel), text);
+    m_workspace.openPasteTarget(inspectionTarget(kindLabel, detectedTarget), text);
     m_workspace.setSourceImage(image, m_workspace.currentTool());
     if (askAI)
         m_workspace.requestAskAI();

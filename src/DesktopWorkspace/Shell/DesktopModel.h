@@ -119,10 +119,14 @@ public:
     QFuture<void> receivePastedText(const QString &text, const QImage &image);
 
     // A hand-over from Quick Paste or the AI: `kindLabel` is a report label such as
-    // "CSV · 3 columns".
-    void openInspection(const QString &text, const QString &kindLabel, bool askAI, const QImage &image);
+    // "CSV · 3 columns", `detectedTarget` the identifier of the Home target the text
+    // detection named, empty when the user chose the kind.
+    void openInspection(const QString &text, const QString &kindLabel, bool askAI, const QImage &image,
+                        const QString &detectedTarget = {});
     // The paste target a report label opens.
     static QelPasteTarget pasteTarget(const QString &kindLabel);
+    // The paste target of a hand-over: the detected one, else the one its label opens.
+    static QelPasteTarget inspectionTarget(const QString &kindLabel, QStringView detectedTarget);
 
 Q_SIGNALS:
     void themeNameChanged(const QString &name);

@@ -2,6 +2,8 @@
 
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 
+#include "WorkspaceFeature/Inspection/TextDetection.h"
+
 #include <array>
 
 namespace DesktopWorkspace {
@@ -105,6 +107,16 @@ QString QelPasteTarget::title() const
 ToolKind QelPasteTarget::tool() const
 {
     return rows[m_value].tool;
+}
+
+std::optional<QelPasteDetection> QelPasteTarget::detect(QStringView text)
+{
+    namespace Detection = WorkspaceFeature::TextDetection;
+    const std::optional<Detection::Verdict> verdict = Detection::detect(text);
+    if (!verdict)
+        return std::nullopt;
+    // Every kind is named after a target, so the lookup cannot miss.
+    return QelPasteDetection{*fromRawValue(Detection::rawValue(verdict->kind)), verdict->reason, verdict->input};
 }
 
 } // namespace DesktopWorkspace

@@ -36,8 +36,8 @@ public:
     QString title() const;
     ToolKind tool() const;
 
-    // Recognises trimmed text by a first-match list of rules; nothing for blank text or
-    // when the surrounding task was cancelled. Never fails.
+    // What the one text detection makes of the text; nothing for blank text or when the
+    // surrounding task was cancelled. Never fails.
     static std::optional<QelPasteDetection> detect(QStringView text);
 
 private:
@@ -49,6 +49,7 @@ struct QelPasteDetection
 {
     QelPasteTarget target;
     QString reason;
+    QString input; // what the target's tool is handed when it takes less than the text; else empty
     friend bool operator==(const QelPasteDetection &, const QelPasteDetection &) = default;
 };
 

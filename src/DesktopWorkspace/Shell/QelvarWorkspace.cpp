@@ -162,7 +162,7 @@ void QelvarWorkspace::openDetectedPaste()
         if (picked)
             openPasteTarget(*picked, m_paste.text());
         else if (detected)
-            openPasteTarget(detected->target, m_paste.text());
+            openPasteTarget(detected->target, detected->input.isEmpty() ? m_paste.text() : detected->input);
     };
     if (m_paste.detectionIsCurrent()) {
         open();

@@ -113,7 +113,7 @@ void QuillboxDesktopController::showHandoffOnHome(const InspectionAIHandoff &han
 
 void QuillboxDesktopController::openAppHandoff(const QuillboxAppHandoff &handoff)
 {
-    m_model.openInspection(handoff.source, handoff.format, false, handoff.image);
+    m_model.openInspection(handoff.source, handoff.format, false, handoff.image, handoff.target);
 }
 
 void QuillboxDesktopController::applyClipboardConversion(const ClipboardSummary &summary)

@@ -13,6 +13,7 @@ struct QuillboxAppHandoff
 {
     QString source; // the text
     QString format; // the report label, such as "JSON · 3 keys"
+    QString target; // the Home target the text detection named; empty when the user chose the kind
     QImage image;   // null unless the text was read from an image
 };
 

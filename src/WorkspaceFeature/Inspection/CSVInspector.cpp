@@ -278,9 +278,8 @@ std::vector<qsizetype> recordPieces(QStringView text)
 
 // The records of the text in stretches, the blank lines after the last record dropped, or
 // the first failure a reading from the start meets (any failure, for FaultReading::any).
-std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &text, FaultReading rule)
+std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule)
 {
-    const QChar delimiter = csvUsesTabs(text) ? QChar(u'\t') : QChar(u',');
     const std::vector<qsizetype> starts = recordPieces(text);
     std::vector<CSVPiece> pieces(starts.size() - 1);
     std::atomic<bool> stop = false;
@@ -431,6 +430,11 @@ std::optional<bool> firstRecordHasTab(QStringView text)
     return std::nullopt;
 }
 
+QChar delimiterOf(QStringView text)
+{
+    return firstRecordHasTab(text).value_or(false) ? QChar(u'\t') : QChar(u',');
+}
+
 PasteReport reportOf(std::vector<CSVPiece> &pieces)
 {
     const QStringList header = pieces.front().rows.takeFirst();
@@ -509,7 +513,7 @@ std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &r
 
 std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text)
 {
-    auto pieces = readRecords(text, FaultReading::message);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
     if (!pieces)
         return std::unexpected(pieces.error());
     QList<QStringList> rows;
@@ -527,7 +531,7 @@ QString markdownTableRow(const QStringList &cells)
 
 std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
 {
-    auto pieces = readRecords(text, FaultReading::message);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
     if (!pieces)
         return std::unexpected(pieces.error());
     return reportOf(*pieces);
@@ -535,10 +539,15 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
 
 std::optional<PasteReport> csvSectionsIfTable(const QString &text)
 {
-    auto pieces = readRecords(text, FaultReading::any);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::any);
     if (!pieces)
         return std::nullopt;
     return reportOf(*pieces);
+}
+
+bool isCSVTable(QStringView text, QChar delimiter)
+{
+    return readRecords(text, delimiter, FaultReading::any).has_value();
 }
 
 bool csvHeadRulesOut(QStringView text)

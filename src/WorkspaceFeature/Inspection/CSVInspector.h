@@ -22,6 +22,8 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text);
 // The same for a caller that only asks whether the text is a table: the reading ends at the
 // first fault it meets, wherever that is.
 std::optional<PasteReport> csvSectionsIfTable(const QString &text);
+// Whether the text reads as such a table with this delimiter, whatever its first record holds.
+bool isCSVTable(QStringView text, QChar delimiter);
 // Whether the first lines of a text already show that it is no table: a reading from the
 // start meets a fault there, or the header has one cell. It reads a few thousand characters
 // at most, however long the text.

@@ -7,6 +7,7 @@
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 #include "WorkspaceFeature/Inspection/RegexPasteReport.h"
 #include "WorkspaceFeature/Inspection/SQLPasteReport.h"
+#include "WorkspaceFeature/Inspection/TextDetection.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
@@ -54,6 +55,128 @@ std::expected<PasteReport, PasteError> httpReport(const QString &text, PasteKind
     if (result->label != title)
         return std::unexpected(PasteError{u"Expected "_s + title});
     return std::move(*result);
+}
+
+// A text shown as it stands in the code font, counted in lines.
+PasteReport sourceReport(const QString &label, PasteTone tone, const QString &text)
+{
+    const qsizetype lines = text.count(u'\n') + 1;
+    PasteReport report;
+    report.label = label;
+    report.tone = tone;
+    report.summary = QString::number(lines) + (lines == 1 ? u" line"_s : u" lines"_s);
+    report.sections.append(PasteSection{label, PasteSection::Text{text, false}, text, false, std::nullopt});
+    return report;
+}
+
+template <typename Error>
+std::optional<PasteReport> ifRead(std::expected<PasteReport, Error> result)
+{
+    if (!result)
+        return std::nullopt;
+    return std::move(*result);
+}
+
+// The report of the kind the text detection named, built from the text as each builder
+// takes it; none where that kind has no report of its own or the builder refuses the text,
+// and the analysis's own steps then choose.
+std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, const QString &text, const QString &t,
+                                        std::optional<HostPlatform::JsonValue> json, SQLDialect dialect,
+                                        const QDateTime &now)
+{
+    using Kind = TextDetection::Kind;
+    // The value the detection read, handed on rather than read again.
+    const auto parsed = [&]() -> std::optional<ParsedJSON> {
+        if (!json)
+            return std::nullopt;
+        return ParsedJSON{std::move(*json), HostPlatform::TextPieces::utf8Length(t)};
+    };
+    switch (verdict.kind) {
+    case Kind::jwt:
+        return ifRead(pastedJWTReport(t, now));
+    case Kind::curl:
+        return ifRead(curlReport(t, now));
+    case Kind::certificate:
+    case Kind::pem:
+        return pemReport(t, now);
+    case Kind::openAPI:
+        // The JSON report reads a JSON document's endpoints itself.
+        if (json)
+            return jsonReport(t, now, parsed());
+        return ifRead(openAPIReport(t));
+    case Kind::jsonSchema:
+    case Kind::json:
+        return jsonReport(t, now, parsed());
+    case Kind::jsonLogs:
+    case Kind::logs:
+    case Kind::stackTrace:
+        return logsReport(t, now);
+    case Kind::xml:
+        return PasteXML::report(t);
+    case Kind::html:
+        // Markup that also reads as XML gets the tree; the rest stands as written.
+        if (auto xml = PasteXML::report(t); xml && xml->label == u"XML")
+            return xml;
+        return codeReport(t);
+    case Kind::diff:
+    case Kind::graphql:
+        return codeReport(t);
+    case Kind::http:
+        return ifRead(httpMessageReport(text));
+    case Kind::gitPatch:
+        return patchReport(t);
+    case Kind::sql:
+        return sqlPasteReport(t, dialect);
+    case Kind::markdown:
+        return markdownReport(text);
+    case Kind::compose:
+    case Kind::kubernetes:
+    case Kind::yaml:
+        return yamlLooksLike(t);
+    case Kind::toml:
+        return tomlReport(t);
+    case Kind::csv:
+        if (auto csv = csvReport(text))
+            return csv;
+        return csvReport(t);
+    case Kind::environment:
+        return envReport(t, now);
+    case Kind::cron:
+        return ifRead(cronReport(verdict.input.isEmpty() ? t : verdict.input, now));
+    case Kind::oauth:
+        if (auto callback = oauthCallbackReport(t, false))
+            return std::move(*callback);
+        return ifRead(urlReport(t, now));
+    case Kind::url:
+        return ifRead(urlReport(t, now));
+    case Kind::cidr:
+        return ifRead(ipCIDRReport(t));
+    case Kind::identifiers:
+        return ifRead(uuidReport(t, now));
+    case Kind::timestamp:
+        return ifRead(timestampReport(t, now));
+    case Kind::color:
+        if (const auto color = cssColor(t))
+            return colorReport(*color);
+        return std::nullopt;
+    case Kind::regex:
+        return ifRead(regexPasteReport(t));
+    case Kind::base64: {
+        // Mail and PEM bodies wrap Base64 over lines.
+        const QString run = QString(t).remove(u'\n').remove(u'\r');
+        if (const auto decoded = decodeBase64Text(run); decoded && !decoded->isEmpty() && !hasControlCharacters(*decoded))
+            return base64Report(run, *decoded);
+        return std::nullopt;
+    }
+    case Kind::base64Inspector:
+        return binaryBase64Report(t);
+    case Kind::permissions:
+    case Kind::hash:
+        return textReport(t);
+    case Kind::text:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -110,6 +233,17 @@ PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDate
 
 PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
                             const QDateTime &now)
+{
+    std::optional<HostPlatform::JsonValue> json;
+    std::optional<TextDetection::Verdict> verdict = TextDetection::detect(trimmedText, json);
+    std::optional<PasteReport> named =
+        verdict ? reportOfKind(*verdict, text, trimmedText, std::move(json), dialect, now) : std::nullopt;
+    PasteReport report = named ? std::move(*named) : stepsReport(text, trimmedText, dialect, now);
+    report.detected = std::move(verdict);
+    return report;
+}
+
+PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now)
 {
     if (looksLikeSQL(trimmedText))
         return sqlPasteReport(trimmedText, dialect);
@@ -232,27 +366,12 @@ PasteReport colorReport(const CSSColorValue &color)
 
 PasteReport codeReport(const QString &text)
 {
-    const qsizetype lines = text.count(u'\n') + 1;
-    PasteReport report;
-    report.label = u"Code"_s;
-    report.tone = PasteTone::dim;
-    report.summary = QString::number(lines) + (lines == 1 ? u" line"_s : u" lines"_s);
-    report.sections.append(PasteSection{u"Code"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
-    return report;
+    return sourceReport(u"Code"_s, PasteTone::dim, text);
 }
 
-std::optional<PasteReport> pemReport(const QString &text)
+PasteReport tomlReport(const QString &text)
 {
-    if (!text.startsWith(u"-----BEGIN ") || !text.contains(u"-----END "))
-        return std::nullopt;
-    const qsizetype blocks = text.count(u"-----BEGIN ");
-    const bool certificate = text.first(std::min<qsizetype>(text.size(), 64)).contains(u"-----BEGIN CERTIFICATE-----");
-    PasteReport report;
-    report.label = certificate ? u"PEM certificate"_s : u"PEM key or block"_s;
-    report.tone = PasteTone::info;
-    report.summary = QString::number(blocks) + (blocks == 1 ? u" block"_s : u" blocks"_s);
-    report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
-    return report;
+    return sourceReport(u"TOML"_s, PasteTone::info, text);
 }
 
 std::optional<QString> decodeBase64Text(QStringView text)

@@ -40,9 +40,13 @@ std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kin
 // What automatic analysis gives for a text that is not blank: the SQL sniff, the
 // classification, then CSV, HTTP and Markdown rebuilt from the text as received.
 PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now);
-// The same for a caller that has already trimmed the text.
+// The same for a caller that has already trimmed the text. The text detection names the
+// kind, and with it the tool that opens the text (kept in the report's `detected`); the
+// steps below decide where that kind has no report of its own.
 PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
                             const QDateTime &now);
+// The analysis's own steps, without the text detection.
+PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now);
 // The report shown when a forced kind does not fit the text.
 PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
                           const QDateTime &now);
@@ -51,8 +55,14 @@ PasteReport markdownReport(const QString &text);
 PasteReport colorReport(const CSSColorValue &color);
 PasteReport codeReport(const QString &text);
 // PEM blocks (a certificate, a key, a request), as Home names them, shown as they stand in
-// the code font; nothing for other text.
-std::optional<PasteReport> pemReport(const QString &text);
+// the code font, each certificate's names, dates and key above them, its dates judged at
+// `now`; nothing for other text.
+std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now);
+// A git diff or patch in the code font, its added and removed lines marked, with the count
+// of files and lines.
+PasteReport patchReport(const QString &text);
+// A TOML document shown as it stands in the code font; the TOML Editor reads it.
+PasteReport tomlReport(const QString &text);
 // URL-safe or standard Base64, padding optional, decoded to UTF-8 text.
 std::optional<QString> decodeBase64Text(QStringView text);
 
@@ -151,8 +161,12 @@ std::expected<PasteReport, PasteError> timestampReport(const QString &text, cons
 std::expected<PasteReport, PasteError> cronReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> uuidReport(const QString &text, const QDateTime &now);
 PasteReport base64Report(const QString &text, const QString &decoded);
+// Base64 (or a data URL) of bytes that are no text: the sizes, and the text as it stands.
+PasteReport binaryBase64Report(const QString &text);
 std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDateTime &now);
+// The JWT report of a pasted token, after an authorization prefix and line wrapping are undone.
+std::expected<PasteReport, PasteError> pastedJWTReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> urlReport(const QString &text, const QDateTime &now);
 PasteReport envReport(const QString &text, const QDateTime &now);
 std::optional<PasteReport> yamlLooksLike(const QString &text);

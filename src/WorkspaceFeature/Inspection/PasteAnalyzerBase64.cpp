@@ -1,4 +1,4 @@
-// The Base64 report: the alphabet, the sizes before and after decoding, and the
+// The Base64 reports: the alphabet, the sizes before and after decoding, and the
 // decoded content, laid out as JSON when it is a JSON document.
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
@@ -41,6 +41,31 @@ PasteReport base64Report(const QString &text, const QString &decoded)
         report.sections.append(
             PasteSection{u"Decoded"_s, PasteSection::Text{decoded, true}, std::nullopt, false, std::nullopt});
     }
+    return report;
+}
+
+PasteReport binaryBase64Report(const QString &text)
+{
+    // A data URL's payload follows its "base64,"; line breaks are the wrapping of a mail or a PEM body.
+    QByteArray encoded = text.sliced(text.startsWith(u"data:") ? text.indexOf(u',') + 1 : 0).toLatin1();
+    encoded.removeIf([](char c) { return c == '\n' || c == '\r' || c == ' '; });
+    const QString encoding = encoded.contains('-') || encoded.contains('_') ? u"base64url"_s : u"base64"_s;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::AbortOnBase64DecodingErrors
+                     | (encoding == u"base64url" ? QByteArray::Base64UrlEncoding : QByteArray::Base64Encoding));
+    const qsizetype bytes = decoded ? decoded.decoded.size() : 0;
+
+    PasteReport report;
+    report.label = u"Base64"_s;
+    report.tone = PasteTone::string;
+    report.summary = encoding + u" \u2192 binary"_s;
+    report.highlights = {
+        PasteHighlight{u"Encoding"_s, encoding, PasteTone::fg},
+        PasteHighlight{u"Encoded"_s, PasteFormat::byteSize(HostPlatform::Text::utf8Length(text)), PasteTone::fg},
+        PasteHighlight{u"Decoded"_s, PasteFormat::byteSize(bytes), PasteTone::fg},
+        PasteHighlight{u"Content"_s, u"binary"_s, PasteTone::fg},
+    };
+    report.sections.append(PasteSection{u"Base64"_s, PasteSection::Text{text, true}, text, false, std::nullopt});
     return report;
 }
 

@@ -263,7 +263,7 @@ PasteReport detect(const QString &text, const QDateTime &now)
 PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
 {
     // A PEM block, which Home opens in the certificate or PEM inspector.
-    if (auto pem = pemReport(t))
+    if (auto pem = pemReport(t, now))
         return std::move(*pem);
     // 1. HTTP message
     if (looksLikeHTTPMessage(t)) {
@@ -298,16 +298,8 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
             return std::move(*curl);
     }
     // 9. JWT, after an authorization prefix and line wrapping are undone
-    {
-        static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
-        QString token = t;
-        if (const auto prefix = bearer.firstMatch(t))
-            token = t.mid(prefix->whole.end);
-        if (auto joined = OCRRepair::joinWrappedToken(token))
-            token = *joined;
-        if (auto jwt = jwtReport(token, now))
-            return std::move(*jwt);
-    }
+    if (auto jwt = pastedJWTReport(t, now))
+        return std::move(*jwt);
     // 10. Timestamped log line
     if (LogFeature::LogParser::hasTimestampLevelPrefix(t))
         return logsReport(t, now);
@@ -419,6 +411,17 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
     }
     // 24. Text
     return textReport(t);
+}
+
+std::expected<PasteReport, PasteError> pastedJWTReport(const QString &text, const QDateTime &now)
+{
+    static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
+    QString token = text;
+    if (const auto prefix = bearer.firstMatch(text))
+        token = text.mid(prefix->whole.end);
+    if (auto joined = OCRRepair::joinWrappedToken(token))
+        token = *joined;
+    return jwtReport(token, now);
 }
 
 std::optional<CSSColorValue> cssColor(const QString &text)

@@ -8,6 +8,7 @@
 #include "WorkspaceFeature/Inspection/PasteTone.h"
 #include "WorkspaceFeature/Inspection/PasteValueTable.h"
 #include "WorkspaceFeature/Inspection/PasteValueTree.h"
+#include "WorkspaceFeature/Inspection/TextDetection.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -160,6 +161,10 @@ struct PasteReport
     QList<PasteSection> sections;
     std::optional<QString> formattedJSON;
     std::optional<QString> conversion;
+    // What the text detection made of the text, when the analysis chose the kind itself:
+    // handing the text over to the main window opens that kind's tool. None for a kind
+    // the user chose.
+    std::optional<TextDetection::Verdict> detected;
 
     std::optional<PasteHighlight> highlight(const QString &label) const;
     // The named highlight re-worded as a positive count ("3 secrets").

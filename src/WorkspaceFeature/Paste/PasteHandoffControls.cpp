@@ -4,6 +4,7 @@
 #include "WorkspaceFeature/Paste/PastePinToggle.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Inspection/TextDetection.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
@@ -106,10 +107,18 @@ void PasteHandoffControls::openInApp()
 {
     // Read first: hiding the panel clears its session.
     const PasteSession &session = m_card.session();
-    const QString source = session.input();
+    QString source = session.input();
+    QString target;
+    // The main window opens what Home would open for the same text: the detection's kind,
+    // handed the part of the text its tool takes.
+    if (const auto &report = session.report(); report && report->detected) {
+        target = TextDetection::rawValue(report->detected->kind).toString();
+        if (!report->detected->input.isEmpty())
+            source = report->detected->input;
+    }
     const QImage image = session.ocrImage();
     if (const auto handOff = DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::QuickPasteOpenAppKey>(this))
-        handOff(source, m_format, image);
+        handOff(source, m_format, target, image);
 }
 
 void PasteHandoffControls::askAI()

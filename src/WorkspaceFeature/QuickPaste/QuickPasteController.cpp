@@ -247,9 +247,9 @@ void QuickPasteController::makePanel()
         *m_session, *m_services.clipboard, [weak] { if (weak) weak->hide(); },
         [weak] { if (weak) weak->resetPosition(); }, panel);
     DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QuickPasteOpenAppKey>(
-        m_content, [weak](const QString &source, const QString &format, const QImage &image) {
+        m_content, [weak](const QString &source, const QString &format, const QString &target, const QImage &image) {
             if (weak)
-                weak->openInApp({source, format, image});
+                weak->openInApp({source, format, target, image});
         });
     layout->addWidget(m_content);
     panel->installEventFilter(this);

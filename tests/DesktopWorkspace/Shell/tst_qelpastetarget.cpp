@@ -13,6 +13,8 @@ class TestQelPasteTarget : public QObject
 private Q_SLOTS:
     void detect_data();
     void detect();
+    void handsTheToolWhatItTakes_data();
+    void handsTheToolWhatItTakes();
     void blankTextIsNothing();
     void idsTitlesAndTools();
 };
@@ -126,6 +128,10 @@ void TestQelPasteTarget::detect_data()
     // Single values
     QTest::addRow("cron") << u"*/5 * * * *"_qs << u"cron"_qs;
     QTest::addRow("cron macro") << u"@daily"_qs << u"cron"_qs;
+    QTest::addRow("crontab line") << u"*/15 9-17 * * 1-5 /usr/local/bin/backup.sh"_qs << u"cron"_qs;
+    QTest::addRow("system crontab line") << u"0 3 * * * root /usr/bin/x"_qs << u"cron"_qs;
+    QTest::addRow("macro with a command") << u"@hourly /usr/bin/sync-mail"_qs << u"cron"_qs;
+    QTest::addRow("numbers then words are no schedule") << u"1 2 3 4 5 apples"_qs << u"text"_qs;
     QTest::addRow("oauth authorize url")
         << u"https://auth.example.com/authorize?response_type=code&client_id=app&redirect_uri=https%3A%2F%2Fapp%2Fcb"_qs
         << u"oauth"_qs;
@@ -149,6 +155,11 @@ void TestQelPasteTarget::detect_data()
 
     // Base64: text, binary, or neither
     QTest::addRow("base64") << u"SGVsbG8sIFdvcmxkIQ=="_qs << u"b64"_qs;
+    // One "=" of padding reads like an empty variable; Base64 comes first.
+    QTest::addRow("base64 with one padding") << u"aGVsbG8gd29ybGQ="_qs << u"b64"_qs;
+    QTest::addRow("long base64 with one padding")
+        << u"UGFzdGUgdGhpcyBpbnRvIFF1aWxsYm94IGFuZCBpdCBvcGVucyBFbmNvZGUgdG9vbC4="_qs << u"b64"_qs;
+    QTest::addRow("variable with an empty value") << u"API_KEY="_qs << u"environment"_qs;
     QTest::addRow("base64 of a png")
         << u"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg=="_qs
         << u"base64Inspector"_qs;
@@ -167,6 +178,26 @@ void TestQelPasteTarget::detect()
     QVERIFY(detection);
     QCOMPARE(detection->target.rawValue(), target);
     QVERIFY(!detection->reason.isEmpty());
+}
+
+void TestQelPasteTarget::handsTheToolWhatItTakes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("input");
+    QTest::addRow("crontab line") << u"*/15 9-17 * * 1-5 /usr/local/bin/backup.sh"_qs << u"*/15 9-17 * * 1-5"_qs;
+    QTest::addRow("system crontab line") << u"  0 3 * * * root /usr/bin/x\n"_qs << u"0 3 * * *"_qs;
+    QTest::addRow("macro with a command") << u"@hourly /usr/bin/sync-mail"_qs << u"@hourly"_qs;
+    QTest::addRow("expression alone: the whole text") << u"*/5 * * * *"_qs << QString();
+    QTest::addRow("json: the whole text") << u"{\"a\": 1}"_qs << QString();
+}
+
+void TestQelPasteTarget::handsTheToolWhatItTakes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, input);
+    const auto detection = QelPasteTarget::detect(text);
+    QVERIFY(detection);
+    QCOMPARE(detection->input, input);
 }
 
 void TestQelPasteTarget::blankTextIsNothing()

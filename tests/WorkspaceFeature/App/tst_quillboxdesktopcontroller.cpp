@@ -152,10 +152,16 @@ void TestQuillboxDesktopController::handoffsOpenTheirTargetWithOrWithoutTheAIPan
     QuillboxDesktopController controller(nullptr, m_defaults.get());
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::green);
-    controller.openAppHandoff({u"a,b\n1,2"_qs, u"CSV · 2 columns"_qs, image});
+    controller.openAppHandoff({u"a,b\n1,2"_qs, u"CSV · 2 columns"_qs, u"csv"_qs, image});
     QVERIFY(controller.model().workspace().page().isTool(ToolKind::csv));
     QVERIFY(!controller.model().workspace().sourceImage().isNull());
     QCOMPARE(controller.model().workspace().closeAIRevision(), 1);
+    // The target the detection named wins over what the card's label would open.
+    controller.openAppHandoff({u"0 3 * * *"_qs, u"Text"_qs, u"cron"_qs, {}});
+    QVERIFY(controller.model().workspace().page().isTool(ToolKind::cron));
+    // A kind the user chose has no detected target: its label decides.
+    controller.openAppHandoff({u"{}"_qs, u"JSON · invalid"_qs, {}, {}});
+    QVERIFY(controller.model().workspace().page().isTool(ToolKind::json));
 
     InspectionAIHandoff ai;
     ai.source = u"{}"_qs;

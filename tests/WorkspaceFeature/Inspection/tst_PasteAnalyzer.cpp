@@ -57,6 +57,8 @@ class tst_PasteAnalyzer : public QObject
 private Q_SLOTS:
     void classification_data();
     void classification();
+    void ownStepsKeepTheirThresholds_data();
+    void ownStepsKeepTheirThresholds();
     void forcedKinds_data();
     void forcedKinds();
     void failureReportDetectsThroughTheSQLSniff();
@@ -137,7 +139,8 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("yaml single line is not yaml") << u"name: value"_s << u"Text"_s << QString();
     QTest::addRow("env") << u"DATABASE_URL=postgres://localhost/db\nAPI_KEY=abc"_s << u".env"_s << u"2 variables"_s;
     QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variables"_s;
-    QTest::addRow("short padded base64 is env") << u"SGVsbG8="_s << u".env"_s << u"1 variables"_s;
+    // Home reads it as Base64 too: the one "=" of padding makes no variable.
+    QTest::addRow("short padded base64") << u"SGVsbG8="_s << u"Base64"_s << u"base64 → text"_s;
     QTest::addRow("sql") << u"SELECT * FROM users"_s << u"SQL"_s << u"MySQL · 1 statements · 1 tables · 1 columns"_s;
     QTest::addRow("sql sentence") << u"Select the best option."_s << u"Text"_s << QString();
     QTest::addRow("markdown") << u"# Title\n\nSome paragraph of prose here."_s << u"Markdown"_s << u"Rendered preview"_s;
@@ -221,7 +224,9 @@ void tst_PasteAnalyzer::classification_data()
     const QString frames = u"\tat com.example.App.run(App.java:10)\n\tat com.example.App.main(App.java:5)\n"
                            "\tat java.lang.Thread.run(Thread.java:829)"_s;
     QTest::addRow("trace reaching half the lines at its end") << notes + frames << u"Logs"_s << QString();
-    QTest::addRow("trace one frame short") << notes + u"Then it restarted\n"_s + frames << u"Text"_s << QString();
+    // Home opens a trace among notes in the Stack Trace Parser, so the card reads it as a log
+    // whatever share of the lines its frames are; the share rule decides texts Home leaves as text.
+    QTest::addRow("trace one frame short") << notes + u"Then it restarted\n"_s + frames << u"Logs"_s << QString();
     QTest::addRow("trace of two frames in three lines")
         << u"Crash report\n\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)"_s << u"Logs"_s << QString();
     QTest::addRow("trace over CR LF") << QString(notes + frames).replace(u"\n"_s, u"\r\n"_s) << u"Logs"_s << QString();
@@ -233,7 +238,7 @@ void tst_PasteAnalyzer::classification_data()
         longTrace += u"\tat com.example.Step.run"_s + QString::number(i) + u"(Step.java:"_s + QString::number(i + 1) + u")\n"_s;
     QTest::addRow("trace past the counted lines") << longNotes + longTrace << u"Logs"_s << QString();
     QTest::addRow("trace past the counted lines too short") << longNotes + longTrace.left(longTrace.size() / 2)
-                                                            << u"Text"_s << QString();
+                                                            << u"Logs"_s << QString();
     // Texts of megabytes are searched in pieces side by side: the keys and the trace are
     // found wherever they are. yq reads the first as {"openapi":"3.0.0","info":{...},
     // "paths":{}} and the plain keys as one mapping of 120,000 keys; it refuses the keys
@@ -263,6 +268,28 @@ void tst_PasteAnalyzer::classification()
     QCOMPARE(report.label, label);
     if (!summary.isEmpty())
         QCOMPARE(report.summary, summary);
+}
+
+void tst_PasteAnalyzer::ownStepsKeepTheirThresholds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    const QString notes = u"Something broke during startup\nThe worker stopped\nNobody noticed\nThen it restarted\n"_s;
+    const QString frames = u"\tat com.example.App.run(App.java:10)\n\tat com.example.App.main(App.java:5)\n"
+                           "\tat java.lang.Thread.run(Thread.java:829)"_s;
+    QTest::addRow("trace one frame short") << notes + frames << u"Text"_s;
+    QTest::addRow("trace of half the lines") << notes.section(u'\n', 1) + frames << u"Logs"_s;
+    QTest::addRow("short padded base64") << u"SGVsbG8="_s << u".env"_s;
+}
+
+void tst_PasteAnalyzer::ownStepsKeepTheirThresholds()
+{
+    // Without the text detection in front, the analysis's steps stand as they were.
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    const QString trimmedText = PasteAnalyzer::trimmed(text);
+    QCOMPARE(PasteAnalyzer::stepsReport(text, trimmedText, SQLDialect::automatic, QDateTime::currentDateTimeUtc()).label,
+             label);
 }
 
 void tst_PasteAnalyzer::forcedKinds_data()

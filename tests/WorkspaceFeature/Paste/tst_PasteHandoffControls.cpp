@@ -29,6 +29,7 @@ struct QuickPasteFixture
     {
         QString source;
         QString format;
+        QString target;
         bool image = false;
     };
     QWidget panel;
@@ -39,8 +40,8 @@ struct QuickPasteFixture
     {
         DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::IsQuickSightKey>(&panel, true);
         DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QuickPasteOpenAppKey>(
-            &panel, [this](const QString &source, const QString &format, const QImage &image) {
-                handed = Handed{source, format, !image.isNull()};
+            &panel, [this](const QString &source, const QString &format, const QString &target, const QImage &image) {
+                handed = Handed{source, format, target, !image.isNull()};
             });
         card = std::make_unique<PasteCardFixture>(optionsWithAI(true, true));
         card->card.setParent(&panel);
@@ -128,7 +129,23 @@ private Q_SLOTS:
         QVERIFY(q.handed);
         QCOMPARE(q.handed->source, u"{\"a\": 1}"_s);
         QCOMPARE(q.handed->format, f.session.report()->label);
+        QCOMPARE(q.handed->target, u"json"_s);
         QVERIFY(!q.handed->image);
+    }
+
+    void openInQuillboxHandsOverWhatTheToolTakes()
+    {
+        // The schedule of a crontab line, without its command, as Home opens it.
+        QuickPasteFixture q;
+        PasteCardFixture &f = *q.card;
+        QVERIFY(f.load(u"*/15 9-17 * * 1-5 /usr/local/bin/backup.sh"_s));
+        QVERIFY(f.session.report()->label.startsWith(u"Cron"_s));
+        auto *open = f.find<QAbstractButton>(u"quicksight.openApp"_s);
+        QVERIFY(open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(q.handed);
+        QCOMPARE(q.handed->source, u"*/15 9-17 * * 1-5"_s);
+        QCOMPARE(q.handed->target, u"cron"_s);
     }
 
     void openInQuillboxIsRefusedForImages()

@@ -288,7 +288,7 @@ void TestQuickPasteController::sampleAndHandOff()
             received = payload;
             panelWasHidden = !controller().panel()->isVisible();
         });
-    controller().openInApp({u"{}"_s, u"JSON"_s, {}});
+    controller().openInApp({u"{}"_s, u"JSON"_s, u"json"_s, {}});
     QVERIFY(panelWasHidden);
     QCOMPARE(received.value<QuillboxAppHandoff>().source, u"{}"_s);
 }

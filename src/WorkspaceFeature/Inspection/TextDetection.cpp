@@ -1,34 +1,34 @@
-// The Home page's recognition of pasted text: an ordered list of cheap rules, each a pure
-// function of the trimmed text. The first rule that matches wins, so a specific kind comes
-// before the general one it is a case of. Where the paste inspection or the log engine
-// already answers a question, the rule asks them, so that Home, the inspection and the
-// Logs tool agree on what a text is.
+// The recognition of a text: an ordered list of cheap rules, each a pure function of the
+// trimmed text. The first rule that matches wins, so a specific kind comes before the
+// general one it is a case of. Where the paste inspection or the log engine already answers
+// a question, the rule asks them, so that Home, the inspection and the Logs tool agree on
+// what a text is.
 
-#include "DesktopWorkspace/Shell/QelPasteTarget.h"
-
-#include "DesktopWorkspace/Engines/QelCSVRecords.h"
+#include "WorkspaceFeature/Inspection/TextDetection.h"
 
 #include "LogFeature/Engine/LogParser.h"
 
+#include "WorkspaceFeature/Inspection/CSVInspector.h"
+#include "WorkspaceFeature/Inspection/CronSchedule.h"
 #include "WorkspaceFeature/Inspection/IPCIDRInspector.h"
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 #include "WorkspaceFeature/Inspection/RegexPasteReport.h"
 #include "WorkspaceFeature/Inspection/SQLPasteReport.h"
-#include "HostPlatform/URLComponents.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Signposter.h"
+#include "HostPlatform/TextPieces.h"
 #include "HostPlatform/URLComponents.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QStringList>
 
-namespace DesktopWorkspace {
+namespace WorkspaceFeature::TextDetection {
 
 namespace {
 
@@ -46,6 +46,24 @@ constexpr qsizetype kTokenLimit = 65'536;
 // its beginning.
 constexpr qsizetype kHeadLimit = 65'536;
 
+// The lines of a text that hold more than white space, without their line ends.
+QList<QStringView> nonBlankLines(QStringView text)
+{
+    QList<QStringView> lines;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The trimmed text with what several rules need, each worked out once on first use.
 class Paste
 {
@@ -54,23 +72,10 @@ public:
 
     const QStringView text;
 
-    // The lines that hold more than white space, without their line ends.
     const QList<QStringView> &lines() const
     {
-        if (!m_lines) {
-            m_lines.emplace();
-            for (qsizetype start = 0; start <= text.size();) {
-                qsizetype end = text.indexOf(u'\n', start);
-                if (end < 0)
-                    end = text.size();
-                QStringView line = text.sliced(start, end - start);
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                if (!line.trimmed().isEmpty())
-                    m_lines->append(line);
-                start = end + 1;
-            }
-        }
+        if (!m_lines)
+            m_lines = nonBlankLines(text);
         return *m_lines;
     }
 
@@ -84,16 +89,29 @@ public:
         return lineEnd > 0 ? cut.first(lineEnd) : cut;
     }
 
-    // The value when the text is a JSON object or array.
+    // The value when the text is a JSON object or array. Read from UTF-8 made in pieces side
+    // by side, as the paste analysis reads it: a long document is read once, for both.
     const std::optional<JsonValue> &json() const
     {
         if (!m_json) {
             m_json.emplace();
             if (text.startsWith(u'{') || text.startsWith(u'['))
-                if (auto value = JsonSerialization::read(text))
+                if (auto value = JsonSerialization::read(QByteArrayView(HostPlatform::TextPieces::toUtf8(text))))
                     *m_json = std::move(*value);
         }
         return *m_json;
+    }
+
+    // The value json() read, moved out; none when no rule asked for it.
+    std::optional<JsonValue> takeJSON() { return m_json ? std::move(*m_json) : std::nullopt; }
+
+    // Whether the text is YAML keys and items, worked out once for the rules that ask. A long
+    // text is decided by its head, as the other cue rules decide it.
+    bool yaml() const
+    {
+        if (!m_yaml)
+            m_yaml = readsAsYAML();
+        return *m_yaml;
     }
 
     // A copy for the inspection's tests that take a string; only short texts need one.
@@ -105,9 +123,12 @@ public:
     }
 
 private:
+    bool readsAsYAML() const;
+
     mutable std::optional<QList<QStringView>> m_lines;
     mutable std::optional<std::optional<JsonValue>> m_json;
     mutable std::optional<QString> m_string;
+    mutable std::optional<bool> m_yaml;
 };
 
 QStringView firstLine(QStringView text)
@@ -288,9 +309,14 @@ bool isGraphQL(const Paste &paste)
 
 bool isYAML(const Paste &paste)
 {
+    return paste.yaml();
+}
+
+bool Paste::readsAsYAML() const
+{
     static const Regex mappingLine(u"^[A-Za-z_][\\w.-]*\\s*:(\\s|$)");
     static const Regex sequenceLine(u"^-\\s+\\S");
-    const QList<QStringView> &lines = paste.lines();
+    const QList<QStringView> &lines = head().size() == text.size() ? this->lines() : nonBlankLines(head());
     int structural = 0;
     for (QStringView line : lines) {
         if (line.trimmed().startsWith(u'#') || line.trimmed() == u"---")
@@ -300,7 +326,7 @@ bool isYAML(const Paste &paste)
         else if (!line.startsWith(u' ') && !line.startsWith(u'\t'))
             return false; // a top-level line that is neither a key nor an item
     }
-    return structural >= 1 && (lines.size() >= 2 || paste.text.contains(u": "));
+    return structural >= 1 && (lines.size() >= 2 || text.contains(u": "));
 }
 
 bool isComposeDocument(const Paste &paste)
@@ -336,19 +362,6 @@ bool isTOML(const Paste &paste)
     return sawTable || sawSpacedKey;
 }
 
-// Whether the text splits into at least two records of one width of at least two; none
-// when it does not split at all.
-std::optional<bool> isTable(QStringView text, QChar delimiter)
-{
-    const auto split = splitCSVRecords(text, delimiter);
-    if (!split)
-        return std::nullopt;
-    const QList<QStringList> &records = *split;
-    return records.size() >= 2 && records.first().size() >= 2
-           && std::all_of(records.begin(), records.end(),
-                          [&](const QStringList &record) { return record.size() == records.first().size(); });
-}
-
 bool isDelimitedTable(const Paste &paste)
 {
     if (paste.lines().size() < 2)
@@ -357,20 +370,29 @@ bool isDelimitedTable(const Paste &paste)
     for (QChar delimiter : {u',', u'\t', u';'}) {
         if (!head.contains(delimiter))
             continue;
-        // A large text whose beginning is no table is none; a quote open at the cut
-        // leaves the answer to the whole text.
-        const std::optional<bool> start = isTable(head, delimiter);
-        if (start == false)
+        if (head.size() == paste.text.size()) {
+            if (isCSVTable(head, delimiter))
+                return true;
             continue;
-        if (head.size() == paste.text.size() ? start.value_or(false) : isTable(paste.text, delimiter).value_or(false))
+        }
+        // A large text whose beginning is no table is none, unless the cut may fall inside
+        // a quoted field: then the whole text decides.
+        if ((isCSVTable(head, delimiter) || head.contains(u'"')) && isCSVTable(paste.text, delimiter))
             return true;
     }
     return false;
 }
 
+bool isReadableBase64(const Paste &paste);
+bool isBinaryBase64(const Paste &paste);
+
 bool isEnvFile(const Paste &paste)
 {
     static const Regex assignment(u"^(export\\s+)?[A-Za-z_][A-Za-z0-9_.]*=(?!=)");
+    // Base64 padded with one "=" reads as a name with an empty value; a line of nothing
+    // else is the encoded data.
+    if (paste.lines().size() == 1 && paste.text.endsWith(u'=') && (isReadableBase64(paste) || isBinaryBase64(paste)))
+        return false;
     bool sawAssignment = false;
     for (QStringView line : paste.lines()) {
         const QStringView trimmed = line.trimmed();
@@ -388,13 +410,44 @@ bool isMarkdown(const Paste &paste)
     return Inspection::isMarkdownDocument(paste.head());
 }
 
-bool isCron(const Paste &paste)
+bool isCronExpression(QStringView text)
 {
     static const Regex macro(u"^@(yearly|annually|monthly|weekly|daily|midnight|hourly|reboot)$");
     static const Regex fields(
         u"^([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)(\\s+([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)){4,5}$");
     static const Regex hasDigitOrStar(u"[\\d*]");
-    return macro.matchesWhole(paste.text) || (fields.matchesWhole(paste.text) && hasDigitOrStar.containsMatch(paste.text));
+    return macro.matchesWhole(text) || (fields.matchesWhole(text) && hasDigitOrStar.containsMatch(text));
+}
+
+// The schedule of a crontab line, the five fields or the "@" macro before its command (and
+// before the user a system crontab names first: "0 3 * * * root /usr/bin/x"); empty for
+// any other text. Digits alone followed by words are more often prose than a schedule, so
+// the fields or the command must show a cron mark or a path.
+QStringView crontabSchedule(const Paste &paste)
+{
+    static const Regex line(u"^(@[a-z]+|\\S+(?:[ \\t]+\\S+){4})[ \\t]+\\S");
+    static const Regex mark(u"[*/]");
+    if (paste.text.size() > kTokenLimit || paste.text.contains(u'\n'))
+        return {};
+    const auto match = line.firstMatch(paste.text);
+    if (!match)
+        return {};
+    const QStringView schedule = paste.text.first(match->captured(paste.text, 1).size());
+    if (!isCronExpression(schedule) || !mark.containsMatch(paste.text))
+        return {};
+    if (!CronSchedule::parse(schedule.toString()))
+        return {};
+    return schedule;
+}
+
+bool isCron(const Paste &paste)
+{
+    return isCronExpression(paste.text) || !crontabSchedule(paste).isEmpty();
+}
+
+QString cronInput(const Paste &paste)
+{
+    return isCronExpression(paste.text) ? QString() : crontabSchedule(paste).toString();
 }
 
 bool isURL(const Paste &paste)
@@ -519,68 +572,91 @@ bool isBinaryBase64(const Paste &paste)
 
 struct Rule
 {
-    QelPasteTarget::Value target;
+    Kind kind;
     bool (*matches)(const Paste &);
     QStringView reason;
+    QString (*input)(const Paste &) = nullptr;
 };
 
 const Rule rules[] = {
-    {QelPasteTarget::jwt, isJWT, u"Three Base64URL segments with a JSON header"},
-    {QelPasteTarget::curl, isCurl, u"Starts with a curl command"},
-    {QelPasteTarget::certificate, isPEMCertificate, u"A PEM certificate"},
-    {QelPasteTarget::pem, isPEMBlock, u"A PEM key or block"},
-    {QelPasteTarget::openAPI, isOpenAPI, u"An OpenAPI or Swagger document"},
-    {QelPasteTarget::jsonSchema, isJSONSchema, u"A JSON Schema document"},
-    {QelPasteTarget::json, isJSON, u"Valid JSON"},
-    {QelPasteTarget::jsonLogs, isJSONLines, u"One JSON object per line"},
-    {QelPasteTarget::html, isHTML, u"HTML markup"},
-    {QelPasteTarget::xml, isXML, u"Markup with a root element"},
-    {QelPasteTarget::http, isHTTPMessage, u"An HTTP request or response"},
-    {QelPasteTarget::gitPatch, isGitPatch, u"A git diff or patch"},
-    {QelPasteTarget::diff, hasConflictMarkers, u"Two versions between conflict markers"},
-    {QelPasteTarget::logs, isLog, u"Log lines"},
-    {QelPasteTarget::stackTrace, isStackTrace, u"A stack trace"},
-    {QelPasteTarget::sql, isSQL, u"An SQL statement"},
-    {QelPasteTarget::graphql, isGraphQL, u"A GraphQL operation or type"},
-    {QelPasteTarget::markdown, isMarkdown, u"Markdown headings, lists or links"},
-    {QelPasteTarget::compose, isComposeDocument, u"YAML with top-level services"},
-    {QelPasteTarget::kubernetes, isKubernetesManifest, u"YAML with apiVersion and kind"},
-    {QelPasteTarget::yaml, isYAML, u"Keys and values in YAML"},
-    {QelPasteTarget::toml, isTOML, u"TOML tables or keys"},
-    {QelPasteTarget::csv, isDelimitedTable, u"Rows of delimited fields"},
-    {QelPasteTarget::environment, isEnvFile, u"NAME=value lines"},
-    {QelPasteTarget::cron, isCron, u"A cron schedule"},
-    {QelPasteTarget::oauth, isOAuthURL, u"An OAuth authorization or callback URL"},
-    {QelPasteTarget::url, isURL, u"A URL"},
-    {QelPasteTarget::cidr, isAddress, u"An IP address or CIDR range"},
-    {QelPasteTarget::identifiers, isIdentifier, u"A UUID or ULID"},
-    {QelPasteTarget::timestamp, isTimestamp, u"A date or epoch timestamp"},
-    {QelPasteTarget::permissions, isPermissionMode, u"A Unix permission mode"},
-    {QelPasteTarget::color, isColor, u"A CSS color"},
-    {QelPasteTarget::hash, isHexDigest, u"A hex digest"},
-    {QelPasteTarget::regex, isRegularExpression, u"A regular expression"},
-    {QelPasteTarget::base64Inspector, isBinaryBase64, u"Base64 of binary data"},
-    {QelPasteTarget::base64, isReadableBase64, u"Base64 text"},
+    {Kind::jwt, isJWT, u"Three Base64URL segments with a JSON header"},
+    {Kind::curl, isCurl, u"Starts with a curl command"},
+    {Kind::certificate, isPEMCertificate, u"A PEM certificate"},
+    {Kind::pem, isPEMBlock, u"A PEM key or block"},
+    {Kind::openAPI, isOpenAPI, u"An OpenAPI or Swagger document"},
+    {Kind::jsonSchema, isJSONSchema, u"A JSON Schema document"},
+    {Kind::json, isJSON, u"Valid JSON"},
+    {Kind::jsonLogs, isJSONLines, u"One JSON object per line"},
+    {Kind::html, isHTML, u"HTML markup"},
+    {Kind::xml, isXML, u"Markup with a root element"},
+    {Kind::http, isHTTPMessage, u"An HTTP request or response"},
+    {Kind::gitPatch, isGitPatch, u"A git diff or patch"},
+    {Kind::diff, hasConflictMarkers, u"Two versions between conflict markers"},
+    {Kind::logs, isLog, u"Log lines"},
+    {Kind::stackTrace, isStackTrace, u"A stack trace"},
+    {Kind::sql, isSQL, u"An SQL statement"},
+    {Kind::graphql, isGraphQL, u"A GraphQL operation or type"},
+    {Kind::markdown, isMarkdown, u"Markdown headings, lists or links"},
+    {Kind::compose, isComposeDocument, u"YAML with top-level services"},
+    {Kind::kubernetes, isKubernetesManifest, u"YAML with apiVersion and kind"},
+    {Kind::yaml, isYAML, u"Keys and values in YAML"},
+    {Kind::toml, isTOML, u"TOML tables or keys"},
+    {Kind::csv, isDelimitedTable, u"Rows of delimited fields"},
+    {Kind::environment, isEnvFile, u"NAME=value lines"},
+    {Kind::cron, isCron, u"A cron schedule", cronInput},
+    {Kind::oauth, isOAuthURL, u"An OAuth authorization or callback URL"},
+    {Kind::url, isURL, u"A URL"},
+    {Kind::cidr, isAddress, u"An IP address or CIDR range"},
+    {Kind::identifiers, isIdentifier, u"A UUID or ULID"},
+    {Kind::timestamp, isTimestamp, u"A date or epoch timestamp"},
+    {Kind::permissions, isPermissionMode, u"A Unix permission mode"},
+    {Kind::color, isColor, u"A CSS color"},
+    {Kind::hash, isHexDigest, u"A hex digest"},
+    {Kind::regex, isRegularExpression, u"A regular expression"},
+    {Kind::base64Inspector, isBinaryBase64, u"Base64 of binary data"},
+    {Kind::base64, isReadableBase64, u"Base64 text"},
 };
+
+// The identifiers of the Home targets, in the order of the kinds.
+constexpr QStringView rawValues[] = {
+    u"jwt", u"curl", u"certificate", u"pem", u"openapi", u"jsonSchema", u"json", u"jsonLogs", u"html", u"xml",
+    u"http", u"gitPatch", u"diff", u"log", u"stackTrace", u"sql", u"graphql", u"markdown", u"compose",
+    u"kubernetes", u"yaml", u"toml", u"csv", u"environment", u"cron", u"oauth", u"url", u"cidr", u"identifiers",
+    u"ts", u"permissions", u"color", u"hash", u"regex", u"base64Inspector", u"b64", u"text",
+};
+static_assert(std::size(rawValues) == size_t(Kind::text) + 1);
 
 } // namespace
 
-std::optional<QelPasteDetection> QelPasteTarget::detect(QStringView text)
+std::optional<Verdict> detect(QStringView text)
+{
+    std::optional<JsonValue> json;
+    return detect(text, json);
+}
+
+std::optional<Verdict> detect(QStringView text, std::optional<JsonValue> &json)
 {
     const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const auto interval = HostPlatform::Signposter::shared().beginInterval(QStringLiteral("Paste detect"));
-    const Paste paste(trimmed);
+    Paste paste(trimmed);
     for (const Rule &rule : rules) {
         if (HostPlatform::isCancelled())
             return std::nullopt;
-        if (rule.matches(paste))
-            return QelPasteDetection{rule.target, rule.reason.toString()};
+        if (rule.matches(paste)) {
+            json = paste.takeJSON();
+            return Verdict{rule.kind, rule.reason.toString(), rule.input ? rule.input(paste) : QString()};
+        }
     }
     if (HostPlatform::isCancelled())
         return std::nullopt;
-    return QelPasteDetection{QelPasteTarget::text, QStringLiteral("Plain text")};
+    return Verdict{Kind::text, QStringLiteral("Plain text"), {}};
 }
 
-} // namespace DesktopWorkspace
+QStringView rawValue(Kind kind)
+{
+    return rawValues[size_t(kind)];
+}
+
+} // namespace WorkspaceFeature::TextDetection

@@ -1,0 +1,1 @@
+curl -sS "https://api.example.com/v1/health?verbose=1"

@@ -1,0 +1,1 @@
+curl --request PATCH https://api.example.com/v1/users/42 --header 'Accept: application/json' --data-raw '{"name":"Ada"}'

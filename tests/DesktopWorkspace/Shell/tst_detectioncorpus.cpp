@@ -1,0 +1,220 @@
+// The same text opens the same tool from Home, from the Quick Paste card's "Open in Quillbox"
+// and from File › Open. The corpus holds one folder per Home target; every file in it must be
+// detected as that target, in each of the shapes a paste arrives in.
+
+#include "DesktopWorkspace/Engines/QelFileContents.h"
+#include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
+#include "DesktopWorkspace/Shell/DesktopModel.h"
+#include "DesktopWorkspace/Shell/QelPasteTarget.h"
+
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace DesktopWorkspace;
+using WorkspaceFeature::PasteAnalysisWorker;
+using WorkspaceFeature::PasteReport;
+
+namespace {
+
+const QString corpusRoot = QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Shell/data/corpus");
+
+QString base64URL(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// Tokens and keys are put together here so that no file of the corpus holds one.
+QList<std::pair<QString, QString>> builtInputs()
+{
+    const QString token = base64URL(R"({"alg":"HS256","typ":"JWT"})") + u'.'
+                          + base64URL(R"({"sub":"42","name":"Ada","iat":1714557600,"exp":4102444800})") + u'.'
+                          + base64URL(QByteArray(32, '\x5a'));
+    const QString key = u"-----BEGIN "_s + u"PRIVATE KEY-----\n"_s
+                        + QString::fromLatin1(QByteArray(48, '\x11').toBase64()) + u"\n-----END "_s
+                        + u"PRIVATE KEY-----"_s;
+    return {
+        {u"jwt"_s, token},
+        {u"jwt"_s, u"Bearer "_s + token},
+        {u"jwt"_s, u"Authorization: Bearer "_s + token},
+        {u"jwt"_s, token.left(50) + u'\n' + token.mid(50)},
+        {u"pem"_s, key},
+    };
+}
+
+// The shapes a text arrives in: as written, with a final line break, with CR LF line ends,
+// and between blank lines and spaces.
+QList<std::pair<QString, QString>> shapes(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(u"\r\n"_s, u"\n"_s).replace(u'\n', u"\r\n"_s);
+    return {
+        {u"as written"_s, text},
+        {u"line break"_s, text + u'\n'},
+        {u"CR LF"_s, crlf},
+        {u"padded"_s, u"\n\n  "_s + text + u"  \n\n"_s},
+    };
+}
+
+// The workspace as File › Open sees it while Home shows.
+class HomeShowing : public QelFileHandoffTarget
+{
+public:
+    std::optional<ToolKind> currentTool() const override { return std::nullopt; }
+    void openToolWithInput(const QString &text, ToolKind tool) override { opened = {tool, text}; }
+    void setPasteText(const QString &text) override { pasted = text; }
+
+    std::optional<std::pair<ToolKind, QString>> opened;
+    std::optional<QString> pasted;
+};
+
+// What Home opens: its detection's target, handed the part of the text the tool takes.
+std::optional<std::pair<QelPasteTarget, QString>> homeOpens(const QString &text)
+{
+    const std::optional<QelPasteDetection> detected = QelPasteTarget::detect(text);
+    if (!detected)
+        return std::nullopt;
+    return std::pair(detected->target, detected->input.isEmpty() ? text : detected->input);
+}
+
+// The card Quick Paste shows for the text.
+std::optional<PasteReport> quickPasteCard(const QString &text)
+{
+    PasteAnalysisWorker::Result result =
+        PasteAnalysisWorker::run(text, std::nullopt, WorkspaceFeature::SQLDialect::automatic, QDateTime::currentDateTimeUtc());
+    if (!result || !*result)
+        return std::nullopt;
+    return std::move((*result)->report);
+}
+
+// The kind the card names for the inputs of each folder: the first part of its label. The
+// paste kinds are fewer than the targets, so several folders share one.
+const QHash<QString, QStringList> cardKinds{
+    {u"jwt"_s, {u"JWT"_s}}, {u"curl"_s, {u"curl"_s}}, {u"certificate"_s, {u"PEM certificate"_s}},
+    {u"pem"_s, {u"PEM key or block"_s}}, {u"openapi"_s, {u"OpenAPI"_s, u"YAML"_s}}, {u"jsonSchema"_s, {u"JSON"_s}},
+    {u"json"_s, {u"JSON"_s}}, {u"jsonLogs"_s, {u"Logs"_s}}, {u"html"_s, {u"Code"_s, u"XML"_s}}, {u"xml"_s, {u"XML"_s}},
+    {u"http"_s, {u"HTTP Request"_s, u"HTTP Response"_s}}, {u"gitPatch"_s, {u"Git patch"_s}}, {u"diff"_s, {u"Code"_s}},
+    {u"log"_s, {u"Logs"_s}}, {u"stackTrace"_s, {u"Logs"_s}}, {u"sql"_s, {u"SQL"_s}}, {u"graphql"_s, {u"Code"_s}},
+    {u"markdown"_s, {u"Markdown"_s}}, {u"compose"_s, {u"YAML"_s}}, {u"kubernetes"_s, {u"YAML"_s}},
+    {u"yaml"_s, {u"YAML"_s}}, {u"toml"_s, {u"TOML"_s}}, {u"csv"_s, {u"CSV"_s}}, {u"environment"_s, {u".env"_s}},
+    {u"cron"_s, {u"Cron"_s}}, {u"oauth"_s, {u"URL"_s}}, {u"url"_s, {u"URL"_s}}, {u"cidr"_s, {u"IP / CIDR"_s}},
+    {u"identifiers"_s, {u"UUID"_s}}, {u"ts"_s, {u"Timestamp"_s}}, {u"permissions"_s, {u"Text"_s}},
+    {u"color"_s, {u"CSS Color"_s}}, {u"hash"_s, {u"Text"_s}}, {u"regex"_s, {u"Regex"_s}},
+    {u"base64Inspector"_s, {u"Base64"_s}}, {u"b64"_s, {u"Base64"_s}}, {u"text"_s, {u"Text"_s}},
+};
+// Forms the card has no report of its own for: it shows them as text, and opens them as Home does.
+const QSet<QString> cardShowsText{u"csv/semicolon.csv"_s, u"identifiers/ulid.txt"_s};
+
+// What the card's "Open in Quillbox" hands the main window, and where the main window opens it.
+std::pair<QelPasteTarget, QString> quickPasteOpens(const PasteReport &report, const QString &text)
+{
+    QString target;
+    QString source = text;
+    if (report.detected) {
+        target = WorkspaceFeature::TextDetection::rawValue(report.detected->kind).toString();
+        if (!report.detected->input.isEmpty())
+            source = report.detected->input;
+    }
+    return std::pair(DesktopModel::inspectionTarget(report.label, target), source);
+}
+
+// The tool File › Open shows for the file's bytes, and the text it holds.
+std::optional<std::pair<ToolKind, QString>> fileOpens(const QString &text)
+{
+    const std::optional<QelFileContents> contents = QelFileContents::fromBytes(text.toUtf8());
+    if (!contents)
+        return std::nullopt;
+    HomeShowing home;
+    QelFileContents::openInWorkspace(*contents, home);
+    if (home.opened)
+        return home.opened;
+    if (const auto opens = home.pasted ? homeOpens(*home.pasted) : std::nullopt)
+        return std::pair(opens->first.tool(), opens->second);
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestDetectionCorpus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void corpusCoversEveryKind();
+    void sameToolEverywhere_data();
+    void sameToolEverywhere();
+};
+
+void TestDetectionCorpus::corpusCoversEveryKind()
+{
+    // Every kind the detection can name has inputs; a folder names a real target.
+    QSet<QString> folders;
+    for (const QString &folder : QDir(corpusRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QVERIFY2(QelPasteTarget::fromRawValue(folder), qPrintable(folder));
+        folders.insert(folder);
+    }
+    for (const auto &[kind, text] : builtInputs())
+        folders.insert(kind);
+    for (int k = 0; k <= int(WorkspaceFeature::TextDetection::Kind::text); ++k) {
+        const QString raw = WorkspaceFeature::TextDetection::rawValue(WorkspaceFeature::TextDetection::Kind(k)).toString();
+        QVERIFY2(folders.contains(raw), qPrintable(raw));
+    }
+    QDirIterator files(corpusRoot, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    for (; files.hasNext(); files.next())
+        ++count;
+    QVERIFY(count >= 100);
+}
+
+void TestDetectionCorpus::sameToolEverywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("cards");
+    QList<std::pair<QString, QString>> inputs; // (name, text), the name starting with its kind's folder
+    QDirIterator files(corpusRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        inputs.append({QDir(corpusRoot).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll())});
+    }
+    int built = 0;
+    for (const auto &[kind, text] : builtInputs())
+        inputs.append({kind + u"/built-"_s + QString::number(++built), text});
+    std::sort(inputs.begin(), inputs.end());
+    for (const auto &[name, text] : inputs) {
+        const QString kind = name.section(u'/', 0, 0);
+        const QStringList cards = cardShowsText.contains(name) ? QStringList{u"Text"_s} : cardKinds.value(kind);
+        for (const auto &[shape, shaped] : shapes(text))
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(shape)) << shaped << kind << cards;
+    }
+}
+
+void TestDetectionCorpus::sameToolEverywhere()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, cards);
+    const auto home = homeOpens(text);
+    QVERIFY(home);
+    QCOMPARE(home->first.rawValue(), kind);
+
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QVERIFY2(cards.contains(card->label.section(u" \u00B7 "_s, 0, 0)), qPrintable(card->label));
+    const auto quickPaste = quickPasteOpens(*card, text);
+    QCOMPARE(quickPaste.first.rawValue(), home->first.rawValue());
+    QCOMPARE(quickPaste.second.trimmed(), home->second.trimmed());
+
+    const auto file = fileOpens(text);
+    QVERIFY(file);
+    QCOMPARE(file->first.rawValue(), home->first.tool().rawValue());
+    QCOMPARE(file->second.trimmed(), home->second.trimmed());
+}
+
+QTEST_GUILESS_MAIN(TestDetectionCorpus)
+#include "tst_detectioncorpus.moc"
