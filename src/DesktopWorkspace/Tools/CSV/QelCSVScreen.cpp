@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Tools/CSV/QelCSVCharacters_p.h"
+#include "DesktopWorkspace/Engines/QelCSVCharacters_p.h"
 
 #include "HostPlatform/StandardOrder.h"
 
