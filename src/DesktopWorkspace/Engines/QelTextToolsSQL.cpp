@@ -339,12 +339,12 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
         const bool afterSign = std::exchange(signed_, isSign(pieces, i));
         switch (piece.kind) {
         case Kind::word:
-            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'.'}) && !afterSign)
+            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'.', u'['}) && !afterSign)
                 out += u' ';
             appendCased(out, piece.text, keywordCase);
             break;
         case Kind::quoted:
-            if (!out.isEmpty() && !out.endsWith(u'(') && !isPrefixedLiteral(piece, previous))
+            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'['}) && !isPrefixedLiteral(piece, previous))
                 out += u' ';
             out += piece.text;
             break;
@@ -352,7 +352,7 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
             break;
         case Kind::symbol: {
             const QStringView s = piece.text;
-            if (s == u"," || s == u")" || s == u"." || s == u";")
+            if (s == u"," || s == u")" || s == u"." || s == u";" || s == u"[" || s == u"]")
                 out += s;
             else if (s == u"(" && isCallName(previous))
                 out += s;
@@ -405,7 +405,7 @@ private:
             }
             return word(i);
         case Kind::quoted:
-            if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}) && !isPrefixedLiteral(piece, previous))
+            if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'['}) && !isPrefixedLiteral(piece, previous))
                 m_line += u' ';
             m_line += piece.text;
             return 1;
@@ -453,7 +453,7 @@ private:
             m_line += u' ';
             return 1;
         }
-        if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'.'}))
+        if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'.', u'['}))
             m_line += u' ';
         appendCased(m_line, w, m_case);
         return 1;
@@ -543,6 +543,16 @@ private:
             m_statementDepth = std::min(m_statementDepth, m_depth);
             closeLine();
         } else if (s == u".") {
+            m_line += s;
+        } else if (s == u"[") {
+            // An array subscript or constructor is written against its operand (ARRAY['x'],
+            // a[1]), and its commas stay on its line.
+            ++m_depth;
+            m_line += s;
+        } else if (s == u"]") {
+            m_depth = std::max(0, m_depth - 1);
+            m_statementDepth = std::min(m_statementDepth, m_depth);
+            trimTrailingSpaces();
             m_line += s;
         } else if (s == u";") {
             trimTrailingSpaces();

@@ -94,6 +94,9 @@ private Q_SLOTS:
                                                    << "SELECT a WHERE x = 1";
         QTest::addRow("parameter after @") << "select @p, a@>b" << lines("SELECT⏎  @p,⏎  a @> b")
                                            << "SELECT @p, a @> b";
+        QTest::addRow("array subscripts and constructors") << "select a[1], array['x', 'y'] from t"
+                                                           << lines("SELECT⏎  a[1],⏎  array['x', 'y']⏎FROM t")
+                                                           << "SELECT a[1], array['x', 'y'] FROM t";
         QTest::addRow("star before a comma") << "select *, a from t; select *;"
                                              << lines("SELECT⏎  *,⏎  a⏎FROM t;⏎⏎SELECT⏎  *;")
                                              << "SELECT *, a FROM t; SELECT *;";
