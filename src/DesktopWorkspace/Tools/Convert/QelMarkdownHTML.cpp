@@ -226,7 +226,7 @@ public:
 
     QString run(const QString &source)
     {
-        const QString text = References(source).resolved();
+        const QString text = resolvedReferences(source);
         m_blocks = QelMarkdownBlocks::parse(m_gfm ? text : commonMarkSource(text));
         for (m_index = 0; m_index < m_blocks.size(); ++m_index)
             add(m_blocks[m_index]);
@@ -451,6 +451,13 @@ QString render(const QString &source, bool gfm)
     return Renderer(gfm).run(source);
 }
 
+QString resolvedReferences(const QString &source)
+{
+    if (!source.contains(u"]:"))
+        return source;
+    return References(source).resolved();
+}
+
 QString escapeGFMLine(const QString &line)
 {
     const QStringView trimmed = HostPlatform::Text::trimmedSpacesAndTabs(line);
@@ -563,8 +570,9 @@ QString tableRow(const QStringList &cells, const QString &tag,
     return row + QStringLiteral("</tr>");
 }
 
-QStringList unrenderedFeatures(QStringView source, bool gfm)
+QStringList unrenderedFeatures(QStringView typed, bool gfm)
 {
+    const QString source = resolvedReferences(typed.toString());
     static const HostPlatform::Regex nested(uR"((?m)^(?: {2,}|\t)\d+[.)] \S)");
     static const HostPlatform::Regex footnote(uR"(\[\^[^\]\s]+\])");
     static const HostPlatform::Regex bareLink(uR"((?:^|\s)https?://\S)");
