@@ -65,6 +65,12 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
         m_utility.setInput(tool, pasted);
         return true;
     };
+    m_editor->onClear = [this] {
+        if (!m_editor->textView()->isReadOnly())
+            return false;
+        m_utility.setInput(tool, QString());
+        return true;
+    };
     m_previewNote = new QLabel;
     m_previewNote->setObjectName(QStringLiteral("convert.previewNote"));
     m_previewNote->setWordWrap(true);
