@@ -227,34 +227,24 @@ QelJMESPathResult callFunction(const QString &name, const QelJSON &first, const 
             return *sum;
         return first.size() == 0 ? QelJSON() : QelJSON(*sum / double(first.size()));
     }
-    if (name == u"sort_by") {
-        if (arguments.size() != 2 || !first.isArray() || !arguments[1].startsWith(u'&'))
-            return fail(QStringLiteral("Use sort_by(array, &field)."));
-        const QString keyExpression = arguments[1].mid(1);
-        std::vector<OrderKey> keys;
-        keys.reserve(first.size());
-        for (const QelJSON &item : first.items()) {
-            const auto key = evaluateJMESPath(keyExpression, item, depth + 1);
-            if (!key)
-                return key;
-            keys.emplace_back(*key);
-        }
-        return sortedByKeys(first.toArray(), keys);
-    }
-    if (name == u"max_by" || name == u"min_by") {
+    if (name == u"sort_by" || name == u"max_by" || name == u"min_by") {
         if (arguments.size() != 2 || !first.isArray() || !arguments[1].startsWith(u'&'))
             return fail(QStringLiteral("Use ") + name + QStringLiteral("(array, &field)."));
+        // Each element's key, the expression after "&" evaluated against it.
         const QString keyExpression = arguments[1].mid(1);
+        const bool picks = name != u"sort_by";
         std::vector<OrderKey> keys;
         keys.reserve(first.size());
         for (const QelJSON &item : first.items()) {
             const auto key = evaluateJMESPath(keyExpression, item, depth + 1);
             if (!key)
                 return key;
-            if (!key->isNumber() && !key->isString())
+            if (picks && !key->isNumber() && !key->isString())
                 return fail(name + QStringLiteral(" needs keys that are all numbers or all strings."));
             keys.emplace_back(*key);
         }
+        if (!picks)
+            return sortedByKeys(first.toArray(), keys);
         if (keys.empty())
             return QelJSON();
         const auto chosen = name == u"max_by" ? std::max_element(keys.begin(), keys.end())

@@ -27,25 +27,6 @@ QString run(const QString &expression, const QString &input, int depth = 0)
     return result ? result->toJSONText() : u"error: "_qs + result.error().message;
 }
 
-// Members sorted by key at every level, as jp writes them.
-QelJSON keySorted(const QelJSON &value)
-{
-    if (value.isArray()) {
-        QelJSON::Array items;
-        for (const QelJSON &item : value.items())
-            items.append(keySorted(item));
-        return items;
-    }
-    if (!value.isObject())
-        return value;
-    QelJSON::Object members;
-    for (const QelJSON::Member &member : value.members())
-        members.append({member.key, keySorted(member.value)});
-    std::sort(members.begin(), members.end(),
-              [](const QelJSON::Member &a, const QelJSON::Member &b) { return a.key.toString() < b.key.toString(); });
-    return members;
-}
-
 // GitHub issues as the JSON query tool is given them.
 const QString issues = QStringLiteral(
     "[{\"number\":12,\"state\":\"open\",\"size\":20,\"title\":\"Crash on start\",\"labels\":[{\"name\":\"bug\"},{\"name\":\"p1\"}],"
@@ -236,6 +217,9 @@ private Q_SLOTS:
                                                        << "[[12,\"open\"],[15,\"closed\"],[19,\"open\"]]";
         QTest::addRow("filter on a field") << "[?state == 'open'].title" << "[\"Crash on start\",\"Slow query\"]";
         QTest::addRow("filter then pipe") << "[?size >= `15`].number | [0]" << "12";
+        QTest::addRow("number equality in a filter") << "[?size == `15`].number" << "[19]";
+        QTest::addRow("number equality outside a filter") << "[0].size == `20`" << "true";
+        QTest::addRow("function filter, then pipe") << "[?contains(title, 'query')] | [0].number" << "19";
     }
     void agreesWithJp()
     {
@@ -243,7 +227,8 @@ private Q_SLOTS:
         QFETCH(QString, jp);
         const auto result = evaluateJMESPath(expression, json(issues));
         QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
-        QCOMPARE(keySorted(*result).toJSONText(), jp);
+        // jp writes object members sorted by key.
+        QCOMPARE(QelJSON::sortedKeys(*result).toJSONText(), jp);
         const auto peer = peerOutput(u"jp"_qs, {u"-c"_qs, expression}, issues);
         if (!peer)
             QSKIP("jp is not installed");
