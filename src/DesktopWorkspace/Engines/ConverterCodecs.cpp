@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/ConverterCodecs.h"
 
+#include "DesktopWorkspace/Engines/QelCSVTable.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/NestingLimit.h"
@@ -8,47 +9,14 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThread>
-
-#include <atomic>
-#include <thread>
 
 #include <charconv>
 #include <cmath>
-
 #include <vector>
 
 namespace DesktopWorkspace::ConverterCodecs {
 
 namespace {
-
-// The codecs read user-perceived characters; a quote, comma or blank followed by a
-// combining mark, a joiner or a variation selector is one character with it, and so
-// no longer the ASCII character. Line feeds and tabs are never extended.
-bool extendsPrevious(QStringView text, qsizetype index)
-{
-    if (index >= text.size())
-        return false;
-    const char16_t unit = text[index].unicode();
-    if (unit < 0x300)
-        return false;
-    if (unit == 0x200D || (unit >= 0xFE00 && unit <= 0xFE0F))
-        return true;
-    char32_t scalar = unit;
-    if (QChar::isHighSurrogate(unit) && index + 1 < text.size() && text[index + 1].isLowSurrogate())
-        scalar = QChar::surrogateToUcs4(unit, text[index + 1].unicode());
-    if ((scalar >= 0x1F3FB && scalar <= 0x1F3FF) || (scalar >= 0xE0020 && scalar <= 0xE007F)
-        || (scalar >= 0xE0100 && scalar <= 0xE01EF))
-        return true;
-    const QChar::Category category = QChar::category(scalar);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-        || category == QChar::Mark_Enclosing;
-}
-
-bool isPlain(QStringView text, qsizetype index, char16_t unit)
-{
-    return text[index] == unit && (unit == u'\n' || unit == u'\t' || !extendsPrevious(text, index + 1));
-}
 
 // The pattern ^-?(0|[1-9]\d{0,15})(\.\d+)?([eE][+-]?\d+)?$, checked by hand.
 bool looksNumeric(QStringView text)
@@ -315,106 +283,6 @@ constexpr qsizetype kDeepestQueryName = 256;
 
 namespace {
 
-// Walks delimited text field by field: `field(view)` gets each field's text (a view into the
-// input when it needed no unquoting, else into a scratch buffer) and `endRecord()` follows the
-// last field of each record. Blank-line records arrive like any other; callers drop them.
-template<typename Field, typename EndRecord>
-void walkDelimited(QStringView text, QChar separator, Field field, EndRecord endRecord)
-{
-    const char16_t sep = separator.unicode();
-    const qsizetype n = text.size();
-    QString scratch;       // the field's text once unquoting made it differ from the input
-    qsizetype start = -1;  // where the field's plain run starts in `text`, while it is one run
-    qsizetype length = 0;
-    bool copied = false;
-    bool fieldStart = true;
-    bool quoted = false;
-    bool recordHasFields = false;
-    auto take = [&](qsizetype from, qsizetype count) {
-        if (count == 0)
-            return;
-        if (!copied && start < 0) {
-            start = from;
-            length = count;
-        } else if (!copied && start + length == from) {
-            length += count;
-        } else {
-            if (!copied) {
-                scratch = text.sliced(start < 0 ? from : start, start < 0 ? 0 : length).toString();
-                copied = true;
-            }
-            scratch += text.sliced(from, count);
-        }
-    };
-    auto endField = [&] {
-        field(copied ? QStringView(scratch) : start < 0 ? QStringView() : text.sliced(start, length));
-        start = -1;
-        length = 0;
-        copied = false;
-        scratch.clear();
-        recordHasFields = true;
-    };
-    auto finishRecord = [&] {
-        endField();
-        endRecord();
-        recordHasFields = false;
-        fieldStart = true;
-        quoted = false;
-    };
-    qsizetype records = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            continue; // a CR LF pair is one line feed
-        if (quoted) {
-            if (c == u'"' && isPlain(text, i, u'"')) {
-                qsizetype next = i + 1;
-                if (next < n && text[next] == u'\r' && next + 1 < n && text[next + 1] == u'\n')
-                    ++next;
-                if (next >= n)
-                    break;
-                if (isPlain(text, next, u'"')) {
-                    take(i, 1);
-                    i = next;
-                } else {
-                    quoted = false;
-                }
-                continue;
-            }
-            qsizetype end = i + 1;
-            while (end < n && text[end] != u'"' && text[end] != u'\r')
-                ++end;
-            take(i, end - i);
-            i = end - 1;
-            continue;
-        }
-        if (c == u'"' && fieldStart && isPlain(text, i, u'"')) {
-            quoted = true;
-        } else if (c == sep && isPlain(text, i, sep)) {
-            endField();
-            fieldStart = true;
-        } else if (c == u'\n') {
-            finishRecord();
-            if ((++records & 0x3FF) == 0)
-                HostPlatform::checkCancellation();
-        } else {
-            // The run up to the next character that could matter.
-            qsizetype end = i + 1;
-            while (end < n) {
-                const char16_t u = text[end].unicode();
-                if (u == sep || u == u'"' || u == u'\n' || u == u'\r')
-                    break;
-                ++end;
-            }
-            take(i, end - i);
-            i = end - 1;
-            fieldStart = false;
-        }
-    }
-    if (start >= 0 || copied || recordHasFields)
-        finishRecord();
-}
-
 // A number needs at most 17 digits before the point; anything longer is text anyway.
 std::optional<double> numberValue(QStringView text)
 {
@@ -445,173 +313,36 @@ QelJSON cellValue(QStringView text)
 
 QList<QStringList> delimitedRecords(QStringView text, QChar separator)
 {
-    QList<QStringList> records;
-    QStringList record;
-    walkDelimited(
-        text, separator, [&](QStringView field) { record.append(field.toString()); },
-        [&] {
-            if (record.size() == 1 && record.front().isEmpty())
-                record.clear();
-            else
-                records.append(std::exchange(record, QStringList()));
-        });
-    return records;
+    QelCSV::Options options;
+    options.delimiter = separator == u'\t' ? QelCSVDelimiter::tab : separator == u';' ? QelCSVDelimiter::semicolon
+                      : separator == u'|'   ? QelCSVDelimiter::pipe
+                                            : QelCSVDelimiter::comma;
+    options.header = false;
+    options.trim = false;
+    options.quoteRunsToEnd = true;
+    return QelCSV::parse(text.toString(), options).rows;
 }
-
-namespace {
-
-// Builds one object per record under the header's column names; the first record that is
-// not blank is the header unless the names are given.
-struct RowReader
-{
-    QStringList header;
-    QList<QelJSON::Key> keys;
-    bool haveHeader = false;
-    QelJSON::Array rows;
-    QelJSON::Object members;
-    qsizetype fields = 0;
-    bool firstFieldEmpty = false;
-
-    void read(QStringView text, QChar separator)
-    {
-        walkDelimited(
-            text, separator, [this](QStringView field) { add(field); }, [this] { endRecord(); });
-    }
-
-    void add(QStringView field)
-    {
-        if (!haveHeader)
-            header.append(field.toString());
-        else if (fields < keys.size())
-            members.append(QelJSON::Member{keys[fields], cellValue(field)});
-        if (fields == 0)
-            firstFieldEmpty = field.isEmpty();
-        ++fields;
-    }
-
-    void endRecord()
-    {
-        const bool blank = fields == 1 && firstFieldEmpty;
-        fields = 0;
-        if (blank) {
-            members.clear();
-            header.clear();
-            return;
-        }
-        if (!haveHeader) {
-            keys = headerKeys(header);
-            haveHeader = true;
-            members.reserve(keys.size());
-            return;
-        }
-        while (members.size() < keys.size())
-            members.append(QelJSON::Member{keys[members.size()], QelJSON(QString())});
-        rows.append(QelJSON(std::exchange(members, QelJSON::Object())));
-        members.reserve(keys.size());
-    }
-};
-
-constexpr qsizetype kPiecewiseSize = 1 << 20; // UTF-16 units
-
-// Where a long text can be cut into `pieces` runs of whole records: just after a line feed
-// that ends a record, where the walker starts afresh. The same quote rules as the walker.
-QList<qsizetype> recordCuts(QStringView text, QChar separator, int pieces)
-{
-    const char16_t sep = separator.unicode();
-    const qsizetype n = text.size();
-    QList<qsizetype> cuts;
-    qsizetype target = n / pieces;
-    bool quoted = false;
-    bool fieldStart = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            continue;
-        if (quoted) {
-            if (c == u'"' && isPlain(text, i, u'"')) {
-                qsizetype next = i + 1;
-                if (next < n && text[next] == u'\r' && next + 1 < n && text[next + 1] == u'\n')
-                    ++next;
-                if (next >= n)
-                    break;
-                if (isPlain(text, next, u'"'))
-                    i = next;
-                else
-                    quoted = false;
-            }
-            continue;
-        }
-        if (c == u'"' && fieldStart && isPlain(text, i, u'"')) {
-            quoted = true;
-        } else if (c == sep && isPlain(text, i, sep)) {
-            fieldStart = true;
-        } else if (c == u'\n') {
-            fieldStart = true;
-            if (i + 1 >= target && i + 1 < n) {
-                cuts.append(i + 1);
-                if (cuts.size() == pieces - 1)
-                    break;
-                target = (cuts.size() + 1) * (n / pieces);
-            }
-        } else {
-            fieldStart = false;
-        }
-    }
-    return cuts;
-}
-
-} // namespace
 
 QelJSON readDelimited(QStringView text, QChar separator)
 {
-    const int pieces = qBound(2, QThread::idealThreadCount(), 8);
-    const QList<qsizetype> cuts =
-        text.size() >= kPiecewiseSize ? recordCuts(text, separator, pieces) : QList<qsizetype>();
-    RowReader first;
-    if (cuts.isEmpty()) {
-        first.read(text, separator);
-        return QelJSON(std::move(first.rows));
+    const QList<QStringList> records = delimitedRecords(text, separator);
+    if (records.isEmpty())
+        return QelJSON::Array{};
+    // The first record names the columns; a record's fields beyond them have no name.
+    const QList<QelJSON::Key> keys = headerKeys(records.front());
+    QelJSON::Array rows;
+    rows.reserve(records.size() - 1);
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        if (r % 1024 == 0)
+            HostPlatform::checkCancellation();
+        const QStringList &record = records[r];
+        QelJSON::Object members;
+        members.reserve(keys.size());
+        for (qsizetype j = 0; j < keys.size(); ++j)
+            members.append(QelJSON::Member{keys[j], j < record.size() ? cellValue(record[j]) : QelJSON(QString())});
+        rows.append(QelJSON(std::move(members)));
     }
-    // The header comes from the first piece; the other pieces are read beside each other
-    // under its names, each on its own thread, and their rows joined in order.
-    first.read(text.first(cuts.front()), separator);
-    if (!first.haveHeader) {
-        RowReader whole;
-        whole.read(text, separator);
-        return QelJSON(std::move(whole.rows));
-    }
-    std::vector<RowReader> rest(size_t(cuts.size()));
-    std::vector<std::thread> threads;
-    std::atomic_bool cancelled = false;
-    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-    for (qsizetype piece = 0; piece < cuts.size(); ++piece) {
-        RowReader &reader = rest[size_t(piece)];
-        reader.keys = first.keys;
-        reader.haveHeader = true;
-        const qsizetype from = cuts[piece];
-        const qsizetype to = piece + 1 < cuts.size() ? cuts[piece + 1] : text.size();
-        threads.emplace_back([&reader, &cancelled, token, text, from, to, separator] {
-            try {
-                HostPlatform::CancellationScope scope(token);
-                reader.read(text.sliced(from, to - from), separator);
-            } catch (const HostPlatform::Cancelled &) {
-                cancelled = true;
-            }
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
-    if (cancelled)
-        throw HostPlatform::Cancelled();
-    qsizetype total = first.rows.size();
-    for (const RowReader &reader : rest)
-        total += reader.rows.size();
-    first.rows.reserve(total);
-    for (RowReader &reader : rest) {
-        for (QelJSON &row : reader.rows)
-            first.rows.append(std::move(row));
-    }
-    return QelJSON(std::move(first.rows));
+    return QelJSON(std::move(rows));
 }
 
 QList<std::pair<QString, QString>> flattenMembers(std::span<const QelJSON::Member> members, const QString &prefix)

@@ -17,11 +17,13 @@ namespace DesktopWorkspace {
 // URL query strings and PHP array literals. Pure; any thread.
 namespace ConverterCodecs {
 
-// Records of fields, read leniently: a quote opens a field only at its start, a doubled
-// quote inside is one quote, an open quote ends with the text, blank lines are dropped.
+// Records of fields as the CSV tool's reader reads them, with `separator` (comma, tab,
+// semicolon or pipe): a quote opens a field only at its start, a doubled quote inside is one
+// quote, an open quote ends with the text, blank lines are dropped.
 QList<QStringList> delimitedRecords(QStringView text, QChar separator);
 
-// An array with one object per record after the header, numbers and flags recognised.
+// An array with one object per record after the header, numbers and flags recognised; a
+// record's fields beyond the header's have no name and are left out.
 QelJSON readDelimited(QStringView text, QChar separator);
 
 struct Delimited

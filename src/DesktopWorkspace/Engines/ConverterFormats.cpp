@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 
 #include "DesktopWorkspace/Engines/ConverterCodecs.h"
+#include "DesktopWorkspace/Engines/QelCSVTable.h"
 #include "DesktopWorkspace/Engines/QelCountedNoun.h"
 #include "HostPlatform/Text.h"
 
@@ -218,6 +219,11 @@ ConverterFormat ConverterFormat::detect(QStringView text)
         return tsv;
     if (looksDelimited(trimmed, u','))
         return csv;
+    // Semicolons and pipes separate the fields where the comma is the decimal mark; the CSV
+    // tool finds them the same way.
+    if (const QChar sniffed = QelCSV::sniffDelimiter(trimmed); sniffed != u',' && sniffed != u'\t'
+        && looksDelimited(trimmed, sniffed))
+        return csv;
     return guess;
 }
 
@@ -225,7 +231,7 @@ std::expected<QelJSON, QString> ConverterFormat::read(QStringView text, Converte
 {
     switch (format.m_value) {
     case csv:
-        return ConverterCodecs::readDelimited(text, u',');
+        return ConverterCodecs::readDelimited(text, QelCSV::sniffDelimiter(text));
     case tsv:
         return ConverterCodecs::readDelimited(text, u'\t');
     case queryString:
@@ -326,6 +332,10 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
     }
     result.output = std::move(written->output);
     result.facts = std::move(written->facts);
+    if (result.source == csv) {
+        if (const QChar delimiter = QelCSV::sniffDelimiter(text); delimiter != u',')
+            result.facts.prepend(QelCSV::delimiterName(delimiter) + QStringLiteral("-separated"));
+    }
     return result;
 }
 

@@ -227,19 +227,29 @@ QelJMESPathResult callFunction(const QString &name, const QelJSON &first, const 
             return *sum;
         return first.size() == 0 ? QelJSON() : QelJSON(*sum / double(first.size()));
     }
-    if (name == u"sort_by") {
+    if (name == u"sort_by" || name == u"max_by" || name == u"min_by") {
         if (arguments.size() != 2 || !first.isArray() || !arguments[1].startsWith(u'&'))
-            return fail(QStringLiteral("Use sort_by(array, &field)."));
+            return fail(QStringLiteral("Use ") + name + QStringLiteral("(array, &field)."));
+        // Each element's key, the expression after "&" evaluated against it.
         const QString keyExpression = arguments[1].mid(1);
+        const bool picks = name != u"sort_by";
         std::vector<OrderKey> keys;
         keys.reserve(first.size());
         for (const QelJSON &item : first.items()) {
             const auto key = evaluateJMESPath(keyExpression, item, depth + 1);
             if (!key)
                 return key;
+            if (picks && !key->isNumber() && !key->isString())
+                return fail(name + QStringLiteral(" needs keys that are all numbers or all strings."));
             keys.emplace_back(*key);
         }
-        return sortedByKeys(first.toArray(), keys);
+        if (!picks)
+            return sortedByKeys(first.toArray(), keys);
+        if (keys.empty())
+            return QelJSON();
+        const auto chosen = name == u"max_by" ? std::max_element(keys.begin(), keys.end())
+                                               : std::min_element(keys.begin(), keys.end());
+        return first.items()[chosen - keys.begin()];
     }
     if (name == u"contains") {
         const auto second = argument(1);
@@ -341,6 +351,172 @@ bool isMultiSelect(QStringView group)
         && splitTopLevel(group.sliced(1, group.size() - 2), u',').size() > 1;
 }
 
+// JMESPath's falsy values: false, null, and an empty string, array or object.
+bool isTruthy(const QelJSON &value)
+{
+    if (value.isNull())
+        return false;
+    if (value.kind() == QelJSON::Kind::Bool)
+        return value.toBool();
+    if (value.isString())
+        return !value.toString().isEmpty();
+    if (value.isArray() || value.isObject())
+        return value.size() > 0;
+    return true;
+}
+
+struct Comparison
+{
+    qsizetype at = -1;
+    QStringView op;
+};
+
+// The first comparison operator standing at the top level, outside quotes and brackets.
+Comparison topLevelComparison(QStringView text)
+{
+    TopLevelScanner scanner;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!scanner.take(text[i]) || scanner.nesting() != 0)
+            continue;
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if ((c == u'=' || c == u'!' || c == u'<' || c == u'>') && next == u'=')
+            return {i, text.sliced(i, 2)};
+        if (c == u'<' || c == u'>')
+            return {i, text.sliced(i, 1)};
+    }
+    return {};
+}
+
+// Equality holds for any two values; an ordering only between numbers, null otherwise.
+QelJSON compared(const QelJSON &left, QStringView op, const QelJSON &right)
+{
+    if (op == u"==")
+        return left == right;
+    if (op == u"!=")
+        return !(left == right);
+    if (!left.isNumber() || !right.isNumber())
+        return QelJSON();
+    const double a = left.toNumber();
+    const double b = right.toNumber();
+    if (op == u"<")
+        return a < b;
+    if (op == u"<=")
+        return a <= b;
+    if (op == u">")
+        return a > b;
+    return a >= b;
+}
+
+// The first top-level filter "[?…]" of an expression: where it opens and where its bracket
+// closes, or -1.
+std::pair<qsizetype, qsizetype> topLevelFilter(QStringView text)
+{
+    TopLevelScanner scanner;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int before = scanner.nesting();
+        if (!scanner.take(text[i]))
+            continue;
+        if (before == 0 && text[i] == u'[' && i + 1 < text.size() && text[i + 1] == u'?')
+            open = i;
+        else if (open >= 0 && before == 1 && scanner.nesting() == 0)
+            return {open, i};
+    }
+    return {-1, -1};
+}
+
+// A filter whose condition calls a function ("[?contains(labels, 'bug')].number") is read
+// here, element by element, since the path engine's filter form has no functions.
+QelJMESPathResult evaluateFilter(QStringView text, qsizetype open, qsizetype close, const QelJSON &value, int depth)
+{
+    const QStringView left = text.first(open).trimmed();
+    const QStringView condition = text.sliced(open + 2, close - open - 2);
+    QStringView right = text.sliced(close + 1).trimmed();
+    QelJSON base = value;
+    if (!left.isEmpty()) {
+        auto evaluated = evaluateJMESPath(left, value, depth + 1);
+        if (!evaluated)
+            return evaluated;
+        base = std::move(*evaluated);
+    }
+    if (!base.isArray())
+        return QelJSON();
+    if (right.startsWith(u'.'))
+        right = right.sliced(1);
+    QelJSON::Array kept;
+    for (const QelJSON &item : base.items()) {
+        const auto test = evaluateJMESPath(condition, item, depth + 1);
+        if (!test)
+            return test;
+        if (!isTruthy(*test))
+            continue;
+        if (right.isEmpty()) {
+            kept.append(item);
+            continue;
+        }
+        auto projected = evaluateJMESPath(right, item, depth + 1);
+        if (!projected)
+            return projected;
+        if (!projected->isNull())
+            kept.append(std::move(*projected));
+    }
+    return kept;
+}
+
+// JMESPath quotes an identifier with double quotes ("+1", "first name") anywhere in a path;
+// the path engine reads a quoted name only in brackets, so each one moves into brackets.
+std::expected<QString, QelJMESPathFailure> bracketQuotedNames(const QString &path)
+{
+    QString result;
+    result.reserve(path.size());
+    QChar quote;
+    bool escaped = false;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (!quote.isNull()) {
+            result += c;
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'`') {
+            quote = c;
+            result += c;
+            continue;
+        }
+        if (c != u'"' || (i > 0 && path[i - 1] != u'.' && path[i - 1] != u'@')) {
+            result += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        for (bool backslash = false; end < path.size(); ++end) {
+            if (backslash)
+                backslash = false;
+            else if (path[end] == u'\\')
+                backslash = true;
+            else if (path[end] == u'"')
+                break;
+        }
+        const auto name = QelJSON::parse(QStringView(path).sliced(i, std::min(end + 1, path.size()) - i));
+        if (!name || !name->isString())
+            return fail(QStringLiteral("Can't read the quoted name at position ") + QString::number(i + 1) + u'.');
+        const QString key = name->toString();
+        const QChar mark = key.contains(u'"') ? u'\'' : u'"';
+        if (key.contains(mark))
+            return fail(QStringLiteral("A name holding both kinds of quote is not supported by the core evaluator."));
+        if (result.endsWith(u'.'))
+            result.chop(1);
+        result += u'[' + QString(mark) + key + mark + u']';
+        i = end;
+    }
+    return result;
+}
+
 QelJMESPathResult evaluatePath(QStringView expression, const QelJSON &value)
 {
     // The first filter takes the JSONPath form, its JSON literals as bare values.
@@ -351,6 +527,10 @@ QelJMESPathResult evaluatePath(QStringView expression, const QelJSON &value)
         condition.remove(u'`');
         path.replace(match->whole.start, match->whole.length(), QStringLiteral("[?(@.") + condition + QStringLiteral(")]"));
     }
+    const auto bracketed = bracketQuotedNames(path);
+    if (!bracketed)
+        return std::unexpected(bracketed.error());
+    path = *bracketed;
     const auto matches = QelJSONPath::values(path, value);
     if (!matches)
         return fail(matches.error().message);
@@ -437,9 +617,18 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
     }
     if (isEnclosed(text, u'\'', u'\''))
         return text.sliced(1, text.size() - 2).toString().replace(QStringLiteral("\\'"), QStringLiteral("'"));
+    if (const Comparison comparison = topLevelComparison(text); comparison.at > 0) {
+        const auto left = evaluateJMESPath(text.first(comparison.at), value, depth + 1);
+        if (!left)
+            return left;
+        const auto right = evaluateJMESPath(text.sliced(comparison.at + comparison.op.size()), value, depth + 1);
+        if (!right)
+            return right;
+        return compared(*left, comparison.op, *right);
+    }
     if (isEnclosed(text, u'{', u'}'))
         return multiSelectHash(text.sliced(1, text.size() - 2), value, depth);
-    if (isEnclosed(text, u'[', u']') && !text.startsWith(u"[?")) {
+    if (isEnclosed(text, u'[', u']') && !text.startsWith(u"[?") && trailingGroupStart(text) == 0) {
         const QStringList parts = splitTopLevel(text.sliced(1, text.size() - 2), u',');
         if (parts.size() > 1) {
             QelJSON::Array items;
@@ -482,8 +671,14 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
             return first;
         return callFunction(text.first(open).toString(), *first, arguments, value, depth);
     }
-    if (text.contains(u"&&") || text.contains(u"||") || text.contains(u'(') || text.contains(u'&'))
+    if (text.contains(u"&&") || text.contains(u"||") || text.contains(u'&'))
         return fail(QStringLiteral("Unsupported JMESPath expression."));
+    if (text.contains(u'(')) {
+        const auto [open, close] = topLevelFilter(text);
+        if (open < 0 || !text.sliced(open, close - open).contains(u'('))
+            return fail(QStringLiteral("Unsupported JMESPath expression."));
+        return evaluateFilter(text, open, close, value, depth);
+    }
     if (text.startsWith(u'"')) {
         const auto key = QelJSON::parse(text);
         if (key && key->isString())

@@ -49,6 +49,11 @@ public:
         QHash<QString, Comments> comments;
         QStringList closingComments; // below the last key or header
         qsizetype commentsInValues = 0; // between the lines of a multi-line array
+        // Numbers written in another base or with underscores (0xDEADBEEF, 1_000), as written:
+        // the value alone would write them back in decimal.
+        QHash<QString, QString> numberTexts;
+        // Arrays written over several lines.
+        QSet<QString> multiLineArrays;
     };
 
     // Expects line feeds (carriage return + line feed pairs already replaced).

@@ -265,6 +265,12 @@ private:
         Reader &reader;
     };
 
+    void noteNumberText(QStringView text)
+    {
+        if (m_facts)
+            m_facts->numberTexts.insert(where(), text.toString());
+    }
+
     void noteWholeFloat()
     {
         if (m_facts)
@@ -369,6 +375,7 @@ private:
         if (c == U'[') {
             enter();
             advance();
+            const int firstLine = m_line;
             QelJSON::Array items;
             for (;;) {
                 skipBlanks();
@@ -387,6 +394,8 @@ private:
             }
             expect(U']');
             leave();
+            if (m_facts && m_line != firstLine && !items.isEmpty())
+                m_facts->multiLineArrays.insert(where());
             return QelJSON(std::move(items));
         }
         if (c == U'{') {
@@ -481,10 +490,14 @@ private:
             if (!plain.startsWith(QStringView(candidate.prefix)))
                 continue;
             const QStringView digits = plain.sliced(2);
-            if (auto value = readBaseInteger(digits, candidate.base))
+            if (auto value = readBaseInteger(digits, candidate.base)) {
+                noteNumberText(trimmed);
                 return integerValue(*value);
+            }
         }
         if (const auto shape = decimalShape(plain)) {
+            if (!withoutUnderscores.isEmpty())
+                noteNumberText(trimmed);
             const QelJSON value = QelJSON::fromNumberToken(QLatin1StringView(jsonNumberToken(plain)));
             const double number = value.toNumber();
             if (*shape && std::isfinite(number) && number == std::trunc(number))

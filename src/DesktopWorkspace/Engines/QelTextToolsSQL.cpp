@@ -47,6 +47,48 @@ bool isLineEnd(QStringView c)
     return isChar(c, u'\n') || c == u"\r\n";
 }
 
+// The characters an operator of several characters is made of, as PostgreSQL reads them
+// (->>, @>, #>>, ~*, !~*, &&, <->, ...). "@" followed by a word character opens a parameter
+// instead.
+bool isOperatorCharacter(QStringView c)
+{
+    if (c.size() != 1)
+        return false;
+    switch (c.front().unicode()) {
+    case u'+': case u'-': case u'*': case u'/': case u'<': case u'>': case u'=': case u'~':
+    case u'!': case u'@': case u'#': case u'%': case u'^': case u'&': case u'|': case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The length of the operator that starts at the cursor: the longest run of operator
+// characters, cut before a comment opens, and without a trailing "+" or "-" unless the run
+// holds a character only operators use, so "=-1" stays "=" and "-1".
+int operatorLength(CharacterCursor &cursor)
+{
+    // The cursor looks a bounded way ahead; no operator comes near this length.
+    constexpr int longest = 12;
+    int length = 0;
+    while (length < longest && isOperatorCharacter(cursor.peek(length))) {
+        const QStringView next = cursor.peek(length + 1);
+        if (length > 0
+            && ((isChar(cursor.peek(length), u'-') && isChar(next, u'-'))
+                || (isChar(cursor.peek(length), u'/') && isChar(next, u'*'))))
+            break;
+        ++length;
+    }
+    bool special = false;
+    for (int i = 0; i < length; ++i) {
+        const char16_t u = cursor.peek(i).front().unicode();
+        special = special || (u != u'+' && u != u'-' && u != u'*' && u != u'/' && u != u'<' && u != u'>' && u != u'=');
+    }
+    while (length > 1 && !special && (isChar(cursor.peek(length - 1), u'+') || isChar(cursor.peek(length - 1), u'-')))
+        --length;
+    return length;
+}
+
 bool isOperatorPair(char16_t a, char16_t b)
 {
     switch (a) {
@@ -104,7 +146,8 @@ std::vector<Piece> tokenize(QStringView text)
                     break;
             }
             pieces.push_back({Kind::quoted, from(start), start});
-        } else if (startsWord(c) || (isChar(c, u':') && isLetter(cursor.peek(1)))) {
+        } else if ((startsWord(c) && !(isChar(c, u'@') && isOperatorCharacter(cursor.peek(1))))
+                   || (isChar(c, u':') && isLetter(cursor.peek(1)))) {
             cursor.advance();
             while (!cursor.atEnd()) {
                 const QStringView next = cursor.peek();
@@ -112,11 +155,17 @@ std::vector<Piece> tokenize(QStringView text)
                     break;
                 if (isChar(next, u':') && isChar(cursor.peek(1), u':') && text[cursor.position() - 1] != u':')
                     break;
+                if (isChar(next, u'@') && isOperatorCharacter(cursor.peek(1)))
+                    break;
                 cursor.advance();
             }
             pieces.push_back({Kind::word, from(start), start});
-        } else if (c.size() == 1 && cursor.peek(1).size() == 1 && isOperatorPair(c.front().unicode(), cursor.peek(1).front().unicode())) {
+        } else if (c.size() == 1 && cursor.peek(1).size() == 1 && isOperatorPair(c.front().unicode(), cursor.peek(1).front().unicode())
+                   && operatorLength(cursor) <= 2) {
             cursor.advance(2);
+            pieces.push_back({Kind::symbol, from(start), start});
+        } else if (const int length = operatorLength(cursor); length > 1) {
+            cursor.advance(length);
             pieces.push_back({Kind::symbol, from(start), start});
         } else {
             cursor.advance();
@@ -253,6 +302,27 @@ bool isPrefixedLiteral(const Piece &quoted, const Piece *previous)
     }
 }
 
+// A "-" or "+" that signs the number after it (x = -1, BETWEEN -2 AND 3) stays against it:
+// the number and its sign are one literal to the readers of SQL.
+bool isSign(const std::vector<Piece> &pieces, size_t i)
+{
+    const Piece &piece = pieces[i];
+    if (piece.kind != Kind::symbol || (piece.text != u"-" && piece.text != u"+") || i + 1 >= pieces.size())
+        return false;
+    const Piece &next = pieces[i + 1];
+    if (next.kind != Kind::word || next.start != piece.start + 1 || !next.text.front().isDigit())
+        return false;
+    size_t before = i;
+    while (before > 0 && pieces[before - 1].kind == Kind::comment)
+        --before;
+    if (before == 0)
+        return true;
+    const Piece &previous = pieces[before - 1];
+    if (previous.kind == Kind::symbol)
+        return previous.text != u")" && previous.text != u"]";
+    return previous.kind == Kind::word && isKeyword(UpperWord(previous.text));
+}
+
 QString minified(const std::vector<Piece> &pieces, int keywordCase)
 {
     QString out;
@@ -263,15 +333,18 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
             out += u' ';
     };
     const Piece *previous = nullptr;
-    for (const Piece &piece : pieces) {
+    bool signed_ = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece &piece = pieces[i];
+        const bool afterSign = std::exchange(signed_, isSign(pieces, i));
         switch (piece.kind) {
         case Kind::word:
-            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'.'}))
+            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'.', u'['}) && !afterSign)
                 out += u' ';
             appendCased(out, piece.text, keywordCase);
             break;
         case Kind::quoted:
-            if (!out.isEmpty() && !out.endsWith(u'(') && !isPrefixedLiteral(piece, previous))
+            if (!out.isEmpty() && !endsWithAny(out, {u'(', u'['}) && !isPrefixedLiteral(piece, previous))
                 out += u' ';
             out += piece.text;
             break;
@@ -279,7 +352,7 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
             break;
         case Kind::symbol: {
             const QStringView s = piece.text;
-            if (s == u"," || s == u")" || s == u"." || s == u";")
+            if (s == u"," || s == u")" || s == u"." || s == u";" || s == u"[" || s == u"]")
                 out += s;
             else if (s == u"(" && isCallName(previous))
                 out += s;
@@ -326,9 +399,13 @@ private:
         const Piece *previous = i > 0 ? &m_pieces[i - 1] : nullptr;
         switch (piece.kind) {
         case Kind::word:
+            if (i > 0 && isSign(m_pieces, i - 1)) {
+                appendCased(m_line, piece.text, m_case);
+                return 1;
+            }
             return word(i);
         case Kind::quoted:
-            if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}) && !isPrefixedLiteral(piece, previous))
+            if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'['}) && !isPrefixedLiteral(piece, previous))
                 m_line += u' ';
             m_line += piece.text;
             return 1;
@@ -337,11 +414,17 @@ private:
             const QString text = commentText(piece.text);
             const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(text);
             if (!trimmed.isEmpty())
-                m_lines.append(trimmed.toString());
+                m_lines.append(m_indent + trimmed.toString());
             return 1;
         }
         case Kind::symbol:
-            symbol(piece.text, previous);
+            if (isSign(m_pieces, i)) {
+                if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}))
+                    m_line += u' ';
+                m_line += piece.text;
+                return 1;
+            }
+            symbol(i, previous);
             return 1;
         }
         return 1;
@@ -351,7 +434,7 @@ private:
     {
         const QStringView w = m_pieces[i].text;
         const UpperWord upper(w);
-        if (!upper.isLongAscii()) {
+        if (!upper.isLongAscii() && !insideExpression()) {
             const auto &clauses = Lookup::shared().clauses;
             if (const auto group = clauses.find(key(upper.view())); group != clauses.end()) {
                 for (const QStringList &phrase : *group->second) {
@@ -370,7 +453,7 @@ private:
             m_line += u' ';
             return 1;
         }
-        if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'.'}))
+        if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'(', u'.', u'['}))
             m_line += u' ';
         appendCased(m_line, w, m_case);
         return 1;
@@ -405,16 +488,46 @@ private:
         }
     }
 
-    void symbol(QStringView s, const Piece *previous)
+    void symbol(size_t i, const Piece *previous)
     {
+        const QStringView s = m_pieces[i].text;
         if (s == u",") {
+            trimTrailingSpaces();
             m_line += s;
             if (isCommaBreakClause(m_clause) && m_depth == 0) {
                 flush();
                 m_line = QStringLiteral("  ");
+            } else if (m_clause == u"WITH" && m_depth == 0) {
+                flush();
             } else {
                 m_line += u' ';
             }
+        } else if (s == u"(" && opensQuery(i)) {
+            const bool body = m_clause == u"WITH" && m_depth == 0 && previous && previous->kind == Kind::word
+                && UpperWord(previous->text).view() == u"AS";
+            m_queries.push_back({m_depth, m_statementDepth, m_clause, body});
+            m_statementDepth = 0;
+            if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}))
+                m_line += u' ';
+            m_line += s;
+            m_depth = 0;
+            if (body) {
+                flush();
+                m_indent += QStringLiteral("  ");
+            }
+        } else if (s == u")" && m_depth == 0 && !m_queries.empty()) {
+            const Query query = m_queries.back();
+            m_queries.pop_back();
+            if (query.body) {
+                flush();
+                m_indent.chop(2);
+                m_line = QStringLiteral(")");
+            } else {
+                closeLine();
+            }
+            m_depth = query.depth;
+            m_statementDepth = query.statementDepth;
+            m_clause = query.clause;
         } else if (s == u"(") {
             ++m_depth;
             if (isCallName(previous)) {
@@ -427,10 +540,23 @@ private:
             }
         } else if (s == u")") {
             m_depth = std::max(0, m_depth - 1);
+            m_statementDepth = std::min(m_statementDepth, m_depth);
             closeLine();
         } else if (s == u".") {
             m_line += s;
+        } else if (s == u"[") {
+            // An array subscript or constructor is written against its operand (ARRAY['x'],
+            // a[1]), and its commas stay on its line.
+            ++m_depth;
+            m_line += s;
+        } else if (s == u"]") {
+            m_depth = std::max(0, m_depth - 1);
+            m_statementDepth = std::min(m_statementDepth, m_depth);
+            trimTrailingSpaces();
+            m_line += s;
         } else if (s == u";") {
+            trimTrailingSpaces();
+            m_statementDepth = m_depth;
             m_line += s;
             flush();
             m_lines.append(QString());
@@ -443,6 +569,26 @@ private:
             m_line += u' ';
         }
     }
+
+    // A parenthesis whose first token starts a statement holds a sub-query: its clauses are
+    // laid out as the outer ones are, and a common table expression's body is indented.
+    bool opensQuery(size_t i) const
+    {
+        for (size_t j = i + 1; j < m_pieces.size(); ++j) {
+            if (m_pieces[j].kind == Kind::comment)
+                continue;
+            if (m_pieces[j].kind != Kind::word)
+                return false;
+            const UpperWord upper(m_pieces[j].text);
+            return upper.view() == u"SELECT" || upper.view() == u"WITH";
+        }
+        return false;
+    }
+
+    // Inside a parenthesis that is not a sub-query (a call, a window, a column list), clause
+    // words such as ORDER BY or FROM belong to the expression and stay on its line.
+    // A parenthesis left open by an earlier statement is not this statement's expression.
+    bool insideExpression() const { return m_depth > m_statementDepth; }
 
     static bool isListClause(const QString &clause)
     {
@@ -489,7 +635,7 @@ private:
     {
         const QStringView t = HostPlatform::Text::trimmedWhitespace(m_line);
         if (!t.isEmpty())
-            m_lines.append(m_line.startsWith(u"  ") ? QStringLiteral("  ") + t.toString() : t.toString());
+            m_lines.append(m_indent + (m_line.startsWith(u"  ") ? QStringLiteral("  ") + t.toString() : t.toString()));
         m_line.clear();
     }
 
@@ -520,8 +666,20 @@ private:
     const int m_case;
     QStringList m_lines;
     QString m_line;
-    int m_depth = 0;
+    // An open sub-query: the depth and clause around it, restored when it closes.
+    struct Query
+    {
+        int depth = 0;
+        int statementDepth = 0;
+        QString clause;
+        bool body = false; // a common table expression's body, laid out indented
+    };
+
+    int m_depth = 0; // parentheses open since the innermost sub-query
+    int m_statementDepth = 0; // of them, those the statements before this one left open
     QString m_clause;
+    std::vector<Query> m_queries;
+    QString m_indent; // one unit per enclosing common table expression body
 };
 
 } // namespace

@@ -32,7 +32,7 @@ QString fromUtf8(const xmlChar *text, int length = -1)
 struct Node
 {
     QString name;
-    QelJSON::Object attributes; // "@" + name, sorted by name
+    QelJSON::Object attributes; // "@" + name, in the order the start tag writes them
     QList<std::pair<QString, QelJSON>> children;
     QByteArray text; // UTF-8, all character data and CDATA in arrival order
 };
@@ -182,8 +182,6 @@ private:
             const QString value = fromUtf8(attribute[3], int(attribute[4] - attribute[3]));
             node.attributes.append({QLatin1Char('@') + qualifiedName(attribute[1], attribute[0]), QelJSON(value)});
         }
-        std::stable_sort(node.attributes.begin(), node.attributes.end(),
-                         [](const QelJSON::Member &a, const QelJSON::Member &b) { return a.key < b.key; });
         m_stack.push_back(std::move(node));
     }
 

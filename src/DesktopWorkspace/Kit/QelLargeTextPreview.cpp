@@ -83,6 +83,14 @@ QelLargeTextInput::QelLargeTextInput(QelTextArea *editor, std::function<void(con
     m_note->setContentsMargins(14, 6, 14, 6);
     m_note->hide();
     m_editor->onPaste = QelLargeTextPreview::largePasteHook([this](const QString &text) { m_replace(text); });
+    // Clearing the preview alone would leave the whole text, its output and its status behind
+    // a placeholder that no longer takes typing.
+    m_editor->onClear = [this] {
+        if (!m_previewing)
+            return false;
+        m_replace(QString());
+        return true;
+    };
     m_editor->textView()->installEventFilter(this);
     m_view = m_editor->textView();
     connect(&m_wholeBytes, &QelLatestWorkBase::valueChanged, this, [this] {

@@ -468,6 +468,8 @@ void QelTextArea::userEdited()
 
 void QelTextArea::clearEditor()
 {
+    if (onClear && onClear())
+        return;
     applyText(QString(), true);
     updatePlaceholder();
     if (m_pane)

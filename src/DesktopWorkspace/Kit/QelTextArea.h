@@ -141,6 +141,9 @@ public:
 
     // Receives the text a paste would produce; true means the tool handled the paste.
     std::function<bool(const QString &)> onPaste;
+    // Asked first by the card's clear action; true means the tool cleared its input itself
+    // (a large text the editor only previews is the tool's, not the editor's).
+    std::function<bool()> onClear;
     std::function<void()> onReturn;
     std::function<void()> onCommandReturn;
     // Its presence makes the editor a file drop target.

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/ConverterCodecs.h"
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
+#include "PeerProgram.h"
 
 #include <QLocale>
 #include <QTest>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void conversion();
     void records_data();
     void records();
+    void delimitedTablesAsPython_data();
+    void delimitedTablesAsPython();
     void delimitedReading_data();
     void delimitedReading();
     void delimitedWriting_data();
@@ -139,6 +142,16 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("json cut short") << u"{\"users\": [{\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name\": \"Linus\""_s
                                     << QString() << u"yaml"_s << QString()
                                     << u"Read as JSON. Unexpected end of JSON input (line 2)"_s << QStringList();
+    // The CSV tool's reader finds the semicolons; a decimal comma and a line break inside
+    // quotes stay in their cells.
+    QTest::addRow("semicolon csv detected")
+        << u"name;amount;city\r\nAda;\"1.234,50\";\"New\r\nYork\"\r\nLin;7;Oslo\r\n"_s << QString() << u"json"_s
+        << u"[\n  {\n    \"name\": \"Ada\",\n    \"amount\": \"1.234,50\",\n    \"city\": \"New\\r\\nYork\"\n  },\n"
+           "  {\n    \"name\": \"Lin\",\n    \"amount\": 7,\n    \"city\": \"Oslo\"\n  }\n]"_s
+        << QString() << QStringList{u"Semicolon-separated"_s, u"12 lines"_s};
+    QTest::addRow("semicolon csv forced") << u"a;b\n\"x;y\";2"_s << u"csv"_s << u"json"_s
+                                          << u"[\n  {\n    \"a\": \"x;y\",\n    \"b\": 2\n  }\n]"_s << QString()
+                                          << QStringList{u"Semicolon-separated"_s, u"6 lines"_s};
 }
 
 void tst_ConverterFormats::conversion()
@@ -182,6 +195,45 @@ void tst_ConverterFormats::records()
 {
     QFETCH(QString, text);
     QTEST(ConverterCodecs::delimitedRecords(text, u','), "records");
+}
+
+// The records Python's csv module reads with the same delimiter (csv.reader over the text
+// opened with newline=""), stated here and compared with Python when it is installed.
+void tst_ConverterFormats::delimitedTablesAsPython_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("python");
+    QTest::addRow("semicolons, decimal comma, quoted CRLF")
+        << u"\uFEFFname;amount;city\r\nAda;\"1.234,50\";\"New\r\nYork\"\r\nLin;007;\"a \"\"b\"\"\"\r\n"_s << u";"_s
+        << u"[[\"name\", \"amount\", \"city\"], [\"Ada\", \"1.234,50\", \"New\\r\\nYork\"], [\"Lin\", \"007\", \"a \\\"b\\\"\"]]"_s;
+    QTest::addRow("pipes") << u"a|b\n\"x|y\"|2\n"_s << u"|"_s << u"[[\"a\", \"b\"], [\"x|y\", \"2\"]]"_s;
+    QTest::addRow("commas, open quote to the end") << u"a,b\n\"c,d\ne"_s << u","_s
+                                                   << u"[[\"a\", \"b\"], [\"c,d\\ne\"]]"_s;
+}
+
+void tst_ConverterFormats::delimitedTablesAsPython()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, python);
+    QString read = u"["_s;
+    const QList<QStringList> records = ConverterCodecs::delimitedRecords(text, delimiter.front());
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        read += r ? u", ["_s : u"["_s;
+        for (qsizetype f = 0; f < records[r].size(); ++f)
+            read += (f ? u", "_s : QString()) + QelJSON(records[r][f]).toJSONText();
+        read += u']';
+    }
+    read += u']';
+    QCOMPARE(read, python);
+    const QString script = u"import csv, io, json, sys\n"
+                           "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
+                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter=sys.argv[1]))))"_s;
+    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, delimiter}, text);
+    if (!peer)
+        QSKIP("Python 3 is not installed");
+    QCOMPARE(peer->trimmed(), python);
 }
 
 void tst_ConverterFormats::delimitedReading_data()

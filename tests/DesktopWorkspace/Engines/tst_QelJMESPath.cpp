@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelJMESPath.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "PeerProgram.h"
 
 #include <QTest>
 
@@ -25,6 +26,15 @@ QString run(const QString &expression, const QString &input, int depth = 0)
     const auto result = evaluateJMESPath(expression, json(input), depth);
     return result ? result->toJSONText() : u"error: "_qs + result.error().message;
 }
+
+// GitHub issues as the JSON query tool is given them.
+const QString issues = QStringLiteral(
+    "[{\"number\":12,\"state\":\"open\",\"size\":20,\"title\":\"Crash on start\",\"labels\":[{\"name\":\"bug\"},{\"name\":\"p1\"}],"
+    "\"reactions\":{\"+1\":3,\"heart\":1},\"comments\":4},"
+    "{\"number\":15,\"state\":\"closed\",\"size\":8,\"title\":\"Docs typo\",\"labels\":[{\"name\":\"docs\"}],"
+    "\"reactions\":{\"+1\":0,\"heart\":0},\"comments\":1},"
+    "{\"number\":19,\"state\":\"open\",\"size\":15,\"title\":\"Slow query\",\"labels\":[],"
+    "\"reactions\":{\"+1\":7},\"comments\":9}]");
 
 // `levels` calls of to_string nested around "@": the innermost "@" is `levels` deep.
 QString nestedCalls(int levels)
@@ -183,6 +193,46 @@ private Q_SLOTS:
         // Each pipe piece is one level deeper: two pieces at depth 30 reach 31.
         QCOMPARE(run(u"@ | @"_qs, u"1"_qs, jmesPathMaximumDepth - 1), u"1"_qs);
         QCOMPARE(run(u"@ | @"_qs, u"1"_qs, jmesPathMaximumDepth), u"error: Expression nesting limit reached."_qs);
+    }
+
+    // Each query over the issues, with the answer jp 0.2.1 gives (`jp -c`, which writes object
+    // members sorted by key); jp is run on the same query when it is installed.
+    void agreesWithJp_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("jp");
+        QTest::addRow("quoted name in a projection") << "[*].reactions.\"+1\"" << "[3,0,7]";
+        QTest::addRow("quoted name in a path") << "[0].reactions.\"+1\"" << "3";
+        QTest::addRow("comparison in a hash") << "[*].{n: number, big: size > `15`}"
+                                              << "[{\"big\":true,\"n\":12},{\"big\":false,\"n\":15},{\"big\":false,\"n\":19}]";
+        QTest::addRow("comparison of a call") << "length(@) > `2`" << "true";
+        QTest::addRow("equality outside a filter") << "[0].state == 'open'" << "true";
+        QTest::addRow("ordering of strings is null") << "[0].state < 'z'" << "null";
+        QTest::addRow("contains in a filter") << "[?contains(labels[*].name, 'bug')].number" << "[12]";
+        QTest::addRow("function in a filter, then a field") << "[?starts_with(title, 'S')].title" << "[\"Slow query\"]";
+        QTest::addRow("sort_by piped") << "sort_by(@, &size) | [*].number" << "[15,19,12]";
+        QTest::addRow("max_by") << "max_by(@, &comments)" << "{\"comments\":9,\"labels\":[],\"number\":19,\"reactions\":{\"+1\":7},\"size\":15,\"state\":\"open\",\"title\":\"Slow query\"}";
+        QTest::addRow("min_by piped") << "min_by(@, &size) | number" << "15";
+        QTest::addRow("multi-select list at the root") << "[*].[number,state]"
+                                                       << "[[12,\"open\"],[15,\"closed\"],[19,\"open\"]]";
+        QTest::addRow("filter on a field") << "[?state == 'open'].title" << "[\"Crash on start\",\"Slow query\"]";
+        QTest::addRow("filter then pipe") << "[?size >= `15`].number | [0]" << "12";
+        QTest::addRow("number equality in a filter") << "[?size == `15`].number" << "[19]";
+        QTest::addRow("number equality outside a filter") << "[0].size == `20`" << "true";
+        QTest::addRow("function filter, then pipe") << "[?contains(title, 'query')] | [0].number" << "19";
+    }
+    void agreesWithJp()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, jp);
+        const auto result = evaluateJMESPath(expression, json(issues));
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+        // jp writes object members sorted by key.
+        QCOMPARE(QelJSON::sortedKeys(*result).toJSONText(), jp);
+        const auto peer = peerOutput(u"jp"_qs, {u"-c"_qs, expression}, issues);
+        if (!peer)
+            QSKIP("jp is not installed");
+        QCOMPARE(peer->trimmed(), jp);
     }
 
     void nestedNotNullStaysLinear()

@@ -296,7 +296,7 @@ private Q_SLOTS:
             << u"[build-system]\nrequires = [\"setuptools>=61\", \"wheel\"]\nbuild-backend = \"setuptools.build_meta\"\n\n"
                "[project]\nname = \"quill-tools\" # on PyPI\nlicense = { text = \"MIT\" }\n"
                "authors = [{ name = \"Ada\", email = \"ada@example.com\" }, { name = \"Lin\" }]\n"
-               "dependencies = [\"requests>=2.31\", \"rich\"]\n\n"
+               "dependencies = [\n    \"requests>=2.31\",\n    \"rich\",\n]\n\n"
                "[project.optional-dependencies]\ndev = [\"pytest\", \"ruff\"]\n\n[project.scripts]\nquill = \"quill.cli:main\"\n\n"
                "[tool.ruff]\nline-length = 100\n\n[tool.ruff.lint]\nselect = [\"E\", \"F\"]"_s
             << u"Some comments aren\u2019t kept in the output"_s
@@ -309,8 +309,16 @@ private Q_SLOTS:
             << u"point = { x = 1, y = 2 }\nsite.name = \"docs\"\nsite.port = 8080\n"_s
             << u"point = { x = 1, y = 2 }\n\n[site]\nname = \"docs\"\nport = 8080"_s << QString()
             << u"{'point': {'x': 1, 'y': 2}, 'site': {'name': 'docs', 'port': 8080}}"_s;
+        // Integers keep their base and underscores, and a nested multi-line array its lines.
+        QTest::addRow("hexadecimal, octal, binary and underscores")
+            << u"magic = 0xDEADBEEF\nmode = 0o755\nmask = 0b1010\nbig = 1_000_000\nratio = 1_0.5\n"
+               "matrix = [\n  [1, 0x10],\n  [\n    2,\n    3\n  ],\n]\n"_s
+            << u"magic = 0xDEADBEEF\nmode = 0o755\nmask = 0b1010\nbig = 1_000_000\nratio = 1_0.5\n"
+               "matrix = [\n    [1, 0x10],\n    [\n        2,\n        3,\n    ],\n]"_s
+            << QString()
+            << u"{'magic': 3735928559, 'mode': 493, 'mask': 10, 'big': 1000000, 'ratio': 10.5, 'matrix': [[1, 16], [2, 3]]}"_s;
         QTest::addRow("only a comment inside an array")
-            << u"ports = [\n  80, # http\n  443,\n]\n"_s << u"ports = [80, 443]"_s
+            << u"ports = [\n  80, # http\n  443,\n]\n"_s << u"ports = [\n    80,\n    443,\n]"_s
             << u"Comments aren\u2019t kept in the output"_s << u"{'ports': [80, 443]}"_s;
     }
     void tomlLayout()

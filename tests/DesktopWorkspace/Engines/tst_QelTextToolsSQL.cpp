@@ -77,6 +77,44 @@ private Q_SLOTS:
                                                     << "SELECT f('a(  b'), ((1))";
         QTest::addRow("two-letter word before a literal") << "select ab'c'" << lines("SELECT⏎  ab 'c'")
                                                           << "SELECT ab 'c'";
+        // PostgreSQL reads each run of operator characters as one operator; a space inside one
+        // would make another statement, or none.
+        QTest::addRow("PostgreSQL operators")
+            << "select a from t where p->>'s' = 'x' and tags @> b and doc #>> '{a}' is null and n ~* '^a' and r <@ q"
+            << lines("SELECT⏎  a⏎FROM t⏎WHERE p ->> 's' = 'x'⏎  AND tags @> b⏎  AND doc #>> '{a}' IS NULL⏎  AND n ~* '^a'⏎  AND r <@ q")
+            << "SELECT a FROM t WHERE p ->> 's' = 'x' AND tags @> b AND doc #>> '{a}' IS NULL AND n ~* '^a' AND r <@ q";
+        QTest::addRow("sign after an operator") << "select a where x=-1 and y<>-2"
+                                                << lines("SELECT⏎  a⏎WHERE x = -1⏎  AND y <> -2")
+                                                << "SELECT a WHERE x = -1 AND y <> -2";
+        QTest::addRow("minus between operands") << "select a-1, f(x)-2, -3"
+                                                << lines("SELECT⏎  a - 1,⏎  f(x) - 2,⏎  -3")
+                                                << "SELECT a - 1, f(x) - 2, -3";
+        QTest::addRow("operator before a comment") << "select a where x=--c\n1"
+                                                   << lines("SELECT⏎  a⏎WHERE x =⏎--c⏎1")
+                                                   << "SELECT a WHERE x = 1";
+        QTest::addRow("parameter after @") << "select @p, a@>b" << lines("SELECT⏎  @p,⏎  a @> b")
+                                           << "SELECT @p, a @> b";
+        QTest::addRow("array subscripts and constructors") << "select a[1], array['x', 'y'] from t"
+                                                           << lines("SELECT⏎  a[1],⏎  array['x', 'y']⏎FROM t")
+                                                           << "SELECT a[1], array['x', 'y'] FROM t";
+        QTest::addRow("star before a comma") << "select *, a from t; select *;"
+                                             << lines("SELECT⏎  *,⏎  a⏎FROM t;⏎⏎SELECT⏎  *;")
+                                             << "SELECT *, a FROM t; SELECT *;";
+        // Clause words inside a call or a window belong to its expression.
+        QTest::addRow("window clause")
+            << "select rank() over(partition by m order by n desc) as r from t"
+            << lines("SELECT⏎  rank() over(partition BY m ORDER BY n DESC) AS r⏎FROM t")
+            << "SELECT rank() over(partition BY m ORDER BY n DESC) AS r FROM t";
+        QTest::addRow("FROM inside a call") << "select extract(year from d) from t"
+                                            << lines("SELECT⏎  extract(year FROM d)⏎FROM t")
+                                            << "SELECT extract(year FROM d) FROM t";
+        QTest::addRow("common table expressions")
+            << "with a as (select x, y from t where x > 1 and y < 2), b as (select * from a) select * from b"
+            << lines("WITH a AS (⏎  SELECT⏎    x,⏎    y⏎  FROM t⏎  WHERE x > 1⏎    AND y < 2⏎),⏎b AS (⏎  SELECT⏎    *⏎  FROM a⏎)⏎SELECT⏎  *⏎FROM b")
+            << "WITH a AS (SELECT x, y FROM t WHERE x > 1 AND y < 2), b AS (SELECT * FROM a) SELECT * FROM b";
+        QTest::addRow("sub-query lists break") << "select * from (select a, b from t) x where y in (select c from u)"
+                                               << lines("SELECT⏎  *⏎FROM (⏎SELECT⏎  a,⏎  b⏎FROM t) x⏎WHERE y IN (⏎SELECT⏎  c⏎FROM u)")
+                                               << "SELECT * FROM (SELECT a, b FROM t) x WHERE y IN (SELECT c FROM u)";
     }
 
     void layouts()
@@ -126,6 +164,11 @@ private Q_SLOTS:
                                                       {Kind::word, "d"},    {Kind::symbol, "!="}, {Kind::word, "e"},
                                                       {Kind::symbol, "||"}, {Kind::word, "f"},    {Kind::symbol, "<"},
                                                       {Kind::word, "g"}};
+        QTest::addRow("operator runs") << "a->>b#>>c!~*d||/e=-f"
+                                       << QList<SQLToken>{{Kind::word, "a"},    {Kind::symbol, "->>"}, {Kind::word, "b"},
+                                                          {Kind::symbol, "#>>"}, {Kind::word, "c"},   {Kind::symbol, "!~*"},
+                                                          {Kind::word, "d"},    {Kind::symbol, "||/"}, {Kind::word, "e"},
+                                                          {Kind::symbol, "="},  {Kind::symbol, "-"},   {Kind::word, "f"}};
         QTest::addRow("colon before a digit") << ":1"
                                               << QList<SQLToken>{{Kind::symbol, ":"}, {Kind::word, "1"}};
         QTest::addRow("comments") << "a -- x\r\nb /* y */c /* z"

@@ -37,8 +37,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("attributes sorted, then text")
-            << "<a lang=\"en\" id=\"1\">x</a>" << "{\"a\":{\"@id\":\"1\",\"@lang\":\"en\",\"#text\":\"x\"}}";
+        // Attributes keep the start tag's order, as xmllint and the other converters keep it.
+        QTest::addRow("attributes in document order, then text")
+            << "<a lang=\"en\" id=\"1\">x</a>" << "{\"a\":{\"@lang\":\"en\",\"@id\":\"1\",\"#text\":\"x\"}}";
         QTest::addRow("repeated children become an array")
             << "<r><item>1</item><total>3</total><item>2</item></r>" << "{\"r\":{\"item\":[\"1\",\"2\"],\"total\":\"3\"}}";
         QTest::addRow("whitespace leaf") << "<a>  \n </a>" << "{\"a\":\"\"}";

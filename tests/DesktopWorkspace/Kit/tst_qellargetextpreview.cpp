@@ -36,7 +36,11 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_editor = std::make_unique<QelTextArea>(QelTextArea::Options{}, *m_defaults);
-        m_input = new QelLargeTextInput(m_editor.get(), [](const QString &) {});
+        m_replaced.clear();
+        m_input = new QelLargeTextInput(m_editor.get(), [this](const QString &text) {
+            m_replaced.append(text);
+            m_input->show(text);
+        });
     }
     void cleanup()
     {
@@ -92,7 +96,28 @@ private Q_SLOTS:
             QVERIFY(!m_input->note()->text().contains(u" of "));
     }
 
+    // Clear on a preview empties the whole text the tool keeps, so the editor takes typing again
+    // and nothing of the old text's result stays; a short text is the editor's own to clear.
+    void clearEmptiesTheWholeText_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addRow("preview") << true;
+        QTest::addRow("short text") << false;
+    }
+    void clearEmptiesTheWholeText()
+    {
+        QFETCH(bool, large);
+        m_input->show(large ? largeText(QStringLiteral("<item id=\"1\"/>\n")) : QStringLiteral("<a/>"));
+        m_editor->clearEditor();
+        QCOMPARE(m_replaced, large ? QStringList{QString()} : QStringList());
+        QVERIFY(!m_input->isPreviewing());
+        QVERIFY(!m_editor->textView()->isReadOnly());
+        QVERIFY(m_editor->textView()->text().isEmpty());
+        QVERIFY(m_input->note()->isHidden());
+    }
+
 private:
+    QStringList m_replaced;
     QTemporaryDir m_dir;
     std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
     std::unique_ptr<QelTextArea> m_editor;

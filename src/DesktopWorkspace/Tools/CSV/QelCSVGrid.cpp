@@ -165,12 +165,13 @@ QelTableText QelCSVGrid::cell(int row, int column) const
         return text;
     }
     const int header = m_columns[column - 1];
-    const QStringList &cells = m_content.table->rows[id];
-    text.text = header < cells.size() ? cells[header] : QString();
+    text.text = QelCSVScreen::shownCell(*m_content.table, id, header);
+    const bool overflows = QelCSVScreen::showsExtraValues(*m_content.table, id, header);
     const bool numeric = isNumeric(header);
     const bool code = m_codeLike.contains(header);
     text.mono = numeric || code;
-    if (const auto issue = m_issueColumns.constFind(id); issue != m_issueColumns.cend() && *issue == header) {
+    if (const auto issue = m_issueColumns.constFind(id);
+        overflows || (issue != m_issueColumns.cend() && *issue == header)) {
         if (text.text.isEmpty())
             text.text = QStringLiteral("*");
         text.color = CraftelColor::dangerText;

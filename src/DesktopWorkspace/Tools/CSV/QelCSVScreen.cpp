@@ -2,9 +2,11 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Tools/CSV/QelCSVCharacters_p.h"
+#include "DesktopWorkspace/Engines/QelCSVCharacters_p.h"
 
 #include "HostPlatform/StandardOrder.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +233,24 @@ QString columnText(const QelCSV::Table &table, const QList<int> &visible, int co
     for (const int id : visible)
         lines.append(table.rows[id].value(column));
     return lines.join(u'\n');
+}
+
+bool showsExtraValues(const QelCSV::Table &table, int id, int column)
+{
+    const qsizetype width = table.header.size();
+    return column == width - 1 && table.rows[id].size() > width;
+}
+
+QString shownCell(const QelCSV::Table &table, int id, int column)
+{
+    const QStringList &cells = table.rows[id];
+    QString text = showsExtraValues(table, id, column) ? cells.mid(column).join(QString(table.delimiter) + u' ')
+                                                       : cells.value(column);
+    if (text.contains(u'\n') || text.contains(u'\r')) {
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+        text.replace(breaks, QStringLiteral(" \u23CE "));
+    }
+    return text;
 }
 
 QList<int> findRows(const QelCSV::Table &table, const QList<int> &rows, const QString &query)

@@ -94,6 +94,13 @@ QString columnText(const QelCSV::Table &table, const QList<int> &visible, int co
 // The rows whose cells joined by spaces contain `query`, ignoring case.
 QList<int> findRows(const QelCSV::Table &table, const QList<int> &rows, const QString &query);
 
+// What the grid's one-line cell shows of row `id`'s value in `column`: a line break inside it as
+// " ⏎ ", and in the header's last column of a row longer than the header its extra values too,
+// joined by the delimiter (the row's issue flags that cell).
+QString shownCell(const QelCSV::Table &table, int id, int column);
+// Whether that cell shows values beyond the header.
+bool showsExtraValues(const QelCSV::Table &table, int id, int column);
+
 // --- The grid's per-column decisions, from the first rows only ---
 
 // No spaces, at most 24 characters, some number character, only numbers, upper-case

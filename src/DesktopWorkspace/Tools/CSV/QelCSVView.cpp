@@ -142,7 +142,7 @@ void QelCSVView::rebuildDelimiterMenu()
     QMenu *menu = m_delimiter->menu();
     menu->clear();
     const QelWorkbenchDraft draft = m_model.draft(tool);
-    const QelCSV::Options options = QelCSV::Options::fromDraft(draft);
+    const QelCSV::Options options = QelCSV::optionsFromDraft(draft);
     menu->addSection(QStringLiteral("Delimiter"));
     for (const QelCSVDelimiter delimiter : {QelCSVDelimiter::autoDetect, QelCSVDelimiter::comma, QelCSVDelimiter::tab,
                                             QelCSVDelimiter::semicolon, QelCSVDelimiter::pipe}) {
@@ -175,7 +175,7 @@ void QelCSVView::evaluate()
     showInput(draft.text);
     QelCSVWork::Key key;
     key.text = draft.text;
-    key.options = QelCSV::Options::fromDraft(draft);
+    key.options = QelCSV::optionsFromDraft(draft);
     key.filters = m_state.filters;
     key.sort = m_state.sort;
     key.typeOverride = m_state.typeOverride;
@@ -247,7 +247,7 @@ void QelCSVView::refreshEditor()
 void QelCSVView::refreshControls()
 {
     const QelWorkbenchDraft draft = m_model.draft(tool);
-    const QelCSV::Options options = QelCSV::Options::fromDraft(draft);
+    const QelCSV::Options options = QelCSV::optionsFromDraft(draft);
     const QelCSV::Table *shown = draft.text.isEmpty() ? nullptr : table();
     const bool json = QelCSVScreen::isJSONMode(draft.mode);
 

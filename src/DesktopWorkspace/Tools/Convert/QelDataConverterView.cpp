@@ -45,6 +45,8 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
     m_sourceChip->setToolTip(QStringLiteral("Input format"));
     auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), 9, m_sourceChip);
     inputHeader->setInput(true);
+    // Buttons with their names under them, as the other tools show theirs.
+    inputHeader->setRibbon(true);
     inputCard()->setHeader(inputHeader);
     QelTextArea::Options options;
     options.placeholder = QStringLiteral("Paste JSON, YAML, TOML, XML, CSV, TSV, a query string, JSON Lines or logfmt\u2026");
@@ -61,6 +63,12 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
         if (!QelLargeTextPreview::isLarge(pasted))
             return false;
         m_utility.setInput(tool, pasted);
+        return true;
+    };
+    m_editor->onClear = [this] {
+        if (!m_editor->textView()->isReadOnly())
+            return false;
+        m_utility.setInput(tool, QString());
         return true;
     };
     m_previewNote = new QLabel;
@@ -92,6 +100,7 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
     trailingLayout->addWidget(new QelShellActionsSlot);
     auto *outputHeader = new QelCardHeader(QStringLiteral("Output"), 9, trailing);
     outputHeader->setHasShellSlot(true);
+    outputHeader->setRibbon(true);
     auto *bodyHost = new QWidget;
     m_bodyLayout = new QVBoxLayout(bodyHost);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <vector>
@@ -104,6 +105,117 @@ std::pair<QChar, QChar> placeholderMarks(QStringView text)
     return {QChar(0xE000), QChar(0xE001)};
 }
 
+// Reference definitions ("[docs]: https://…") and the links that use them: each use becomes
+// an inline link before the blocks are read, and the definition lines become blank, as
+// GitHub shows neither. Fenced code is left as it is.
+class References
+{
+public:
+    explicit References(const QString &source)
+    {
+        static const Regex definition(uR"(^ {0,3}\[([^\]^][^\]]*)\]:[ \t]*<?([^\s>]+)>?(?:[ \t]+(?:"[^"]*"|'[^']*'|\([^)]*\)))?[ \t]*$)");
+        m_lines = source.split(u'\n');
+        bool fenced = false;
+        for (QString &line : m_lines) {
+            if (isFence(line))
+                fenced = !fenced;
+            if (fenced)
+                continue;
+            if (const auto match = definition.firstMatch(line)) {
+                m_targets.insert(label(match->captured(line, 1)), match->captured(line, 2).toString());
+                line.clear();
+            }
+        }
+    }
+
+    QString resolved() const
+    {
+        if (m_targets.isEmpty())
+            return m_lines.join(u'\n');
+        QStringList lines = m_lines;
+        bool fenced = false;
+        for (QString &line : lines) {
+            if (isFence(line))
+                fenced = !fenced;
+            if (!fenced && line.contains(u'['))
+                line = linked(line);
+        }
+        return lines.join(u'\n');
+    }
+
+private:
+    static bool isFence(QStringView line)
+    {
+        const QStringView trimmed = HostPlatform::Text::trimmedSpacesAndTabs(line);
+        return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+    }
+
+    // Labels match without regard to case or runs of white space.
+    static QString label(QStringView text) { return text.toString().simplified().toCaseFolded(); }
+
+    // "[text][label]", "[label][]" and "[label]" alone, wherever the label is defined.
+    QString linked(const QString &line) const
+    {
+        QString out;
+        qsizetype i = 0;
+        while (i < line.size()) {
+            const qsizetype open = line.indexOf(u'[', i);
+            if (open < 0)
+                break;
+            const qsizetype close = line.indexOf(u']', open + 1);
+            if (close < 0)
+                break;
+            const QString text = line.mid(open + 1, close - open - 1);
+            QString target;
+            qsizetype end = close + 1;
+            if (end < line.size() && line[end] == u'[') {
+                const qsizetype refClose = line.indexOf(u']', end + 1);
+                if (refClose > end) {
+                    const QString ref = line.mid(end + 1, refClose - end - 1);
+                    target = m_targets.value(label(ref.isEmpty() ? text : ref));
+                    end = refClose + 1;
+                }
+            } else if (end >= line.size() || (line[end] != u'(' && line[end] != u':')) {
+                target = m_targets.value(label(text));
+            }
+            if (target.isEmpty() || text.startsWith(u'^')) {
+                out += QStringView(line).sliced(i, close + 1 - i);
+                i = close + 1;
+                continue;
+            }
+            out += QStringView(line).sliced(i, open - i);
+            out += u'[' + text + QStringLiteral("](") + target + u')';
+            i = end;
+        }
+        out += QStringView(line).sliced(std::min(i, line.size()));
+        return out;
+    }
+
+    QStringList m_lines;
+    QHash<QString, QString> m_targets;
+};
+
+// The common leading blanks of a code block's lines: a fence indented under a list item
+// keeps that indentation in its lines, which belongs to the item, not to the code.
+QString dedented(const QString &code)
+{
+    QStringList lines = code.split(u'\n');
+    qsizetype common = -1;
+    for (const QString &line : std::as_const(lines)) {
+        if (HostPlatform::Text::trimmedSpacesAndTabs(line).isEmpty())
+            continue;
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == u' ')
+            ++blanks;
+        common = common < 0 ? blanks : std::min(common, blanks);
+    }
+    if (common <= 0)
+        return code;
+    for (QString &line : lines)
+        line.remove(0, std::min(common, line.size()));
+    return lines.join(u'\n');
+}
+
 class Renderer
 {
 public:
@@ -114,60 +226,78 @@ public:
 
     QString run(const QString &source)
     {
-        const QList<Block> blocks = QelMarkdownBlocks::parse(m_gfm ? source : commonMarkSource(source));
-        for (const Block &block : blocks)
-            add(block);
+        const QString text = resolvedReferences(source);
+        m_blocks = QelMarkdownBlocks::parse(m_gfm ? text : commonMarkSource(text));
+        for (m_index = 0; m_index < m_blocks.size(); ++m_index)
+            add(m_blocks[m_index]);
         flushParagraph();
-        switchList(QString());
+        flushQuote();
+        closeLists(0);
         return m_lines.join(u'\n');
     }
 
 private:
+    // An open list: its tag, its indent step, and the line of its open item.
+    struct List
+    {
+        QString tag;
+        int level = 0;
+        qsizetype itemLine = -1; // the line the open item's text is on, while it is the last line
+    };
+
     void add(const Block &block)
     {
+        if (block.kind != Block::Kind::quote)
+            flushQuote();
         if (block.kind == Block::Kind::paragraph) {
-            switchList(QString());
+            closeLists(0);
             m_paragraph.append(block.text);
             return;
         }
         flushParagraph();
         switch (block.kind) {
+        case Block::Kind::gap:
+            // A blank line between items keeps the list open; anything else after it closes it.
+            return;
         case Block::Kind::bullet: {
-            switchList(QStringLiteral("ul"));
             const QString &text = block.text;
             const bool task = m_gfm && (text.startsWith(u"[ ] ") || text.startsWith(u"[x] ") || text.startsWith(u"[X] "));
             if (task)
-                m_lines.append(QStringLiteral("  <li><input type=\"checkbox\" disabled")
-                               + (text.startsWith(u"[ ] ") ? QString() : QStringLiteral(" checked")) + QStringLiteral("> ")
-                               + inlineHTML(text.mid(4), true) + QStringLiteral("</li>"));
+                item(QStringLiteral("ul"), block.level, QString(),
+                     QStringLiteral("<input type=\"checkbox\" disabled")
+                         + (text.startsWith(u"[ ] ") ? QString() : QStringLiteral(" checked")) + QStringLiteral("> ")
+                         + inlineHTML(text.mid(4), true));
             else
-                m_lines.append(QStringLiteral("  <li>") + inlineHTML(text, m_gfm) + QStringLiteral("</li>"));
+                item(QStringLiteral("ul"), block.level, QString(), inlineHTML(text, m_gfm));
             return;
         }
         case Block::Kind::numbered:
-            switchList(QStringLiteral("ol"));
-            m_lines.append(QStringLiteral("  <li>") + inlineHTML(block.text, m_gfm) + QStringLiteral("</li>"));
+            item(QStringLiteral("ol"), block.level, block.marker, inlineHTML(block.text, m_gfm));
             return;
+        case Block::Kind::quote:
+            closeLists(0);
+            m_quote.append(block.text);
+            return;
+        case Block::Kind::code:
+            if (!m_lists.empty() && belongsToItem(block)) {
+                insideItem(QStringLiteral("<pre>") + codeOpening(block) + escaped(dedented(block.code))
+                           + QStringLiteral("</code></pre>"));
+                return;
+            }
+            break;
         default:
             break;
         }
-        switchList(QString());
+        closeLists(0);
         switch (block.kind) {
         case Block::Kind::heading: {
             const QString level = QString::number(block.level);
             m_lines.append(QStringLiteral("<h") + level + u'>' + inlineHTML(block.text, m_gfm) + QStringLiteral("</h") + level + u'>');
             break;
         }
-        case Block::Kind::quote:
-            m_lines.append(QStringLiteral("<blockquote>") + inlineHTML(block.text, m_gfm) + QStringLiteral("</blockquote>"));
+        case Block::Kind::code:
+            m_lines.append(QStringLiteral("<pre>") + codeOpening(block) + escaped(block.code) + QStringLiteral("</code></pre>"));
             break;
-        case Block::Kind::code: {
-            const QString open = block.language.isEmpty()
-                                     ? QStringLiteral("<code>")
-                                     : QStringLiteral("<code class=\"language-") + escaped(block.language) + QStringLiteral("\">");
-            m_lines.append(QStringLiteral("<pre>") + open + escaped(block.code) + QStringLiteral("</code></pre>"));
-            break;
-        }
         case Block::Kind::table:
             m_lines.append(QStringLiteral("<table>"));
             m_lines.append(QStringLiteral("  <thead>"));
@@ -187,18 +317,85 @@ private:
         }
     }
 
-    void switchList(const QString &wanted)
+    QString codeOpening(const Block &block) const
     {
-        if (!m_list.isEmpty() && m_list == wanted)
-            return;
-        if (!m_list.isEmpty()) {
-            m_lines.append(QStringLiteral("</") + m_list + u'>');
-            m_list.clear();
+        return block.language.isEmpty() ? QStringLiteral("<code>")
+                                         : QStringLiteral("<code class=\"language-") + escaped(block.language) + QStringLiteral("\">");
+    }
+
+    // A fence under an item belongs to it when its lines are indented like the item's text, or
+    // when the list goes on after it.
+    bool belongsToItem(const Block &code) const
+    {
+        const QString first = code.code.section(u'\n', 0, 0);
+        if (first.startsWith(u"  "))
+            return true;
+        for (qsizetype next = m_index + 1; next < m_blocks.size(); ++next) {
+            const Block::Kind kind = m_blocks[next].kind;
+            if (kind == Block::Kind::gap)
+                continue;
+            return kind == Block::Kind::bullet || kind == Block::Kind::numbered;
         }
-        if (!wanted.isEmpty()) {
-            m_lines.append(u'<' + wanted + u'>');
-            m_list = wanted;
+        return false;
+    }
+
+    QString indent(qsizetype depth) const { return QString(4 * depth, u' '); }
+
+    void item(const QString &tag, int level, const QString &marker, const QString &html)
+    {
+        while (!m_lists.empty() && m_lists.back().level > level)
+            closeList();
+        if (!m_lists.empty() && m_lists.back().level == level && m_lists.back().tag != tag)
+            closeList();
+        if (!m_lists.empty() && m_lists.back().level == level) {
+            closeItem(m_lists.back());
+        } else {
+            // A list opens at the top or inside the open item of the list around it; an ordered
+            // list that starts elsewhere than 1 says so, as GitHub numbers it.
+            QString opening = u'<' + tag;
+            if (tag == u"ol") {
+                bool ok = false;
+                const int start = QStringView(marker).chopped(marker.isEmpty() ? 0 : 1).toInt(&ok);
+                if (ok && start != 1)
+                    opening += QStringLiteral(" start=\"") + QString::number(start) + u'"';
+            }
+            if (!m_lists.empty())
+                m_lists.back().itemLine = -1;
+            m_lines.append(indent(qsizetype(m_lists.size())) + opening + u'>');
+            m_lists.push_back({tag, level, -1});
         }
+        m_lines.append(indent(qsizetype(m_lists.size()) - 1) + QStringLiteral("  <li>") + html);
+        m_lists.back().itemLine = m_lines.size() - 1;
+    }
+
+    // A block inside the open item: the item's text keeps its line, the block goes under it.
+    void insideItem(const QString &html)
+    {
+        m_lists.back().itemLine = -1;
+        m_lines.append(indent(qsizetype(m_lists.size())) + html);
+    }
+
+    void closeItem(List &list)
+    {
+        if (list.itemLine == m_lines.size() - 1)
+            m_lines.last() += QStringLiteral("</li>");
+        else
+            m_lines.append(indent(qsizetype(m_lists.size()) - 1) + QStringLiteral("  </li>"));
+        list.itemLine = -1;
+    }
+
+    void closeList()
+    {
+        closeItem(m_lists.back());
+        const QString tag = m_lists.back().tag;
+        m_lists.pop_back();
+        m_lines.append(indent(qsizetype(m_lists.size())) + QStringLiteral("</") + tag + u'>');
+    }
+
+    void closeLists(qsizetype keep)
+    {
+        while (qsizetype(m_lists.size()) > keep)
+            closeList();
     }
 
     void flushParagraph()
@@ -212,10 +409,39 @@ private:
         m_paragraph.clear();
     }
 
+    // Consecutive quote lines are one quotation; an empty one between them starts its next
+    // paragraph.
+    void flushQuote()
+    {
+        if (m_quote.isEmpty())
+            return;
+        QStringList paragraphs{QString()};
+        for (const QString &line : std::as_const(m_quote)) {
+            if (line.isEmpty()) {
+                if (!paragraphs.last().isEmpty())
+                    paragraphs.append(QString());
+                continue;
+            }
+            QString &current = paragraphs.last();
+            current += (current.isEmpty() ? QString() : QStringLiteral("\n")) + inlineHTML(line, m_gfm);
+        }
+        if (paragraphs.last().isEmpty() && paragraphs.size() > 1)
+            paragraphs.removeLast();
+        if (paragraphs.size() == 1)
+            m_lines.append(QStringLiteral("<blockquote>") + paragraphs.first() + QStringLiteral("</blockquote>"));
+        else
+            m_lines.append(QStringLiteral("<blockquote><p>") + paragraphs.join(QStringLiteral("</p>\n<p>"))
+                           + QStringLiteral("</p></blockquote>"));
+        m_quote.clear();
+    }
+
     bool m_gfm;
+    QList<Block> m_blocks;
+    qsizetype m_index = 0;
     QStringList m_lines;
-    QString m_list;
+    std::vector<List> m_lists;
     QStringList m_paragraph;
+    QStringList m_quote;
 };
 
 } // namespace
@@ -223,6 +449,13 @@ private:
 QString render(const QString &source, bool gfm)
 {
     return Renderer(gfm).run(source);
+}
+
+QString resolvedReferences(const QString &source)
+{
+    if (!source.contains(u"]:"))
+        return source;
+    return References(source).resolved();
 }
 
 QString escapeGFMLine(const QString &line)
@@ -337,18 +570,22 @@ QString tableRow(const QStringList &cells, const QString &tag,
     return row + QStringLiteral("</tr>");
 }
 
-QStringList unrenderedFeatures(QStringView source, bool gfm)
+QStringList unrenderedFeatures(QStringView typed, bool gfm)
 {
-    static const HostPlatform::Regex nested(uR"((?m)^(?: {2,}|\t)(?:[-*+]|\d+[.)]) \S)");
+    const QString source = resolvedReferences(typed.toString());
+    static const HostPlatform::Regex nested(uR"((?m)^(?: {2,}|\t)\d+[.)] \S)");
+    static const HostPlatform::Regex footnote(uR"(\[\^[^\]\s]+\])");
     static const HostPlatform::Regex bareLink(uR"((?:^|\s)https?://\S)");
     static const HostPlatform::Regex backslashBreak(uR"((?m)\S\\$)");
     QStringList found;
     if (nested.containsMatch(source))
-        found.append(QStringLiteral("nested lists"));
+        found.append(QStringLiteral("nested numbered lists"));
     if (gfm && bareLink.containsMatch(source))
         found.append(QStringLiteral("bare links"));
     if (backslashBreak.containsMatch(source))
         found.append(QStringLiteral("backslash line breaks"));
+    if (footnote.containsMatch(source))
+        found.append(QStringLiteral("footnotes"));
     return found;
 }
 

@@ -154,7 +154,8 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
     } else if (!blank) {
         // A text too long to lay out is previewed from its beginning.
         const QString shown = QelLargeTextPreview::isLarge(text) ? QelLargeTextPreview::preview(text) : text;
-        source = gfm ? shown : QelMarkdownHTML::commonMarkSource(shown);
+        const QString linked = QelMarkdownHTML::resolvedReferences(shown);
+        source = gfm ? linked : QelMarkdownHTML::commonMarkSource(linked);
     }
     const Shown next{blank, view == 1 ? 1 : 0, gfm, source};
     if (m_shown && m_shown->blank != blank) {

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelChangeLocator.h"
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -66,15 +67,38 @@ std::expected<QelJSON, QString> readSide(const QString &text, const QString &lab
         compare == QelDiffCompare::automatic ? detected : formatOf(compare);
     if (format) {
         auto value = QelDataFormat::parse(text, *format);
-        if (!value)
+        if (!value) {
+            // Text that opens like JSON but is not (a truncated response) was taken for a YAML
+            // flow collection, which fails without a place: JSON's own message says where.
+            const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+            if (compare == QelDiffCompare::automatic && *format == QelDataFormat::yaml
+                && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
+                if (const auto json = QelDataFormat::parse(text, QelDataFormat::json); !json) {
+                    detected = QelDataFormat::json;
+                    const std::optional<QelFormatterIssue> issue = QelFormatterIssue::forJSON(text.toUtf8());
+                    return std::unexpected(label + QStringLiteral(" isn’t valid JSON: ")
+                                           + (issue ? QelFormatterIssue::locationTitle(*issue) + QStringLiteral(": ") + issue->message
+                                                    : json.error().message));
+                }
+            }
             return std::unexpected(label + QStringLiteral(" isn’t valid ") + format->title() + QStringLiteral(": ")
                                    + value.error().message);
+        }
         return std::move(*value);
     }
     auto value = QelStructuredDiff::csvDocument(text, label);
     if (!value)
         return std::unexpected(value.error().message);
     return std::move(*value);
+}
+
+// How a text ends its lines, for the note that two texts the comparison calls identical
+// differ only there; empty for a text of one line.
+QString lineEndName(const QString &text)
+{
+    if (text.contains(u"\r\n"))
+        return QStringLiteral("CRLF");
+    return text.contains(u'\n') ? QStringLiteral("LF") : QString();
 }
 
 QString countedFact(qint64 count, const QString &prefix, const QString &word)
@@ -394,8 +418,12 @@ QelDiffModel::Status QelDiffModel::status() const
                  countedFact(r.addedOnly, QStringLiteral("+"), QStringLiteral(" added")),
                  countedFact(r.removedOnly, QStringLiteral("\u2212"), QStringLiteral(" removed"))}};
     }
-    return {QStringLiteral("Identical"), QelStatusTone::ok,
-            {QString::number(r.unchanged) + (r.unchanged == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"))}};
+    QStringList facts{QString::number(r.unchanged) + (r.unchanged == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"))};
+    const QString originalEnds = lineEndName(m_original);
+    const QString modifiedEnds = lineEndName(m_modified);
+    if (!originalEnds.isEmpty() && !modifiedEnds.isEmpty() && originalEnds != modifiedEnds)
+        facts.append(QStringLiteral("Line ends differ: ") + originalEnds + QStringLiteral(" and ") + modifiedEnds);
+    return {QStringLiteral("Identical"), QelStatusTone::ok, facts};
 }
 
 std::expected<QList<QelDiffModel::Change>, QString>

@@ -245,6 +245,7 @@ struct XMLTracker
     int line = 0;
     int column = 0;
     bool entityReference = false;
+    QString name; // the name the error is about, where it has one (a repeated attribute)
 };
 
 void trackStart(void *user, const xmlChar *local, const xmlChar *prefix, const xmlChar *, int, const xmlChar **, int,
@@ -280,6 +281,8 @@ void recordFirstError(void *user, xmlErrorPtr error)
     tracker->line = error->line;
     tracker->column = error->int2;
     tracker->entityReference = error->message && strstr(error->message, "EntityRef");
+    if (error->str1)
+        tracker->name = QString::fromUtf8(error->str1);
 }
 
 struct LineStarts
@@ -632,6 +635,10 @@ QelFormatterIssue QelFormatterIssue::forXML(QStringView text)
     case XML_ERR_ATTRIBUTE_NOT_STARTED:
     case XML_ERR_ATTRIBUTE_NOT_FINISHED:
         message = QStringLiteral("an attribute value needs quotes");
+        break;
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        message = tracker.name.isEmpty() ? QStringLiteral("an attribute appears twice in one tag")
+                                         : u"the attribute \u201c"_qs + tracker.name + u"\u201d appears twice in one tag"_qs;
         break;
     case XML_ERR_LT_REQUIRED:
         message = QStringLiteral("expected \u201c<\u201d");

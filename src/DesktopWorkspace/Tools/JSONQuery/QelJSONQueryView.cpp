@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QThreadPool>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -95,12 +96,18 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     m_query->setMono(true);
     m_badge = new QLabel;
     m_query->setTrailing(m_badge);
-    bar->addControl(m_query, 1);
+    bar->controls()->addStretch(1);
     m_copy = new QelBarIcon(QStringLiteral("copy"), QStringLiteral("Copy result"), QStringLiteral("Copy"));
     m_copy->setObjectName(QStringLiteral("pane.output.copy"));
     connect(m_copy, &QAbstractButton::clicked, this, &QelJSONQueryView::copyResult);
     bar->addControl(m_copy);
     outputColumn->addWidget(bar);
+    // A query is often longer than the room beside the bar's buttons: it has a row of its own,
+    // the width of the card.
+    auto *queryRow = new QHBoxLayout;
+    queryRow->setContentsMargins(12, 8, 12, 4);
+    queryRow->addWidget(m_query);
+    outputColumn->addLayout(queryRow);
     m_resultsHost = new QWidget;
     m_resultsHost->installEventFilter(this);
     auto *resultsLayout = new QVBoxLayout(m_resultsHost);

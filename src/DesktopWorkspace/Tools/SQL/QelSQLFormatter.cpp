@@ -135,10 +135,19 @@ QList<QString> characterList(QStringView word)
     return characters;
 }
 
+// Window words every dialect shares; the layout core does not know them, and left alone they
+// would stay lower-case beside the upper-cased words around them.
+const QSet<QString> &windowWords()
+{
+    static const QSet<QString> words{u"OVER"_s, u"PARTITION"_s, u"NULLS"_s, u"FIRST"_s, u"LAST"_s};
+    return words;
+}
+
 const QSet<QString> &knownWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> set(QelFormatterSyntax::sqlKeywords().begin(), QelFormatterSyntax::sqlKeywords().end());
+        set.unite(windowWords());
         for (const QStringList &list : dialectKeywords())
             set.unite(QSet<QString>(list.begin(), list.end()));
         return set;
@@ -189,7 +198,8 @@ QString format(const QString &text, int dialect, int keywordCase, int indent, bo
     QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
     if (keywordCase != 2) {
         const QStringList &words = dialectKeywords().at(clampedDialect(dialect));
-        laidOut = applyKeywordCase(laidOut, QSet<QString>(words.begin(), words.end()), keywordCase == 0);
+        laidOut = applyKeywordCase(laidOut, QSet<QString>(words.begin(), words.end()).unite(windowWords()),
+                                   keywordCase == 0);
     }
     if (indent == 1 && !minify)
         laidOut = reindentText(laidOut, u"    ");

@@ -115,7 +115,8 @@ public:
         , m_path(path)
         , m_pathKey(pathKey(path))
         , m_location(location)
-        , m_track(!info.wholeFloats.isEmpty() || !info.inlineTables.isEmpty() || !info.comments.isEmpty())
+        , m_track(!info.wholeFloats.isEmpty() || !info.inlineTables.isEmpty() || !info.comments.isEmpty()
+                  || !info.numberTexts.isEmpty() || !info.multiLineArrays.isEmpty())
     {
     }
 
@@ -180,6 +181,12 @@ public:
             out += value.toBool() ? u"true"_qs : u"false"_qs;
             return true;
         case QelJSON::Kind::Number:
+            if (!m_info.numberTexts.isEmpty()) {
+                if (const auto written = m_info.numberTexts.constFind(m_location); written != m_info.numberTexts.cend()) {
+                    out += *written;
+                    return true;
+                }
+            }
             // A number keeps its token (a 20-digit ID exactly, or refused), except that a
             // whole number read from JSON is written as an integer.
             if (const QLatin1StringView source = value.numberSource(); !source.isEmpty()
@@ -206,6 +213,8 @@ public:
             QelTOMLWriter::appendQuoted(value.stringView(), out);
             return true;
         case QelJSON::Kind::Array: {
+            if (!m_info.multiLineArrays.isEmpty() && m_info.multiLineArrays.contains(m_location))
+                return multiLineArray(value, out);
             out += u'[';
             qsizetype index = 0;
             for (const QelJSON &item : value.items()) {
@@ -246,6 +255,29 @@ public:
     }
 
 private:
+    // One element a line, each indented a level deeper than the array and followed by a comma,
+    // as TOML files keep their longer lists.
+    bool multiLineArray(const QelJSON &array, QString &out)
+    {
+        ++m_arrayLevel;
+        const QString indent(4 * m_arrayLevel, u' ');
+        out += u"[\n"_qs;
+        qsizetype index = 0;
+        for (const QelJSON &item : array.items()) {
+            out += indent;
+            const qsizetype location = pushIndex(index++);
+            const bool ok = value(item, out);
+            m_location.truncate(location);
+            if (!ok)
+                return false;
+            out += u",\n"_qs;
+        }
+        --m_arrayLevel;
+        out += QString(4 * m_arrayLevel, u' ') + u']';
+        return true;
+    }
+
+    int m_arrayLevel = 0;
     enum Kind : char { plain, section, arrayOfTables };
     Kind kindOf(const QelJSON::Member &member) const
     {
@@ -492,6 +524,8 @@ Result run(const QelWorkbenchDraft &draft)
         result.info.comments = std::move(facts.comments);
         result.info.closingComments = std::move(facts.closingComments);
         result.info.commentsInValues = facts.commentsInValues;
+        result.info.numberTexts = std::move(facts.numberTexts);
+        result.info.multiLineArrays = std::move(facts.multiLineArrays);
     }
     if (!read) {
         rewriteError(read.error(), draft.text, fromJSON, result);

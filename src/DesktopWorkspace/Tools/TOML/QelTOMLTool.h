@@ -44,6 +44,10 @@ struct SourceInfo
     QHash<QString, QelTOMLReader::Facts::Comments> comments;
     QStringList closingComments;
     qsizetype commentsInValues = 0;
+    // Numbers in another base or with underscores, as written, and the arrays written over
+    // several lines, by location: both are written back in their own form.
+    QHash<QString, QString> numberTexts;
+    QSet<QString> multiLineArrays;
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };

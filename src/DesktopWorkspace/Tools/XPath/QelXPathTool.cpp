@@ -9,9 +9,9 @@
 #include <QThreadPool>
 
 #include <clocale>
-#include <future>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <locale.h>
 
@@ -80,7 +80,11 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
         break;
     case QelXPathValue::Type::number:
         scalar.kind = QStringLiteral("number");
-        scalar.value = QelJSON::formatNumber(value.number);
+        // A number as XPath's string() writes it, to 15 significant digits as xmllint does: a
+        // sum of decimals reads 3.21, not the 3.2100000000000004 of the double's shortest form.
+        scalar.value = std::isfinite(value.number) && value.number != std::trunc(value.number)
+                           ? QString::number(value.number, 'g', 15)
+                           : QelJSON::formatNumber(value.number);
         break;
     default:
         scalar.kind = QStringLiteral("string");

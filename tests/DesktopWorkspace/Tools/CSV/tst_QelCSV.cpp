@@ -89,7 +89,7 @@ void TestQelCSV::optionsFromDraft()
     QFETCH(qint64, mode);
     QFETCH(int, choice);
     QFETCH(Flags, flags);
-    const Options options = Options::fromDraft(draftOf(QString(), mode, choice, flags));
+    const Options options = QelCSV::optionsFromDraft(draftOf(QString(), mode, choice, flags));
     QTEST(int(options.delimiter), "delimiter");
     QTEST(options.header, "header");
     QCOMPARE(options.trim, true);
@@ -372,7 +372,7 @@ void TestQelCSV::inspect()
     QTEST(int(output.notes.size()), "notes");
     QTEST(output.text, "output");
     if (mode != 2 && !text.trimmed().isEmpty())
-        QCOMPARE(output.columns, QelCSV::parse(text, Options::fromDraft(draftOf(text, mode))).header);
+        QCOMPARE(output.columns, QelCSV::parse(text, QelCSV::optionsFromDraft(draftOf(text, mode))).header);
 }
 
 void TestQelCSV::dispatcherCallsTheInspector()

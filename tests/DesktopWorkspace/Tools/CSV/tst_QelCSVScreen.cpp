@@ -53,6 +53,8 @@ private Q_SLOTS:
     void overridesAndNewFilters();
     void jsonAndCopy();
     void findRows();
+    void shownCells_data();
+    void shownCells();
     void codeLike_data();
     void codeLike();
     void widths_data();
@@ -235,6 +237,32 @@ void TestQelCSVScreen::findRows()
     QCOMPARE(QelCSVScreen::findRows(table, {0, 1, 2}, QStringLiteral("smith")), (QList<int>{0}));
     QCOMPARE(QelCSVScreen::findRows(table, {2, 1}, QStringLiteral("t h")), (QList<int>{2}));
     QCOMPARE(QelCSVScreen::findRows(table, {2, 1}, QString()), (QList<int>{2, 1}));
+}
+
+// Python's csv reads "New\r\nYork" as one value and the ragged row's third value as a value;
+// the one-line grid shows both rather than "New" and two cells.
+void TestQelCSVScreen::shownCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("extra");
+    QTest::addRow("quoted CRLF") << 0 << 1 << u"New \u23CE York"_qs << false;
+    QTest::addRow("plain cell") << 0 << 0 << u"Ada"_qs << false;
+    QTest::addRow("ragged row's last column") << 1 << 1 << u"Oslo; extra"_qs << true;
+    QTest::addRow("short row") << 2 << 1 << QString() << false;
+}
+
+void TestQelCSVScreen::shownCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+    QFETCH(bool, extra);
+    QelCSV::Options options; // the delimiter found as the tool finds it
+    const QelCSV::Table table = QelCSV::parse(u"name;city\r\nAda;\"New\r\nYork\"\r\nLin;Oslo;extra\r\nBo\r\n"_qs, options);
+    QCOMPARE(QelCSVScreen::shownCell(table, row, column), shown);
+    QCOMPARE(QelCSVScreen::showsExtraValues(table, row, column), extra);
 }
 
 void TestQelCSVScreen::codeLike_data()

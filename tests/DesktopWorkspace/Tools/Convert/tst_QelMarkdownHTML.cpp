@@ -1,8 +1,47 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 
+#include "PeerProgram.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DesktopWorkspace;
+
+namespace {
+
+// A page's shape: its element names in order (an ordered list's start kept), with the
+// paragraphs that only wrap an item's or a quotation's text left out, and its text with the
+// white space collapsed. pandoc and this renderer lay the same shape out differently.
+QString shape(const QString &html)
+{
+    static const QRegularExpression tag(uR"(<(/?)([a-z0-9]+)([^>]*)>)"_qs);
+    static const QRegularExpression start(uR"x(start="(\d+)")x"_qs);
+    QStringList names;
+    QStringList open;
+    QString text;
+    qsizetype copied = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        text += html.mid(copied, match.capturedStart() - copied);
+        copied = match.capturedEnd();
+        const bool closing = !match.captured(1).isEmpty();
+        const QString name = match.captured(2);
+        if (name == u"p" && !open.isEmpty() && (open.last() == u"li" || open.last() == u"blockquote"))
+            continue;
+        if (closing) {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (name != u"input" && name != u"img" && name != u"hr" && name != u"br") {
+            open.append(name);
+        }
+        const QRegularExpressionMatch number = start.match(match.captured(3));
+        names.append(match.captured(1) + name + (number.hasMatch() ? u'=' + number.captured(1) : QString()));
+    }
+    text += html.mid(copied);
+    return names.join(u' ') + u" | "_qs + text.simplified();
+}
+
+} // namespace
 
 class TestQelMarkdownHTML : public QObject
 {
@@ -32,9 +71,9 @@ private Q_SLOTS:
                                                 "  <tbody>\n  </tbody>\n</table>";
         QTest::addRow("one paragraph") << "one\ntwo" << true << "<p>one\ntwo</p>";
         QTest::addRow("two paragraphs") << "one\n\ntwo" << true << "<p>one</p>\n<p>two</p>";
-        QTest::addRow("two lists") << "- a\n\n- b" << true << "<ul>\n  <li>a</li>\n</ul>\n<ul>\n  <li>b</li>\n</ul>";
+        QTest::addRow("blank line between items") << "- a\n\n- b" << true << "<ul>\n  <li>a</li>\n  <li>b</li>\n</ul>";
         QTest::addRow("list kinds") << "- a\n1. b" << true << "<ul>\n  <li>a</li>\n</ul>\n<ol>\n  <li>b</li>\n</ol>";
-        QTest::addRow("no start number") << "3. third" << true << "<ol>\n  <li>third</li>\n</ol>";
+        QTest::addRow("start number") << "3. third" << true << "<ol start=\"3\">\n  <li>third</li>\n</ol>";
         QTest::addRow("fence with language") << "```js\na < b\n```" << true << "<pre><code class=\"language-js\">a &lt; b</code></pre>";
         QTest::addRow("fence") << "```\nx\n```" << true << "<pre><code>x</code></pre>";
         QTest::addRow("markup is text") << "<b>hi</b>" << true << "<p>&lt;b&gt;hi&lt;/b&gt;</p>";
@@ -45,7 +84,16 @@ private Q_SLOTS:
         QTest::addRow("attribute quote escaped") << "[x](a\"onclick=b)" << true << "<p><a href=\"a&quot;onclick=b\">x</a></p>";
         QTest::addRow("emphasis") << "**b** *i* __s__ _e_ a\\*b" << true
                                   << "<p><strong>b</strong> <em>i</em> <strong>s</strong> <em>e</em> a*b</p>";
-        QTest::addRow("quote") << "> a\n> b" << true << "<blockquote>a</blockquote>\n<blockquote>b</blockquote>";
+        QTest::addRow("quote") << "> a\n> b" << true << "<blockquote>a\nb</blockquote>";
+        QTest::addRow("quote of two paragraphs") << "> a\n>\n> b" << true << "<blockquote><p>a</p>\n<p>b</p></blockquote>";
+        QTest::addRow("nested bullets") << "- a\n  - b\n- c" << true
+                                        << "<ul>\n  <li>a\n    <ul>\n      <li>b</li>\n    </ul>\n  </li>\n  <li>c</li>\n</ul>";
+        QTest::addRow("fence inside an item") << "1. one\n2. two\n   ```sh\n   make\n   ```\n3. three" << true
+                                              << "<ol>\n  <li>one</li>\n  <li>two\n    <pre><code class=\"language-sh\">make</code></pre>\n  </li>\n  <li>three</li>\n</ol>";
+        QTest::addRow("reference link") << "See [the docs][docs] and [docs].\n\n[docs]: https://example.com/d \"Docs\"" << true
+                                        << "<p>See <a href=\"https://example.com/d\">the docs</a> and <a href=\"https://example.com/d\">docs</a>.</p>";
+        QTest::addRow("undefined reference stays text") << "[a][nowhere]" << true << "<p>[a][nowhere]</p>";
+        QTest::addRow("definition inside a fence stays") << "```\n[x]: y\n```" << true << "<pre><code>[x]: y</code></pre>";
         QTest::addRow("rule") << "---" << true << "<hr>";
         QTest::addRow("empty") << "" << true << "";
         QTest::addRow("placeholder-like text") << "\uE0000\uE001 `x`" << true << "<p>\uE0000\uE001 <code>x</code></p>";
@@ -74,21 +122,50 @@ private Q_SLOTS:
         QVERIFY(!html.contains("<a ") && !html.contains("<img"));
     }
 
-    // What pandoc -f gfm renders otherwise than this renderer: a nested <ul> inside the item,
-    // an anchor for a bare address, and <br /> for a line ending in a backslash.
+    // Each document has the shape `pandoc -f gfm -t html --no-highlight` (2.17) gives it, stated and,
+    // when pandoc is installed, compared with it.
+    void sameShapeAsPandoc_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("pandoc");
+        QTest::addRow("note quotation") << "> **Note**\n> Read this first."
+                                        << "blockquote strong /strong /blockquote | Note Read this first.";
+        QTest::addRow("fence in item 2") << "1. Install\n2. Build:\n   ```sh\n   make\n   ```\n3. Run"
+                                         << "ol li /li li pre code /code /pre /li li /li /ol | Install Build: make Run";
+        QTest::addRow("list starting at 4") << "4. four\n5. five" << "ol=4 li /li li /li /ol | four five";
+        QTest::addRow("nested list") << "- a\n  - b\n  - c\n- d"
+                                     << "ul li ul li /li li /li /ul /li li /li /ul | a b c d";
+        QTest::addRow("reference links") << "Read [the guide][guide] or [guide].\n\n[guide]: https://example.com/g"
+                                         << "p a /a a /a /p | Read the guide or guide.";
+    }
+    void sameShapeAsPandoc()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, pandoc);
+        QCOMPARE(shape(QelMarkdownHTML::render(markdown, true)), pandoc);
+        const auto peer = peerOutput(u"pandoc"_qs, {u"-f"_qs, u"gfm"_qs, u"-t"_qs, u"html"_qs, u"--no-highlight"_qs}, markdown);
+        if (!peer)
+            QSKIP("pandoc is not installed");
+        QCOMPARE(shape(*peer), pandoc);
+    }
+
+    // What pandoc -f gfm renders otherwise than this renderer: a nested ordered list inside
+    // the item, an anchor for a bare address, <br /> for a line ending in a backslash, and
+    // footnotes with their section.
     void unrenderedFeatures_data()
     {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<bool>("gfm");
         QTest::addColumn<QStringList>("features");
-        QTest::addRow("nested list") << "- a\n  - b\n" << true << QStringList{"nested lists"};
-        QTest::addRow("nested numbered") << "1. a\n   1. b\n" << false << QStringList{"nested lists"};
+        QTest::addRow("nested bullets are rendered") << "- a\n  - b\n" << true << QStringList{};
+        QTest::addRow("nested numbered") << "1. a\n   1. b\n" << false << QStringList{"nested numbered lists"};
+        QTest::addRow("footnote") << "Text.[^1]\n\n[^1]: The note." << true << QStringList{"footnotes"};
         QTest::addRow("bare link") << "see https://example.com now" << true << QStringList{"bare links"};
         QTest::addRow("bare link in CommonMark is text there too") << "see https://example.com" << false << QStringList{};
         QTest::addRow("link syntax is rendered") << "[site](https://example.com)" << true << QStringList{};
         QTest::addRow("backslash break") << "line one\\\nline two" << true << QStringList{"backslash line breaks"};
-        QTest::addRow("all three") << "- a\n  - b\n\nhttps://x.org\\\nz" << true
-                                   << QStringList{"nested lists", "bare links", "backslash line breaks"};
+        QTest::addRow("all three") << "1. a\n   2. b\n\nhttps://x.org\\\nz" << true
+                                   << QStringList{"nested numbered lists", "bare links", "backslash line breaks"};
         QTest::addRow("plain") << "# Title\n\n- a\n- b\n" << true << QStringList{};
     }
     void unrenderedFeatures()

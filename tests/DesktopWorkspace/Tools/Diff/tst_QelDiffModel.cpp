@@ -130,6 +130,10 @@ private Q_SLOTS:
         QTest::addRow("identical lines") << "a\nb\nc" << "a\nb\nc" << 0 << "Identical" << QelStatusTone::ok
                                          << QStringList{"3 lines"};
         QTest::addRow("identical line") << "a" << "a" << 0 << "Identical" << QelStatusTone::ok << QStringList{"1 line"};
+        // diff -u finds every line changed; the comparison reads the lines alike and says where
+        // the copies differ.
+        QTest::addRow("CRLF against LF") << "a\r\nb\r\n" << "a\nb\n" << 0 << "Identical" << QelStatusTone::ok
+                                         << QStringList{"3 lines", "Line ends differ: CRLF and LF"};
         QTest::addRow("text changes") << "a\nb" << "a\nc\nd" << 0 << "Text" << QelStatusTone::info
                                       << QStringList{"1 changed", "+1 added", "\u22120 removed"};
         QTest::addRow("json changes") << "{\"a\":1,\"b\":2}" << "{\"a\":2,\"c\":3}" << 1
@@ -142,6 +146,21 @@ private Q_SLOTS:
             << "server {\n    listen 80;\n    root /var/www;\n}" << "server {\n    listen 8080;\n    root /srv/www;\n    index index.html;\n}"
             << int(QelDiffCompare::automatic) << "Text · not valid YAML" << QelStatusTone::info
             << QStringList{"2 changed", "+1 added", "\u22120 removed"};
+    }
+
+    // A side that opens like JSON but breaks is reported with JSON's own message and its place,
+    // not as the YAML flow collection the detection took it for.
+    void brokenJSONSideNamesJSON()
+    {
+        QelDiffModel model;
+        model.setCompareAs(QelDiffCompare::automatic);
+        model.setOriginal(QStringLiteral("{\"a\": 1}"));
+        model.setModified(QStringLiteral("{\"a\": 1,\n \"b\": }"));
+        QVERIFY(settle(model));
+        const std::optional<QString> error = model.result().structuredError;
+        QVERIFY(error);
+        QVERIFY2(error->startsWith(QStringLiteral("Changed isn’t valid JSON: ")) && error->contains(QStringLiteral("Line 2, column 7")),
+                 qPrintable(*error));
     }
 
     void status()

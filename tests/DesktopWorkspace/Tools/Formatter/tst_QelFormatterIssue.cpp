@@ -163,6 +163,10 @@ void tst_QelFormatterIssue::xml_data()
     QTest::addRow("unquoted attribute") << u"<a b=c/>"_qs << std::optional(1) << std::optional(6)
                                         << u"an attribute value needs quotes"_qs
                                         << u"Line 1: an attribute value needs quotes"_qs;
+    // xmllint: "-:1: parser error : Attribute rel redefined", its caret at column 28.
+    QTest::addRow("repeated attribute") << u"<feed><link rel=\"a\" rel=\"b\"/></feed>"_qs << std::optional(1)
+                                        << std::optional(28) << u"the attribute \u201crel\u201d appears twice in one tag"_qs
+                                        << u"Line 1: the attribute \u201crel\u201d appears twice in one tag"_qs;
 }
 
 void tst_QelFormatterIssue::xml()

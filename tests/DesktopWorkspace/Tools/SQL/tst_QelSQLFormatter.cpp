@@ -1,5 +1,8 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
+#include "DesktopWorkspace/Engines/QelTextTools.h"
+#include "PeerProgram.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,6 +22,29 @@ QString finding(const QString &sql, int dialect)
 }
 
 constexpr int postgres = 0;
+
+// The words upper-cased, so a re-cased keyword reads as the same token.
+QStringList tokenTexts(const QString &sql)
+{
+    QStringList texts;
+    for (const QelTextTools::SQLToken &token : QelTextTools::sqlTokens(sql))
+        texts.append(token.kind == QelTextTools::SQLToken::Kind::word ? token.text.toUpper() : token.text);
+    return texts;
+}
+
+// sqlparse's tokens (the lexer behind sqlformat), white space left out and words upper-cased;
+// none when it is not installed.
+std::optional<QString> sqlparseTokens(const QString &sql)
+{
+    const QString script = u"import sys, sqlparse\n"
+                           "for s in sqlparse.parse(sys.stdin.read()):\n"
+                           "    print('\\n'.join(t.value.upper() for t in s.flatten() if not t.is_whitespace))"_s;
+    for (const QString &python : {u"/usr/bin/python3"_s, u"python3"_s}) {
+        if (const auto printed = peerOutput(python, {u"-c"_s, script}, sql); printed && !printed->isEmpty())
+            return printed;
+    }
+    return std::nullopt;
+}
 constexpr int sqlServer = 3;
 
 } // namespace
@@ -28,6 +54,8 @@ class tst_QelSQLFormatter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void formatKeepsEveryToken_data();
+    void formatKeepsEveryToken();
     void syntaxIssue_data();
     void syntaxIssue();
     void issueDetailNamesTheLine();
@@ -260,6 +288,43 @@ void tst_QelSQLFormatter::formatFourSpaceIndent()
     QVERIFY(indented);
     // Minified text has no indentation to widen.
     QCOMPARE(QelSQLFormatter::format(sql, 0, 0, 1, true), QelSQLFormatter::format(sql, 0, 0, 0, true));
+}
+
+// PostgreSQL as people paste it. The layout may move tokens between lines but never split,
+// join, drop or reorder one: the output reads as the same tokens here and under sqlparse,
+// the lexer of sqlformat (whose `sqlformat -r -k upper` keeps `payload->>'status'`, `@>`,
+// `#>>` and `~*` whole and upper-cases OVER-less window words as PARTITION BY and NULLS LAST).
+void tst_QelSQLFormatter::formatKeepsEveryToken_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("JSON and array operators")
+        << u"select id from orders where payload->>'status' = 'paid' and tags @> array['x'] and doc #>> '{a,b}' is not null and name ~* '^a'"_s
+        << QStringList{u"->>"_s, u"@>"_s, u"#>>"_s, u"~*"_s};
+    QTest::addRow("window and CTE")
+        << u"with monthly as (select date_trunc('month', created_at) as month, count(*) as n from orders group by 1), ranked as (select *, rank() over(partition by month order by n desc nulls last) as r from monthly) select * from ranked where r <= 3 order by month nulls last;"_s
+        << QStringList{u"OVER(PARTITION BY month ORDER BY n DESC NULLS LAST)"_s, u"WITH monthly AS (\n  SELECT"_s,
+                       u"\n  SELECT\n    *,\n"_s};
+    QTest::addRow("negation, ranges and casts")
+        << u"select a::text, b !~* 'x', c <-> d, e && f, g || h from t where x = -1 and y between -2 and 3"_s
+        << QStringList{u"!~*"_s, u"<->"_s, u"&&"_s, u"::"_s};
+}
+
+void tst_QelSQLFormatter::formatKeepsEveryToken()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, expected);
+    const QString formatted = QelSQLFormatter::format(sql, postgres, 0, 0, false);
+    for (const QString &piece : expected)
+        QVERIFY2(formatted.contains(piece), qPrintable(piece + u" in\n"_s + formatted));
+    QCOMPARE(tokenTexts(formatted), tokenTexts(sql));
+    QCOMPARE(QelSQLFormatter::format(formatted, postgres, 0, 0, false), formatted);
+    QCOMPARE(tokenTexts(QelSQLFormatter::format(sql, postgres, 0, 0, true)), tokenTexts(sql));
+    const auto before = sqlparseTokens(sql);
+    if (!before)
+        QSKIP("sqlparse (the sqlformat package) is not installed");
+    // sqlparse keeps the white space inside a token of several words (NOT NULL).
+    QCOMPARE(sqlparseTokens(formatted)->simplified(), before->simplified());
 }
 
 QTEST_GUILESS_MAIN(tst_QelSQLFormatter)

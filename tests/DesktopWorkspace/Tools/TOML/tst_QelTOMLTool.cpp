@@ -345,7 +345,7 @@ void tst_QelTOMLTool::headerFacts()
     QCOMPARE(kept.droppedComments, 0);
     QVERIFY(kept.keptComments);
     const Result inArray = run(draftOf(u"a = [\n  1, # one\n  2,\n]\n"_qs));
-    QCOMPARE(inArray.text, u"a = [1, 2]"_qs);
+    QCOMPARE(inArray.text, u"a = [\n    1,\n    2,\n]"_qs);
     QCOMPARE(inArray.droppedComments, 1);
     QVERIFY(!inArray.keptComments);
 }

@@ -158,6 +158,11 @@ void TestQelXPathTool::scalars_data()
     QTest::addRow("boolean") << items(1) << "boolean(//item)" << Scalar{"boolean", "true", "", 1};
     QTest::addRow("arithmetic") << items(1) << "1 + 2" << Scalar{"number", "3", "", std::nullopt};
     QTest::addRow("fraction") << items(1) << "5 div 2" << Scalar{"number", "2.5", "", std::nullopt};
+    // As xmllint --xpath writes them through string(): 3.21, 0.3 and 0.333333333333333.
+    const QString times = u"<r><t time=\"1.1\"/><t time=\"2.11\"/><t time=\"0.1\"/><t time=\"0.2\"/></r>"_qs;
+    QTest::addRow("sum of decimals") << times << "sum(//t[position() < 3]/@time)" << Scalar{"number", "3.21", "1.1 + 2.11", 2};
+    QTest::addRow("sum of tenths") << times << "sum(//t[position() > 2]/@time)" << Scalar{"number", "0.3", "0.1 + 0.2", 2};
+    QTest::addRow("a third") << times << "1 div 3" << Scalar{"number", "0.333333333333333", "", std::nullopt};
     QTest::addRow("not finite") << items(1) << "1 div 0" << Scalar{"number", "null", "", std::nullopt};
     QTest::addRow("string") << catalog << "string(//book[1]/title)" << Scalar{"string", "Alpha", "", 1};
 }
