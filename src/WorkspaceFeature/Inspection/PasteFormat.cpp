@@ -351,16 +351,31 @@ QString relativeTime(const QDateTime &date, const QDateTime &now)
     if (dateSeconds < -62135596800.0 || dateSeconds > 253402300799.0)
         return date >= now ? QStringLiteral("in the far future") : QStringLiteral("long ago");
     const double difference = (date.toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000.0;
+    const auto spoken = [&](const QString &amount) {
+        return difference >= 0 ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
+    };
+    // Years and months are counted on the calendar, as a person counts them: 23 months back
+    // is "1y 11mo", never "1y 12mo".
+    const QDateTime earlier = std::min(date, now).toUTC();
+    const QDateTime later = std::max(date, now).toUTC();
+    int months = (later.date().year() - earlier.date().year()) * 12 + later.date().month() - earlier.date().month();
+    if (months > 0 && earlier.addMonths(months) > later)
+        --months;
+    if (months >= 12) {
+        const int left = months % 12;
+        return spoken(QString::number(months / 12) + u'y' + (left ? u' ' + QString::number(left) + QStringLiteral("mo") : QString()));
+    }
+    if (months >= 1) {
+        const qint64 days = earlier.addMonths(months).secsTo(later) / 86400;
+        return spoken(QString::number(months) + QStringLiteral("mo") + (days ? u' ' + QString::number(days) + u'd' : QString()));
+    }
     double remaining = std::abs(difference);
     struct Unit
     {
         const char16_t *label;
         double seconds;
     };
-    // A month is a twelfth of the year, so the months left over a year never reach 12.
-    static constexpr Unit units[] = {
-        {u"y", 31536000}, {u"mo", 2628000}, {u"d", 86400}, {u"h", 3600}, {u"m", 60}, {u"s", 1},
-    };
+    static constexpr Unit units[] = {{u"d", 86400}, {u"h", 3600}, {u"m", 60}, {u"s", 1}};
     constexpr int unitCount = int(std::size(units));
     int found = 0;
     while (found < unitCount && units[found].seconds > remaining)
@@ -380,7 +395,7 @@ QString relativeTime(const QDateTime &date, const QDateTime &now)
         }
         amount = parts.join(u' ');
     }
-    return difference >= 0 ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
+    return spoken(amount);
 }
 
 QString byteSize(qint64 count)

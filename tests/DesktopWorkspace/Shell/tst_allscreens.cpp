@@ -91,7 +91,7 @@ const QList<Expected> &expectations()
         {u"structuredDiff"_s, K::structuredDiff, u"CHANGED\t$.version\t\"1.4.1\"\t\"1.4.2\""_s},
         {u"text"_s, K::text, u"quick brown fox"_s, nullptr, u"no step is chosen: the text stands as it came"_s},
         {u"diff"_s, K::diff, u"+- sourdough bread"_s},
-        {u"regex"_s, K::regex, u"/gm"_s},
+        {u"regex"_s, K::regex, u"Match\tGroup\tValue\tPosition\n1\t"_s},
         {u"sql"_s, K::sql, u"LEFT JOIN orders o ON o.user_id = u.id"_s},
         {u"markdown"_s, K::markdown, u"<h1>Release notes</h1>"_s},
         {u"html"_s, K::html, u"<title>Sample page</title>"_s},
@@ -133,7 +133,8 @@ const QList<Expected> &expectations()
         {u"logs"_s, K::logs, u"Payment provider timeout"_s, nullptr, u"no filter is set: every entry is in view"_s},
         {u"jsonLogs"_s, K::jsonLogs, u"slow response"_s, nullptr, u"no filter is set: every record is in view"_s},
         {u"stackTrace"_s, K::stackTrace, u"KeyError: 'items'"_s},
-        {u"gitPatch"_s, K::gitPatch, uR"(+  const who = name || "world";)"_s},
+        {u"gitPatch"_s, K::gitPatch, uR"(+  const who = name || "world";)"_s, nullptr,
+         u"the sample changes one file, whose patch, headers and all, is the whole sample"_s},
         {u"cron"_s, K::cron, u"Every 15 minutes"_s},
         // Masked on screen, whole in the copy.
         {u"environment"_s, K::environment, u"DB_PASSWORD=correct-horse-battery"_s,

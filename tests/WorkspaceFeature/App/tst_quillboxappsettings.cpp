@@ -112,7 +112,7 @@ void TestQuillboxAppSettings::autostartEntryWrittenAndRemoved()
     QVERIFY(QFile::exists(expected));
     const QByteArray text = read(expected);
     QVERIFY(text.startsWith("[Desktop Entry]\nType=Application\n"));
-    QVERIFY(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
+    QVERIFY(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %F\n"));
     QCOMPARE(item.status(), LoginItem::Status::enabled);
     QVERIFY(rows.launchAtLogin());
     QVERIFY(rows.openAtLoginSwitch()->isChecked());

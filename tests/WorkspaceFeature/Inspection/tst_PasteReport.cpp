@@ -336,7 +336,9 @@ void tst_PasteReport::relativeTime_data()
     QTest::addRow("a day ago") << qint64(-90061000) << u"1d 1h ago"_s;
     QTest::addRow("59 seconds") << qint64(59000) << u"in 59s"_s;
     QTest::addRow("400 days") << qint64(400) * 86400000 << u"in 1y 1mo"_s;
+    // Years and months as dateutil's relativedelta counts them on the calendar.
     QTest::addRow("a few days short of two years") << qint64(-727) * 86400000 << u"1y 11mo ago"_s;
+    QTest::addRow("a month and days, on the calendar") << qint64(-45) * 86400000 << u"1mo 15d ago"_s;
 }
 
 void tst_PasteReport::relativeTime()

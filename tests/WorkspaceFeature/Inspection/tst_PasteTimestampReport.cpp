@@ -205,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(formats.at(3).value, u"Tue, 14 Nov 2023 22:13:20 GMT"_s);
         QCOMPARE(formats.at(4).value, u"Tue"_s);
         QCOMPARE(formats.at(5).value, u"318"_s);
-        QCOMPARE(chip(*report, u"Relative"_s), u"5mo 18d ago"_s);
+        // dateutil's relativedelta: months=+5, days=+16.
+        QCOMPARE(chip(*report, u"Relative"_s), u"5mo 16d ago"_s);
         QCOMPARE(chipTone(*report, u"Relative"_s), PasteTone::fg);
     }
 
