@@ -78,6 +78,19 @@ const Regex &lineStartPattern()
     return pattern;
 }
 
+const Regex &exceptionLinePattern()
+{
+    static const Regex pattern(u"^(?:Uncaught )?[\\w.$]*(?:Error|Exception)(?::|$)");
+    return pattern;
+}
+
+const Regex &springBootPattern()
+{
+    static const Regex pattern(u"^(\\d+) --- (?:\\[[^\\]]*\\] )?\\[\\s*([^\\]]*?)\\]\\s+(\\S+)\\s+:\\s(.*)$",
+                               Regex::DotMatchesAll);
+    return pattern;
+}
+
 const Regex &clockPattern()
 {
     static const Regex pattern(u"\\d{2}:\\d{2}:\\d{2}");
@@ -108,13 +121,48 @@ QString sharedPart(const QString &whole, QStringView text)
     return part;
 }
 
+// The offset written right after the clock at `at` ("+01:00" for "+0100" too), empty for
+// UTC or none: a time of another zone shows it, so that it is never read as one of the
+// UTC times around it.
+QString zoneAfterClock(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 8;
+    if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
+        ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+    }
+    if (i >= text.size() || (text[i] != u'+' && text[i] != u'-'))
+        return {};
+    const QStringView rest = text.sliced(i + 1);
+    const auto digits = [&](qsizetype from) {
+        return rest.size() >= from + 2 && rest[from].isDigit() && rest[from + 1].isDigit();
+    };
+    if (!digits(0))
+        return {};
+    const qsizetype minutes = rest.size() > 2 && rest[2] == u':' ? 3 : 2;
+    if (!digits(minutes) || (rest.size() > minutes + 2 && rest[minutes + 2].isDigit()))
+        return {};
+    const QStringView hours = rest.first(2);
+    const QStringView mins = rest.sliced(minutes, 2);
+    if (hours == u"00" && mins == u"00")
+        return {};
+    return text[i] + hours.toString() + u':' + mins.toString();
+}
+
 QString firstClock(const QString &text)
 {
-    if (const auto at = QelLogScanners::findClock(text))
-        return *at < 0 ? QString() : sharedPart(text, QStringView(text).sliced(*at, 8));
-    if (auto match = clockPattern().firstMatch(text))
-        return match->captured(text).toString();
-    return {};
+    std::optional<qsizetype> at = QelLogScanners::findClock(text);
+    if (!at) {
+        const auto match = clockPattern().firstMatch(text);
+        at = match ? match->whole.start : -1;
+    }
+    if (*at < 0)
+        return {};
+    QString clock = sharedPart(text, QStringView(text).sliced(*at, 8));
+    if (const QString zone = zoneAfterClock(text, *at); !zone.isEmpty())
+        return clock + u' ' + zone;
+    return clock;
 }
 
 // The time column of a structured entry: the first clock of its timestamp, else the whole.
@@ -141,7 +189,8 @@ QString levelWord(QStringView written)
     static const std::pair<QStringView, QString> known[] = {
         {u"trace", u"TRACE"_qs},  {u"debug", u"DEBUG"_qs}, {u"info", u"INFO"_qs},     {u"notice", u"INFO"_qs},
         {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
-        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
+        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs}, {u"crit", u"ERROR"_qs},   {u"alert", u"ERROR"_qs},
+        {u"emerg", u"ERROR"_qs},    {u"emergency", u"ERROR"_qs},
     };
     // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too: such a
     // text is upper-cased as it is
@@ -667,8 +716,18 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
     const auto match = levelWordPattern().firstMatch(text);
     if (!match)
         return false;
-    setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(match->captured(text, 3)));
+    const QStringView message = match->captured(text, 3);
+    setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
     setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    // Spring Boot's layout goes on with the process, "---", [application] [thread], the logger and ":"
+    if (!message.isEmpty() && message.front().isDigit() && message.contains(u" --- ")) {
+        if (const auto boot = springBootPattern().firstMatch(message)) {
+            line.message = cut(boot->captured(message, 4));
+            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->captured(message, 1).toString())});
+            line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(boot->captured(message, 2).toString())});
+            line.extra.append(loggerMember(boot->captured(message, 3)));
+        }
+    }
     return true;
 }
 
@@ -813,6 +872,14 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// nginx's error log starts as Go's log does, then names its level in brackets.
+bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
+{
+    constexpr qsizetype kLevelAt = 20; // after "yyyy/mm/dd hh:mm:ss "
+    return text.size() > kLevelAt && text[kLevelAt] == u'[' && QelLogScanners::mayStartWithDate(text, u'/')
+        && readEngineLayoutLine(text, id, line);
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -826,7 +893,8 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     } else if (readLogfmtLine(text, id, line)) {
         return;
     }
-    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
+    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readNginxErrorLine(text, id, line)
+        && !readGoLine(text, id, line)
         && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
         readCatchAllLine(text, id, line);
 }
@@ -842,6 +910,32 @@ QStringView trimTrailingWhitespace(QStringView text)
 bool startsWithBlank(QStringView raw)
 {
     return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
+}
+
+// The first line of a runtime's crash report: Go's panic, .NET's unhandled exception, or
+// the script location Node prints above its error. Each starts an entry of its own, even
+// right below another crash, and takes the lines after it in.
+bool startsCrash(QStringView trimmed)
+{
+    if (trimmed.isEmpty())
+        return false;
+    switch (trimmed.front().unicode()) {
+    case u'p':
+        return trimmed.startsWith(u"panic: ");
+    case u'U':
+        return trimmed.startsWith(u"Unhandled exception. ");
+    case u'/': {
+        // "/app/server.js:12"
+        const qsizetype colon = trimmed.lastIndexOf(u':');
+        if (colon <= 0 || colon + 1 >= trimmed.size() || trimmed.contains(u' '))
+            return false;
+        const QStringView file = trimmed.first(colon);
+        return std::all_of(trimmed.begin() + colon + 1, trimmed.end(), [](QChar c) { return c.isDigit(); })
+            && (file.endsWith(u".js") || file.endsWith(u".mjs") || file.endsWith(u".cjs") || file.endsWith(u".ts"));
+    }
+    default:
+        return false;
+    }
 }
 
 bool startsLikeEntry(QStringView trimmed)
@@ -1055,7 +1149,13 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (startsWithBlank(raw))
         return true;
-    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message))
+    if (startsCrash(trimmed))
+        return false;
+    // Node prints its error ("TypeError: …") below the script's location and source line
+    if (previous.message.startsWith(u'/') && startsCrash(previous.message) && !previous.raw.contains(u"\n    at ")
+        && exceptionLinePattern().firstMatch(trimmed))
+        return true;
+    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrash(previous.message))
         return false;
     if (logfmtLogFields(trimmed))
         return false;
@@ -1094,7 +1194,9 @@ QString canonicalLevelWord(const QString &upper)
 {
     if (upper == u"WARNING")
         return QStringLiteral("WARN");
-    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL")
+    // syslog's levels past error count as errors
+    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL" || upper == u"CRIT" || upper == u"ALERT"
+        || upper == u"EMERG" || upper == u"EMERGENCY")
         return QStringLiteral("ERROR");
     if (upper == u"NOTICE")
         return QStringLiteral("INFO");
