@@ -966,13 +966,27 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         return take(Layout::nginxError, run(nginxErrorPattern(), line));
     if (!mayBeIsoStamped(line))
         return false;
-    if (take(Layout::klog, run(klogPattern(), line)) || take(Layout::timestampedJSON, run(timestampedJSONPattern(), line)))
-        return true;
-    // "host app:" and not a level word and a colon, which the timestamp and level prefix reads
-    if (std::optional<RegexMatch> match = run(isoSyslogPattern(), line);
-        match && !levelFromWord(match->captured(line, 2)) && !levelFromWord(match->captured(line, 3)))
-        return take(Layout::isoSyslog, std::move(match));
-    return false;
+    // Most lines that start with an ISO time are a level and a message: what follows the time
+    // is looked at before any expression runs.
+    const qsizetype stampEnd = line.indexOf(u' ');
+    if (stampEnd < 0)
+        return false;
+    const QStringView rest = line.sliced(stampEnd + 1);
+    if (rest.size() > 5 && QStringView(u"IWEF").contains(rest.front())
+        && std::all_of(rest.begin() + 1, rest.begin() + 5, isAsciiDigit) && rest[5] == u' ')
+        return take(Layout::klog, run(klogPattern(), line));
+    if (rest.startsWith(u'{'))
+        return take(Layout::timestampedJSON, run(timestampedJSONPattern(), line));
+    // "host app:" or "host app[pid]:", where the host is no level word
+    const QStringView words = LogText::trimBlanks(rest);
+    const qsizetype hostEnd = words.indexOf(u' ');
+    if (hostEnd <= 0 || levelFromWord(words.first(hostEnd)))
+        return false;
+    const QStringView afterHost = LogText::trimBlanks(words.sliced(hostEnd));
+    const qsizetype appEnd = afterHost.indexOf(u' ');
+    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || levelFromWord(afterHost.first(appEnd - 1)))
+        return false;
+    return take(Layout::isoSyslog, run(isoSyslogPattern(), line));
 }
 
 // `spare`: how many fields the caller may add.

@@ -84,13 +84,6 @@ const Regex &exceptionLinePattern()
     return pattern;
 }
 
-const Regex &springBootPattern()
-{
-    static const Regex pattern(u"^(\\d+) --- (?:\\[[^\\]]*\\] )?\\[\\s*([^\\]]*?)\\]\\s+(\\S+)\\s+:\\s(.*)$",
-                               Regex::DotMatchesAll);
-    return pattern;
-}
-
 const Regex &clockPattern()
 {
     static const Regex pattern(u"\\d{2}:\\d{2}:\\d{2}");
@@ -159,10 +152,69 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    QString clock = sharedPart(text, QStringView(text).sliced(*at, 8));
-    if (const QString zone = zoneAfterClock(text, *at); !zone.isEmpty())
-        return clock + u' ' + zone;
-    return clock;
+    const QStringView clock = QStringView(text).sliced(*at, 8);
+    if (const QString zone = zoneAfterClock(text, *at); !zone.isEmpty()) {
+        // a string of its own: one grown from a share of the log would copy the whole log
+        QString zoned;
+        zoned.reserve(clock.size() + 1 + zone.size());
+        zoned.append(clock).append(u' ').append(zone);
+        return zoned;
+    }
+    return sharedPart(text, clock);
+}
+
+// The parts of Spring Boot's layout after its level: "4242 --- [app] [thread] logger : message",
+// the application's brackets written since Spring Boot 3.2.
+struct SpringBootParts
+{
+    QStringView pid;
+    QStringView thread;
+    QStringView logger;
+    QStringView message;
+};
+
+// Read by hand: every line of such a log comes here.
+std::optional<SpringBootParts> springBootParts(QStringView text)
+{
+    SpringBootParts parts;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isDigit())
+        ++i;
+    if (i == 0 || !text.sliced(i).startsWith(u" --- ["))
+        return std::nullopt;
+    parts.pid = text.first(i);
+    const auto bracket = [&](qsizetype open) -> std::optional<qsizetype> {
+        const qsizetype close = text.indexOf(u']', open + 1);
+        return close < 0 ? std::nullopt : std::optional(close);
+    };
+    qsizetype open = i + 5;
+    std::optional<qsizetype> close = bracket(open);
+    if (!close)
+        return std::nullopt;
+    if (text.sliced(*close + 1).startsWith(u" [")) {
+        open = *close + 2;
+        if (!(close = bracket(open)))
+            return std::nullopt;
+    }
+    parts.thread = LogText::trimWhitespaceAndNewlines(text.sliced(open + 1, *close - open - 1));
+    i = *close + 1;
+    const auto blanks = [&] {
+        const qsizetype from = i;
+        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        return i > from;
+    };
+    if (!blanks())
+        return std::nullopt;
+    const qsizetype logger = i;
+    while (i < n && !text[i].isSpace())
+        ++i;
+    parts.logger = text.sliced(logger, i - logger);
+    if (parts.logger.isEmpty() || !blanks() || i + 1 >= n || text[i] != u':' || !text[i + 1].isSpace())
+        return std::nullopt;
+    parts.message = text.sliced(i + 2);
+    return parts;
 }
 
 // The time column of a structured entry: the first clock of its timestamp, else the whole.
@@ -709,23 +761,84 @@ bool readColonLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// The level-word layout's parts of a line that starts with an ISO date-time ("2025-12-28T10:00:00…",
+// then blanks and the level word), the commonest form, as its pattern finds them; none for
+// another line, which the pattern reads.
+struct LevelWordParts
+{
+    QStringView time;
+    QStringView level;
+    QStringView message;
+};
+
+std::optional<LevelWordParts> isoLevelWordParts(QStringView text)
+{
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    if (text.size() <= shape.size())
+        return std::nullopt;
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        const QChar c = text[k];
+        if (shape[k] == u'0' ? !(c >= u'0' && c <= u'9') : c != shape[k])
+            return std::nullopt;
+    }
+    const auto isAsciiBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype i = shape.size();
+    // a bracket may open the level right after the time, which the pattern then splits off
+    while (i < text.size() && text[i].unicode() > u' ' && text[i].unicode() < 0x80 && text[i] != u'[')
+        ++i;
+    if (i >= text.size() || !isAsciiBlank(text[i]))
+        return std::nullopt;
+    LevelWordParts parts;
+    parts.time = text.first(i);
+    while (i < text.size() && isAsciiBlank(text[i]))
+        ++i;
+    const bool bracketed = i < text.size() && text[i] == u'[';
+    if (bracketed)
+        ++i;
+    const qsizetype word = i;
+    while (i < text.size() && (text[i].unicode() | 0x20) >= u'a' && (text[i].unicode() | 0x20) <= u'z')
+        ++i;
+    // the word ends where the pattern's \b does: before anything but a letter, digit or "_"
+    if (i < text.size() && (text[i].unicode() >= 0x80 || text[i].isDigit() || text[i] == u'_'))
+        return std::nullopt;
+    parts.level = text.sliced(word, i - word);
+    static constexpr QStringView levels[] = {u"trace", u"debug", u"info", u"notice", u"warn", u"warning",
+                                             u"error", u"err",   u"critical", u"fatal"};
+    if (std::none_of(std::begin(levels), std::end(levels),
+                     [&](QStringView level) { return parts.level.compare(level, Qt::CaseInsensitive) == 0; }))
+        return std::nullopt;
+    if (i < text.size() && text[i] == u']')
+        ++i;
+    while (i < text.size() && (isAsciiBlank(text[i]) || text[i] == u'\n' || text[i] == u'\r'))
+        ++i;
+    parts.message = text.sliced(i);
+    return parts;
+}
+
 bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 {
     if (!QelLogScanners::mayBeLevelLine(text))
         return false;
-    const auto match = levelWordPattern().firstMatch(text);
-    if (!match)
+    QStringView message;
+    if (const std::optional<LevelWordParts> parts = isoLevelWordParts(text)) {
+        message = parts->message;
+        setPlain(line, text, id, levelWord(parts->level), cut(message));
+        setPlainTime(line, cut(parts->time));
+    } else if (const auto match = levelWordPattern().firstMatch(text)) {
+        message = match->captured(text, 3);
+        setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
+        setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    } else {
         return false;
-    const QStringView message = match->captured(text, 3);
-    setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
-    setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    }
     // Spring Boot's layout goes on with the process, "---", [application] [thread], the logger and ":"
-    if (!message.isEmpty() && message.front().isDigit() && message.contains(u" --- ")) {
-        if (const auto boot = springBootPattern().firstMatch(message)) {
-            line.message = cut(boot->captured(message, 4));
-            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->captured(message, 1).toString())});
-            line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(boot->captured(message, 2).toString())});
-            line.extra.append(loggerMember(boot->captured(message, 3)));
+    if (!message.isEmpty() && message.front().isDigit()) {
+        if (const std::optional<SpringBootParts> boot = springBootParts(message)) {
+            line.message = cut(boot->message);
+            line.extra.reserve(3);
+            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->pid.toString())});
+            line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(boot->thread.toString())});
+            line.extra.append(loggerMember(boot->logger));
         }
     }
     return true;
