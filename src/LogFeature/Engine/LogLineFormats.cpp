@@ -242,10 +242,9 @@ bool mayBeWindowsEvent(QStringView line)
     return false;
 }
 
-// ^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \[
-bool mayBeNginxError(QStringView line)
+// Whether the line starts with `shape`, where "0" stands for any ASCII digit.
+bool startsWithShape(QStringView line, QStringView shape)
 {
-    static constexpr QStringView shape = u"0000/00/00 00:00:00 [";
     if (line.size() < shape.size())
         return false;
     for (qsizetype k = 0; k < shape.size(); ++k) {
@@ -255,16 +254,18 @@ bool mayBeNginxError(QStringView line)
     return true;
 }
 
+// ^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \[
+bool mayBeNginxError(QStringView line)
+{
+    return startsWithShape(line, u"0000/00/00 00:00:00 [");
+}
+
 // ^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}, then a character that carries on an RFC 3339 time
 bool mayBeIsoStamped(QStringView line)
 {
     static constexpr QStringView shape = u"0000-00-00T00:00:00";
-    if (line.size() <= shape.size())
+    if (line.size() <= shape.size() || !startsWithShape(line, shape))
         return false;
-    for (qsizetype k = 0; k < shape.size(); ++k) {
-        if (shape[k] == u'0' ? !isAsciiDigit(line[k]) : line[k] != shape[k])
-            return false;
-    }
     const QChar next = line[shape.size()];
     return next == u'.' || next == u',' || next == u'Z' || next == u'+' || next == u'-';
 }
