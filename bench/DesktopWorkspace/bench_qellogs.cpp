@@ -44,6 +44,36 @@ QByteArray logfmtLog()
     return log;
 }
 
+// A Spring Boot service's log of 400,000 entries (about 53 MB): its layout (time with zone,
+// level, pid, "---", [thread], logger, ":"), every twentieth entry an error with a Java trace
+// of a cause and "... 12 more".
+QByteArray springLog()
+{
+    static const QByteArray log = [] {
+        constexpr int kEntries = 400'000;
+        QByteArray text;
+        text.reserve(56 * 1000 * 1000);
+        for (int n = 0; n < kEntries; ++n) {
+            const bool error = n % 20 == 7;
+            const QByteArray clock = QByteArray::number(10 + n / 36000 % 14) + ':' + QByteArray::number(10 + n / 600 % 50)
+                + ':' + QByteArray::number(10 + n / 10 % 50) + '.' + QByteArray::number(100 + n % 900);
+            text += "2025-12-28T" + clock + "+01:00 " + (error ? "ERROR" : n % 7 == 0 ? " WARN" : " INFO")
+                + " 4242 --- [nio-8080-exec-" + QByteArray::number(n % 10) + "] c.e.orders.OrderController"
+                + QByteArray(12, ' ') + ": " + filler(n, 9) + '\n';
+            if (!error)
+                continue;
+            text += "java.lang.IllegalStateException: order " + QByteArray::number(n) + " is closed\n";
+            for (int frame = 0; frame < 8; ++frame)
+                text += "\tat com.example.orders.OrderService.step" + QByteArray::number(frame) + "(OrderService.java:"
+                    + QByteArray::number(40 + frame) + ")\n";
+            text += "Caused by: java.sql.SQLException: connection reset\n"
+                    "\tat org.postgresql.core.PGStream.receive(PGStream.java:512)\n\t... 12 more\n";
+        }
+        return text;
+    }();
+    return log;
+}
+
 void BM_ParseLogLines(benchmark::State &state)
 {
     const QByteArray bytes = generate();
@@ -84,6 +114,17 @@ void BM_ParseLogfmtLog(benchmark::State &state)
     const QString text = QString::fromUtf8(logfmtLog());
     for (auto _ : state)
         benchmark::DoNotOptimize(parseLogLines(text, {}, {}, int(state.range(0))));
+}
+
+// The Spring log on one thread (1) and on as many as the machine offers (0).
+void BM_ParseSpringLog(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(springLog());
+    qsizetype entries = 0;
+    for (auto _ : state)
+        entries = parseLogLines(text, {}, {}, int(state.range(0))).size();
+    state.counters["entries"] = double(entries);
+    state.counters["input_MB"] = double(springLog().size()) / 1e6;
 }
 
 // Runs the event loop until the model's newest projection is out.
@@ -159,6 +200,12 @@ void BM_LnavFilterCount(benchmark::State &state)
     runLnav(state, logfmtLog(), {u":filter-in "_qs + kSearch, QStringLiteral(";SELECT count(*) AS n FROM all_logs")});
 }
 
+// lnav reading and counting the Spring log of BM_ParseSpringLog.
+void BM_LnavSpringLog(benchmark::State &state)
+{
+    runLnav(state, springLog(), {QStringLiteral(";SELECT count(*) AS n FROM all_logs")});
+}
+
 // lnav reading the 100,000-line access log of BM_ParseLogLinesOneKind/2, to compare with it.
 void BM_LnavAccessLog(benchmark::State &state)
 {
@@ -169,6 +216,8 @@ void BM_LnavAccessLog(benchmark::State &state)
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseSpringLog)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LnavSpringLog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ParseLogfmtLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

@@ -743,7 +743,7 @@ void QelDataTable::paintEvent(QPaintEvent *event)
             }
             const QString text = shownLine(cell.text, rect.width());
             if (cell.badge) {
-                QelBadge::paint(painter, rect, text, *cell.badge, columns[column].alignment);
+                QelBadge::paint(painter, rect, text, *cell.badge, columns[column].alignment, onAccent);
                 continue;
             }
             const QFont &font = cell.font ? *cell.font : cell.mono ? mono : regular;

@@ -247,7 +247,8 @@ QSize QelBadge::sizeHint() const
     return {int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(m_text) + 12)), 18};
 }
 
-void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind, Qt::Alignment alignment)
+void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind, Qt::Alignment alignment,
+                     bool onAccent)
 {
     const QFontMetricsF metrics(badgeFont());
     const qreal width = std::min(area.width(), std::ceil(metrics.horizontalAdvance(text) + 12));
@@ -260,6 +261,8 @@ void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text,
     const BadgeColors colors = badgeColors(kind);
     QPainterPath shape;
     shape.addRoundedRect(pill, 4, 4);
+    if (onAccent)
+        painter.fillPath(shape, CraftelColor::cardBackground.resolve());
     painter.fillPath(shape, colors.fill.resolve());
     painter.setFont(badgeFont());
     painter.setPen(colors.text.resolve());

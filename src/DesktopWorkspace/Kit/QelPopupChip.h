@@ -86,9 +86,10 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Draws a badge inside `area`, placed by `alignment` and centred vertically; table cells
-    // paint their badges with it.
+    // paint their badges with it. `onAccent`: over a selected row's accent, where the badge's
+    // see-through tint would leave its text unreadable, it stands on the card's colour.
     static void paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind,
-                      Qt::Alignment alignment = Qt::AlignLeading);
+                      Qt::Alignment alignment = Qt::AlignLeading, bool onAccent = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

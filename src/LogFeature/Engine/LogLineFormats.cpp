@@ -62,6 +62,33 @@ const Regex *windowsEventPattern()
     return re;
 }
 
+const Regex *nginxErrorPattern()
+{
+    static const Regex *re = compiled(
+        uR"re(^(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}) \[(debug|info|notice|warn|error|crit|alert|emerg)\] (\d+)#(\d+): (?:\*(\d+) )?(.*)$)re");
+    return re;
+}
+// journalctl -o short-iso: the syslog layout with an ISO time, its offset with or without a colon
+const Regex *isoSyslogPattern()
+{
+    static const Regex *re = compiled(
+        uR"re(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:[.,]\d+)?(?:Z|[+\-]\d{2}:?\d{2}))\s+([\w.-]+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s(.*)$)re");
+    return re;
+}
+// kubectl logs --timestamps: an RFC 3339 time, then a klog line or the container's JSON
+const Regex *klogPattern()
+{
+    static const Regex *re = compiled(
+        uR"re(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2})) ([IWEF])\d{4} \d{2}:\d{2}:\d{2}\.\d+\s+(\d+) ([^\s\]]+)\] ?(.*)$)re");
+    return re;
+}
+const Regex *timestampedJSONPattern()
+{
+    static const Regex *re = compiled(
+        uR"re(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2})) (\{.*)$)re");
+    return re;
+}
+
 std::optional<RegexMatch> run(const Regex *regex, QStringView line)
 {
     if (!regex)
@@ -215,6 +242,34 @@ bool mayBeWindowsEvent(QStringView line)
     return false;
 }
 
+// Whether the line starts with `shape`, where "0" stands for any ASCII digit.
+bool startsWithShape(QStringView line, QStringView shape)
+{
+    if (line.size() < shape.size())
+        return false;
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        if (shape[k] == u'0' ? !isAsciiDigit(line[k]) : line[k] != shape[k])
+            return false;
+    }
+    return true;
+}
+
+// ^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \[
+bool mayBeNginxError(QStringView line)
+{
+    return startsWithShape(line, u"0000/00/00 00:00:00 [");
+}
+
+// ^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}, then a character that carries on an RFC 3339 time
+bool mayBeIsoStamped(QStringView line)
+{
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    if (line.size() <= shape.size() || !startsWithShape(line, shape))
+        return false;
+    const QChar next = line[shape.size()];
+    return next == u'.' || next == u',' || next == u'Z' || next == u'+' || next == u'-';
+}
+
 // For the expression, when the scanner leaves a line to it.
 bool mayBeAccessLog(QStringView line)
 {
@@ -327,6 +382,70 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
             result.fields.append(LogField(u"level"_qs, *level));
     }
     result.fields.append(textField(u"message"_view, message));
+    return result;
+}
+
+LogLineFormats::Reading nginxErrorFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
+    result.format = u"nginx error"_qs;
+    result.fields.reserve(6);
+    result.fields.append(group(u"time"_view, m, line, 1));
+    const QStringView level = m.captured(line, 2);
+    // nginx's levels are syslog's: crit, alert and emerg are worse than error
+    result.fields.append(LogField(u"level"_qs, level == u"warn"_view                                    ? u"WARN"_qs
+                                                   : level == u"error"_view                               ? u"ERROR"_qs
+                                                   : level == u"debug"_view                               ? u"DEBUG"_qs
+                                                   : level == u"info"_view || level == u"notice"_view ? u"INFO"_qs
+                                                                                                           : u"FATAL"_qs));
+    result.fields.append(integerField(u"pid"_view, m.captured(line, 3)));
+    result.fields.append(integerField(u"tid"_view, m.captured(line, 4)));
+    if (m.hasGroup(5))
+        result.fields.append(integerField(u"connection"_view, m.captured(line, 5)));
+    result.fields.append(group(u"message"_view, m, line, 6));
+    return result;
+}
+
+LogLineFormats::Reading isoSyslogFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
+    result.format = u"Syslog"_qs;
+    result.fields.reserve(6);
+    result.fields.append(group(u"time"_view, m, line, 1));
+    result.fields.append(group(u"host"_view, m, line, 2));
+    result.fields.append(group(u"app"_view, m, line, 3));
+    if (m.hasGroup(4))
+        result.fields.append(group(u"pid"_view, m, line, 4));
+    const QStringView message = m.captured(line, 5);
+    if (auto level = LogLineFormats::levelFromMessage(message))
+        result.fields.append(LogField(u"level"_qs, *level));
+    result.fields.append(textField(u"message"_view, message));
+    return result;
+}
+
+LogLineFormats::Reading klogFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
+    result.format = u"klog"_qs;
+    result.fields.reserve(5);
+    result.fields.append(group(u"time"_view, m, line, 1));
+    const QChar severity = m.captured(line, 2).front();
+    result.fields.append(LogField(u"level"_qs, severity == u'E' ? u"ERROR"_qs
+                                               : severity == u'W' ? u"WARN"_qs
+                                               : severity == u'F' ? u"FATAL"_qs
+                                                                  : u"INFO"_qs));
+    result.fields.append(integerField(u"thread"_view, m.captured(line, 3)));
+    result.fields.append(group(u"source"_view, m, line, 4));
+    result.fields.append(group(u"message"_view, m, line, 5));
+    return result;
+}
+
+LogLineFormats::Reading timestampedJSONFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
+    result.format = u"Container"_qs;
+    result.fields.append(group(u"time"_view, m, line, 1));
+    result.innerStart = m.groups[1].start; // the object runs to the end of the line
     return result;
 }
 
@@ -786,7 +905,8 @@ std::optional<QString> LogLineFormats::levelFromMessage(QStringView text)
 
 namespace {
 
-enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, windowsEvent };
+enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, windowsEvent, nginxError, isoSyslog, klog,
+                             timestampedJSON };
 
 // Which layout a line has, and where the expression (or its scanner) found the groups.
 struct Recognition
@@ -794,6 +914,15 @@ struct Recognition
     Layout layout = Layout::rfc5424;
     RegexMatch match;
 };
+
+// Whether a word is a level as logs write one, in any case.
+bool levelFromWord(QStringView word)
+{
+    static constexpr QStringView words[] = {u"trace", u"debug", u"info",     u"notice", u"warn",  u"warning", u"error",
+                                            u"err",   u"crit",  u"critical", u"alert",  u"emerg", u"fatal",   u"severe"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](QStringView level) { return word.compare(level, Qt::CaseInsensitive) == 0; });
+}
 
 // Recognises the line into `into`, whose list of groups is used again; false when no
 // layout fits. `accessStart`, when given, was read from a text that begins with the line.
@@ -832,7 +961,33 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         return true;
     if (mayBePod(line) && scan(Layout::pod, LogScanners::pod, podPattern()))
         return true;
-    return mayBeWindowsEvent(line) && scan(Layout::windowsEvent, LogScanners::windowsEvent, windowsEventPattern());
+    if (mayBeWindowsEvent(line) && scan(Layout::windowsEvent, LogScanners::windowsEvent, windowsEventPattern()))
+        return true;
+    if (mayBeNginxError(line))
+        return take(Layout::nginxError, run(nginxErrorPattern(), line));
+    if (!mayBeIsoStamped(line))
+        return false;
+    // Most lines that start with an ISO time are a level and a message: what follows the time
+    // is looked at before any expression runs.
+    const qsizetype stampEnd = line.indexOf(u' ');
+    if (stampEnd < 0)
+        return false;
+    const QStringView rest = line.sliced(stampEnd + 1);
+    if (rest.size() > 5 && QStringView(u"IWEF").contains(rest.front())
+        && std::all_of(rest.begin() + 1, rest.begin() + 5, isAsciiDigit) && rest[5] == u' ')
+        return take(Layout::klog, run(klogPattern(), line));
+    if (rest.startsWith(u'{'))
+        return take(Layout::timestampedJSON, run(timestampedJSONPattern(), line));
+    // "host app:" or "host app[pid]:", where the host is no level word
+    const QStringView words = LogText::trimBlanks(rest);
+    const qsizetype hostEnd = words.indexOf(u' ');
+    if (hostEnd <= 0 || levelFromWord(words.first(hostEnd)))
+        return false;
+    const QStringView afterHost = LogText::trimBlanks(words.sliced(hostEnd));
+    const qsizetype appEnd = afterHost.indexOf(u' ');
+    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || levelFromWord(afterHost.first(appEnd - 1)))
+        return false;
+    return take(Layout::isoSyslog, run(isoSyslogPattern(), line));
 }
 
 // `spare`: how many fields the caller may add.
@@ -846,6 +1001,10 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
     case Layout::container: return containerFields(m, line, u"time"_view, u"stream"_view);
     case Layout::pod: return containerFields(m, line, u"pod"_view, u"container"_view);
     case Layout::windowsEvent: return windowsEventFields(m, line);
+    case Layout::nginxError: return nginxErrorFields(m, line);
+    case Layout::isoSyslog: return isoSyslogFields(m, line);
+    case Layout::klog: return klogFields(m, line);
+    case Layout::timestampedJSON: return timestampedJSONFields(m, line);
     }
     Q_UNREACHABLE();
 }
@@ -909,7 +1068,8 @@ Recognized recognized(QStringView text, bool isLine = false)
     std::optional<LogScanners::AccessLogStart> accessStart;
     if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
         accessStart = LogScanners::accessLogStart(text);
-        if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text))
+        if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text)
+            && !mayBeNginxError(text) && !mayBeIsoStamped(text))
             return {nullptr, 0};
     }
     const QStringView line = isLine ? text : LogText::firstLine(text);

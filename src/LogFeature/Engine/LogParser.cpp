@@ -503,7 +503,7 @@ bool LogParser::looksLikeLogLine(QStringView text)
         QSet<QString> keys;
         for (const auto &pair : pairs)
             keys.insert(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart).toString().toLower());
-        const bool level = keys.contains(u"level"_qs) || keys.contains(u"severity"_qs);
+        const bool level = keys.contains(u"level"_qs) || keys.contains(u"severity"_qs) || keys.contains(u"lvl"_qs);
         const bool context = keys.contains(u"time"_qs) || keys.contains(u"timestamp"_qs) || keys.contains(u"ts"_qs)
             || keys.contains(u"msg"_qs) || keys.contains(u"message"_qs);
         if (level && context)

@@ -195,7 +195,7 @@ private:
 // The names of the fields LogRow::levelText reads.
 constexpr LowerNames levelNames()
 {
-    return {u"level", u"severity", u"severity_text", u"severitytext", u"log.level", u"loglevel", u"log_level"};
+    return {u"level", u"severity", u"severity_text", u"severitytext", u"log.level", u"loglevel", u"log_level", u"lvl"};
 }
 
 using LogText::bufferOf;

@@ -29,7 +29,8 @@ constexpr ColumnName columnNames[] = {
     {u"level", LogSummaryColumn::level},        {u"severity", LogSummaryColumn::level},
     {u"severity_text", LogSummaryColumn::level}, {u"severitytext", LogSummaryColumn::level},
     {u"log.level", LogSummaryColumn::level},    {u"loglevel", LogSummaryColumn::level},
-    {u"log_level", LogSummaryColumn::level},    {u"method", LogSummaryColumn::method},
+    {u"log_level", LogSummaryColumn::level},    {u"lvl", LogSummaryColumn::level},
+    {u"method", LogSummaryColumn::method},
     {u"http.method", LogSummaryColumn::method}, {u"http_method", LogSummaryColumn::method},
     {u"msg", LogSummaryColumn::message},        {u"message", LogSummaryColumn::message},
     {u"log", LogSummaryColumn::message},        {u"event", LogSummaryColumn::message},
@@ -301,7 +302,9 @@ QList<LogField> orderedLogFields(const QList<LogField> &fields)
 
 int LogSummaryRow::levelRank(QStringView level)
 {
-    if (level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL" || level == u"SEVERE")
+    // syslog's levels past error count as errors
+    if (level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL" || level == u"SEVERE" || level == u"CRIT"
+        || level == u"ALERT" || level == u"EMERG" || level == u"EMERGENCY")
         return 0;
     if (level == u"WARN" || level == u"WARNING")
         return 1;

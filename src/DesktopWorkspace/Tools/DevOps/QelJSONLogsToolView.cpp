@@ -3,6 +3,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
@@ -18,7 +20,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -117,6 +122,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     m_filter->setMono(true);
     m_filter->setText(m_state.logQuery());
     connect(m_filter, &QelQueryField::textEdited, this, [this](const QString &text) { m_state.setLogQuery(text); });
+    m_filter->lineEdit()->installEventFilter(this);
     card->bar()->addControl(m_filter, 1);
     m_columns = new QelPopupChip(QStringLiteral("Columns"), QStringLiteral("view_column"), false);
     m_columns->setObjectName(QStringLiteral("jsonLogs.columns"));
@@ -280,6 +286,38 @@ Level QelJSONLogsToolView::levelAt(int position)
     if (m_levels[position] < 0)
         m_levels[position] = qint8(recordLevel(m_result.output()->records[position].members));
     return Level(m_levels[position]);
+}
+
+bool QelJSONLogsToolView::pasteAsInput()
+{
+    if (!HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty())
+        return false;
+    const std::optional<QString> pasted = qelClipboard(this).readString();
+    if (!pasted || HostPlatform::Text::trimmedWhitespaceAndNewlines(*pasted).isEmpty())
+        return false;
+    if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*pasted)) {
+        QApplication::beep();
+        QelInputNotice::shared().setMessage(*refusal);
+        return true;
+    }
+    m_model.setText(*pasted, tool);
+    return true;
+}
+
+bool QelJSONLogsToolView::eventFilter(QObject *watched, QEvent *event)
+{
+    // With no logs yet there is no input to paste into but the filter: the paste is the logs.
+    if (watched == m_filter->lineEdit() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && pasteAsInput())
+        return true;
+    return QelDevOpsScreen::eventFilter(watched, event);
+}
+
+void QelJSONLogsToolView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && pasteAsInput())
+        return;
+    QelDevOpsScreen::keyPressEvent(event);
 }
 
 void QelJSONLogsToolView::refilter()

@@ -55,6 +55,10 @@ public:
     // The fields of the shown columns, in order.
     const QStringList &shownKeys() const { return m_keys; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     struct Filtered
     {
@@ -64,6 +68,9 @@ private:
         QString copyText;
     };
 
+    // A paste while the tool holds no logs becomes its input; false when it is left to the
+    // focused field (logs already shown, or a clipboard without text).
+    bool pasteAsInput();
     void draftChanged();
     void readingPublished();
     void refilter();

@@ -39,7 +39,7 @@ constexpr std::array<QStringView, 16> systemImages{
 // long run of spaces): a search that runs past this is read as no match.
 constexpr int matchTimeLimitMs = 50;
 
-enum class Pattern { python, java, javaScript, go, lldb, crashReport };
+enum class Pattern { python, dotnet, java, javaScript, firefox, go, lldb, crashReport, rust };
 
 struct FramePattern
 {
@@ -48,20 +48,27 @@ struct FramePattern
     QStringView needle; // text every match holds, to skip the search on most lines
 };
 
-const std::array<FramePattern, 6> &framePatterns()
+const std::array<FramePattern, 9> &framePatterns()
 {
-    static const std::array<FramePattern, 6> patterns{{
+    static const std::array<FramePattern, 9> patterns{{
         {Pattern::python, Regex(uR"re(^\s*File "([^"]+)", line (\d+)(?:, in (.+))?)re"), u"File \""},
+        // a .NET frame names its parameters, or nothing, where a Java one names its file
+        {Pattern::dotnet, Regex(uR"re(^\s*at ([^\s()]+)\(([^()]*)\)(?: in (.+):line (\d+))?\s*$)re"), u"at "},
         {Pattern::java, Regex(uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re"), u"at "},
         {Pattern::javaScript,
          Regex(uR"re(^\s*at (?:(.+?) \()?((?:node:|file://|/|[A-Za-z]:\\|\.{0,2}/?)[^()]*?):(\d+):(\d+)\)?\s*$)re"),
          u"at "},
+        // Firefox and Safari: "function@location:line:column", the function empty when anonymous
+        {Pattern::firefox,
+         Regex(uR"re(^\s*([^@\s][^@]*|)@((?:[a-z][\w+.-]*://|/)[^\s]*?):(\d+):(\d+)\s*$)re"), u"@"},
         {Pattern::go, Regex(uR"re(^\s*(\S+\.go):(\d+)(?:\s+\+0x[0-9a-f]+)?\s*$)re"), u".go:"},
         {Pattern::lldb, Regex(u"frame #\\d+: 0x[0-9a-fA-F]+ (\\S+?)`(.+?)(?: at (\\S+?):(\\d+)(?::\\d+)?)?\\s*$"),
          u"frame #"},
         {Pattern::crashReport,
          Regex(uR"re(^\s*\d+\s+(\S+)\s+0x[0-9a-fA-F]+\s+(.+?)(?:\s+\+\s+\d+)?(?:\s+\(([^()]+?):(\d+)(?::\d+)?\))?\s*$)re"),
          u"0x"},
+        // the location, when the program kept its debug lines, is on the line below
+        {Pattern::rust, Regex(uR"re(^\s*\d+:\s+(?:0x[0-9a-f]+ - )?(\S.*?)\s*$)re"), u": "},
     }};
     return patterns;
 }
@@ -69,7 +76,33 @@ const std::array<FramePattern, 6> &framePatterns()
 const Regex &exceptionHeaderPattern()
 {
     static const Regex pattern(
-        uR"re(^\s*(?:Uncaught |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
+        uR"re(^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
+    return pattern;
+}
+
+// The exception line of a Python traceback or the heading of a cause, whatever the class is
+// called ("DatabaseUnavailable", "app.errors.Gone: …").
+const Regex &namedExceptionPattern()
+{
+    static const Regex pattern(uR"re(^((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*)(?::\s*(.*))?$)re");
+    return pattern;
+}
+
+const Regex &rustPanicPattern()
+{
+    static const Regex pattern(uR"re(^thread '([^']*)'(?: \(\d+\))? panicked at (.*)$)re");
+    return pattern;
+}
+
+const Regex &goroutinePattern()
+{
+    static const Regex pattern(uR"re(^goroutine \d+ \[[^\]]*\]:$)re");
+    return pattern;
+}
+
+const Regex &rustLocationPattern()
+{
+    static const Regex pattern(uR"re(^\s*at (.+?):(\d+)(?::(\d+))?\s*$)re");
     return pattern;
 }
 
@@ -91,6 +124,33 @@ bool containsAny(QStringView text, const std::array<QStringView, N> &fragments)
     return std::any_of(fragments.begin(), fragments.end(), [text](QStringView f) { return text.contains(f); });
 }
 
+// The standard library's panic machinery and the crates the build fetched are not the user's.
+bool isRustAppFrame(QStringView symbol, QStringView path)
+{
+    for (QStringView prefix : {QStringView(u"std::"), QStringView(u"core::"), QStringView(u"alloc::"),
+                               QStringView(u"__rust"), QStringView(u"rust_"), QStringView(u"<unknown>")}) {
+        if (symbol.startsWith(prefix))
+            return false;
+    }
+    return !path.contains(u"/rustc/") && !path.contains(u"/.cargo/registry/");
+}
+
+// Whether a Rust frame line's symbol is one: a path of a crate, or a mangled or unknown name.
+bool isRustSymbol(QStringView symbol)
+{
+    return symbol.contains(u"::") || symbol.startsWith(u'_') || symbol == u"<unknown>";
+}
+
+// A .NET frame's parentheses hold its parameters; a Java one's its file, "Native Method" or
+// "Unknown Source".
+bool isDotnetFrame(QStringView line, const RegexMatch &m)
+{
+    if (m.hasGroup(3))
+        return true;
+    const QStringView inside = m.captured(line, 2);
+    return inside.isEmpty() || (inside.contains(u' ') && inside != u"Native Method" && inside != u"Unknown Source");
+}
+
 QString group(QStringView line, const RegexMatch &match, int number, QStringView fallback = {})
 {
     return match.hasGroup(number) ? match.captured(line, number).toString() : fallback.toString();
@@ -106,7 +166,10 @@ QStringView withoutCarriageReturn(QStringView line)
 // line order.
 struct Event
 {
-    enum class Kind { traceback, frame, panic, fatal, header, cause };
+    enum class Kind {
+        traceback, frame, panic, rustPanic, panicMessage, fatal, header, bareHeader, cause, endInner, chainLink,
+        goroutine, location
+    };
     Kind kind = Kind::frame;
     Pattern pattern = Pattern::python;
     Frame frame;
@@ -114,6 +177,8 @@ struct Event
     std::optional<QString> type;
     QString name; // the header's name as written
     std::optional<QString> message;
+    Cause::Relation relation = Cause::Relation::causedBy; // of a cause or a chain link
+    bool swift = false; // a fatal error that names Swift
 };
 
 Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView previous, bool first, QString &language)
@@ -139,6 +204,38 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
                                    [&method](QStringView prefix) { return method.startsWith(prefix); });
         language = method.contains(u"kotlin") || frame.file.endsWith(u".kt") ? QStringLiteral("Kotlin")
                                                                             : QStringLiteral("Java");
+        break;
+    }
+    case Pattern::dotnet: {
+        const QString method = group(line, m, 1);
+        const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
+        frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
+        frame.file = m.hasGroup(3) ? shortFile(group(line, m, 3)) : QStringLiteral("\u2014");
+        frame.line = group(line, m, 4, u"\u2014");
+        frame.isApp = !method.startsWith(u"System.") && !method.startsWith(u"Microsoft.");
+        language = QStringLiteral(".NET");
+        break;
+    }
+    case Pattern::firefox: {
+        const QString location = group(line, m, 2);
+        frame.function = cleanFunction(group(line, m, 1, u"<anonymous>"));
+        frame.file = shortFile(location);
+        frame.line = group(line, m, 3) + u':' + group(line, m, 4);
+        frame.isApp = !containsAny(location, libraryPathMarkers);
+        language = QStringLiteral("JavaScript");
+        break;
+    }
+    case Pattern::rust: {
+        QString symbol = group(line, m, 1);
+        // the hash rustc appends to a symbol says nothing to the reader
+        static const Regex hash(uR"re(::h[0-9a-f]{16}$)re");
+        if (const auto found = search(hash, symbol))
+            symbol.truncate(found->whole.start);
+        frame.function = symbol;
+        frame.file = QStringLiteral("\u2014");
+        frame.line = QStringLiteral("\u2014");
+        frame.isApp = isRustAppFrame(symbol, {});
+        language = QStringLiteral("Rust");
         break;
     }
     case Pattern::javaScript: {
@@ -178,46 +275,130 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
     return frame;
 }
 
+bool isRustFrameLine(QStringView line)
+{
+    static const Regex &frameLine = std::find_if(framePatterns().begin(), framePatterns().end(), [](const FramePattern &p) {
+                                        return p.kind == Pattern::rust;
+                                    })->regex;
+    const auto found = search(frameLine, line);
+    return found && isRustSymbol(found->captured(line, 1));
+}
+
+// The name and message of an exception line into the event.
+void readNamed(Event &event, QStringView header, const RegexMatch &found)
+{
+    event.name = group(header, found, 1);
+    event.type = event.name.split(u'.', Qt::SkipEmptyParts).last();
+    if (found.hasGroup(2))
+        event.message = HostPlatform::Text::trimmedWhitespace(found.captured(header, 2)).toString();
+}
+
 std::optional<Event> readLine(QStringView line, QStringView previous, bool first)
 {
     if (line.startsWith(u"Traceback (most recent call last)"))
         return Event{Event::Kind::traceback};
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
+    // A Rust frame's location sits under its symbol, in a form a JavaScript frame shares.
+    if (trimmed.startsWith(u"at ") && isRustFrameLine(previous)) {
+        if (const auto found = search(rustLocationPattern(), line)) {
+            Event event{Event::Kind::location, Pattern::rust};
+            const QString path = group(line, *found, 1);
+            event.frame.file = shortFile(path.startsWith(u"./") ? QStringView(path).mid(2) : QStringView(path));
+            event.frame.line = group(line, *found, 2) + (found->hasGroup(3) ? u':' + group(line, *found, 3) : QString());
+            event.name = path;
+            return event;
+        }
+    }
     for (const FramePattern &pattern : framePatterns()) {
         if (!line.contains(pattern.needle))
             continue;
         const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
         if (!found)
             return std::nullopt; // ran past the limit: not a frame, and not worth reading again
-        if (*found) {
-            Event event{Event::Kind::frame, pattern.kind};
-            event.frame = readFrame(pattern.kind, line, **found, previous, first, event.language);
-            return event;
-        }
+        if (!*found)
+            continue;
+        if ((pattern.kind == Pattern::dotnet && !isDotnetFrame(line, **found))
+            || (pattern.kind == Pattern::rust && !isRustSymbol((*found)->captured(line, 1))))
+            continue;
+        Event event{Event::Kind::frame, pattern.kind};
+        event.frame = readFrame(pattern.kind, line, **found, previous, first, event.language);
+        return event;
     }
-    const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
     if (trimmed.startsWith(u"panic: ")) {
         Event event{Event::Kind::panic};
         event.message = trimmed.mid(7).toString();
         return event;
     }
+    if (const auto found = search(rustPanicPattern(), trimmed)) {
+        Event event{Event::Kind::rustPanic};
+        // "at 'message', src/main.rs:2:5" before Rust 1.73; since, "at src/main.rs:2:5:" and
+        // the message on the lines below
+        const QStringView rest = found->captured(trimmed, 2);
+        if (rest.startsWith(u'\'')) {
+            if (const qsizetype end = rest.lastIndexOf(u"', "); end > 0)
+                event.message = rest.mid(1, end - 1).toString();
+        }
+        return event;
+    }
+    if (search(rustPanicPattern(), HostPlatform::Text::trimmedWhitespace(previous))
+        && HostPlatform::Text::trimmedWhitespace(previous).endsWith(u':') && !trimmed.isEmpty()) {
+        Event event{Event::Kind::panicMessage};
+        event.message = trimmed.toString();
+        return event;
+    }
     if (const qsizetype at = trimmed.indexOf(u"Fatal error: "); at >= 0) {
         Event event{Event::Kind::fatal};
         event.message = trimmed.mid(at + 13).toString();
+        event.swift = trimmed.contains(u".swift") || trimmed.contains(u"Swift/") || trimmed.contains(u"stop reason");
         return event;
     }
-    // a Java cause starts the cause's own list of frames
-    static constexpr QStringView causedBy = u"Caused by: ";
-    const bool cause = trimmed.startsWith(causedBy);
-    const QStringView header = cause ? trimmed.sliced(causedBy.size()) : trimmed;
-    const auto found = search(exceptionHeaderPattern(), header);
-    if (!found || trimmed.startsWith(u"at "))
+    if (search(goroutinePattern(), trimmed)) {
+        Event event{Event::Kind::goroutine};
+        event.type = trimmed.chopped(1).toString();
+        return event;
+    }
+    if (trimmed.startsWith(u"--- End of inner exception stack trace"))
+        return Event{Event::Kind::endInner};
+    if (trimmed.startsWith(u"During handling of the above exception")) {
+        Event event{Event::Kind::chainLink};
+        event.relation = Cause::Relation::duringHandling;
+        return event;
+    }
+    if (trimmed.startsWith(u"The above exception was the direct cause"))
+        return Event{Event::Kind::chainLink};
+    // a Java cause or suppressed exception, or a .NET inner exception, starts its own list of frames
+    static constexpr std::pair<QStringView, Cause::Relation> causeWords[] = {
+        {u"Caused by: ", Cause::Relation::causedBy}, {u"Suppressed: ", Cause::Relation::suppressed},
+        {u"---> ", Cause::Relation::causedBy}};
+    for (const auto &[word, relation] : causeWords) {
+        if (!trimmed.startsWith(word))
+            continue;
+        const QStringView header = trimmed.sliced(word.size());
+        const auto found = search(namedExceptionPattern(), header);
+        if (!found)
+            return std::nullopt;
+        Event event{Event::Kind::cause};
+        event.relation = relation;
+        readNamed(event, header, *found);
+        return event;
+    }
+    if (trimmed.startsWith(u"at "))
         return std::nullopt;
-    Event event{cause ? Event::Kind::cause : Event::Kind::header};
-    event.name = group(header, *found, 1);
-    event.type = event.name.split(u'.', Qt::SkipEmptyParts).last();
-    if (found->hasGroup(2))
-        event.message = HostPlatform::Text::trimmedWhitespace(found->captured(header, 2)).toString();
-    return event;
+    if (const auto found = search(exceptionHeaderPattern(), trimmed)) {
+        Event event{Event::Kind::header};
+        readNamed(event, trimmed, *found);
+        return event;
+    }
+    // Python's exception line is the class's name whatever it is called, written at the start
+    // of the line below the frames
+    if (!line.isEmpty() && !line.front().isSpace()) {
+        if (const auto found = search(namedExceptionPattern(), line)) {
+            Event event{Event::Kind::bareHeader};
+            readNamed(event, line, *found);
+            return event;
+        }
+    }
+    return std::nullopt;
 }
 
 // The events of the lines from `start` to `end` (a piece that begins at a line), with their
@@ -251,22 +432,31 @@ std::pair<std::vector<std::pair<int, Event>>, int> readPiece(QStringView text, q
     return {std::move(events), count};
 }
 
-// Settles the runtime and the exception line by line: Python, Go and Swift lines take the
-// runtime over, a Java frame only fills an empty one, a JavaScript frame may raise JavaScript
-// to Node.js; the first header names the exception, except that in a Python traceback the
-// last one does.
+// Settles the runtime and the exception line by line: Python, Go, Rust, .NET and Swift lines
+// take the runtime over, a Java frame only fills an empty one, a JavaScript frame may raise
+// JavaScript to Node.js; the first header names the exception, except that in a Python
+// traceback the last one does.
 class Fold
 {
 public:
     void apply(Event &&event, int number)
     {
+        const Event::Kind previous = m_last;
+        m_last = event.kind;
         switch (event.kind) {
         case Event::Kind::traceback:
             m_report.language = QStringLiteral("Python");
             m_python = true;
             // a traceback after another is the exception raised while handling that one
-            if (!m_report.frames.isEmpty())
+            if (!m_report.frames.isEmpty()) {
                 m_pythonHeaders.resize(++m_section + 1);
+                m_pythonLinks.resize(m_section + 1);
+                m_pythonLinks[m_section] = m_link;
+            }
+            m_link = Cause::Relation::causedBy;
+            return;
+        case Event::Kind::chainLink:
+            m_link = event.relation;
             return;
         case Event::Kind::frame:
             event.frame.inputLine = number;
@@ -276,7 +466,7 @@ public:
             if (event.pattern == Pattern::java) {
                 if (m_report.language.isEmpty())
                     m_report.language = event.language;
-            } else if (event.pattern == Pattern::javaScript) {
+            } else if (event.pattern == Pattern::javaScript || event.pattern == Pattern::firefox) {
                 if (m_report.language.isEmpty() || m_report.language == u"JavaScript")
                     m_report.language = event.language;
             } else {
@@ -284,14 +474,47 @@ public:
             }
             m_report.frames.append(std::move(event.frame));
             return;
+        case Event::Kind::location:
+            // a Rust location completes the frame named on the line above it
+            if (previous == Event::Kind::frame && !m_report.frames.isEmpty()) {
+                Frame &frame = m_report.frames.last();
+                frame.file = event.frame.file;
+                frame.line = event.frame.line;
+                frame.isApp = isRustAppFrame(frame.function, event.name);
+            }
+            return;
         case Event::Kind::panic:
+        case Event::Kind::rustPanic:
         case Event::Kind::fatal:
             if (!m_report.type)
-                m_report.type = event.kind == Event::Kind::panic ? QStringLiteral("panic") : QStringLiteral("Fatal error");
+                m_report.type = event.kind == Event::Kind::fatal ? QStringLiteral("Fatal error") : QStringLiteral("panic");
             if (!m_report.message)
                 m_report.message = event.message;
-            m_report.language = event.kind == Event::Kind::panic ? QStringLiteral("Go") : QStringLiteral("Swift");
+            if (event.kind == Event::Kind::panic)
+                m_report.language = QStringLiteral("Go");
+            else if (event.kind == Event::Kind::rustPanic)
+                m_report.language = QStringLiteral("Rust");
+            else if (event.swift)
+                m_report.language = QStringLiteral("Swift");
             return;
+        case Event::Kind::panicMessage:
+            if (!m_report.message || m_report.message->isEmpty())
+                m_report.message = event.message;
+            return;
+        case Event::Kind::goroutine:
+            // the first goroutine is the one that panicked; each after it is listed apart
+            if (!m_goroutine) {
+                m_goroutine = true;
+                return;
+            }
+            m_report.causes.append({*event.type, *event.type, std::nullopt, Cause::Relation::goroutine});
+            m_section = int(m_report.causes.size());
+            return;
+        case Event::Kind::bareHeader:
+            // only right below a Python traceback's frames
+            if (!m_python || previous != Event::Kind::frame)
+                return;
+            [[fallthrough]];
         case Event::Kind::header:
             if (m_python)
                 m_pythonHeaders[m_section] = causeOf(event);
@@ -304,7 +527,13 @@ public:
             if (m_python)
                 return;
             m_report.causes.append(causeOf(event));
+            m_outer.append(m_section);
             m_section = int(m_report.causes.size());
+            return;
+        case Event::Kind::endInner:
+            // a .NET inner exception's frames end here; the outer one's follow
+            if (!m_outer.isEmpty())
+                m_section = m_outer.takeLast();
             return;
         }
     }
@@ -320,9 +549,15 @@ public:
             for (Frame &frame : m_report.frames)
                 frame.cause = m_section - frame.cause;
             m_report.causes.clear();
-            for (int section = m_section - 1; section >= 0; --section)
-                m_report.causes.append(m_pythonHeaders[section]);
+            for (int section = m_section - 1; section >= 0; --section) {
+                Cause cause = m_pythonHeaders[section];
+                cause.relation = m_pythonLinks[section + 1];
+                m_report.causes.append(std::move(cause));
+            }
         }
+        // a .NET inner exception's frames are printed above the outer one's
+        std::stable_sort(m_report.frames.begin(), m_report.frames.end(),
+                         [](const Frame &a, const Frame &b) { return a.cause < b.cause; });
         if (m_report.message && m_report.message->isEmpty())
             m_report.message.reset();
         return std::move(m_report);
@@ -334,13 +569,19 @@ private:
         std::optional<QString> message = event.message;
         if (message && message->isEmpty())
             message.reset();
-        return {event.type.value_or(QString()), event.name, std::move(message)};
+        return {event.type.value_or(QString()), event.name, std::move(message), event.relation};
     }
 
     Report m_report;
     bool m_python = false;
+    bool m_goroutine = false;
+    Event::Kind m_last = Event::Kind::traceback;
     int m_section = 0; // the frames' cause, as they are read
+    QList<int> m_outer; // the sections the open .NET inner exceptions were read in
     QList<Cause> m_pythonHeaders{Cause()}; // the last header of each Python traceback
+    // how each Python traceback is linked to the one before it
+    QList<Cause::Relation> m_pythonLinks{Cause::Relation::causedBy};
+    Cause::Relation m_link = Cause::Relation::causedBy;
 };
 
 } // namespace
@@ -353,6 +594,34 @@ QList<Frame> Report::appFrames() const
             mine.append(frame);
     }
     return mine;
+}
+
+std::optional<Cause> Report::rootCause() const
+{
+    for (auto cause = causes.crbegin(); cause != causes.crend(); ++cause) {
+        if (cause->relation == Cause::Relation::causedBy || cause->relation == Cause::Relation::duringHandling)
+            return *cause;
+    }
+    return std::nullopt;
+}
+
+bool looksLikeTrace(const QString &text)
+{
+    // call lines of runtimes this reader knows by other lines, or does not know: PHP and gdb
+    // ("#0 …"), Ruby ("from app.rb:3:in …"), an indented "at …" naming a call or a line
+    static const Regex callLine(
+        uR"re(^\s*(?:#\d+\s+\S|from \S+:\d+:in )|^\S+:\d+:in [`']|^\s+at \S.*(?:\(|:\d+)|^Stack trace:$)re");
+    constexpr int kLinesRead = 200;
+    int read = 0;
+    for (qsizetype start = 0; start <= text.size() && read < kLinesRead; ++read) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (search(callLine, withoutCarriageReturn(QStringView(text).mid(start, end - start))))
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::optional<Report> parse(const QString &text)
@@ -404,12 +673,32 @@ QString copyText(const Report &report, const QList<Frame> &frames)
     return lines.join(u'\n');
 }
 
+namespace {
+
+QString relationWords(Cause::Relation relation)
+{
+    switch (relation) {
+    case Cause::Relation::causedBy: return QStringLiteral("Caused by: ");
+    case Cause::Relation::duringHandling: return QStringLiteral("During handling of: ");
+    case Cause::Relation::suppressed: return QStringLiteral("Suppressed: ");
+    case Cause::Relation::goroutine: return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
 QString causeLine(const Cause &cause)
 {
-    QString line = QStringLiteral("Caused by: ") + cause.name;
+    QString line = relationWords(cause.relation) + cause.name;
     if (cause.message)
         line += QStringLiteral(": ") + *cause.message;
     return line;
+}
+
+QString causeHeading(const Cause &cause)
+{
+    return relationWords(cause.relation) + cause.type;
 }
 
 QString cleanFunction(QStringView name)

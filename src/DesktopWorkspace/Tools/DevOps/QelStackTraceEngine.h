@@ -6,17 +6,17 @@
 
 #include <optional>
 
-// Reads a pasted stack trace from Python, Java or Kotlin, JavaScript (browser or Node.js),
-// Go, LLDB or a crash report, in one pass and without being told which: the exception, the
-// runtime and every frame, marking the user's own code apart from libraries and the runtime.
-// Pure; any thread.
+// Reads a pasted stack trace from Python, Java or Kotlin, JavaScript (V8, Node.js, Firefox
+// or Safari), Go, Rust, .NET, LLDB or a crash report, in one pass and without being told
+// which: the exception, the runtime and every frame, marking the user's own code apart from
+// libraries and the runtime. Pure; any thread.
 namespace DesktopWorkspace::QelStackTraceEngine {
 
 struct Frame
 {
     QString function;
     QString file; // as shown: shortened for most runtimes
-    QString line; // as written; "line:column" for JavaScript, "—" when none is named
+    QString line; // as written; "line:column" for JavaScript and Rust, "—" when none is named
     bool isApp = false;
     int inputLine = 0; // from 1, over the text split at line feeds
     int cause = 0;     // 0 for the reported exception's own frames, k for those of causes[k - 1]
@@ -24,13 +24,17 @@ struct Frame
     friend bool operator==(const Frame &, const Frame &) = default;
 };
 
-// An exception that led to the reported one ("Caused by: …" in Java, the earlier traceback
-// of a chained Python one).
+// A part of the trace after the reported exception's own frames: an exception that led to it
+// ("Caused by: …" in Java, an inner exception in .NET, the earlier traceback of a chained
+// Python one), one suppressed beside it, or another goroutine of a Go dump.
 struct Cause
 {
-    QString type; // simple name
+    enum class Relation { causedBy, duringHandling, suppressed, goroutine };
+
+    QString type; // simple name; for a goroutine, its heading ("goroutine 7 [chan receive]")
     QString name; // as written, qualified
     std::optional<QString> message; // never empty
+    Relation relation = Relation::causedBy;
 
     friend bool operator==(const Cause &, const Cause &) = default;
 };
@@ -44,21 +48,30 @@ struct Report
     QList<Cause> causes; // the nearest first
 
     QList<Frame> appFrames() const;
+    // The exception at the bottom of the chain of causes, when the reported one has a cause.
+    std::optional<Cause> rootCause() const;
 
     friend bool operator==(const Report &, const Report &) = default;
 };
 
 // None when no frame was found, whatever else the text holds.
 std::optional<Report> parse(const QString &text);
+// Whether a text none of whose frames `parse` reads still looks like a stack trace (an
+// exception line above numbered or indented call lines): one of a runtime this reader does
+// not know, which must not be given another's name.
+bool looksLikeTrace(const QString &text);
 // The header line (type and message) and one numbered, tab-separated line per given frame,
-// each cause's frames under a line "Caused by: " and its name and message.
+// each cause's frames under its causeLine.
 QString copyText(const Report &report, const QList<Frame> &frames);
 // The given frames in order with each cause's heading before its frames: a frame's place in
 // `frames`, or -k for the heading of cause k. A cause none of whose frames is given is still
 // named, after the frames before it.
 QList<int> sectionRows(const Report &report, const QList<Frame> &frames);
-// "Caused by: " and the cause's name and message, as a Java trace writes it.
+// The cause's heading as its runtime writes it: "Caused by: ", "Suppressed: " or "During
+// handling of: " and its name and message, or the goroutine's heading.
 QString causeLine(const Cause &cause);
+// The same, shortened to the simple name, for a table's heading row.
+QString causeHeading(const Cause &cause);
 QString cleanFunction(QStringView name);
 QString shortFile(QStringView path);
 

@@ -64,12 +64,16 @@ void QelStackTraceToolView::makeFramesCard()
     m_content = new QStackedWidget;
     m_waiting = new QWidget;
     m_empty = new QelEmptyState(QStringLiteral("stack"), QStringLiteral("Paste a stack trace"),
-                                QStringLiteral("JavaScript, Python, Java, Swift and Go."));
+                                QStringLiteral("JavaScript, Python, Java, Kotlin, Go, Rust, .NET and Swift."));
     m_noFrames = QelEmptyState::failure(
         QStringLiteral("No stack frames found"),
-        QStringLiteral("Paste a trace from JavaScript, Python, Java, Swift or Go, including its \u201cat \u2026\u201d or "
-                       "\u201cFile \u2026\u201d lines."));
-    for (QWidget *state : {m_waiting, m_empty, m_noFrames, m_report = makeReport()})
+        QStringLiteral("Paste a trace from JavaScript, Python, Java, Kotlin, Go, Rust, .NET or Swift, including its "
+                       "\u201cat \u2026\u201d or \u201cFile \u2026\u201d lines."));
+    m_unknownRuntime = QelEmptyState::failure(
+        QStringLiteral("A trace this parser can\u2019t read"),
+        QStringLiteral("This looks like a stack trace from a runtime the parser doesn\u2019t know. It reads JavaScript, "
+                       "Python, Java, Kotlin, Go, Rust, .NET and Swift."));
+    for (QWidget *state : {m_waiting, m_empty, m_noFrames, m_unknownRuntime, m_report = makeReport()})
         m_content->addWidget(state);
     makeReportOutput(QString(), m_picker, m_content);
 }
@@ -105,6 +109,12 @@ QWidget *QelStackTraceToolView::makeReport()
     m_thrownIn->setStyleSheet(devOpsColourStyle(CraftelColor::mutedText));
     m_thrownIn->setMinimumWidth(1);
     lines->addWidget(m_thrownIn);
+    m_rootCause = new QLabel;
+    m_rootCause->setFont(DesignSystem::CraftelFont::system(12));
+    m_rootCause->setStyleSheet(devOpsColourStyle(CraftelColor::secondaryText));
+    m_rootCause->setWordWrap(true);
+    m_rootCause->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lines->addWidget(m_rootCause);
     column->addWidget(block);
 
     m_table = new QelDataTable(QelTableColumn::columns(QStringLiteral("40px minmax(0,1.2fr) minmax(0,1fr) 64px"),
@@ -120,7 +130,7 @@ QWidget *QelStackTraceToolView::makeReport()
             // the cause's type under Function, its message under File
             QString texts[4];
             if (cause < causes.size()) {
-                texts[1] = QStringLiteral("Caused by: ") + causes[cause].type;
+                texts[1] = QelStackTraceEngine::causeHeading(causes[cause]);
                 texts[2] = causes[cause].message.value_or(QString());
             }
             QelTableText cell{texts[column], false, std::nullopt};
@@ -220,8 +230,10 @@ void QelStackTraceToolView::refresh()
         m_content->setCurrentWidget(m_waiting);
     } else if (!shown) {
         status()->setCanFixInput(true);
-        status()->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
-        m_content->setCurrentWidget(m_noFrames);
+        const bool unknown = QelStackTraceEngine::looksLikeTrace(draftText());
+        status()->setStatus(unknown ? QStringLiteral("Unknown trace format") : QStringLiteral("No frames found"),
+                            CraftelColor::danger);
+        m_content->setCurrentWidget(unknown ? m_unknownRuntime : m_noFrames);
     } else {
         status()->setCanFixInput(!shown->type);
         if (shown->type)
@@ -252,6 +264,12 @@ void QelStackTraceToolView::refresh()
     const Frame &thrown = shown->frames.first();
     const QString thrownText = QStringLiteral("Thrown in %1 \u00b7 %2:%3").arg(thrown.function, thrown.file,
                                                                               thrown.line.section(u':', 0, 0));
+    // the exception a Java or .NET user acts on is the cause at the bottom of the chain
+    const std::optional<QelStackTraceEngine::Cause> root = shown->rootCause();
+    m_rootCause->setVisible(bool(root));
+    if (root)
+        m_rootCause->setText(QStringLiteral("Root cause: ") + root->name
+                             + (root->message ? QStringLiteral(": ") + *root->message : QString()));
     m_thrownIn->setToolTip(thrownText);
     m_thrownIn->setText(m_thrownIn->fontMetrics().elidedText(thrownText, Qt::ElideMiddle,
                                                             std::max(m_thrownIn->width(), 200)));

@@ -68,10 +68,12 @@ private:
     QWidget *m_waiting;
     QWidget *m_empty;
     QWidget *m_noFrames;
+    QWidget *m_unknownRuntime; // a trace, but of a runtime the engine does not read
     QWidget *m_report;
     QWidget *m_badges;
     QLabel *m_message;
     QLabel *m_thrownIn;
+    QLabel *m_rootCause;
     QelDataTable *m_table;
 };
 

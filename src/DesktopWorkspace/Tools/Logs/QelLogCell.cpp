@@ -13,7 +13,7 @@ constexpr DesignSystem::CraftelDynamicColor white = DesignSystem::craftelDynamic
 const QList<QelTableColumn> &QelLogCell::columns()
 {
     static const QList<QelTableColumn> all = QelTableColumn::columns(
-        QStringLiteral("52px 100px 64px 90px 1fr"),
+        QStringLiteral("52px 132px 64px 90px 1fr"),
         {QStringLiteral("#"), QStringLiteral("Time"), QStringLiteral("Level"), QStringLiteral("Source"),
          QStringLiteral("Message")},
         {1, 3, 4});

@@ -15,7 +15,7 @@ struct QelLogCell
 {
     static constexpr int maxMarks = 20;
 
-    // "#", "Time", "Level", "Source", "Message" on "52px 100px 64px 90px 1fr".
+    // "#", "Time", "Level", "Source", "Message" on "52px 132px 64px 90px 1fr".
     static const QList<QelTableColumn> &columns();
     // "ERROR" err, "WARN" warn, "INFO" info, anything else gray; exact comparison.
     static QelBadge::Kind badgeKind(const QString &level);

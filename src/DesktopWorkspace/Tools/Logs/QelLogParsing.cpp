@@ -78,6 +78,12 @@ const Regex &lineStartPattern()
     return pattern;
 }
 
+const Regex &exceptionLinePattern()
+{
+    static const Regex pattern(u"^(?:Uncaught )?[\\w.$]*(?:Error|Exception)(?::|$)");
+    return pattern;
+}
+
 const Regex &clockPattern()
 {
     static const Regex pattern(u"\\d{2}:\\d{2}:\\d{2}");
@@ -108,13 +114,107 @@ QString sharedPart(const QString &whole, QStringView text)
     return part;
 }
 
+// The offset written right after the clock at `at` ("+01:00" for "+0100" too), empty for
+// UTC or none: a time of another zone shows it, so that it is never read as one of the
+// UTC times around it.
+QString zoneAfterClock(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 8;
+    if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
+        ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+    }
+    if (i >= text.size() || (text[i] != u'+' && text[i] != u'-'))
+        return {};
+    const QStringView rest = text.sliced(i + 1);
+    const auto digits = [&](qsizetype from) {
+        return rest.size() >= from + 2 && rest[from].isDigit() && rest[from + 1].isDigit();
+    };
+    if (!digits(0))
+        return {};
+    const qsizetype minutes = rest.size() > 2 && rest[2] == u':' ? 3 : 2;
+    if (!digits(minutes) || (rest.size() > minutes + 2 && rest[minutes + 2].isDigit()))
+        return {};
+    const QStringView hours = rest.first(2);
+    const QStringView mins = rest.sliced(minutes, 2);
+    if (hours == u"00" && mins == u"00")
+        return {};
+    return text[i] + hours.toString() + u':' + mins.toString();
+}
+
 QString firstClock(const QString &text)
 {
-    if (const auto at = QelLogScanners::findClock(text))
-        return *at < 0 ? QString() : sharedPart(text, QStringView(text).sliced(*at, 8));
-    if (auto match = clockPattern().firstMatch(text))
-        return match->captured(text).toString();
-    return {};
+    std::optional<qsizetype> at = QelLogScanners::findClock(text);
+    if (!at) {
+        const auto match = clockPattern().firstMatch(text);
+        at = match ? match->whole.start : -1;
+    }
+    if (*at < 0)
+        return {};
+    const QStringView clock = QStringView(text).sliced(*at, 8);
+    if (const QString zone = zoneAfterClock(text, *at); !zone.isEmpty()) {
+        // a string of its own: one grown from a share of the log would copy the whole log
+        QString zoned;
+        zoned.reserve(clock.size() + 1 + zone.size());
+        zoned.append(clock).append(u' ').append(zone);
+        return zoned;
+    }
+    return sharedPart(text, clock);
+}
+
+// The parts of Spring Boot's layout after its level: "4242 --- [app] [thread] logger : message",
+// the application's brackets written since Spring Boot 3.2.
+struct SpringBootParts
+{
+    QStringView pid;
+    QStringView thread;
+    QStringView logger;
+    QStringView message;
+};
+
+// Read by hand: every line of such a log comes here.
+std::optional<SpringBootParts> springBootParts(QStringView text)
+{
+    SpringBootParts parts;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isDigit())
+        ++i;
+    if (i == 0 || !text.sliced(i).startsWith(u" --- ["))
+        return std::nullopt;
+    parts.pid = text.first(i);
+    const auto bracket = [&](qsizetype open) -> std::optional<qsizetype> {
+        const qsizetype close = text.indexOf(u']', open + 1);
+        return close < 0 ? std::nullopt : std::optional(close);
+    };
+    qsizetype open = i + 5;
+    std::optional<qsizetype> close = bracket(open);
+    if (!close)
+        return std::nullopt;
+    if (text.sliced(*close + 1).startsWith(u" [")) {
+        open = *close + 2;
+        if (!(close = bracket(open)))
+            return std::nullopt;
+    }
+    parts.thread = LogText::trimWhitespaceAndNewlines(text.sliced(open + 1, *close - open - 1));
+    i = *close + 1;
+    const auto blanks = [&] {
+        const qsizetype from = i;
+        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        return i > from;
+    };
+    if (!blanks())
+        return std::nullopt;
+    const qsizetype logger = i;
+    while (i < n && !text[i].isSpace())
+        ++i;
+    parts.logger = text.sliced(logger, i - logger);
+    if (parts.logger.isEmpty() || !blanks() || i + 1 >= n || text[i] != u':' || !text[i + 1].isSpace())
+        return std::nullopt;
+    parts.message = text.sliced(i + 2);
+    return parts;
 }
 
 // The time column of a structured entry: the first clock of its timestamp, else the whole.
@@ -141,7 +241,8 @@ QString levelWord(QStringView written)
     static const std::pair<QStringView, QString> known[] = {
         {u"trace", u"TRACE"_qs},  {u"debug", u"DEBUG"_qs}, {u"info", u"INFO"_qs},     {u"notice", u"INFO"_qs},
         {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
-        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
+        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs}, {u"crit", u"ERROR"_qs},   {u"alert", u"ERROR"_qs},
+        {u"emerg", u"ERROR"_qs},    {u"emergency", u"ERROR"_qs},
     };
     // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too: such a
     // text is upper-cased as it is
@@ -660,15 +761,86 @@ bool readColonLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// The level-word layout's parts of a line that starts with an ISO date-time ("2025-12-28T10:00:00…",
+// then blanks and the level word), the commonest form, as its pattern finds them; none for
+// another line, which the pattern reads.
+struct LevelWordParts
+{
+    QStringView time;
+    QStringView level;
+    QStringView message;
+};
+
+std::optional<LevelWordParts> isoLevelWordParts(QStringView text)
+{
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    if (text.size() <= shape.size())
+        return std::nullopt;
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        const QChar c = text[k];
+        if (shape[k] == u'0' ? !(c >= u'0' && c <= u'9') : c != shape[k])
+            return std::nullopt;
+    }
+    const auto isAsciiBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype i = shape.size();
+    // a bracket may open the level right after the time, which the pattern then splits off
+    while (i < text.size() && text[i].unicode() > u' ' && text[i].unicode() < 0x80 && text[i] != u'[')
+        ++i;
+    if (i >= text.size() || !isAsciiBlank(text[i]))
+        return std::nullopt;
+    LevelWordParts parts;
+    parts.time = text.first(i);
+    while (i < text.size() && isAsciiBlank(text[i]))
+        ++i;
+    const bool bracketed = i < text.size() && text[i] == u'[';
+    if (bracketed)
+        ++i;
+    const qsizetype word = i;
+    while (i < text.size() && (text[i].unicode() | 0x20) >= u'a' && (text[i].unicode() | 0x20) <= u'z')
+        ++i;
+    // the word ends where the pattern's \b does: before anything but a letter, digit or "_"
+    if (i < text.size() && (text[i].unicode() >= 0x80 || text[i].isDigit() || text[i] == u'_'))
+        return std::nullopt;
+    parts.level = text.sliced(word, i - word);
+    static constexpr QStringView levels[] = {u"trace", u"debug", u"info", u"notice", u"warn", u"warning",
+                                             u"error", u"err",   u"critical", u"fatal"};
+    if (std::none_of(std::begin(levels), std::end(levels),
+                     [&](QStringView level) { return parts.level.compare(level, Qt::CaseInsensitive) == 0; }))
+        return std::nullopt;
+    if (i < text.size() && text[i] == u']')
+        ++i;
+    while (i < text.size() && (isAsciiBlank(text[i]) || text[i] == u'\n' || text[i] == u'\r'))
+        ++i;
+    parts.message = text.sliced(i);
+    return parts;
+}
+
 bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 {
     if (!QelLogScanners::mayBeLevelLine(text))
         return false;
-    const auto match = levelWordPattern().firstMatch(text);
-    if (!match)
+    QStringView message;
+    if (const std::optional<LevelWordParts> parts = isoLevelWordParts(text)) {
+        message = parts->message;
+        setPlain(line, text, id, levelWord(parts->level), cut(message));
+        setPlainTime(line, cut(parts->time));
+    } else if (const auto match = levelWordPattern().firstMatch(text)) {
+        message = match->captured(text, 3);
+        setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
+        setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    } else {
         return false;
-    setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(match->captured(text, 3)));
-    setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    }
+    // Spring Boot's layout goes on with the process, "---", [application] [thread], the logger and ":"
+    if (!message.isEmpty() && message.front().isDigit()) {
+        if (const std::optional<SpringBootParts> boot = springBootParts(message)) {
+            line.message = cut(boot->message);
+            line.extra.reserve(3);
+            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->pid.toString())});
+            line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(boot->thread.toString())});
+            line.extra.append(loggerMember(boot->logger));
+        }
+    }
     return true;
 }
 
@@ -813,6 +985,14 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// nginx's error log starts as Go's log does, then names its level in brackets.
+bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
+{
+    constexpr qsizetype kLevelAt = 20; // after "yyyy/mm/dd hh:mm:ss "
+    return text.size() > kLevelAt && text[kLevelAt] == u'[' && QelLogScanners::mayStartWithDate(text, u'/')
+        && readEngineLayoutLine(text, id, line);
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -826,7 +1006,8 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     } else if (readLogfmtLine(text, id, line)) {
         return;
     }
-    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
+    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readNginxErrorLine(text, id, line)
+        && !readGoLine(text, id, line)
         && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
         readCatchAllLine(text, id, line);
 }
@@ -842,6 +1023,32 @@ QStringView trimTrailingWhitespace(QStringView text)
 bool startsWithBlank(QStringView raw)
 {
     return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
+}
+
+// The first line of a runtime's crash report: Go's panic, .NET's unhandled exception, or
+// the script location Node prints above its error. Each starts an entry of its own, even
+// right below another crash, and takes the lines after it in.
+bool startsCrash(QStringView trimmed)
+{
+    if (trimmed.isEmpty())
+        return false;
+    switch (trimmed.front().unicode()) {
+    case u'p':
+        return trimmed.startsWith(u"panic: ");
+    case u'U':
+        return trimmed.startsWith(u"Unhandled exception. ");
+    case u'/': {
+        // "/app/server.js:12"
+        const qsizetype colon = trimmed.lastIndexOf(u':');
+        if (colon <= 0 || colon + 1 >= trimmed.size() || trimmed.contains(u' '))
+            return false;
+        const QStringView file = trimmed.first(colon);
+        return std::all_of(trimmed.begin() + colon + 1, trimmed.end(), [](QChar c) { return c.isDigit(); })
+            && (file.endsWith(u".js") || file.endsWith(u".mjs") || file.endsWith(u".cjs") || file.endsWith(u".ts"));
+    }
+    default:
+        return false;
+    }
 }
 
 bool startsLikeEntry(QStringView trimmed)
@@ -1055,7 +1262,13 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (startsWithBlank(raw))
         return true;
-    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message))
+    if (startsCrash(trimmed))
+        return false;
+    // Node prints its error ("TypeError: …") below the script's location and source line
+    if (previous.message.startsWith(u'/') && startsCrash(previous.message) && !previous.raw.contains(u"\n    at ")
+        && exceptionLinePattern().firstMatch(trimmed))
+        return true;
+    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrash(previous.message))
         return false;
     if (logfmtLogFields(trimmed))
         return false;
@@ -1094,7 +1307,9 @@ QString canonicalLevelWord(const QString &upper)
 {
     if (upper == u"WARNING")
         return QStringLiteral("WARN");
-    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL")
+    // syslog's levels past error count as errors
+    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL" || upper == u"CRIT" || upper == u"ALERT"
+        || upper == u"EMERG" || upper == u"EMERGENCY")
         return QStringLiteral("ERROR");
     if (upper == u"NOTICE")
         return QStringLiteral("INFO");

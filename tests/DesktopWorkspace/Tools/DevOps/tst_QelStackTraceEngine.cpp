@@ -1,5 +1,10 @@
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "HostPlatform/NodeRuntime.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -25,6 +30,10 @@ private Q_SLOTS:
     void copyText();
     void causesAgreeWithThePeer_data();
     void causesAgreeWithThePeer();
+    void runtimesAgree_data();
+    void runtimesAgree();
+    void unknownRuntimeIsNamedSo_data();
+    void unknownRuntimeIsNamedSo();
     void backtrackingLineIsNoFrame();
     void longTraceReadsInPieces();
 };
@@ -124,6 +133,14 @@ void TestQelStackTraceEngine::traces_data()
         << Frames{{"Store.save", "Store.swift", "88", true, 2},
                   {"-[NSObject perform]", "Foundation", "\u2014", false, 3},
                   {"__semwait_signal", "libsystem_kernel.dylib", "\u2014", false, 6}};
+    QTest::newRow(".NET file and line, not its parameters")
+        << QStringLiteral("System.NullReferenceException: Object reference not set to an instance of an object.\n"
+                          "   at Ns.Type.Method(Invoice inv) in /src/x.cs:line 57\n"
+                          "   at System.Linq.Enumerable.First[TSource](IEnumerable`1 source)\n")
+        << OptionalText("NullReferenceException") << OptionalText("Object reference not set to an instance of an object.")
+        << ".NET"
+        << Frames{{"Type.Method", "src/x.cs", "57", true, 2},
+                  {"Enumerable.First[TSource]", "\u2014", "\u2014", false, 3}};
     QTest::newRow("header with empty message")
         << QStringLiteral("RangeError:\n    at f (/a.js:1:2)") << OptionalText("RangeError") << OptionalText() << "Node.js"
         << Frames{{"f", "/a.js", "1:2", true, 2}};
@@ -307,6 +324,160 @@ void TestQelStackTraceEngine::causesAgreeWithThePeer()
         QVERIFY(copied.contains(heading + u'\n'));
         QVERIFY(copied.section(heading, 1).contains(u'\t' + frames.first().section(u':', 0, 0) + u'\t'));
     }
+}
+
+namespace {
+
+const QString traceData = QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Tools/DevOps/data/traces/");
+
+QString readData(const QString &name)
+{
+    QFile file(traceData + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The report as a list a reader checks against the runtime's own text: the headline with its
+// language, then each section's heading and its frames as "function:line".
+QStringList rendered(const Report &report, bool appOnly)
+{
+    QStringList lines{report.type.value_or(QString()) + QStringLiteral(": ") + report.message.value_or(QString())
+                      + QStringLiteral(" \u00b7 ") + report.language};
+    const QList<Frame> frames = appOnly ? report.appFrames() : report.frames;
+    for (const int at : sectionRows(report, frames)) {
+        lines << (at < 0 ? causeLine(report.causes[-at - 1])
+                         : frames[at].function + u':' + frames[at].line.section(u':', 0, 0));
+    }
+    if (const auto root = report.rootCause())
+        lines << QStringLiteral("root: ") + root->type;
+    return lines;
+}
+
+// Runs the test's program with its runtime in a fresh folder and gives what it wrote to
+// standard error; empty, with `why` set, when the runtime is not on this machine.
+QString runProgram(const QString &runner, const QString &program, QString &why)
+{
+    QTemporaryDir dir;
+    QFile::copy(traceData + program, dir.filePath(program));
+    const auto run = [&](const QString &command, const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RUST_BACKTRACE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(command, arguments);
+        process.waitForFinished(120000);
+        return QString::fromUtf8(process.readAllStandardError());
+    };
+    if (runner == u"node")
+        return run(HostPlatform::nodeProgram(), {program});
+    if (QStandardPaths::findExecutable(runner).isEmpty()) {
+        why = runner + QStringLiteral(" is not on PATH; the captured text was read");
+        return {};
+    }
+    if (runner == u"rustc") {
+        run(runner, {QStringLiteral("-g"), program, QStringLiteral("-o"), QStringLiteral("program")});
+        return run(dir.filePath(QStringLiteral("program")), {});
+    }
+    return run(runner, {program});
+}
+
+} // namespace
+
+void TestQelStackTraceEngine::runtimesAgree_data()
+{
+    // Each runtime's own report of a small program in the test data: the exception it names
+    // last (Python) or first (the others), the frames it prints innermost first, each cause,
+    // suppressed exception and goroutine apart. Where the runtime is on this machine the
+    // program is run and its own frames must read the same; the captured text is read always.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("captured");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("python 3.11, both chain links") << "chained.py" << "python3" << "chained.py.txt"
+        << QStringList{"DatabaseUnavailable: orders database is down \u00b7 Python", "main:20", "<module>:23",
+                       "Caused by: RuntimeError: retry failed", "query:13", "main:18",
+                       "During handling of: ConnectionRefusedError: [Errno 111] Connection refused", "connect:6",
+                       "query:11", "root: ConnectionRefusedError"};
+    QTest::addRow("openjdk 17, cause and suppressed") << "Suppressed.java" << "java" << "Suppressed.java.txt"
+        << QStringList{"RuntimeException: load failed \u00b7 Java", "Suppressed.run:11", "Suppressed.main:13",
+                       "Caused by: java.io.IOException: disk read", "Suppressed.load:7", "Suppressed.run:11",
+                       "Suppressed.main:13", "NativeMethodAccessorImpl.invoke0:\u2014",
+                       "NativeMethodAccessorImpl.invoke:77", "DelegatingMethodAccessorImpl.invoke:43",
+                       "Method.invoke:569", "Main.execute:419", "Main.run:192", "Main.main:132",
+                       "Suppressed: java.lang.IllegalStateException: close failed", "Suppressed$Res.close:3",
+                       "Suppressed.load:6", "root: IOException"};
+    QTest::addRow("node 20 (V8)") << "checkout.js" << "node" << "checkout.js.txt"
+        << QStringList{"TypeError: Cannot read properties of undefined (reading 'items') \u00b7 Node.js", "total:2",
+                       "checkout:5", "<anonymous>:7", "Module._compile:1521", "Module._extensions..js:1623",
+                       "Module.load:1266", "Module._load:1091", "Function.executeUserEntryPoint [as runMain]:164",
+                       "<anonymous>:28"};
+    QTest::addRow("firefox") << "cart.js" << QString() << "cart.js.firefox.txt"
+        << QStringList{"TypeError: cart is undefined \u00b7 JavaScript", "total:2", "checkout:5", "<anonymous>:7"};
+    QTest::addRow("safari") << "cart.js" << QString() << "cart.js.safari.txt"
+        << QStringList{"TypeError: undefined is not an object (evaluating 'cart.items') \u00b7 JavaScript", "total:2",
+                       "checkout:5", "global code:7"};
+    QTest::addRow("go 1.22, two goroutines") << "main.go" << "go" << "main.go.txt"
+        << QStringList{"panic: order 42 not found \u00b7 Go", "main.lookup:13", "main.main:22",
+                       "goroutine 6 [chan receive]", "main.worker:6", "created by main.main in goroutine 1:20"};
+    QTest::addRow("rust 1.9x, panic") << "boom.rs" << "rustc" << "boom.rs.txt"
+        << QStringList{"panic: not a number: ParseIntError { kind: InvalidDigit } \u00b7 Rust",
+                       "__rustc::rust_begin_unwind:689", "core::panicking::panic_fmt:80", "core::result::unwrap_failed:1867",
+                       "core::result::Result<T,E>::expect:1185", "boom::parse:1", "boom::main:2",
+                       "core::ops::function::FnOnce::call_once:250"};
+    QTest::addRow(".NET 8, inner exception") << "Invoices.cs" << "dotnet" << "Invoices.cs.txt"
+        << QStringList{"InvalidOperationException: Invoice 42 has no valid lines \u00b7 .NET",
+                       "InvoiceValidator.Validate:21", "Program.Main:28",
+                       "Caused by: System.ArgumentException: Quantity must be positive (Parameter 'quantity')",
+                       "Line.ctor:10", "<>c.<Validate>b__0_0:19", "SelectArrayIterator`2.ToList:\u2014",
+                       "InvoiceValidator.Validate:19", "root: ArgumentException"};
+}
+
+void TestQelStackTraceEngine::runtimesAgree()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, runner);
+    QFETCH(QString, captured);
+    QFETCH(QStringList, expected);
+
+    const QString text = readData(captured);
+    QVERIFY2(!text.isEmpty(), qPrintable(captured));
+    const auto report = parse(text);
+    QVERIFY(report);
+    QCOMPARE(rendered(*report, false), expected);
+
+    // .NET's programs build only inside a project; the browsers are not run here
+    if (runner.isEmpty() || runner == u"dotnet" || runner == u"go")
+        return;
+    QString why;
+    const QString live = runProgram(runner, program, why);
+    if (live.isEmpty())
+        QSKIP(qPrintable(why.isEmpty() ? runner + QStringLiteral(" printed nothing") : why));
+    const auto liveReport = parse(live);
+    QVERIFY2(liveReport, qPrintable(live));
+    // the user's own frames and the headline do not depend on the runtime's version
+    const auto capturedReport = parse(text);
+    QCOMPARE(rendered(*liveReport, true), rendered(*capturedReport, true));
+}
+
+void TestQelStackTraceEngine::unknownRuntimeIsNamedSo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("php") << QStringLiteral("PHP Fatal error:  Uncaught Exception: boom in /var/www/x.php:3\n"
+                                           "Stack trace:\n#0 /var/www/x.php(7): load()\n#1 {main}\n");
+    QTest::addRow("ruby") << QStringLiteral("app.rb:3:in `load': boom (RuntimeError)\n\tfrom app.rb:7:in `<main>'\n");
+    QTest::addRow("gdb") << QStringLiteral("#0  0x00005555 in crash () at main.c:4\n#1  0x00005556 in main () at main.c:9\n");
+}
+
+void TestQelStackTraceEngine::unknownRuntimeIsNamedSo()
+{
+    // no other runtime's name is lent to it: no report, and the text is seen as a trace
+    QFETCH(QString, text);
+    QCOMPARE(parse(text), std::nullopt);
+    QVERIFY(looksLikeTrace(text));
+    QVERIFY(!looksLikeTrace(QStringLiteral("Nothing to see here\nat all")));
 }
 
 void TestQelStackTraceEngine::backtrackingLineIsNoFrame()

@@ -3,6 +3,9 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "LogFeature/Engine/LogParser.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -22,6 +25,55 @@ const QString kSyslog = u"Dec 29 10:15:01 web01 sshd[4321]: Accepted publickey f
 const QString kLogfmt = u"time=2026-12-29T10:15:01Z level=info msg=\"server started\" port=8080\n"
                         u"time=2026-12-29T10:15:02Z level=warn msg=\"slow query\" duration_ms=1500\n"
                         u"time=2026-12-29T10:15:03Z level=error msg=\"db down\" err=\"connection refused\"\n"_qs;
+
+// Line shapes the tools meet, each as its program writes it: nginx's error log, `journalctl
+// -o short-iso`, `kubectl logs --timestamps` of a klog and of a JSON-logging container,
+// logfmt with syslog's levels and a line of another zone, Spring Boot's layout.
+const QString kNginxError =
+    u"2025/12/28 10:00:00 [error] 123#0: *45 connect() failed (111: Connection refused) while connecting to upstream, client: 203.0.113.7\n"
+    u"2025/12/28 10:00:01 [warn] 123#0: *46 an upstream response is buffered to a temporary file\n"
+    u"2025/12/28 10:00:02 [crit] 123#0: *47 SSL_do_handshake() failed while SSL handshaking\n"
+    u"2025/12/28 10:00:03 [emerg] 123#0: bind() to 0.0.0.0:80 failed (98: Address already in use)\n"
+    u"2025/12/28 10:00:04 [notice] 123#0: signal process started\n"_qs;
+const QString kJournal = u"2025-12-28T10:00:00+0100 web01 systemd[1]: Started nginx.service - A high performance web server.\n"
+                         u"2025-12-28T10:00:01+0100 web01 sshd[4321]: error: kex_exchange_identification: Connection closed\n"
+                         u"2025-12-28T10:00:02+01:00 web01 kernel: Out of memory: Killed process 999 (java)\n"_qs;
+const QString kKubectl =
+    u"2025-12-28T09:00:00.123456789Z I1228 09:00:00.123456       1 controller.go:117] Starting controller\n"
+    u"2025-12-28T09:00:01.223456789Z E1228 09:00:01.223456       1 reflector.go:138] Failed to watch *v1.Pod: unknown\n"
+    u"2025-12-28T09:00:02.323456789Z W1228 09:00:02.323456       1 client.go:50] Throttling request took 1.1s\n"
+    u"2025-12-28T09:00:03.423456789Z {\"level\":\"error\",\"ts\":\"2025-12-28T09:00:03.423Z\",\"msg\":\"reconcile failed\"}\n"_qs;
+const QString kSyslogLevels = u"ts=2025-12-28T10:00:00Z lvl=info msg=\"started\"\n"
+                              u"ts=2025-12-28T10:00:01Z lvl=crit msg=\"disk full\"\n"
+                              u"ts=2025-12-28T10:00:02Z lvl=alert msg=\"raid degraded\"\n"
+                              u"ts=2025-12-28T10:00:03Z lvl=emerg msg=\"kernel panic\"\n"
+                              u"ts=2025-12-28T10:00:04Z lvl=fatal msg=\"cannot start\"\n"
+                              u"ts=2025-12-28T10:00:05+01:00 lvl=error msg=\"from Paris\"\n"_qs;
+const QString kSpringBoot =
+    u"2025-12-28T10:00:00.123+01:00  INFO 4242 --- [orders] [           main] c.a.orders.OrdersApplication  : Started in 2.1 seconds\n"
+    u"2025-12-28T10:00:01.456+01:00 ERROR 4242 --- [orders] [nio-8080-exec-1] c.a.orders.OrderController    : Failed to load order 42\n"_qs;
+
+// lnav's reading of a log file: each line's time and level (`;SELECT log_time, log_level FROM
+// all_logs`); empty when lnav is not on this machine.
+QList<QStringList> lnavReading(const QString &text)
+{
+    if (QStandardPaths::findExecutable(u"lnav"_qs).isEmpty())
+        return {};
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(text.toUtf8());
+    file.flush();
+    QProcess lnav;
+    lnav.start(u"lnav"_qs, {u"-n"_qs, u"-c"_qs, u";SELECT log_time, log_level FROM all_logs"_qs, u"-c"_qs,
+                          u":write-csv-to -"_qs, file.fileName()});
+    lnav.waitForFinished(60000);
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(lnav.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(1))
+        rows.append(line.split(u','));
+    return rows;
+}
 
 QString detailValue(const QelLogLine &line, const QString &name)
 {
@@ -103,6 +155,110 @@ private Q_SLOTS:
         QCOMPARE(canonicalLevelWord(pasted.rows[entry].level().value_or(u"INFO"_qs)), level);
     }
 
+    // Each line shape against lnav 0.11 on the same file, and against the paste analysis that
+    // Home and Quick Paste show. The time column is lnav's wall-clock time, with the zone
+    // shown where it is not UTC. Where lnav's generic reading knows no level (nginx's crit and
+    // emerg, klog's letter, logfmt's `lvl` key) it says "unknown" or "info"; these lines name
+    // their level, and syslog's levels past error count as errors, so they are read as such.
+    void lineShapesAgreeWithLnav_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("lnavTime");
+        QTest::addColumn<QString>("lnavLevel");
+
+        QTest::addRow("nginx error") << kNginxError << 0 << "10:00:00" << "ERROR" << "" << "2025-12-28 10:00:00.000" << "error";
+        QTest::addRow("nginx warn") << kNginxError << 1 << "10:00:01" << "WARN" << "" << "2025-12-28 10:00:01.000" << "warning";
+        QTest::addRow("nginx crit") << kNginxError << 2 << "10:00:02" << "ERROR" << "" << "2025-12-28 10:00:02.000" << "unknown";
+        QTest::addRow("nginx emerg") << kNginxError << 3 << "10:00:03" << "ERROR" << "" << "2025-12-28 10:00:03.000" << "unknown";
+        QTest::addRow("nginx notice") << kNginxError << 4 << "10:00:04" << "INFO" << "" << "2025-12-28 10:00:04.000" << "notice";
+        QTest::addRow("journal +0100") << kJournal << 0 << "10:00:00 +01:00" << "INFO" << "systemd"
+                                       << "2025-12-28 10:00:00.000" << "unknown";
+        QTest::addRow("journal error") << kJournal << 1 << "10:00:01 +01:00" << "ERROR" << "sshd"
+                                       << "2025-12-28 10:00:01.000" << "unknown";
+        QTest::addRow("journal +01:00") << kJournal << 2 << "10:00:02 +01:00" << "INFO" << "kernel"
+                                        << "2025-12-28 10:00:02.000" << "unknown";
+        QTest::addRow("kubectl klog I") << kKubectl << 0 << "09:00:00" << "INFO" << "controller.go:117"
+                                        << "2025-12-28 09:00:00.123" << "unknown";
+        QTest::addRow("kubectl klog E") << kKubectl << 1 << "09:00:01" << "ERROR" << "reflector.go:138"
+                                        << "2025-12-28 09:00:01.223" << "unknown";
+        QTest::addRow("kubectl klog W") << kKubectl << 2 << "09:00:02" << "WARN" << "client.go:50"
+                                        << "2025-12-28 09:00:02.323" << "unknown";
+        QTest::addRow("kubectl json") << kKubectl << 3 << "09:00:03" << "ERROR" << ""
+                                      << "2025-12-28 09:00:03.423" << "unknown";
+        QTest::addRow("logfmt info") << kSyslogLevels << 0 << "10:00:00" << "INFO" << "" << "2025-12-28 10:00:00.000" << "info";
+        QTest::addRow("logfmt crit") << kSyslogLevels << 1 << "10:00:01" << "ERROR" << "" << "2025-12-28 10:00:01.000" << "info";
+        QTest::addRow("logfmt alert") << kSyslogLevels << 2 << "10:00:02" << "ERROR" << "" << "2025-12-28 10:00:02.000" << "info";
+        QTest::addRow("logfmt emerg") << kSyslogLevels << 3 << "10:00:03" << "ERROR" << "" << "2025-12-28 10:00:03.000" << "info";
+        QTest::addRow("logfmt fatal") << kSyslogLevels << 4 << "10:00:04" << "ERROR" << "" << "2025-12-28 10:00:04.000" << "info";
+        // lnav 0.11 leaves this line out of its logfmt reading
+        QTest::addRow("logfmt +01:00") << kSyslogLevels << 5 << "10:00:05 +01:00" << "ERROR" << "" << "" << "";
+        QTest::addRow("spring boot info") << kSpringBoot << 0 << "10:00:00 +01:00" << "INFO" << "c.a.orders.OrdersApplication"
+                                          << "2025-12-28 10:00:00.123" << "info";
+        QTest::addRow("spring boot error") << kSpringBoot << 1 << "10:00:01 +01:00" << "ERROR" << "c.a.orders.OrderController"
+                                           << "2025-12-28 10:00:01.456" << "error";
+    }
+    void lineShapesAgreeWithLnav()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, entry);
+        QFETCH(QString, time);
+        QFETCH(QString, level);
+        QFETCH(QString, source);
+        QFETCH(QString, lnavTime);
+        QFETCH(QString, lnavLevel);
+
+        const QList<QelLogLine> lines = parseLogLines(text, {}, {}, 1);
+        QCOMPARE(lines.size(), text.count(u'\n'));
+        const QelLogLine &line = lines[entry];
+        QVERIFY(line.recognized);
+        QCOMPARE(line.time, time);
+        QCOMPARE(line.level, level);
+        QCOMPARE(line.displaySource(), source);
+        if (!lnavTime.isEmpty())
+            QCOMPARE(line.time.left(8), lnavTime.mid(11, 8));
+
+        // the paste analysis behind Home and Quick Paste reads the same level
+        const LogFeature::LogSnapshot pasted = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
+        QCOMPARE(pasted.rows.size(), lines.size());
+        QCOMPARE(canonicalLevelWord(pasted.rows[entry].level().value_or(u"INFO"_qs).toUpper()), level);
+
+        if (lnavTime.isEmpty())
+            return;
+        const QList<QStringList> peer = lnavReading(text);
+        if (peer.isEmpty())
+            QSKIP("lnav is not on PATH; its answers are stated in the table");
+        QVERIFY(entry < peer.size());
+        QCOMPARE(peer[entry], (QStringList{lnavTime, lnavLevel}));
+    }
+
+    // Crash reports of three runtimes pasted one after another stay three entries, each with
+    // its own lines.
+    void crashReportsStayApart()
+    {
+        const QString text = u"panic: runtime error: invalid memory address or nil pointer dereference\n"
+                             u"[signal SIGSEGV: segmentation violation code=0x1 addr=0x0 pc=0x4553e2]\n\n"
+                             u"goroutine 1 [running]:\nmain.main()\n\t/app/main.go:10 +0x22\n"
+                             u"/app/server.js:12\n    throw new Error('boom');\n    ^\n\n"
+                             u"Error: boom\n    at Object.<anonymous> (/app/server.js:12:11)\n"
+                             u"    at Module._compile (node:internal/modules/cjs/loader:1256:14)\n"
+                             u"Unhandled exception. System.InvalidOperationException: Sequence contains no elements\n"
+                             u"   at System.Linq.ThrowHelper.ThrowNoElementsException()\n"
+                             u"   at Program.Main() in /src/Program.cs:line 5\n"_qs;
+        const QList<QelLogLine> lines = parseLogLines(text, {}, {}, 1);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].raw.startsWith(u"panic: "));
+        QVERIFY(lines[0].raw.endsWith(u"main.go:10 +0x22"));
+        QVERIFY(lines[1].raw.startsWith(u"/app/server.js:12"));
+        QVERIFY(lines[1].raw.contains(u"Error: boom"));
+        QVERIFY(lines[1].raw.endsWith(u"loader:1256:14)"));
+        QVERIFY(lines[2].raw.startsWith(u"Unhandled exception."));
+        QVERIFY(lines[2].raw.endsWith(u"line 5"));
+    }
+
     // log4j's and logback's layout against lnav's java_log (`;SELECT log_time, log_level,
     // thread, class, log_body FROM java_log`): the logger is the Source, the thread a field.
     void javaLinesNameThreadAndLogger_data()
@@ -156,6 +312,10 @@ private Q_SLOTS:
                                     << QStringList{u"1 error"_qs, u"2 warnings"_qs};
         QTest::addRow("syslog") << kSyslog << "3 of 3 lines matched" << int(QelStatusTone::ok)
                                 << QStringList{u"0 errors"_qs, u"0 warnings"_qs};
+        QTest::addRow("syslog levels") << kSyslogLevels << "6 of 6 lines matched" << int(QelStatusTone::ok)
+                                       << QStringList{u"5 errors"_qs, u"0 warnings"_qs};
+        QTest::addRow("nginx error log") << kNginxError << "5 of 5 lines matched" << int(QelStatusTone::ok)
+                                         << QStringList{u"3 errors"_qs, u"1 warning"_qs};
         QTest::addRow("prose") << u"Dear team,\nthe release is on Friday.\nThanks\n"_qs
                                << "No line in a known log layout: 3 lines shown as plain text"
                                << int(QelStatusTone::warning) << QStringList{u"0 errors"_qs, u"0 warnings"_qs};
