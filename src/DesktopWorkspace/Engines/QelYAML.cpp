@@ -612,6 +612,7 @@ public:
             }
             if (marks(piece, u"...")) {
                 close(row);
+                m_afterEnd = row + 1;
                 const QString rest = trimmed(piece.sliced(3));
                 if (!rest.isEmpty() && !rest.startsWith(u'#'))
                     fail(QStringLiteral("Unexpected text after a document end"), start + piece.indexOf(rest.front(), 3));
@@ -633,7 +634,7 @@ public:
             const qsizetype blanks = leadingBlanks(piece);
             lines.append(Line{indent, content, int(row), start + blanks, blanks > indent});
             if (!m_open)
-                m_open = Document{lines.size() - 1, 0, row, 0, start + blanks, false};
+                m_open = Document{lines.size() - 1, 0, m_afterEnd, 0, start + blanks, false};
         }
         // A line break that ends the text starts no line.
         if (text.endsWith(u'\n'))
@@ -665,6 +666,7 @@ private:
     }
 
     std::optional<Document> m_open;
+    qsizetype m_afterEnd = 0; // the row after the last "..." line: a document without "---" starts there
 };
 
 // Reads one document of a stream.

@@ -516,6 +516,7 @@ void TestQelYAML::documents_data()
         << R"({"kind":"Service"}c {"kind":"Deployment"}c)";
     QTest::addRow("comment on the start line") << "--- # one\na: 1\n---\nb: 2" << R"({"a":1}c {"b":2})";
     QTest::addRow("comment after a value") << "a: 1 # one\n---\nb: 2" << R"({"a":1}c {"b":2})";
+    QTest::addRow("comment before the first key") << "# settings\na: 1" << R"({"a":1}c)";
     QTest::addRow("hash lines of a block scalar are content") << "a: |\n  # not a comment\nb: 2" << R"({"a":"# not a comment\n","b":2})";
     QTest::addRow("anchor and alias") << "a: &x 1\nb: *x\n---\nc: 3" << R"({"a":1,"b":1}r {"c":3})";
     QTest::addRow("merge key") << "base: &b {x: 1}\nitem:\n  <<: *b\n  y: 2" << R"({"base":{"x":1},"item":{"x":1,"y":2}}r)";
