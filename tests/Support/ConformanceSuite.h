@@ -5,7 +5,10 @@
 // empty where it is absent, as on a fresh clone.
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -54,4 +57,42 @@ inline QStringList concatenatedJSONTexts(const QString &text)
         texts.append(text.sliced(start, i - start));
     }
     return texts;
+}
+
+// One case of the YAML test suite that can be judged by its value: a valid one with the
+// in.json of its documents, or an invalid one.
+struct YAMLSuiteCase
+{
+    QString id;   // its folder under the suite, e.g. "2SXE" or "JEF9/00"
+    QString yaml; // in.yaml
+    bool invalid = false;
+    QString json; // in.json, for a valid case
+};
+
+inline QString conformanceFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The suite's cases in the order of their ids; those that only list parser events go.
+inline QList<YAMLSuiteCase> yamlSuiteCases(const QString &folder)
+{
+    QDirIterator found(folder, {QStringLiteral("in.yaml")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (found.hasNext())
+        paths.append(QFileInfo(found.next()).path());
+    paths.sort();
+    QList<YAMLSuiteCase> cases;
+    for (const QString &path : std::as_const(paths)) {
+        const bool invalid = QFile::exists(path + QStringLiteral("/error"));
+        const QString json = path + QStringLiteral("/in.json");
+        if (!invalid && !QFile::exists(json))
+            continue;
+        cases.append(YAMLSuiteCase{QDir(folder).relativeFilePath(path), conformanceFileText(path + QStringLiteral("/in.yaml")),
+                                   invalid, invalid ? QString() : conformanceFileText(json)});
+    }
+    return cases;
 }

@@ -1,9 +1,6 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 #include "Support/ConformanceSuite.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -12,14 +9,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
 
 // The JSON texts written one after another, one per document of the stream.
 QList<QelJSON> jsonTexts(const QString &text)
@@ -104,17 +93,10 @@ void TestQelYAMLConformance::suite()
     QStringList faults;
     const auto fault = [&](const QString &id, const QString &what) { faults.append(id + u": "_qs + what); };
 
-    QDirIterator cases(folder, {u"in.yaml"_qs}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (cases.hasNext())
-        paths.append(QFileInfo(cases.next()).path());
-    paths.sort();
-    for (const QString &path : std::as_const(paths)) {
-        const QString id = QDir(folder).relativeFilePath(path);
-        const bool invalid = QFile::exists(path + u"/error"_qs);
-        if (!invalid && !QFile::exists(path + u"/in.json"_qs))
-            continue; // only events to compare with
-        const QString yaml = readText(path + u"/in.yaml"_qs);
+    for (const YAMLSuiteCase &suiteCase : yamlSuiteCases(folder)) {
+        const QString &id = suiteCase.id;
+        const bool invalid = suiteCase.invalid;
+        const QString &yaml = suiteCase.yaml;
         const auto result = QelYAML::documents(yaml);
         const bool known = knownDifferences().contains(id);
 
@@ -128,7 +110,7 @@ void TestQelYAMLConformance::suite()
             continue;
         }
 
-        const QList<QelJSON> expected = jsonTexts(readText(path + u"/in.json"_qs));
+        const QList<QelJSON> expected = jsonTexts(suiteCase.json);
         if (!result) {
             const auto form = unsupportedForm(result.error().message);
             if (!form) {
@@ -156,7 +138,7 @@ void TestQelYAMLConformance::suite()
             ++different;
         else
             fault(id, u"read as "_qs + read + u", YAML reads %1 documents: "_qs.arg(expected.size())
-                          + readText(path + u"/in.json"_qs).simplified());
+                          + suiteCase.json.simplified());
 
         // What the reader read, written back and read again, is the same value; a single
         // document also through parse().

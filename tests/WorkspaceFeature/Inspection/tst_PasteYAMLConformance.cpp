@@ -8,8 +8,6 @@
 
 #include "HostPlatform/JsonSerialization.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QTest>
 
 using namespace WorkspaceFeature;
@@ -17,14 +15,6 @@ using namespace Qt::StringLiterals;
 using HostPlatform::JsonValue;
 
 namespace {
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
 
 JsonValue jsonValue(const QString &text)
 {
@@ -80,17 +70,10 @@ void tst_PasteYAMLConformance::suite()
 
     int agree = 0, refused = 0, invalidRefused = 0;
     QStringList faults;
-    QDirIterator cases(folder, {u"in.yaml"_s}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (cases.hasNext())
-        paths.append(QFileInfo(cases.next()).path());
-    paths.sort();
-    for (const QString &path : std::as_const(paths)) {
-        const QString id = QDir(folder).relativeFilePath(path);
-        const bool invalid = QFile::exists(path + u"/error"_s);
-        if (!invalid && !QFile::exists(path + u"/in.json"_s))
-            continue; // only events to compare with
-        const auto report = PasteAnalyzer::yamlReport(readText(path + u"/in.yaml"_s));
+    for (const YAMLSuiteCase &suiteCase : yamlSuiteCases(folder)) {
+        const QString &id = suiteCase.id;
+        const bool invalid = suiteCase.invalid;
+        const auto report = PasteAnalyzer::yamlReport(suiteCase.yaml);
         const bool read = report && report->conversion;
         if (invalid) {
             if (read)
@@ -103,7 +86,7 @@ void tst_PasteYAMLConformance::suite()
             ++refused;
             continue;
         }
-        const QStringList texts = concatenatedJSONTexts(readText(path + u"/in.json"_s));
+        const QStringList texts = concatenatedJSONTexts(suiteCase.json);
         JsonValue expected;
         if (texts.size() == 1) {
             expected = jsonValue(texts.first());
@@ -118,7 +101,7 @@ void tst_PasteYAMLConformance::suite()
             ++agree;
         else
             faults.append(id + u": converted to "_s + report->conversion->simplified() + u", YAML reads "_s
-                          + readText(path + u"/in.json"_s).simplified());
+                          + suiteCase.json.simplified());
     }
     qInfo("valid: %d agree, %d refused; invalid: %d refused", agree, refused, invalidRefused);
     for (const QString &line : std::as_const(faults))
