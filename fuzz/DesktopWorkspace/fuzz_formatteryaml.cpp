@@ -1,6 +1,5 @@
-// YAML documents as the formatter reads them: the stream split at its separators, then
-// each document through the engine's YAML stage; every document text must come from the
-// source as it was.
+// YAML streams as the formatter reads them: every document the engine counts derives, and
+// a stream it refuses always names the fault.
 
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 
@@ -14,20 +13,18 @@ using namespace DesktopWorkspace;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<QelYAMLDocumentText> documents = splitYAMLDocuments(text);
-    const int lineCount = int(text.count(u'\n')) + 1;
-    for (const QelYAMLDocumentText &document : documents) {
-        if (document.startLine < 0 || document.startLine >= lineCount || document.text.trimmed().isEmpty())
-            abort();
-    }
     QelJSONEngine engine;
     QelJSONModel::Input input;
     input.text = text;
     input.source = QelDataFormat::yaml;
-    for (int index = 0; index < std::min<int>(int(documents.size()), 3); ++index) {
+    const QelJSONModel::Output first = engine.derive(input);
+    if (first.statusIsError && !first.issue)
+        abort();
+    if (first.documents < 0 || (first.statusIsError && first.documents != 0))
+        abort();
+    for (int index = 1; index < std::min(first.documents, 3); ++index) {
         input.document = index;
-        const QelJSONModel::Output output = engine.derive(input);
-        if (output.statusIsError && !output.issue && documents.size() > 0)
+        if (engine.derive(input).statusIsError)
             abort();
     }
     return 0;

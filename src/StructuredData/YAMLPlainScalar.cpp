@@ -1,6 +1,10 @@
 #include "StructuredData/YAMLPlainScalar.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace StructuredData::YAMLPlainScalar {
 
@@ -123,7 +127,138 @@ bool isNumeric(QStringView text)
     return isDecimal(body) || isSexagesimal(body) || (!signed_ && isTimestamp(body));
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The digits of `text`, each below `base`, as an integer; none when one is not such a digit
+// or there are none. Past 64 bits `real` holds the nearest double.
+std::optional<CoreValue> baseInteger(QStringView text, int base)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    CoreValue value;
+    value.kind = CoreValue::Kind::integer;
+    quint64 exact = 0;
+    bool fits = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const int digit = u >= u'0' && u <= u'9' ? u - u'0'
+                        : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                        : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                                 : base;
+        if (digit >= base)
+            return std::nullopt;
+        value.real = value.real * base + digit;
+        fits = fits && exact <= (quint64(std::numeric_limits<qint64>::max()) - quint64(digit)) / quint64(base);
+        exact = exact * quint64(base) + quint64(digit);
+    }
+    if (fits)
+        value.integer = qint64(exact);
+    else
+        value.kind = CoreValue::Kind::real;
+    return value;
+}
+
+// The nearest double of a decimal number text from_chars reads; beyond the double range
+// ±infinity, below it ±0.
+double toDouble(QStringView ascii)
+{
+    std::string bytes(size_t(ascii.size()), '\0');
+    std::transform(ascii.begin(), ascii.end(), bytes.begin(), [](QChar c) { return char(c.unicode()); });
+    double value = 0;
+    if (std::from_chars(bytes.data(), bytes.data() + bytes.size(), value).ec != std::errc::result_out_of_range)
+        return value;
+    const qsizetype e = ascii.indexOf(u'e', 0, Qt::CaseInsensitive);
+    const double magnitude = e >= 0 && ascii.sliced(e + 1).startsWith(u'-') ? 0.0 : std::numeric_limits<double>::infinity();
+    return ascii.startsWith(u'-') ? -magnitude : magnitude;
+}
+
 } // namespace
+
+CoreValue coreValue(QStringView text)
+{
+    CoreValue value;
+    if (text.isEmpty()) {
+        value.kind = CoreValue::Kind::null;
+        return value;
+    }
+    const QChar first = text.front();
+    if (!isAsciiDigit(first)) {
+        switch (first.unicode()) {
+        case u'n': case u'N': case u'~':
+            if (text == u"null" || text == u"Null" || text == u"NULL" || text == u"~")
+                value.kind = CoreValue::Kind::null;
+            return value;
+        case u't': case u'T': case u'f': case u'F':
+            if (text == u"true" || text == u"True" || text == u"TRUE" || text == u"false" || text == u"False"
+                || text == u"FALSE") {
+                value.kind = CoreValue::Kind::boolean;
+                value.boolean = first == u't' || first == u'T';
+            }
+            return value;
+        case u'-': case u'+': case u'.':
+            break;
+        default:
+            return value;
+        }
+    }
+    if (text.size() > 2 && first == u'0' && (text[1] == u'o' || text[1] == u'x'))
+        return baseInteger(text.sliced(2), text[1] == u'o' ? 8 : 16).value_or(value);
+    // [-+]? ( \.[0-9]+ | [0-9]+ ( \.[0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
+    const bool sign = first == u'-' || first == u'+';
+    qsizetype i = sign ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < text.size() && isAsciiDigit(text[i]))
+        ++i;
+    const qsizetype integerDigits = i - integerStart;
+    qsizetype fractionDigits = -1; // no point
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype fractionStart = ++i;
+        while (i < text.size() && isAsciiDigit(text[i]))
+            ++i;
+        fractionDigits = i - fractionStart;
+    }
+    if (integerDigits == 0 && fractionDigits <= 0)
+        return value;
+    bool exponent = false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        exponent = true;
+        ++i;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            ++i;
+        const qsizetype exponentStart = i;
+        while (i < text.size() && isAsciiDigit(text[i]))
+            ++i;
+        if (i == exponentStart)
+            return value;
+    }
+    if (i != text.size())
+        return value;
+    value.jsonToken = first != u'+' && integerDigits > 0 && fractionDigits != 0
+        && !(integerDigits > 1 && text[integerStart] == u'0');
+    if (fractionDigits < 0 && !exponent) {
+        const QStringView digits = text.sliced(integerStart);
+        if (auto integer = baseInteger(digits, 10)) {
+            value = *integer;
+            value.jsonToken = first != u'+' && !(integerDigits > 1 && text[integerStart] == u'0');
+            if (first == u'-') {
+                value.integer = -value.integer;
+                value.real = -value.real;
+            }
+            return value;
+        }
+    }
+    // The same number spelled as from_chars reads it: no plus sign, a digit before a point.
+    QString spelled = (first == u'+' ? text.sliced(1) : text).toString();
+    const qsizetype point = spelled.indexOf(u'.');
+    if (point >= 0 && (point == 0 || !isAsciiDigit(spelled[point - 1])))
+        spelled.insert(point, u'0');
+    value.kind = CoreValue::Kind::real;
+    value.real = toDouble(spelled);
+    return value;
+}
 
 bool resolvesToOtherType(QStringView text)
 {

@@ -3,7 +3,27 @@
 #include <QString>
 #include <QStringView>
 
+#include <QtGlobal>
+
 namespace StructuredData::YAMLPlainScalar {
+
+// What a YAML reader takes `text`, a plain scalar, for under the YAML 1.2 core schema, as
+// yq reads it: null (null, Null, NULL, ~, empty), a Boolean (true, True, TRUE and false
+// likewise), an integer (decimal with an optional sign, 0o octal, 0x hexadecimal), a float
+// (1e3, +1.5, .5, 1.) or else a string. Only ASCII digits make a number; .inf and .nan,
+// which JSON cannot hold, stay strings. Every YAML reader types its plain scalars so.
+struct CoreValue
+{
+    enum class Kind { null, boolean, integer, real, string };
+    Kind kind = Kind::string;
+    bool boolean = false;
+    qint64 integer = 0; // an integer that fits 64 bits
+    double real = 0;    // a float, or an integer that does not fit
+    // The text is also a JSON number token (1.50, 6.02e+23, a 20-digit ID), which a reader
+    // that keeps number texts keeps as written.
+    bool jsonToken = false;
+};
+CoreValue coreValue(QStringView text);
 
 // Whether a YAML reader takes `text`, written without quotes, for another type than a
 // string: a null, a Boolean, an integer, a float or a timestamp under the YAML 1.1

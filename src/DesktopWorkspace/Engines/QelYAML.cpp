@@ -1,10 +1,11 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
-#include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Regex.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
+#include "StructuredData/YAMLBlockScalar.h"
+#include "StructuredData/YAMLPlainScalar.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -162,7 +163,7 @@ public:
     {
         skipWhitespace();
         if (atEnd())
-            fail(QStringLiteral("A flow collection ends too early"), -1, true);
+            fail(QStringLiteral("A flow collection ends too early"), offset(), true);
         if (is(u"["))
             return readCollection(u']');
         if (is(u"{"))
@@ -185,7 +186,7 @@ public:
         if (is(u":"))
             unsupported(QStringLiteral("Flow collections as keys"), offset());
         if (!atEnd())
-            fail(QStringLiteral("Unexpected text after a flow collection"));
+            fail(QStringLiteral("Unexpected text after a flow collection"), offset());
     }
 
 private:
@@ -285,13 +286,16 @@ private:
         for (;;) {
             skipWhitespace();
             if (atEnd())
-                fail(u"Missing "_qs + close, -1, true);
+                fail(u"Missing "_qs + close, offset(), true);
             if (is(closeText)) {
                 ++m_position;
                 --m_depth;
                 return sequence ? QelJSON(std::move(items)) : members.object();
             }
             if (sequence) {
+                // A comma closes an item, so one cannot stand where an item starts.
+                if (is(u","))
+                    fail(QStringLiteral("A flow sequence has no item before a comma"), offset());
                 items.append(readValue(true));
                 skipWhitespace();
                 if (is(u":"))
@@ -334,7 +338,7 @@ private:
             }
             if (is(closeText))
                 continue;
-            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, -1, atEnd());
+            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, offset(), atEnd());
         }
     }
 
@@ -373,7 +377,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
     } guard;
     const QString text = trimmed(input);
     origin += leadingBlanks(input);
-    if (text.isEmpty() || text == u"~" || text == u"null")
+    if (text.isEmpty())
         return QelJSON();
     const QStringView first = firstCharacter(text);
     if (first == u"\"" || first == u"'") {
@@ -392,27 +396,25 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         reader.expectOnlyWhitespace();
         return value;
     }
-    // An indicator (a block scalar's header, a directive, a sequence item, a complex key, a
-    // value, or one kept for later use) cannot start plain text.
-    const QChar lead = text.front();
-    if (QStringView(u"|>%@`").contains(lead)
-        || (QStringView(u"-?:").contains(lead) && (text.size() == 1 || isSpaceOrBreak(text[1]))))
-        fail(u"A plain value cannot start with \"%1\""_qs.arg(lead), origin);
-    if (const qsizetype colon = mappingColon(text); colon >= 0)
-        fail(QStringLiteral("A plain value cannot hold \": \""), origin + colon);
-    if (text == u"true" || text == u"True")
-        return QelJSON(true);
-    if (text == u"false" || text == u"False")
-        return QelJSON(false);
-    // Only ASCII digits make a number; digits of other scripts stay text.
-    static const Regex number(uR"(^-?[0-9]+(\.[0-9]+)?$)");
-    if (number.matchesWhole(text)) {
-        // A JSON token (no leading zero) is kept as written: 1.50 and a long ID go on as they stand.
-        const qsizetype digits = text.startsWith(u'-') ? 1 : 0;
-        if (text.size() > digits + 1 && text.at(digits) == u'0' && text.at(digits + 1).isDigit())
-            return QelJSON(QelNumberText::decimalToDouble(text));
-        const QByteArray token = text.toLatin1();
-        return QelJSON::fromNumberToken(QLatin1StringView(token));
+    if (const auto fault = OpenAPIFeature::YAMLText::scalarFault(text))
+        fail(fault->message, origin + fault->offset);
+    using StructuredData::YAMLPlainScalar::CoreValue;
+    const CoreValue core = StructuredData::YAMLPlainScalar::coreValue(text);
+    switch (core.kind) {
+    case CoreValue::Kind::null:
+        return QelJSON();
+    case CoreValue::Kind::boolean:
+        return QelJSON(core.boolean);
+    case CoreValue::Kind::integer:
+    case CoreValue::Kind::real:
+        // A JSON token is kept as written: 1.50, 6.02e+23 and a long ID go on as they stand.
+        if (core.jsonToken) {
+            const QByteArray token = text.toLatin1();
+            return QelJSON::fromNumberToken(QLatin1StringView(token));
+        }
+        return QelJSON(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
+    case CoreValue::Kind::string:
+        break;
     }
     return QelJSON(text);
 }
@@ -521,6 +523,8 @@ class Anchors
 {
 public:
     void name(const QString &anchor, const QelJSON &value) { m_values.insert(anchor, value); }
+    // Whether the document named any node, so that its value holds copies where it had aliases.
+    bool any() const { return !m_values.isEmpty(); }
 
     // The value of the alias `*name` that opens `text`, which holds nothing else.
     QelJSON resolve(const QString &text, qsizetype start)
@@ -565,51 +569,123 @@ private:
     qint64 m_budget = 1'000'000;
 };
 
-class BlockReader
+// The lines of a YAML stream and where its documents lie among them: a "---" line at
+// the margin starts a document, a "..." line ends one.
+class Stream
 {
 public:
-    explicit BlockReader(QStringView text)
-        : m_text(text)
+    struct Document
+    {
+        qsizetype firstLine = 0; // of the content lines
+        qsizetype endLine = 0;
+        qsizetype firstRow = 0;
+        qsizetype endRow = 0; // the row after its last raw line
+        qsizetype start = 0; // in the text: its "---" line or its first content line
+        bool started = false; // a "---" line opens it, so it is a document even when empty
+    };
+
+    explicit Stream(QStringView text)
+        : text(text)
     {
         const auto pieces = text.split(u'\n');
-        m_raw.reserve(pieces.size());
-        m_rowStarts.reserve(pieces.size());
+        raw.reserve(pieces.size());
+        rowStarts.reserve(pieces.size());
         static const Regex commentLine(uR"(^\s*#)");
         qsizetype pieceStart = 0;
         for (qsizetype row = 0; row < pieces.size(); ++row) {
             QStringView piece = pieces[row];
             const qsizetype start = pieceStart;
-            m_rowStarts.append(start);
+            rowStarts.append(start);
             pieceStart += piece.size() + 1;
             if (piece.endsWith(u'\r'))
                 piece.chop(1);
-            m_raw.append(piece.toString());
-            const QString content = trimmed(piece);
-            if (content.isEmpty() || commentLine.containsMatch(piece))
+            raw.append(piece.toString());
+            if (marks(piece, u"---")) {
+                close(row);
+                const QString rest = trimmed(piece.sliced(3));
+                if (!rest.isEmpty() && !rest.startsWith(u'#'))
+                    unsupported(QStringLiteral("Nodes on a document start line"), start + piece.indexOf(rest.front(), 3));
+                m_open = Document{lines.size(), 0, row, 0, start, true};
+                if (rest.startsWith(u'#'))
+                    commentRows.append(row);
                 continue;
+            }
+            if (marks(piece, u"...")) {
+                close(row);
+                m_afterEnd = row + 1;
+                const QString rest = trimmed(piece.sliced(3));
+                if (!rest.isEmpty() && !rest.startsWith(u'#'))
+                    fail(QStringLiteral("Unexpected text after a document end"), start + piece.indexOf(rest.front(), 3));
+                continue;
+            }
+            // A directive stands at the margin, where no content of a document can.
+            if (piece.startsWith(u'%'))
+                unsupported(QStringLiteral("Directives"), start);
+            const QString content = trimmed(piece);
+            if (content.isEmpty())
+                continue;
+            if (commentLine.containsMatch(piece)) {
+                commentRows.append(row);
+                continue;
+            }
             int indent = 0;
             while (indent < piece.size() && piece[indent] == u' ')
                 ++indent;
             const qsizetype blanks = leadingBlanks(piece);
-            m_lines.append(Line{indent, content, int(row), start + blanks, blanks > indent});
+            lines.append(Line{indent, content, int(row), start + blanks, blanks > indent});
+            if (!m_open)
+                m_open = Document{lines.size() - 1, 0, m_afterEnd, 0, start + blanks, false};
         }
         // A line break that ends the text starts no line.
         if (text.endsWith(u'\n'))
-            m_raw.removeLast();
+            raw.removeLast();
+        close(raw.size());
+    }
+
+    QStringView text;
+    QStringList raw; // every line, without its line break
+    QList<qsizetype> rowStarts; // of each raw line in the text
+    QList<Line> lines; // the content lines of every document
+    QList<qsizetype> commentRows; // in order; those inside block scalars are content
+    QList<Document> documents;
+
+private:
+    static bool marks(QStringView line, QStringView marker)
+    {
+        return line.startsWith(marker) && (line.size() == marker.size() || isSpaceOrBreak(line[marker.size()]));
+    }
+
+    void close(qsizetype row)
+    {
+        if (!m_open)
+            return;
+        m_open->endLine = lines.size();
+        m_open->endRow = row;
+        documents.append(*m_open);
+        m_open.reset();
+    }
+
+    std::optional<Document> m_open;
+    qsizetype m_afterEnd = 0; // the row after the last "..." line: a document without "---" starts there
+};
+
+// Reads one document of a stream.
+class BlockReader
+{
+public:
+    BlockReader(const Stream &stream, const Stream::Document &document)
+        : m_stream(stream)
+        , m_document(document)
+        , m_raw(stream.raw)
+        , m_lines(stream.lines.sliced(document.firstLine, document.endLine - document.firstLine))
+        , m_text(stream.text)
+        , m_rowStarts(stream.rowStarts)
+        , m_endRow(document.endRow)
+    {
     }
 
     std::optional<QelJSON> read()
     {
-        // A line that starts a document or a directive stands at the margin, where no
-        // content of a document can.
-        for (const Line &line : std::as_const(m_lines)) {
-            if (!m_raw[line.row].startsWith(line.text))
-                continue;
-            if (isMarker(line.text, u"---") || isMarker(line.text, u"..."))
-                unsupported(QStringLiteral("Document markers"), line.start);
-            if (line.text.startsWith(u'%'))
-                unsupported(QStringLiteral("Directives"), line.start);
-        }
         if (m_lines.isEmpty())
             return std::nullopt;
         QelJSON value = readBlock(m_lines.first().indent);
@@ -618,12 +694,33 @@ public:
         return value;
     }
 
+    // After read(): whether the document held comments, and anchors, aliases or merge keys.
+    bool hadComments() const
+    {
+        if (m_comments)
+            return true;
+        const QList<qsizetype> &rows = m_stream.commentRows;
+        auto scalar = m_scalarRows.cbegin();
+        for (auto row = std::lower_bound(rows.cbegin(), rows.cend(), m_document.firstRow);
+             row != rows.cend() && *row < m_document.endRow; ++row) {
+            while (scalar != m_scalarRows.cend() && scalar->second <= *row)
+                ++scalar;
+            if (scalar == m_scalarRows.cend() || *row < scalar->first)
+                return true;
+        }
+        return false;
+    }
+    bool hadReferences() const { return m_merged || m_anchors.any(); }
+
 private:
     const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
 
-    static bool isMarker(const QString &text, QStringView marker)
+    QString withoutComment(QStringView text)
     {
-        return text.startsWith(marker) && (text.size() == marker.size() || isSpaceOrBreak(text[marker.size()]));
+        const QStringView kept = OpenAPIFeature::YAMLText::stripComment(text);
+        if (kept.size() != text.size())
+            m_comments = true;
+        return kept.toString();
     }
 
     // One level of nesting more while it lives, refused past the limit.
@@ -654,7 +751,7 @@ private:
             // Its lines below may stand at its own indentation. A whole document that opens a
             // collection over several lines is JSON in all but name: one that the JSON reader
             // refuses is not read by the looser rules of YAML.
-            return lineValue(OpenAPIFeature::YAMLText::stripComment(line->text).toString(), line->start, line->row,
+            return lineValue(withoutComment(line->text), line->start, line->row,
                              indent - 1, m_depth > 1);
         }
         if (line && (line->text.startsWith(u'&') || line->text.startsWith(u'!'))) {
@@ -697,7 +794,8 @@ private:
                 fail(QStringLiteral("A node has at most one anchor"), next->start);
             const Nesting nesting(m_depth);
             ++m_cursor;
-            value = nodeValue(OpenAPIFeature::YAMLText::stripComment(next->text).toString(), next->start, next->row, indent, false);
+            value = nodeValue(withoutComment(next->text), next->start, next->row, indent,
+                              dashesAtIndent);
         } else if (next && next->indent > indent) {
             value = readBlock(next->indent);
         } else if (dashesAtIndent && next && next->indent == indent && isDashItem(next->text)) {
@@ -783,7 +881,7 @@ private:
                 ++empty;
             }
             text += empty ? QString(empty, u'\n') : QString(u' ');
-            text += OpenAPIFeature::YAMLText::stripComment(next->text);
+            text += withoutComment(next->text);
             row = next->row;
             ++m_cursor;
         }
@@ -805,7 +903,7 @@ private:
             const int row = line->row;
             // Properties on the key's line belong to the key.
             const Properties keyProperties(line->text, line->start);
-            const QString text = OpenAPIFeature::YAMLText::stripComment(keyProperties.text).toString();
+            const QString text = withoutComment(keyProperties.text);
             const qsizetype start = keyProperties.start;
             if (text.startsWith(u'*'))
                 unsupported(QStringLiteral("Aliases as keys"), start);
@@ -841,8 +939,9 @@ private:
 
     // A merge key's mapping, or each of its list of mappings, gives the members not set
     // otherwise, the first mapping first.
-    static void merge(MemberList &members, const QelJSON &value, qsizetype start)
+    void merge(MemberList &members, const QelJSON &value, qsizetype start)
     {
+        m_merged = true;
         const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
         for (const QelJSON &source : sources) {
             if (!source.isObject())
@@ -863,7 +962,7 @@ private:
             // A tab after the dash separates; it cannot indent what opens on the dash line.
             const bool tabbed = QStringView(line->text).sliced(1, separator).contains(u'\t');
             const qsizetype restStart = line->start + 1 + separator;
-            const QString rest = OpenAPIFeature::YAMLText::stripComment(trimmed(QStringView(line->text).sliced(1))).toString();
+            const QString rest = withoutComment(trimmed(QStringView(line->text).sliced(1)));
             // The column of what follows the dash: two for "- a", four for "-   a".
             int column = 1;
             while (column < line->text.size() && line->text[column] == u' ')
@@ -889,121 +988,69 @@ private:
         return QelJSON(std::move(items));
     }
 
-    static int leadingSpaces(const QString &text)
-    {
-        int n = 0;
-        while (n < text.size() && text.at(n) == u' ')
-            ++n;
-        return n;
-    }
-
     QelJSON blockScalar(const QString &header, int headerRow, int parentIndent)
     {
-        const bool folded = header.startsWith(u'>');
-        enum { Clip, Strip, Keep } chomping = Clip;
-        if (header.contains(u'-'))
-            chomping = Strip;
-        else if (header.contains(u'+'))
-            chomping = Keep;
-        std::optional<int> indicator;
-        for (QChar c : header) {
-            if (c.isDigit()) {
-                indicator = c.digitValue();
-                break;
-            }
-        }
-
-        // The scalar ends at the first line less indented than its content that holds
-        // more than spaces; a line of spaces only is empty, or content where it is more
-        // indented. A tab is content, never indentation.
-        std::optional<int> contentIndent;
-        if (indicator)
-            contentIndent = parentIndent + *indicator;
-        int emptyIndent = 0; // the most spaces of an empty line before the first content line
-        QStringList collected;
-        qsizetype endRow = m_raw.size();
-        for (qsizetype row = headerRow + 1; row < m_raw.size(); ++row) {
-            const QString &raw = m_raw[row];
-            const int spaces = leadingSpaces(raw);
-            if (spaces == raw.size()) {
-                const bool content = contentIndent && spaces > *contentIndent;
-                collected.append(content ? raw.sliced(*contentIndent) : QString());
-                if (!contentIndent)
-                    emptyIndent = std::max(emptyIndent, spaces);
-                continue;
-            }
-            if (spaces < contentIndent.value_or(parentIndent + 1)) {
-                if (trimmed(raw).isEmpty())
-                    fail(u"Line %1: a tab cannot indent a line"_qs.arg(row + 1));
-                endRow = row;
-                break;
-            }
-            if (!contentIndent) {
-                if (emptyIndent > spaces)
-                    fail(u"Line %1: an empty line of a block scalar is more indented than its first line"_qs.arg(row + 1));
-                contentIndent = spaces;
-            }
-            collected.append(raw.sliced(*contentIndent));
-        }
+        qsizetype row = headerRow + 1;
+        const auto scalar = StructuredData::YAMLBlockScalar::read(header, parentIndent, [&]() -> std::optional<QStringView> {
+            if (row >= m_endRow)
+                return std::nullopt;
+            return QStringView(m_raw[row++]);
+        });
+        if (!scalar)
+            fail(u"Line %1: "_qs.arg(headerRow + 2 + scalar.error().line) + scalar.error().message);
+        const qsizetype endRow = headerRow + 1 + scalar->lines;
         while (m_cursor < m_lines.size() && m_lines[m_cursor].row < endRow)
             ++m_cursor;
-
-        int trailing = 0;
-        while (!collected.isEmpty() && collected.last().isEmpty()) {
-            collected.removeLast();
-            ++trailing;
-        }
-        QString text = folded ? foldLines(collected) : collected.join(u'\n');
-        const bool anyLine = !collected.isEmpty();
-        if (chomping == Clip && anyLine)
-            text += u'\n';
-        else if (chomping == Keep)
-            text += QString(trailing + (anyLine ? 1 : 0), u'\n');
-        return QelJSON(text);
+        m_scalarRows.append({headerRow + 1, endRow});
+        return QelJSON(scalar->text);
     }
 
-    static QString foldLines(const QStringList &lines)
-    {
-        QString out;
-        int blank = 0;
-        bool first = true;
-        bool previousMore = false;
-        for (const QString &line : lines) {
-            if (line.isEmpty()) {
-                ++blank;
-                continue;
-            }
-            const bool more = line.startsWith(u' ') || line.startsWith(u'\t');
-            if (first) {
-                out += QString(blank, u'\n');
-                first = false;
-            } else if (blank == 0) {
-                out += (more || previousMore) ? u'\n' : u' ';
-            } else {
-                out += QString(blank + ((more || previousMore) ? 1 : 0), u'\n');
-            }
-            out += line;
-            previousMore = more;
-            blank = 0;
-        }
-        return out;
-    }
-
-    QStringList m_raw;
+    const Stream &m_stream;
+    const Stream::Document &m_document;
+    const QStringList &m_raw;
     QList<Line> m_lines;
     Anchors m_anchors;
     QStringView m_text;
-    QList<qsizetype> m_rowStarts; // of each raw line in the text
+    const QList<qsizetype> &m_rowStarts;
+    qsizetype m_endRow = 0;
+    QList<std::pair<qsizetype, qsizetype>> m_scalarRows; // the rows of each block scalar, in order
+    bool m_comments = false; // a comment after content on a line
+    bool m_merged = false;
     qsizetype m_cursor = 0;
     int m_depth = 0;
 };
 
 } // namespace
 
+std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QStringView text)
+{
+    try {
+        const Stream stream(text);
+        QList<Document> read;
+        read.reserve(stream.documents.size());
+        for (const Stream::Document &document : stream.documents) {
+            BlockReader reader(stream, document);
+            std::optional<QelJSON> value = reader.read();
+            if (!value && !document.started)
+                continue;
+            read.append(Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        }
+        return read;
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
+    }
+}
+
 std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
 {
     try {
-        return BlockReader(text).read();
+        const Stream stream(text);
+        if (stream.documents.isEmpty())
+            return std::nullopt;
+        if (stream.documents.size() > 1)
+            unsupported(QStringLiteral("Several documents in one text"), stream.documents[1].start);
+        std::optional<QelJSON> value = BlockReader(stream, stream.documents.first()).read();
+        return value ? value : std::optional(QelJSON());
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }

@@ -25,8 +25,19 @@ public:
 
     // --- Reading -------------------------------------------------------------------
 
-    // The value of the text, or no value when it holds only blank and comment lines.
+    // The value of the text, or no value when it holds only blank and comment lines. The
+    // text may open with "---" and end with "..."; a second document is refused.
     static std::expected<std::optional<QelJSON>, Failure> parse(QStringView text);
+    // The values of the documents of a stream in order: a "---" line at the margin starts
+    // one, a "..." line ends one. A document that "---" opens and that holds no content
+    // line is null; where no marker opens one, blank and comment lines make none.
+    struct Document
+    {
+        QelJSON value;
+        bool comments = false;   // it held comments, which no value keeps
+        bool references = false; // anchors, aliases or merge keys: the value holds copies
+    };
+    static std::expected<QList<Document>, Failure> documents(QStringView text);
     // One value written on one line: plain, quoted or a flow collection.
     static std::expected<QelJSON, Failure> inlineValue(QStringView text);
 

@@ -1,20 +1,19 @@
 #include "OpenAPIFeature/Engine/OpenAPIYAML.h"
 
 #include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
+#include "StructuredData/YAMLBlockScalar.h"
+#include "StructuredData/YAMLPlainScalar.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <clocale>
-#include <cstdlib>
 #include <deque>
 #include <limits>
-#include <locale.h>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -23,6 +22,7 @@
 
 namespace OpenAPIFeature::OpenAPIYAML {
 
+namespace YAMLBlockScalar = StructuredData::YAMLBlockScalar;
 using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 using namespace YAMLText;
@@ -210,61 +210,6 @@ bool startsSequenceItem(QStringView text)
     return text.startsWith(u"- ") || text == u"-";
 }
 
-std::optional<double> readDouble(QStringView text)
-{
-    // Decimal notation with an optional sign, fraction and exponent.
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    if (i < size && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < size && text[i].isDigit() && text[i].unicode() < 0x80) {
-        ++i;
-        ++digits;
-    }
-    if (i < size && text[i] == u'.') {
-        ++i;
-        while (i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < size && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < size && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
-            ++i;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != size)
-        return std::nullopt;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    // Too large a value reads as an infinity, which writing as JSON later refuses. The text
-    // is ASCII by now; a short one, as nearly all are, is copied without an allocation.
-    std::array<char, 64> digitsHere;
-    if (size < qsizetype(digitsHere.size())) {
-        std::transform(text.begin(), text.end(), digitsHere.begin(), [](QChar c) { return char(c.unicode()); });
-        digitsHere[size_t(size)] = 0;
-        return strtod_l(digitsHere.data(), nullptr, cLocale);
-    }
-    const QByteArray latin = text.toLatin1();
-    return strtod_l(latin.constData(), nullptr, cLocale);
-}
-
-// Whether a scalar starts as a number does, so that only those are read as one.
-bool mayBeNumber(QStringView text)
-{
-    const char16_t first = text.isEmpty() ? 0 : text.front().unicode();
-    return (first >= u'0' && first <= u'9') || first == u'+' || first == u'-' || first == u'.';
-}
-
 // Whether a flow collection opens as JSON does, with a string key or a JSON value first:
 // most YAML flow collections do not ("{a: 1}", "[a, b]"), and the JSON reader's error
 // for them, worded for nobody, is spared.
@@ -279,11 +224,6 @@ bool mayBeJSON(QStringView text)
     if (text.front() == u'{')
         return next == u'"' || next == u'}';
     return QStringView(u"\"[{]-0123456789tfn").contains(QChar(next));
-}
-
-std::optional<qint64> readInteger(QStringView text)
-{
-    return HostPlatform::Text::readDecimalInteger(text);
 }
 
 // A document's lines in one table, written side by side by the pieces that cut them: a
@@ -555,9 +495,11 @@ private:
             const Line &line = current();
             if (line.indent != indent || line.text.startsWith(u"- "))
                 break;
+            refuseTabIndent(line);
             const auto split = splitKey(line.text);
             if (!split)
                 refuse(QStringLiteral("Invalid YAML mapping near line %1.").arg(m_index + 1));
+            checkKey(split->key);
             const qsizetype start = m_index++;
             JsonValue value = parseValue(split->value, indent);
             const bool merges = split->key == u"<<";
@@ -858,25 +800,66 @@ private:
             const Line &line = current();
             if (line.indent != indent || !startsSequenceItem(line.text))
                 break;
-            const QStringView item = trimmed(line.text.sliced(1));
+            refuseTabIndent(line);
             const qsizetype start = m_index++;
-            if (const auto split = splitKey(item)) {
-                ObjectBuilder object(m_rooms);
-                setOrMerge(object, split->key, parseValue(split->value, indent + 2));
-                // The item's other keys are read into the same mapping, so that a merge key
-                // among them sees the first key as one of the mapping's own.
-                skipIgnorable();
-                if (!atEnd() && current().indent > indent)
-                    readMapping(current().indent, object);
-                take(object.take(), start);
-            } else if (item.isEmpty()) {
-                // "-" alone holds null or a deeper node; a following "- " line at the
-                // same indent is the next item, not a nested sequence.
-                take(parseValue(item, indent, false), start);
-            } else {
-                take(parseValue(item, indent), start);
-            }
+            take(itemValue(line.text, indent), start);
         }
+    }
+
+    // The value of the item whose dash line, written at `indent`, reads `dashLine`.
+    JsonValue itemValue(QStringView dashLine, qsizetype indent)
+    {
+        // What follows the dash stands in this column: two for "- a", four for "-   a".
+        const qsizetype column = indent + 1 + (dashLine.size() - 1 - trimmed(dashLine.sliced(1)).size());
+        const QStringView item = trimmed(dashLine.sliced(1));
+        // A tab after the dash separates; it cannot indent what opens on the dash line.
+        const bool tabbed = dashLine.sliced(1, dashLine.size() - 1 - item.size()).contains(u'\t');
+        if (tabbed && (startsSequenceItem(item) || splitKey(item)))
+            refuse(QStringLiteral("A tab cannot indent YAML near line %1.").arg(m_index));
+        if (startsSequenceItem(item)) {
+            // A sequence that begins on the dash line ("- - a", as nested sequences are
+            // written) goes on in that column.
+            if (m_depth > maximumDepth - 1)
+                refuseNesting(m_index);
+            DepthScope scope(m_depth);
+            JsonValue::Array nested{itemValue(item, column)};
+            readItems(column, [&](JsonValue &&next, qsizetype) { nested.append(std::move(next)); });
+            return JsonValue(std::move(nested));
+        }
+        if (const auto split = splitKey(item)) {
+            checkKey(split->key);
+            ObjectBuilder object(m_rooms);
+            setOrMerge(object, split->key, parseValue(split->value, column));
+            // The item's other keys are read into the same mapping, so that a merge key
+            // among them sees the first key as one of the mapping's own.
+            skipIgnorable();
+            if (!atEnd() && current().indent > indent)
+                readMapping(current().indent, object);
+            return object.take();
+        }
+        // "-" alone holds null or a deeper node; a following "- " line at the same indent
+        // is the next item, not a nested sequence.
+        return parseValue(item, indent, !trimmed(stripComment(item)).isEmpty());
+    }
+
+    // A tab never indents a line of YAML.
+    void refuseTabIndent(const Line &line) const
+    {
+        const qsizetype spaces = line.indent - m_document.shift;
+        if (spaces >= 0 && spaces < line.raw.size() && line.raw[spaces] == u'\t')
+            refuse(QStringLiteral("A tab cannot indent YAML near line %1.").arg(m_index + 1));
+    }
+
+    // A key is a scalar, quoted or plain, without properties or a comment inside.
+    void checkKey(QStringView written) const
+    {
+        if (written.startsWith(u'&') || written.startsWith(u'*') || written.startsWith(u'!'))
+            refuse(QStringLiteral("YAML anchors, aliases and tags on keys are unsupported near line %1.").arg(m_index + 1)
+                   + importAdvice);
+        if (const auto fault = scalarFault(written))
+            refuse(QStringLiteral("Invalid YAML key near line %1: %2.").arg(m_index + 1).arg(fault->message));
+        if (stripComment(written).size() != written.size())
+            refuse(QStringLiteral("Invalid YAML mapping near line %1.").arg(m_index + 1));
     }
 
     // The key written as `written`. The same keys recur in the entries of a long document:
@@ -935,6 +918,8 @@ private:
             while (end < text.size() && !text[end].isSpace())
                 ++end;
             const QString name = text.sliced(1, end - 1).toString();
+            if (trimmed(text.sliced(end)).startsWith(u'*'))
+                refuse(QStringLiteral("A YAML alias cannot take an anchor near line %1.").arg(m_index));
             const size_t firstUse = m_log ? m_log->events.size() : 0;
             JsonValue value = parseValue(trimmed(text.sliced(end)), parentIndent);
             m_anchors.insert(name, value);
@@ -948,7 +933,9 @@ private:
             return JsonValue(parseBlockScalar(text, parentIndent));
         if (!text.isEmpty()) {
             QString continued;
-            const QStringView joined = joinContinuation(text, parentIndent, continued);
+            // A comment ends a plain scalar: it goes on over no lines below.
+            const bool commented = stripComment(valueText).size() != valueText.size();
+            const QStringView joined = commented ? text : joinContinuation(text, parentIndent, continued);
             if ((joined.startsWith(u'[') || joined.startsWith(u'{')) && flowDepth(joined) + m_depth > maximumDepth)
                 refuseNesting(m_index);
             return parseInline(joined, m_depth);
@@ -1026,63 +1013,41 @@ private:
                 joined += u' ';
             else
                 joined += QString(pendingBlank, u'\n');
-            joined += quoted ? line.text : stripComment(line.text);
+            const QStringView words = quoted ? line.text : stripComment(line.text);
+            joined += words;
             pendingBlank = 0;
             m_index = i + 1;
+            if (words.size() != line.text.size())
+                break;
         }
         return continued ? QStringView(joined) : value;
     }
 
     QString parseBlockScalar(QStringView header, qsizetype parentIndent)
     {
-        const qsizetype start = m_index;
-        qsizetype end = start;
-        while (end < m_end
-               && (m_lines[end].text.isEmpty() || m_lines[end].indent > parentIndent))
-            ++end;
-        m_index = end;
-
-        qsizetype blockIndent = -1;
-        for (qsizetype i = start; i < end; ++i) {
-            if (!m_lines[i].text.isEmpty())
-                blockIndent = blockIndent < 0 ? m_lines[i].indent : std::min(blockIndent, m_lines[i].indent);
+        static const HostPlatform::Regex headerForm(uR"(^[|>][+-]?[1-9]?[+-]?$)");
+        if (!headerForm.matchesWhole(header))
+            refuse(QStringLiteral("Invalid YAML block scalar header near line %1.").arg(m_index));
+        // The lines are given as written, the gaps of CR LF pairs left out.
+        std::vector<qsizetype> given;
+        qsizetype at = m_index;
+        const auto scalar = YAMLBlockScalar::read(header, parentIndent - m_document.shift, [&]() -> std::optional<QStringView> {
+            while (at < m_end && isPairGap(at))
+                ++at;
+            // An empty last line is no line: the text ended with a line break.
+            if (at >= m_end || (at + 1 == m_lines.size() && m_lines[at].raw.isEmpty()))
+                return std::nullopt;
+            given.push_back(at);
+            return m_lines[at++].raw;
+        });
+        if (!scalar) {
+            const QString message = scalar.error().message;
+            refuse(QStringLiteral("Invalid YAML block scalar near line %1: %2.")
+                       .arg(given[size_t(scalar.error().line)] + 1)
+                       .arg(message));
         }
-        if (blockIndent < 0)
-            blockIndent = parentIndent + 2;
-
-        std::vector<QStringView> pieces;
-        for (qsizetype i = start; i < end; ++i) {
-            if (isPairGap(i))
-                continue;
-            const QStringView raw = m_lines[i].raw;
-            pieces.push_back(raw.sliced(std::min(blockIndent - m_document.shift, raw.size())));
-        }
-        while (!pieces.empty() && pieces.back().isEmpty())
-            pieces.pop_back();
-
-        const bool folded = header.startsWith(u'>');
-        // Folding joins two lines of text with a space; where empty lines part them, the
-        // break after the first is dropped and each empty line gives one. Lines that start
-        // with a blank are kept as they stand, with the breaks around them.
-        const auto foldsWith = [&](size_t line, size_t next) {
-            return folded && !pieces[line].isEmpty() && !pieces[line].startsWith(u' ') && !pieces[next].startsWith(u' ');
-        };
-        QString result;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            result += pieces[i];
-            if (i + 1 == pieces.size())
-                break;
-            size_t text = i + 1;
-            while (pieces[text].isEmpty())
-                ++text; // the last piece is never empty
-            if (!foldsWith(i, text))
-                result += u'\n';
-            else if (text == i + 1)
-                result += u' ';
-        }
-        if (!header.contains(u'-'))
-            result += u'\n';
-        return result;
+        m_index = size_t(scalar->lines) < given.size() ? given[size_t(scalar->lines)] : at;
+        return scalar->text;
     }
 
     JsonValue parseInline(QStringView text, qsizetype depth)
@@ -1091,17 +1056,21 @@ private:
             refuse(QStringLiteral("Inline YAML anchors, aliases and custom tags are unsupported.") + importAdvice);
         if (text.startsWith(u'[') || text.startsWith(u'{'))
             return parseFlow(text, depth);
-        if (text == u"null" || text == u"Null" || text == u"NULL" || text == u"~")
+        if (const auto fault = scalarFault(text))
+            refuse(QStringLiteral("Invalid YAML value near line %1: %2.").arg(m_index).arg(fault->message));
+        using StructuredData::YAMLPlainScalar::CoreValue;
+        const CoreValue core = StructuredData::YAMLPlainScalar::coreValue(text);
+        switch (core.kind) {
+        case CoreValue::Kind::null:
             return JsonValue();
-        if (text == u"true")
-            return JsonValue(true);
-        if (text == u"false")
-            return JsonValue(false);
-        if (const auto integer = readInteger(text))
-            return JsonValue(*integer);
-        if (mayBeNumber(text) && text.contains(u'.')) {
-            if (const auto real = readDouble(text))
-                return JsonValue(*real);
+        case CoreValue::Kind::boolean:
+            return JsonValue(core.boolean);
+        case CoreValue::Kind::integer:
+            return JsonValue(core.integer);
+        case CoreValue::Kind::real:
+            return JsonValue(core.real);
+        case CoreValue::Kind::string:
+            break;
         }
         return JsonValue(unquote(text));
     }
@@ -1118,13 +1087,26 @@ private:
             const std::vector<QStringView> items = splitFlowItems(text.sliced(1, text.size() - 2));
             JsonValue::Array array;
             array.reserve(qsizetype(items.size()));
-            for (const QStringView item : items)
+            for (const QStringView item : items) {
+                // A comma closes an item, so one cannot stand where an item starts.
+                if (item.isEmpty())
+                    refuse(QStringLiteral("A YAML flow sequence has no item before a comma near line %1.").arg(m_index));
                 array.append(parseInline(item, depth + 1));
+            }
             return JsonValue(std::move(array));
         }
         if (text.startsWith(u'{') && text.endsWith(u'}')) {
             ObjectBuilder object(m_rooms);
             for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2))) {
+                // After a quoted key the colon needs no blank, as in JSON.
+                if (item.startsWith(u'"') || item.startsWith(u'\'')) {
+                    const auto key = readQuotedScalar(item);
+                    if (const QStringView rest = key ? trimmed(item.sliced(key->length)) : QStringView();
+                        rest.startsWith(u':')) {
+                        setOrMerge(object, item.first(key->length), parseInline(trimmed(rest.sliced(1)), depth + 1));
+                        continue;
+                    }
+                }
                 if (const auto split = splitKey(item))
                     setOrMerge(object, split->key, parseInline(split->value, depth + 1));
                 else

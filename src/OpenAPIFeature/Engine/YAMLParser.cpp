@@ -27,7 +27,7 @@ constexpr qsizetype kUnitsPerThread = qsizetype(1) << 18;
 bool isIgnorableLine(QStringView line)
 {
     const QStringView text = trimmed(line);
-    return text.isEmpty() || text.startsWith(u'#') || text == u"...";
+    return text.isEmpty() || text.startsWith(u'#');
 }
 
 // The lines from `begin` to just before the line break that ends the last of them at
@@ -50,20 +50,23 @@ qsizetype indexOfDashes(QStringView text, qsizetype from)
     return -1;
 }
 
-struct Separator
+// A "---" or "..." line at the margin: the one starts a document, the other ends one.
+struct Marker
 {
     qsizetype lineStart = 0;
     qsizetype lineEnd = 0; // where its line break stands, or the text's end
+    bool starts = false;
+    bool holdsNode = false; // more than a comment follows the marker on its line
 };
 
-// The "---" lines of `text` among the lines from `begin`, which starts one, to `end`,
-// which follows a line feed or is the text's end. Every separator line holds "---", so only
-// the lines that do are looked at.
-std::vector<Separator> separatorsIn(QStringView text, qsizetype begin, qsizetype end)
+// The marker lines of `text` among the lines from `begin`, which starts one, to `end`,
+// which follows a line feed or is the text's end. Every marker line holds "---" or "...",
+// so only the lines that do are looked at.
+std::vector<Marker> markersIn(QStringView text, qsizetype begin, qsizetype end)
 {
-    std::vector<Separator> separators;
+    std::vector<Marker> markers;
     const QStringView lines = text.first(end);
-    for (qsizetype hit = indexOfDashes(lines, begin); hit >= 0;) {
+    const auto lookAt = [&](qsizetype hit, QStringView marker) {
         qsizetype lineStart = hit;
         while (lineStart > 0 && !HostPlatform::Text::isNewline(lines[lineStart - 1]))
             --lineStart;
@@ -71,39 +74,62 @@ std::vector<Separator> separatorsIn(QStringView text, qsizetype begin, qsizetype
         while (lineEnd < lines.size() && !HostPlatform::Text::isNewline(lines[lineEnd]))
             ++lineEnd;
         const QStringView line = lines.sliced(lineStart, lineEnd - lineStart);
-        if (trimmed(line) == u"---" || line.startsWith(u"--- "))
-            separators.push_back(Separator{lineStart, lineEnd});
+        if (lineStart == hit && (line.size() == 3 || line[3] == u' ' || line[3] == u'\t') && line.startsWith(marker)) {
+            const QStringView rest = trimmed(line.sliced(3));
+            markers.push_back(Marker{lineStart, lineEnd, marker == u"---", !rest.isEmpty() && !rest.startsWith(u'#')});
+        }
+        return lineEnd;
+    };
+    for (qsizetype hit = indexOfDashes(lines, begin); hit >= 0;) {
+        const qsizetype lineEnd = lookAt(hit, u"---");
         hit = lineEnd < lines.size() ? indexOfDashes(lines, lineEnd + 1) : -1;
     }
-    return separators;
+    for (qsizetype hit = lines.indexOf(u"...", begin); hit >= 0;) {
+        const qsizetype lineEnd = lookAt(hit, u"...");
+        hit = lineEnd < lines.size() ? lines.indexOf(u"...", lineEnd + 1) : -1;
+    }
+    std::sort(markers.begin(), markers.end(), [](const Marker &a, const Marker &b) { return a.lineStart < b.lineStart; });
+    return markers;
 }
 
+struct DocumentText
+{
+    QStringView text;
+    bool started = false; // a "---" line opens it, so that it is a document even when empty
+};
+
 // Each document as a view of `text` from its first line to its last: the lines between
-// two separators stay one break apart, so the reader sees the lines it would see in a copy.
-// A long text is searched for separators in pieces side by side.
-std::vector<QStringView> splitDocuments(QStringView text)
+// two markers stay one break apart, so the reader sees the lines it would see in a copy.
+// A long text is searched for markers in pieces side by side.
+std::expected<std::vector<DocumentText>, Failure> splitDocuments(QStringView text)
 {
     const std::vector<qsizetype> cuts =
         HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerSearchPiece));
-    std::vector<std::vector<Separator>> found(cuts.size() - 1);
+    std::vector<std::vector<Marker>> found(cuts.size() - 1);
     HostPlatform::runPieces(qsizetype(found.size()), [&](qsizetype k) {
-        found[size_t(k)] = separatorsIn(text, cuts[size_t(k)], cuts[size_t(k) + 1]);
+        found[size_t(k)] = markersIn(text, cuts[size_t(k)], cuts[size_t(k) + 1]);
     });
-    std::vector<QStringView> documents;
+    std::vector<DocumentText> documents;
     qsizetype documentStart = 0;
-    for (const std::vector<Separator> &separators : found) {
-        for (const Separator &separator : separators) {
-            documents.push_back(linesBetween(text, documentStart, separator.lineStart));
-            documentStart = separator.lineEnd + 1;
+    bool started = false;
+    for (const std::vector<Marker> &markers : found) {
+        for (const Marker &marker : markers) {
+            if (marker.holdsNode) {
+                const qsizetype line = text.first(marker.lineStart).count(u'\n') + 1;
+                return std::unexpected(Failure{QStringLiteral("YAML nodes on a document start line are unsupported near line %1.").arg(line)});
+            }
+            documents.push_back(DocumentText{linesBetween(text, documentStart, marker.lineStart), started});
+            documentStart = marker.lineEnd + 1;
+            started = marker.starts;
         }
     }
-    // The text after the last separator is its last line even when empty, unless the
-    // separator ends the text.
-    documents.push_back(documentStart > text.size() ? QStringView() : text.sliced(documentStart));
+    // The text after the last marker is its last line even when empty, unless the
+    // marker ends the text.
+    documents.push_back(DocumentText{documentStart > text.size() ? QStringView() : text.sliced(documentStart), started});
     return documents;
 }
 
-// Stops at the first line that is not blank, a comment or "...".
+// Stops at the first line that is not blank or a comment.
 bool hasContent(QStringView document)
 {
     qsizetype start = 0;
@@ -153,11 +179,20 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
 
 std::expected<JsonValue, Failure> parseDocuments(QStringView text)
 {
-    const std::vector<QStringView> documents = splitDocuments(text);
+    const auto split = splitDocuments(text);
+    if (!split)
+        return std::unexpected(split.error());
+    std::vector<QStringView> documents;
+    documents.reserve(split->size());
+    for (const DocumentText &document : *split)
+        documents.push_back(document.text);
     std::vector<std::optional<std::expected<JsonValue, Failure>>> read(documents.size());
+    // A document that "---" opens is one even when empty: its value is null.
     const auto readDocument = [&](size_t k) {
         if (hasContent(documents[k]))
             read[k] = parseDocument(documents[k]);
+        else if ((*split)[k].started)
+            read[k] = JsonValue();
     };
     // Each document is read on its own, anchors included, so the short documents of a
     // stream are read side by side.

@@ -270,6 +270,32 @@ QString unquote(QStringView text)
     return text.toString();
 }
 
+std::optional<ScalarFault> scalarFault(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar lead = text.front();
+    // A quote that a combining mark follows is a character of plain text.
+    if ((lead == u'"' || lead == u'\'') && !(text.size() > 1 && text[1].isMark())) {
+        const auto scalar = readQuotedScalar(text);
+        if (!scalar)
+            return ScalarFault{scalar.error().message, scalar.error().offset};
+        if (scalar->length != text.size())
+            return ScalarFault{QStringLiteral("Unexpected text after a quoted scalar"), scalar->length};
+        return std::nullopt;
+    }
+    // An indicator (a block scalar's header, a directive, a sequence item, a complex key, a
+    // value, or one kept for later use) cannot start plain text.
+    const auto blankAt = [&](qsizetype i) { return i >= text.size() || isTrimmable(text[i]) || text[i] == u'\n'; };
+    if (QStringView(u"|>%@`").contains(lead) || (QStringView(u"-?:").contains(lead) && blankAt(1)))
+        return ScalarFault{QStringLiteral("A plain value cannot start with \"%1\"").arg(lead), 0};
+    for (qsizetype colon = text.indexOf(u':'); colon >= 0; colon = text.indexOf(u':', colon + 1)) {
+        if (blankAt(colon + 1))
+            return ScalarFault{QStringLiteral("A plain value cannot hold \": \""), colon};
+    }
+    return std::nullopt;
+}
+
 std::vector<QStringView> splitFlowItems(QStringView inside)
 {
     std::vector<QStringView> items;

@@ -67,6 +67,16 @@ std::expected<QuotedScalar, QuotedScalarFailure> readQuotedScalar(QStringView te
 // The value of a text that is one quoted scalar, or the text itself.
 QString unquote(QStringView text);
 
+struct ScalarFault
+{
+    QString message; // a sentence without its position
+    qsizetype offset = 0; // where in the text
+};
+// Why `text`, trimmed and without its comment, cannot be the one scalar it stands for: a
+// quoted scalar that does not close or is followed by more, a plain one that starts with
+// an indicator or holds ": ". None when it can.
+std::optional<ScalarFault> scalarFault(QStringView text);
+
 // The items of a flow collection's inside, split at commas outside quotes and brackets.
 std::vector<QStringView> splitFlowItems(QStringView inside);
 

@@ -65,6 +65,14 @@ private Q_SLOTS:
         QTest::addRow("logfmt lines") << "a=1\n\n  b=2  \n" << int(QelDataFormat::logfmt) << R"([{"a":1},{"b":2}])";
         QTest::addRow("empty yaml is null") << "# only a comment\n" << int(QelDataFormat::yaml) << "null";
         QTest::addRow("yaml") << "a: 1\nb: [2, 3]" << int(QelDataFormat::yaml) << R"({"a":1,"b":[2,3]})";
+        // A Kubernetes or Helm manifest opens with "---"; yq reads the one document.
+        QTest::addRow("yaml opening with ---") << "---\n# Source: app/templates/svc.yaml\napiVersion: v1\nkind: Service\n...\n"
+                                              << int(QelDataFormat::yaml) << R"({"apiVersion":"v1","kind":"Service"})";
+        QTest::addRow("yaml of two documents")
+            << "kind: Service\n---\nkind: Deployment\n" << int(QelDataFormat::yaml)
+            << "!YAML: Several documents in one text are not supported at position 14 (line 2 column 1)";
+        QTest::addRow("yaml octal and exponent as yq reads them") << "a: 0o17\nb: 1.5e3" << int(QelDataFormat::yaml)
+                                                                 << R"({"a":15,"b":1.5e3})";
         QTest::addRow("toml with CRLF") << "[s]\r\nport = 8080\r\n" << int(QelDataFormat::toml) << R"({"s":{"port":8080}})";
         QTest::addRow("xml") << "<a>1</a>" << int(QelDataFormat::xml) << R"({"a":"1"})";
         QTest::addRow("output only") << "x" << int(QelDataFormat::typeScript) << "!TypeScript is an output format";

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void anchors();
     void yamlForms_data();
     void yamlForms();
+    void documents_data();
+    void documents();
     void aliasBudget();
     void quotedScalars_data();
     void quotedScalars();
@@ -100,7 +102,13 @@ void TestQelYAML::blocks_data()
     QTest::addRow("quoted hash") << "a: 'x # y'" << R"({"a":"x # y"})";
     QTest::addRow("hash inside word") << "a: x#y" << R"({"a":"x#y"})";
     QTest::addRow("deeper indentation") << "a: 1\n  b: 2" << R"(error: Unexpected indentation near "b: 2")";
-    QTest::addRow("document marker") << "---\na: 1" << "error: Document markers are not supported at position 0 (line 1 column 1)";
+    QTest::addRow("document start") << "---\na: 1" << R"({"a":1})";
+    QTest::addRow("document start with a comment") << "--- # Source: app/templates/a.yaml\na: 1" << R"({"a":1})";
+    QTest::addRow("document start alone") << "---\n" << "null";
+    QTest::addRow("two documents") << "a: 1\n---\nb: 2"
+        << "error: Several documents in one text are not supported at position 5 (line 2 column 1)";
+    QTest::addRow("node on the start line") << "--- |\n  a"
+        << "error: Nodes on a document start line are not supported at position 4 (line 1 column 5)";
     QTest::addRow("bare word") << "hello" << "error: Scalars as the whole document are not supported at position 0 (line 1 column 1)";
     QTest::addRow("line number counts skipped lines") << "# c\n\nnot a pair"
         << "error: Scalars as the whole document are not supported at position 5 (line 3 column 1)";
@@ -122,7 +130,7 @@ void TestQelYAML::blocks_data()
     QTest::addRow("compact nested wrong indentation") << "- - 1\n   - 2" << R"([["1 - 2"]])";
     QTest::addRow("nested sequence") << "-\n  - 1\n  - 2" << R"([[1,2]])";
     QTest::addRow("flow value") << "a: [1, two]\nb: {c: d}" << R"({"a":[1,"two"],"b":{"c":"d"}})";
-    QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection";
+    QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection at position 8 (line 1 column 9)";
     QTest::addRow("other-script digits stay text") << QString::fromUtf8("n: ١٢٣") << QString::fromUtf8(R"({"n":"١٢٣"})");
     // PyYAML reads the exact integer; its digits go on as written.
     QTest::addRow("long number kept") << u"n: "_qs + QString(400, u'9') << u"{\"n\":"_qs + QString(400, u'9') + u'}';
@@ -234,7 +242,11 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("complex key") << "? a\n: b" << "error: Complex keys are not supported at position 0 (line 1 column 1)";
     QTest::addRow("flow collection as a key") << "[a]: b" << "error: Flow collections as keys are not supported at position 3 (line 1 column 4)";
     QTest::addRow("directive") << "%YAML 1.2\na: 1" << "error: Directives are not supported at position 0 (line 1 column 1)";
-    QTest::addRow("document end") << "a: 1\n..." << "error: Document markers are not supported at position 5 (line 2 column 1)";
+    QTest::addRow("document end") << "a: 1\n..." << R"({"a":1})";
+    QTest::addRow("text after the document end") << "a: 1\n... b"
+        << "error: Unexpected text after a document end at position 9 (line 2 column 5)";
+    QTest::addRow("block scalar ends at a document start") << "a: |\n  x\n---\n" 
+        << "error: Several documents in one text are not supported at position 9 (line 3 column 1)";
 
     QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "error: Quoted scalars over several lines are not supported at position 3 (line 1 column 4)";
     QTest::addRow("quoted scalar in a flow collection over lines") << "a: [\"b\n  c\"]"
@@ -247,7 +259,7 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("block scalar header with a comment but no space") << "a: ># c\n  b"
         << R"(error: A plain value cannot start with ">" at position 3 (line 1 column 4))";
     QTest::addRow("comment between two flow items") << "k: [ a\n#  x\n  b ]"
-        << "error: Expected , or ] in a flow collection";
+        << "error: Expected , or ] in a flow collection at position 14 (line 3 column 3)";
     QTest::addRow("comment inside a key") << "k: v\nthis is #not a: key" << R"(error: Line 2: cannot parse "this is")";
     QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "error: Line 2: a tab cannot indent a line";
     QTest::addRow("tab indenting a block scalar") << "a: |\n\t\nb: 1" << "error: Line 2: a tab cannot indent a line";
@@ -353,14 +365,15 @@ void TestQelYAML::inlineValues_data()
     QTest::addRow("typed keys") << "{1: a, true: b, null: c}" << R"({"1":"a","true":"b","null":"c"})";
     QTest::addRow("index key first") << "{b: 1, 0: x}" << R"({"0":"x","b":1})";
     QTest::addRow("trailing comma") << "[1,]" << "[1]";
-    QTest::addRow("lone comma") << "[,]" << "[null]";
+    QTest::addRow("lone comma") << "[,]" << "error: A flow sequence has no item before a comma at position 1 (line 1 column 2)";
+    QTest::addRow("comma first") << "[ , a]" << "error: A flow sequence has no item before a comma at position 2 (line 1 column 3)";
     QTest::addRow("quoted key") << "{\"a b\": 1, 'c''d': 2}" << R"({"a b":1,"c'd":2})";
-    QTest::addRow("open sequence") << "[1, 2" << "error: Expected , or ] in a flow collection";
-    QTest::addRow("ends after comma") << "[1," << "error: Missing ]";
-    QTest::addRow("ends in mapping") << "{a: 1," << "error: Missing }";
-    QTest::addRow("text after") << "[1] x" << "error: Unexpected text after a flow collection";
+    QTest::addRow("open sequence") << "[1, 2" << "error: Expected , or ] in a flow collection at position 5 (line 1 column 6)";
+    QTest::addRow("ends after comma") << "[1," << "error: Missing ] at position 3 (line 1 column 4)";
+    QTest::addRow("ends in mapping") << "{a: 1," << "error: Missing } at position 6 (line 1 column 7)";
+    QTest::addRow("text after") << "[1] x" << "error: Unexpected text after a flow collection at position 4 (line 1 column 5)";
     QTest::addRow("unterminated quote in flow") << "[\"abc]" << "error: Unterminated quoted string at position 6 (line 1 column 7)";
-    QTest::addRow("value ends early") << "{a: [" << "error: Missing ]";
+    QTest::addRow("value ends early") << "{a: [" << "error: Missing ] at position 5 (line 1 column 6)";
     QTest::addRow("single quotes") << "'it''s'" << R"("it's")";
     QTest::addRow("unterminated single") << "'abc" << "error: Unterminated single-quoted scalar at position 4 (line 1 column 5)";
     QTest::addRow("lone single quote") << "'" << "error: Unterminated single-quoted scalar at position 1 (line 1 column 2)";
@@ -368,14 +381,29 @@ void TestQelYAML::inlineValues_data()
     QTest::addRow("double quoted bad escape") << "\"\\x\""
                                               << "error: Expected 2 hexadecimal digits after \\x at position 3 (line 1 column 4)";
     QTest::addRow("negative number") << "-12.5" << "-12.5";
-    QTest::addRow("exponent is text") << "1e3" << R"("1e3")";
-    QTest::addRow("plus is text") << "+1" << R"("+1")";
-    QTest::addRow("leading dot is text") << ".5" << R"(".5")";
-    QTest::addRow("hex is text") << "0x10" << R"("0x10")";
+    // Plain numbers as the YAML 1.2 core schema and yq read them.
+    QTest::addRow("exponent") << "1e3" << "1e3";
+    QTest::addRow("exponent with a point and a sign") << "1.0e+0" << "1.0e+0";
+    QTest::addRow("large exponent") << "6.02e+23" << "6.02e+23";
+    QTest::addRow("capital exponent") << "1E3" << "1E3";
+    QTest::addRow("plus") << "+1" << "1";
+    QTest::addRow("leading dot") << ".5" << "0.5";
+    QTest::addRow("negative leading dot with exponent") << "-.5e-3" << "-0.0005";
+    QTest::addRow("trailing dot") << "1." << "1";
+    QTest::addRow("hex") << "0x10" << "16";
+    QTest::addRow("octal") << "0o17" << "15";
+    QTest::addRow("octal with a bad digit is text") << "0o19" << R"("0o19")";
+    QTest::addRow("capital octal prefix is text") << "0O17" << R"("0O17")";
+    QTest::addRow("binary is text") << "0b11" << R"("0b11")";
+    QTest::addRow("exponent without digits is text") << "1e" << R"("1e")";
+    QTest::addRow("infinity is text") << ".inf" << R"(".inf")";
     QTest::addRow("underscore is text") << "1_000" << R"("1_000")";
     QTest::addRow("leading zeros") << "007" << "7";
     QTest::addRow("tilde") << "~" << "null";
-    QTest::addRow("Null is text") << "Null" << R"("Null")";
+    QTest::addRow("Null") << "Null" << "null";
+    QTest::addRow("NULL") << "NULL" << "null";
+    QTest::addRow("TRUE") << "TRUE" << "true";
+    QTest::addRow("FALSE") << "FALSE" << "false";
     QTest::addRow("True") << "True" << "true";
     QTest::addRow("yes is text") << "yes" << R"("yes")";
     const QString mark(QChar(0x0301));
@@ -466,6 +494,51 @@ void TestQelYAML::roundTrip()
     const auto back = QelYAML::parse(yaml);
     QVERIFY2(back && *back, qPrintable(yaml + u"\n"_qs + (back ? QString() : back.error().message)));
     QCOMPARE((*back)->toJSONText(), value.toJSONText());
+}
+
+// A stream's documents, each with what its value cannot hold: comments (c) and anchors,
+// aliases or merge keys (r). yq reads the same documents.
+void TestQelYAML::documents_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("two") << "a: 1\n---\nb: 2" << R"({"a":1} {"b":2})";
+    QTest::addRow("a start line first") << "---\na: 1\n---\nb: 2\n" << R"({"a":1} {"b":2})";
+    QTest::addRow("only start lines") << "---\n---\n" << "null null";
+    QTest::addRow("nothing") << "# a comment\n\n" << "";
+    QTest::addRow("dots end a document") << "a: 1\n...\nb: 2" << R"({"a":1} {"b":2})";
+    QTest::addRow("dots then a start line") << "a: 1\n...\n---\nb: 2" << R"({"a":1} {"b":2})";
+    QTest::addRow("CRLF") << "a: 1\r\n---\r\nb: 2\r\n" << R"({"a":1} {"b":2})";
+    QTest::addRow("indented dashes are content") << "a: |\n  ---\n  x\n" << R"({"a":"---\nx\n"})";
+    QTest::addRow("four dashes are content") << "- ----\n" << R"(["----"])";
+    QTest::addRow("Helm output")
+        << "---\n# Source: app/templates/service.yaml\nkind: Service\n---\n# Source: app/templates/deploy.yaml\nkind: Deployment\n"
+        << R"({"kind":"Service"}c {"kind":"Deployment"}c)";
+    QTest::addRow("comment on the start line") << "--- # one\na: 1\n---\nb: 2" << R"({"a":1}c {"b":2})";
+    QTest::addRow("comment after a value") << "a: 1 # one\n---\nb: 2" << R"({"a":1}c {"b":2})";
+    QTest::addRow("comment before the first key") << "# settings\na: 1" << R"({"a":1}c)";
+    QTest::addRow("hash lines of a block scalar are content") << "a: |\n  # not a comment\nb: 2" << R"({"a":"# not a comment\n","b":2})";
+    QTest::addRow("anchor and alias") << "a: &x 1\nb: *x\n---\nc: 3" << R"({"a":1,"b":1}r {"c":3})";
+    QTest::addRow("merge key") << "base: &b {x: 1}\nitem:\n  <<: *b\n  y: 2" << R"({"base":{"x":1},"item":{"x":1,"y":2}}r)";
+    QTest::addRow("error in the second document") << "a: 1\n---\nb: [1, 2\n"
+        << "error: Expected , or ] in a flow collection at position 17 (line 3 column 9)";
+    QTest::addRow("node on the start line") << "--- a: 1" << "error: Nodes on a document start line are not supported at position 4 (line 1 column 5)";
+}
+
+void TestQelYAML::documents()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, result);
+    const auto read = QelYAML::documents(yaml);
+    if (!read) {
+        QCOMPARE(u"error: "_qs + read.error().message, result);
+        return;
+    }
+    QStringList texts;
+    for (const QelYAML::Document &document : *read)
+        texts.append(document.value.toJSONText() + (document.comments ? u"c"_qs : QString())
+                     + (document.references ? u"r"_qs : QString()));
+    QCOMPARE(texts.join(u' '), result);
 }
 
 QTEST_GUILESS_MAIN(TestQelYAML)

@@ -1,9 +1,6 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 #include "Support/ConformanceSuite.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -13,45 +10,12 @@ using namespace DesktopWorkspace;
 
 namespace {
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
 // The JSON texts written one after another, one per document of the stream.
 QList<QelJSON> jsonTexts(const QString &text)
 {
     QList<QelJSON> values;
-    qsizetype i = 0;
-    const auto skipSpace = [&] {
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-    };
-    for (skipSpace(); i < text.size(); skipSpace()) {
-        const qsizetype start = i;
-        int depth = 0;
-        bool inString = false;
-        do {
-            const QChar c = text[i++];
-            if (inString) {
-                if (c == u'\\')
-                    ++i;
-                else if (c == u'"')
-                    inString = false;
-            } else if (c == u'"') {
-                inString = true;
-            } else if (c == u'[' || c == u'{') {
-                ++depth;
-            } else if (c == u']' || c == u'}') {
-                --depth;
-            }
-            if (!inString && depth == 0 && (i == text.size() || text[i].isSpace() || QStringView(u"]}\"").contains(c)))
-                break;
-        } while (i < text.size());
-        auto value = QelJSON::parse(QStringView(text).sliced(start, i - start));
+    for (const QString &piece : concatenatedJSONTexts(text)) {
+        auto value = QelJSON::parse(piece);
         if (!value)
             qFatal("bad expected JSON: %s", qPrintable(value.error().message));
         values.append(*value);
@@ -129,18 +93,11 @@ void TestQelYAMLConformance::suite()
     QStringList faults;
     const auto fault = [&](const QString &id, const QString &what) { faults.append(id + u": "_qs + what); };
 
-    QDirIterator cases(folder, {u"in.yaml"_qs}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (cases.hasNext())
-        paths.append(QFileInfo(cases.next()).path());
-    paths.sort();
-    for (const QString &path : std::as_const(paths)) {
-        const QString id = QDir(folder).relativeFilePath(path);
-        const bool invalid = QFile::exists(path + u"/error"_qs);
-        if (!invalid && !QFile::exists(path + u"/in.json"_qs))
-            continue; // only events to compare with
-        const QString yaml = readText(path + u"/in.yaml"_qs);
-        const auto result = QelYAML::parse(yaml);
+    for (const YAMLSuiteCase &suiteCase : yamlSuiteCases(folder)) {
+        const QString &id = suiteCase.id;
+        const bool invalid = suiteCase.invalid;
+        const QString &yaml = suiteCase.yaml;
+        const auto result = QelYAML::documents(yaml);
         const bool known = knownDifferences().contains(id);
 
         if (invalid) {
@@ -153,7 +110,7 @@ void TestQelYAMLConformance::suite()
             continue;
         }
 
-        const QList<QelJSON> expected = jsonTexts(readText(path + u"/in.json"_qs));
+        const QList<QelJSON> expected = jsonTexts(suiteCase.json);
         if (!result) {
             const auto form = unsupportedForm(result.error().message);
             if (!form) {
@@ -166,33 +123,40 @@ void TestQelYAMLConformance::suite()
             }
             continue;
         }
-        const QString read = *result ? (*result)->toJSONText() : u"nothing"_qs;
-        if (expected.size() != 1) {
-            // The reader reads one document: a stream of several is refused, one without
-            // any gives nothing.
-            if (expected.isEmpty() && !*result)
-                ++streams;
-            else
-                fault(id, u"a stream of %1 documents read as "_qs.arg(expected.size()) + read);
-            continue;
-        }
-        const bool same = *result && sameValue(**result, expected.first());
+        QStringList readTexts;
+        for (const QelYAML::Document &document : *result)
+            readTexts.append(document.value.toJSONText());
+        const QString read = readTexts.isEmpty() ? u"nothing"_qs : readTexts.join(u" "_qs);
+        bool same = result->size() == expected.size();
+        for (qsizetype k = 0; same && k < expected.size(); ++k)
+            same = sameValue(result->at(k).value, expected[k]);
         if (same && known)
             fault(id, u"reads as YAML does, so no longer a known difference"_qs);
         else if (same)
-            ++agree;
+            ++(expected.size() == 1 ? agree : streams);
         else if (known)
             ++different;
         else
-            fault(id, u"read as "_qs + read + u", YAML reads "_qs + expected.first().toJSONText());
+            fault(id, u"read as "_qs + read + u", YAML reads %1 documents: "_qs.arg(expected.size())
+                          + suiteCase.json.simplified());
 
-        // What the reader read, written back and read again, is the same value.
-        if (*result) {
-            const QString written = QelYAML::render(**result);
+        // What the reader read, written back and read again, is the same value; a single
+        // document also through parse().
+        for (const QelYAML::Document &document : *result) {
+            const QelJSON &value = document.value;
+            // The writer's block style holds collections; a scalar is not a document of its own.
+            if (!value.isArray() && !value.isObject())
+                continue;
+            const QString written = QelYAML::render(value);
             const auto again = QelYAML::parse(written);
-            if (!again || !*again || (*again)->toJSONText() != read)
+            if (!again || !*again || (*again)->toJSONText() != value.toJSONText())
                 fault(id, u"written back as "_qs + written + u" it reads "_qs
                               + (!again ? again.error().message : *again ? (*again)->toJSONText() : u"nothing"_qs));
+        }
+        if (result->size() == 1) {
+            const auto single = QelYAML::parse(yaml);
+            if (!single || !*single || !sameValue(**single, result->first().value))
+                fault(id, u"one document, but parse() reads it otherwise"_qs);
         }
     }
 
@@ -200,7 +164,7 @@ void TestQelYAMLConformance::suite()
     for (auto form = forms.cbegin(); form != forms.cend(); ++form)
         named.append(u"%1 %2"_qs.arg(form.value()).arg(form.key()));
     qInfo("valid: %d agree, %d refused with a reason, %d known differences; %d streams of other than one document"
-          " refused or empty; invalid: %d refused, %d accepted (known differences)",
+          " read alike or refused; invalid: %d refused, %d accepted (known differences)",
           agree, refused, different, streams, invalidRefused, invalidAccepted);
     qInfo("refused: %s", qPrintable(named.join(u", "_qs)));
     for (const QString &line : std::as_const(faults))

@@ -163,8 +163,8 @@ const QList<Expected> &expectations()
              QelDevOpsViewState::shared().setEnvMode(1);
              w.workbench().setText(u"APP_ENV=staging\nAPP_ENV=production\nbad key=1\n"_s, K::envDiff);
          }},
-        // Every document of a stream converted to JSON, as yq . writes it.
-        {u"yaml stream"_s, K::yaml, u"{\n  \"a\": 1\n}\n{\n  \"b\": 2\n}"_s,
+        // Of a stream, the document in view converted to JSON, as the screen shows it.
+        {u"yaml stream"_s, K::yaml, u"{\n  \"a\": 1\n}"_s,
          [](QelvarWorkspace &w) {
              w.yaml().setTarget(QelFormatterTarget::json);
              w.yaml().setText(u"a: 1\n---\nb: 2\n"_s);

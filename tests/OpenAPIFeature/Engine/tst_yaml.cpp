@@ -177,18 +177,20 @@ private Q_SLOTS:
         // PyYAML: a quote inside a plain scalar opens nothing, " #" still starts the comment.
         QTest::addRow("apostrophe in plain value, comment") << "note: it's fine # c" << "{\"note\":\"it's fine\"}";
         QTest::addRow("leading zeros") << "n: 007" << R"({"n":7})";
-        QTest::addRow("exponent without stop") << "v: 1e3" << R"({"v":"1e3"})";
-        QTest::addRow("capital False") << "f: False" << R"({"f":"False"})";
+        // Plain scalars are typed by the YAML 1.2 core schema, as yq and QelYAML type them.
+        QTest::addRow("exponent without stop") << "v: 1e3" << R"({"v":1000})";
+        QTest::addRow("capital False") << "f: False" << R"({"f":false})";
+        QTest::addRow("octal and hexadecimal") << "o: 0o17\nh: 0x1F\ns: 0o19" << R"({"o":15,"h":31,"s":"0o19"})";
         QTest::addRow("tilde") << "z: ~" << R"({"z":null})";
         QTest::addRow("nothing after colon") << "a:\nb: 1" << R"({"a":null,"b":1})";
         QTest::addRow("colon without space") << "x: {a:1}" << R"({"x":{"a:1":null}})";
         QTest::addRow("flow mapping") << "x: {a: 1, b}" << R"({"x":{"a":1,"b":null}})";
-        QTest::addRow("flow list items") << "x: [a, , b,]" << R"({"x":["a","","b"]})";
+        QTest::addRow("flow list items") << "x: [a, b,]" << R"({"x":["a","b"]})";
         QTest::addRow("flow JSON") << R"(x: {"a": [1, {"b": null}]})" << R"({"x":{"a":[1,{"b":null}]}})";
         // yq -c . gives the same for these flow collections, JSON-like or not.
         QTest::addRow("flow opening as JSON, then YAML") << R"(x: {"a": b, c: [1, x]})" << R"({"x":{"a":"b","c":[1,"x"]}})";
-        QTest::addRow("flow numbers and signs") << "y: [ 1, -2.5, \"s\", null, .5]\nz: [-, +1]"
-                                                << R"({"y":[1,-2.5,"s",null,0.5],"z":["-",1]})";
+        QTest::addRow("flow numbers and signs") << "y: [ 1, -2.5, \"s\", null, .5]\nz: [+1]"
+                                                << R"({"y":[1,-2.5,"s",null,0.5],"z":[1]})";
         QTest::addRow("time value") << "time: 12:30" << R"({"time":"12:30"})";
         QTest::addRow("quoted stay strings") << "a: '123'\nb: \"true\"\nc: \"x\\u00e9\"" << R"({"a":"123","b":"true","c":"xé"})";
         QTest::addRow("single quote pairs") << "a: 'it''s'" << "{\"a\":\"it's\"}";
@@ -240,8 +242,8 @@ private Q_SLOTS:
                                                                      << R"({"s":"a\n  b\n\nc\n"})";
         QTest::addRow("folded strip, paragraphs") << "s: >-\n  a\n  b\n\n  c\n  d\n\n" << R"({"s":"a b\nc d"})";
         QTest::addRow("folded block, an empty line first") << "s: >\n\n  a\n" << R"({"s":"\na\n"})";
-        QTest::addRow("empty block") << "s: |\nt: 1" << R"({"s":"\n","t":1})";
-        QTest::addRow("continued scalar") << "key: a\n  b: c" << R"({"key":"a b: c"})";
+        QTest::addRow("empty block") << "s: |\nt: 1" << R"({"s":"","t":1})";
+        QTest::addRow("continued scalar") << "key: a\n  b c" << R"({"key":"a b c"})";
         QTest::addRow("continued with blank line") << "key: a\n\n  b\n" << R"({"key":"a\nb"})";
         QTest::addRow("sequence under key, same indent") << "list:\n- a\n- b" << R"({"list":["a","b"]})";
         QTest::addRow("sequence of mappings") << "l:\n  - a: 1\n    b: 2\n  - c: 3" << R"({"l":[{"a":1,"b":2},{"c":3}]})";
@@ -349,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(value->find(u"i")->toInteger(), -42);
         QVERIFY(value->find(u"b")->isBool());
         QVERIFY(std::isinf(value->find(u"big")->toDouble()));
-        QVERIFY(value->find(u"huge")->isString());
+        QVERIFY(value->find(u"huge")->isReal());
     }
 
     void failures_data()
@@ -360,6 +362,14 @@ private Q_SLOTS:
         QTest::addRow("sequence root") << "- a\n- b" << "The YAML root must be an object.";
         QTest::addRow("only comments") << "# x\n...\n" << "The YAML root must be an object.";
         QTest::addRow("apostrophe hides colon") << "ok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
+        // Refused as the YAML test suite refuses them (G5U8, CTN5, ZCZ6, Q4CL, SR86, 4EJS).
+        QTest::addRow("plain dash in a flow sequence") << "z: [-, +1]" << "Invalid YAML value near line 1: A plain value cannot start with \"-\".";
+        QTest::addRow("empty flow item") << "x: [a, , b]" << "A YAML flow sequence has no item before a comma near line 1.";
+        QTest::addRow("colon in a plain value") << "a: b: c" << "Invalid YAML value near line 1: A plain value cannot hold \": \".";
+        QTest::addRow("key line under a plain value") << "key: a\n  b: c" << "Invalid YAML value near line 2: A plain value cannot hold \": \".";
+        QTest::addRow("text after a quoted value") << "a: \"b\" c" << "Invalid YAML value near line 1: Unexpected text after a quoted scalar.";
+        QTest::addRow("anchor on an alias") << "a: &x 1\nb: &y *x" << "A YAML alias cannot take an anchor near line 2.";
+        QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "A tab cannot indent YAML near line 2.";
         QTest::addRow("JSON array") << "[1, 2]" << "Invalid YAML mapping near line 1.";
         QTest::addRow("open flow") << "x: [1, 2" << "Invalid or multiline YAML flow collection. Import an equivalent JSON specification.";
         QTest::addRow("tag") << "x: !!str 1" << "Inline YAML anchors, aliases and custom tags are unsupported. Import an equivalent JSON specification.";
@@ -429,7 +439,7 @@ private Q_SLOTS:
         QTest::addRow("two documents") << "a: 1\n---\nb: 2" << R"([{"a":1},{"b":2}])";
         QTest::addRow("sequence root") << "- a\n- b" << R"(["a","b"])";
         QTest::addRow("comment-only document dropped") << "# c\n...\n---\na: 1" << R"({"a":1})";
-        QTest::addRow("marker with content dropped") << "--- a: 1\nb: 2" << R"({"b":2})";
+        QTest::addRow("start line of a stream of comments") << "# a\n...\n---\n# b" << "null";
         // yq -c . prints the documents one a line: {"name":"first","list":[1,2],"copy":[1,2]},
         // ["a",{"b":1,"c":1}] and {"x":"text\n"}.
         QTest::addRow("stream as yq reads it") << QString::fromUtf8(peerStream)
@@ -452,7 +462,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("yaml");
         QTest::addColumn<QString>("message");
-        QTest::addRow("empty stream") << "# a\n...\n---\n# b" << "The YAML document is empty.";
+        QTest::addRow("empty stream") << "# a\n...\n# b" << "The YAML document is empty.";
+        QTest::addRow("node on a start line") << "--- a: 1\nb: 2" << "YAML nodes on a document start line are unsupported near line 1.";
         QTest::addRow("advice removed") << "x: [1" << "Invalid or multiline YAML flow collection.";
         QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
         QTest::addRow("sequence root counts added line") << "- a\n- b: 1\n  it's: x" << "Invalid YAML mapping near line 4.";

@@ -235,43 +235,6 @@ QelJSONModel::TableCell valueCell(const QelJSON *value, QString path)
 
 } // namespace
 
-QList<QelYAMLDocumentText> splitYAMLDocuments(QStringView text)
-{
-    QList<QelYAMLDocumentText> documents;
-    QList<QStringView> current;
-    int start = 0;
-    const auto close = [&] {
-        QString joined;
-        for (qsizetype i = 0; i < current.size(); ++i) {
-            if (i)
-                joined += u'\n';
-            joined += current[i];
-        }
-        if (!joined.trimmed().isEmpty())
-            documents.append({joined, start});
-        current.clear();
-    };
-    int number = 0;
-    for (QStringView line : text.split(u'\n')) {
-        // A CRLF line's final CR is its line break: "---\r" still separates documents.
-        const QStringView test = line.endsWith(u'\r') ? line.chopped(1) : line;
-        if (test == u"---" || test == u"..." || test.startsWith(u"--- ")) {
-            close();
-            if (test.startsWith(u"--- ")) {
-                start = number;
-                current.append(line.sliced(4));
-            } else {
-                start = number + 1;
-            }
-        } else {
-            current.append(line);
-        }
-        ++number;
-    }
-    close();
-    return documents;
-}
-
 QelJSONEngine::QelJSONEngine() = default;
 QelJSONEngine::~QelJSONEngine() = default;
 
@@ -304,6 +267,8 @@ void QelJSONEngine::resetParse()
     m_xml.reset();
     m_valueDeferred = false;
     m_documentCount = 0;
+    m_yamlComments = false;
+    m_yamlReferences = false;
     m_formattedKey.reset();
     m_formatted = Output();
 }
@@ -449,33 +414,32 @@ bool QelJSONEngine::makeDeferredValue(const Input &input)
 
 void QelJSONEngine::parseYAML(const Input &input)
 {
-    const QList<QelYAMLDocumentText> documents = splitYAMLDocuments(input.text);
-    m_documentCount = int(documents.size());
-    if (documents.isEmpty())
-        return;
-    const QelYAMLDocumentText &chosen = documents[std::clamp(input.document, 0, m_documentCount - 1)];
-    const int start = chosen.startLine;
-    const auto shifted = [&](const QelFormatterIssue &issue) {
-        if (!issue.line)
-            return issue;
-        const int line = *issue.line + start;
-        return QelFormatterIssue{line, issue.column, issue.message,
-                                 u"Line "_qs + QString::number(line) + u": "_qs + issue.message};
-    };
-    if (auto tab = QelFormatterIssue::yamlTabIssue(QStringView(chosen.text).split(u'\n'))) {
+    if (auto tab = QelFormatterIssue::yamlTabIssue(QStringView(input.text).split(u'\n'))) {
         tab->line = tab->line.value_or(1);
-        m_issue = shifted(*tab);
+        m_issue = *tab;
         m_parseError = tab->message;
         return;
     }
-    auto result = withSignpostInterval("YAML parse", [&] { return QelYAML::parse(chosen.text); });
-    if (result) {
-        m_parsed = result->value_or(QelJSON());
+    auto result = withSignpostInterval("YAML parse", [&] { return QelYAML::documents(input.text); });
+    if (!result) {
+        m_issue = QelFormatterIssue::forYAML(result.error().message, input.text);
+        m_parseError = m_issue->message;
         return;
     }
-    const QelFormatterIssue issue = QelFormatterIssue::forYAML(result.error().message, chosen.text);
-    m_issue = shifted(issue);
-    m_parseError = issue.message;
+    m_documentCount = int(result->size());
+    if (result->isEmpty()) {
+        // Comments alone read as one empty document, as the converter reads them.
+        if (!QStringView(input.text).trimmed().isEmpty()) {
+            m_documentCount = 1;
+            m_parsed = QelJSON();
+            m_yamlComments = true;
+        }
+        return;
+    }
+    QelYAML::Document &chosen = (*result)[std::clamp(input.document, 0, m_documentCount - 1)];
+    m_parsed = std::move(chosen.value);
+    m_yamlComments = chosen.comments;
+    m_yamlReferences = chosen.references;
 }
 
 void QelJSONEngine::parseJSON(const Input &input)
@@ -674,6 +638,11 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     }
     if (droppedDocumentType)
         output.facts << QStringLiteral("The DOCTYPE isn\u2019t kept in the output");
+    // The output is written from the value, which holds neither.
+    if (m_yamlComments)
+        output.facts << QStringLiteral("Comments aren\u2019t kept in the output");
+    if (m_yamlReferences)
+        output.facts << QStringLiteral("Anchors and aliases are written out as copies");
     return output;
 }
 

@@ -14,17 +14,6 @@
 
 namespace DesktopWorkspace {
 
-// One YAML document of a stream and the 0-based line of the source it starts on.
-struct QelYAMLDocumentText
-{
-    QString text;
-    int startLine = 0;
-    friend bool operator==(const QelYAMLDocumentText &, const QelYAMLDocumentText &) = default;
-};
-
-// Splits a YAML stream at "---" and "..." lines; blank documents are dropped.
-QList<QelYAMLDocumentText> splitYAMLDocuments(QStringView text);
-
 // Turns a formatter snapshot into its result. It keeps the parse and the formatted text
 // between derives, so a change of view, query or table choice re-runs only the projection.
 // One engine serves one model; its derives run one at a time.
@@ -107,6 +96,9 @@ private:
     // An XML source's value not made (yet): the document gives the output and the key count.
     bool m_valueDeferred = false;
     int m_documentCount = 0;
+    // The YAML document in view held comments, or anchors and aliases, that its value cannot.
+    bool m_yamlComments = false;
+    bool m_yamlReferences = false;
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;
     int m_parseCount = 0;

@@ -114,21 +114,7 @@ void QelJSONModel::toggleSort(const QString &column)
 
 QString QelJSONModel::outputText() const
 {
-    const Output &shown = output();
-    if (m_source != QelDataFormat::yaml || shown.documents < 2 || shown.statusIsError)
-        return shown.text;
-    QelJSONEngine engine;
-    Input input = snapshot();
-    QStringList documents;
-    for (int document = 0; document < shown.documents; ++document) {
-        input.document = document;
-        const Output one = engine.derive(input);
-        // A document that does not convert leaves the one in view as the whole output.
-        if (one.statusIsError || one.text.isEmpty())
-            return shown.text;
-        documents.append(one.text);
-    }
-    return documents.join(m_target == QelFormatterTarget::yaml ? QStringLiteral("\n---\n") : QStringLiteral("\n"));
+    return output().text;
 }
 
 int QelJSONModel::parseCount() const

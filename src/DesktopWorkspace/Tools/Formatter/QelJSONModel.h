@@ -176,9 +176,8 @@ public:
     QelLatestWork<Output> &work() { return *m_work; }
     const QelLatestWork<Output> &work() const { return *m_work; }
     const Output &output() const { return m_work->value(); }
-    // The published text and the extension it is saved under ("Formatted." + extension). A YAML
-    // stream gives every document, not only the one in view, as yq writes a stream: YAML ones
-    // after "---" lines, others one after another.
+    // The published text and the extension it is saved under ("Formatted." + extension): what
+    // is in view, so of a YAML stream the document chosen.
     QString outputText() const;
     QString outputExtension() const { return m_target.fileExtension(); }
     // Parse and format counts of the engine, for seeing what a change recomputes.

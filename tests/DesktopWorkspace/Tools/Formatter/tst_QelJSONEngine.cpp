@@ -61,9 +61,9 @@ private Q_SLOTS:
     void xmlOutputWithoutValue();
     void documentType_data();
     void documentType();
-    void splitDocuments_data();
-    void splitDocuments();
     void yamlDocuments();
+    void yamlFormsTheOutputCannotKeep_data();
+    void yamlFormsTheOutputCannotKeep();
     void yamlRefusalNamesTheForm();
     void tree();
     void previews_data();
@@ -156,8 +156,6 @@ void tst_QelJSONEngine::invalid_data()
                                             << u"Invalid XML"_qs << u"Invalid XML"_qs
                                             << u"Entity declarations are not expanded in this formatter."_qs
                                             << QString();
-    QTest::addRow("only separators") << int(QelDataFormat::yaml) << u"---\n---"_qs << u"Invalid YAML"_qs
-                                     << u"Invalid YAML"_qs << u"Invalid YAML"_qs << QString();
     QTest::addRow("yaml tab, second document") << int(QelDataFormat::yaml) << u"a: 1\n---\nb:\n\tc: 2"_qs
                                                << u"Invalid YAML"_qs << u"Invalid YAML \u00b7 Line 4, column 1"_qs
                                                << u"tabs can\u2019t be used for indentation"_qs << QString();
@@ -331,34 +329,33 @@ void tst_QelJSONEngine::documentType()
     QCOMPARE(output.facts.contains(u"The DOCTYPE isn\u2019t kept in the output"_qs), !kept);
 }
 
-void tst_QelJSONEngine::splitDocuments_data()
+// What a YAML source holds that no output written from its value keeps is said in the facts.
+void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("documents");
-    QTest::addColumn<QList<int>>("starts");
-    QTest::addRow("two") << u"a: 1\n---\nb: 2"_qs << QStringList{u"a: 1"_qs, u"b: 2"_qs} << QList<int>{0, 2};
-    QTest::addRow("inline start") << u"--- a: 1"_qs << QStringList{u"a: 1"_qs} << QList<int>{0};
-    QTest::addRow("only separators") << u"---\n---\n"_qs << QStringList{} << QList<int>{};
-    QTest::addRow("dots end a document") << u"a: 1\n...\nb: 2"_qs << QStringList{u"a: 1"_qs, u"b: 2"_qs}
-                                         << QList<int>{0, 2};
-    QTest::addRow("CRLF") << u"a: 1\r\n---\r\nb: 2\r\n"_qs << QStringList{u"a: 1\r"_qs, u"b: 2\r\n"_qs}
-                          << QList<int>{0, 2};
+    QTest::addColumn<QStringList>("notices");
+    const QString comments = u"Comments aren\u2019t kept in the output"_qs;
+    const QString copies = u"Anchors and aliases are written out as copies"_qs;
+    QTest::addRow("Helm comment") << u"---\n# Source: app/templates/svc.yaml\nkind: Service\n"_qs << QStringList{comments};
+    QTest::addRow("comment after a value") << u"a: 1 # one\n"_qs << QStringList{comments};
+    QTest::addRow("hash line of a block scalar") << u"a: |\n  # kept\n"_qs << QStringList{};
+    QTest::addRow("merge key") << u"base: &b {x: 1}\nitem:\n  <<: *b\n"_qs << QStringList{copies};
+    QTest::addRow("both") << u"a: &x 1 # one\nb: *x\n"_qs << QStringList{comments, copies};
+    QTest::addRow("neither") << u"a: 1\n"_qs << QStringList{};
 }
 
-void tst_QelJSONEngine::splitDocuments()
+void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep()
 {
     QFETCH(QString, text);
-    QFETCH(QStringList, documents);
-    QFETCH(QList<int>, starts);
-    const QList<QelYAMLDocumentText> split = splitYAMLDocuments(text);
-    QStringList texts;
-    QList<int> lines;
-    for (const auto &document : split) {
-        texts << document.text;
-        lines << document.startLine;
-    }
-    QCOMPARE(texts, documents);
-    QCOMPARE(lines, starts);
+    QFETCH(QStringList, notices);
+    QelJSONEngine engine;
+    const Output output = engine.derive(input(QelDataFormat::yaml, text, QelFormatterTarget::yaml));
+    QVERIFY(!output.statusIsError);
+    QStringList found;
+    for (const QString &fact : output.facts)
+        if (fact.contains(u"kept in the output"_qs) || fact.contains(u"copies"_qs))
+            found.append(fact);
+    QCOMPARE(found, notices);
 }
 
 // A form the reader does not read is named in the status line, at its place in the text.
@@ -372,6 +369,15 @@ void tst_QelJSONEngine::yamlRefusalNamesTheForm()
     QCOMPARE(output.issue->line, 3);
     QCOMPARE(output.issue->column, 4);
     QCOMPARE(output.issue->detail, u"Line 3: tags are not supported"_qs);
+
+    // A flow sequence left open names where the reader stopped.
+    Input openSequence = input(QelDataFormat::yaml, u"a: 1\nports: [80, 443\n"_qs);
+    openSequence.revision = 2;
+    const Output open = engine.derive(openSequence);
+    QVERIFY(open.statusIsError);
+    QCOMPARE(open.issue->line, 2);
+    QCOMPARE(open.issue->column, std::optional<int>(16));
+    QCOMPARE(open.title, u"Invalid YAML \u00b7 Line 2, column 16"_qs);
 }
 
 void tst_QelJSONEngine::yamlDocuments()
@@ -383,9 +389,20 @@ void tst_QelJSONEngine::yamlDocuments()
     QVERIFY(output.statusIsError);
     QCOMPARE(output.issue->line, 4);
     QCOMPARE(output.issue->detail, u"Line 4: cannot parse \"junk\""_qs);
+    // The stream reads as a whole, as yq reads it: its fault shows whichever document is chosen.
     in.document = -4;
     in.revision = 2;
+    QCOMPARE(engine.derive(in).issue->line, 4);
+    in = input(QelDataFormat::yaml, u"a: 1\n---\nb: 1\n"_qs);
+    in.document = -4;
+    in.revision = 3;
     QCOMPARE(engine.derive(in).text, u"{\n  \"a\": 1\n}"_qs);
+    // yq reads two empty documents, each null.
+    in = input(QelDataFormat::yaml, u"---\n---"_qs);
+    in.revision = 4;
+    const Output separators = engine.derive(in);
+    QCOMPARE(separators.documents, 2);
+    QCOMPARE(separators.text, u"null"_qs);
 
     in = input(QelDataFormat::yaml, u"# only a comment\n"_qs);
     QCOMPARE(engine.derive(in).text, u"null"_qs);

@@ -82,7 +82,13 @@ private Q_SLOTS:
         const QString yaml = QelYAML::parse(u"a: 1\n42\n"_qs).error().message;
         QTest::addRow("yaml reader names its line first") << yaml << std::optional<int>(2) << yaml;
         const QString unclosed = QelYAML::parse(u"a: [\n"_qs).error().message;
-        QTest::addRow("yaml reader without a line") << unclosed << std::optional<int>() << unclosed;
+        QTest::addRow("yaml reader names the place of an unclosed collection") << unclosed << std::optional<int>(1)
+                                                                               << u"Line 1: Missing ]"_qs;
+        QString deep;
+        for (int level = 0; level < 70; ++level)
+            deep += QString(2 * level, u' ') + u"a:\n"_qs;
+        const QString nested = QelYAML::parse(deep).error().message;
+        QTest::addRow("yaml reader without a line") << nested << std::optional<int>() << nested;
         const QString token = QelJSON::parse(u"{\n  \"a\": ,\n}"_qs).error().message;
         QTest::addRow("json reader without a position") << token << std::optional<int>() << token;
         QTest::addRow("leading line kept") << u"Line 4: oops"_qs << std::optional<int>(4) << u"Line 4: oops"_qs;
