@@ -70,6 +70,24 @@ void QelPatchFileList::resizeEvent(QResizeEvent *event)
     updateRange();
 }
 
+QString QelPatchFileList::changeWords(const QelPatchEngine::File &file)
+{
+    using Change = QelPatchEngine::Change;
+    QStringList words;
+    switch (file.change) {
+    case Change::modified: break;
+    case Change::added: words.append(QStringLiteral("new")); break;
+    case Change::deleted: words.append(QStringLiteral("deleted")); break;
+    case Change::renamed: words.append(QStringLiteral("renamed")); break;
+    case Change::copied: words.append(QStringLiteral("copied")); break;
+    }
+    if (file.modeChanged())
+        words.append(QStringLiteral("mode"));
+    if (file.binary)
+        words.append(QStringLiteral("binary"));
+    return words.join(QStringLiteral(" \u00b7 "));
+}
+
 void QelPatchFileList::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -112,8 +130,9 @@ void QelPatchFileList::paintEvent(QPaintEvent *)
         painter.setPen(QColor(CraftelColor::primaryText));
         const qreal pathLeft = row.left() + 10 + 16 + 8;
         const int pathWidth = int(right - removedWidth - 6 - addedWidth - 4 - pathLeft);
-        // What happens to the file besides its lines ("new file", "renamed from …") follows its path.
-        const QString change = QelPatchEngine::changeText(file);
+        // What happens to the file besides its lines follows its path in a word; the diff's header
+        // says it whole.
+        const QString change = changeWords(file);
         const QFont changeFont = DesignSystem::CraftelFont::monospaced(11);
         const int changeWidth = change.isEmpty() ? 0 : std::min(QFontMetrics(changeFont).horizontalAdvance(change) + 8, pathWidth / 2);
         painter.drawText(QRectF(pathLeft, y, std::max(0, pathWidth - changeWidth), fileRowHeight), Qt::AlignVCenter,

@@ -21,6 +21,8 @@ public:
     void setFiles(const QList<QelPatchEngine::File> &files, int selected);
     int selected() const { return m_selected; }
     int rowAt(QPoint viewportPoint) const;
+    // The file's change beside its path, a word each: "new", "renamed", "mode", "binary".
+    static QString changeWords(const QelPatchEngine::File &file);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
