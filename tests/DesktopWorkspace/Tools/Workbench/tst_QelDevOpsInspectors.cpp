@@ -159,10 +159,11 @@ void TestQelDevOpsInspectors::manifestFailures_data()
         << QStringLiteral("Compose needs a nonempty services object.");
     QTest::newRow("empty services") << int(ToolKind::compose) << QStringLiteral("services: {}\n")
                                     << QStringLiteral("Compose needs a nonempty services object.");
-    // Not a separator: the line stays in the document, whose reader then refuses it.
+    // A marker with a comment after it still opens a second document, as yq reads it, which
+    // this reader does not take.
     QTest::newRow("separator with a comment") << int(ToolKind::compose)
                                               << QStringLiteral("services:\n  a: {image: x}\n--- # note\n")
-                                              << QStringLiteral("YAML: Document markers are not supported at position 26 (line 3 column 1)");
+                                              << QStringLiteral("YAML: Several documents in one text are not supported at position 26 (line 3 column 1)");
     QTest::newRow("list document") << int(ToolKind::kubernetes) << QStringLiteral("kind: Pod\n---\n- a\n- b\n")
                                    << QStringLiteral("Expected a YAML object in document 2.");
 }
