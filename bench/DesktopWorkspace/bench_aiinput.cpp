@@ -9,7 +9,7 @@
 // Targets: under 1 ms per evaluation and under 5 ms per context.
 
 #include "../CoreBenchmarkMain.h"
-#include "DesktopWorkspace/AI/QelAIContext.h"
+#include "Engines/AI/QelAIContext.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
 

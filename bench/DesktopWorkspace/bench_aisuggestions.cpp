@@ -8,11 +8,11 @@
 // on the main thread.
 
 #include "../CoreBenchmarkMain.h"
-#include "../../tests/DesktopWorkspace/AI/AISampleContexts.h"
+#include "../../tests/Engines/AI/AISampleContexts.h"
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 #include "../HostPlatform/LocalModel/LocalModelBench.h"
 
-#include "DesktopWorkspace/AI/QelAISuggestions.h"
+#include "Engines/AI/QelAISuggestions.h"
 #include "HostPlatform/ContinuousClock.h"
 
 #include <benchmark/benchmark.h>

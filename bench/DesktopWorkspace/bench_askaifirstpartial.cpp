@@ -15,7 +15,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "HostPlatform/UserDefaults.h"
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
-#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "ScreenKit/QelPerformance.h"
 
 #include "OffscreenBenchmarkMain.h"
 

@@ -9,7 +9,7 @@
 #include "DesktopWorkspace/QelGapProbe.h"
 #include "DesktopWorkspace/QelSampleRecords.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
+#include "Engines/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"

@@ -8,8 +8,8 @@
 #include "QelAPIBenchSpec.h"
 #include "QelGapProbe.h"
 
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 

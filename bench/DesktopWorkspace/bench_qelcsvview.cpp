@@ -5,7 +5,7 @@
 // JSON view is written and shown.
 
 #include "../OffscreenBenchmarkMain.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "QelCSVSample.h"

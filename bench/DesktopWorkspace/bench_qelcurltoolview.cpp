@@ -4,9 +4,9 @@
 // character into the command and filtering the Headers tab with the find bar. Large commands
 // are read off the main thread; the tables draw only the rows in view.
 
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
 #include "../OffscreenBenchmarkMain.h"

@@ -2,7 +2,7 @@
 // which asks for the conversion (started on the pool) and shows "Working…"; then the landed
 // result is drawn as numbered lines. Each measured step is one turn of the main thread.
 
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "../OffscreenBenchmarkMain.h"

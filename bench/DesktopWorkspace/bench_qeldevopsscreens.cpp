@@ -9,7 +9,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "QelGapProbe.h"
 

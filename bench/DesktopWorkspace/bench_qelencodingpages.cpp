@@ -6,7 +6,7 @@
 // time is paste to result. Each runs with the input pane open and closed, which tells the
 // page's own share from the editor's.
 
-#include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "ScreenKit/QelCopyFlash.h"
 #include "QelGapProbe.h"
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
 #include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"

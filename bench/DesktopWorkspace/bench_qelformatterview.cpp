@@ -4,9 +4,9 @@
 // typing a find query. A 1 ms timer on the main thread measures the worst gap between its
 // ticks over all of it (worst_gap_ms). Run it under a display server (or offscreen).
 
-#include "DesktopWorkspace/Kit/QelCodeScroll.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelCodeScroll.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterOutputPane.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"

@@ -4,7 +4,7 @@
 // with its types.
 
 #include "../OffscreenBenchmarkMain.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "QelGapProbe.h"

@@ -5,7 +5,7 @@
 // page's own share from the editor's. "idle_stall_ms" is the same timer's longest gap over
 // 400 ms with nothing to do, the share of a busy machine's scheduler.
 
-#include "DesktopWorkspace/Kit/QelSecretField.h"
+#include "ScreenKit/QelSecretField.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 

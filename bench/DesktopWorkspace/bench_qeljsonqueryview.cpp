@@ -5,7 +5,7 @@
 // shown.
 
 #include "../OffscreenBenchmarkMain.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "QelGapProbe.h"

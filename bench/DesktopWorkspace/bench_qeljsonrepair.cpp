@@ -5,7 +5,7 @@
 // `jsonrepair_ratio` (its time over ours). Node finds the package through the project's
 // node_modules or NODE_PATH; without it the comparison is skipped.
 
-#include "DesktopWorkspace/InputRepair/QelJSONRepair.h"
+#include "Engines/InputRepair/QelJSONRepair.h"
 #include "NodePeer.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 
 #include "../OffscreenBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogOutput.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogOutputControls.h"

@@ -7,8 +7,8 @@
 // of that size (the main thread only hands the text over).
 
 #include "../CoreBenchmarkMain.h"
-#include "DesktopWorkspace/Engines/QelHTTPInspector.h"
-#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
+#include "Engines/Tools/QelHTTPInspector.h"
+#include "Engines/Tools/QelWebhookVerifier.h"
 
 #include <QCoreApplication>
 #include <QProcess>

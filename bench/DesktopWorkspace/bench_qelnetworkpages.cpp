@@ -4,7 +4,7 @@
 // after it until the result shows, and how long until the result shows. The parse and the
 // signature check run off the main thread.
 
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Network/QelHTTPInspectorView.h"
 #include "DesktopWorkspace/Tools/Network/QelWebhookInspectorView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"

@@ -3,9 +3,9 @@
 // (`jq -c paths`) in the same run; and the YAML line colouring of a 200,000-unit text, the
 // most the tokenizer colours, to see whether it may run on the typing path.
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelPathLines.h"
-#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelPathLines.h"
+#include "ScreenKit/QelLineTokenizer.h"
 #include "QelSampleRecords.h"
 #include "SampleFile.h"
 

@@ -4,10 +4,10 @@
 // was busy for one keystroke (the key, the edit, the card's recording of the text and any
 // restyle that came due).
 
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelTextArea.h"
 #include "HostPlatform/UserDefaults.h"
 #include "../OffscreenBenchmarkMain.h"
 

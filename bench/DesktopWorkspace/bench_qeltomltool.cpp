@@ -4,7 +4,7 @@
 // pastes the document into the TOML screen and reports the longest main-thread stall from
 // the paste to the shown result (a 1 ms timer probe).
 
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"

@@ -8,7 +8,7 @@
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
 
-#include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
+#include "ScreenKit/QelInputIssueBadge.h"
 #include "DesktopWorkspace/Shell/QelInputRepairController.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"

@@ -6,8 +6,8 @@
 // The "Files" variants read and decode both files as the comparison with git needs;
 // the git variants include git's process start (measured alone by GitVersion).
 
-#include "DiffFeature/Engine/TextDiff.h"
-#include "DiffFeature/Engine/TextDiffSnapshot.h"
+#include "Engines/Diff/TextDiff.h"
+#include "Engines/Diff/TextDiffSnapshot.h"
 #include "DiffFeature/DiffBenchFixtures.h"
 
 #include <QDir>

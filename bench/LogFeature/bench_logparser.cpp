@@ -2,7 +2,7 @@
 // lines and prefixed error entries followed by Java stack frames) in automatic mode, and
 // reports lines per second and the peak memory the parse adds.
 
-#include "LogFeature/Engine/LogParser.h"
+#include "Engines/Log/LogParser.h"
 #include "LogBenchLog.h"
 
 #include <benchmark/benchmark.h>

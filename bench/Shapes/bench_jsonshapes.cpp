@@ -14,9 +14,9 @@
 #include "ProcessStatus.h"
 #include "QelShapes.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/LargeBuffers.h"
-#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "ShapeBenchmark.h"
 
-#include "LogFeature/Engine/LogParser.h"
+#include "Engines/Log/LogParser.h"
 
 #include <ctime>
 

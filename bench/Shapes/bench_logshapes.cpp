@@ -10,9 +10,9 @@
 
 #include "ShapeBenchmark.h"
 
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <ctime>
 

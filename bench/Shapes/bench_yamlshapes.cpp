@@ -9,7 +9,7 @@
 #include "PeerCommand.h"
 
 #include "HostPlatform/LargeBuffers.h"
-#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,9 +17,9 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/UserDefaults.h"
-#include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAnswers.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAISessionPool.h"
+#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/InspectionAI/InspectionAIAnswers.h"
+#include "Engines/InspectionAI/InspectionAISessionPool.h"
 
 #include <benchmark/benchmark.h>
 

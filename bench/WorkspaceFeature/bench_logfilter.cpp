@@ -9,9 +9,9 @@
 // which puts the pieces' classes together. ClassifyAfterwards is a list that came without
 // classes, read again from start to end.
 
-#include "WorkspaceFeature/Inspection/LogFilter.h"
+#include "Engines/Inspection/LogFilter.h"
 
-#include "LogFeature/Engine/LogParser.h"
+#include "Engines/Log/LogParser.h"
 
 #include "LogFeature/LogBenchLog.h"
 #include "PeerCommand.h"

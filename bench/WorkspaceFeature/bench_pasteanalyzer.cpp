@@ -10,11 +10,11 @@
 // and the ratio is printed.
 
 #include "ProcessStatus.h"
-#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/JsonSerialization.h"
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Recognition of drawn screenshots by VisionImageOCR::read beside the tesseract command on the
 // same PNG in the same run. Reports characters right (1 − edit distance ÷ text length) and wall
 // time for both, and the longest the caller was held by read() itself.
-#include "WorkspaceFeature/Recognition/VisionImageOCRReader.h"
+#include "Engines/Recognition/VisionImageOCRReader.h"
 
 #include <benchmark/benchmark.h>
 

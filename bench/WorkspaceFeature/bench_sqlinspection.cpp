@@ -5,8 +5,8 @@
 // statements.
 
 #include "../CoreBenchmarkMain.h"
-#include "WorkspaceFeature/Inspection/SQLInspection.h"
-#include "WorkspaceFeature/Inspection/SQLPasteReport.h"
+#include "Engines/Inspection/SQLInspection.h"
+#include "Engines/Inspection/SQLPasteReport.h"
 
 #include "HostPlatform/NodeRuntime.h"
 

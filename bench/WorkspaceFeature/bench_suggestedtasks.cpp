@@ -12,8 +12,8 @@
 #include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"
-#include "WorkspaceFeature/InspectionAISuggestions/AISuggestionStore.h"
-#include "WorkspaceFeature/InspectionAISuggestions/SuggestedTaskGeneration.h"
+#include "Engines/InspectionAISuggestions/AISuggestionStore.h"
+#include "Engines/InspectionAISuggestions/SuggestedTaskGeneration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the curl tokenizer and parser: every input must give words or
 // a refusal, never a crash or a hang.
 
-#include "CurlFeature/Engine/CurlBodyFormatter.h"
-#include "CurlFeature/Engine/CurlParser.h"
+#include "Engines/Curl/CurlBodyFormatter.h"
+#include "Engines/Curl/CurlParser.h"
 
 #include <cstddef>
 #include <cstdint>

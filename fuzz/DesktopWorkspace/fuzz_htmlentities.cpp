@@ -1,7 +1,7 @@
 // HTML character references: the whole input as one reference, then every reference found
 // in it.
 
-#include "DesktopWorkspace/Engines/QelHTMLEntities.h"
+#include "Engines/Tools/QelHTMLEntities.h"
 
 #include <QString>
 

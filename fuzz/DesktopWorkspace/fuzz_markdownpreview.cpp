@@ -1,6 +1,6 @@
 // The workbench's offline Markdown preview page.
 
-#include "DesktopWorkspace/Engines/QelMarkdownPreview.h"
+#include "Engines/Tools/QelMarkdownPreview.h"
 
 #include <QString>
 

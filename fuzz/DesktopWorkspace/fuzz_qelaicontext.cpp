@@ -4,9 +4,9 @@
 // pass its share of the budget unflagged, no setting keeps more than 1,000 characters, and
 // the payload stays within its excerpt.
 
-#include "DesktopWorkspace/AI/QelAIContext.h"
-#include "DesktopWorkspace/AI/QelAISourceChecks.h"
-#include "DesktopWorkspace/AI/QelAIText.h"
+#include "Engines/AI/QelAIContext.h"
+#include "Engines/AI/QelAISourceChecks.h"
+#include "Engines/AI/QelAIText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Content kind detection: the first byte picks the tool's kind, the rest is the text. The
 // answer is the given kind or one of the kinds detection names, and the same on a second call.
 
-#include "DesktopWorkspace/AI/QelAIKind.h"
+#include "Engines/AI/QelAIKind.h"
 
 #include <QStringList>
 

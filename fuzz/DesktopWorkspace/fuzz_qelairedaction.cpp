@@ -2,7 +2,7 @@
 // text. A .env result holds only masked variable lines, and the general masks never make up a
 // key block marker the text did not have.
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
+#include "Engines/AI/QelAIRedaction.h"
 
 #include <cstdint>
 #include <cstdlib>

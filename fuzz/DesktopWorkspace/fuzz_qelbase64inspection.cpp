@@ -2,7 +2,7 @@
 // is the pasted text. A failure names a column only for a bad character; a success re-encodes
 // to a data URL; encoding any text decodes back to its bytes.
 
-#include "DesktopWorkspace/Engines/QelBase64Inspection.h"
+#include "Engines/Tools/QelBase64Inspection.h"
 
 #include <QString>
 

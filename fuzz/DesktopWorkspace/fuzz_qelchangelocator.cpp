@@ -1,7 +1,7 @@
 // The structured change locator on a path and a text cut from the input at its first NUL byte
 // (the first byte picks the format); the line it names must exist.
 
-#include "DesktopWorkspace/Engines/QelChangeLocator.h"
+#include "Engines/Tools/QelChangeLocator.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The parsed view of any command, then its program for every code target, with and
 // without secrets from the environment.
 
-#include "DesktopWorkspace/Engines/QelCurlCode.h"
-#include "DesktopWorkspace/Engines/QelCurlInspection.h"
+#include "Engines/Tools/QelCurlCode.h"
+#include "Engines/Tools/QelCurlInspection.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // of the text against the writer's, and against the other strict reader when it calls the
 // text plain, with the pieces it says it was written in.
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 
 #include "HostPlatform/JsonSerialization.h"
 

@@ -1,7 +1,7 @@
 // The rule-based JSON repair over arbitrary text: whatever it returns must parse
 // strictly and repair to itself with no notes.
 
-#include "DesktopWorkspace/InputRepair/QelJSONRepair.h"
+#include "Engines/InputRepair/QelJSONRepair.h"
 
 #include <QString>
 

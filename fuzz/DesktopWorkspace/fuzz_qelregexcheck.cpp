@@ -1,7 +1,7 @@
 // The regex tool's pattern check: any text is a pattern, and a column must name one of its
 // characters.
 
-#include "DesktopWorkspace/Engines/QelRegexExplain.h"
+#include "Engines/Tools/QelRegexExplain.h"
 #include "HostPlatform/Text.h"
 
 #include <QString>

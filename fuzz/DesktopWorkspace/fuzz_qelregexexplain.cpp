@@ -1,6 +1,6 @@
 // The regex tool's explanation: every pattern gives rows, each with a token and a meaning.
 
-#include "DesktopWorkspace/Engines/QelRegexExplain.h"
+#include "Engines/Tools/QelRegexExplain.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // edit script, so that takes at most as many steps as the first script has line edits,
 // though the remaining hunks may be cut differently from the first ones.
 
-#include "DesktopWorkspace/InputRepair/QelRepairHunks.h"
+#include "Engines/InputRepair/QelRepairHunks.h"
 
 #include <QString>
 

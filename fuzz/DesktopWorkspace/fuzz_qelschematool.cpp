@@ -1,7 +1,7 @@
 // The JSON Schema tool on both of its texts: the input up to the first NUL is the schema,
 // the rest the data, under every draft and with formats asserted.
 
-#include "DesktopWorkspace/Engines/QelSchemaTool.h"
+#include "Engines/Tools/QelSchemaTool.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The TOML reader, and the TOML writer on whatever it reads.
 
-#include "DesktopWorkspace/Engines/QelTOML.h"
+#include "Engines/Tools/QelTOML.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // URL parts and query pairs of any text.
 
-#include "DesktopWorkspace/Engines/QelURLParts.h"
+#include "Engines/Tools/QelURLParts.h"
 
 #include <QString>
 

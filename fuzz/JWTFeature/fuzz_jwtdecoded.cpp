@@ -2,7 +2,7 @@
 // NUL byte) and derives every text the JWT screen shows: nothing may fail, crash or hang,
 // and a decoding must keep its invariants.
 
-#include "JWTFeature/Engine/JWTDecoded.h"
+#include "Engines/JWT/JWTDecoded.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the log parser in every input format, and its rows to the
 // summary and export: the engine must never fail, crash or hang.
 
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The OpenAPI reader, with every lazy text of the model built as a view would.
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
 
 #include <QString>
 

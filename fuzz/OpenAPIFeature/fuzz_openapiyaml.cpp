@@ -1,7 +1,7 @@
 // The restricted YAML reader through both of its entry points.
 
-#include "OpenAPIFeature/Engine/OpenAPIYAML.h"
-#include "OpenAPIFeature/Engine/YAMLParser.h"
+#include "Engines/OpenAPI/OpenAPIYAML.h"
+#include "Engines/OpenAPI/YAMLParser.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/CronSchedule.h"
+#include "Engines/Inspection/CronSchedule.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/CSVInspector.h"
+#include "Engines/Inspection/CSVInspector.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/HomeInspection.h"
+#include "Engines/Inspection/HomeInspection.h"
 
 #include <QTimeZone>
 

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/HTTPMessageInspector.h"
+#include "Engines/Inspection/HTTPMessageInspector.h"
 
 #include <cstdint>
 #include <cstdlib>

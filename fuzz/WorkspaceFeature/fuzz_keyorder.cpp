@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/PasteStructuredData.h"
+#include "Engines/Inspection/PasteStructuredData.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Recognition/VisionImageOCRLoading.h"
+#include "Engines/Recognition/VisionImageOCRLoading.h"
 
 #include <cstdint>
 #include <cstdlib>

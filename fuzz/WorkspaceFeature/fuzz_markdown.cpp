@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/MarkdownDocument.h"
+#include "Engines/Inspection/MarkdownDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

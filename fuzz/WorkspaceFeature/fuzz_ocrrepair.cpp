@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/OCRRepair.h"
+#include "Engines/Inspection/OCRRepair.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
-#include "WorkspaceFeature/Inspection/PasteSearch.h"
-#include "WorkspaceFeature/Inspection/PasteSyntaxColoring.h"
+#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Inspection/PasteSearch.h"
+#include "Engines/Inspection/PasteSyntaxColoring.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/PasteNextStep.h"
+#include "Engines/Inspection/PasteNextStep.h"
 
 #include <cstdint>
 #include <cstdlib>

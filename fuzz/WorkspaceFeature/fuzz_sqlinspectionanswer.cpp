@@ -1,5 +1,5 @@
-#include "WorkspaceFeature/Inspection/SQLPasteReport.h"
-#include "WorkspaceFeature/Inspection/SQLVisualStatement.h"
+#include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/Inspection/SQLVisualStatement.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Inspection/URLInspection.h"
+#include "Engines/Inspection/URLInspection.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "WorkspaceFeature/Inspection/PasteFormat.h"
-#include "WorkspaceFeature/Inspection/PasteXML.h"
+#include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteXML.h"
 
 #include <cstdint>
 #include <cstdlib>

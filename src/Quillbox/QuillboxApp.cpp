@@ -2,7 +2,7 @@
 #include "Quillbox/QuillboxInstanceChannel.h"
 
 #include "DesignSystem/QuillboxIconArtwork.h"
-#include "DesktopWorkspace/Engines/QelJSRegex.h"
+#include "Engines/Tools/QelJSRegex.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/DesktopEntry.h"
 #include "HostPlatform/LoginItem.h"

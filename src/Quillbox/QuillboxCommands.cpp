@@ -3,7 +3,7 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Quillbox/QuillboxRouter.h"
-#include "WorkspaceFeature/App/EditShortcuts.h"
+#include "Coordinator/EditShortcuts.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "AppContracts/AppEdition.h"
 #include "Quillbox/QuillboxCommands.h"
 #include "Quillbox/QuillboxRouter.h"
-#include "WorkspaceFeature/App/QuillboxDesktopView.h"
+#include "Coordinator/QuillboxDesktopView.h"
 
 #include <QMenuBar>
 #include <QMessageBox>

@@ -6,7 +6,7 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Quillbox/QuillboxRouter.h"
-#include "WorkspaceFeature/App/QuillboxAppSettings.h"
+#include "Coordinator/QuillboxAppSettings.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreTypes/CraftelError.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
-#include "WorkspaceFeature/App/QuillboxDesktopController.h"
-#include "WorkspaceFeature/App/WorkspaceCoordinator.h"
+#include "Engines/InputRepair/QelInputNotice.h"
+#include "Coordinator/QuillboxDesktopController.h"
+#include "Coordinator/WorkspaceCoordinator.h"
 
 #include <QFuture>
 #include <QList>

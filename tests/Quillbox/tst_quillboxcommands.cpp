@@ -3,7 +3,7 @@
 #include "FilePlatform/PanelFileAccessService.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"
-#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "ScreenKit/QelQueryField.h"
 #include "Quillbox/QuillboxCommands.h"
 #include "Quillbox/QuillboxMainWindow.h"
 #include "Quillbox/QuillboxRouter.h"

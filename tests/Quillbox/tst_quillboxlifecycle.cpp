@@ -7,7 +7,7 @@
 #include "Quillbox/QuillboxMenuBar.h"
 #include "Quillbox/QuillboxRouter.h"
 #include "Quillbox/QuillboxWindowController.h"
-#include "WorkspaceFeature/App/FirstRunView.h"
+#include "Coordinator/FirstRunView.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 

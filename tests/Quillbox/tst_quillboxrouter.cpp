@@ -5,8 +5,8 @@
 #include "Quillbox/QuillboxRouter.h"
 #include "Quillbox/QuillboxWindowController.h"
 #include "QuillboxTestSupport.h"
-#include "WorkspaceFeature/App/QuillboxDesktopView.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+#include "Coordinator/QuillboxDesktopView.h"
+#include "Engines/InspectionAI/InspectionAIWorkspace.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"

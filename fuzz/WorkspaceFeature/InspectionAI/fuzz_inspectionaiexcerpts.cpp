@@ -2,7 +2,7 @@
 // joined they give the text back, and none is over the size.
 
 #include "HostPlatform/Text.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIFitting.h"
+#include "Engines/InspectionAI/InspectionAIFitting.h"
 
 #include <cstdint>
 #include <cstdlib>

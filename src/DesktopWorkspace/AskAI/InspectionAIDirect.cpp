@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/InspectionAIDirect.h"
 
-#include "DesktopWorkspace/Engines/QelCSVRecords.h"
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelDataFormat.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIContext.h"
-#include "DesktopWorkspace/AI/QelAIInput.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/AI/QelAIContext.h"
+#include "Engines/AI/QelAIInput.h"
+#include "Engines/Tools/QelJSON.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QString>

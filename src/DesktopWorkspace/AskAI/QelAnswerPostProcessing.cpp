@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
 
-#include "DesktopWorkspace/AI/QelAIText.h"
+#include "Engines/AI/QelAIText.h"
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

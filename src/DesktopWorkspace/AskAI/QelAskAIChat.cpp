@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
-#include "DesktopWorkspace/AI/QelAIText.h"
+#include "Engines/AI/QelAIRedaction.h"
+#include "Engines/AI/QelAIText.h"
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/Text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIAnalysis.h"
+#include "Engines/AI/QelAIAnalysis.h"
 #include "DesktopWorkspace/AskAI/InspectionAIDirect.h"
 #include "DesktopWorkspace/AskAI/QelAIEngine.h"
 

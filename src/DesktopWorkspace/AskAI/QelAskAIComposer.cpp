@@ -6,8 +6,8 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelTextColor.h"
 #include "HostPlatform/PlatformWords.h"
 
 #include <QAbstractButton>

@@ -6,9 +6,9 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
-#include "DesktopWorkspace/Kit/QelThinkingDots.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelTextColor.h"
+#include "ScreenKit/QelThinkingDots.h"
 
 #include <QCoreApplication>
 #include <QLabel>

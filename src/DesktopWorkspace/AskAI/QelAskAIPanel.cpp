@@ -10,9 +10,9 @@
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
 #include "DesktopWorkspace/AskAI/QelLocalChat.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelHoverBackground.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelHoverBackground.h"
+#include "ScreenKit/QelTextColor.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIInput.h"
-#include "DesktopWorkspace/AI/QelAISuggestions.h"
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAIInput.h"
+#include "Engines/AI/QelAISuggestions.h"
+#include "Engines/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
 

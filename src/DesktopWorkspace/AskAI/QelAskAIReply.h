@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIAnalysis.h"
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAIAnalysis.h"
+#include "Engines/AI/QelAskAI.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIReplyParts.h"
 
 #include "HostPlatform/Text.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <algorithm>
 

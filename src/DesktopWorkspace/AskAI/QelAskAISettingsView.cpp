@@ -4,8 +4,8 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelSegmented.h"
+#include "ScreenKit/QelTextColor.h"
 #include "HostPlatform/PlatformWords.h"
 
 #include <QKeyEvent>

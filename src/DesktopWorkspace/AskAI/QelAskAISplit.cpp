@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QAccessible>

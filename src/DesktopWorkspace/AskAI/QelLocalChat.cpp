@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/AskAI/QelLocalChat.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
+#include "Engines/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
-#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "ScreenKit/QelPerformance.h"
 #include "HostPlatform/Text.h"
 
 #include <QCoreApplication>

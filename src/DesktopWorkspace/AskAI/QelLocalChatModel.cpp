@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelLocalChatModel.h"
 
 #include "HostPlatform/PlatformWords.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 
 #include <QCoreApplication>
 #include <QPointer>

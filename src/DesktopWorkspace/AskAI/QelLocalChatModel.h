@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAskAI.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 

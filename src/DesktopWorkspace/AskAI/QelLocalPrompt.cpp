@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
-#include "DesktopWorkspace/AI/QelAIText.h"
+#include "Engines/AI/QelAIRedaction.h"
+#include "Engines/AI/QelAIText.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
 
-#include "DesktopWorkspace/AI/QelAIAnalysis.h"
+#include "Engines/AI/QelAIAnalysis.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

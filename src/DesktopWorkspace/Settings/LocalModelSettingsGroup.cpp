@@ -1,13 +1,13 @@
 #include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelSearchField.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelSearchField.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
 #include "HostPlatform/UserDefaults.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelSectionLabel.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/PlatformWords.h"

@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Kit/QelHoverBackground.h"
+#include "ScreenKit/QelHoverBackground.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/PlatformWords.h"
 

@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesignSystem/ToolText.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelTextColor.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelsIcon.h"
-#include "DesktopWorkspace/Contracts/AppEdition.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "Engines/Contracts/AppEdition.h"
+#include "ScreenKit/QelPaneState.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Shell/ClipboardDetection.h"
 
-#include "CurlFeature/Engine/CurlParser.h"
+#include "Engines/Curl/CurlParser.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"

@@ -3,8 +3,8 @@
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Engines/QelFileContents.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "Engines/Tools/QelFileContents.h"
+#include "Engines/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelDataFormat.h"
 
 #include <QList>
 #include <QString>

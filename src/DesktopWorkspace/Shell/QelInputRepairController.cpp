@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Shell/QelInputRepairController.h"
 
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/Cancellation.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/InputRepair/QelInputRepairEngine.h"
-#include "DesktopWorkspace/InputRepair/QelInputRepairState.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/InputRepair/QelInputRepairEngine.h"
+#include "Engines/InputRepair/QelInputRepairState.h"
+#include "ScreenKit/QelLatestWork.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 
-#include "WorkspaceFeature/Inspection/TextDetection.h"
+#include "Engines/Inspection/TextDetection.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Kit/QelPage.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "ScreenKit/QelPage.h"
 
 #include <QListWidget>
 

@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
-#include "DesktopWorkspace/Kit/QelElidedLabel.h"
+#include "Engines/InputRepair/QelInputIssue.h"
+#include "ScreenKit/QelElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "Engines/Contracts/ToolKind.h"
 
 namespace DesktopWorkspace {
 

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelSecretFinder.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIInput.h"
+#include "Engines/AI/QelAIInput.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Kit/QelPage.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "ScreenKit/QelPage.h"
 
 #include <QHash>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Engines/QelFileContents.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
-#include "DesktopWorkspace/Kit/QelTheme.h"
+#include "Engines/Tools/QelFileContents.h"
+#include "Engines/InputRepair/QelInputNotice.h"
+#include "ScreenKit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"

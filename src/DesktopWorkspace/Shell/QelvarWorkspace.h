@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIInput.h"
-#include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
-#include "DesktopWorkspace/InputRepair/QelInputRepairProposal.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelPage.h"
+#include "Engines/AI/QelAIInput.h"
+#include "Engines/Tools/QelFileHandoffTarget.h"
+#include "Engines/InputRepair/QelInputRepairProposal.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelPage.h"
 #include "DesktopWorkspace/Shell/QelPasteModel.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"

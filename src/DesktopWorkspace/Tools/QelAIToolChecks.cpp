@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 
-#include "DesktopWorkspace/AI/QelAISourceChecks.h"
+#include "Engines/AI/QelAISourceChecks.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "DesktopWorkspace/Tools/Utility/QelUnitNumbers.h"
 #include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"

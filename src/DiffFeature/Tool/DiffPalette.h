@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiffFeature/Engine/TextDiffSnapshot.h"
+#include "Engines/Diff/TextDiffSnapshot.h"
 #include "DiffFeature/Tool/DiffResult.h"
 
 #include <QColor>

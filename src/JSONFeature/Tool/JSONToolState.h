@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreTypes/LiveSchedule.h"
-#include "JSONFeature/Engine/JSONTreeSnapshot.h"
+#include "Engines/JSON/JSONTreeSnapshot.h"
 
 #include <QList>
 #include <QObject>

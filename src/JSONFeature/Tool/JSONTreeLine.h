@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSONFeature/Engine/JSONTreeSnapshot.h"
+#include "Engines/JSON/JSONTreeSnapshot.h"
 
 #include <QColor>
 #include <QFont>

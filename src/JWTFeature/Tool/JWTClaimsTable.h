@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/PaintedRowList.h"
-#include "JWTFeature/Engine/JWTDecoded.h"
+#include "Engines/JWT/JWTDecoded.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JWTFeature/Engine/JWTDecoded.h"
+#include "Engines/JWT/JWTDecoded.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostPlatform/SerialJobs.h"
-#include "JWTFeature/Engine/JWTDecoded.h"
+#include "Engines/JWT/JWTDecoded.h"
 
 #include <QObject>
 #include <QString>

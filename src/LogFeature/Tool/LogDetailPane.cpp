@@ -12,7 +12,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/PaintedRowList.h"
 #include "DesignSystem/ToolText.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

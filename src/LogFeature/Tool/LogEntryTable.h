@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/PaintedRowList.h"
-#include "LogFeature/Engine/LogRecords.h"
+#include "Engines/Log/LogRecords.h"
 
 #include <QHash>
 #include <QStringList>

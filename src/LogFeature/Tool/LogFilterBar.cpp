@@ -9,7 +9,7 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/ProgressSpinner.h"
 #include "DesignSystem/SearchField.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

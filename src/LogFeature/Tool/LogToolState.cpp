@@ -4,8 +4,8 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

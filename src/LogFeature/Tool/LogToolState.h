@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreTypes/LiveSchedule.h"
-#include "LogFeature/Engine/LogRecords.h"
+#include "Engines/Log/LogRecords.h"
 
 #include <QList>
 #include <QObject>

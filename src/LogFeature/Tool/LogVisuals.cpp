@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogFeature/Engine/LogRecords.h"
+#include "Engines/Log/LogRecords.h"
 
 #include <QColor>
 #include <QFont>

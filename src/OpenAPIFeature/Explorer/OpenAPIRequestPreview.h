@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenAPIFeature/Engine/OpenAPISpec.h"
+#include "Engines/OpenAPI/OpenAPISpec.h"
 #include "OpenAPIFeature/Explorer/OpenAPIRequestDraft.h"
 
 #include <QList>

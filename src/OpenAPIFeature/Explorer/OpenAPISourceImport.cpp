@@ -1,6 +1,6 @@
 #include "OpenAPIFeature/Explorer/OpenAPISourceImport.h"
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
 
 #include "AppContracts/ClipboardService.h"
 #include "AppContracts/FileAccessService.h"

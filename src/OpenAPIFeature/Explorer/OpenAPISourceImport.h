@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenAPIFeature/Engine/OpenAPIParseError.h"
+#include "Engines/OpenAPI/OpenAPIParseError.h"
 #include "OpenAPIFeature/Explorer/OpenAPIFolder.h"
 
 #include "CoreTypes/CraftelError.h"

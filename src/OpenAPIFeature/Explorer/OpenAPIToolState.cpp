@@ -1,6 +1,6 @@
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
 #include "OpenAPIFeature/Explorer/OpenAPISourceImport.h"
 
 #include "AppContracts/FileAccessService.h"

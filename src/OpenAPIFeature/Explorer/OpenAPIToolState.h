@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
-#include "OpenAPIFeature/Engine/OpenAPISpec.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPISpec.h"
 #include "OpenAPIFeature/Explorer/EndpointGroup.h"
 #include "OpenAPIFeature/Explorer/OpenAPIFolder.h"
 #include "OpenAPIFeature/Explorer/OpenAPINavigatorIndex.h"

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/Divider.h"
 #include "DesignSystem/LibraryButton.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "ScreenKit/QelClipboard.h"
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 

@@ -11,7 +11,7 @@
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include "DesignSystem/CraftelAppearance.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "ScreenKit/QelClipboard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>

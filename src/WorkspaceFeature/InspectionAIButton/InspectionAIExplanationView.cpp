@@ -6,9 +6,9 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ProgressSpinner.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "ScreenKit/QelClipboard.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
-#include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QFutureWatcher>

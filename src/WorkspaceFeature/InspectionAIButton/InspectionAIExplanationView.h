@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
+#include "Engines/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAISection.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "WorkspaceFeature/Inspection/RegexEvaluation.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "Engines/Inspection/RegexEvaluation.h"
 
 #include <QObject>
 #include <QTimer>

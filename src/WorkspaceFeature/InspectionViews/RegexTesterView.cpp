@@ -6,7 +6,7 @@
 #include "DesignSystem/ToolCard.h"
 #include "DesignSystem/ToolPageLayout.h"
 #include "DesignSystem/ToolStatus.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "ScreenKit/QelClipboard.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteReport.h"
-#include "WorkspaceFeature/Inspection/PasteSearch.h"
-#include "WorkspaceFeature/Inspection/SQLVisualStatement.h"
+#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteSearch.h"
+#include "Engines/Inspection/SQLVisualStatement.h"
 #include "WorkspaceFeature/Paste/PasteSectionViews.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
+#include "Engines/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/OCRAIFix/OCRFixModel.h"
 
 #include <QFuture>

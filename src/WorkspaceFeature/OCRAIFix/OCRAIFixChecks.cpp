@@ -2,7 +2,7 @@
 
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <QDateTime>
 #include <QSet>

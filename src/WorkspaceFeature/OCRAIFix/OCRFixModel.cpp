@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/OCRAIFix/OCRFixModel.h"
 
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 
 #include <QCoreApplication>
 

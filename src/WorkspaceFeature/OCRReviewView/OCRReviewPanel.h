@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Recognition/OCRNote.h"
-#include "WorkspaceFeature/Recognition/OCRRecognitionTypes.h"
+#include "Engines/Recognition/OCRNote.h"
+#include "Engines/Recognition/OCRRecognitionTypes.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/CSSColorValue.h"
+#include "Engines/Inspection/CSSColorValue.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
-#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 
 #include <QSet>

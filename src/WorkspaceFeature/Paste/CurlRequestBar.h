@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/CurlTab.h"
-#include "WorkspaceFeature/Inspection/PasteTone.h"
+#include "Engines/Inspection/CurlTab.h"
+#include "Engines/Inspection/PasteTone.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/CurlTab.h"
-#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "Engines/Inspection/CurlTab.h"
+#include "Engines/Inspection/PasteReport.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteReport.h"
 
 #include <QWidget>
 

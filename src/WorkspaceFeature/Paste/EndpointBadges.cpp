@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryLabel.h"
-#include "WorkspaceFeature/Inspection/PasteEndpointExplorer.h"
+#include "Engines/Inspection/PasteEndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QFontMetricsF>

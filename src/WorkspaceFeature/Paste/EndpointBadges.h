@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "WorkspaceFeature/Inspection/PasteTone.h"
+#include "Engines/Inspection/PasteTone.h"
 
 #include <QAbstractButton>
 #include <QWidget>

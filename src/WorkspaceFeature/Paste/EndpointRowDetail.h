@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteEndpointExplorer.h"
+#include "Engines/Inspection/PasteEndpointExplorer.h"
 
 #include <QHash>
 #include <QWidget>

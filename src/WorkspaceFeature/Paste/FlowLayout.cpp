@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/FlowLayout.h"
 
-#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "ScreenKit/QelLayout.h"
 
 #include <QWidget>
 

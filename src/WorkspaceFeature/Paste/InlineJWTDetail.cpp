@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
-#include "WorkspaceFeature/Inspection/PasteSyntaxColoring.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteSyntaxColoring.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/LogTableLine.h"
 
-#include "WorkspaceFeature/Inspection/LogFilter.h"
-#include "WorkspaceFeature/Inspection/PasteLogLevel.h"
+#include "Engines/Inspection/LogFilter.h"
+#include "Engines/Inspection/PasteLogLevel.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 
 #include "DesignSystem/CraftelColor.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/LogFilter.h"
-#include "WorkspaceFeature/Inspection/PasteTone.h"
+#include "Engines/Inspection/LogFilter.h"
+#include "Engines/Inspection/PasteTone.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QFont>
 #include <QRect>

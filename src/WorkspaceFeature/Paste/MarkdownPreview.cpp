@@ -6,8 +6,8 @@
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
-#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
-#include "WorkspaceFeature/Inspection/PasteSearch.h"
+#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Inspection/PasteSearch.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/MarkdownDocument.h"
+#include "Engines/Inspection/MarkdownDocument.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryActionLabel.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Kit/QelElidedLabel.h"
+#include "ScreenKit/QelElidedLabel.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QHBoxLayout>

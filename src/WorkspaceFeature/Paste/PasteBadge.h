@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteKind.h"
+#include "Engines/Inspection/PasteKind.h"
 
 #include <QWidget>
 

@@ -12,11 +12,11 @@
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/SurfaceCardPainter.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteSearch.h"
+#include "Engines/Inspection/PasteSearch.h"
 
-#include "WorkspaceFeature/Inspection/PasteDataView.h"
-#include "WorkspaceFeature/Inspection/PasteJSONLayout.h"
-#include "WorkspaceFeature/Inspection/PasteKind.h"
-#include "WorkspaceFeature/Inspection/PasteNextStep.h"
-#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteDataView.h"
+#include "Engines/Inspection/PasteJSONLayout.h"
+#include "Engines/Inspection/PasteKind.h"
+#include "Engines/Inspection/PasteNextStep.h"
+#include "Engines/Inspection/PasteReport.h"
 
 #include <QList>
 #include <QObject>

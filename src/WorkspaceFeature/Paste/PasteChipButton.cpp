@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

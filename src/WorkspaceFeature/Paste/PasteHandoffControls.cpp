@@ -4,14 +4,14 @@
 #include "WorkspaceFeature/Paste/PastePinToggle.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Inspection/TextDetection.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/Inspection/TextDetection.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIWorkspace.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 
-#include "WorkspaceFeature/InspectionAI/InspectionAIInput.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAISessionPool.h"
+#include "Engines/InspectionAI/InspectionAIInput.h"
+#include "Engines/InspectionAI/InspectionAISessionPool.h"
 #include "WorkspaceFeature/Paste/FlowLayout.h"
 
 #include "DesignSystem/CraftelFont.h"

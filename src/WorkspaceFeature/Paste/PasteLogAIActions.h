@@ -1,11 +1,11 @@
 #pragma once
 
-#include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
-#include "WorkspaceFeature/InspectionAISuggestions/AISuggestionStore.h"
-#include "WorkspaceFeature/InspectionAISuggestions/SuggestedTaskGeneration.h"
+#include "Engines/InspectionAI/InspectionAIRequest.h"
+#include "Engines/InspectionAISuggestions/AISuggestionStore.h"
+#include "Engines/InspectionAISuggestions/SuggestedTaskGeneration.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
 
-#include "WorkspaceFeature/Inspection/LogFilter.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIInput.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/Inspection/LogFilter.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIInput.h"
+#include "Engines/InspectionAI/InspectionAIWorkspace.h"
 #include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "WorkspaceFeature/InspectionAI/InspectionAIHandoff.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
+#include "Engines/InspectionAI/InspectionAIHandoff.h"
+#include "Engines/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 #include "HostPlatform/Text.h"
 
 #include <QVBoxLayout>

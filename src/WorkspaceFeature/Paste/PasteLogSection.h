@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogSummaryRow.h"
 
 #include <QWidget>
 

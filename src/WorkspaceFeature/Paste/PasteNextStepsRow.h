@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteNextStep.h"
+#include "Engines/Inspection/PasteNextStep.h"
 
 #include <QAbstractButton>
 #include <QWidget>

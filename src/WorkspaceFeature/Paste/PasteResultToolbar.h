@@ -1,10 +1,10 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteConversion.h"
-#include "WorkspaceFeature/Inspection/PasteDataView.h"
-#include "WorkspaceFeature/Inspection/PasteJSONLayout.h"
-#include "WorkspaceFeature/Inspection/PasteNextStep.h"
-#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteConversion.h"
+#include "Engines/Inspection/PasteDataView.h"
+#include "Engines/Inspection/PasteJSONLayout.h"
+#include "Engines/Inspection/PasteNextStep.h"
+#include "Engines/Inspection/PasteReport.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryActionLabel.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteReport.h"
-#include "WorkspaceFeature/Inspection/PasteSearch.h"
+#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Inspection/PasteSearch.h"
 
 #include <QScrollArea>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <QDateTime>
 

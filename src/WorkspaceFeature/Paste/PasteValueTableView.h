@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/MarkdownTable.h"
-#include "WorkspaceFeature/Inspection/PasteValueTable.h"
+#include "Engines/Inspection/MarkdownTable.h"
+#include "Engines/Inspection/PasteValueTable.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteValueTree.h"
+#include "Engines/Inspection/PasteValueTree.h"
 
 #include <QAbstractScrollArea>
 #include <QSet>

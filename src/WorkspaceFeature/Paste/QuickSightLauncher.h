@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteKind.h"
-#include "WorkspaceFeature/Inspection/PasteSample.h"
+#include "Engines/Inspection/PasteKind.h"
+#include "Engines/Inspection/PasteSample.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QEvent>
 #include <QLabel>

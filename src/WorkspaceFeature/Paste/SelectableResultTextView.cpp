@@ -3,8 +3,8 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
-#include "WorkspaceFeature/Inspection/PasteSignposts.h"
+#include "ScreenKit/QelPasteEnvironment.h"
+#include "Engines/Inspection/PasteSignposts.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QKeyEvent>

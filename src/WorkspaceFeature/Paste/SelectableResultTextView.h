@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/NumberedTextView.h"
-#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
-#include "WorkspaceFeature/Inspection/PasteStyledText.h"
+#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Inspection/PasteStyledText.h"
 
 #include <QHash>
 #include <QUrl>

@@ -1,11 +1,11 @@
 #include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 
 #include "WorkspaceFeature/QuickPaste/QuickPasteDragHandle.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 #include "WorkspaceFeature/InspectionViews/InspectionSectionViews.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "HostPlatform/Desktop/WindowStacking.h"
 #include "HostPlatform/PlatformWords.h"
 

@@ -1,15 +1,15 @@
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteShortcutRecorder.h"
-#include "WorkspaceFeature/App/WorkspaceHandoffs.h"
-#include "WorkspaceFeature/Inspection/PasteSample.h"
+#include "WorkspaceFeature/QuickPaste/WorkspaceHandoffs.h"
+#include "Engines/Inspection/PasteSample.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+#include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "FilePlatform/SystemClipboardService.h"
 #include "HostPlatform/Desktop/WindowStacking.h"

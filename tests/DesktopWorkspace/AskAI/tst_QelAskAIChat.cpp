@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/AI/QelAISourceChecks.h"
+#include "Engines/AI/QelAISourceChecks.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 #include "ManualChatStream.h"
 

@@ -1,9 +1,9 @@
-#include "DesktopWorkspace/AI/QelAISuggestions.h"
+#include "Engines/AI/QelAISuggestions.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "ScreenKit/QelSegmented.h"
 #include "HostPlatform/UserDefaults.h"
 #include "ManualChatStream.h"
 

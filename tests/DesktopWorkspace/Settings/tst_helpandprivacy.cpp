@@ -1,6 +1,6 @@
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAskAI.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
-#include "DesktopWorkspace/Kit/QelThinkingDots.h"
+#include "ScreenKit/QelThinkingDots.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "HostPlatform/PlatformWords.h"

@@ -1,10 +1,10 @@
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
 
-#include "DesktopWorkspace/Kit/QelSearchField.h"
+#include "ScreenKit/QelSearchField.h"
 #include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

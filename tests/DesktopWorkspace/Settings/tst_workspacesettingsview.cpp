@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "Engines/AI/QelAskAI.h"
 #include "DesktopWorkspace/Settings/FavoritesSettingsView.h"
 #include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

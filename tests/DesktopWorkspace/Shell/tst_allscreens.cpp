@@ -1,5 +1,5 @@
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"

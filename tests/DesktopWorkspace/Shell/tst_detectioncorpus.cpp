@@ -2,12 +2,12 @@
 // and from File › Open. The corpus holds one folder per Home target; every file in it must be
 // detected as that target, in each of the shapes a paste arrives in.
 
-#include "DesktopWorkspace/Engines/QelFileContents.h"
-#include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
+#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Tools/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
 
-#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <QDir>
 #include <QDirIterator>

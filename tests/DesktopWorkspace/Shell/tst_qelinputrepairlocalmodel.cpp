@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/AI/QelAIContext.h"
+#include "Engines/AI/QelAIContext.h"
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
 #include "DesktopWorkspace/Shell/QelInputRepairController.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"

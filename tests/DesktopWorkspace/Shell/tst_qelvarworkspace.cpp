@@ -1,6 +1,6 @@
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Engines/QelFileContents.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "Engines/Tools/QelFileContents.h"
+#include "Engines/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/FakeClipboard.h"
@@ -203,7 +203,7 @@ void TestQelvarWorkspace::copyOutputGivesTheCryptoAndCertificatePageRows()
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[2], u"SHA-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_qs);
 
-    QFile pem(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/rsa2048.pem"));
+    QFile pem(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/rsa2048.pem"));
     QVERIFY(pem.open(QIODevice::ReadOnly));
     w.selectTool(ToolKind::certificate);
     w.certificate().setText(QString::fromUtf8(pem.readAll()));

@@ -8,8 +8,8 @@
 
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelColor.h"
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogSummaryRow.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
 #include "Support/FakeClipboard.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "OpenAPIFeature/Explorer/OpenAPIRequestDraft.h"
 #include "OpenAPIFeature/Explorer/OpenAPIRequestPreview.h"
 
-#include "DesktopWorkspace/Engines/QelCurlParser.h"
+#include "Engines/Tools/QelCurlParser.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/NodeRuntime.h"
 

@@ -1,6 +1,6 @@
 #include "ToolFixtures.h"
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
 #include "OpenAPIFeature/Explorer/OpenAPIFolder.h"
 #include "OpenAPIFeature/Tool/OpenAPIDisclosure.h"
 #include "OpenAPIFeature/Tool/OpenAPIDocumentation.h"

@@ -1,6 +1,6 @@
 #include "ToolFixtures.h"
 
-#include "OpenAPIFeature/Engine/OpenAPIParser.h"
+#include "Engines/OpenAPI/OpenAPIParser.h"
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIMethodBadge.h"
 #include "OpenAPIFeature/Tool/OpenAPINavigatorList.h"

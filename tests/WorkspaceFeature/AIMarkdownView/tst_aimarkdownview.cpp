@@ -2,8 +2,8 @@
 
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/MarkdownTableView.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/AIMarkdownView/AICodeBlock.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"

@@ -1,10 +1,10 @@
 #include "../AIMarkdownView/RecordingClipboard.h"
 
 #include "DesignSystem/LibraryButton.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
-#include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/InspectionViews/RegexTesterView.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "Support/FakeClipboard.h"
 
 #include <QCheckBox>

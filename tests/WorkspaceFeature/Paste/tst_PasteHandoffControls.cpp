@@ -1,11 +1,11 @@
 #include "PasteCardFixture.h"
 
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/InspectionAI/InspectionAIWorkspace.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QAbstractButton>
 #include <QTest>

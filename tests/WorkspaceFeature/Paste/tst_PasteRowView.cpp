@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteRowView.h"
 
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QApplication>
 #include <QEnterEvent>

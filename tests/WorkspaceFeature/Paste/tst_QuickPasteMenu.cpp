@@ -4,7 +4,7 @@
 #include "WorkspaceFeature/Paste/QuickTip.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QApplication>
 #include <QEnterEvent>

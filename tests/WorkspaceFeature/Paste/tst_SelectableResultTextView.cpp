@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -2,11 +2,11 @@
 
 #include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteDragHandle.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelEnvironment.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "../Paste/Session/PasteSessionFakes.h"
 
-#include "WorkspaceFeature/App/WorkspaceHandoffs.h"
+#include "WorkspaceFeature/QuickPaste/WorkspaceHandoffs.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelCSVTable.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/QelCSVTable.h"
+#include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelLabeledMenu.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "ScreenKit/QelLabeledMenu.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelQueryField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

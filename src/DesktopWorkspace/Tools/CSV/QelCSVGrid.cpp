@@ -2,9 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelPaneState.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>

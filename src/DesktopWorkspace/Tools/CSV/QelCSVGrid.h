@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "ScreenKit/QelDataTable.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
 
 #include <QHash>

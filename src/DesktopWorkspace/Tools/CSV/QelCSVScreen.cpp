@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Engines/QelCSVCharacters_p.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Tools/QelCSVCharacters_p.h"
 
 #include "HostPlatform/StandardOrder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "ScreenKit/QelCodeLine.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelColorCompute.h"
+#include "Engines/Tools/QelColorCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/ConverterFormats.h"
+#include "Engines/Tools/ConverterFormats.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDateTimeCompute.h"
+#include "Engines/Tools/QelDateTimeCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
 #include <QTimer>

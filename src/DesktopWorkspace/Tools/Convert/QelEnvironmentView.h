@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelEnvCompute.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/QelEnvCompute.h"
+#include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
 #include <optional>

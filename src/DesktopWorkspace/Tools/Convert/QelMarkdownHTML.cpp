@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 
-#include "DesktopWorkspace/Kit/QelMarkdown.h"
+#include "ScreenKit/QelMarkdown.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
 #include <QPointer>

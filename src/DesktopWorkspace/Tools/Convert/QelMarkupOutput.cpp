@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 
-#include "DesktopWorkspace/Kit/QelMarkdown.h"
+#include "ScreenKit/QelMarkdown.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 #include "HostPlatform/TextPieces.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "Engines/Tools/QelHTMLFormatter.h"
+#include "ScreenKit/QelCodeLine.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+#include "Engines/Tools/QelTextToolsCompute.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+#include "Engines/Tools/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextToolsOptions.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 

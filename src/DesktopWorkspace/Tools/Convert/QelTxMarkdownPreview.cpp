@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 
-#include "DesktopWorkspace/Kit/QelMarkdown.h"
+#include "ScreenKit/QelMarkdown.h"
 
 #include <QCoreApplication>
 #include <QTimer>

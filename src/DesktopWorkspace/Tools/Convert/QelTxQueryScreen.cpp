@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
-#include "DesktopWorkspace/Kit/QelQueryField.h"
-#include "DesktopWorkspace/Kit/QelTxQueryTools.h"
+#include "ScreenKit/QelQueryField.h"
+#include "ScreenKit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <QHBoxLayout>

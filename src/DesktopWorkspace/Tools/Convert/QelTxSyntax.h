@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/ConverterFormats.h"
-#include "DesktopWorkspace/Engines/QelTone.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/ConverterFormats.h"
+#include "Engines/Tools/QelTone.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelHighlight.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
-#include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
-#include "DesktopWorkspace/Kit/QelTxQueryTools.h"
+#include "ScreenKit/QelCodeView.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
 #include <QVBoxLayout>

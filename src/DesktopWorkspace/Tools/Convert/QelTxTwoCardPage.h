@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelHighlight.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelLineTint.h"
+#include "ScreenKit/QelToolScreen.h"
 
 #include <QPointer>
 #include <QWidget>

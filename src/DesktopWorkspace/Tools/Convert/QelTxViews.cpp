@@ -2,9 +2,9 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

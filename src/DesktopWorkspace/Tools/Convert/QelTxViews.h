@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "ScreenKit/QelTableColumn.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
-#include "DesktopWorkspace/Engines/QelHTMLMarkdown.h"
+#include "Engines/Tools/QelHTMLMarkdown.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 #include "HostPlatform/TextPieces.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/ConverterFormats.h"
-#include "DesktopWorkspace/Engines/QelEnvCompute.h"
-#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+#include "Engines/Tools/ConverterFormats.h"
+#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Tools/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QHash>

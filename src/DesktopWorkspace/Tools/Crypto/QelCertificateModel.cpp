@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/CertificateDetails.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "Engines/Tools/CertificateDetails.h"
+#include "ScreenKit/QelColors.h"
 
 namespace DesktopWorkspace {
 

@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/QelAESGCM.h"
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelSecurityText.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "Engines/Tools/QelAESGCM.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelSecurityText.h"
+#include "ScreenKit/QelColors.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 

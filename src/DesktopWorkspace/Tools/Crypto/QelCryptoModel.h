@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelFileHasher.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelFileHasher.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"
 #include "HostPlatform/Cancellation.h"

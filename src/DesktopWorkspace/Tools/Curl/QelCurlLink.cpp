@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlLink.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QPainter>
 

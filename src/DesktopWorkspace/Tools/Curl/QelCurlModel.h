@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelCurlInspection.h"
-#include "DesktopWorkspace/Engines/QelCurlShare.h"
-#include "DesktopWorkspace/Engines/QelCurlTool.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelCurlInspection.h"
+#include "Engines/Tools/QelCurlShare.h"
+#include "Engines/Tools/QelCurlTool.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QHash>

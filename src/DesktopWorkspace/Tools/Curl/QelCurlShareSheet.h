@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelCurlShare.h"
+#include "Engines/Tools/QelCurlShare.h"
 
 #include <QDialog>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "ScreenKit/QelToolScreen.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlShareSheet.h"
 

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
-#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Tools/QelYAML.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "HostPlatform/Text.h"
 

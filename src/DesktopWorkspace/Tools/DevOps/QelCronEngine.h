@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/CronSchedule.h"
+#include "Engines/Tools/CronSchedule.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "ScreenKit/QelCardHeader.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "ScreenKit/QelToolScreen.h"
 
 #include <QList>
 #include <QString>

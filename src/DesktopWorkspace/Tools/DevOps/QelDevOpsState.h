@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLargeTextPreview.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "HostPlatform/Text.h"
 
 #include <QObject>

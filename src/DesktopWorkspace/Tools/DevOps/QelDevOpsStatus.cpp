@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsStatus.h"
 
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelStatus.h"
 
 namespace DesktopWorkspace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelTone.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/QelTone.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelHighlight.h"
 
 #include <QList>
 #include <QString>

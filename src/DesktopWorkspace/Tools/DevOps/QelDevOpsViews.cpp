@@ -2,12 +2,12 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
-#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelBarIcon.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelShellEnvironment.h"
+#include "ScreenKit/QelTextArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
-#include "StructuredData/ShellValue.h"
+#include "Engines/StructuredData/ShellValue.h"
 
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "ScreenKit/QelDerivedTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelTableColumn.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 

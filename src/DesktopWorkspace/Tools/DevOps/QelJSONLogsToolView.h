@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"

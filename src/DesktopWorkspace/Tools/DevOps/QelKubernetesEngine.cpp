@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"

@@ -2,9 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelSegmented.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "ScreenKit/QelLineTint.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"

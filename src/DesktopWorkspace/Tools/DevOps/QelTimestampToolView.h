@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
-#include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelHighlight.h"
+#include "ScreenKit/QelTableColumn.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"

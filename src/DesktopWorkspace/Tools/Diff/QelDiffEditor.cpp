@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffEditor.h"
 
-#include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelCodeView.h"
+#include "ScreenKit/QelColors.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffScrollLink.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffTextView.h"
 

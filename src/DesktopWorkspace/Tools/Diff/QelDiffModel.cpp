@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
-#include "DesktopWorkspace/Engines/QelChangeLocator.h"
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "Engines/Tools/QelChangeLocator.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "ScreenKit/QelPerformance.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDiffResult.h"
+#include "Engines/Tools/QelDiffResult.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffScreen.h"
 
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "ScreenKit/QelCardHeader.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 
 namespace DesktopWorkspace {

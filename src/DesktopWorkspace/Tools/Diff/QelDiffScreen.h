@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelToolScreen.h"
 
 namespace DesktopWorkspace {
 

@@ -2,9 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelRule.h"
+#include "ScreenKit/QelBarIcon.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelRule.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffEditor.h"
 
 #include <QHBoxLayout>

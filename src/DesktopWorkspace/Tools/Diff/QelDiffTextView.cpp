@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "Engines/InputRepair/QelInputNotice.h"
 
 #include <QApplication>
 #include <QMimeData>

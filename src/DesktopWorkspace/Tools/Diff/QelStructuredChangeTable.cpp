@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
-#include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelTableColumn.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
 #include <QPainter>

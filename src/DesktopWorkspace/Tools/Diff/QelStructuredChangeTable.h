@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelStructuredDiff.h"
+#include "Engines/Tools/QelStructuredDiff.h"
 
 #include <QPointer>
 #include <QWidget>

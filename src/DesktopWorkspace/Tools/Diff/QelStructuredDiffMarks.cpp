@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelPathLines.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelPathLines.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "ScreenKit/QelCodeView.h"
+#include "ScreenKit/QelLineTokenizer.h"
 
 #include <QRegularExpression>
 

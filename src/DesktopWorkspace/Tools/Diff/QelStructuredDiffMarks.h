@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelPathLines.h"
-#include "DesktopWorkspace/Engines/QelStructuredDiff.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelPathLines.h"
+#include "Engines/Tools/QelStructuredDiff.h"
+#include "ScreenKit/QelHighlight.h"
+#include "ScreenKit/QelLineTint.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/InputRepair/QelStatusTone.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffScreen.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelEscape.h"
+#include "Engines/Tools/QelEscape.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterGrid.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 
 #include <QHelpEvent>

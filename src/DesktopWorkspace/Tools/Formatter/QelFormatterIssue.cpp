@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 
-#include "DesktopWorkspace/Engines/QelSourceError.h"
+#include "Engines/Tools/QelSourceError.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
 #include "HostPlatform/Regex.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/InputRepair/QelStatusTone.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 

@@ -2,10 +2,10 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterGrid.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
 #include <QPointer>

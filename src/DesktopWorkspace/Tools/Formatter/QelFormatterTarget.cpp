@@ -2,12 +2,12 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
-#include "DesktopWorkspace/Engines/QelCSVRecords.h"
-#include "DesktopWorkspace/Engines/QelNetworkKit.h"
-#include "DesktopWorkspace/Engines/QelTOML.h"
-#include "DesktopWorkspace/Engines/QelXML.h"
-#include "DesktopWorkspace/Engines/QelXMLDocument.h"
-#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelNetworkKit.h"
+#include "Engines/Tools/QelTOML.h"
+#include "Engines/Tools/QelXML.h"
+#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Regex.h"
 
 #include <QSet>

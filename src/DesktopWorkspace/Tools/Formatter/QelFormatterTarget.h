@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelTypeGenerator.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelTypeGenerator.h"
 
 #include <QList>
 #include <QString>

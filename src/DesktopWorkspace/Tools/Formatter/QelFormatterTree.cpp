@@ -3,9 +3,9 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterViewPicker.h"
 
-#include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "ScreenKit/QelBarIcon.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 
 #include <QHBoxLayout>

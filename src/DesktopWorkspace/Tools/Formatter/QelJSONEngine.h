@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
 #include <QList>

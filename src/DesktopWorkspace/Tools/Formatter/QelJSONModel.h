@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelTone.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelTone.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "DesktopWorkspace/Tools/QelModel.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelTableOrder.h"
 
-#include "DesktopWorkspace/Engines/QelCLocaleNumber.h"
+#include "Engines/Tools/QelCLocaleNumber.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorModel.h"
 
-#include "DesktopWorkspace/Engines/QelCountedNoun.h"
-#include "DesktopWorkspace/Engines/QelStreamingHash.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelStreamingHash.h"
+#include "ScreenKit/QelColors.h"
 #include "HostPlatform/PlatformWords.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Kit/QelControl.h"
-#include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "Engines/Tools/QelBytes.h"
+#include "ScreenKit/QelControl.h"
+#include "ScreenKit/QelCopyFlash.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"
 
-#include "DesktopWorkspace/Engines/QelIdentifiers.h"
+#include "Engines/Tools/QelIdentifiers.h"
 #include "HostPlatform/Text.h"
 
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelJSON.h"
 
 #include <QDateTime>
 #include <QList>

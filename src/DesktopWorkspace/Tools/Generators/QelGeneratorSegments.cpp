@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
 
-#include "DesktopWorkspace/Kit/QelRibbon.h"
+#include "ScreenKit/QelRibbon.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelThinSlider.h"
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelSourceError.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/Text.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "ScreenKit/QelToolScreen.h"
+#include "ScreenKit/QelDerivedTask.h"
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "ScreenKit/QelColors.h"
 
 namespace DesktopWorkspace::QelJSONQueryScreen {
 

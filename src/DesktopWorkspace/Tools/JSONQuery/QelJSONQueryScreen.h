@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelLineTint.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
 #include <QString>

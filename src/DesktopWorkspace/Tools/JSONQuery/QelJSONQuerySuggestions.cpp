@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
-#include "DesktopWorkspace/Engines/QelJSONPath.h"
-#include "DesktopWorkspace/Engines/QelStructuredDiff.h"
+#include "Engines/Tools/QelJSONPath.h"
+#include "Engines/Tools/QelStructuredDiff.h"
 #include "HostPlatform/Text.h"
 
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
-#include "DesktopWorkspace/Engines/QelJMESPath.h"
-#include "DesktopWorkspace/Engines/QelJSONPath.h"
-#include "DesktopWorkspace/Engines/QelPathLines.h"
+#include "Engines/Tools/QelJMESPath.h"
+#include "Engines/Tools/QelJSONPath.h"
+#include "Engines/Tools/QelPathLines.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelPathKey.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Engines/QelTryExample.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelPathKey.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Tools/QelTryExample.h"
 
 #include <QList>
 #include <QString>

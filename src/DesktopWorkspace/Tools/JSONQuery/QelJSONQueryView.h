@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelDerivedTask.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryScreen.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 

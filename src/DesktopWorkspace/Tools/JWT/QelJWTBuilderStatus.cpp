@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelSecurityText.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "HostPlatform/Text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJWTStatus.h"
+#include "Engines/Tools/QelJWTStatus.h"
 
 #include <QDateTime>
 #include <QMap>

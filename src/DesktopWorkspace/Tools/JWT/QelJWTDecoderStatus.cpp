@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 
-#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "Engines/Tools/QelSecurityText.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelJWTStatus.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelJWTStatus.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelCurlTool.h"
-#include "DesktopWorkspace/Engines/QelStreamingHash.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelCurlTool.h"
+#include "Engines/Tools/QelStreamingHash.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelTone.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelTone.h"
+#include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
-#include "DesktopWorkspace/Engines/QelStreamingHash.h"
+#include "Engines/Tools/QelStreamingHash.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTKeys_p.h"
 

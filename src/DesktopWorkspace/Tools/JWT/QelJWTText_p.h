@@ -2,7 +2,7 @@
 
 // Token text helpers shared by the decoder and the builder.
 
-#include "DesktopWorkspace/Engines/QelTone.h"
+#include "Engines/Tools/QelTone.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

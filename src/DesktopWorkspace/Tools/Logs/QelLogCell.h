@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
 
 #include <QList>

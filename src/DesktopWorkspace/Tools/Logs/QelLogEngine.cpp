@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogEngine.h"
 
-#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "ScreenKit/QelPerformance.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QStringMatcher>
 

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
 
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogFiles.h"
 
-#include "DesktopWorkspace/Engines/QelFileContents.h"
+#include "Engines/Tools/QelFileContents.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/StandardOrder.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,16 +2,16 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
-#include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelCopyFlash.h"
-#include "DesktopWorkspace/Kit/QelKVList.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelRule.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "Engines/Tools/QelJSONPlainText.h"
+#include "ScreenKit/QelBarIcon.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelCopyFlash.h"
+#include "ScreenKit/QelKVList.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelRule.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogCell.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "Engines/InputRepair/QelInputNotice.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/UserDefaults.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/InputRepair/QelStatusTone.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogEngine.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogFiles.h"
 #include "DesktopWorkspace/Tools/QelModel.h"

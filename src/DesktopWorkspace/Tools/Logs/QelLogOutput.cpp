@@ -1,13 +1,13 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogOutput.h"
 
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelEmptyMessage.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelEmptyMessage.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogCell.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

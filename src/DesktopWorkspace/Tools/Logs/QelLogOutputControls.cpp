@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogOutputControls.h"
 
-#include "DesktopWorkspace/Kit/QelPaneState.h"
-#include "DesktopWorkspace/Kit/QelPanelToggle.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelPanelToggle.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelSegmented.h"
+#include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 
 #include <QActionGroup>

@@ -1,15 +1,15 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
-#include "LogFeature/Engine/LogLineFormats.h"
-#include "LogFeature/Engine/LogLines.h"
-#include "LogFeature/Engine/LogParser.h"
-#include "LogFeature/Engine/LogPlainJSON.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogLineFormats.h"
+#include "Engines/Log/LogLines.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogPlainJSON.h"
+#include "Engines/Log/LogText.h"
 
 #include <QVarLengthArray>
 

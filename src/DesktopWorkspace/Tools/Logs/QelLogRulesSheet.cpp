@@ -2,12 +2,12 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelRule.h"
-#include "DesktopWorkspace/Kit/QelTextColor.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelRule.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogRuleEditor.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "Engines/Tools/QelDataFormat.h"
 
 #include <QVarLengthArray>
 

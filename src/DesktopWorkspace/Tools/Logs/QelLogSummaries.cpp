@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
 
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <QHash>
 #include <QSet>

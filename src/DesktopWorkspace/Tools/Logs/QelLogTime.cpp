@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
-#include "LogFeature/Engine/LogText.h"
+#include "Engines/Log/LogText.h"
 
 #include <algorithm>
 #include <cmath>

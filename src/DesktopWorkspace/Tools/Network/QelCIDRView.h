@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelCIDRCalculator.h"
+#include "ScreenKit/QelToolScreen.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelCIDRCalculator.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QWidget>

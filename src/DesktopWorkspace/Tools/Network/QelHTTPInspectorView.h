@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Engines/QelHTTPInspector.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelHTTPInspector.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QPointer>

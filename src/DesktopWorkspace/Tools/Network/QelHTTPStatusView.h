@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelHTTPStatusReference.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "Engines/Tools/QelHTTPStatusReference.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QStringList>

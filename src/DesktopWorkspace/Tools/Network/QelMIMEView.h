@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
-#include "DesktopWorkspace/Engines/QelMIMEInspector.h"
+#include "ScreenKit/QelToolScreen.h"
+#include "Engines/Tools/QelMIMEInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Network/QelNetCodeBlock.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Engines/QelHighlighting.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "Engines/Tools/QelHighlighting.h"
+#include "ScreenKit/QelColors.h"
 #include "HostPlatform/Text.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelHighlight.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 #include "HostPlatform/Cancellation.h"
 

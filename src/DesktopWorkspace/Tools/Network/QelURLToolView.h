@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Engines/QelURLInspector.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "Engines/Tools/QelURLInspector.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelToolScreen.h"
 
 #include <QStringList>
 #include <QWidget>

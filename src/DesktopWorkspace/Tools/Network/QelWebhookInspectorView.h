@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
-#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/InputRepair/QelStatusTone.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelBandedPaint.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelBandedPaint.h"
+#include "ScreenKit/QelColors.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 
 #include <QHelpEvent>

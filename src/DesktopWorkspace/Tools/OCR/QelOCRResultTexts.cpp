@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 
-#include "DesktopWorkspace/Engines/QelCountedNoun.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Regex.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRLine.h"
 
 class QMimeData;

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

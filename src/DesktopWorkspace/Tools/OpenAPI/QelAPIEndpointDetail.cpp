@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelCodeLines.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelElidedLabel.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelCodeLines.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelElidedLabel.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 

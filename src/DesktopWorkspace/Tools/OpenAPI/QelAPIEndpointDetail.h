@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPITypes.h"
 
 #include <QScrollArea>

@@ -3,8 +3,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 
 #include <QMouseEvent>

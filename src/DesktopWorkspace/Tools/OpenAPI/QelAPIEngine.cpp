@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
-#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "ScreenKit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
 
 namespace DesktopWorkspace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelTone.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "Engines/Tools/QelTone.h"
+#include "ScreenKit/QelHighlight.h"
 
 #include <QList>
 #include <QString>

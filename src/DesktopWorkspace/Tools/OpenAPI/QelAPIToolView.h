@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelLineTint.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelLineTint.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
 namespace DesktopWorkspace {

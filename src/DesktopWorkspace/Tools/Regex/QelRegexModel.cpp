@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 
-#include "DesktopWorkspace/Engines/QelCountedNoun.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/Regex.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJSRegex.h"
-#include "DesktopWorkspace/Engines/QelRegexExplain.h"
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Tools/QelJSRegex.h"
+#include "Engines/Tools/QelRegexExplain.h"
+#include "Engines/InputRepair/QelStatusTone.h"
+#include "ScreenKit/QelHighlight.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelToolScreen.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLScreen.h"
 
 #include <QWidget>

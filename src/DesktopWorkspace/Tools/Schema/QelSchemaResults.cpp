@@ -4,9 +4,9 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelHoverBackground.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelHoverBackground.h"
+#include "ScreenKit/QelLayout.h"
 #include "DesktopWorkspace/Tools/Schema/QelSchemaScreen.h"
 
 #include <QAbstractButton>

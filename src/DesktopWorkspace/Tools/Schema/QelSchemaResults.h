@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelSchemaTool.h"
+#include "Engines/Tools/QelSchemaTool.h"
 
 #include <QWidget>
 

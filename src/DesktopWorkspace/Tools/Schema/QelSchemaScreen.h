@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Engines/QelSchemaTool.h"
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
+#include "Engines/Tools/QelSchemaTool.h"
+#include "Engines/InputRepair/QelStatusTone.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelSchemaTool.h"
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "Engines/Tools/QelSchemaTool.h"
+#include "ScreenKit/QelDerivedTask.h"
+#include "ScreenKit/QelToolScreen.h"
 
 #include <QWidget>
 

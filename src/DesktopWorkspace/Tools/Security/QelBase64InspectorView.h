@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelBase64Inspection.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "Engines/Tools/QelBase64Inspection.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <QImage>

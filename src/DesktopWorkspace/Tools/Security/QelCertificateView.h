@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelCertificateSummary.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "Engines/Tools/QelCertificateSummary.h"
+#include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <QDateTime>

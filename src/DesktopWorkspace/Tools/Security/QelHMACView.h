@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelHMACSigner.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelHMACSigner.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 namespace DesktopWorkspace {

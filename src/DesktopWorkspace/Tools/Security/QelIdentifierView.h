@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelIdentifiers.h"
+#include "Engines/Tools/QelIdentifiers.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 namespace DesktopWorkspace {

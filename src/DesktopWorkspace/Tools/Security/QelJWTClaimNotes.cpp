@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelTextArea.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelSecretField.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelSecretField.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTPageKit.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
-#include "DesktopWorkspace/Kit/QelSecretField.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelDerivedTask.h"
+#include "ScreenKit/QelSecretField.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTPageKit.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "ScreenKit/QelClipboard.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 
 #include <QKeyEvent>

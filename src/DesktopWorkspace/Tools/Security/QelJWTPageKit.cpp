@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelLargeTextPreview.h"
+#include "ScreenKit/QelTextArea.h"
 
 #include <QEvent>
 #include <QPainter>

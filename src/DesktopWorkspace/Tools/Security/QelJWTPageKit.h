@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Engines/QelTone.h"
+#include "Engines/Tools/QelTone.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelOAuthInspector.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelPEMInspector.h"
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelPEMInspector.h"
+#include "ScreenKit/QelDerivedTask.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "ScreenKit/QelCardHeader.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelStatus.h"
+#include "ScreenKit/QelToolPage.h"
 #include "HostPlatform/Text.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelJWTStatus.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "Engines/Tools/QelJWTStatus.h"
+#include "ScreenKit/QelToolScreen.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelHighlight.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "Engines/Tools/QelSecretFinder.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelHighlight.h"
+#include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <optional>

@@ -4,10 +4,10 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Engines/QelHighlighting.h"
-#include "DesktopWorkspace/Engines/QelSecurityText.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelElidedLabel.h"
+#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Tools/QelSecurityText.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPaintEvent>

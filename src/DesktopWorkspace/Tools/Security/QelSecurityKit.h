@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "Engines/Tools/QelJSON.h"
+#include "ScreenKit/QelPopupChip.h"
 
 #include <QDateTime>
 #include <QFont>

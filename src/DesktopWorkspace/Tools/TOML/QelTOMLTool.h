@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Engines/QelTOML.h"
-#include "DesktopWorkspace/Engines/QelTone.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Tools/QelTOML.h"
+#include "Engines/Tools/QelTone.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QHash>

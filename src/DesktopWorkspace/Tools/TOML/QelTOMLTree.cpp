@@ -3,8 +3,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLScreen.h"
 
 #include <QMouseEvent>

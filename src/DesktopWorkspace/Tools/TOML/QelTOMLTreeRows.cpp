@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
-#include "DesktopWorkspace/Engines/QelTOML.h"
+#include "Engines/Tools/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool_p.h"
 
 #include <cmath>

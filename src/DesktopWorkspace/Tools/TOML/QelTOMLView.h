@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelDerivedTask.h"
-#include "DesktopWorkspace/Kit/QelToolScreen.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelDerivedTask.h"
+#include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
 #include <QSet>

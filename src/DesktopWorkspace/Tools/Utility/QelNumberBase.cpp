@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Utility/QelNumberBase.h"
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 #include "HostPlatform/NumberFormatter.h"
 #include "HostPlatform/Text.h"
 

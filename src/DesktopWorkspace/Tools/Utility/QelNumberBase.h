@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelControl.h"
+#include "ScreenKit/QelControl.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // The colour page: one CSS colour in eight notations, with its WCAG contrast.
 
-#include "DesktopWorkspace/Engines/QelCSSColor.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Tools/QelJSON.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 
 #include <cmath>

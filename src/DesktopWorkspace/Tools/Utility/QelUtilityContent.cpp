@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelControl.h"
+#include "ScreenKit/QelControl.h"
 
 #include <QList>
 #include <QString>

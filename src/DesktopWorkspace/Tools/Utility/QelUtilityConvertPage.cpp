@@ -1,6 +1,6 @@
 // The data-format page: structured text read in one format, written in another.
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "Engines/Tools/QelDataFormat.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"
 

@@ -1,8 +1,8 @@
 // The date and time tool's two pages: a timestamp in every form and place, and a cron
 // expression with its next runs.
 
-#include "DesktopWorkspace/Engines/CronSchedule.h"
-#include "DesktopWorkspace/Engines/QelDates.h"
+#include "Engines/Tools/CronSchedule.h"
+#include "Engines/Tools/QelDates.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/LocaleTimeTexts.h"
 

@@ -1,9 +1,9 @@
 // The environment-variables page: KEY=value lines listed, converted and masked. Its
 // reading rules are its own; the .env checker reads with different ones.
 
-#include "DesktopWorkspace/Engines/QelEnvCompute.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelYAML.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

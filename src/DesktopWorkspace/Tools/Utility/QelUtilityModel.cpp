@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Kit/QelControl.h"
-#include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "Engines/Contracts/ToolKind.h"
+#include "ScreenKit/QelControl.h"
+#include "ScreenKit/QelCopyFlash.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 #include "DesktopWorkspace/Tools/Utility/QelUnitNumbers.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 

@@ -1,7 +1,7 @@
 // The text page, the encoding page and the controls every utility page shares.
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelTextTools.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"

@@ -1,7 +1,7 @@
 // The URL page: parse a URL into parts and query parameters, percent-encode, decode.
 
-#include "DesktopWorkspace/Engines/QelURLInspector.h"
-#include "DesktopWorkspace/Engines/QelURLParts.h"
+#include "Engines/Tools/QelURLInspector.h"
+#include "Engines/Tools/QelURLParts.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/URLComponents.h"

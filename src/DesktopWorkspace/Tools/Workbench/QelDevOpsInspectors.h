@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "Engines/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"
 
-#include "DesktopWorkspace/Engines/QelJMESPath.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJMESPath.h"
+#include "Engines/Tools/QelJSON.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/Text.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Workbench/QelMarkupInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelHTMLEntities.h"
-#include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
-#include "DesktopWorkspace/Engines/QelMarkdownPreview.h"
+#include "Engines/Tools/QelHTMLEntities.h"
+#include "Engines/Tools/QelHTMLFormatter.h"
+#include "Engines/Tools/QelMarkdownPreview.h"
 
 namespace DesktopWorkspace {
 

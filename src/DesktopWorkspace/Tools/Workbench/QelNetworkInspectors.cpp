@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelHTTPStatusReference.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelHTTPStatusReference.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelWebhookVerifier.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSchemaInspector.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSchemaValidator.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelSchemaValidator.h"
 
 namespace DesktopWorkspace {
 

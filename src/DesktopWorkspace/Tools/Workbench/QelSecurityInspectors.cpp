@@ -1,11 +1,11 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
-#include "DesktopWorkspace/Engines/CertificateDetails.h"
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelIdentifiers.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
-#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
+#include "Engines/AI/QelAIRedaction.h"
+#include "Engines/Tools/CertificateDetails.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelIdentifiers.h"
+#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Tools/QelWebhookVerifier.h"
 #include "HostPlatform/Text.h"
 
 #include <QDateTime>

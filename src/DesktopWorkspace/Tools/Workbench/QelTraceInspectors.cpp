@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelBytes.h"
-#include "DesktopWorkspace/Engines/QelDates.h"
+#include "Engines/Tools/QelBytes.h"
+#include "Engines/Tools/QelDates.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
-#include "DesktopWorkspace/Engines/QelHMACSigner.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "Engines/AI/QelAIRedaction.h"
+#include "Engines/Tools/QelHMACSigner.h"
+#include "Engines/Tools/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
 namespace DesktopWorkspace {

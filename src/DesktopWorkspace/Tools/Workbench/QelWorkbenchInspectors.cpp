@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 
-#include "DesktopWorkspace/Engines/QelCSVRecords.h"
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
-#include "DesktopWorkspace/Engines/QelXML.h"
-#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Tools/QelXML.h"
+#include "Engines/Tools/QelXMLDocument.h"
 
 #include <QHash>
 

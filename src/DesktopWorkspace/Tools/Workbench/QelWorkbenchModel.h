@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/AI/QelAIInput.h"
-#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "Engines/AI/QelAIInput.h"
+#include "Engines/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 #include "HostPlatform/Cancellation.h"

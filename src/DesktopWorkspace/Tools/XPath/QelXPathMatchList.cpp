@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathMatchList.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelLineTokenizer.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 namespace DesktopWorkspace::QelXPathScreen {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
-#include "DesktopWorkspace/Engines/QelCLocaleNumber.h"
+#include "Engines/Tools/QelCLocaleNumber.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "Engines/Tools/QelJSON.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopWorkspace/Engines/QelSourceError.h"
-#include "DesktopWorkspace/Engines/QelTryExample.h"
-#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Tools/QelTryExample.h"
+#include "Engines/Tools/QelXMLDocument.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/SurfaceCardPainter.h"
-#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

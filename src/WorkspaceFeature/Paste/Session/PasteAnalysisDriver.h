@@ -1,8 +1,8 @@
 #pragma once
 
-#include "WorkspaceFeature/Inspection/PasteDataView.h"
-#include "WorkspaceFeature/Inspection/PasteKind.h"
-#include "WorkspaceFeature/Inspection/SQLDialect.h"
+#include "Engines/Inspection/PasteDataView.h"
+#include "Engines/Inspection/PasteKind.h"
+#include "Engines/Inspection/SQLDialect.h"
 
 #include "HostPlatform/Cancellation.h"
 

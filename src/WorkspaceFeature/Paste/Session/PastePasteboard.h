@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceFeature/Recognition/ImageTextRecognizing.h"
+#include "Engines/Recognition/ImageTextRecognizing.h"
 
 #include "AppContracts/ClipboardService.h"
 

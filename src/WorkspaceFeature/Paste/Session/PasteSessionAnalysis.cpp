@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
-#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/Text.h"
 

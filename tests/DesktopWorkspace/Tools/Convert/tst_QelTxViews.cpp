@@ -1,6 +1,6 @@
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "Support/FakeClipboard.h"
 

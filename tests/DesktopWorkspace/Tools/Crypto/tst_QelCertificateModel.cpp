@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,7 +13,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/")
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/")
                + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);

@@ -2,7 +2,7 @@
 
 #include "AppContracts/FileAccessService.h"
 #include "DesignSystem/CraftelColor.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 
 #include "../Network/NetworkFixtures.h"
 
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 
 #include <QString>

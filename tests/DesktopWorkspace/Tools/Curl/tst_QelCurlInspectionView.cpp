@@ -2,14 +2,14 @@
 
 #include "DesignSystem/CraftelColor.h"
 
-#include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelKVList.h"
-#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelSecretField.h"
+#include "ScreenKit/QelCodeView.h"
+#include "ScreenKit/QelDataTable.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelKVList.h"
+#include "ScreenKit/QelLargeTextPreview.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelSecretField.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 

@@ -1,7 +1,7 @@
 #include "CurlScreenFixtures.h"
 
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelPushButton.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlShareSheet.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 

@@ -2,12 +2,12 @@
 
 #include "DesignSystem/CraftelAppearance.h"
 
-#include "DesktopWorkspace/Kit/QelBarIcon.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelColors.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelBarIcon.h"
+#include "ScreenKit/QelCardHeader.h"
+#include "ScreenKit/QelCodeView.h"
+#include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelStatus.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlShareSheet.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"

@@ -2,7 +2,7 @@
 
 #include "QelDevOpsProblemText.h"
 
-#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Engines/Tools/QelYAML.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelPathLines.h"
+#include "Engines/Tools/QelPathLines.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "Engines/Tools/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 
 #include <QTest>

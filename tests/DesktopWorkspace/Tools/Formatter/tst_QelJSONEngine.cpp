@@ -1,5 +1,5 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
-#include "DesktopWorkspace/Engines/QelXML.h"
+#include "Engines/Tools/QelXML.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorModel.h"
 
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

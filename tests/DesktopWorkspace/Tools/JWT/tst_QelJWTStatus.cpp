@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "Engines/Tools/QelSecurityText.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"

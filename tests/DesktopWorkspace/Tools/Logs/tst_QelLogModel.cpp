@@ -1,5 +1,5 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "Engines/InputRepair/QelInputNotice.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
-#include "LogFeature/Engine/LogParser.h"
+#include "Engines/Log/LogParser.h"
 
 #include <QProcess>
 #include <QStandardPaths>

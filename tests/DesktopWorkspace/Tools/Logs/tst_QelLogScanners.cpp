@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "Engines/Tools/QelDataFormat.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 #include "HostPlatform/Regex.h"
 

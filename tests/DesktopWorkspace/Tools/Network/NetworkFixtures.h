@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppContracts/ClipboardService.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "ScreenKit/QelDataTable.h"
 
 #include <QAbstractButton>
 #include <QImage>

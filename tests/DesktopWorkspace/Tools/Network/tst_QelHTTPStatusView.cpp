@@ -1,6 +1,6 @@
 #include "NetworkFixtures.h"
 
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "ScreenKit/QelEmptyState.h"
 #include "DesktopWorkspace/Tools/Network/QelHTTPStatusView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"

@@ -2,9 +2,9 @@
 
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelQueryField.h"
 #include "DesktopWorkspace/Tools/Network/QelMIMEView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"

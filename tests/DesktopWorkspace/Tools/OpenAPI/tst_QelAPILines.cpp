@@ -1,5 +1,5 @@
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelYAML.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
 #include <QRegularExpression>

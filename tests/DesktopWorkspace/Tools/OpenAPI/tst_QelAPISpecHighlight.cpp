@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPISpecHighlight.h"
 
-#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "ScreenKit/QelCodeView.h"
 
 #include <QTest>
 

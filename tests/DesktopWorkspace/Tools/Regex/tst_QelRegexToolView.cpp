@@ -1,7 +1,7 @@
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelQueryField.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelQueryField.h"
+#include "ScreenKit/QelStatus.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
-#include "DesktopWorkspace/Engines/QelTextTools.h"
+#include "Engines/Tools/QelTextTools.h"
 #include "PeerProgram.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 
 #include "AppContracts/FileAccessService.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelPushButton.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
 
 #include <QBuffer>

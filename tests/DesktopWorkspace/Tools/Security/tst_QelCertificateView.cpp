@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
 
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelKVList.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "ScreenKit/QelCardHeader.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelKVList.h"
+#include "ScreenKit/QelPaneCard.h"
+#include "ScreenKit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/") + name);
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture");
     return QString::fromUtf8(file.readAll());

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Security/QelCryptoView.h"
 
-#include "DesktopWorkspace/Engines/QelAESGCM.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelQueryField.h"
-#include "DesktopWorkspace/Kit/QelSecretField.h"
+#include "Engines/Tools/QelAESGCM.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelQueryField.h"
+#include "ScreenKit/QelSecretField.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 
-#include "DesktopWorkspace/Kit/QelCopyFlash.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "ScreenKit/QelCopyFlash.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelPopupChip.h"
+#include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Security/QelPEMView.h"
 
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelKVList.h"
+#include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelKVList.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/") + name);
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture");
     return QString::fromUtf8(file.readAll());

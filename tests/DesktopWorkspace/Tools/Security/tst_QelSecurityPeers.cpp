@@ -2,11 +2,11 @@
 // made by OpenSSL 3's C API when the test starts, and what that same API reads back from the
 // bytes (Support/OpenSSLFixtures.h); the redactor against Python's re on the same patterns.
 
-#include "DesktopWorkspace/Engines/QelCertificateSummary.h"
-#include "DesktopWorkspace/Engines/QelPEMInspector.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
-#include "DesktopWorkspace/Kit/QelKVList.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "Engines/Tools/QelCertificateSummary.h"
+#include "Engines/Tools/QelPEMInspector.h"
+#include "Engines/Tools/QelSecretFinder.h"
+#include "ScreenKit/QelKVList.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 #include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
 #include "Support/OpenSSLFixtures.h"

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelTOML.h"
+#include "Engines/Tools/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Kit/QelColors.h"
+#include "ScreenKit/QelColors.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <QSignalSpy>

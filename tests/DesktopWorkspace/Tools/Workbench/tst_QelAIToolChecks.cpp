@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/AI/QelAIEngineSources.h"
+#include "Engines/AI/QelAIEngineSources.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelHTTPStatusReference.h"
+#include "Engines/Tools/QelHTTPStatusReference.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
+#include "Engines/Tools/QelWebhookVerifier.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "ScreenKit/QelPaneCard.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"

@@ -13,7 +13,7 @@
 
 #include "WorkspaceFeature/OCRAIFix/Views/OCRAIFixPanel.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
-#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+#include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"

@@ -5,7 +5,7 @@
 
 #include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 #include "WorkspaceFeature/Paste/Session/PasteTimers.h"
-#include "WorkspaceFeature/Recognition/ImageTextRecognizing.h"
+#include "Engines/Recognition/ImageTextRecognizing.h"
 
 #include "AppContracts/ClipboardService.h"
 

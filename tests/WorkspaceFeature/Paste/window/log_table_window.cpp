@@ -16,7 +16,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+#include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/LibraryButton.h"

@@ -18,8 +18,8 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Inspection/PasteSample.h"
-#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"

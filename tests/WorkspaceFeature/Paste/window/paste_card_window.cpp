@@ -4,7 +4,7 @@
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+#include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"

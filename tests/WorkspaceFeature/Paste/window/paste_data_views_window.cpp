@@ -6,8 +6,8 @@
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
-#include "WorkspaceFeature/Inspection/PasteSample.h"
-#include "WorkspaceFeature/Inspection/PasteXML.h"
+#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Inspection/PasteXML.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AppContracts/HTTPRequestDraft.h"
+#include "AppContracts/HTTPRequestPolicy.h"
+#include "Engines/Curl/CurlParseError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+namespace CurlFeature {
+
+// One pasted curl command read as the request it would make. Nothing is ever sent.
+struct ParsedCurl
+{
+    AppContracts::HTTPRequestDraft request;
+    AppContracts::HTTPRequestPolicy policy;
+    QStringList warnings; // in the order they arose
+};
+
+struct CurlOptionParts
+{
+    QString name;
+    std::optional<QString> value; // the attached value, possibly empty
+    bool operator==(const CurlOptionParts &) const = default;
+};
+
+namespace CurlParser {
+
+// Splits a command into words as a POSIX shell splits one simple command and removes
+// the quoting; anything that would need a shell to run is refused.
+std::expected<QStringList, CurlParseError> tokenize(const QString &command);
+
+std::expected<ParsedCurl, CurlParseError> parse(const QString &command);
+
+// "--name=value", "-Hvalue" and plain words.
+CurlOptionParts splitOption(const QString &word);
+
+bool hasNonTokenCharacter(QStringView text);
+bool hasForbiddenHeaderCharacter(QStringView text);
+
+} // namespace CurlParser
+
+} // namespace CurlFeature

@@ -1,0 +1,293 @@
+#include "Engines/Curl/CurlWords.h"
+
+#include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
+
+namespace CurlFeature::CurlWords {
+
+namespace {
+
+// The command text as the word splitter reads it: a backslash before a line break
+// (optionally CR LF) reads as one blank, and ASCII syntax characters count only when
+// they stand as characters of their own.
+class Reader
+{
+public:
+    explicit Reader(QStringView text) : m_text(text) {}
+
+    qsizetype size() const { return m_text.size(); }
+
+    // The unit read at `i` and the number of source units it takes.
+    std::pair<QChar, qsizetype> at(qsizetype i) const
+    {
+        if (m_text[i] == u'\\' && i + 1 < size()) {
+            if (m_text[i + 1] == u'\n')
+                return {u' ', 2};
+            if (m_text[i + 1] == u'\r' && i + 2 < size() && m_text[i + 2] == u'\n')
+                return {u' ', 3};
+        }
+        return {m_text[i], 1};
+    }
+
+    bool is(qsizetype i, char16_t syntax) const
+    {
+        return i < size() && m_text[i] == syntax && at(i).second == 1
+            && (i + 1 >= size() || !extendsCharacter(m_text[i + 1]));
+    }
+
+private:
+    QStringView m_text;
+};
+
+// Collects words, optionally with the source offset of every unit.
+class WordBuilder
+{
+public:
+    using Sources = QList<std::pair<qsizetype, qsizetype>>;
+    WordBuilder(QList<CurlWord> *words, Sources *sources) : m_words(words), m_sources(sources)
+    {
+    }
+
+    void open(qsizetype at)
+    {
+        if (!m_open) {
+            m_open = true;
+            m_start = at;
+        }
+    }
+    // Source units copied as they are, each its own source.
+    void appendRun(QStringView run, qsizetype from)
+    {
+        HostPlatform::appendLong(m_word, run);
+        if (m_sources) {
+            for (qsizetype k = 0; k < run.size(); ++k)
+                m_sources->append({from + k, from + k + 1});
+        }
+    }
+    // `from` and `to` are the source range the text was written as.
+    void append(QChar c, qsizetype from, qsizetype to)
+    {
+        m_word.append(c);
+        if (m_sources)
+            m_sources->append({from, to});
+    }
+    void append(const QString &text, qsizetype from, qsizetype to)
+    {
+        m_word.append(text);
+        if (m_sources) {
+            for (qsizetype k = 0; k < text.size(); ++k)
+                m_sources->append({from, to});
+        }
+    }
+    void close(qsizetype end)
+    {
+        if (!m_open)
+            return;
+        m_words->append({std::move(m_word), m_start, end});
+        m_word.clear();
+        m_open = false;
+    }
+private:
+    QList<CurlWord> *m_words;
+    Sources *m_sources;
+    QString m_word;
+    bool m_open = false;
+    qsizetype m_start = 0;
+};
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The body of a $'...' word from `i` (after the opening quote); returns the position
+// after the closing quote, or the end.
+qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, WordBuilder &word)
+{
+    // A run of \xHH escapes is bytes, as bash writes them, read together as UTF-8; bytes that
+    // are no UTF-8 (which a text cannot hold) are read one character each.
+    QByteArray bytes;
+    qsizetype bytesFrom = i;
+    const auto flush = [&](qsizetype to) {
+        if (!bytes.isEmpty())
+            word.append(bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes), bytesFrom, to);
+        bytes.clear();
+    };
+    while (i < reader.size()) {
+        if (reader.is(i, u'\'')) {
+            flush(i);
+            return i + 1;
+        }
+        const auto [c, length] = reader.at(i);
+        if (!reader.is(i, u'\\') || i + 1 >= reader.size()) {
+            flush(i);
+            word.append(c, i, i + length);
+            i += length;
+            continue;
+        }
+        const qsizetype escape = i;
+        const auto [letter, letterLength] = reader.at(i + 1);
+        i += 1 + letterLength;
+        const int maxDigits = letterLength != 1 ? 0 : letter == u'x' ? 2 : letter == u'u' ? 4 : letter == u'U' ? 8 : 0;
+        if (maxDigits > 0) {
+            quint64 value = 0;
+            int digits = 0;
+            while (digits < maxDigits && i < reader.size() && reader.at(i).second == 1 && hexDigit(text[i]) >= 0) {
+                value = value * 16 + hexDigit(text[i]);
+                ++digits;
+                ++i;
+            }
+            if (digits > 0 && letter == u'x') {
+                if (bytes.isEmpty())
+                    bytesFrom = escape;
+                bytes.append(char(value));
+                continue;
+            }
+            flush(escape);
+            if (digits > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
+                const char32_t scalar = char32_t(value);
+                word.append(QString::fromUcs4(&scalar, 1), escape, i);
+            } else {
+                word.append(letter, escape, i);
+            }
+            continue;
+        }
+        flush(escape);
+        QChar mapped = letter;
+        if (letterLength == 1) {
+            switch (letter.unicode()) {
+            case u'n': mapped = u'\n'; break;
+            case u't': mapped = u'\t'; break;
+            case u'r': mapped = u'\r'; break;
+            case u'0': mapped = QChar(0); break;
+            case u'e': case u'E': mapped = QChar(0x1B); break;
+            default: break;
+            }
+        }
+        word.append(mapped, escape, i);
+    }
+    flush(i);
+    return i;
+}
+
+// The next place of one unit in a text, searched for only once the last place found is
+// passed, so a text with many of them is still searched once.
+class NextUnit
+{
+public:
+    explicit NextUnit(char16_t unit) : m_unit(unit) {}
+
+    qsizetype from(QStringView text, qsizetype at)
+    {
+        if (m_next < at) {
+            m_next = HostPlatform::indexOfLong(text, m_unit, at);
+            if (m_next < 0)
+                m_next = text.size();
+        }
+        return m_next;
+    }
+
+private:
+    char16_t m_unit;
+    qsizetype m_next = -1;
+};
+
+void splitWords(QStringView text, WordBuilder &word)
+{
+    const Reader reader(text);
+    QChar quote; // null outside quotes
+    NextUnit nextSingle(u'\''), nextDouble(u'"'), nextBackslash(u'\\');
+    qsizetype i = 0;
+    while (i < reader.size()) {
+        const auto [c, length] = reader.at(i);
+        if (!quote.isNull()) {
+            // Most of a long quoted argument is plain text: copy it in one run. A backslash
+            // escapes only between double quotes, so single quotes are not searched for one.
+            const qsizetype run = quote == u'"' ? std::min(nextDouble.from(text, i), nextBackslash.from(text, i))
+                                                : nextSingle.from(text, i);
+            if (run > i) {
+                word.appendRun(text.sliced(i, run - i), i);
+                i = run;
+                continue;
+            }
+            if (reader.is(i, quote.unicode())) {
+                quote = QChar();
+                i += 1;
+            } else if (quote == u'"' && reader.is(i, u'\\') && i + 1 < reader.size()) {
+                // Between double quotes a backslash escapes only what is special there; before
+                // anything else it stays, as bash reads it ("a\nb" keeps its backslash).
+                // A backslash and a line break (which the reader gives as one blank) are dropped.
+                const auto [next, nextLength] = reader.at(i + 1);
+                const bool escapes = QStringView(u"$`\"\\").contains(next);
+                if (nextLength == 1 && escapes) {
+                    word.append(next, i, i + 2);
+                } else if (nextLength == 1) {
+                    word.append(u'\\', i, i + 1);
+                    word.append(next, i + 1, i + 2);
+                }
+                i += 1 + nextLength;
+            } else {
+                word.append(c, i, i + length);
+                i += length;
+            }
+            continue;
+        }
+        if (reader.is(i, u'$') && reader.is(i + 1, u'\'')) {
+            word.open(i);
+            i = readANSIQuoted(reader, text, i + 2, word);
+        } else if (reader.is(i, u'\'') || reader.is(i, u'"')) {
+            word.open(i);
+            quote = c;
+            i += 1;
+        } else if (c.isSpace()) {
+            word.close(i);
+            i += length;
+        } else if (reader.is(i, u'\\') && i + 1 < reader.size()) {
+            word.open(i);
+            const auto [next, nextLength] = reader.at(i + 1);
+            word.append(next, i, i + 1 + nextLength);
+            i += 1 + nextLength;
+        } else {
+            word.open(i);
+            word.append(c, i, i + length);
+            i += length;
+        }
+    }
+    word.close(i);
+}
+
+} // namespace
+
+bool extendsCharacter(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing || c.unicode() == 0x200D;
+}
+
+QList<CurlWord> split(QStringView text)
+{
+    QList<CurlWord> words;
+    WordBuilder builder(&words, nullptr);
+    splitWords(text, builder);
+    return words;
+}
+
+Unquoted unquote(QStringView source)
+{
+    Unquoted result;
+    QList<CurlWord> words;
+    WordBuilder builder(&words, &result.sources);
+    splitWords(source, builder);
+    for (const CurlWord &word : std::as_const(words))
+        result.text += word.text;
+    return result;
+}
+
+} // namespace CurlFeature::CurlWords

@@ -1,0 +1,568 @@
+#include "Engines/Inspection/CSVInspector.h"
+
+#include "Engines/Inspection/InspectionText.h"
+
+#include "HostPlatform/GraphemeBoundaries.h"
+#include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+namespace WorkspaceFeature {
+
+namespace {
+
+// Long tables are read in stretches of records side by side; shorter ones are not worth
+// the threads.
+constexpr qsizetype kMinimumPiece = 256 * 1024;
+
+UtilityFailure unexpectedCharacter()
+{
+    return UtilityFailure{QStringLiteral("Unexpected character after a quoted CSV field.")};
+}
+
+bool isRecordEnd(char16_t unit)
+{
+    return unit == u'\n' || unit == u'\r';
+}
+
+// Whether the unit at an index is a character of its own, in user-perceived characters: a
+// quote or a comma carrying a combining mark (or after a prepended one) is neither.
+class LoneUnits
+{
+public:
+    explicit LoneUnits(QStringView text)
+        : m_text(text)
+        , m_boundaries(text)
+    {
+    }
+
+    bool at(qsizetype i)
+    {
+        // Nothing below U+0300 joins the character before it, nothing below U+0600 the
+        // one after: most texts never ask the boundary rules.
+        const char16_t before = i > 0 ? m_text[i - 1].unicode() : 0;
+        const char16_t after = i + 1 < m_text.size() ? m_text[i + 1].unicode() : 0;
+        if (before < 0x600 && after < 0x300)
+            return true;
+        return m_boundaries.isBoundary(i) && m_boundaries.isBoundary(i + 1);
+    }
+
+private:
+    QStringView m_text;
+    HostPlatform::Text::GraphemeBoundaries m_boundaries;
+};
+
+// What a reading does once it meets a fault. A caller that shows the failure needs the one a
+// reading from the start would meet first, so a table of the wrong width is read on for a
+// quote fault further on; a caller that only asks whether there is a table stops at once.
+enum class FaultReading { message, any };
+
+// The records of one stretch of the text that starts where a record starts. Cells share
+// the stretch's own copy of its text: most are slices of it as it stands, and a quoted
+// field with a doubled quote or a line break to make LF is written over its own place in
+// it, which it never outgrows.
+struct CSVPiece
+{
+    QList<QStringList> rows;
+    qsizetype textSize = 0;      // units of the stretch
+    qsizetype width = 0;         // cells of the first row
+    qsizetype blankRows = 0;     // lines that held no character at all
+    qsizetype trailingBlank = 0; // of those, the ones after the last record that holds any
+    bool failed = false;         // a character after a quoted field, or a quote inside a field
+    bool unclosed = false;       // the text ended inside a quoted field
+    // A record that is no empty line differs in width from the stretch's first: whichever
+    // is wrong, there is no table. The rest is only read for the faults above, which a
+    // reading from the start meets before it counts columns.
+    bool misshapen = false;
+};
+
+class CSVPieceReader
+{
+public:
+    CSVPieceReader(QStringView text, QChar delimiter, CSVPiece &piece, FaultReading rule, std::atomic<bool> &stop)
+        : m_text(text)
+        , m_delimiter(delimiter.unicode())
+        , m_lone(text)
+        , m_piece(piece)
+        , m_rule(rule)
+        , m_stop(stop)
+    {
+    }
+
+    void read(qsizetype begin, qsizetype end);
+
+private:
+    void endField(qsizetype contentEnd)
+    {
+        const qsizetype length = contentEnd - m_fieldStart;
+        if (!m_piece.misshapen)
+            m_row.append(length ? HostPlatform::Text::sharedSlice(m_buffer, QStringView(m_units + m_fieldStart, length))
+                                : QString());
+    }
+    // False once the stretch need not be read further.
+    bool endRecord(qsizetype contentEnd);
+    // A character after a quoted field fails the whole text, whatever the other stretches
+    // hold; the other faults only when any fault will do.
+    void fail(bool CSVPiece::*fault)
+    {
+        m_piece.*fault = true;
+        if (fault == &CSVPiece::failed || m_rule == FaultReading::any)
+            m_stop.store(true, std::memory_order_relaxed);
+    }
+
+    QStringView m_text;
+    char16_t m_delimiter;
+    LoneUnits m_lone;
+    CSVPiece &m_piece;
+    FaultReading m_rule;
+    std::atomic<bool> &m_stop; // set by the stretch that meets a fault no other stretch can outweigh
+    QString m_buffer;
+    char16_t *m_units = nullptr; // the buffer's
+    qsizetype m_fieldStart = 0;  // in the buffer
+    QStringList m_row;
+    bool m_rowHasContent = false; // anything beyond an empty line
+};
+
+bool CSVPieceReader::endRecord(qsizetype contentEnd)
+{
+    endField(contentEnd);
+    const bool blank = !std::exchange(m_rowHasContent, false);
+    if (m_piece.misshapen) {
+        // Read on for the faults that outweigh it.
+    } else if (!m_piece.rows.isEmpty() && !blank && m_row.size() != m_piece.width) {
+        m_piece.rows.clear();
+        m_row.clear();
+        fail(&CSVPiece::misshapen);
+    } else {
+        if (m_piece.rows.isEmpty())
+            m_piece.width = m_row.size();
+        m_piece.blankRows += blank;
+        m_piece.trailingBlank = blank ? m_piece.trailingBlank + 1 : 0;
+        m_piece.rows.append(std::move(m_row));
+        m_row = QStringList();
+        m_row.reserve(m_piece.width);
+    }
+    return !m_stop.load(std::memory_order_relaxed);
+}
+
+void CSVPieceReader::read(qsizetype begin, qsizetype end)
+{
+    m_piece.textSize = end - begin;
+    m_buffer = m_text.sliced(begin, end - begin).toString();
+    m_units = reinterpret_cast<char16_t *>(m_buffer.data());
+    const char16_t *const units = m_text.utf16();
+    const qsizetype size = m_text.size();
+    bool inQuotes = false;
+    bool afterClosingQuote = false;
+    qsizetype contentEnd = 0; // of the quoted field just closed, in the buffer
+    qsizetype written = -1;   // where the open quoted field is written to in the buffer, once it is rewritten
+    const auto at = [&](qsizetype i) { return i - begin; };
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = units[i];
+        if (inQuotes) {
+            if (c == u'"' && m_lone.at(i)) {
+                if (i + 1 < size && units[i + 1] == u'"' && m_lone.at(i + 1)) {
+                    if (written < 0)
+                        written = at(i);
+                    m_units[written++] = u'"';
+                    ++i;
+                    continue;
+                }
+                inQuotes = false;
+                afterClosingQuote = true;
+                contentEnd = written < 0 ? at(i) : written;
+            } else if (c == u'\r') {
+                if (written < 0)
+                    written = at(i);
+                m_units[written++] = u'\n';
+                if (i + 1 < size && units[i + 1] == u'\n')
+                    ++i;
+            } else if (written >= 0) {
+                m_units[written++] = c;
+            }
+            continue;
+        }
+        if (c > u'"' && c != m_delimiter) {
+            if (afterClosingQuote) {
+                fail(&CSVPiece::failed);
+                return;
+            }
+            m_rowHasContent = true;
+        } else if (c == m_delimiter && m_lone.at(i)) {
+            endField(afterClosingQuote ? contentEnd : at(i));
+            m_fieldStart = at(i + 1);
+            afterClosingQuote = false;
+            m_rowHasContent = true;
+        } else if (isRecordEnd(c)) {
+            const qsizetype fieldEnd = afterClosingQuote ? contentEnd : at(i);
+            if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
+                ++i;
+            afterClosingQuote = false;
+            if (!endRecord(fieldEnd))
+                return;
+            m_fieldStart = at(i + 1);
+        } else if (afterClosingQuote) {
+            fail(&CSVPiece::failed);
+            return;
+        } else if (c == u'"' && m_lone.at(i)) {
+            if (at(i) > m_fieldStart) {
+                fail(&CSVPiece::failed);
+                return;
+            }
+            inQuotes = true;
+            written = -1;
+            m_fieldStart = at(i + 1);
+            m_rowHasContent = true;
+        } else {
+            m_rowHasContent = true;
+        }
+    }
+    if (end < size)
+        return;
+    if (inQuotes) {
+        fail(&CSVPiece::unclosed);
+        return;
+    }
+    // A text that ends with a line break has no record after it.
+    if (m_text.isEmpty() || !isRecordEnd(m_text.back().unicode()))
+        endRecord(afterClosingQuote ? contentEnd : at(end));
+}
+
+// Where stretches of records start: each after a line break outside quotes. In a text that
+// reads, a quote opens or closes a field, or is doubled inside one, so whether a place lies
+// inside quotes is the evenness of the quotes before it; each stretch counts its own, and
+// where its first record starts for either evenness, side by side.
+std::vector<qsizetype> recordPieces(QStringView text)
+{
+    const qsizetype count = HostPlatform::pieceCount(text.size(), kMinimumPiece);
+    if (count < 2)
+        return {0, text.size()};
+    struct Stretch
+    {
+        qsizetype quotes = 0;
+        qsizetype afterEven = -1; // the first record start after an even count of quotes
+        qsizetype afterOdd = -1;
+    };
+    std::vector<Stretch> stretches(static_cast<size_t>(count));
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        const qsizetype begin = text.size() * k / count;
+        const qsizetype end = text.size() * (k + 1) / count;
+        LoneUnits lone(text);
+        Stretch &stretch = stretches[size_t(k)];
+        const char16_t *const units = text.utf16();
+        for (qsizetype i = begin; i < end; ++i) {
+            const char16_t c = units[i];
+            if (c == u'"') {
+                stretch.quotes += lone.at(i);
+            } else if (isRecordEnd(c) && !(c == u'\r' && i + 1 < text.size() && units[i + 1] == u'\n')) {
+                qsizetype &start = stretch.quotes % 2 ? stretch.afterOdd : stretch.afterEven;
+                if (start < 0)
+                    start = i + 1;
+            }
+        }
+    });
+    std::vector<qsizetype> starts{0};
+    qsizetype quotes = stretches.front().quotes;
+    for (size_t k = 1; k < stretches.size(); ++k) {
+        const qsizetype start = quotes % 2 ? stretches[k].afterOdd : stretches[k].afterEven;
+        if (start > starts.back() && start < text.size())
+            starts.push_back(start);
+        quotes += stretches[k].quotes;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// The records of the text in stretches, the blank lines after the last record dropped, or
+// the first failure a reading from the start meets (any failure, for FaultReading::any).
+std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule)
+{
+    const std::vector<qsizetype> starts = recordPieces(text);
+    std::vector<CSVPiece> pieces(starts.size() - 1);
+    std::atomic<bool> stop = false;
+    HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+        CSVPieceReader(text, delimiter, pieces[size_t(k)], rule, stop).read(starts[size_t(k)], starts[size_t(k) + 1]);
+    });
+    for (const CSVPiece &piece : pieces) {
+        if (piece.failed)
+            return std::unexpected(unexpectedCharacter());
+    }
+    if (pieces.back().unclosed)
+        return std::unexpected(UtilityFailure{QStringLiteral("Unclosed quoted CSV field.")});
+    const UtilityFailure misshapen{QStringLiteral("CSV needs a header and rows with the same number of columns.")};
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const CSVPiece &piece) { return piece.misshapen; }))
+        return std::unexpected(misshapen);
+    // Blank lines after the last record (a text copied with an extra line break) are
+    // not records of one empty cell.
+    qsizetype total = 0;
+    for (const CSVPiece &piece : pieces)
+        total += piece.rows.size();
+    for (auto piece = pieces.rbegin(); piece != pieces.rend() && total > 1; ++piece) {
+        const qsizetype dropped = std::min(piece->trailingBlank, total - 1);
+        piece->rows.resize(piece->rows.size() - dropped);
+        piece->blankRows -= dropped;
+        total -= dropped;
+        if (!piece->rows.isEmpty())
+            break;
+    }
+    std::erase_if(pieces, [](const CSVPiece &piece) { return piece.rows.isEmpty(); });
+    // Within a stretch every row that is no empty line has the width of its first; an empty
+    // line left is a row of one cell, narrower than any header that makes a table.
+    const qsizetype columns = pieces.empty() ? 0 : pieces.front().width;
+    const bool valid = total >= 2 && columns >= 2 && std::all_of(pieces.cbegin(), pieces.cend(), [&](const CSVPiece &piece) {
+        return piece.width == columns && piece.blankRows == 0;
+    });
+    if (!valid)
+        return std::unexpected(misshapen);
+    return pieces;
+}
+
+// How much of a text detection reads before the rest: the first lines of a paste of
+// another kind nearly always hold a record of one cell, a record of another width or a
+// stray quote.
+constexpr qsizetype kHeadUnits = 16 * 1024;
+
+// Markdown rows written straight into a text that grows as needed: in a long table most
+// cells are a few characters that need no escape, and appending them call by call costs more
+// than the characters do.
+class MarkdownRows
+{
+public:
+    explicit MarkdownRows(qsizetype capacity = 0)
+    {
+        m_text.resize(capacity);
+        m_units = reinterpret_cast<char16_t *>(m_text.data());
+    }
+
+    void append(const QStringList &cells)
+    {
+        qsizetype most = 4 + 3 * cells.size(); // an escape writes at most four units for one
+        for (const QString &cell : cells)
+            most += 4 * cell.size();
+        reserve(most);
+        put(u"| ");
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i)
+                put(u" | ");
+            putCell(cells[i]);
+        }
+        put(u" |");
+    }
+    void breakLine()
+    {
+        reserve(1);
+        m_units[m_length++] = u'\n';
+    }
+    QString take() &&
+    {
+        m_text.resize(m_length);
+        return std::move(m_text);
+    }
+
+private:
+    void reserve(qsizetype more)
+    {
+        if (m_length + more <= m_text.size())
+            return;
+        m_text.resize(std::max({m_length + more, 2 * m_text.size(), qsizetype(256)}));
+        m_units = reinterpret_cast<char16_t *>(m_text.data());
+    }
+    template <qsizetype N>
+    void put(const char16_t (&units)[N])
+    {
+        std::copy_n(units, N - 1, m_units + m_length);
+        m_length += N - 1;
+    }
+    void putCell(QStringView cell)
+    {
+        const char16_t *const units = cell.utf16();
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            switch (const char16_t c = units[i]) {
+            case u'\\':
+                put(u"\\\\");
+                break;
+            case u'|':
+                put(u"\\|");
+                break;
+            case u'<':
+                put(u"&lt;");
+                break;
+            case u'>':
+                put(u"&gt;");
+                break;
+            case u'\n':
+                put(u"<br>");
+                break;
+            case u'\r':
+                // CR LF is one break, written with its LF; a CR alone stays.
+                if (i + 1 < cell.size() && units[i + 1] == u'\n')
+                    break;
+                m_units[m_length++] = c;
+                break;
+            default:
+                m_units[m_length++] = c;
+                break;
+            }
+        }
+    }
+
+    QString m_text;
+    char16_t *m_units = nullptr;
+    qsizetype m_length = 0;
+};
+
+// Whether the first record holds a TAB outside quotes; none when the text ends before a TAB
+// or a line break outside quotes decides it.
+std::optional<bool> firstRecordHasTab(QStringView text)
+{
+    bool inQuotes = false;
+    for (QChar c : text) {
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && c == u'\t')
+            return true;
+        else if (!inQuotes && InspectionText::isLineBreak(c))
+            return false;
+    }
+    return std::nullopt;
+}
+
+QChar delimiterOf(QStringView text)
+{
+    return firstRecordHasTab(text).value_or(false) ? QChar(u'\t') : QChar(u',');
+}
+
+PasteReport reportOf(std::vector<CSVPiece> &pieces)
+{
+    const QStringList header = pieces.front().rows.takeFirst();
+
+    // Each stretch of rows becomes its part of the table and its lines of the Markdown
+    // side by side; the parts are then joined in order.
+    std::vector<qsizetype> firstRow{0};
+    for (const CSVPiece &piece : pieces)
+        firstRow.push_back(firstRow.back() + piece.rows.size());
+    PasteValueTable table;
+    table.columns = header;
+    table.rows.resize(firstRow.back());
+    PasteValueTable::Row *const tableRows = table.rows.data(); // detached once, before the threads
+    std::vector<QString> markdownParts(pieces.size());
+    HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+        CSVPiece &piece = pieces[size_t(k)];
+        QList<QStringList> &rows = piece.rows;
+        // Room for the cells as read and the Markdown around them; escapes grow it.
+        MarkdownRows markdown(piece.textSize + rows.size() * (4 + 3 * piece.width));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            markdown.breakLine();
+            markdown.append(rows[i]);
+            const qsizetype id = firstRow[size_t(k)] + i;
+            tableRows[id] = PasteValueTable::Row{int(id), std::move(rows[i])};
+        }
+        markdownParts[size_t(k)] = std::move(markdown).take();
+    });
+    table.sampledLengths = PasteValueTable::sampledLengthsFor(table.columns, table.rows);
+
+    QString markdown = markdownTableRow(header);
+    markdown += u'\n';
+    markdown += QStringLiteral("| ") + QStringList(header.size(), QStringLiteral("---")).join(QStringLiteral(" | "))
+        + QStringLiteral(" |");
+    std::vector<qsizetype> sizes;
+    for (const QString &part : markdownParts)
+        sizes.push_back(part.size());
+    HostPlatform::appendInPlace(markdown, sizes, [&](qsizetype k, char16_t *at) {
+        const QString &part = markdownParts[size_t(k)];
+        std::copy_n(part.utf16(), part.size(), at);
+    });
+    const qsizetype dataRows = table.rows.size();
+
+    PasteSection tableSection;
+    tableSection.title = QStringLiteral("Table");
+    tableSection.content = PasteSection::Table{std::move(table)};
+    tableSection.copyText = markdown;
+
+    PasteSection markdownSection;
+    markdownSection.title = QStringLiteral("Markdown");
+    markdownSection.content = PasteSection::Text{markdown, false};
+    markdownSection.copyText = markdown;
+
+    PasteReport report;
+    report.label = QStringLiteral("CSV");
+    report.tone = PasteTone::info;
+    report.summary = QStringLiteral("%1 rows \u00B7 %2 columns").arg(dataRows).arg(header.size());
+    report.sections = {tableSection, markdownSection};
+    return report;
+}
+
+} // namespace
+
+bool csvUsesTabs(QStringView text)
+{
+    return firstRecordHasTab(text).value_or(false);
+}
+
+std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows)
+{
+    const bool valid = rows.size() >= 2 && rows.first().size() >= 2
+        && std::all_of(rows.cbegin(), rows.cend(), [&](const QStringList &row) { return row.size() == rows.first().size(); });
+    if (!valid)
+        return std::unexpected(UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")});
+    return {};
+}
+
+std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text)
+{
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
+    if (!pieces)
+        return std::unexpected(pieces.error());
+    QList<QStringList> rows;
+    for (CSVPiece &piece : *pieces)
+        rows.append(std::move(piece.rows));
+    return rows;
+}
+
+QString markdownTableRow(const QStringList &cells)
+{
+    MarkdownRows row;
+    row.append(cells);
+    return std::move(row).take();
+}
+
+std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
+{
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
+    if (!pieces)
+        return std::unexpected(pieces.error());
+    return reportOf(*pieces);
+}
+
+std::optional<PasteReport> csvSectionsIfTable(const QString &text)
+{
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::any);
+    if (!pieces)
+        return std::nullopt;
+    return reportOf(*pieces);
+}
+
+bool isCSVTable(QStringView text, QChar delimiter)
+{
+    return readRecords(text, delimiter, FaultReading::any).has_value();
+}
+
+bool csvHeadRulesOut(QStringView text)
+{
+    const qsizetype headEnd = std::min(text.size(), kHeadUnits);
+    const std::optional<bool> tabs = firstRecordHasTab(text.first(headEnd));
+    if (!tabs && headEnd < text.size())
+        return false; // the first record runs on past the head
+    CSVPiece piece;
+    std::atomic<bool> stop = false;
+    CSVPieceReader(text, tabs.value_or(false) ? QChar(u'\t') : QChar(u','), piece, FaultReading::any, stop)
+        .read(0, headEnd);
+    // An empty line with a record after it stays a row of one cell.
+    return piece.failed || piece.unclosed || piece.misshapen || (!piece.rows.isEmpty() && piece.width < 2)
+        || piece.blankRows > piece.trailingBlank;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Inspection/UtilityFailure.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// A strict reading of comma- or tab-separated text: a header and rows of the same
+// width, at least two of each. A final empty line ends the text; it is no record.
+std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text);
+
+// The table and its Markdown form.
+std::expected<PasteReport, UtilityFailure> csvSections(const QString &text);
+// The same for a caller that only asks whether the text is a table: the reading ends at the
+// first fault it meets, wherever that is.
+std::optional<PasteReport> csvSectionsIfTable(const QString &text);
+// Whether the text reads as such a table with this delimiter, whatever its first record holds.
+bool isCSVTable(QStringView text, QChar delimiter);
+// Whether the first lines of a text already show that it is no table: a reading from the
+// start meets a fault there, or the header has one cell. It reads a few thousand characters
+// at most, however long the text.
+bool csvHeadRulesOut(QStringView text);
+
+QString markdownTableRow(const QStringList &cells);
+// TAB when the first record holds a TAB outside quotes, else ",".
+bool csvUsesTabs(QStringView text);
+std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows);
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,400 @@
+#include "Engines/Inspection/PasteAnalyzer.h"
+
+#include "Engines/Inspection/CSVInspector.h"
+#include "Engines/Inspection/HTTPMessageInspector.h"
+#include "Engines/Inspection/IPCIDRInspector.h"
+#include "Engines/Inspection/MarkdownDocument.h"
+#include "Engines/Inspection/PasteXML.h"
+#include "Engines/Inspection/RegexPasteReport.h"
+#include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/Inspection/TextDetection.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+bool isTrimmedCharacter(QChar c)
+{
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmedCharacter(text.at(start)))
+        ++start;
+    while (end > start && isTrimmedCharacter(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+template <typename Error>
+std::expected<PasteReport, PasteError> passError(std::expected<PasteReport, Error> result)
+{
+    if (!result)
+        return std::unexpected(PasteError{result.error().message});
+    return std::move(*result);
+}
+
+std::expected<PasteReport, PasteError> httpReport(const QString &text, PasteKind kind)
+{
+    auto result = httpMessageReport(text);
+    if (!result)
+        return std::unexpected(PasteError{result.error().message});
+    const QString title = PasteKinds::title(kind);
+    if (result->label != title)
+        return std::unexpected(PasteError{u"Expected "_s + title});
+    return std::move(*result);
+}
+
+// A text shown as it stands in the code font, counted in lines.
+PasteReport sourceReport(const QString &label, PasteTone tone, const QString &text)
+{
+    const qsizetype lines = text.count(u'\n') + 1;
+    PasteReport report;
+    report.label = label;
+    report.tone = tone;
+    report.summary = QString::number(lines) + (lines == 1 ? u" line"_s : u" lines"_s);
+    report.sections.append(PasteSection{label, PasteSection::Text{text, false}, text, false, std::nullopt});
+    return report;
+}
+
+template <typename Error>
+std::optional<PasteReport> ifRead(std::expected<PasteReport, Error> result)
+{
+    if (!result)
+        return std::nullopt;
+    return std::move(*result);
+}
+
+// The report of the kind the text detection named, built from the text as each builder
+// takes it; none where that kind has no report of its own or the builder refuses the text,
+// and the analysis's own steps then choose.
+std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, const QString &text, const QString &t,
+                                        std::optional<HostPlatform::JsonValue> json, SQLDialect dialect,
+                                        const QDateTime &now)
+{
+    using Kind = TextDetection::Kind;
+    // The value the detection read, handed on rather than read again.
+    const auto parsed = [&]() -> std::optional<ParsedJSON> {
+        if (!json)
+            return std::nullopt;
+        return ParsedJSON{std::move(*json), HostPlatform::TextPieces::utf8Length(t)};
+    };
+    switch (verdict.kind) {
+    case Kind::jwt:
+        return ifRead(pastedJWTReport(t, now));
+    case Kind::curl:
+        return ifRead(curlReport(t, now));
+    case Kind::certificate:
+    case Kind::pem:
+        return pemReport(t, now);
+    case Kind::openAPI:
+        // The JSON report reads a JSON document's endpoints itself.
+        if (json)
+            return jsonReport(t, now, parsed());
+        return ifRead(openAPIReport(t));
+    case Kind::jsonSchema:
+    case Kind::json:
+        return jsonReport(t, now, parsed());
+    case Kind::jsonLogs:
+    case Kind::logs:
+    case Kind::stackTrace:
+        return logsReport(t, now);
+    case Kind::xml:
+        return PasteXML::report(t);
+    case Kind::html:
+        // Markup that also reads as XML gets the tree; the rest stands as written.
+        if (auto xml = PasteXML::report(t); xml && xml->label == u"XML")
+            return xml;
+        return codeReport(t);
+    case Kind::diff:
+    case Kind::graphql:
+        return codeReport(t);
+    case Kind::http:
+        return ifRead(httpMessageReport(text));
+    case Kind::gitPatch:
+        return patchReport(t);
+    case Kind::sql:
+        return sqlPasteReport(t, dialect);
+    case Kind::markdown:
+        return markdownReport(text);
+    case Kind::compose:
+    case Kind::kubernetes:
+    case Kind::yaml:
+        return yamlLooksLike(t);
+    case Kind::toml:
+        return tomlReport(t);
+    case Kind::csv:
+        if (auto csv = csvReport(text))
+            return csv;
+        return csvReport(t);
+    case Kind::environment:
+        return envReport(t, now);
+    case Kind::cron:
+        return ifRead(cronReport(verdict.input.isEmpty() ? t : verdict.input, now));
+    case Kind::oauth:
+        if (auto callback = oauthCallbackReport(t, false))
+            return std::move(*callback);
+        return ifRead(urlReport(t, now));
+    case Kind::url:
+        return ifRead(urlReport(t, now));
+    case Kind::cidr:
+        return ifRead(ipCIDRReport(t));
+    case Kind::identifiers:
+        return ifRead(uuidReport(t, now));
+    case Kind::timestamp:
+        return ifRead(timestampReport(t, now));
+    case Kind::color:
+        if (const auto color = cssColor(t))
+            return colorReport(*color);
+        return std::nullopt;
+    case Kind::regex:
+        return ifRead(regexPasteReport(t));
+    case Kind::base64: {
+        // Mail and PEM bodies wrap Base64 over lines.
+        const QString run = QString(t).remove(u'\n').remove(u'\r');
+        if (const auto decoded = decodeBase64Text(run); decoded && !decoded->isEmpty() && !hasControlCharacters(*decoded))
+            return base64Report(run, *decoded);
+        return std::nullopt;
+    }
+    case Kind::base64Inspector:
+        return binaryBase64Report(t);
+    case Kind::permissions:
+    case Kind::hash:
+        return textReport(t);
+    case Kind::text:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString trimmed(QStringView text)
+{
+    return HostPlatform::TextPieces::copy(trimmedView(text));
+}
+
+QString trimmed(const QString &text)
+{
+    // Most pastes need no trimming: share the text instead of copying it. Most others end
+    // with a line break: the trimmed text shares the text's buffer too, where a copy of a
+    // long paste would double what its report holds.
+    if (!text.isEmpty() && !isTrimmedCharacter(text.front()) && !isTrimmedCharacter(text.back()))
+        return text;
+    return HostPlatform::Text::sharedSlice(text, trimmedView(text));
+}
+
+std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect,
+                                   const QDateTime &now)
+{
+    if (HostPlatform::isCancelled())
+        return std::nullopt;
+    const QString trimmedText = trimmed(text);
+    if (trimmedText.isEmpty())
+        return std::nullopt;
+
+    if (!kind)
+        return automaticReport(text, trimmedText, dialect, now);
+
+    switch (*kind) {
+    case PasteKind::sql:
+        return sqlPasteReport(trimmedText, dialect);
+    case PasteKind::markdown:
+        return markdownReport(text);
+    case PasteKind::csv:
+        if (auto csv = csvSections(text))
+            return std::move(*csv);
+        break;
+    default:
+        break;
+    }
+    auto result = report(trimmedText, *kind, now);
+    if (result)
+        return std::move(*result);
+    return failureReport(trimmedText, *kind, result.error().description(), dialect, now);
+}
+
+PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now)
+{
+    return automaticReport(text, trimmed(text), dialect, now);
+}
+
+PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
+                            const QDateTime &now)
+{
+    std::optional<HostPlatform::JsonValue> json;
+    std::optional<TextDetection::Verdict> verdict = TextDetection::detect(trimmedText, json);
+    std::optional<PasteReport> named =
+        verdict ? reportOfKind(*verdict, text, trimmedText, std::move(json), dialect, now) : std::nullopt;
+    PasteReport report = named ? std::move(*named) : stepsReport(text, trimmedText, dialect, now);
+    report.detected = std::move(verdict);
+    return report;
+}
+
+PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now)
+{
+    if (looksLikeSQL(trimmedText))
+        return sqlPasteReport(trimmedText, dialect);
+
+    PasteReport detected = detect(text, trimmedText, now);
+    // Detection reads a CSV paste from `text` itself, as received: its report stands.
+    if (detected.label == u"HTTP Request" || detected.label == u"HTTP Response") {
+        if (auto http = httpMessageReport(text))
+            return std::move(*http);
+    } else if (detected.label == u"Markdown") {
+        return markdownReport(text);
+    }
+    return detected;
+}
+
+PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
+                          const QDateTime &now)
+{
+    const QString title = PasteKinds::title(kind);
+    PasteReport report;
+    report.label = title;
+    report.tone = PasteTone::bad;
+    report.summary = u"can't read as "_s + title;
+    // What automatic analysis would show, SQL sniff included, so the hint matches
+    // what the user gets by leaving the kind open.
+    const QString detectedAs = automaticReport(trimmedText, trimmedText, dialect, now).label;
+    report.highlights = {
+        PasteHighlight{u"Status"_s, u"Not valid "_s + title, PasteTone::bad},
+        PasteHighlight{u"Reason"_s, reason, PasteTone::fg},
+        PasteHighlight{u"Detected as"_s, detectedAs, PasteTone::fg},
+    };
+    report.sections.append(PasteSection{u"Input"_s, PasteSection::Text{trimmedText, true}, std::nullopt, false, std::nullopt});
+    return report;
+}
+
+std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kind, const QDateTime &now)
+{
+    switch (kind) {
+    case PasteKind::json:
+        return jsonReport(text, now);
+    case PasteKind::xml:
+        if (auto xml = PasteXML::report(text))
+            return std::move(*xml);
+        return std::unexpected(PasteError{u"XML starts with an element, e.g. <root>…</root>"_s});
+    case PasteKind::yaml:
+        return yamlReport(text);
+    case PasteKind::sql:
+        return sqlPasteReport(text, SQLDialect::automatic);
+    case PasteKind::markdown:
+        return markdownReport(text);
+    case PasteKind::color: {
+        auto color = CSSColorValue::fromHex(text);
+        if (!color)
+            color = CSSColorValue::fromFunctional(text);
+        if (!color)
+            return std::unexpected(PasteError{u"Use hex (#38BDF8), rgb() or hsl()."_s});
+        return colorReport(*color);
+    }
+    case PasteKind::jwt: {
+        static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
+        return jwtReport(bearer.replaceAll(text, u""), now);
+    }
+    case PasteKind::curl:
+        return curlReport(text, now);
+    case PasteKind::url:
+        return urlReport(text, now);
+    case PasteKind::openapi:
+        return openAPIReport(text);
+    case PasteKind::env:
+        return envReport(text, now);
+    case PasteKind::logs:
+        return logsReport(text, now);
+    case PasteKind::cron:
+        return cronReport(text, now);
+    case PasteKind::time:
+        return timestampReport(text, now);
+    case PasteKind::uuid:
+        return uuidReport(text, now);
+    case PasteKind::base64:
+        if (const auto decoded = decodeBase64Text(text))
+            return base64Report(text, *decoded);
+        return std::unexpected(PasteError{u"not valid base64 text"_s});
+    case PasteKind::text:
+        return textReport(text);
+    case PasteKind::httpRequest:
+    case PasteKind::httpResponse:
+        return httpReport(text, kind);
+    case PasteKind::csv:
+        return passError(csvSections(text));
+    case PasteKind::ip:
+        return passError(ipCIDRReport(text));
+    case PasteKind::regex:
+        return passError(regexPasteReport(text));
+    case PasteKind::code:
+        return codeReport(text);
+    }
+    return textReport(text);
+}
+
+PasteReport markdownReport(const QString &text)
+{
+    PasteReport report;
+    report.label = u"Markdown"_s;
+    report.tone = PasteTone::info;
+    report.summary = u"Rendered preview"_s;
+    report.sections.append(
+        PasteSection{u"Markdown"_s, PasteSection::Markdown{MarkdownDocument(text)}, text, false, std::nullopt});
+    return report;
+}
+
+PasteReport colorReport(const CSSColorValue &color)
+{
+    PasteReport report;
+    report.label = u"CSS Color"_s;
+    report.tone = PasteTone::info;
+    report.summary = color.hexText();
+    report.sections.append(PasteSection{u"Color"_s, PasteSection::Color{color}, std::nullopt, false, std::nullopt});
+    return report;
+}
+
+PasteReport codeReport(const QString &text)
+{
+    return sourceReport(u"Code"_s, PasteTone::dim, text);
+}
+
+PasteReport tomlReport(const QString &text)
+{
+    return sourceReport(u"TOML"_s, PasteTone::info, text);
+}
+
+std::optional<QString> decodeBase64Text(QStringView text)
+{
+    QByteArray encoded;
+    encoded.reserve(text.size() + 3);
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return std::nullopt;
+        encoded.append(unit == u'-' ? '+' : unit == u'_' ? '/' : char(unit));
+    }
+    while (encoded.size() % 4 != 0)
+        encoded.append('=');
+    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QByteArray &bytes = *decoded;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return result;
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

@@ -1,0 +1,300 @@
+// The curl command report: method, host, path, authentication and body at a glance,
+// the headers, cookies and query parameters, the body, an equivalent fetch() call and
+// the remaining flags. The command is only read: nothing is run or sent.
+#include "Engines/Inspection/PasteAnalyzer.h"
+
+#include "Engines/Inspection/InspectionText.h"
+#include "Engines/Inspection/PasteCurlWords.h"
+#include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteRequestHeaders.h"
+
+#include "Engines/Curl/CurlBodyFormatter.h"
+#include "Engines/Curl/CurlOptions.h"
+#include "Engines/Curl/CurlParser.h"
+
+#include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/Text.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+using CurlFeature::curlValueOptions;
+
+const QHash<QString, PasteTone> &methodTones()
+{
+    static const QHash<QString, PasteTone> tones = {
+        {u"GET"_s, PasteTone::info},   {u"POST"_s, PasteTone::ok},   {u"PUT"_s, PasteTone::warn},
+        {u"PATCH"_s, PasteTone::warn}, {u"DELETE"_s, PasteTone::bad}, {u"HEAD"_s, PasteTone::dim},
+        {u"OPTIONS"_s, PasteTone::dim},
+    };
+    return tones;
+}
+
+QString flagMeaning(const QString &option)
+{
+    static const QHash<QString, QString> meanings = {
+        {u"-L"_s, u"follow redirects"_s}, {u"-k"_s, u"insecure TLS"_s}, {u"--insecure"_s, u"insecure TLS"_s},
+        {u"-s"_s, u"silent"_s},           {u"-v"_s, u"verbose"_s},      {u"-i"_s, u"include headers"_s},
+        {u"--compressed"_s, u"accept gzip"_s},
+    };
+    return meanings.value(option);
+}
+
+QString J(const QString &text)
+{
+    return InspectionText::jsonStringLiteral(text);
+}
+
+struct HeaderEntry
+{
+    QString name;
+    QString value;
+};
+
+using HostPlatform::Text::trimmedSpacesAndTabs;
+
+PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone = PasteTone::fg)
+{
+    return PasteRow{key, value, QString(), tone, PasteTone::dim, false, std::nullopt};
+}
+
+} // namespace
+
+QString fetchHeaderLine(const QString &name, const QString &value)
+{
+    return u"    "_s + J(name) + u": "_s + J(value);
+}
+
+PasteRow curlFlagRow(const QString &flag)
+{
+    const QStringList pieces = flag.split(u' ', Qt::SkipEmptyParts);
+    const QString key = pieces.value(0);
+    QString value;
+    if (pieces.size() > 1)
+        value = pieces.at(1);
+    else if (const QString meaning = flagMeaning(key); !meaning.isEmpty())
+        value = meaning;
+    else
+        value = u"on"_s;
+    return dimKeyRow(key, value, key == u"-k" || key.contains(u"insecure") ? PasteTone::warn : PasteTone::fg);
+}
+
+std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDateTime &now)
+{
+    QStringList words = curlWords(text);
+    if (!words.isEmpty())
+        words.removeFirst();
+    if (words.isEmpty())
+        return std::unexpected(PasteError{u"no arguments after curl"_s});
+
+    std::optional<QString> method;
+    std::optional<QString> url;
+    QStringList headerLines;
+    QStringList dataParts;
+    std::optional<QString> user;
+    bool get = false;
+    QStringList flags;
+
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        const CurlFeature::CurlOptionParts parts = CurlFeature::CurlParser::splitOption(word);
+        const QString &option = parts.name;
+        auto takeValue = [&]() -> QString {
+            if (parts.value)
+                return *parts.value;
+            if (i + 1 < words.size())
+                return words.at(++i);
+            return QString();
+        };
+        if (option == u"-X" || option == u"--request") {
+            method = takeValue().toUpper();
+        } else if (option == u"-H" || option == u"--header") {
+            headerLines.append(takeValue());
+        } else if (option == u"-d" || option == u"--data" || option == u"--data-raw" || option == u"--data-binary"
+                   || option == u"--data-urlencode" || option == u"--json") {
+            dataParts.append(takeValue());
+            if (option == u"--json")
+                headerLines.append(u"Content-Type: application/json"_s);
+        } else if (option == u"-u" || option == u"--user") {
+            user = takeValue();
+        } else if (option == u"--url") {
+            url = takeValue();
+        } else if (option == u"-A" || option == u"--user-agent") {
+            headerLines.append(u"User-Agent: "_s + takeValue());
+        } else if (option == u"-b" || option == u"--cookie") {
+            headerLines.append(u"Cookie: "_s + takeValue());
+        } else if (option == u"-F" || option == u"--form") {
+            dataParts.append(takeValue());
+        } else if (option == u"--oauth2-bearer") {
+            headerLines.append(u"Authorization: Bearer "_s + takeValue());
+        } else if (option == u"-G" || option == u"--get") {
+            get = true;
+        } else if (option == u"-I" || option == u"--head") {
+            if (!method)
+                method = u"HEAD"_s;
+        } else if (curlValueOptions().contains(option)) {
+            flags.append(option + u' ' + takeValue());
+        } else if (option.startsWith(u'-')) {
+            flags.append(word);
+        } else if (!url) {
+            url = word;
+        } else if (!url->contains(u"://") && word.contains(u"://")) {
+            url = word;
+        }
+    }
+
+    if (get && !dataParts.isEmpty() && url) {
+        *url += (url->contains(u'?') ? u"&"_s : u"?"_s) + dataParts.join(u'&');
+        dataParts.clear();
+        if (!method)
+            method = u"GET"_s;
+    } else if (!method) {
+        method = dataParts.isEmpty() ? u"GET"_s : u"POST"_s;
+    }
+    const QString body = dataParts.join(u'&');
+
+    QList<HeaderEntry> entries;
+    for (const QString &line : std::as_const(headerLines)) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            entries.append(HeaderEntry{line, QString()});
+        else
+            entries.append(HeaderEntry{trimmedSpacesAndTabs(QStringView(line).first(colon)).toString(),
+                                       trimmedSpacesAndTabs(QStringView(line).sliced(colon + 1)).toString()});
+    }
+    if (user)
+        entries.append(HeaderEntry{u"Authorization"_s, u"Basic "_s + QString::fromLatin1(user->toUtf8().toBase64())});
+
+    const QByteArray bodyBytes = body.toUtf8();
+    const bool bodyIsJSON =
+        !body.isEmpty()
+        && HostPlatform::JsonSerialization::isValid(QByteArrayView(bodyBytes),
+                                                    HostPlatform::JsonReadingOption::fragmentsAllowed);
+    const std::optional<HostPlatform::URLComponents> components = url ? HostPlatform::URLComponents::parse(*url) : std::nullopt;
+
+    RequestAuthState auth;
+    QList<PasteRow> headerRows;
+    for (const HeaderEntry &entry : std::as_const(entries))
+        headerRows.append(headerRow(entry.name, entry.value, now, auth));
+
+    QList<PasteRow> queryRows;
+    if (components) {
+        for (const auto &item : components->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>{})) {
+            PasteRow row = dimKeyRow(item.name, item.value.value_or(QString()));
+            if (jwtParts(row.value)) {
+                row.sub = jwtSummary(row.value, now);
+                row.action = row.value;
+            } else if (matches(row.value, u"^https?://"_s)) {
+                row.action = row.value;
+            }
+            queryRows.append(row);
+        }
+    }
+
+    const QString size = PasteFormat::byteSize(bodyBytes.size());
+    QString bodyText;
+    if (body.isEmpty())
+        bodyText = u"none"_s;
+    else if (bodyIsJSON)
+        bodyText = u"JSON · "_s + size;
+    else if (body.contains(u'='))
+        bodyText = u"form · "_s + size;
+    else
+        bodyText = size;
+
+    QString host = u"—"_s;
+    if (components && components->host)
+        host = removingPercentEncoding(*components->host).value_or(*components->host);
+    else if (url)
+        host = *url;
+    QString path = u"—"_s;
+    if (components) {
+        path = removingPercentEncoding(components->path).value_or(components->path);
+        if (path.isEmpty())
+            path = u"/"_s;
+    }
+
+    PasteReport report;
+    report.label = u"curl"_s;
+    report.tone = PasteTone::ok;
+    report.summary = *method + u' ' + url.value_or(QString());
+    report.highlights = {
+        PasteHighlight{u"Method"_s, *method, methodTones().value(*method, PasteTone::fg)},
+        PasteHighlight{u"Host"_s, host, PasteTone::fg},
+        PasteHighlight{u"Path"_s, path, PasteTone::fg},
+        PasteHighlight{u"Auth"_s, auth.kind, auth.tone},
+        PasteHighlight{u"Body"_s, bodyText, body.isEmpty() ? PasteTone::dim : PasteTone::fg},
+    };
+    if (auth.token)
+        report.highlights.append(*auth.token);
+
+    QStringList headerCopy;
+    for (const HeaderEntry &entry : std::as_const(entries))
+        headerCopy.append(entry.name + u": "_s + entry.value);
+    QList<PasteRow> shownHeaders = headerRows;
+    if (shownHeaders.isEmpty())
+        shownHeaders.append(PasteRow{u"—"_s, u"no headers"_s, QString(), PasteTone::dim, PasteTone::dim, false,
+                                     std::nullopt});
+    report.sections.append(PasteSection{u"Headers · "_s + QString::number(entries.size()),
+                                        PasteSection::Rows{shownHeaders}, headerCopy.join(u'\n'), false,
+                                        std::nullopt});
+    if (!auth.cookieRows.isEmpty()) {
+        QStringList cookieCopy;
+        for (const PasteRow &row : std::as_const(auth.cookieRows))
+            cookieCopy.append(row.key + u'=' + row.action.value_or(row.value));
+        report.sections.append(PasteSection{u"Cookies · "_s + QString::number(auth.cookieRows.size()),
+                                            PasteSection::Rows{auth.cookieRows}, cookieCopy.join(u'\n'), false,
+                                            std::nullopt});
+    }
+    if (!queryRows.isEmpty())
+        report.sections.append(PasteSection{u"Query · "_s + QString::number(queryRows.size()),
+                                            PasteSection::Rows{queryRows}, std::nullopt, false, std::nullopt});
+    if (!body.isEmpty()) {
+        if (const auto formatted = CurlFeature::CurlBodyFormatter::format(body))
+            report.sections.append(PasteSection{u"Body"_s, PasteSection::Json{*formatted}, std::nullopt, false, body});
+        else
+            report.sections.append(
+                PasteSection{u"Body"_s, PasteSection::Text{body, true}, std::nullopt, false, std::nullopt});
+    }
+
+    QStringList snippet;
+    snippet.append(u"const res = await fetch("_s + J(url.value_or(QString())) + u", {"_s);
+    snippet.append(u"  method: \""_s + *method + u"\","_s);
+    if (!entries.isEmpty()) {
+        snippet.append(u"  headers: {"_s);
+        QStringList lines;
+        for (const HeaderEntry &entry : std::as_const(entries))
+            lines.append(fetchHeaderLine(entry.name, entry.value));
+        snippet.append(lines.join(u",\n"_s));
+        snippet.append(u"  },"_s);
+    }
+    if (!body.isEmpty()) {
+        if (bodyIsJSON) {
+            QString indented = PasteFormat::reindentJSON(body, u"  ");
+            indented.replace(u"\n"_s, u"\n  "_s);
+            snippet.append(u"  body: JSON.stringify("_s + indented + u"),"_s);
+        } else {
+            snippet.append(u"  body: "_s + J(body) + u","_s);
+        }
+    }
+    snippet.append(u"});"_s);
+    report.sections.append(
+        PasteSection{u"fetch()"_s, PasteSection::Text{snippet.join(u'\n'), false}, std::nullopt, false, std::nullopt});
+
+    if (!flags.isEmpty()) {
+        QList<PasteRow> flagRows;
+        for (const QString &flag : std::as_const(flags))
+            flagRows.append(curlFlagRow(flag));
+        report.sections.append(
+            PasteSection{u"Flags"_s, PasteSection::Rows{flagRows}, std::nullopt, false, std::nullopt});
+    }
+    return report;
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

@@ -1,0 +1,338 @@
+// First versions of the report builders of the other paste kinds. Each already
+// refuses exactly what its kind refuses (the classification depends on that), gives
+// its kind's label, tone and summary, and shows the text; the full reports replace
+// these one by one (logs, timestamp, cron, UUID, Base64, curl, JWT, URL, OAuth
+// callback and .env now live in files of their own).
+#include "Engines/Inspection/PasteAnalyzer.h"
+
+#include "Engines/Inspection/CronSchedule.h"
+#include "Engines/Inspection/EnvDocument.h"
+#include "Engines/Inspection/OpenAPIPasteReport.h"
+#include "Engines/Inspection/PasteFormat.h"
+
+#include "Engines/Curl/CurlParser.h"
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
+#include "Engines/OpenAPI/YAMLParser.h"
+
+#include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTimeZone>
+
+#include <array>
+#include <numeric>
+#include <vector>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+using HostPlatform::JsonValue;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+// From this size a YAML report reads and writes on two threads.
+constexpr qsizetype kParallelYAMLReport = 1'000'000;
+
+PasteSection inputSection(const QString &title, const QString &text, bool wraps = true)
+{
+    return PasteSection{title, PasteSection::Text{text, wraps}, std::nullopt, false, std::nullopt};
+}
+
+PasteReport makeReport(const QString &label, PasteTone tone, const QString &summary)
+{
+    PasteReport report;
+    report.label = label;
+    report.tone = tone;
+    report.summary = summary;
+    return report;
+}
+
+// The key of a YAML key line: an optional list dash, an optionally quoted key, a colon
+// that ends the line or is followed by a blank. Read by hand, as the expression
+// `^\s*(?:- )?(["']?)([^"'#:\s][^"'#:]*?)\1\s*:(\s|$)` reads it: a key line is on
+// every line of a large YAML paste. Within a line the expression's blanks are the
+// characters QChar::isSpace takes.
+std::optional<QStringView> keyAfter(QStringView line, qsizetype from)
+{
+    const auto excluded = [](QChar c) { return c == u'"' || c == u'\'' || c == u'#' || c == u':'; };
+    if (from >= line.size() || line[from].isSpace())
+        return std::nullopt;
+    const QChar quote = line[from];
+    const bool quoted = quote == u'"' || quote == u'\'';
+    const qsizetype start = quoted ? from + 1 : from;
+    if (start >= line.size() || excluded(line[start]) || line[start].isSpace())
+        return std::nullopt;
+    qsizetype end = start + 1;
+    while (end < line.size() && !excluded(line[end]))
+        ++end;
+    if (end == line.size())
+        return std::nullopt;
+    qsizetype colon = end;
+    if (quoted) {
+        if (line[end] != quote)
+            return std::nullopt;
+        colon = end + 1;
+        while (colon < line.size() && line[colon].isSpace())
+            ++colon;
+    } else {
+        while (end > start + 1 && line[end - 1].isSpace())
+            --end;
+    }
+    if (colon >= line.size() || line[colon] != u':' || (colon + 1 < line.size() && !line[colon + 1].isSpace()))
+        return std::nullopt;
+    return line.sliced(start, end - start);
+}
+
+std::optional<QStringView> yamlLineKey(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    if (i + 1 < line.size() && line[i] == u'-' && line[i + 1] == u' ') {
+        if (const auto key = keyAfter(line, i + 2))
+            return key;
+    }
+    return keyAfter(line, i);
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f'
+                                      && c.unicode() != 0x85 && c.unicode() != 0x2028 && c.unicode() != 0x2029; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Calls `visit` with each piece between line breaks, empty ones too, until it returns false.
+template <typename Visit>
+void forEachLineBreakPiece(QStringView text, Visit visit)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !HostPlatform::Text::isNewline(text.at(i)))
+            continue;
+        if (!visit(text.sliced(start, i - start)))
+            return;
+        start = i + 1;
+    }
+}
+
+// Frees `value` on several threads at once: its containers are opened level by level until
+// a level holds enough values to share out evenly, and the shares are freed side by side,
+// where one thread freeing it all took as long as building the tree did.
+void freeInShares(JsonValue value)
+{
+    constexpr size_t kEnoughValues = 1024;
+    std::vector<JsonValue> level;
+    level.push_back(std::move(value));
+    std::vector<JsonValue> opened; // the containers emptied, with their keys
+    while (level.size() < kEnoughValues) {
+        std::vector<JsonValue> next;
+        const size_t before = opened.size();
+        for (JsonValue &node : level) {
+            if (node.isArray()) {
+                for (JsonValue &element : node.asArray())
+                    next.push_back(std::move(element));
+                opened.push_back(std::move(node));
+            } else if (node.isObject()) {
+                for (HostPlatform::JsonMember &member : node.asObject())
+                    next.push_back(std::move(member.value));
+                opened.push_back(std::move(node));
+            } else {
+                next.push_back(std::move(node));
+            }
+        }
+        level = std::move(next);
+        if (opened.size() == before)
+            break;
+    }
+    const qsizetype shares = HostPlatform::pieceCount(qsizetype(level.size()), 1);
+    HostPlatform::runPieces(shares, [&](qsizetype k) {
+        for (size_t i = level.size() * size_t(k) / size_t(shares); i < level.size() * size_t(k + 1) / size_t(shares); ++i)
+            level[i] = JsonValue();
+    });
+}
+
+// A value handed to the pool to free, which frees it in shares.
+struct FreedInShares
+{
+    explicit FreedInShares(JsonValue freed)
+        : value(std::move(freed))
+    {
+    }
+    FreedInShares(FreedInShares &&) = default;
+    FreedInShares &operator=(FreedInShares &&) = delete;
+    ~FreedInShares() { freeInShares(std::move(value)); }
+
+    JsonValue value;
+};
+
+} // namespace
+
+std::optional<PasteReport> yamlLooksLike(const QString &text)
+{
+    QList<QStringView> content;
+    forEachLineBreakPiece(text, [&](QStringView piece) {
+        const QStringView blankTrimmed = trimmedBlanks(piece);
+        if (blankTrimmed.isEmpty() || blankTrimmed.startsWith(u'#') || blankTrimmed == u"---")
+            return true;
+        content.append(piece);
+        return content.size() < 500;
+    });
+    if (content.size() < 2)
+        return std::nullopt;
+    if (!yamlLineKey(content.first()) && !trimmedBlanks(content.first()).startsWith(u"- "))
+        return std::nullopt;
+    const auto yamlish = std::count_if(content.begin(), content.end(), [](QStringView line) {
+        return yamlLineKey(line) || matches(line, uR"(^\s*- )"_s) || line.startsWith(u' ');
+    });
+    if (double(yamlish) / double(content.size()) < 0.6)
+        return std::nullopt;
+    auto report = yamlReport(text);
+    if (!report || report->label != u"YAML")
+        return std::nullopt;
+    return std::move(*report);
+}
+
+std::expected<PasteReport, PasteError> yamlReport(const QString &text)
+{
+    // The key order comes from the text alone, so it is read beside the parse; a long
+    // text in pieces, each piece's keys in the order they first appear, then joined in
+    // the pieces' order.
+    const bool large = text.size() >= kParallelYAMLReport;
+    QHash<QString, int> ranks;
+    qint64 separators = 0;
+    const auto readKeyOrder = [&] {
+        const std::vector<qsizetype> starts = HostPlatform::lineAlignedPieces(
+            text, large ? HostPlatform::pieceCount(text.size(), kParallelYAMLReport) : 1);
+        struct PieceKeys
+        {
+            QList<QString> firsts; // each key once, in the order of its first line
+            QSet<QString> seen;
+            qint64 separators = 0;
+        };
+        std::vector<PieceKeys> pieces(starts.size() - 1);
+        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            PieceKeys &piece = pieces[size_t(k)];
+            const QStringView part = QStringView(text).sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
+            // The key last met at each of a few places, by its length and its ends: most
+            // lines name a key met a few lines before, found again without hashing it.
+            std::array<QStringView, 256> recent;
+            forEachLineBreakPiece(part, [&](QStringView line) {
+                if (const auto lineKey = yamlLineKey(line)) {
+                    // Most keys were met before: they are looked up in place, and copied once.
+                    const QStringView key = trimmedBlanks(*lineKey);
+                    const size_t place = key.isEmpty()
+                                             ? 0
+                                             : (size_t(key.size()) * 31 + key.front().unicode() * 7 + key.back().unicode()) % recent.size();
+                    if (key.isEmpty() || recent[place] != key) {
+                        const auto seen = piece.seen.constFind(QString::fromRawData(key.data(), key.size()));
+                        if (seen == piece.seen.cend()) {
+                            piece.firsts.append(key.toString());
+                            recent[place] = *piece.seen.insert(piece.firsts.back());
+                        } else {
+                            recent[place] = *seen;
+                        }
+                    }
+                }
+                // A separator line's first blank-trimmed unit is a dash.
+                qsizetype lead = 0;
+                while (lead < line.size() && line[lead].isSpace())
+                    ++lead;
+                if (lead < line.size() && line[lead] == u'-') {
+                    const QStringView blankTrimmed = trimmedBlanks(line);
+                    if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+                        ++piece.separators;
+                }
+                return true;
+            });
+        });
+        qsizetype keys = 0;
+        for (const PieceKeys &piece : pieces)
+            keys += piece.firsts.size();
+        ranks.reserve(keys);
+        for (const PieceKeys &piece : pieces) {
+            for (const QString &key : piece.firsts) {
+                if (!ranks.contains(key))
+                    ranks.insert(key, int(ranks.size()));
+            }
+            separators += piece.separators;
+        }
+    };
+    std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
+        std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
+    if (large) {
+        HostPlatform::BackgroundPiece keyOrder(readKeyOrder);
+        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        keyOrder.wait();
+    } else {
+        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        if (value)
+            readKeyOrder();
+    }
+    if (!value) {
+        const QString message = value.error().description();
+        PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
+        report.highlights = {PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
+                             PasteHighlight{u"Reason"_s, message, PasteTone::warn}};
+        PasteRow row;
+        row.key = u"message"_s;
+        row.value = message;
+        row.tone = PasteTone::warn;
+        report.sections = {PasteSection{u"Error"_s, PasteSection::Rows{{row}}, std::nullopt, false, std::nullopt},
+                           inputSection(u"Input"_s, text, false)};
+        return report;
+    }
+    if (!value->isObject() && !value->isArray())
+        return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
+
+    // The counts read the value beside the tree, and the JSON conversion is written from
+    // the tree's rows: both in pieces side by side.
+    KeyDepthCounts counts;
+    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(*value, 0, counts); }, large);
+    const PasteValueTree tree(*value, ranks);
+    counting.wait();
+    const bool rootIsArray = value->isArray();
+    const qsizetype rootSize = rootIsArray ? value->toArray().size() : value->toObject().size();
+    const QString root = rootIsArray ? u"array["_s + QString::number(rootSize) + u"]"_s
+                                     : u"object{"_s + QString::number(rootSize) + u"}"_s;
+    std::optional<QString> conversion = tree.orderedJSON();
+    if (!conversion)
+        conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    // The report holds what it shows of the value; a large value is freed off the way to it.
+    if (large)
+        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
+
+    QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
+    PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
+    report.highlights = {
+        PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},
+        PasteHighlight{u"Root"_s, root, PasteTone::fg},
+        PasteHighlight{u"Keys"_s, QLocale().toString(counts.keys), PasteTone::fg},
+        PasteHighlight{u"Depth"_s, QString::number(counts.maxDepth), PasteTone::fg},
+    };
+    if (separators > 0 && rootIsArray) {
+        const QString documents = QString::number(rootSize);
+        report.highlights.append(PasteHighlight{u"Documents"_s, documents, PasteTone::fg});
+        report.summary = documents + u" documents · "_s + summary;
+    }
+    report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
+    report.conversion = std::move(conversion);
+    return report;
+}
+
+std::expected<PasteReport, PasteError> openAPIReport(const QString &text)
+{
+    return openAPIPasteReport(text);
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

@@ -1,0 +1,170 @@
+#include "Engines/Inspection/SQLInspection.h"
+
+#include "Engines/Inspection/PasteSignposts.h"
+
+#include "HostPlatform/JavaScriptWorker.h"
+#include "HostPlatform/NodeRuntime.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+// Loading the parser (megabytes of script) is slow only once; far past it the worker is stuck.
+constexpr int primeTimeLimitMs = 20000;
+constexpr int collectTimeLimitMs = 5000;
+
+QByteArray inspectionRequest(const QString &text, SQLDialect dialect)
+{
+    QString line;
+    line.reserve(text.size() + 1024);
+    line += u"{\"op\":\"sql\",\"text\":"_s;
+    OrderedJSON::appendStringLiteral(text, line);
+    line += u",\"dialect\":"_s;
+    OrderedJSON::appendStringLiteral(SQLDialects::rawValue(dialect), line);
+    line += u",\"dialects\":"_s + sqlDialectListJSON() + u'}';
+    return line.toUtf8();
+}
+
+} // namespace
+
+const QStringList &sqlInspectionScripts()
+{
+    static const QStringList scripts = [] {
+        QStringList found;
+        for (const QString &path : {HostPlatform::nodePackageFile(u"node-sql-parser/index.js"),
+                                    HostPlatform::nodePackageFile(u"sql-formatter/dist/cjs/index.js"),
+                                    HostPlatform::javaScriptWorkerScript(u"SQL/simulate.js"),
+                                    HostPlatform::javaScriptWorkerScript(u"SQL/inspect.js")}) {
+            if (QFileInfo(path).isReadable())
+                found.append(path);
+        }
+        return found;
+    }();
+    return scripts;
+}
+
+QString sqlDialectListJSON()
+{
+    static const QString list = [] {
+        QString json = u"["_s;
+        for (SQLDialect dialect : SQLDialects::allCases) {
+            if (dialect == SQLDialect::automatic)
+                continue;
+            if (json.size() > 1)
+                json += u',';
+            json += u"{\"id\":"_s;
+            OrderedJSON::appendStringLiteral(SQLDialects::rawValue(dialect), json);
+            json += u",\"name\":"_s;
+            OrderedJSON::appendStringLiteral(SQLDialects::parserName(dialect), json);
+            json += u",\"title\":"_s;
+            OrderedJSON::appendStringLiteral(SQLDialects::title(dialect), json);
+            json += u'}';
+        }
+        return json + u']';
+    }();
+    return list;
+}
+
+SQLInspectionContext::SQLInspectionContext(std::unique_ptr<HostPlatform::JavaScriptWorker> worker)
+    : m_worker(std::move(worker))
+{
+}
+
+SQLInspectionContext::~SQLInspectionContext() = default;
+
+std::unique_ptr<SQLInspectionContext> SQLInspectionContext::make(const QStringList &scripts)
+{
+    auto interval = beginPasteSignpost(u"SQL VM initialization"_s);
+    // The worker's thread needs the application's event loop machinery.
+    if (scripts.size() != 4 || !QCoreApplication::instance()) {
+        endPasteSignpost(interval);
+        return nullptr;
+    }
+    HostPlatform::JavaScriptWorkerSetup setup;
+    setup.nodeOptions = {u"--expose-gc"_s};
+    setup.script = HostPlatform::javaScriptWorkerScript(u"worker.mjs");
+    setup.arguments = scripts;
+    auto worker = std::make_unique<HostPlatform::JavaScriptWorker>(std::move(setup));
+    const auto primed = worker->call(R"({"op":"sql","prime":true})", primeTimeLimitMs);
+    endPasteSignpost(interval);
+    if (!primed || !primed->contains(R"("ready":true)"))
+        return nullptr;
+    return std::unique_ptr<SQLInspectionContext>(new SQLInspectionContext(std::move(worker)));
+}
+
+SQLInspectionOutcome SQLInspectionContext::run(const QString &text, SQLDialect dialect)
+{
+    auto inspection = beginPasteSignpost(u"SQL inspection"_s);
+    const auto answer = m_worker->call(inspectionRequest(text, dialect), timeLimitMs);
+    endPasteSignpost(inspection);
+    // A worker killed at the limit starts afresh on the next call: nothing to collect.
+    if (answer) {
+        auto collection = beginPasteSignpost(u"SQL garbage collection"_s);
+        (void)m_worker->call(R"({"op":"sql","collect":true})", collectTimeLimitMs);
+        endPasteSignpost(collection);
+    }
+    return answer ? readSQLInspectionAnswer(*answer) : SQLInspectionOutcome::unreadable();
+}
+
+int SQLInspectionContext::startCount() const
+{
+    return m_worker->startCount();
+}
+
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect)
+{
+    return context ? context->run(text, dialect) : SQLInspectionOutcome::unavailable();
+}
+
+SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer)
+{
+    const auto parsed = OrderedJSON::parseUtf8(answer);
+    if (!parsed || !parsed->isObject())
+        return SQLInspectionOutcome::unreadable();
+    if (const OrderedJSON *unavailable = parsed->find(u"unavailable"); unavailable && unavailable->isBool()
+        && unavailable->boolValue())
+        return SQLInspectionOutcome::unavailable();
+    const OrderedJSON *result = parsed->find(u"result");
+    if (!result || !result->isObject())
+        return SQLInspectionOutcome::unreadable();
+    return {SQLInspectionOutcome::Kind::result, *result};
+}
+
+SQLInspectionPool::SQLInspectionPool(QStringList scripts)
+    : m_scripts(std::move(scripts))
+{
+}
+
+SQLInspectionPool::~SQLInspectionPool() = default;
+
+SQLInspectionPool &SQLInspectionPool::shared()
+{
+    static SQLInspectionPool pool;
+    return pool;
+}
+
+SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect dialect)
+{
+    if (m_lock.tryLock()) {
+        if (!m_context)
+            m_context = SQLInspectionContext::make(m_scripts); // none stored on failure: the next caller tries again
+        SQLInspectionOutcome outcome = runSQLInspection(m_context.get(), text, dialect);
+        m_lock.unlock();
+        return outcome;
+    }
+    const std::unique_ptr<SQLInspectionContext> own = SQLInspectionContext::make(m_scripts);
+    return runSQLInspection(own.get(), text, dialect);
+}
+
+bool SQLInspectionPool::holdsContext()
+{
+    QMutexLocker locker(&m_lock);
+    return m_context != nullptr;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Engines/Inspection/OrderedJSON.h"
+#include "Engines/Inspection/SQLDialect.h"
+
+#include <QByteArrayView>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace HostPlatform {
+class JavaScriptWorker;
+}
+
+namespace WorkspaceFeature {
+
+// The result of one SQL inspection by the scripts.
+struct SQLInspectionOutcome
+{
+    enum class Kind {
+        unavailable, // the scripts could not all be loaded
+        unreadable,  // the scripts ran, but no readable result came back (or not in time)
+        result,
+    };
+    Kind kind = Kind::unreadable;
+    OrderedJSON result; // the object "inspectSQL" returned, for Kind::result
+
+    static SQLInspectionOutcome unavailable() { return {Kind::unavailable, {}}; }
+    static SQLInspectionOutcome unreadable() { return {Kind::unreadable, {}}; }
+};
+
+// The four scripts of SQL inspection, always in this order: node-sql-parser and
+// sql-formatter from the installed npm packages, then our own "simulate" and "inspect",
+// which define `inspectSQL(text, dialect, dialectList)`. Only the files that exist are
+// listed; the list is made once per process.
+const QStringList &sqlInspectionScripts();
+
+// The third argument of `inspectSQL`: every dialect but `auto`, in declaration order, as
+// {"id", "name", "title"} objects.
+QString sqlDialectListJSON();
+
+// A Node worker primed with the inspection scripts: the scripts' one JavaScript context.
+// Used by one caller at a time.
+class SQLInspectionContext
+{
+public:
+    // Past this an inspection has its worker killed and comes back unreadable: a
+    // pathological or huge paste never holds the paste analysis worker.
+    static constexpr int timeLimitMs = 5000;
+
+    ~SQLInspectionContext();
+
+    // A started and primed worker; none unless all four scripts are there and load.
+    static std::unique_ptr<SQLInspectionContext> make(const QStringList &scripts = sqlInspectionScripts());
+
+    SQLInspectionOutcome run(const QString &text, SQLDialect dialect);
+
+    // Worker processes started so far (a killed worker is started again on the next run).
+    int startCount() const;
+
+private:
+    explicit SQLInspectionContext(std::unique_ptr<HostPlatform::JavaScriptWorker> worker);
+    std::unique_ptr<HostPlatform::JavaScriptWorker> m_worker;
+};
+
+// One inspection: `unavailable` without a context, else the context's run.
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect);
+
+// The worker's answer line read into an outcome. Any bytes give an outcome.
+SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer);
+
+// The warm context shared by every inspection of the process. The lock is only tried: a
+// caller that finds it held pays for a context of its own for that one call, never waits.
+class SQLInspectionPool
+{
+public:
+    explicit SQLInspectionPool(QStringList scripts = sqlInspectionScripts());
+    ~SQLInspectionPool();
+
+    static SQLInspectionPool &shared();
+
+    SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect);
+
+    // Whether the shared context has been made (tests check a failed make stores none).
+    bool holdsContext();
+
+private:
+    QStringList m_scripts;
+    QMutex m_lock;
+    std::unique_ptr<SQLInspectionContext> m_context;
+};
+
+} // namespace WorkspaceFeature

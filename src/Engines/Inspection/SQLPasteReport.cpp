@@ -1,0 +1,303 @@
+#include "Engines/Inspection/SQLPasteReport.h"
+
+#include "Engines/Inspection/PasteFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+const QString &leadInPattern()
+{
+    static const QString pattern =
+        uR"(\A(?:\s+|--[^\n]*(?:\n|$)|/\*[\s\S]*?\*/|#(?:standardSQL|legacySQL)[^\n]*(?:\n|$))*)"_s;
+    return pattern;
+}
+
+const QString &statementPattern()
+{
+    static const QString pattern =
+        uR"(^(SELECT\s+(?:DISTINCT\s+|TOP\s+\d+\s+)?(?:\*|\d|'|[\s\S]*?\bFROM\b|[`"\[\w.]+\s*(?:,|\(|\bAS\b|$))|WITH\s+(RECURSIVE\s+)?[`\"\w]+\s*(\([^)]*\)\s*)?AS\s*\(|INSERT\s+(INTO|OVERWRITE|OR\s+(?:REPLACE|IGNORE)|IGNORE)\b|INSERT\s+[`"\w]+\s*(?:\([^)]*\))?\s+(VALUES|SELECT|DEFAULT)\b|REPLACE\s+INTO\b|UPDATE\s+[`"\[\w.]+\s+(?:(?:AS\s+)?\w+\s+)?SET\b|DELETE\s+FROM\b|MERGE\s+(INTO\s+)?\S|CREATE\s+(OR\s+REPLACE\s+)?(TEMP(ORARY)?\s+)?(TABLE|VIEW|SCHEMA|DATABASE|INDEX|FUNCTION|PROCEDURE)\b|(?:ALTER|DROP|TRUNCATE)\s+(TABLE|VIEW|SCHEMA|DATABASE|INDEX)\b|EXPLAIN\s+(?:ANALYZE\s+|VERBOSE\s+|QUERY\s+PLAN\s+|\([^)]*\)\s*)*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE)\b|DECLARE\s+@?\w+\s+(?:AS\s+)?(?:INT|INTEGER|BIGINT|SMALLINT|DECIMAL|NUMERIC|FLOAT|REAL|BIT|BOOL|BOOLEAN|CHAR|VARCHAR|NVARCHAR|TEXT|STRING|DATE|DATETIME|TIMESTAMP|INT64|FLOAT64|TABLE|CURSOR|CONSTANT|DEFAULT)\b|(?:BEGIN(?:\s+(?:TRANSACTION|TRAN|WORK))?|COMMIT(?:\s+(?:TRANSACTION|TRAN|WORK))?|ROLLBACK(?:\s+(?:TRANSACTION|TRAN|WORK))?|START\s+TRANSACTION)\s*(?:;|\n|$)))"_s;
+    return pattern;
+}
+
+std::optional<QString> stringMember(const OrderedJSON &object, QStringView key)
+{
+    const OrderedJSON *value = object.find(key);
+    return value && value->isString() ? std::optional(value->text()) : std::nullopt;
+}
+
+std::optional<qint64> integerMember(const OrderedJSON &object, QStringView key)
+{
+    const OrderedJSON *value = object.find(key);
+    if (!value || !value->isNumber())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value->text().toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::trunc(number) || std::abs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+bool boolMember(const OrderedJSON &object, QStringView key)
+{
+    const OrderedJSON *value = object.find(key);
+    return value && value->isBool() && value->boolValue();
+}
+
+std::optional<QStringList> stringList(const OrderedJSON *value)
+{
+    if (!value || !value->isArray())
+        return std::nullopt;
+    QStringList list;
+    list.reserve(value->elements().size());
+    for (const OrderedJSON &element : value->elements()) {
+        if (!element.isString())
+            return std::nullopt;
+        list.append(element.text());
+    }
+    return list;
+}
+
+std::optional<QList<QStringList>> stringLists(const OrderedJSON *value)
+{
+    if (!value || !value->isArray())
+        return std::nullopt;
+    QList<QStringList> lists;
+    lists.reserve(value->elements().size());
+    for (const OrderedJSON &element : value->elements()) {
+        auto list = stringList(&element);
+        if (!list)
+            return std::nullopt;
+        lists.append(std::move(*list));
+    }
+    return lists;
+}
+
+// A list of objects; one element of another kind empties it.
+OrderedJSON::Elements objectList(const OrderedJSON &object, QStringView key)
+{
+    const OrderedJSON *value = object.find(key);
+    if (!value || !value->isArray())
+        return {};
+    for (const OrderedJSON &element : value->elements()) {
+        if (!element.isObject())
+            return {};
+    }
+    return value->elements();
+}
+
+// A list of objects whose members are all strings; one member of another kind empties it.
+OrderedJSON::Elements stringObjectList(const OrderedJSON &object, QStringView key)
+{
+    OrderedJSON::Elements list = objectList(object, key);
+    for (const OrderedJSON &element : std::as_const(list)) {
+        for (const OrderedJSON::Member &entry : element.members()) {
+            if (!entry.value.isString())
+                return {};
+        }
+    }
+    return list;
+}
+
+PasteSection textSection(const QString &title, const QString &text, std::optional<QString> copyText, bool collapsed)
+{
+    return PasteSection{title, PasteSection::Text{text, true}, std::move(copyText), collapsed, std::nullopt};
+}
+
+PasteReport failureReport(const QString &text, const QString &summary)
+{
+    PasteReport report;
+    report.label = u"SQL"_s;
+    report.tone = PasteTone::warn;
+    report.summary = summary;
+    report.sections.append(textSection(u"Input"_s, text, std::nullopt, false));
+    return report;
+}
+
+QString statementPrefix(qint64 index)
+{
+    return QString::number(index) + u" · "_s;
+}
+
+PasteSection headerSection(const OrderedJSON &detail, qint64 index, const QString &action)
+{
+    QList<PasteRow> rows;
+    if (const auto metadata = stringLists(detail.find(u"metadata"))) {
+        for (const QStringList &pair : *metadata) {
+            if (pair.size() == 2)
+                rows.append(PasteRow{pair.at(0), pair.at(1), QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt});
+        }
+    }
+    bool collapsed = false;
+    for (const OrderedJSON &section : objectList(detail, u"sections"))
+        collapsed = collapsed || section.find(u"columns") != nullptr;
+    PasteSection header = rowsSection(statementPrefix(index) + action, std::move(rows));
+    header.initiallyCollapsed = collapsed;
+    return header;
+}
+
+std::optional<PasteSection> detailSection(const OrderedJSON &section, qint64 index)
+{
+    const QString title = statementPrefix(index) + stringMember(section, u"title").value_or(u"Preview"_s);
+    const auto columns = stringList(section.find(u"columns"));
+    const auto rows = stringLists(section.find(u"rows"));
+    if (columns && rows) {
+        const bool collapsed = title.contains(u"Sources and joins") || title.contains(u"Empty table");
+        PasteValueTable table(*columns, *rows, stringMember(section, u"note").value_or(QString()));
+        return PasteSection{title, PasteSection::Table{std::move(table)}, std::nullopt, collapsed, std::nullopt};
+    }
+    const auto sql = stringMember(section, u"sql");
+    if (!sql)
+        return std::nullopt;
+    const bool collapsed = boolMember(section, u"collapsed");
+    if (boolMember(section, u"json"))
+        return PasteSection{title, PasteSection::Json{*sql}, std::nullopt, collapsed, std::nullopt};
+    return PasteSection{title, PasteSection::Text{*sql, true}, std::nullopt, collapsed, std::nullopt};
+}
+
+// "Tables" or "Columns": one row per entry, copying the names that are given.
+PasteSection entriesSection(const QString &title, const OrderedJSON::Elements &entries, PasteTone tone)
+{
+    QList<PasteRow> rows;
+    QStringList names;
+    rows.reserve(entries.size());
+    for (const OrderedJSON &entry : entries) {
+        const auto name = stringMember(entry, u"name");
+        if (name)
+            names.append(*name);
+        rows.append(PasteRow{name.value_or(QString()), stringMember(entry, u"operation").value_or(QString()), QString(), tone,
+                             PasteTone::dim, false, std::nullopt});
+    }
+    PasteSection section = rowsSection(title, std::move(rows));
+    section.copyText = names.join(u'\n');
+    section.initiallyCollapsed = true;
+    return section;
+}
+
+} // namespace
+
+bool looksLikeSQL(QStringView text)
+{
+    QStringView rest = text;
+    if (const auto leadIn = PasteFormat::regex(leadInPattern(), true)) {
+        if (const auto match = leadIn->firstMatch(text))
+            rest = text.mid(match->whole.end);
+    }
+
+    if (!rest.contains(u'\n') && (rest.endsWith(u'.') || rest.endsWith(u'!') || rest.endsWith(u'?')))
+        return false;
+
+    const auto statement = PasteFormat::regex(statementPattern(), true);
+    return statement && statement->firstMatch(rest).has_value();
+}
+
+PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
+{
+    return sqlReportFromOutcome(SQLInspectionPool::shared().inspect(text, dialect), text, dialect);
+}
+
+QStringList sqlStatementPreviewRow(const OrderedJSON &detail)
+{
+    return {QString::number(integerMember(detail, u"index").value_or(0)), stringMember(detail, u"action").value_or(u"SQL"_s),
+            stringMember(detail, u"target").value_or(QString()), stringMember(detail, u"summary").value_or(QString())};
+}
+
+int sqlSectionRank(const std::optional<QString> &title)
+{
+    if (!title)
+        return 4;
+    for (QStringView prefix : {u"Rows to insert", u"Table definition", u"Result shape", u"Table from query", u"Row changes",
+                               u"Schema changes"}) {
+        if (title->startsWith(prefix))
+            return 0;
+    }
+    if (*title == u"Result columns")
+        return 1;
+    if (*title == u"CTEs")
+        return 2;
+    if (*title == u"CTE columns")
+        return 3;
+    return 4;
+}
+
+bool sqlSectionOrder(const std::pair<qsizetype, OrderedJSON> &first, const std::pair<qsizetype, OrderedJSON> &second)
+{
+    const int firstRank = sqlSectionRank(stringMember(first.second, u"title"));
+    const int secondRank = sqlSectionRank(stringMember(second.second, u"title"));
+    return firstRank != secondRank ? firstRank < secondRank : first.first < second.first;
+}
+
+PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect)
+{
+    switch (outcome.kind) {
+    case SQLInspectionOutcome::Kind::unavailable:
+        return failureReport(text, u"SQL parser could not be loaded."_s);
+    case SQLInspectionOutcome::Kind::unreadable:
+        return failureReport(text, u"SQL parser could not analyze this input."_s);
+    case SQLInspectionOutcome::Kind::result:
+        break;
+    }
+    const OrderedJSON &result = outcome.result;
+    const QString formatted = stringMember(result, u"formatted").value_or(text);
+    const OrderedJSON::Elements tables = stringObjectList(result, u"tables");
+    const OrderedJSON::Elements columns = stringObjectList(result, u"columns");
+    const QString dialectText = stringMember(result, u"dialect").value_or(SQLDialects::title(dialect));
+    const qint64 statements = integerMember(result, u"statements").value_or(0);
+    const std::optional<QString> error = stringMember(result, u"error");
+    const QString status = stringMember(result, u"status").value_or(u"Unsupported syntax"_s);
+    const OrderedJSON::Elements details = objectList(result, u"details");
+
+    PasteReport report;
+    report.label = u"SQL"_s;
+    report.tone = error ? PasteTone::warn : PasteTone::info;
+
+    if (details.size() >= 2) {
+        QList<QStringList> rows;
+        rows.reserve(details.size());
+        for (const OrderedJSON &detail : details)
+            rows.append(sqlStatementPreviewRow(detail));
+        PasteValueTable table({u"#"_s, u"Operation"_s, u"Target / source"_s, u"Preview"_s}, rows, QString());
+        report.sections.append(PasteSection{u"Statements"_s, PasteSection::Table{std::move(table)}, std::nullopt, false, std::nullopt});
+    }
+
+    for (const OrderedJSON &detail : details) {
+        const qint64 index = integerMember(detail, u"index").value_or(0);
+        const QString action = stringMember(detail, u"action").value_or(u"SQL"_s);
+        report.sections.append(headerSection(detail, index, action));
+        std::vector<std::pair<qsizetype, OrderedJSON>> sections;
+        const OrderedJSON::Elements objects = objectList(detail, u"sections");
+        sections.reserve(objects.size());
+        for (qsizetype position = 0; position < objects.size(); ++position)
+            sections.emplace_back(position, objects.at(position));
+        std::stable_sort(sections.begin(), sections.end(), sqlSectionOrder);
+        for (const auto &[position, section] : sections) {
+            if (auto made = detailSection(section, index))
+                report.sections.append(std::move(*made));
+        }
+    }
+
+    if (error) {
+        PasteSection parser = rowsSection(u"Parser"_s, {PasteRow{u"Details"_s, *error, QString(), PasteTone::warn, PasteTone::dim,
+                                                                 false, std::nullopt}});
+        parser.initiallyCollapsed = status != u"Unsupported syntax";
+        report.sections.append(std::move(parser));
+    }
+    if (!tables.isEmpty())
+        report.sections.append(entriesSection(u"Tables"_s, tables, PasteTone::info));
+    if (!columns.isEmpty())
+        report.sections.append(entriesSection(u"Columns"_s, columns, PasteTone::key));
+    report.sections.append(textSection(u"Formatted SQL"_s, formatted, formatted, !details.isEmpty()));
+
+    report.summary = dialectText + u" · "_s + QString::number(statements) + u" statements · "_s + QString::number(tables.size())
+                     + u" tables · "_s + QString::number(columns.size()) + u" columns"_s;
+    report.highlights = {PasteHighlight{u"Status"_s, status, error ? PasteTone::warn : PasteTone::ok},
+                         PasteHighlight{u"Dialect"_s, dialectText, PasteTone::fg}};
+    return report;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Engines/Inspection/OrderedJSON.h"
+#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Inspection/SQLDialect.h"
+#include "Engines/Inspection/SQLInspection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+
+namespace WorkspaceFeature {
+
+// Whether a trimmed paste starts like an SQL statement, after leading white space,
+// comments and BigQuery's #standardSQL / #legacySQL lines. Runs no script.
+bool looksLikeSQL(QStringView text);
+
+// The SQL report of a trimmed paste: one inspection by the shared script context, then
+// the report of its outcome. Never fails: a parser that cannot load or answer keeps the
+// input visible and says why.
+PasteReport sqlPasteReport(const QString &text, SQLDialect dialect);
+
+// The report of one inspection outcome for `text` inspected in `dialect`. Members of the
+// result of another type than expected count as absent.
+PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect);
+
+// The "#", "Operation", "Target / source" and "Preview" cells of one statement detail.
+QStringList sqlStatementPreviewRow(const OrderedJSON &detail);
+
+// 0 for the tables of a statement's effect, 1 "Result columns", 2 "CTEs", 3 "CTE
+// columns", 4 anything else and no title.
+int sqlSectionRank(const std::optional<QString> &title);
+// Whether the first (position, section object) goes before the second: by rank, then position.
+bool sqlSectionOrder(const std::pair<qsizetype, OrderedJSON> &first, const std::pair<qsizetype, OrderedJSON> &second);
+
+} // namespace WorkspaceFeature

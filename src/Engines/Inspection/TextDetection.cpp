@@ -1,0 +1,662 @@
+// The recognition of a text: an ordered list of cheap rules, each a pure function of the
+// trimmed text. The first rule that matches wins, so a specific kind comes before the
+// general one it is a case of. Where the paste inspection or the log engine already answers
+// a question, the rule asks them, so that Home, the inspection and the Logs tool agree on
+// what a text is.
+
+#include "Engines/Inspection/TextDetection.h"
+
+#include "Engines/Log/LogParser.h"
+
+#include "Engines/Inspection/CSVInspector.h"
+#include "Engines/Inspection/CronSchedule.h"
+#include "Engines/Inspection/IPCIDRInspector.h"
+#include "Engines/Inspection/MarkdownDocument.h"
+#include "Engines/Inspection/OCRRepair.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/RegexPasteReport.h"
+#include "Engines/Inspection/SQLPasteReport.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Signposter.h"
+#include "HostPlatform/TextPieces.h"
+#include "HostPlatform/URLComponents.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QStringList>
+
+namespace WorkspaceFeature::TextDetection {
+
+namespace {
+
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+using HostPlatform::Regex;
+namespace Inspection = WorkspaceFeature::PasteAnalyzer;
+
+// Longest text the rules for one short value (an address, a colour, a mode) look at.
+constexpr qsizetype kShortValueLimit = 64;
+// Longest text the token rule looks at: servers refuse headers long before this.
+constexpr qsizetype kTokenLimit = 65'536;
+// How much of a text the rules that look for cues (Markdown marks, stack frames, a
+// top-level key, a patch header, a statement) read, so that a large paste is decided by
+// its beginning.
+constexpr qsizetype kHeadLimit = 65'536;
+
+// The lines of a text that hold more than white space, without their line ends.
+QList<QStringView> nonBlankLines(QStringView text)
+{
+    QList<QStringView> lines;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The trimmed text with what several rules need, each worked out once on first use.
+class Paste
+{
+public:
+    explicit Paste(QStringView trimmed) : text(trimmed) {}
+
+    const QStringView text;
+
+    const QList<QStringView> &lines() const
+    {
+        if (!m_lines)
+            m_lines = nonBlankLines(text);
+        return *m_lines;
+    }
+
+    // The first kHeadLimit characters, back to the last line break within them.
+    QStringView head() const
+    {
+        if (text.size() <= kHeadLimit)
+            return text;
+        const QStringView cut = text.first(kHeadLimit);
+        const qsizetype lineEnd = cut.lastIndexOf(u'\n');
+        return lineEnd > 0 ? cut.first(lineEnd) : cut;
+    }
+
+    // The value when the text is a JSON object or array. Read from UTF-8 made in pieces side
+    // by side, as the paste analysis reads it: a long document is read once, for both.
+    const std::optional<JsonValue> &json() const
+    {
+        if (!m_json) {
+            m_json.emplace();
+            if (text.startsWith(u'{') || text.startsWith(u'['))
+                if (auto value = JsonSerialization::read(QByteArrayView(HostPlatform::TextPieces::toUtf8(text))))
+                    *m_json = std::move(*value);
+        }
+        return *m_json;
+    }
+
+    // The value json() read, moved out; none when no rule asked for it.
+    std::optional<JsonValue> takeJSON() { return m_json ? std::move(*m_json) : std::nullopt; }
+
+    // Whether the text is YAML keys and items, worked out once for the rules that ask. A long
+    // text is decided by its head, as the other cue rules decide it.
+    bool yaml() const
+    {
+        if (!m_yaml)
+            m_yaml = readsAsYAML();
+        return *m_yaml;
+    }
+
+    // A copy for the inspection's tests that take a string; only short texts need one.
+    const QString &string() const
+    {
+        if (!m_string)
+            m_string = text.toString();
+        return *m_string;
+    }
+
+private:
+    bool readsAsYAML() const;
+
+    mutable std::optional<QList<QStringView>> m_lines;
+    mutable std::optional<std::optional<JsonValue>> m_json;
+    mutable std::optional<QString> m_string;
+    mutable std::optional<bool> m_yaml;
+};
+
+QStringView firstLine(QStringView text)
+{
+    const qsizetype end = text.indexOf(u'\n');
+    QStringView line = end < 0 ? text : text.first(end);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+// The token without the "Bearer " (or "Authorization: Bearer ") the JWT tool strips on opening.
+QStringView withoutBearer(QStringView text)
+{
+    static const Regex bearer(u"^(authorization:\\s*)?bearer\\s+", Regex::CaseInsensitive);
+    if (const auto prefix = bearer.firstMatch(text))
+        return text.sliced(prefix->whole.end).trimmed();
+    return text;
+}
+
+bool isJWT(const Paste &paste)
+{
+    static const Regex piece(u"^[A-Za-z0-9_.-]+$");
+    static const Regex shape(u"^[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*$");
+    if (paste.text.size() > kTokenLimit)
+        return false;
+    const QStringView candidate = withoutBearer(paste.text);
+    // Only a text whose first line could start a token is worth joining.
+    if (!piece.matchesWhole(firstLine(candidate).trimmed()))
+        return false;
+    QString token = candidate.toString();
+    if (auto joined = WorkspaceFeature::OCRRepair::joinWrappedToken(candidate))
+        token = std::move(*joined);
+    if (!shape.matchesWhole(token))
+        return false;
+    return WorkspaceFeature::OCRRepair::decodeJWTSegment(QStringView(token).first(token.indexOf(u'.'))).has_value();
+}
+
+bool isCurl(const Paste &paste)
+{
+    static const Regex command(u"^(\\$\\s+)?curl(\\s|$)");
+    return command.containsMatch(paste.text);
+}
+
+bool isPEMCertificate(const Paste &paste)
+{
+    return paste.head().contains(u"-----BEGIN CERTIFICATE-----") && paste.text.contains(u"-----END CERTIFICATE-----");
+}
+
+bool isPEMBlock(const Paste &paste)
+{
+    static const Regex block(u"-----BEGIN ([A-Z0-9 ]+)-----[\\s\\S]*?-----END \\1-----");
+    return paste.head().contains(u"-----BEGIN ") && block.containsMatch(paste.text);
+}
+
+bool isYAML(const Paste &paste);
+
+bool isOpenAPI(const Paste &paste)
+{
+    if (const auto &value = paste.json())
+        return value->isObject() && (value->contains(u"openapi") || value->contains(u"swagger"));
+    static const Regex topLevelKey(u"^(openapi|swagger)\\s*:", Regex::MultiLine);
+    return isYAML(paste) && topLevelKey.containsMatch(paste.head());
+}
+
+// A schema says so with "$schema", or describes an object by its typed properties.
+bool isJSONSchema(const Paste &paste)
+{
+    const auto &value = paste.json();
+    if (!value || !value->isObject())
+        return false;
+    if (const JsonValue *schema = value->find(u"$schema"); schema && schema->isString())
+        return true;
+    const JsonValue *type = value->find(u"type");
+    const JsonValue *properties = value->find(u"properties");
+    return type && type->isString() && type->toString() == u"object" && properties && properties->isObject();
+}
+
+bool isJSON(const Paste &paste)
+{
+    return paste.json().has_value();
+}
+
+bool isJSONLines(const Paste &paste)
+{
+    return Inspection::isJSONLines(paste.text);
+}
+
+bool isHTML(const Paste &paste)
+{
+    static const Regex element(
+        u"^(<!--[\\s\\S]*?-->\\s*)*<(!doctype\\s+html|html|head|body|div|span|p|a|ul|ol|li|table|form|section|"
+        u"article|nav|header|footer|main|h[1-6]|img|br|hr|script|style|link|meta|button|input|template|label|"
+        u"select|textarea|iframe|strong|em|pre|code|blockquote)[\\s>/]",
+        Regex::CaseInsensitive);
+    return paste.text.startsWith(u'<') && element.containsMatch(paste.text);
+}
+
+bool isXML(const Paste &paste)
+{
+    static const Regex element(u"^(<\\?xml[^>]*\\?>\\s*)?(<!--[\\s\\S]*?-->\\s*)*<([A-Za-z_][\\w:.-]*)[\\s\\S]*>$");
+    return paste.text.startsWith(u'<') && element.matchesWhole(paste.text);
+}
+
+bool isHTTPMessage(const Paste &paste)
+{
+    static const Regex startLine(
+        u"^((GET|POST|PUT|DELETE|PATCH|HEAD|OPTIONS|TRACE|CONNECT) \\S+ HTTP/\\d(\\.\\d)?|HTTP/\\d(\\.\\d)? \\d{3}\\b.*)$");
+    return startLine.matchesWhole(firstLine(paste.text));
+}
+
+bool isGitPatch(const Paste &paste)
+{
+    static const Regex mailHeader(u"^From [0-9a-f]{40} ");
+    static const Regex gitHeader(u"^diff --git \\S", Regex::MultiLine);
+    static const Regex unifiedHunk(u"^--- [^\\n]*\\n\\+\\+\\+ [^\\n]*\\n@@ -\\d", Regex::MultiLine);
+    const QStringView head = paste.head();
+    return mailHeader.containsMatch(head) || (head.contains(u"diff --git ") && gitHeader.containsMatch(head))
+           || (head.contains(u"\n+++ ") && unifiedHunk.containsMatch(head));
+}
+
+// Two versions of a text between merge-conflict markers: a comparison to make.
+bool hasConflictMarkers(const Paste &paste)
+{
+    static const Regex conflict(u"^<<<<<<<[^\\n]*\\n[\\s\\S]*?^=======\\r?$[\\s\\S]*?^>>>>>>>", Regex::MultiLine);
+    return paste.head().contains(u"<<<<<<<") && conflict.containsMatch(paste.text);
+}
+
+// The Logs tool's own reading of a line decides: access logs, syslog, ISO and
+// comma-millisecond timestamps with a level, and logfmt with a level and a time or message.
+bool isLogLine(QStringView line)
+{
+    if (LogFeature::LogParser::looksLikeLogLine(line))
+        return true;
+    // log4j and Python write the milliseconds after a comma ("10:00:00,123 WARN"); the
+    // engine's leading timestamp stops at the comma, so it is asked again with a point.
+    static const Regex commaFraction(u"^\\[?\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}:\\d{2},\\d");
+    const auto match = commaFraction.firstMatch(line);
+    if (!match)
+        return false;
+    QString pointed = line.toString();
+    pointed[match->whole.end - 2] = u'.';
+    return LogFeature::LogParser::looksLikeLogLine(pointed);
+}
+
+bool isLog(const Paste &paste)
+{
+    const QList<QStringView> lines = Inspection::classificationLines(paste.text);
+    if (lines.isEmpty() || !isLogLine(lines.first()))
+        return false;
+    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLine);
+    return logLines * 2 >= lines.size();
+}
+
+bool isStackTrace(const Paste &paste)
+{
+    // Indents are spaces and tabs: a \s there would run on through every blank line.
+    static const Regex frames(u"(^[ \\t]+at \\S+ ?\\(|^Traceback \\(most recent call last\\):|^goroutine \\d+ \\[|"
+                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ )",
+                              Regex::MultiLine);
+    return frames.containsMatch(paste.head());
+}
+
+bool isSQL(const Paste &paste)
+{
+    return WorkspaceFeature::looksLikeSQL(paste.head());
+}
+
+bool isGraphQL(const Paste &paste)
+{
+    static const Regex operation(
+        u"^((query|mutation|subscription)(\\s+[A-Za-z_]\\w*)?\\s*(\\([^)]*\\))?\\s*\\{|fragment\\s+[A-Za-z_]\\w*\\s+on\\s+"
+        u"[A-Za-z_]\\w*\\s*\\{|\\{\\s*[A-Za-z_]\\w*\\s*(\\(|\\{))");
+    static const Regex typeDefinition(u"^(type|input|interface|enum)\\s+[A-Z]\\w*(\\s+implements[^{\\n]*)?\\s*\\{",
+                                      Regex::MultiLine);
+    return operation.containsMatch(paste.text) || typeDefinition.containsMatch(firstLine(paste.text));
+}
+
+bool isYAML(const Paste &paste)
+{
+    return paste.yaml();
+}
+
+bool Paste::readsAsYAML() const
+{
+    static const Regex mappingLine(u"^[A-Za-z_][\\w.-]*\\s*:(\\s|$)");
+    static const Regex sequenceLine(u"^-\\s+\\S");
+    const QList<QStringView> &lines = head().size() == text.size() ? this->lines() : nonBlankLines(head());
+    int structural = 0;
+    for (QStringView line : lines) {
+        if (line.trimmed().startsWith(u'#') || line.trimmed() == u"---")
+            continue;
+        if (mappingLine.containsMatch(line) || sequenceLine.containsMatch(line))
+            ++structural;
+        else if (!line.startsWith(u' ') && !line.startsWith(u'\t'))
+            return false; // a top-level line that is neither a key nor an item
+    }
+    return structural >= 1 && (lines.size() >= 2 || text.contains(u": "));
+}
+
+bool isComposeDocument(const Paste &paste)
+{
+    static const Regex services(u"^services\\s*:\\s*$", Regex::MultiLine);
+    return isYAML(paste) && services.containsMatch(paste.text);
+}
+
+bool isKubernetesManifest(const Paste &paste)
+{
+    static const Regex apiVersion(u"^apiVersion\\s*:\\s*\\S", Regex::MultiLine);
+    static const Regex kind(u"^kind\\s*:\\s*\\S", Regex::MultiLine);
+    return isYAML(paste) && apiVersion.containsMatch(paste.text) && kind.containsMatch(paste.text);
+}
+
+bool isTOML(const Paste &paste)
+{
+    static const Regex table(u"^\\[{1,2}[\\w.\" -]+\\]{1,2}$");
+    static const Regex keyValue(u"^[A-Za-z0-9_.\"-]+ = \\S");
+    bool sawTable = false;
+    bool sawSpacedKey = false;
+    for (QStringView line : paste.lines()) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u'#'))
+            continue;
+        if (table.matchesWhole(trimmed))
+            sawTable = true;
+        else if (keyValue.containsMatch(trimmed))
+            sawSpacedKey = true;
+        else if (!line.startsWith(u' ') && !line.startsWith(u'\t') && !trimmed.startsWith(u']'))
+            return false;
+    }
+    return sawTable || sawSpacedKey;
+}
+
+bool isDelimitedTable(const Paste &paste)
+{
+    if (paste.lines().size() < 2)
+        return false;
+    const QStringView head = paste.head();
+    for (QChar delimiter : {u',', u'\t', u';'}) {
+        if (!head.contains(delimiter))
+            continue;
+        if (head.size() == paste.text.size()) {
+            if (isCSVTable(head, delimiter))
+                return true;
+            continue;
+        }
+        // A large text whose beginning is no table is none, unless the cut may fall inside
+        // a quoted field: then the whole text decides.
+        if ((isCSVTable(head, delimiter) || head.contains(u'"')) && isCSVTable(paste.text, delimiter))
+            return true;
+    }
+    return false;
+}
+
+bool isReadableBase64(const Paste &paste);
+bool isBinaryBase64(const Paste &paste);
+
+bool isEnvFile(const Paste &paste)
+{
+    static const Regex assignment(u"^(export\\s+)?[A-Za-z_][A-Za-z0-9_.]*=(?!=)");
+    // Base64 padded with one "=" reads as a name with an empty value; a line of nothing
+    // else is the encoded data.
+    if (paste.lines().size() == 1 && paste.text.endsWith(u'=') && (isReadableBase64(paste) || isBinaryBase64(paste)))
+        return false;
+    bool sawAssignment = false;
+    for (QStringView line : paste.lines()) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u'#'))
+            continue;
+        if (!assignment.containsMatch(trimmed))
+            return false;
+        sawAssignment = true;
+    }
+    return sawAssignment;
+}
+
+bool isMarkdown(const Paste &paste)
+{
+    return Inspection::isMarkdownDocument(paste.head());
+}
+
+bool isCronExpression(QStringView text)
+{
+    static const Regex macro(u"^@(yearly|annually|monthly|weekly|daily|midnight|hourly|reboot)$");
+    static const Regex fields(
+        u"^([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)(\\s+([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)){4,5}$");
+    static const Regex hasDigitOrStar(u"[\\d*]");
+    return macro.matchesWhole(text) || (fields.matchesWhole(text) && hasDigitOrStar.containsMatch(text));
+}
+
+// The schedule of a crontab line, the five fields or the "@" macro before its command (and
+// before the user a system crontab names first: "0 3 * * * root /usr/bin/x"); empty for
+// any other text. Digits alone followed by words are more often prose than a schedule, so
+// the fields or the command must show a cron mark or a path.
+QStringView crontabSchedule(const Paste &paste)
+{
+    static const Regex line(u"^(@[a-z]+|\\S+(?:[ \\t]+\\S+){4})[ \\t]+\\S");
+    static const Regex mark(u"[*/]");
+    if (paste.text.size() > kTokenLimit || paste.text.contains(u'\n'))
+        return {};
+    const auto match = line.firstMatch(paste.text);
+    if (!match)
+        return {};
+    const QStringView schedule = paste.text.first(match->captured(paste.text, 1).size());
+    if (!isCronExpression(schedule) || !mark.containsMatch(paste.text))
+        return {};
+    if (!CronSchedule::parse(schedule.toString()))
+        return {};
+    return schedule;
+}
+
+bool isCron(const Paste &paste)
+{
+    return isCronExpression(paste.text) || !crontabSchedule(paste).isEmpty();
+}
+
+QString cronInput(const Paste &paste)
+{
+    return isCronExpression(paste.text) ? QString() : crontabSchedule(paste).toString();
+}
+
+bool isURL(const Paste &paste)
+{
+    static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*://[^\\s/?#]+[^\\s]*$");
+    return url.matchesWhole(paste.text);
+}
+
+// A callback the inspection recognises, or the authorization request that leads to one.
+bool isOAuthURL(const Paste &paste)
+{
+    if (!isURL(paste))
+        return false;
+    if (WorkspaceFeature::isOAuthCallbackURL(paste.string()))
+        return true;
+    const auto url = HostPlatform::URLComponents::parse(paste.text);
+    const auto items = url ? url->queryItems() : std::nullopt;
+    if (!items)
+        return false;
+    QSet<QString> names;
+    for (const auto &item : *items)
+        names.insert(item.name.toLower());
+    return names.contains(u"client_id"_qs) && (names.contains(u"response_type"_qs) || names.contains(u"redirect_uri"_qs));
+}
+
+bool isAddress(const Paste &paste)
+{
+    return paste.text.size() <= kShortValueLimit && (paste.text.contains(u'.') || paste.text.contains(u':'))
+           && WorkspaceFeature::ipCIDRReport(paste.string()).has_value();
+}
+
+bool isIdentifier(const Paste &paste)
+{
+    static const Regex uuid(u"^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$");
+    static const Regex ulid(u"^[0-7][0-9A-HJKMNP-TV-Za-hjkmnp-tv-z]{25}$");
+    return uuid.matchesWhole(paste.text) || ulid.matchesWhole(paste.text);
+}
+
+bool isTimestamp(const Paste &paste)
+{
+    static const Regex epoch(u"^-?(\\d{10}|\\d{13}|\\d{16})(\\.\\d+)?$");
+    static const Regex iso(
+        u"^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}([.,]\\d+)?)?\\s*(Z|[+-]\\d{2}(:?\\d{2})?)?)?$");
+    return epoch.matchesWhole(paste.text) || iso.matchesWhole(paste.text);
+}
+
+// An octal mode ("755", "0644") or the symbolic one that ls prints ("-rw-r--r--").
+bool isPermissionMode(const Paste &paste)
+{
+    static const Regex mode(u"^([0-7]{3,4}|[-dlcbps]?([r-][w-][xsS-]){2}[r-][w-][xtT-][.+@]?)$");
+    return mode.matchesWhole(paste.text);
+}
+
+bool isColor(const Paste &paste)
+{
+    return paste.text.size() <= kShortValueLimit && Inspection::cssColor(paste.string()).has_value();
+}
+
+// The hex lengths of MD5, SHA-1, SHA-224, SHA-256, SHA-384 and SHA-512.
+bool isHexDigest(const Paste &paste)
+{
+    static const Regex hex(u"^[0-9a-fA-F]+$");
+    static constexpr qsizetype lengths[] = {32, 40, 56, 64, 96, 128};
+    return std::find(std::begin(lengths), std::end(lengths), paste.text.size()) != std::end(lengths)
+           && hex.matchesWhole(paste.text);
+}
+
+bool isRegularExpression(const Paste &paste)
+{
+    if (!WorkspaceFeature::looksLikeRegex(paste.text))
+        return false;
+    return Regex::compile(WorkspaceFeature::splitRegexLiteral(paste.string()).pattern).has_value();
+}
+
+// Base64 as one run of its alphabet, line breaks allowed; none when padded to a wrong length.
+std::optional<QString> base64Run(QStringView text)
+{
+    static const Regex alphabet(u"^([A-Za-z0-9+/]+={0,2}|[A-Za-z0-9_-]+={0,2})$");
+    static const Regex notAWord(u"[0-9+/=_-]");
+    const auto outsideAlphabet = [](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
+                 || u == u'/' || u == u'=' || u == u'_' || u == u'-' || u == u'\n' || u == u'\r');
+    };
+    if (std::any_of(text.begin(), text.end(), outsideAlphabet))
+        return std::nullopt;
+    QString compact = text.toString();
+    compact.remove(u'\n');
+    compact.remove(u'\r');
+    if (compact.size() < 8 || !alphabet.matchesWhole(compact) || !notAWord.containsMatch(compact))
+        return std::nullopt;
+    if (compact.endsWith(u'=') && compact.size() % 4 != 0)
+        return std::nullopt;
+    return compact;
+}
+
+bool isReadableBase64(const Paste &paste)
+{
+    const auto run = base64Run(paste.text);
+    if (!run)
+        return false;
+    const auto decoded = Inspection::decodeBase64Text(*run);
+    return decoded && !decoded->isEmpty() && !Inspection::hasControlCharacters(*decoded);
+}
+
+// Base64 of bytes that are no text (an image, an archive, a key), or a data URL: what
+// the inspector is for. Short runs of letters and digits are more often names than data.
+bool isBinaryBase64(const Paste &paste)
+{
+    static const Regex dataURL(u"^data:[\\w.+-]+/[\\w.+-]+(;[\\w-]+=[^;,]*)*;base64,[A-Za-z0-9+/=\\s]+$");
+    if (paste.text.startsWith(u"data:"))
+        return dataURL.matchesWhole(paste.text);
+    const auto run = base64Run(paste.text);
+    if (!run || run->size() < 32 || isReadableBase64(paste))
+        return false;
+    QByteArray encoded = run->toLatin1();
+    encoded.replace('-', '+').replace('_', '/');
+    while (encoded.size() % 4 != 0)
+        encoded.append('=');
+    return bool(QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors));
+}
+
+struct Rule
+{
+    Kind kind;
+    bool (*matches)(const Paste &);
+    QStringView reason;
+    QString (*input)(const Paste &) = nullptr;
+};
+
+const Rule rules[] = {
+    {Kind::jwt, isJWT, u"Three Base64URL segments with a JSON header"},
+    {Kind::curl, isCurl, u"Starts with a curl command"},
+    {Kind::certificate, isPEMCertificate, u"A PEM certificate"},
+    {Kind::pem, isPEMBlock, u"A PEM key or block"},
+    {Kind::openAPI, isOpenAPI, u"An OpenAPI or Swagger document"},
+    {Kind::jsonSchema, isJSONSchema, u"A JSON Schema document"},
+    {Kind::json, isJSON, u"Valid JSON"},
+    {Kind::jsonLogs, isJSONLines, u"One JSON object per line"},
+    {Kind::html, isHTML, u"HTML markup"},
+    {Kind::xml, isXML, u"Markup with a root element"},
+    {Kind::http, isHTTPMessage, u"An HTTP request or response"},
+    {Kind::gitPatch, isGitPatch, u"A git diff or patch"},
+    {Kind::diff, hasConflictMarkers, u"Two versions between conflict markers"},
+    {Kind::logs, isLog, u"Log lines"},
+    {Kind::stackTrace, isStackTrace, u"A stack trace"},
+    {Kind::sql, isSQL, u"An SQL statement"},
+    {Kind::graphql, isGraphQL, u"A GraphQL operation or type"},
+    {Kind::markdown, isMarkdown, u"Markdown headings, lists or links"},
+    {Kind::compose, isComposeDocument, u"YAML with top-level services"},
+    {Kind::kubernetes, isKubernetesManifest, u"YAML with apiVersion and kind"},
+    {Kind::yaml, isYAML, u"Keys and values in YAML"},
+    {Kind::toml, isTOML, u"TOML tables or keys"},
+    {Kind::csv, isDelimitedTable, u"Rows of delimited fields"},
+    {Kind::environment, isEnvFile, u"NAME=value lines"},
+    {Kind::cron, isCron, u"A cron schedule", cronInput},
+    {Kind::oauth, isOAuthURL, u"An OAuth authorization or callback URL"},
+    {Kind::url, isURL, u"A URL"},
+    {Kind::cidr, isAddress, u"An IP address or CIDR range"},
+    {Kind::identifiers, isIdentifier, u"A UUID or ULID"},
+    {Kind::timestamp, isTimestamp, u"A date or epoch timestamp"},
+    {Kind::permissions, isPermissionMode, u"A Unix permission mode"},
+    {Kind::color, isColor, u"A CSS color"},
+    {Kind::hash, isHexDigest, u"A hex digest"},
+    {Kind::regex, isRegularExpression, u"A regular expression"},
+    {Kind::base64Inspector, isBinaryBase64, u"Base64 of binary data"},
+    {Kind::base64, isReadableBase64, u"Base64 text"},
+};
+
+// The identifiers of the Home targets, in the order of the kinds.
+constexpr QStringView rawValues[] = {
+    u"jwt", u"curl", u"certificate", u"pem", u"openapi", u"jsonSchema", u"json", u"jsonLogs", u"html", u"xml",
+    u"http", u"gitPatch", u"diff", u"log", u"stackTrace", u"sql", u"graphql", u"markdown", u"compose",
+    u"kubernetes", u"yaml", u"toml", u"csv", u"environment", u"cron", u"oauth", u"url", u"cidr", u"identifiers",
+    u"ts", u"permissions", u"color", u"hash", u"regex", u"base64Inspector", u"b64", u"text",
+};
+static_assert(std::size(rawValues) == size_t(Kind::text) + 1);
+
+} // namespace
+
+std::optional<Verdict> detect(QStringView text)
+{
+    std::optional<JsonValue> json;
+    return detect(text, json);
+}
+
+std::optional<Verdict> detect(QStringView text, std::optional<JsonValue> &json)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto interval = HostPlatform::Signposter::shared().beginInterval(QStringLiteral("Paste detect"));
+    Paste paste(trimmed);
+    for (const Rule &rule : rules) {
+        if (HostPlatform::isCancelled())
+            return std::nullopt;
+        if (rule.matches(paste)) {
+            json = paste.takeJSON();
+            return Verdict{rule.kind, rule.reason.toString(), rule.input ? rule.input(paste) : QString()};
+        }
+    }
+    if (HostPlatform::isCancelled())
+        return std::nullopt;
+    return Verdict{Kind::text, QStringLiteral("Plain text"), {}};
+}
+
+QStringView rawValue(Kind kind)
+{
+    return rawValues[size_t(kind)];
+}
+
+} // namespace WorkspaceFeature::TextDetection

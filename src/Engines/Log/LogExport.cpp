@@ -1,0 +1,522 @@
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSharedTexts_p.h"
+
+#include "HostPlatform/ParallelPieces.h"
+#include "Engines/StructuredData/JSONSyntaxRepair.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace LogFeature {
+
+using HostPlatform::JsonMember;
+using HostPlatform::JsonReadingOption;
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+
+namespace {
+
+// Rows are exported in pieces of at least this many on threads of their own.
+constexpr qsizetype rowsPerPiece = 8192;
+
+constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
+
+// The texts of a piece of the export's rows that lie in the log, copied into one buffer of
+// the piece's own: the piece takes one allocation for them rather than one each, and the
+// writer's threads, which copy every string value, each touch the reference count of their
+// own piece's buffer instead of all contending for the log's.
+class PieceTexts
+{
+public:
+    // `room`: the units of the texts in the log that the piece's exports from fields copy.
+    PieceTexts(const LogSharedTexts &log, qsizetype room);
+
+    // What a row that is exported from its fields, and not written directly, adds to the room.
+    static qsizetype roomOf(const LogSharedTexts &log, const LogRow &row);
+
+    QString name(const LogField &field)
+    {
+        return m_log.holds(field.nameView()) ? copied(field.nameView()) : field.name();
+    }
+    QString value(const LogField &field)
+    {
+        return m_log.holds(field.valueView()) ? copied(field.valueView()) : field.value();
+    }
+
+private:
+    // A text of the log in the buffer.
+    QString copied(QStringView text);
+
+    const LogSharedTexts &m_log;
+    QString m_buffer;
+    char16_t *m_free = nullptr; // the rest of the buffer, written through after its texts are shared
+    qsizetype m_room = 0;
+};
+
+qsizetype PieceTexts::roomOf(const LogSharedTexts &log, const LogRow &row)
+{
+    // JSON rows are exported as read again from their raw text, mostly without their fields.
+    if (row.format == u"JSON")
+        return 0;
+    qsizetype room = 0;
+    for (const LogField &field : row.fields) {
+        room += log.holds(field.nameView()) ? field.nameView().size() : 0;
+        room += log.holds(field.valueView()) ? field.valueView().size() : 0;
+    }
+    return room;
+}
+
+PieceTexts::PieceTexts(const LogSharedTexts &log, qsizetype room)
+    : m_log(log)
+    , m_room(room)
+{
+    if (m_room > 0) {
+        m_buffer = QString(m_room, Qt::Uninitialized);
+        m_free = reinterpret_cast<char16_t *>(m_buffer.data());
+    }
+}
+
+QString PieceTexts::copied(QStringView text)
+{
+    if (text.size() > m_room) // a JSON row exported from its fields after all
+        return text.toString();
+    std::copy(text.utf16(), text.utf16() + text.size(), m_free);
+    QTypedArrayData<char16_t> *const buffer = LogText::bufferOf(m_buffer);
+    buffer->ref();
+    QString share(QString::DataPointer(buffer, m_free, text.size()));
+    m_free += text.size();
+    m_room -= text.size();
+    return share;
+}
+
+// What the reader gives for a field value of plain digits, which mostly are status codes
+// and sizes, without converting it for the reader: an integer (18 digits always fit).
+// None for any other text.
+std::optional<JsonValue> plainInteger(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == u'0'))
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return JsonValue(number);
+}
+
+JsonValue exportedValue(const LogRow &row, PieceTexts &texts)
+{
+    if (row.format == u"JSON") {
+        const std::optional<QString> repaired = StructuredData::JSONSyntaxRepair::repair(row.raw);
+        auto value = JsonSerialization::read(QStringView(repaired ? *repaired : row.raw),
+                                             JsonReadingOption::fragmentsAllowed);
+        if (value)
+            return std::move(*value);
+    }
+    JsonValue::Object object;
+    object.reserve(row.fields.size());
+    for (const LogField &field : row.fields) {
+        if (field.valueType() == LogField::Type::string) {
+            object.append({texts.name(field), JsonValue(texts.value(field))});
+            continue;
+        }
+        if (auto integer = plainInteger(field.valueView())) {
+            object.append({texts.name(field), std::move(*integer)});
+            continue;
+        }
+        auto value = JsonSerialization::read(field.valueView(), JsonReadingOption::fragmentsAllowed);
+        object.append({texts.name(field), value ? std::move(*value) : JsonValue(texts.value(field))});
+    }
+    return JsonValue(std::move(object));
+}
+
+// Whether the reader certainly refuses a field value as JSON, so that it is exported as a
+// string: it starts with a letter that begins no JSON literal, or it is a number followed
+// by a letter that cannot go on a number ("12ms").
+bool certainlyNotJSON(QStringView text)
+{
+    const char16_t first = text.front().unicode();
+    const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (isLetter(first))
+        return first != u't' && first != u'f' && first != u'n';
+    if (first < u'0' || first > u'9')
+        return false;
+    qsizetype at = 1;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+        ++at;
+    return at < text.size() && isLetter(text[at].unicode()) && text[at] != u'e' && text[at] != u'E';
+}
+
+// How a field value of a row written straight to text is written.
+enum class DirectValue { string, integer, other };
+
+DirectValue directValue(const LogField &field)
+{
+    const QStringView value = field.valueView();
+    if (field.valueType() == LogField::Type::string || value.isEmpty() || certainlyNotJSON(value))
+        return DirectValue::string;
+    return plainInteger(value) ? DirectValue::integer : DirectValue::other;
+}
+
+// The length of a string as the writer escapes it, in UTF-16 units once decoded: a unit
+// each (an unpaired surrogate's '?' too), two for a short escape, six for "\u00XX".
+qsizetype escapedLength(QStringView string)
+{
+    qsizetype length = 2 + string.size();
+    for (const QChar c : string) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u'"' || u == u'\\') [[unlikely]] {
+            const bool shortEscape = u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n'
+                || u == u'\r' || u == u'\t';
+            length += shortEscape ? 1 : 5;
+        }
+    }
+    return length;
+}
+
+// The text of a piece of the export's array elements, as the JSON writer writes them
+// pretty-printed with sorted keys and slashes unescaped, decoded from UTF-8. Its length
+// is measured first, so that every piece writes straight into its place in the export.
+class ElementText
+{
+public:
+    ElementText(const LogRow *rows, qsizetype from, qsizetype to)
+        : m_rows(rows)
+        , m_from(from)
+        , m_to(to)
+    {
+    }
+
+    // The piece's length; the elements that are not written directly are written here,
+    // with copies of their texts in the log taken from `log`.
+    std::expected<qsizetype, HostPlatform::JsonError> measure(const LogSharedTexts &log)
+    {
+        qsizetype length = 0;
+        qsizetype room = 0;
+        m_direct.reserve(size_t(m_to - m_from));
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            const LogRow &row = m_rows[i];
+            length += i > 0 ? 4 : 2; // ",\n  " or "  "
+            const std::optional<qsizetype> direct = directLength(row);
+            m_direct.push_back(direct.has_value());
+            if (direct)
+                length += *direct;
+            else
+                room += PieceTexts::roomOf(log, row);
+        }
+        PieceTexts texts(log, room);
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            if (m_direct[size_t(i - m_from)])
+                continue;
+            JsonValue value = exportedValue(m_rows[i], texts);
+            if (const std::optional<qsizetype> flat = flatLength(value)) {
+                const qsizetype start = m_elements.size();
+                m_elements.resize(start + *flat);
+                m_p = reinterpret_cast<char16_t *>(m_elements.data()) + start;
+                putMembers(value.toObject());
+            } else {
+                // The writer's text of the element in an array of its own: "[\n  " element "\n]".
+                JsonValue::Array one(1);
+                one[0] = std::move(value);
+                auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
+                if (!written)
+                    return std::unexpected(std::move(written.error()));
+                m_elements.append(QStringView(*written).sliced(4).chopped(2));
+            }
+            m_ends.push_back(m_elements.size());
+        }
+        length += m_elements.size();
+        m_length = length;
+        return length;
+    }
+
+    void write(char16_t *out)
+    {
+        m_p = out;
+        size_t next = 0;
+        qsizetype elementStart = 0;
+        size_t integers = 0;
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            const LogRow &row = m_rows[i];
+            put(i > 0 ? u",\n  " : u"  ");
+            if (m_direct[size_t(i - m_from)]) {
+                putFields(row, integers);
+                integers += size_t(row.fields.size());
+            } else {
+                const qsizetype end = m_ends[next++];
+                put(QStringView(m_elements).sliced(elementStart, end - elementStart));
+                elementStart = end;
+            }
+        }
+        m_elements = QString();
+        m_ends.clear();
+        m_direct.clear();
+        m_integers.clear();
+        Q_ASSERT(m_p == out + m_length);
+    }
+
+private:
+    // The length of a row whose export is an object of its fields as strings and plain
+    // integers, which is written straight to text without building its value; none for
+    // any other row. Which of its values are integers is noted for the writing.
+    std::optional<qsizetype> directLength(const LogRow &row)
+    {
+        if (row.format == u"JSON")
+            return std::nullopt;
+        const size_t noted = m_integers.size();
+        qsizetype length = 6; // "{\n" ... "\n  }"
+        for (const LogField &field : row.fields) {
+            const DirectValue value = directValue(field);
+            if (value == DirectValue::other) {
+                m_integers.resize(noted);
+                return std::nullopt;
+            }
+            m_integers.push_back(value == DirectValue::integer);
+            length += 4 + escapedLength(field.nameView()) + 3; // "    " name " : "
+            length += value == DirectValue::integer ? field.valueView().size() : escapedLength(field.valueView());
+        }
+        return length + 2 * std::max<qsizetype>(0, row.fields.size() - 1); // ",\n" between members
+    }
+
+    // The length of an element that is an object of at most a few dozen members, all of
+    // them scalars, which is written here as the writer writes it; none for any other.
+    static std::optional<qsizetype> flatLength(const JsonValue &value)
+    {
+        const JsonValue::Object &members = value.toObject();
+        if (!value.isObject() || members.isEmpty() || members.size() > maximumFlatMembers)
+            return std::nullopt;
+        qsizetype length = 6; // "{\n" ... "\n  }"
+        for (const JsonMember &member : members) {
+            const JsonValue &scalar = member.value;
+            qsizetype valueLength = 0;
+            switch (scalar.type()) {
+            case JsonValue::Type::null:
+                valueLength = 4;
+                break;
+            case JsonValue::Type::boolean:
+                valueLength = scalar.toBool() ? 4 : 5;
+                break;
+            case JsonValue::Type::integer:
+            case JsonValue::Type::real: {
+                const std::optional<NumberText> number = numberText(scalar);
+                if (!number)
+                    return std::nullopt;
+                valueLength = number->size;
+                break;
+            }
+            case JsonValue::Type::string:
+                valueLength = escapedLength(scalar.stringView());
+                break;
+            case JsonValue::Type::array:
+            case JsonValue::Type::object:
+                return std::nullopt;
+            }
+            length += 4 + escapedLength(member.key) + 3 + valueLength; // "    " key " : " value
+        }
+        return length + 2 * (members.size() - 1); // ",\n" between members
+    }
+
+    // A number as the writer writes it; none for NaN and infinity, which it refuses.
+    struct NumberText
+    {
+        std::array<char, 32> digits;
+        qsizetype size = 0;
+    };
+    static std::optional<NumberText> numberText(const JsonValue &number)
+    {
+        NumberText text;
+        char *const begin = text.digits.data();
+        char *end = nullptr;
+        if (number.isInteger()) {
+            end = std::to_chars(begin, begin + text.digits.size(), number.toInteger()).ptr;
+        } else {
+            const double value = number.toDouble();
+            if (!std::isfinite(value))
+                return std::nullopt;
+            end = std::to_chars(begin, begin + text.digits.size(), value).ptr;
+        }
+        text.size = end - begin;
+        return text;
+    }
+
+    // An object flatLength measured: its members in a stable order by key.
+    void putMembers(const JsonValue::Object &members)
+    {
+        const qsizetype count = members.size();
+        put(u"{\n");
+        QVarLengthArray<qsizetype, maximumFlatMembers> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype moved = order[k];
+            qsizetype at = k;
+            for (; at > 0 && members[moved].key < members[order[at - 1]].key; --at)
+                order[at] = order[at - 1];
+            order[at] = moved;
+        }
+        for (qsizetype k = 0; k < count; ++k) {
+            const JsonMember &member = members[order[k]];
+            put(k > 0 ? u",\n    " : u"    ");
+            putString(member.key);
+            put(u" : ");
+            const JsonValue &scalar = member.value;
+            switch (scalar.type()) {
+            case JsonValue::Type::null:
+                put(u"null");
+                break;
+            case JsonValue::Type::boolean:
+                put(scalar.toBool() ? u"true" : u"false");
+                break;
+            case JsonValue::Type::string:
+                putString(scalar.stringView());
+                break;
+            default: {
+                const NumberText number = *numberText(scalar);
+                m_p = std::copy(number.digits.data(), number.digits.data() + number.size, m_p);
+                break;
+            }
+            }
+        }
+        put(u"\n  }");
+    }
+
+    // `integers`: where the row's notes begin in m_integers.
+    void putFields(const LogRow &row, size_t integers)
+    {
+        const qsizetype count = row.fields.size();
+        put(u"{\n");
+        QVarLengthArray<qsizetype, 16> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        // A stable insertion sort: rows have a few fields, and it needs no buffer.
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype moved = order[k];
+            qsizetype at = k;
+            for (; at > 0 && row.fields[moved].nameView() < row.fields[order[at - 1]].nameView(); --at)
+                order[at] = order[at - 1];
+            order[at] = moved;
+        }
+        for (qsizetype k = 0; k < count; ++k) {
+            const LogField &field = row.fields[order[k]];
+            put(k > 0 ? u",\n    " : u"    ");
+            putString(field.nameView());
+            put(u" : ");
+            if (m_integers[integers + size_t(order[k])])
+                put(field.valueView());
+            else
+                putString(field.valueView());
+        }
+        put(u"\n  }");
+    }
+
+    void put(QStringView text) { m_p = std::copy(text.utf16(), text.utf16() + text.size(), m_p); }
+
+    // As the writer escapes it; an unpaired surrogate becomes '?', as in its UTF-8.
+    void putString(QStringView string)
+    {
+        static const char16_t hex[] = u"0123456789abcdef";
+        char16_t *d = m_p;
+        *d++ = u'"';
+        const char16_t *p = string.utf16();
+        const char16_t *const end = p + string.size();
+        while (p < end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != u'"' && u != u'\\') {
+                    *d++ = u;
+                    continue;
+                }
+                *d++ = u'\\';
+                switch (u) {
+                case u'"': *d++ = u'"'; break;
+                case u'\\': *d++ = u'\\'; break;
+                case u'\b': *d++ = u'b'; break;
+                case u'\f': *d++ = u'f'; break;
+                case u'\n': *d++ = u'n'; break;
+                case u'\r': *d++ = u'r'; break;
+                case u'\t': *d++ = u't'; break;
+                default:
+                    *d++ = u'u';
+                    *d++ = u'0';
+                    *d++ = u'0';
+                    *d++ = hex[u >> 4];
+                    *d++ = hex[u & 0xF];
+                }
+            } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+                *d++ = u;
+                *d++ = *p++;
+            } else {
+                *d++ = QChar::isSurrogate(u) ? u'?' : u;
+            }
+        }
+        *d++ = u'"';
+        m_p = d;
+    }
+
+    const LogRow *m_rows;
+    qsizetype m_from;
+    qsizetype m_to;
+    static constexpr qsizetype maximumFlatMembers = 32;
+
+    QString m_elements;             // the text of the elements not written directly, in order
+    std::vector<qsizetype> m_ends;  // where each of them ends in m_elements
+    std::vector<bool> m_direct;     // whether each row is written directly
+    std::vector<bool> m_integers;   // whether each value of those rows is written as an integer
+    qsizetype m_length = 0;
+    char16_t *m_p = nullptr;
+};
+
+} // namespace
+
+std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::exportJSON(const QList<LogRow> &rows)
+{
+    if (rows.isEmpty())
+        return std::optional<QString>();
+    const QString source = LogSharedTexts::sourceOf(rows);
+    if (rows.size() == 1) {
+        const LogSharedTexts log(source);
+        PieceTexts texts(log, PieceTexts::roomOf(log, rows.front()));
+        auto text = JsonSerialization::writeText(exportedValue(rows.front(), texts), writingOptions);
+        if (!text)
+            return std::unexpected(text.error());
+        return std::optional<QString>(std::move(*text));
+    }
+    // The array's elements are measured in pieces, then each piece is written into its
+    // place in the text.
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
+    std::vector<ElementText> elements;
+    elements.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        elements.emplace_back(rows.data(), rows.size() * k / pieces, rows.size() * (k + 1) / pieces);
+    auto lengths = std::vector<std::expected<qsizetype, HostPlatform::JsonError>>(size_t(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const LogSharedTexts log(source);
+        lengths[size_t(k)] = elements[size_t(k)].measure(log);
+    });
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, 2); // after "[\n"
+    for (size_t k = 0; k < size_t(pieces); ++k) {
+        if (!lengths[k])
+            return std::unexpected(std::move(lengths[k].error()));
+        offsets[k + 1] = offsets[k] + *lengths[k];
+    }
+    // From large pages: the pieces' threads would otherwise fault in every 4 KB of it, all
+    // contending for the process's memory map.
+    QString text;
+    HostPlatform::reserveLarge(text, offsets.back() + 2);
+    text.resize(offsets.back() + 2);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    out[0] = u'[';
+    out[1] = u'\n';
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { elements[size_t(k)].write(out + offsets[size_t(k)]); });
+    out[offsets.back()] = u'\n';
+    out[offsets.back() + 1] = u']';
+    return std::optional<QString>(std::move(text));
+}
+
+} // namespace LogFeature

@@ -1,0 +1,654 @@
+#include "Engines/Tools/QelCSVTable.h"
+
+#include "Engines/Tools/QelCSVCharacters_p.h"
+#include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
+
+#include <QChar>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace DesktopWorkspace::QelCSV {
+
+namespace {
+
+using QelCSVCharacters::isLineBreak;
+using QelCSVCharacters::Walker;
+
+const QString quoteNotClosed = QStringLiteral("quote is not closed");
+const QString quoteInsideValue = QStringLiteral("a quote appears inside an unquoted value");
+const QString textAfterQuote = QStringLiteral("text follows a closing quote");
+
+struct Problem
+{
+    int column = 0;
+    const QString *text = nullptr;
+};
+
+struct RawRecord
+{
+    QStringList fields;
+    int line = 1;
+    std::optional<Problem> problem;
+};
+
+// A field's value, kept as one slice of the text for as long as it is one.
+class FieldBuilder
+{
+public:
+    FieldBuilder(const QString &owner, QStringView text)
+        : m_owner(owner)
+        , m_text(text)
+    {
+    }
+
+    void append(qsizetype start, qsizetype end)
+    {
+        if (m_runEnd == start && m_runEnd > m_runStart) {
+            m_runEnd = end;
+            return;
+        }
+        flush();
+        m_runStart = start;
+        m_runEnd = end;
+    }
+    void appendQuote()
+    {
+        flush();
+        m_buffer.append(u'"');
+    }
+    QString take()
+    {
+        QString value;
+        if (m_buffer.isEmpty())
+            value = HostPlatform::Text::sharedSlice(m_owner, m_text.sliced(m_runStart, m_runEnd - m_runStart));
+        else {
+            flush();
+            value = std::move(m_buffer);
+            m_buffer = QString();
+        }
+        m_runStart = m_runEnd = 0;
+        return value;
+    }
+    bool isEmpty() const { return m_buffer.isEmpty() && m_runEnd == m_runStart; }
+
+private:
+    void flush()
+    {
+        if (m_runEnd > m_runStart)
+            m_buffer.append(m_text.sliced(m_runStart, m_runEnd - m_runStart));
+        m_runStart = m_runEnd = 0;
+    }
+
+    const QString &m_owner;
+    QStringView m_text;
+    QString m_buffer;
+    qsizetype m_runStart = 0;
+    qsizetype m_runEnd = 0;
+};
+
+bool isCharacter(QStringView text, qsizetype start, qsizetype end, QChar c)
+{
+    return end == start + 1 && text[start] == c;
+}
+
+// The line of an unclosed quote, split at every delimiter with its quotes removed.
+RawRecord rebuiltLine(QStringView line, QChar delimiter, int startLine)
+{
+    RawRecord record;
+    record.line = startLine;
+    std::optional<int> oddPiece;
+    QString piece;
+    int quotes = 0;
+    const auto endPiece = [&] {
+        if (!oddPiece && quotes % 2 == 1)
+            oddPiece = int(record.fields.size());
+        record.fields.append(piece);
+        piece.clear();
+        quotes = 0;
+    };
+    Walker walker(line);
+    while (!walker.atEnd()) {
+        const qsizetype start = walker.position();
+        const qsizetype end = walker.advance();
+        if (isCharacter(line, start, end, delimiter))
+            endPiece();
+        else if (isCharacter(line, start, end, u'"'))
+            ++quotes;
+        else
+            piece.append(line.sliced(start, end - start));
+    }
+    endPiece();
+    record.problem = Problem{oddPiece.value_or(0), &quoteNotClosed};
+    return record;
+}
+
+// Where a run of plain ASCII characters that starts at `from` ends: none of them special, and
+// the last one followed by ASCII too, so no later mark can join it.
+qsizetype plainRunEnd(QStringView text, qsizetype from, char16_t delimiter, bool inQuotes)
+{
+    const qsizetype size = text.size();
+    qsizetype at = from;
+    while (at < size) {
+        const char16_t c = text[at].unicode();
+        if (c >= 0x80 || c == u'"' || (c >= 0x0A && c <= 0x0D) || (!inQuotes && c == delimiter))
+            break;
+        ++at;
+    }
+    if (at < size && text[at].unicode() >= 0x80 && at > from)
+        --at;
+    return at;
+}
+
+QList<RawRecord> scan(const QString &owner, QStringView text, QChar delimiter, bool quoteRunsToEnd)
+{
+    QList<RawRecord> records;
+    Walker walker(text);
+    qsizetype widest = 0;
+    int line = 1;
+    while (!walker.atEnd()) {
+        const qsizetype recordStart = walker.position();
+        const int recordLine = line;
+        RawRecord record;
+        record.line = recordLine;
+        record.fields.reserve(widest);
+        FieldBuilder field(owner, text);
+        bool atFieldStart = true;
+        bool inQuotes = false;
+        bool afterClosingQuote = false;
+        bool ended = false;
+        const auto problem = [&](const QString &what) {
+            if (!record.problem)
+                record.problem = Problem{int(record.fields.size()), &what};
+        };
+        while (!walker.atEnd()) {
+            if (!walker.inSpan()) {
+                // Most of a text is plain characters between delimiters: take them in one go.
+                const qsizetype start = walker.position();
+                const qsizetype end = plainRunEnd(text, start, delimiter.unicode(), inQuotes);
+                if (end > start) {
+                    if (!inQuotes) {
+                        if (afterClosingQuote)
+                            problem(textAfterQuote);
+                        atFieldStart = false;
+                    }
+                    field.append(start, end);
+                    walker.seek(end);
+                    continue;
+                }
+            }
+            const qsizetype start = walker.position();
+            const qsizetype end = walker.advance();
+            const bool quote = isCharacter(text, start, end, u'"');
+            if (inQuotes) {
+                if (quote) {
+                    if (!walker.atEnd() && walker.position() + 1 <= text.size()
+                        && text[walker.position()] == u'"') {
+                        const qsizetype after = walker.position();
+                        const qsizetype afterEnd = walker.advance();
+                        if (afterEnd == after + 1) {
+                            field.appendQuote();
+                            continue;
+                        }
+                        walker.seek(after); // a quote with a mark on it is no quote
+                    }
+                    inQuotes = false;
+                    afterClosingQuote = true;
+                    continue;
+                }
+                field.append(start, end);
+                if (isLineBreak(text[start]))
+                    ++line;
+                continue;
+            }
+            if (quote && atFieldStart) {
+                inQuotes = true;
+                atFieldStart = false;
+                continue;
+            }
+            if (isCharacter(text, start, end, delimiter)) {
+                record.fields.append(field.take());
+                atFieldStart = true;
+                afterClosingQuote = false;
+                continue;
+            }
+            if (isLineBreak(text[start])) {
+                ++line;
+                ended = true;
+                break;
+            }
+            if (afterClosingQuote)
+                problem(textAfterQuote);
+            else if (quote)
+                problem(quoteInsideValue);
+            field.append(start, end);
+            atFieldStart = false;
+        }
+        if (!ended && inQuotes && quoteRunsToEnd) {
+            problem(quoteNotClosed);
+            record.fields.append(field.take());
+            records.append(std::move(record));
+            break;
+        }
+        if (!ended && inQuotes) {
+            // One unclosed quote spoils only its own line: read that line again as plain
+            // pieces and go on after it.
+            walker.seek(recordStart);
+            qsizetype lineEnd = text.size();
+            while (!walker.atEnd()) {
+                const qsizetype start = walker.position();
+                walker.advance();
+                if (isLineBreak(text[start])) {
+                    lineEnd = start;
+                    break;
+                }
+            }
+            records.append(rebuiltLine(text.sliced(recordStart, lineEnd - recordStart), delimiter, recordLine));
+            line = recordLine + 1;
+            continue;
+        }
+        const bool onlyEmptyField = record.fields.isEmpty() && field.isEmpty();
+        record.fields.append(field.take());
+        if (onlyEmptyField)
+            continue;
+        widest = std::max(widest, record.fields.size());
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+QString trimmed(const QString &value)
+{
+    if (value.isEmpty() || (value.front().unicode() > u' ' && value.front().unicode() < 0x80
+                            && value.back().unicode() > u' ' && value.back().unicode() < 0x80))
+        return value;
+    const QStringView view = HostPlatform::Text::trimmedWhitespace(value);
+    return view.size() == value.size() ? value : view.toString();
+}
+
+QString countMessage(qsizetype count, qsizetype expected)
+{
+    return QStringLiteral("Row has ") + QString::number(count) + (count == 1 ? QStringLiteral(" column") : QStringLiteral(" columns"))
+           + QStringLiteral(", expected ") + QString::number(expected);
+}
+
+QString upperFirst(const QString &text)
+{
+    return text.isEmpty() ? text : text.front().toUpper() + text.sliced(1);
+}
+
+// toJSON's member names: the header's, a repeated name with " (2)", " (3)"…
+QStringList jsonKeys(const QStringList &header)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const QString &name : header) {
+        const int occurrence = ++seen[name];
+        keys.append(occurrence == 1 ? name : name + QStringLiteral(" (%1)").arg(occurrence));
+    }
+    return keys;
+}
+
+// For each of `columns` members, whether its cells become numbers where they read as one.
+QList<bool> jsonNumberColumns(const QList<bool> &numeric, qsizetype columns, bool numbers)
+{
+    QList<bool> flags(columns, false);
+    for (qsizetype j = 0; j < columns; ++j)
+        flags[j] = numbers && j < numeric.size() && numeric[j];
+    return flags;
+}
+
+bool isDecimalDigit(char32_t c)
+{
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+} // namespace
+
+QChar delimiterCharacter(QelCSVDelimiter delimiter)
+{
+    switch (delimiter) {
+    case QelCSVDelimiter::tab:
+        return u'\t';
+    case QelCSVDelimiter::semicolon:
+        return u';';
+    case QelCSVDelimiter::pipe:
+        return u'|';
+    case QelCSVDelimiter::comma:
+    case QelCSVDelimiter::autoDetect:
+        break;
+    }
+    return u',';
+}
+
+QString delimiterName(QChar delimiter)
+{
+    switch (delimiter.unicode()) {
+    case u'\t':
+        return QStringLiteral("Tab");
+    case u';':
+        return QStringLiteral("Semicolon");
+    case u'|':
+        return QStringLiteral("Pipe");
+    default:
+        return QStringLiteral("Comma");
+    }
+}
+
+QString delimiterTitle(QelCSVDelimiter delimiter)
+{
+    if (delimiter == QelCSVDelimiter::autoDetect)
+        return QStringLiteral("Auto-detect");
+    return delimiterName(delimiterCharacter(delimiter));
+}
+
+std::optional<QelCSVDelimiter> delimiterFromRaw(int raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return QelCSVDelimiter(raw);
+}
+
+QChar sniffDelimiter(QStringView text)
+{
+    // The kept lines as character lists: a flag for a quote, else the character if it is a
+    // candidate, else nothing.
+    QList<QList<QChar>> lines;
+    QList<QChar> current;
+    bool currentHasCharacters = false;
+    Walker walker(text);
+    qsizetype characters = 0;
+    while (!walker.atEnd() && characters < 8192 && lines.size() < 6) {
+        const qsizetype start = walker.position();
+        const qsizetype end = walker.advance();
+        ++characters;
+        if (isLineBreak(text[start])) {
+            if (currentHasCharacters)
+                lines.append(current);
+            current.clear();
+            currentHasCharacters = false;
+            continue;
+        }
+        currentHasCharacters = true;
+        if (end == start + 1) {
+            const QChar c = text[start];
+            if (c == u'"' || c == u',' || c == u'\t' || c == u';' || c == u'|')
+                current.append(c);
+        }
+    }
+    if (currentHasCharacters && lines.size() < 6)
+        lines.append(current);
+
+    QChar best = u',';
+    int bestScore = 0;
+    for (const QChar candidate : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'|')}) {
+        const auto count = [candidate](const QList<QChar> &line) {
+            int n = 0;
+            bool inQuotes = false;
+            for (const QChar c : line) {
+                if (c == u'"')
+                    inQuotes = !inQuotes;
+                else if (c == candidate && !inQuotes)
+                    ++n;
+            }
+            return n;
+        };
+        if (lines.isEmpty())
+            break;
+        const int h = count(lines.first());
+        if (h < 1)
+            continue;
+        int same = 0;
+        for (const QList<QChar> &line : std::as_const(lines))
+            same += count(line) == h ? 1 : 0;
+        const int score = 100 * same + h;
+        if (score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+bool looksNumeric(QStringView cell)
+{
+    // ^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$ with \d any decimal digit.
+    qsizetype i = 0;
+    const qsizetype n = cell.size();
+    const auto digitAt = [&](qsizetype at, qsizetype *length) {
+        if (at >= n)
+            return false;
+        char32_t c = cell[at].unicode();
+        *length = 1;
+        if (QChar::isHighSurrogate(c) && at + 1 < n && cell[at + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(cell[at], cell[at + 1]);
+            *length = 2;
+        }
+        return isDecimalDigit(c);
+    };
+    const auto digits = [&] {
+        qsizetype count = 0;
+        qsizetype length = 0;
+        while (digitAt(i, &length)) {
+            i += length;
+            ++count;
+        }
+        return count;
+    };
+    if (i < n && (cell[i] == u'+' || cell[i] == u'-'))
+        ++i;
+    if (digits() > 0) {
+        if (i < n && cell[i] == u'.') {
+            ++i;
+            digits();
+        }
+    } else {
+        if (i >= n || cell[i] != u'.')
+            return false;
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < n && (cell[i] == u'e' || cell[i] == u'E')) {
+        ++i;
+        if (i < n && (cell[i] == u'+' || cell[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+std::optional<double> cNumber(QStringView cell)
+{
+    return HostPlatform::Text::readCNumber(cell, {.hexAllowed = true, .finiteOnly = false});
+}
+
+Table parse(const QString &owner, const Options &options)
+{
+    QStringView text = owner;
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.sliced(1);
+    const QChar delimiter = options.delimiter == QelCSVDelimiter::autoDetect ? sniffDelimiter(text)
+                                                                             : delimiterCharacter(options.delimiter);
+    Table table;
+    table.delimiter = delimiter;
+    table.hasHeader = options.header;
+    QList<RawRecord> records = scan(owner, text, delimiter, options.quoteRunsToEnd);
+    if (records.isEmpty())
+        return table;
+
+    qsizetype first = 0;
+    if (options.header) {
+        RawRecord &head = records.first();
+        table.header = std::move(head.fields);
+        if (options.trim) {
+            for (QString &name : table.header)
+                name = trimmed(name);
+        }
+        if (head.problem) {
+            table.issues.append({-1, head.line, head.problem->column,
+                                 QStringLiteral("Line %1: ").arg(head.line) + *head.problem->text + u'.'});
+        }
+        first = 1;
+    } else {
+        qsizetype widest = 0;
+        for (const RawRecord &record : std::as_const(records))
+            widest = std::max(widest, record.fields.size());
+        for (qsizetype c = 0; c < widest; ++c)
+            table.header.append(QStringLiteral("Column %1").arg(c + 1));
+    }
+
+    const qsizetype expected = table.header.size();
+    table.rows.reserve(records.size() - first);
+    table.lines.reserve(records.size() - first);
+    for (qsizetype r = first; r < records.size(); ++r) {
+        RawRecord &record = records[r];
+        const int row = int(table.rows.size());
+        const qsizetype count = record.fields.size();
+        QStringList messages;
+        if (record.problem)
+            messages.append(*record.problem->text);
+        if (count != expected)
+            messages.append(countMessage(count, expected));
+        if (!messages.isEmpty()) {
+            int column = 0;
+            if (record.problem)
+                column = record.problem->column;
+            else
+                column = int(count > expected ? expected : count - 1);
+            for (qsizetype m = 1; m < messages.size(); ++m)
+                messages[m] = upperFirst(messages[m]);
+            table.issues.append(
+                {row, record.line, column, QStringLiteral("Line %1: ").arg(record.line) + messages.join(u". ") + u'.'});
+        }
+        if (options.trim) {
+            for (QString &cell : record.fields)
+                cell = trimmed(cell);
+        }
+        table.rows.append(std::move(record.fields));
+        table.lines.append(record.line);
+    }
+
+    table.numeric.reserve(expected);
+    for (qsizetype c = 0; c < expected; ++c) {
+        bool any = false;
+        bool all = true;
+        for (const QStringList &row : std::as_const(table.rows)) {
+            if (c >= row.size() || row[c].isEmpty())
+                continue;
+            any = true;
+            if (!looksNumeric(row[c])) {
+                all = false;
+                break;
+            }
+        }
+        table.numeric.append(any && all);
+    }
+    return table;
+}
+
+QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers)
+{
+    QList<QelJSON::Key> keys;
+    for (const QString &name : jsonKeys(table.header))
+        keys.append(QelJSON::Key(name));
+    const QList<bool> numberColumns = jsonNumberColumns(table.numeric, keys.size(), numbers);
+    const QList<QStringList> &source = rows ? *rows : table.rows;
+    QelJSON::Array objects;
+    objects.reserve(source.size());
+    for (const QStringList &row : source) {
+        QelJSON::Object members;
+        members.reserve(keys.size());
+        for (qsizetype j = 0; j < keys.size(); ++j) {
+            const QString cell = j < row.size() ? row[j] : QString();
+            const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt;
+            members.append({keys[j], number ? QelJSON(*number) : QelJSON(cell)});
+        }
+        objects.append(QelJSON(std::move(members)));
+    }
+    return QelJSON(std::move(objects));
+}
+
+QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> &numeric, bool numbers)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("[]");
+    // Each member's line up to its value: the indent, the quoted key and its colon.
+    QStringList memberStarts;
+    for (const QString &name : jsonKeys(table.header)) {
+        QString start = QStringLiteral("\n    ");
+        QelJSON::appendQuoted(name, start);
+        start.append(u": ");
+        memberStarts.append(start);
+    }
+    const QList<bool> numberColumns = jsonNumberColumns(numeric, memberStarts.size(), numbers);
+    // The object of row r, with the comma before it unless it is the first.
+    const auto appendObject = [&](qsizetype r, QString &out) {
+        out.append(r == ids.front() ? QStringView(u"\n  {") : QStringView(u",\n  {"));
+        if (memberStarts.isEmpty()) {
+            out.append(u'}');
+            return;
+        }
+        const QStringList &row = table.rows[r];
+        for (qsizetype j = 0; j < memberStarts.size(); ++j) {
+            if (j > 0)
+                out.append(u',');
+            out.append(memberStarts[j]);
+            const QStringView cell = j < row.size() ? QStringView(row[j]) : QStringView();
+            if (const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt)
+                QelJSON::appendNumber(*number, out);
+            else
+                QelJSON::appendQuoted(cell, out);
+        }
+        out.append(u"\n  }");
+    };
+
+    // The rows are measured, then each object is written straight into its place, both in the
+    // table's order on a few threads: a sorted view read in its own order would follow every
+    // row to a random place in memory, twice. An object goes through a short buffer, so no
+    // piece is ever held whole beside the text.
+    const qsizetype rowCount = table.rows.size();
+    std::vector<qsizetype> place(size_t(rowCount), -1); // where a shown row's object starts
+    for (const int id : ids)
+        place[size_t(id)] = 0;
+    std::vector<qsizetype> length(size_t(rowCount), 0);
+    constexpr qsizetype rowsPerPiece = 16384;
+    const qsizetype pieces = HostPlatform::pieceCount(rowCount, rowsPerPiece);
+    const auto eachObject = [&](const auto &work) {
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            QString object;
+            for (qsizetype r = rowCount * k / pieces; r < rowCount * (k + 1) / pieces; ++r) {
+                if (place[size_t(r)] < 0)
+                    continue;
+                object.resize(0);
+                appendObject(r, object);
+                work(r, object);
+            }
+        });
+    };
+    eachObject([&](qsizetype r, const QString &object) { length[size_t(r)] = object.size(); });
+    qsizetype size = 1;
+    for (const int id : ids) {
+        place[size_t(id)] = size;
+        size += length[size_t(id)];
+    }
+    QString text;
+    HostPlatform::reserveLarge(text, size + 2);
+    text.resize(size + 2);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    out[0] = u'[';
+    eachObject([&](qsizetype r, const QString &object) {
+        std::copy_n(object.utf16(), object.size(), out + place[size_t(r)]);
+    });
+    out[size] = u'\n';
+    out[size + 1] = u']';
+    return text;
+}
+
+} // namespace DesktopWorkspace::QelCSV

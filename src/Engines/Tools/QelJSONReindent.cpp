@@ -1,0 +1,552 @@
+#include "Engines/Tools/QelJSON.h"
+
+#include "HostPlatform/JSONArrayPieces.h"
+#include "HostPlatform/LargeBuffers.h"
+
+#include <QSet>
+
+#include <atomic>
+#include <charconv>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// Deep enough for any document met in practice, well inside the parser's limit.
+constexpr int deepest = 200;
+
+bool isBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\n' || unit == u'\r' || unit == u'\t';
+}
+
+// JSON text laid out as the writer lays out its value, read token by token. It gives up
+// (and the caller parses the text instead) on anything whose value the writer would spell
+// differently or place elsewhere: a number not in its shortest form, an escaped or raw
+// surrogate, a key that is not plain ASCII, one JavaScript would move to the front, or one
+// an object already has. Whatever is not JSON makes it give up too.
+class Reindenter
+{
+public:
+    // Reads `text` from `from` on.
+    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix,
+               QelJSON::Spelling spelling)
+        : m_spelling(spelling)
+        , m_at(from)
+        , m_end(text.utf16() + text.size())
+        , m_output(output)
+        , m_indent(indent)
+        , m_prefix(prefix.utf16(), prefix.utf16() + prefix.size())
+    {
+        m_used = output.size();
+        // Room the layout is unlikely to outgrow, and a string room for the rest of the text;
+        // pages never written are never touched.
+        const qsizetype room = m_used + 4 * (m_end - m_at) + 64;
+        HostPlatform::reserveLarge(output, room);
+        output.resize(room);
+        m_out = begin() + m_used;
+        m_limit = begin() + output.size();
+    }
+
+    // Whether a token read so far was written otherwise than it stands in the text.
+    bool rewrote() const { return m_rewrote; }
+    qsizetype lineFeeds() const { return m_lineFeeds; }
+
+    // False, with the output as it was, when the text was given up on.
+    bool run()
+    {
+        skipBlanks();
+        const bool done = value(0) && (skipBlanks(), m_at == m_end);
+        m_output.truncate(done ? m_out - begin() : m_used);
+        return done;
+    }
+
+    // A run of the elements of a text that is one array (see HostPlatform::JSONArrayPieces),
+    // from the start of the text or from an element start on: each element after its
+    // separator, and the end of the array when the run gets there.
+    HostPlatform::JSONArrayPieces::Run elements(const char16_t *limit, bool atStart)
+    {
+        const auto stop = [this](HostPlatform::JSONArrayPieces::Run run) {
+            m_output.truncate(m_out - begin());
+            run.next = m_at;
+            run.tally = m_lineFeeds;
+            return run;
+        };
+        const HostPlatform::JSONArrayPieces::Run failed{.failed = true};
+        if (atStart) {
+            skipBlanks();
+            ++m_at; // the '[' the caller found
+            skipBlanks();
+            put(u'[');
+        }
+        open();
+        for (bool first = atStart;; first = false) {
+            if (!first)
+                put(u',');
+            newline();
+            if (!value(1))
+                return stop(failed);
+            skipBlanks();
+            if (m_at == m_end)
+                return stop(failed);
+            const char16_t next = *m_at++;
+            if (next == u']') {
+                close();
+                put(u']');
+                skipBlanks();
+                return stop(m_at == m_end ? HostPlatform::JSONArrayPieces::Run{.finished = true} : failed);
+            }
+            if (next != u',')
+                return stop(failed);
+            skipBlanks();
+            if (m_at >= limit)
+                return stop({});
+        }
+    }
+
+private:
+    char16_t *begin() { return reinterpret_cast<char16_t *>(m_output.data()); }
+
+    void room(qsizetype more)
+    {
+        if (m_limit - m_out >= more) [[likely]]
+            return;
+        const qsizetype used = m_out - begin();
+        m_output.resize(std::max(2 * m_output.size(), used + more));
+        m_out = begin() + used;
+        m_limit = begin() + m_output.size();
+    }
+
+    void put(char16_t unit)
+    {
+        room(1);
+        *m_out++ = unit;
+    }
+
+    void putAscii(const char *text, qsizetype size)
+    {
+        room(size);
+        for (qsizetype i = 0; i < size; ++i)
+            *m_out++ = char16_t(text[i]);
+    }
+
+    void newline()
+    {
+        const qsizetype size = qsizetype(m_prefix.size());
+        room(size + 1);
+        *m_out++ = u'\n';
+        ++m_lineFeeds;
+        const char16_t *prefix = m_prefix.data();
+        for (qsizetype i = 0; i < size; ++i) // a few units: cheaper than a memcpy call
+            m_out[i] = prefix[i];
+        m_out += size;
+    }
+
+    void open() { m_prefix.insert(m_prefix.end(), m_indent.utf16(), m_indent.utf16() + m_indent.size()); }
+    void close()
+    {
+        m_prefix.resize(m_prefix.size() - size_t(m_indent.size()));
+        newline();
+    }
+
+    void skipBlanks()
+    {
+        while (m_at < m_end && isBlank(*m_at))
+            ++m_at;
+    }
+
+    bool value(int depth)
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case u'"': return string();
+        case u'[': return array(depth + 1);
+        case u'{': return object(depth + 1);
+        case u't': return literal("true", 4);
+        case u'f': return literal("false", 5);
+        case u'n': return literal("null", 4);
+        default: return number();
+        }
+    }
+
+    bool literal(const char *word, qsizetype size)
+    {
+        if (m_end - m_at < size)
+            return false;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_at[i] != char16_t(word[i]))
+                return false;
+        }
+        m_at += size;
+        putAscii(word, size);
+        return true;
+    }
+
+    bool array(int depth)
+    {
+        if (depth > deepest)
+            return false;
+        ++m_at;
+        skipBlanks();
+        if (m_at < m_end && *m_at == u']') {
+            ++m_at;
+            putAscii("[]", 2);
+            return true;
+        }
+        put(u'[');
+        open();
+        for (bool first = true;; first = false) {
+            if (!first)
+                put(u',');
+            newline();
+            if (!value(depth))
+                return false;
+            skipBlanks();
+            if (m_at == m_end)
+                return false;
+            const char16_t next = *m_at++;
+            if (next == u']')
+                break;
+            if (next != u',')
+                return false;
+            skipBlanks();
+        }
+        close();
+        put(u']');
+        return true;
+    }
+
+    bool object(int depth)
+    {
+        if (depth > deepest)
+            return false;
+        ++m_at;
+        skipBlanks();
+        if (m_at < m_end && *m_at == u'}') {
+            ++m_at;
+            putAscii("{}", 2);
+            return true;
+        }
+        put(u'{');
+        open();
+        // The keys of this object so far, on the stack of the objects around it; a set only
+        // for one with many.
+        const size_t mark = m_keys.size();
+        QSet<QStringView> many;
+        for (bool first = true;; first = false) {
+            if (!first)
+                put(u',');
+            newline();
+            if (m_at == m_end || *m_at != u'"')
+                return false;
+            const char16_t *const keyStart = m_at;
+            if (!plainKey())
+                return false;
+            const QStringView key(keyStart + 1, m_at - keyStart - 2);
+            if (!key.isEmpty() && key.front() >= u'0' && key.front() <= u'9')
+                return false; // an array index may be moved to the front
+            if (many.isEmpty()) {
+                if (std::find(m_keys.begin() + mark, m_keys.end(), key) != m_keys.end())
+                    return false;
+                m_keys.push_back(key);
+                if (m_keys.size() - mark > 16)
+                    many = QSet<QStringView>(m_keys.begin() + mark, m_keys.end());
+            } else {
+                if (many.contains(key))
+                    return false;
+                many.insert(key);
+            }
+            room(m_at - keyStart + 2);
+            m_out = std::copy(keyStart, m_at, m_out);
+            *m_out++ = u':';
+            *m_out++ = u' ';
+            skipBlanks();
+            if (m_at == m_end || *m_at++ != u':')
+                return false;
+            skipBlanks();
+            if (!value(depth))
+                return false;
+            skipBlanks();
+            if (m_at == m_end)
+                return false;
+            const char16_t next = *m_at++;
+            if (next == u'}')
+                break;
+            if (next != u',')
+                return false;
+            skipBlanks();
+        }
+        m_keys.resize(mark);
+        close();
+        put(u'}');
+        return true;
+    }
+
+    // A key of printable ASCII without escapes, passed over with its quotes.
+    bool plainKey()
+    {
+        for (const char16_t *at = m_at + 1; at < m_end; ++at) {
+            const char16_t unit = *at;
+            if (unit == u'"') {
+                m_at = at + 1;
+                return true;
+            }
+            if (unit < 0x20 || unit >= 0x80 || unit == u'\\')
+                return false;
+        }
+        return false;
+    }
+
+    // A string copied as it stands, its escapes written as the writer writes what they stand for.
+    bool string()
+    {
+        const char16_t *at = m_at + 1;
+        room(m_end - m_at);
+        char16_t *out = m_out;
+        *out++ = u'"';
+        for (;;) {
+#if defined(__SSE2__)
+            // Eight units at a time that need nothing (units from 0x8000 up count as below
+            // 0x20 and take the slow way).
+            while (m_end - at >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+                const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                                                  _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
+                                                     _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+                if (_mm_movemask_epi8(special) != 0)
+                    break;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), units);
+                at += 8;
+                out += 8;
+            }
+#endif
+            if (at == m_end)
+                return false;
+            const char16_t unit = *at++;
+            if (unit == u'"')
+                break;
+            if (unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return false;
+            if (unit != u'\\') {
+                *out++ = unit;
+                continue;
+            }
+            if (at == m_end)
+                return false;
+            const char16_t escape = *at++;
+            switch (escape) {
+            case u'"':
+            case u'\\':
+            case u'b':
+            case u'f':
+            case u'n':
+            case u'r':
+            case u't':
+                *out++ = u'\\';
+                *out++ = escape;
+                continue;
+            case u'/':
+                *out++ = u'/';
+                m_rewrote = true;
+                continue;
+            case u'u':
+                m_rewrote = true;
+                if (!unitEscape(at, out))
+                    return false;
+                continue;
+            default:
+                return false;
+            }
+        }
+        *out++ = u'"';
+        m_at = at;
+        m_out = out;
+        return true;
+    }
+
+    // The four digits of a \u escape, written as the writer writes the unit: a short escape,
+    // six units for another control character, the unit itself for the rest. The written
+    // escape is never longer than the one read, so the room taken for the string holds it.
+    bool unitEscape(const char16_t *&at, char16_t *&out) const
+    {
+        if (m_end - at < 4)
+            return false;
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char16_t digit = at[i];
+            int nibble;
+            if (digit >= u'0' && digit <= u'9')
+                nibble = digit - u'0';
+            else if ((digit | 0x20) >= u'a' && (digit | 0x20) <= u'f')
+                nibble = (digit | 0x20) - u'a' + 10;
+            else
+                return false;
+            unit = char16_t(unit << 4 | nibble);
+        }
+        at += 4;
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            return false;
+        const auto shortEscape = [&](char16_t letter) {
+            *out++ = u'\\';
+            *out++ = letter;
+        };
+        switch (unit) {
+        case u'"': shortEscape(u'"'); return true;
+        case u'\\': shortEscape(u'\\'); return true;
+        case u'\b': shortEscape(u'b'); return true;
+        case u'\f': shortEscape(u'f'); return true;
+        case u'\n': shortEscape(u'n'); return true;
+        case u'\r': shortEscape(u'r'); return true;
+        case u'\t': shortEscape(u't'); return true;
+        default: break;
+        }
+        if (unit < 0x20) {
+            constexpr char16_t hex[] = u"0123456789abcdef";
+            for (char16_t written : {u'\\', u'u', u'0', u'0', hex[unit >> 4], hex[unit & 0xF]})
+                *out++ = written;
+            return true;
+        }
+        *out++ = unit;
+        return true;
+    }
+
+    // A number is copied as it stands, as the value keeps its token.
+    bool number()
+    {
+        const char16_t *at = m_at;
+        const bool negative = at < m_end && *at == u'-';
+        at += negative;
+        const auto digits = [&] {
+            const char16_t *const from = at;
+            while (at < m_end && *at >= u'0' && *at <= u'9')
+                ++at;
+            return at - from;
+        };
+        const char16_t *const integer = at;
+        const qsizetype integerDigits = digits();
+        if (integerDigits == 0 || (integerDigits > 1 && *integer == u'0'))
+            return false;
+        qsizetype fractionDigits = 0;
+        const char16_t *fraction = nullptr;
+        if (at < m_end && *at == u'.') {
+            fraction = ++at;
+            fractionDigits = digits();
+            if (fractionDigits == 0)
+                return false;
+        }
+        bool exponent = false;
+        if (at < m_end && (*at == u'e' || *at == u'E')) {
+            exponent = true;
+            ++at;
+            if (at < m_end && (*at == u'+' || *at == u'-'))
+                ++at;
+            if (digits() == 0)
+                return false;
+        }
+        const bool zero = *integer == u'0';
+        qsizetype leadingZeros = 0;
+        while (zero && leadingZeros < fractionDigits && fraction[leadingZeros] == u'0')
+            ++leadingZeros;
+        // Up to fifteen significant digits a decimal is the shortest text of its double.
+        const qsizetype significant = (zero ? 0 : integerDigits) + fractionDigits - leadingZeros;
+        const bool shortest = !exponent && significant <= 15 && leadingZeros <= 4
+            && (!fraction || fraction[fractionDigits - 1] != u'0') && !(negative && zero && !fraction);
+        const qsizetype size = at - m_at;
+        if (shortest) {
+            room(size);
+            m_out = std::copy(m_at, at, m_out);
+            m_at = at;
+            return true;
+        }
+        // Another spelling is kept too (the value keeps its token), unless JavaScript's is
+        // asked for; a number that some reader could not hold goes to the value's writer.
+        if (size > 64)
+            return false;
+        char ascii[64];
+        for (qsizetype i = 0; i < size; ++i)
+            ascii[i] = char(m_at[i]);
+        double parsed = 0;
+        if (std::from_chars(ascii, ascii + size, parsed).ec != std::errc())
+            return false;
+        if (m_spelling == QelJSON::Spelling::asRead) {
+            room(size);
+            m_out = std::copy(m_at, at, m_out);
+            m_at = at;
+            return true;
+        }
+        m_rewrote = true;
+        const QString printed = QelJSON::formatNumber(parsed);
+        room(printed.size());
+        m_out = std::copy(printed.utf16(), printed.utf16() + printed.size(), m_out);
+        m_at = at;
+        return true;
+    }
+
+    const QelJSON::Spelling m_spelling;
+    const char16_t *m_at;
+    const char16_t *const m_end;
+    QString &m_output;
+    QStringView m_indent;
+    std::vector<char16_t> m_prefix;
+    std::vector<QStringView> m_keys;
+    qsizetype m_used = 0;
+    qsizetype m_lineFeeds = 0;
+    char16_t *m_out = nullptr;
+    char16_t *m_limit = nullptr;
+    bool m_rewrote = false;
+};
+
+} // namespace
+
+QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
+                                             QStringView linePrefix, std::vector<TextPiece> *pieces,
+                                             Spelling spelling)
+{
+    // A long array is laid out in pieces side by side; a piece read from a proven start
+    // gives up only where one pass over the whole text would. A piece written for a wrong
+    // guess may have rewritten a token in vain: the text then only counts as rewritten.
+    std::atomic<bool> rewrote = false;
+    std::vector<HostPlatform::JSONArrayPieces::Part> parts;
+    const qsizetype used = output.size();
+    const auto how = HostPlatform::JSONArrayPieces::append(
+        text, output,
+        [&](const char16_t *from, const char16_t *limit, QString &out) {
+            Reindenter piece(text, from, out, indentUnit, linePrefix, spelling);
+            const HostPlatform::JSONArrayPieces::Run run = piece.elements(limit, from == text.utf16());
+            if (piece.rewrote())
+                rewrote = true;
+            return run;
+        },
+        &parts);
+    if (how == HostPlatform::JSONArrayPieces::Outcome::written) {
+        if (pieces) {
+            pieces->clear();
+            for (const HostPlatform::JSONArrayPieces::Part &part : parts)
+                pieces->push_back({part.size, part.tally});
+        }
+        return rewrote ? Reindented::fromText : Reindented::asWritten;
+    }
+    if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
+        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix, spelling);
+        if (whole.run()) {
+            if (pieces)
+                *pieces = {{output.size() - used, whole.lineFeeds()}};
+            return whole.rewrote() ? Reindented::fromText : Reindented::asWritten;
+        }
+    }
+    const auto value = parse(text);
+    if (!value)
+        return Reindented::notJSON;
+    write(spelling == Spelling::asRead ? *value : withJavaScriptNumbers(*value), output, indentUnit, linePrefix);
+    if (pieces)
+        pieces->clear();
+    return Reindented::fromValue;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,1068 @@
+#include "Engines/Tools/QelYAML.h"
+
+#include "Engines/Tools/QelJSONUnicode_p.h"
+#include "HostPlatform/NestingLimit.h"
+#include "HostPlatform/Regex.h"
+#include "Engines/OpenAPI/YAMLText.h"
+#include "Engines/StructuredData/YAMLBlockScalar.h"
+#include "Engines/StructuredData/YAMLPlainScalar.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+
+#include <span>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+using HostPlatform::RegexMatch;
+
+struct YAMLFailure
+{
+    QString message;
+    qsizetype offset = -1; // in the text read, where that is known
+    // The value ran on to the end of its line, as one continued on later lines does.
+    bool textEnded = false;
+};
+
+[[noreturn]] void fail(const QString &message, qsizetype offset = -1, bool textEnded = false)
+{
+    throw YAMLFailure{message, offset, textEnded};
+}
+
+// A form of YAML this reader does not read: refused by name rather than read as
+// something it is not.
+[[noreturn]] void unsupported(const QString &forms, qsizetype offset)
+{
+    fail(forms + u" are not supported"_qs, offset);
+}
+
+// The message with the place it names as the editor shows it: the offset, line and
+// column (from 1) in UTF-16 units.
+QString locatedMessage(const YAMLFailure &failure, QStringView text)
+{
+    if (failure.offset < 0)
+        return failure.message;
+    const qsizetype offset = std::min(failure.offset, text.size());
+    const QStringView before = text.first(offset);
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return failure.message
+        + u" at position %1 (line %2 column %3)"_qs.arg(offset).arg(before.count(u'\n') + 1).arg(offset - lineStart + 1);
+}
+
+constexpr int maximumBlockDepth = 64;
+constexpr int maximumFlowDepth = 256;
+
+bool isSpaceOrBreak(QChar c)
+{
+    return c.isSpace() || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+qsizetype leadingBlanks(QStringView text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && isSpaceOrBreak(text[n]))
+        ++n;
+    return n;
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && isSpaceOrBreak(text[start]))
+        ++start;
+    while (end > start && isSpaceOrBreak(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+// The first 30 UTF-16 units between double quotes; the whole text when the cut would
+// split a surrogate pair.
+QString quotedExcerpt(const QString &text)
+{
+    QString cut = text;
+    if (text.size() > 30) {
+        if (text.at(29).isHighSurrogate() && text.at(30).isLowSurrogate())
+            cut = text;
+        else
+            cut = text.left(30);
+    }
+    return u'"' + cut + u'"';
+}
+
+// Members keyed by their canonical form, so a repeated key replaces its value in place.
+class MemberList
+{
+public:
+    void set(const QString &key, QelJSON value)
+    {
+        const QString canonical = canonicalKey(key);
+        const auto found = m_index.constFind(canonical);
+        if (found != m_index.cend()) {
+            m_members[*found].value = std::move(value);
+            return;
+        }
+        m_index.insert(canonical, m_members.size());
+        m_members.append(QelJSON::Member{key, std::move(value)});
+    }
+    // The members of a merged mapping that this one has not set yet.
+    void merge(const QelJSON &source)
+    {
+        for (const QelJSON::Member &member : source.members()) {
+            const QString key = member.key.toString();
+            if (!m_index.contains(canonicalKey(key)))
+                set(key, member.value);
+        }
+    }
+    QelJSON object() { return QelJSON(QelJSON::orderMembers(std::move(m_members))); }
+
+private:
+    static QString canonicalKey(const QString &key)
+    {
+        return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+    }
+
+    QelJSON::Object m_members;
+    QHash<QString, qsizetype> m_index;
+};
+
+// `origin`: where the text starts in the text read, for the place of a failure.
+QelJSON inlineValue(const QString &text, qsizetype origin);
+
+// Where a colon that ends the text or comes before white space stands in a plain
+// scalar, which would make it a key; -1 for none.
+qsizetype mappingColon(const QString &text)
+{
+    static const Regex colon(uR"(:(\s|$))");
+    const auto match = colon.firstMatch(text);
+    return match ? match->whole.start : -1;
+}
+
+// The flow reader works on user-perceived characters.
+class FlowReader
+{
+public:
+    FlowReader(const QString &text, qsizetype origin)
+        : m_text(text)
+        , m_origin(origin)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype previous = 0;
+        while (finder.toNextBoundary() != -1) {
+            const qsizetype position = finder.position();
+            if (position > previous)
+                m_chars.append(QStringView(m_text).sliced(previous, position - previous));
+            previous = position;
+        }
+    }
+
+    QelJSON readValue(bool sequenceItem = false)
+    {
+        skipWhitespace();
+        if (atEnd())
+            fail(QStringLiteral("A flow collection ends too early"), offset(), true);
+        if (is(u"["))
+            return readCollection(u']');
+        if (is(u"{"))
+            return readCollection(u'}');
+        const qsizetype start = offset();
+        refuseProperties();
+        if (is(u"\"") || is(u"'"))
+            return inlineValue(readQuotedToken(), start);
+        QString collected;
+        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
+            collected += m_chars[m_position++];
+        if (sequenceItem && mappingColon(collected) >= 0)
+            unsupported(QStringLiteral("Mappings inside flow sequences"), start);
+        return inlineValue(folded(collected), start);
+    }
+
+    void expectOnlyWhitespace()
+    {
+        skipWhitespace();
+        if (is(u":"))
+            unsupported(QStringLiteral("Flow collections as keys"), offset());
+        if (!atEnd())
+            fail(QStringLiteral("Unexpected text after a flow collection"), offset());
+    }
+
+private:
+    bool atEnd() const { return m_position >= m_chars.size(); }
+    // Where the current character starts in the text read.
+    qsizetype offset() const
+    {
+        return m_origin + (atEnd() ? m_text.size() : m_chars[m_position].data() - m_text.constData());
+    }
+    bool is(QStringView c) const { return !atEnd() && m_chars[m_position] == c; }
+    bool isWhitespaceAt(qsizetype i) const
+    {
+        return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
+    }
+    // A comment, in a collection over several lines, runs to the end of its line.
+    bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
+    void skipWhitespace()
+    {
+        for (;;) {
+            while (isWhitespaceAt(m_position))
+                ++m_position;
+            if (!atComment())
+                return;
+            while (!atEnd() && !is(u"\n"))
+                ++m_position;
+        }
+    }
+
+    // Node properties and complex keys, where a value or a key starts.
+    void refuseProperties() const
+    {
+        if (is(u"!"))
+            unsupported(QStringLiteral("Tags"), offset());
+        if (is(u"&") || is(u"*"))
+            unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
+        if (is(u"?") && (m_position + 1 == m_chars.size() || isWhitespaceAt(m_position + 1)))
+            unsupported(QStringLiteral("Complex keys"), offset());
+    }
+
+    // A plain scalar over several lines: each line break a space, or a line feed for each
+    // empty line between.
+    static QString folded(const QString &text)
+    {
+        if (!text.contains(u'\n'))
+            return text;
+        QString out;
+        int empty = 0;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const QString words = trimmed(line);
+            if (words.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            if (!out.isEmpty())
+                out += empty ? QString(empty, u'\n') : QString(u' ');
+            out += words;
+            empty = 0;
+        }
+        return out;
+    }
+
+    QString readQuotedToken()
+    {
+        const qsizetype start = offset();
+        const QStringView quote = m_chars[m_position++];
+        QString token = quote.toString();
+        for (;;) {
+            if (atEnd())
+                fail(QStringLiteral("Unterminated quoted string"), offset(), true);
+            const QStringView c = m_chars[m_position++];
+            token += c;
+            if (quote == u"\"" && c == u"\\") {
+                if (!atEnd())
+                    token += m_chars[m_position++];
+                continue;
+            }
+            if (quote == u"'" && c == u"'" && is(u"'")) {
+                token += m_chars[m_position++];
+                continue;
+            }
+            if (c == quote && token.contains(u'\n'))
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            if (c == quote)
+                return token;
+        }
+    }
+
+    QelJSON readCollection(QChar close)
+    {
+        if (++m_depth > maximumFlowDepth)
+            fail(HostPlatform::nestingRefusal(maximumFlowDepth));
+        ++m_position;
+        const bool sequence = close == u']';
+        const QString closeText(close);
+        QelJSON::Array items;
+        MemberList members;
+        for (;;) {
+            skipWhitespace();
+            if (atEnd())
+                fail(u"Missing "_qs + close, offset(), true);
+            if (is(closeText)) {
+                ++m_position;
+                --m_depth;
+                return sequence ? QelJSON(std::move(items)) : members.object();
+            }
+            if (sequence) {
+                // A comma closes an item, so one cannot stand where an item starts.
+                if (is(u","))
+                    fail(QStringLiteral("A flow sequence has no item before a comma"), offset());
+                items.append(readValue(true));
+                skipWhitespace();
+                if (is(u":"))
+                    unsupported(QStringLiteral("Mappings inside flow sequences"), offset());
+            } else {
+                QString keyText;
+                const qsizetype keyStart = offset();
+                refuseProperties();
+                if (is(u"[") || is(u"{"))
+                    unsupported(QStringLiteral("Flow collections as keys"), keyStart);
+                if (is(u"\"") || is(u"'")) {
+                    keyText = readQuotedToken();
+                } else {
+                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
+                        if (is(u":")) {
+                            const qsizetype next = m_position + 1;
+                            if (next >= m_chars.size() || isWhitespaceAt(next)
+                                || m_chars[next] == u"," || m_chars[next] == u"}")
+                                break;
+                        }
+                        keyText += m_chars[m_position++];
+                    }
+                }
+                const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
+                const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
+                skipWhitespace();
+                QelJSON value;
+                if (is(u":")) {
+                    ++m_position;
+                    skipWhitespace();
+                    if (!(atEnd() || is(u",") || is(u"}")))
+                        value = readValue();
+                }
+                members.set(key, std::move(value));
+            }
+            skipWhitespace();
+            if (is(u",")) {
+                ++m_position;
+                continue;
+            }
+            if (is(closeText))
+                continue;
+            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, offset(), atEnd());
+        }
+    }
+
+    QString m_text;
+    qsizetype m_origin = 0;
+    QList<QStringView> m_chars;
+    qsizetype m_position = 0;
+    int m_depth = 0;
+};
+
+// The first user-perceived character: a quote or bracket followed by a combining mark
+// is not a quote or bracket.
+QStringView firstCharacter(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return QStringView(text).first(end < 0 ? text.size() : end);
+}
+
+// Inline values nest through flow collections; each level is a real collection, but
+// the guard keeps any path of recursion bounded.
+thread_local int inlineDepth = 0;
+
+QelJSON inlineValue(const QString &input, qsizetype origin)
+{
+    struct DepthGuard
+    {
+        DepthGuard()
+        {
+            if (++inlineDepth > 2 * maximumFlowDepth) {
+                --inlineDepth;
+                fail(HostPlatform::nestingRefusal(maximumFlowDepth));
+            }
+        }
+        ~DepthGuard() { --inlineDepth; }
+    } guard;
+    const QString text = trimmed(input);
+    origin += leadingBlanks(input);
+    if (text.isEmpty())
+        return QelJSON();
+    const QStringView first = firstCharacter(text);
+    if (first == u"\"" || first == u"'") {
+        const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
+        if (!scalar)
+            fail(scalar.error().message, origin + scalar.error().offset, scalar.error().offset == text.size());
+        if (scalar->length != text.size())
+            fail(QStringLiteral("Unexpected text after a quoted scalar"), origin + scalar->length);
+        return QelJSON(scalar->value);
+    }
+    if (first == u"[" || first == u"{") {
+        if (auto value = QelJSON::parse(text))
+            return *value;
+        FlowReader reader(text, origin);
+        QelJSON value = reader.readValue();
+        reader.expectOnlyWhitespace();
+        return value;
+    }
+    if (const auto fault = OpenAPIFeature::YAMLText::scalarFault(text))
+        fail(fault->message, origin + fault->offset);
+    using StructuredData::YAMLPlainScalar::CoreValue;
+    const CoreValue core = StructuredData::YAMLPlainScalar::coreValue(text);
+    switch (core.kind) {
+    case CoreValue::Kind::null:
+        return QelJSON();
+    case CoreValue::Kind::boolean:
+        return QelJSON(core.boolean);
+    case CoreValue::Kind::integer:
+    case CoreValue::Kind::real:
+        // A JSON token is kept as written: 1.50, 6.02e+23 and a long ID go on as they stand.
+        if (core.jsonToken) {
+            const QByteArray token = text.toLatin1();
+            return QelJSON::fromNumberToken(QLatin1StringView(token));
+        }
+        return QelJSON(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
+    case CoreValue::Kind::string:
+        break;
+    }
+    return QelJSON(text);
+}
+
+struct Line
+{
+    int indent = 0;
+    QString text;
+    int row = 0;
+    qsizetype start = 0; // of the text in the text read
+    bool tabIndented = false; // a tab stands before the text
+};
+
+bool isDashItem(const QString &text)
+{
+    return text == u"-" || text.startsWith(u"- ") || text.startsWith(u"-\t");
+}
+
+struct MappingKey
+{
+    QString key;
+    qsizetype valueStart = 0; // in the line's text
+    bool quoted = false;
+};
+
+// The key of a "key: value" text and where its value starts; none when the text is no
+// such pair. `origin` is where the text starts in the text read.
+std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
+{
+    if (text.startsWith(u'"') || text.startsWith(u'\'')) {
+        const auto scalar = OpenAPIFeature::YAMLText::readQuotedScalar(text);
+        if (!scalar)
+            fail(scalar.error().message, origin + scalar.error().offset, scalar.error().offset == text.size());
+        qsizetype colon = scalar->length;
+        while (colon < text.size() && (text[colon] == u' ' || text[colon] == u'\t'))
+            ++colon;
+        if (colon == text.size() || text[colon] != u':' || (colon + 1 < text.size() && !isSpaceOrBreak(text[colon + 1])))
+            return std::nullopt;
+        return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1)), true};
+    }
+    // The first colon that ends the text or comes before white space ends a plain key.
+    static const Regex plainKey(uR"(^(.+?):(?:\s+(.*))?$)");
+    const auto match = plainKey.firstMatch(text);
+    if (!match || match->whole.start != 0 || match->whole.end != text.size())
+        return std::nullopt;
+    const RegexMatch::Range value = match->groups.value(1);
+    // A plain scalar ends at its last character that is not white space.
+    return MappingKey{trimmed(match->captured(text, 1)), value.isValid() ? value.start : text.size(), false};
+}
+
+// Whether the text starts as a "key: value" line does; a quoted key that does not close
+// is no key.
+bool looksLikeKey(const QString &text)
+{
+    try {
+        return mappingKey(text, 0).has_value();
+    } catch (const YAMLFailure &) {
+        return false;
+    }
+}
+
+// A text's node properties: the anchor it starts with, taken off the text. Tags are
+// refused.
+class Properties
+{
+public:
+    Properties(QString text, qsizetype start)
+        : text(std::move(text))
+        , start(start)
+    {
+        refuseTag();
+        if (!this->text.startsWith(u'&'))
+            return;
+        qsizetype end = 1;
+        while (end < this->text.size() && !isSpaceOrBreak(this->text[end]))
+            ++end;
+        if (end == 1)
+            fail(QStringLiteral("An anchor needs a name"), start);
+        anchor = this->text.sliced(1, end - 1);
+        skip(end);
+        refuseTag();
+        if (this->text.startsWith(u'&'))
+            fail(QStringLiteral("A node has at most one anchor"), this->start);
+    }
+
+    QString text;    // what follows the properties
+    qsizetype start; // of `text` in the text read
+    std::optional<QString> anchor;
+
+private:
+    void refuseTag() const
+    {
+        if (text.startsWith(u'!'))
+            unsupported(QStringLiteral("Tags"), start);
+    }
+    void skip(qsizetype n)
+    {
+        n += leadingBlanks(QStringView(text).sliced(n));
+        text.remove(0, n);
+        start += n;
+    }
+};
+
+// The values named by anchors so far, for the aliases that follow.
+class Anchors
+{
+public:
+    void name(const QString &anchor, const QelJSON &value) { m_values.insert(anchor, value); }
+    // Whether the document named any node, so that its value holds copies where it had aliases.
+    bool any() const { return !m_values.isEmpty(); }
+
+    // The value of the alias `*name` that opens `text`, which holds nothing else.
+    QelJSON resolve(const QString &text, qsizetype start)
+    {
+        qsizetype end = 1;
+        while (end < text.size() && !isSpaceOrBreak(text[end]))
+            ++end;
+        const QStringView after = QStringView(text).sliced(end).trimmed();
+        if (after.startsWith(u':'))
+            unsupported(QStringLiteral("Aliases as keys"), start);
+        if (!after.isEmpty())
+            fail(QStringLiteral("Unexpected text after an alias"), start + end);
+        const auto found = m_values.constFind(text.sliced(1, end - 1));
+        if (found == m_values.cend())
+            fail(u"Unknown alias "_qs + text.first(end), start);
+        // Aliases of aliases can stand for more values than any text could hold; they are
+        // counted as they are copied.
+        m_budget -= countUpTo(*found, m_budget + 1);
+        if (m_budget < 0)
+            fail(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
+        return *found;
+    }
+
+private:
+    static qint64 countUpTo(const QelJSON &value, qint64 limit)
+    {
+        qint64 count = 0;
+        std::vector<const QelJSON *> pending{&value};
+        while (!pending.empty() && count < limit) {
+            const QelJSON *next = pending.back();
+            pending.pop_back();
+            ++count;
+            for (const QelJSON &item : next->items())
+                pending.push_back(&item);
+            for (const QelJSON::Member &member : next->members())
+                pending.push_back(&member.value);
+        }
+        return count;
+    }
+
+    QHash<QString, QelJSON> m_values;
+    qint64 m_budget = 1'000'000;
+};
+
+// The lines of a YAML stream and where its documents lie among them: a "---" line at
+// the margin starts a document, a "..." line ends one.
+class Stream
+{
+public:
+    struct Document
+    {
+        qsizetype firstLine = 0; // of the content lines
+        qsizetype endLine = 0;
+        qsizetype firstRow = 0;
+        qsizetype endRow = 0; // the row after its last raw line
+        qsizetype start = 0; // in the text: its "---" line or its first content line
+        bool started = false; // a "---" line opens it, so it is a document even when empty
+    };
+
+    explicit Stream(QStringView text)
+        : text(text)
+    {
+        const auto pieces = text.split(u'\n');
+        raw.reserve(pieces.size());
+        rowStarts.reserve(pieces.size());
+        static const Regex commentLine(uR"(^\s*#)");
+        qsizetype pieceStart = 0;
+        for (qsizetype row = 0; row < pieces.size(); ++row) {
+            QStringView piece = pieces[row];
+            const qsizetype start = pieceStart;
+            rowStarts.append(start);
+            pieceStart += piece.size() + 1;
+            if (piece.endsWith(u'\r'))
+                piece.chop(1);
+            raw.append(piece.toString());
+            if (marks(piece, u"---")) {
+                close(row);
+                const QString rest = trimmed(piece.sliced(3));
+                if (!rest.isEmpty() && !rest.startsWith(u'#'))
+                    unsupported(QStringLiteral("Nodes on a document start line"), start + piece.indexOf(rest.front(), 3));
+                m_open = Document{lines.size(), 0, row, 0, start, true};
+                if (rest.startsWith(u'#'))
+                    commentRows.append(row);
+                continue;
+            }
+            if (marks(piece, u"...")) {
+                close(row);
+                m_afterEnd = row + 1;
+                const QString rest = trimmed(piece.sliced(3));
+                if (!rest.isEmpty() && !rest.startsWith(u'#'))
+                    fail(QStringLiteral("Unexpected text after a document end"), start + piece.indexOf(rest.front(), 3));
+                continue;
+            }
+            // A directive stands at the margin, where no content of a document can.
+            if (piece.startsWith(u'%'))
+                unsupported(QStringLiteral("Directives"), start);
+            const QString content = trimmed(piece);
+            if (content.isEmpty())
+                continue;
+            if (commentLine.containsMatch(piece)) {
+                commentRows.append(row);
+                continue;
+            }
+            int indent = 0;
+            while (indent < piece.size() && piece[indent] == u' ')
+                ++indent;
+            const qsizetype blanks = leadingBlanks(piece);
+            lines.append(Line{indent, content, int(row), start + blanks, blanks > indent});
+            if (!m_open)
+                m_open = Document{lines.size() - 1, 0, m_afterEnd, 0, start + blanks, false};
+        }
+        // A line break that ends the text starts no line.
+        if (text.endsWith(u'\n'))
+            raw.removeLast();
+        close(raw.size());
+    }
+
+    QStringView text;
+    QStringList raw; // every line, without its line break
+    QList<qsizetype> rowStarts; // of each raw line in the text
+    QList<Line> lines; // the content lines of every document
+    QList<qsizetype> commentRows; // in order; those inside block scalars are content
+    QList<Document> documents;
+
+private:
+    static bool marks(QStringView line, QStringView marker)
+    {
+        return line.startsWith(marker) && (line.size() == marker.size() || isSpaceOrBreak(line[marker.size()]));
+    }
+
+    void close(qsizetype row)
+    {
+        if (!m_open)
+            return;
+        m_open->endLine = lines.size();
+        m_open->endRow = row;
+        documents.append(*m_open);
+        m_open.reset();
+    }
+
+    std::optional<Document> m_open;
+    qsizetype m_afterEnd = 0; // the row after the last "..." line: a document without "---" starts there
+};
+
+// Reads one document of a stream.
+class BlockReader
+{
+public:
+    BlockReader(const Stream &stream, const Stream::Document &document)
+        : m_stream(stream)
+        , m_document(document)
+        , m_raw(stream.raw)
+        , m_lines(stream.lines.sliced(document.firstLine, document.endLine - document.firstLine))
+        , m_text(stream.text)
+        , m_rowStarts(stream.rowStarts)
+        , m_endRow(document.endRow)
+    {
+    }
+
+    std::optional<QelJSON> read()
+    {
+        if (m_lines.isEmpty())
+            return std::nullopt;
+        QelJSON value = readBlock(m_lines.first().indent);
+        if (m_cursor < m_lines.size())
+            fail(u"Unexpected indentation near "_qs + quotedExcerpt(m_lines[m_cursor].text));
+        return value;
+    }
+
+    // After read(): whether the document held comments, and anchors, aliases or merge keys.
+    bool hadComments() const
+    {
+        if (m_comments)
+            return true;
+        const QList<qsizetype> &rows = m_stream.commentRows;
+        auto scalar = m_scalarRows.cbegin();
+        for (auto row = std::lower_bound(rows.cbegin(), rows.cend(), m_document.firstRow);
+             row != rows.cend() && *row < m_document.endRow; ++row) {
+            while (scalar != m_scalarRows.cend() && scalar->second <= *row)
+                ++scalar;
+            if (scalar == m_scalarRows.cend() || *row < scalar->first)
+                return true;
+        }
+        return false;
+    }
+    bool hadReferences() const { return m_merged || m_anchors.any(); }
+
+private:
+    const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
+
+    QString withoutComment(QStringView text)
+    {
+        const QStringView kept = OpenAPIFeature::YAMLText::stripComment(text);
+        if (kept.size() != text.size())
+            m_comments = true;
+        return kept.toString();
+    }
+
+    // One level of nesting more while it lives, refused past the limit.
+    struct Nesting
+    {
+        explicit Nesting(int &depth)
+            : depth(depth)
+        {
+            if (++depth > maximumBlockDepth)
+                fail(HostPlatform::nestingRefusal(maximumBlockDepth));
+        }
+        ~Nesting() { --depth; }
+        int &depth;
+    };
+
+    QelJSON readBlock(int indent)
+    {
+        const Nesting nesting(m_depth);
+        return readNode(indent);
+    }
+
+    QelJSON readNode(int indent)
+    {
+        const Line *line = current();
+        if (line && (line->text.startsWith(u'[') || line->text.startsWith(u'{'))) {
+            // A flow collection that is the whole node.
+            ++m_cursor;
+            // Its lines below may stand at its own indentation. A whole document that opens a
+            // collection over several lines is JSON in all but name: one that the JSON reader
+            // refuses is not read by the looser rules of YAML.
+            return lineValue(withoutComment(line->text), line->start, line->row,
+                             indent - 1, m_depth > 1);
+        }
+        if (line && (line->text.startsWith(u'&') || line->text.startsWith(u'!'))) {
+            // Properties on a line of their own belong to the block below them.
+            if (const Properties properties(line->text, line->start); properties.text.isEmpty()) {
+                ++m_cursor;
+                const Line *next = current();
+                QelJSON value = next && next->indent >= indent ? readBlock(next->indent) : QelJSON();
+                m_anchors.name(*properties.anchor, value);
+                return value;
+            }
+        }
+        return (line && isDashItem(line->text)) ? readSequence(indent) : readMapping(indent);
+    }
+
+    static bool isBlockScalarHeader(const QString &text)
+    {
+        static const Regex header(uR"(^[|>][+-]?[1-9]?[+-]?$)");
+        return header.matchesWhole(text);
+    }
+
+    // The value that follows a key or a dash: `text` on the key's line `row`, or the block
+    // below it. `dashesAtIndent`: a sequence may stand at its key's own indentation.
+    QelJSON nodeValue(const QString &text, qsizetype start, int row, int indent, bool dashesAtIndent)
+    {
+        const Properties properties(text, start);
+        const QString &rest = properties.text;
+        QelJSON value;
+        if (rest.startsWith(u'*')) {
+            if (properties.anchor)
+                fail(QStringLiteral("An alias cannot take an anchor"), start);
+            value = m_anchors.resolve(rest, properties.start);
+        } else if (isBlockScalarHeader(rest)) {
+            value = blockScalar(rest, row, indent);
+        } else if (!rest.isEmpty()) {
+            value = lineValue(rest, properties.start, row, indent);
+        } else if (const Line *next = current(); next && next->indent > indent && !opensCollection(*next)) {
+            // A node on the lines below its key or dash, properties and all.
+            if (properties.anchor && Properties(next->text, next->start).anchor)
+                fail(QStringLiteral("A node has at most one anchor"), next->start);
+            const Nesting nesting(m_depth);
+            ++m_cursor;
+            value = nodeValue(withoutComment(next->text), next->start, next->row, indent,
+                              dashesAtIndent);
+        } else if (next && next->indent > indent) {
+            value = readBlock(next->indent);
+        } else if (dashesAtIndent && next && next->indent == indent && isDashItem(next->text)) {
+            value = readBlock(indent);
+        }
+        if (properties.anchor)
+            m_anchors.name(*properties.anchor, value);
+        return value;
+    }
+
+    // Whether a line opens a block collection: a sequence item, or a key after any properties.
+    static bool opensCollection(const Line &line)
+    {
+        if (isDashItem(line.text) || line.text == u"?" || line.text.startsWith(u"? "))
+            return true;
+        const QString text = Properties(line.text, line.start).text;
+        return !text.startsWith(u'[') && !text.startsWith(u'{') && looksLikeKey(text);
+    }
+
+    // A value that starts on line `row` of a block at `indent`. A plain scalar may go on
+    // over the lines below, and so may a flow collection where `flowOverLines`; a quoted
+    // scalar that does is refused by name.
+    QelJSON lineValue(const QString &text, qsizetype start, int row, int indent, bool flowOverLines = true)
+    {
+        const bool quoted = text.startsWith(u'"') || text.startsWith(u'\'');
+        const bool flow = text.startsWith(u'[') || text.startsWith(u'{');
+        QelJSON value;
+        try {
+            value = inlineValue(quoted || flow ? text : foldedPlain(text, row, indent), start);
+        } catch (const YAMLFailure &failure) {
+            if (!failure.textEnded || !current())
+                throw;
+            if (!flow)
+                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            if (!flowOverLines)
+                unsupported(QStringLiteral("Flow collections over several lines as the whole document"), start);
+            value = flowCollectionOverLines(start, row, indent);
+        }
+        const Line *next = current();
+        if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
+            unsupported(QStringLiteral("Quoted scalars over several lines"), next->start);
+        return value;
+    }
+
+    // A flow collection from `start` on line `row` that goes on over the lines below that
+    // are more indented than `indent`, read from the text itself, comments and all, so that
+    // the places in messages stay those of the text. Like PyYAML, and unlike YAML 1.2, it
+    // may close on a line at the indentation of its key.
+    QelJSON flowCollectionOverLines(qsizetype start, int row, int indent)
+    {
+        int last = row;
+        while (const Line *next = current()) {
+            // Where the collection closes on a line of its own, as JSON is written, that
+            // line may stand at the key's indentation.
+            const bool closes = next->indent == indent && (next->text.startsWith(u']') || next->text.startsWith(u'}'));
+            if (next->indent < indent || (next->indent == indent && !closes))
+                break;
+            last = next->row;
+            ++m_cursor;
+        }
+        const qsizetype end = m_rowStarts[last] + m_raw[last].size();
+        return inlineValue(m_text.sliced(start, end - start).toString(), start);
+    }
+
+    bool hasComment(int row) const
+    {
+        const QString text = trimmed(m_raw[row]);
+        return OpenAPIFeature::YAMLText::stripComment(text).size() != text.size();
+    }
+
+    // The plain scalar `text` on line `row` with the more indented lines below it that are
+    // no keys, folded: a line break is a space, or a line feed for each empty line between.
+    // A comment ends the scalar.
+    QString foldedPlain(QString text, int row, int indent)
+    {
+        while (const Line *next = current()) {
+            if (next->indent <= indent || hasComment(row) || looksLikeKey(next->text))
+                break;
+            int empty = 0;
+            for (int between = row + 1; between < next->row; ++between) {
+                if (hasComment(between))
+                    return text;
+                ++empty;
+            }
+            text += empty ? QString(empty, u'\n') : QString(u' ');
+            text += withoutComment(next->text);
+            row = next->row;
+            ++m_cursor;
+        }
+        return text;
+    }
+
+    static void refuseTabIndent(const Line &line)
+    {
+        if (line.tabIndented)
+            fail(u"Line %1: a tab cannot indent a line"_qs.arg(line.row + 1));
+    }
+
+    QelJSON readMapping(int indent)
+    {
+        MemberList members;
+        for (bool first = true; const Line *line = current(); first = false) {
+            if (line->indent != indent || isDashItem(line->text))
+                break;
+            const int row = line->row;
+            // Properties on the key's line belong to the key.
+            const Properties keyProperties(line->text, line->start);
+            const QString text = withoutComment(keyProperties.text);
+            const qsizetype start = keyProperties.start;
+            if (text.startsWith(u'*'))
+                unsupported(QStringLiteral("Aliases as keys"), start);
+            if (text == u"?" || text.startsWith(u"? ") || text.startsWith(u"?\t"))
+                unsupported(QStringLiteral("Complex keys"), start);
+            if (text.startsWith(u'[') || text.startsWith(u'{'))
+                unsupported(QStringLiteral("Flow collections as keys"), start);
+            std::optional<MappingKey> key;
+            try {
+                key = mappingKey(text, start);
+            } catch (const YAMLFailure &failure) {
+                if (!first || !failure.textEnded)
+                    throw;
+            }
+            // Scalars below a key or a dash are read as their nodes; this one stands alone.
+            if (!key && first)
+                unsupported(QStringLiteral("Scalars as the whole document"), start);
+            if (!key)
+                fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
+            refuseTabIndent(*line);
+            if (keyProperties.anchor)
+                m_anchors.name(*keyProperties.anchor, QelJSON(key->key));
+            ++m_cursor;
+            const QString rest = text.sliced(key->valueStart);
+            QelJSON value = nodeValue(rest, start + key->valueStart, row, indent, true);
+            if (key->key == u"<<" && !key->quoted)
+                merge(members, value, start);
+            else
+                members.set(key->key, std::move(value));
+        }
+        return members.object();
+    }
+
+    // A merge key's mapping, or each of its list of mappings, gives the members not set
+    // otherwise, the first mapping first.
+    void merge(MemberList &members, const QelJSON &value, qsizetype start)
+    {
+        m_merged = true;
+        const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
+        for (const QelJSON &source : sources) {
+            if (!source.isObject())
+                fail(QStringLiteral("A merge key takes a mapping or a list of mappings"), start);
+            members.merge(source);
+        }
+    }
+
+    QelJSON readSequence(int indent)
+    {
+        QelJSON::Array items;
+        while (const Line *line = current()) {
+            if (line->indent != indent || !isDashItem(line->text))
+                break;
+            const int row = line->row;
+            refuseTabIndent(*line);
+            const qsizetype separator = leadingBlanks(QStringView(line->text).sliced(1));
+            // A tab after the dash separates; it cannot indent what opens on the dash line.
+            const bool tabbed = QStringView(line->text).sliced(1, separator).contains(u'\t');
+            const qsizetype restStart = line->start + 1 + separator;
+            const QString rest = withoutComment(trimmed(QStringView(line->text).sliced(1)));
+            // The column of what follows the dash: two for "- a", four for "-   a".
+            int column = 1;
+            while (column < line->text.size() && line->text[column] == u' ')
+                ++column;
+            column += indent;
+            // A key's properties come before the key.
+            const Properties key(rest, restStart);
+            if (isDashItem(rest)) {
+                // A sequence that begins on the dash line (`- - a`, as the writer puts
+                // nested sequences) continues in that column, like a mapping does.
+                m_lines[m_cursor] = Line{column, rest, row, restStart, tabbed};
+                items.append(readBlock(column));
+            } else if (!key.text.isEmpty() && !isBlockScalarHeader(key.text) && !key.text.startsWith(u'[')
+                       && !key.text.startsWith(u'{') && !key.text.startsWith(u'*') && mappingKey(key.text, key.start)) {
+                // A mapping that begins on the dash line continues in that column.
+                m_lines[m_cursor] = Line{column, rest, row, restStart, tabbed};
+                items.append(readBlock(column));
+            } else {
+                ++m_cursor;
+                items.append(nodeValue(rest, restStart, row, indent, false));
+            }
+        }
+        return QelJSON(std::move(items));
+    }
+
+    QelJSON blockScalar(const QString &header, int headerRow, int parentIndent)
+    {
+        qsizetype row = headerRow + 1;
+        const auto scalar = StructuredData::YAMLBlockScalar::read(header, parentIndent, [&]() -> std::optional<QStringView> {
+            if (row >= m_endRow)
+                return std::nullopt;
+            return QStringView(m_raw[row++]);
+        });
+        if (!scalar)
+            fail(u"Line %1: "_qs.arg(headerRow + 2 + scalar.error().line) + scalar.error().message);
+        const qsizetype endRow = headerRow + 1 + scalar->lines;
+        while (m_cursor < m_lines.size() && m_lines[m_cursor].row < endRow)
+            ++m_cursor;
+        m_scalarRows.append({headerRow + 1, endRow});
+        return QelJSON(scalar->text);
+    }
+
+    const Stream &m_stream;
+    const Stream::Document &m_document;
+    const QStringList &m_raw;
+    QList<Line> m_lines;
+    Anchors m_anchors;
+    QStringView m_text;
+    const QList<qsizetype> &m_rowStarts;
+    qsizetype m_endRow = 0;
+    QList<std::pair<qsizetype, qsizetype>> m_scalarRows; // the rows of each block scalar, in order
+    bool m_comments = false; // a comment after content on a line
+    bool m_merged = false;
+    qsizetype m_cursor = 0;
+    int m_depth = 0;
+};
+
+} // namespace
+
+std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QStringView text)
+{
+    try {
+        const Stream stream(text);
+        QList<Document> read;
+        read.reserve(stream.documents.size());
+        for (const Stream::Document &document : stream.documents) {
+            BlockReader reader(stream, document);
+            std::optional<QelJSON> value = reader.read();
+            if (!value && !document.started)
+                continue;
+            read.append(Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        }
+        return read;
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
+    }
+}
+
+std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
+{
+    try {
+        const Stream stream(text);
+        if (stream.documents.isEmpty())
+            return std::nullopt;
+        if (stream.documents.size() > 1)
+            unsupported(QStringLiteral("Several documents in one text"), stream.documents[1].start);
+        std::optional<QelJSON> value = BlockReader(stream, stream.documents.first()).read();
+        return value ? value : std::optional(QelJSON());
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
+    }
+}
+
+std::expected<QelJSON, QelYAML::Failure> QelYAML::inlineValue(QStringView text)
+{
+    try {
+        return DesktopWorkspace::inlineValue(text.toString(), 0);
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
+    }
+}
+
+} // namespace DesktopWorkspace

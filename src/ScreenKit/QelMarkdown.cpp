@@ -1,0 +1,491 @@
+#include "ScreenKit/QelMarkdown.h"
+
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/MarkdownInline.h"
+#include "DesignSystem/MarkdownTableView.h"
+#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Tools/QelJSON.h"
+#include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelHeightCachedColumn.h"
+#include "ScreenKit/QelCodeLine.h"
+#include "ScreenKit/QelColors.h"
+#include "HostPlatform/Regex.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+namespace {
+using DesignSystem::CraftelColor;
+using HostPlatform::Regex;
+using Block = QelMarkdownBlocks::Block;
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedLine(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && isHorizontalSpace(line[start]))
+        ++start;
+    while (end > start && isHorizontalSpace(line[end - 1]))
+        --end;
+    return line.mid(start, end - start).toString();
+}
+
+// A run of one character, three or more long, and nothing else.
+bool isRunOf(QStringView text, QChar c, qsizetype minimum = 3)
+{
+    if (text.size() < minimum)
+        return false;
+    for (QChar at : text) {
+        if (at != c)
+            return false;
+    }
+    return true;
+}
+
+// The blocks are rebuilt when the appearance changes, so a colour resolved now is enough.
+void setTextColor(QWidget *widget, const DesignSystem::CraftelDynamicColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color.resolve());
+    palette.setColor(QPalette::Text, color.resolve());
+    widget->setPalette(palette);
+}
+
+QString cssColor(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QString styledHtml(const DesignSystem::MarkdownInlineText &styled)
+{
+    using Style = DesignSystem::MarkdownInlineText::Style;
+    QString html;
+    qsizetype at = 0;
+    const auto plain = [&](qsizetype from, qsizetype to) { html += styled.text.mid(from, to - from).toHtmlEscaped(); };
+    for (const auto &span : styled.spans) {
+        plain(at, span.start);
+        QString open;
+        QString close;
+        if (span.styles & Style::strong) { open += u"<b>"; close.prepend(u"</b>"); }
+        if (span.styles & Style::emphasis) { open += u"<i>"; close.prepend(u"</i>"); }
+        if (span.styles & Style::strikethrough) { open += u"<s>"; close.prepend(u"</s>"); }
+        if (span.styles & Style::code) {
+            open += QStringLiteral("<span style=\"font-family:monospace; background-color:%1\">")
+                        .arg(cssColor(CraftelColor::chipFill.resolve()));
+            close.prepend(u"</span>");
+        }
+        if (span.styles & Style::link) {
+            open += QStringLiteral("<a href=\"%1\" style=\"text-decoration:underline\">").arg(span.destination.toHtmlEscaped());
+            close.prepend(u"</a>");
+        }
+        html += open;
+        plain(span.start, span.start + span.length);
+        html += close;
+        at = span.start + span.length;
+    }
+    plain(at, styled.text.size());
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + html + QStringLiteral("</span>");
+}
+
+QLabel *textLabel(const QString &html, const QFont &font, const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(html);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setOpenExternalLinks(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setTextColor(label, color);
+    return label;
+}
+
+// A quote: the text with a 3-point bar along its leading edge.
+class QuoteBlock final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 0, 3, height()), Qel::hairline.resolve());
+    }
+};
+
+class RuleBlock final : public QWidget
+{
+public:
+    explicit RuleBlock(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(9);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 4, width(), 1), Qel::hairline.resolve());
+    }
+};
+
+// The plain text button of a code block.
+class CopyButton final : public QAbstractButton
+{
+public:
+    explicit CopyButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    bool copied = false;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return {int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Copied")))) + 2, int(std::ceil(metrics.height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen((copied ? CraftelColor::success : CraftelColor::accentInk).resolve());
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
+    }
+};
+} // namespace
+
+// --- Parsing ---
+
+QList<Block> QelMarkdownBlocks::parse(const QString &source)
+{
+    QString normalized = source;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = normalized.split(u'\n');
+    QList<Block> blocks;
+    int i = 0;
+    while (i < lines.size()) {
+        const QString trimmed = trimmedLine(lines[i]);
+        if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~")) {
+            const QChar fenceChar = trimmed[0];
+            qsizetype fenceLength = 0;
+            while (fenceLength < trimmed.size() && trimmed[fenceLength] == fenceChar)
+                ++fenceLength;
+            const QString language = trimmedLine(QStringView(trimmed).mid(fenceLength));
+            QStringList code;
+            int j = i + 1;
+            for (; j < lines.size(); ++j) {
+                const QString closing = trimmedLine(lines[j]);
+                if (isRunOf(closing, fenceChar, fenceLength))
+                    break;
+                code.append(lines[j]);
+            }
+            blocks.append(Block::codeBlock(code.join(u'\n'), language));
+            i = j + 1;
+            continue;
+        }
+        if (auto parsed = DesignSystem::MarkdownTable::parse(lines, i)) {
+            blocks.append(Block::tableBlock(parsed->table));
+            i = int(std::max<qsizetype>(parsed->nextLine, i + 1));
+            continue;
+        }
+        const LineResult result = lineBlock(lines, i);
+        if (result.block.kind != Block::Kind::gap || blocks.isEmpty() || blocks.last().kind != Block::Kind::gap)
+            blocks.append(result.block);
+        i += std::max(1, result.used);
+    }
+    return blocks;
+}
+
+QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &lines, int index)
+{
+    static const Regex numbered(uR"(^\d+[.)] )");
+    const QString &raw = lines[index];
+    const QString trimmed = trimmedLine(raw);
+    int indent = 0;
+    while (indent < raw.size() && raw[indent] == u' ')
+        ++indent;
+
+    int hashes = 0;
+    while (hashes < trimmed.size() && trimmed[hashes] == u'#')
+        ++hashes;
+    if (hashes >= 1 && hashes <= 6 && hashes < trimmed.size() && trimmed[hashes] == u' ')
+        return {Block::heading(hashes, trimmed.mid(hashes + 1))};
+
+    QString compact;
+    for (QChar c : trimmed) {
+        if (!c.isSpace())
+            compact.append(c);
+    }
+    if (isRunOf(compact, u'-') || isRunOf(compact, u'*') || isRunOf(compact, u'_'))
+        return {Block::rule()};
+
+    for (const QStringView marker : {u"- ", u"* ", u"+ ", u"\u2022 "}) {
+        if (trimmed.startsWith(marker))
+            return {Block::bullet(trimmed.mid(2), indent / 2)};
+    }
+
+    if (const auto match = numbered.firstMatch(trimmed)) {
+        const QString marker = match->captured(trimmed).toString().trimmed();
+        return {Block::numbered(marker, trimmed.mid(match->whole.end))};
+    }
+
+    if (trimmed.startsWith(u'>'))
+        return {Block::quote(trimmedLine(QStringView(trimmed).mid(1)))};
+
+    if (!trimmed.isEmpty()) {
+        if (index + 1 < lines.size()) {
+            const QString next = trimmedLine(lines[index + 1]);
+            if (isRunOf(next, u'=') || isRunOf(next, u'-'))
+                return {Block::heading(next.contains(u'=') ? 1 : 2, trimmed), 2};
+        }
+        return {Block::paragraph(raw)};
+    }
+    return {Block::gap()};
+}
+
+QString QelMarkdownBlocks::inlineHtml(const QString &line)
+{
+    static const Regex image(uR"(!\[([^\]]*)\]\([^)]*\))");
+    const QString replaced = image.replaceAll(line, u"[image: $1]");
+    return styledHtml(DesignSystem::MarkdownInline::parse(replaced));
+}
+
+// --- Rendering ---
+
+QelMarkdownBlocks::QelMarkdownBlocks(const QString &source, qreal fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_source(source)
+    , m_fontSize(fontSize)
+    , m_layout(new QelHeightCachedColumn(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(6);
+    m_layout->setAlignment(Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Inline code fills are resolved into the rich text, so they are rebuilt for the other look.
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
+            &QelMarkdownBlocks::rebuild);
+    rebuild();
+}
+
+void QelMarkdownBlocks::setSource(const QString &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    rebuild();
+}
+
+void QelMarkdownBlocks::rebuild()
+{
+    qDeleteAll(m_widgets);
+    m_widgets.clear();
+    m_blocks = parse(m_source);
+    for (const Block &block : m_blocks) {
+        QWidget *view = blockView(block);
+        m_layout->addWidget(view);
+        m_widgets.append(view);
+    }
+}
+
+QWidget *QelMarkdownBlocks::blockView(const Block &block)
+{
+    const QFont regular = DesignSystem::CraftelFont::system(m_fontSize);
+    const DesignSystem::CraftelDynamicColor ink = toneColor(QelTone::Ink);
+    switch (block.kind) {
+    case Block::Kind::heading: {
+        const qreal extra = block.level == 1 ? 7 : block.level == 2 ? 4 : 1;
+        auto *holder = new QWidget(this);
+        auto *box = new QVBoxLayout(holder);
+        box->setContentsMargins(0, 4, 0, 0);
+        box->addWidget(textLabel(inlineHtml(block.text), DesignSystem::CraftelFont::system(m_fontSize + extra, QFont::Bold), ink, holder));
+        return holder;
+    }
+    case Block::Kind::bullet:
+    case Block::Kind::numbered: {
+        auto *row = new QWidget(this);
+        auto *box = new QHBoxLayout(row);
+        box->setContentsMargins(block.kind == Block::Kind::bullet ? 14 * block.level : 0, 0, 0, 0);
+        box->setSpacing(6);
+        QString text = block.text;
+        QString mark;
+        QFont markFont = regular;
+        if (block.kind == Block::Kind::bullet) {
+            mark = QStringLiteral("\u2022");
+            if (text.startsWith(u"[ ] ")) {
+                mark = QStringLiteral("\u2610");
+                text = text.mid(4);
+            } else if (text.startsWith(u"[x] ") || text.startsWith(u"[X] ")) {
+                mark = QStringLiteral("\u2611");
+                text = text.mid(4);
+            }
+        } else {
+            mark = block.marker;
+            markFont = DesignSystem::CraftelFont::monospaced(m_fontSize);
+        }
+        auto *glyph = new QLabel(mark, row);
+        glyph->setTextFormat(Qt::PlainText);
+        glyph->setFont(markFont);
+        glyph->setObjectName(QStringLiteral("markdown.mark"));
+        setTextColor(glyph, ink);
+        box->addWidget(glyph, 0, Qt::AlignTop);
+        QLabel *itemText = textLabel(inlineHtml(text), regular, ink, row);
+        // The text starts on the mark's line even when the row is laid out taller than it needs.
+        itemText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->addWidget(itemText, 1);
+        return row;
+    }
+    case Block::Kind::quote: {
+        auto *quote = new QuoteBlock(this);
+        auto *box = new QVBoxLayout(quote);
+        box->setContentsMargins(10, 0, 0, 0);
+        box->addWidget(textLabel(inlineHtml(block.text), regular, toneColor(QelTone::Dim), quote));
+        return quote;
+    }
+    case Block::Kind::code:
+        return new QelCodeBlock(block.code, block.language, this);
+    case Block::Kind::paragraph:
+        return textLabel(QStringLiteral("<p style=\"margin:0; line-height:3px; -qt-line-height-type:line-distance\">")
+                             + inlineHtml(block.text) + QStringLiteral("</p>"),
+                         regular, ink, this);
+    case Block::Kind::table:
+        return new DesignSystem::MarkdownTableView(block.table, m_fontSize, this);
+    case Block::Kind::rule:
+        return new RuleBlock(this);
+    case Block::Kind::gap:
+        break;
+    }
+    auto *gap = new QWidget(this);
+    gap->setFixedHeight(2);
+    return gap;
+}
+
+// --- Code block ---
+
+QelCodeBlock::QelCodeBlock(const QString &code, const QString &language, QWidget *parent)
+    : QWidget(parent)
+    , m_code(code)
+    , m_language(language)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(this);
+    header->setFixedHeight(30);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 0, 10, 0);
+    row->setSpacing(8);
+    auto *label = new QLabel(language.isEmpty() ? QStringLiteral("code") : language, header);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DesignSystem::CraftelFont::monospaced(11));
+    label->setObjectName(QStringLiteral("codeBlock.language"));
+    row->addWidget(label);
+    row->addStretch(1);
+    auto *button = new CopyButton(header);
+    button->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
+    m_button = button;
+    row->addWidget(button);
+    column->addWidget(header);
+    m_body = new QLabel(this);
+    m_body->setTextFormat(Qt::RichText);
+    m_body->setFont(DesignSystem::CraftelFont::monospaced(12));
+    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_body->setContentsMargins(12, 0, 12, 10);
+    m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column->addWidget(m_body);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(button, &QAbstractButton::clicked, this, &QelCodeBlock::copy);
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
+            &QelCodeBlock::refresh);
+    refresh();
+}
+
+QString QelCodeBlock::displayText(const QString &code, const QString &language)
+{
+    const QString trimmed = code.trimmed();
+    const bool jsonLanguage = language.isEmpty() || language.compare(u"json", Qt::CaseInsensitive) == 0;
+    if (!trimmed.contains(u'\n') && (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) && jsonLanguage) {
+        if (const auto value = QelJSON::parse(trimmed)) {
+            QString pretty;
+            QelJSON::write(*value, pretty, QStringView(u"  "));
+            return pretty;
+        }
+    }
+    return code;
+}
+
+void QelCodeBlock::setCode(const QString &code)
+{
+    if (code == m_code)
+        return;
+    m_code = code;
+    m_copied = false;
+    refresh();
+}
+
+void QelCodeBlock::copy()
+{
+    qelClipboard(this).writeString(displayText());
+    m_copied = true;
+    refresh();
+}
+
+void QelCodeBlock::refresh()
+{
+    auto *button = static_cast<CopyButton *>(m_button);
+    button->copied = m_copied;
+    button->setText(m_copied ? tr("Copied") : tr("Copy"));
+    button->update();
+    const QString shown = displayText();
+    const QelStyledText styled = attributedTokens(codeHighlightTokens(shown));
+    QString html;
+    qsizetype at = 0;
+    for (const QTextLayout::FormatRange &range : styled.formats) {
+        html += styled.text.mid(at, range.start - at).toHtmlEscaped();
+        html += QStringLiteral("<span style=\"color:%1\">").arg(cssColor(range.format.foreground().color()));
+        html += styled.text.mid(range.start, range.length).toHtmlEscaped();
+        html += QStringLiteral("</span>");
+        at = range.start + range.length;
+    }
+    html += styled.text.mid(at).toHtmlEscaped();
+    if (shown.isEmpty())
+        html = QStringLiteral(" ");
+    m_body->setText(QStringLiteral("<pre style=\"margin:0; white-space:pre-wrap; line-height:3px; -qt-line-height-type:line-distance\">") + html + QStringLiteral("</pre>"));
+    setTextColor(m_body, toneColor(QelTone::Ink));
+    if (auto *language = findChild<QLabel *>(QStringLiteral("codeBlock.language")))
+        setTextColor(language, Qel::mutedText);
+}
+
+void QelCodeBlock::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(shape, CraftelColor::surfaceSubtle.resolve());
+}
+
+} // namespace DesktopWorkspace

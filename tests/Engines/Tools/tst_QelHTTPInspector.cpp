@@ -1,0 +1,256 @@
+#include "Engines/Tools/QelHTTPInspector.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelHTTPInspector;
+
+namespace {
+
+Message message(const QString &text, qint64 mode = 0)
+{
+    const Result result = parse(text, mode);
+    if (!std::holds_alternative<Message>(result))
+        qFatal("not a message: %s", qPrintable(text));
+    return std::get<Message>(result);
+}
+
+} // namespace
+
+class TestQelHTTPInspector : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("line");
+        const QString notHTTP = QStringLiteral("Not an HTTP message");
+        const QString notHTTPDetail =
+            QStringLiteral("Start with a request line (GET /path HTTP/1.1) or a status line (HTTP/1.1 200 OK).");
+        const QString status = QString::fromUtf8("Can’t read the status line");
+        const QString statusDetail = QStringLiteral("Expected HTTP/1.1 200 OK.");
+        QTest::addRow("lower-case version") << "GET / http/1.1" << qint64(0) << notHTTP << notHTTPDetail << 1;
+        QTest::addRow("word after version") << "GET / HTTP/1.1 extra" << qint64(0) << notHTTP << notHTTPDetail << 1;
+        QTest::addRow("tab only, no version") << "GET\t/x" << qint64(0) << notHTTP << notHTTPDetail << 1;
+        QTest::addRow("code 600") << "HTTP/1.1 600 Nope" << qint64(0) << status << statusDetail << 1;
+        QTest::addRow("word for code, request mode") << "HTTP/1.1 OK" << qint64(1) << status << statusDetail << 1;
+        QTest::addRow("no code") << "\n\nHTTP/1.1" << qint64(0) << status << statusDetail << 3;
+        QTest::addRow("request in response mode") << "GET / HTTP/1.1" << qint64(2) << "This is a request"
+            << "Switch to Auto or Request, or paste a status line such as HTTP/1.1 200 OK." << 1;
+        QTest::addRow("response in request mode") << "HTTP/1.1 200 OK" << qint64(1) << "This is a response"
+            << "Switch to Auto or Response, or paste a request line such as GET /path HTTP/1.1." << 1;
+        QTest::addRow("neither in response mode") << "hello there friend" << qint64(2) << notHTTP << notHTTPDetail << 1;
+        const QString malformed = QStringLiteral("Malformed header");
+        QTest::addRow("no colon") << "GET / HTTP/1.1\nHost example.com" << qint64(0) << malformed
+                                  << "Headers use Name: value. Line 2 has no colon." << 2;
+        QTest::addRow("leading colon") << "GET / HTTP/1.1\n:authority: x" << qint64(0) << malformed
+                                       << "Headers use Name: value. Line 2 has no colon." << 2;
+        QTest::addRow("space in name") << "GET / HTTP/1.1\nX Y: z" << qint64(0) << malformed
+                                       << "Headers use Name: value. Line 2 has no colon." << 2;
+        QTest::addRow("counts leading blank lines") << "\r\n\r\nget /users?id=1\r\nbroken" << qint64(0) << malformed
+                                                    << "Headers use Name: value. Line 4 has no colon." << 4;
+    }
+    void failures()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, mode);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        QFETCH(int, line);
+        const Result result = parse(text, mode);
+        QVERIFY(std::holds_alternative<Invalid>(result));
+        QCOMPARE(std::get<Invalid>(result), (Invalid{title, detail, line}));
+    }
+
+    void empty()
+    {
+        QVERIFY(std::holds_alternative<Empty>(parse(u"", 0)));
+        QVERIFY(std::holds_alternative<Empty>(parse(u" \t\n\r\n ", 2)));
+    }
+
+    void startLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first"); // method or code
+        QTest::addColumn<QString>("second"); // target or reason
+        QTest::addColumn<QString>("version");
+        QTest::addRow("lower-case method, no version") << "\n\nget /users?id=1" << "GET" << "/users?id=1" << "HTTP/1.1";
+        QTest::addRow("HTTP/2") << "POST /x HTTP/2" << "POST" << "/x" << "HTTP/2";
+        QTest::addRow("tab and version") << "GET\t/x\tHTTP/1.0" << "GET" << "/x" << "HTTP/1.0";
+        QTest::addRow("reason") << "HTTP/1.1 200 OK" << "200" << "OK" << "HTTP/1.1";
+        QTest::addRow("reason from the reference") << "HTTP/1.1 404" << "404" << "Not Found" << "HTTP/1.1";
+        QTest::addRow("unlisted code") << "HTTP/1.1 299" << "299" << "" << "HTTP/1.1";
+        QTest::addRow("inner blanks kept") << "HTTP/2 503 Service   Unavailable" << "503" << "Service   Unavailable" << "HTTP/2";
+    }
+    void startLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, version);
+        const Message read = message(text);
+        if (const auto *request = std::get_if<Request>(&read.kind)) {
+            QCOMPARE(request->method, first);
+            QCOMPARE(request->target, second);
+        } else {
+            const Response &response = std::get<Response>(read.kind);
+            QCOMPARE(QString::number(response.code), first);
+            QCOMPARE(response.reason, second);
+        }
+        QCOMPARE(read.version, version);
+    }
+
+    void secrets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("secret");
+        QTest::addColumn<int>("prefix");
+        QTest::addColumn<bool>("alarm");
+        QTest::addRow("bearer") << "Authorization" << "Bearer abc.def" << true << 7 << false;
+        QTest::addRow("proxy basic") << "Proxy-Authorization" << "Basic dXNlcg==" << true << 6 << false;
+        QTest::addRow("no scheme word") << "Authorization" << "token" << true << 0 << false;
+        QTest::addRow("cookie") << "Cookie" << "sid=1; theme=dark" << true << 4 << false;
+        QTest::addRow("set-cookie") << "Set-Cookie" << "id=2; Secure" << true << 3 << false;
+        QTest::addRow("api key") << "X-Api-Key" << "k 1=2" << true << 0 << false;
+        QTest::addRow("csrf") << "X-CSRF-Token" << "a b" << true << 0 << false;
+        QTest::addRow("not a listed name") << "X-Token" << "abc" << false << 0 << false;
+        QTest::addRow("limit spent") << "X-RateLimit-Remaining" << "0" << false << 0 << true;
+        QTest::addRow("limit spent, draft name") << "RateLimit-Remaining" << "0" << false << 0 << true;
+        QTest::addRow("zeros are not an alarm") << "RateLimit-Remaining" << "00" << false << 0 << false;
+        QTest::addRow("retry after zero") << "Retry-After" << "0" << false << 0 << false;
+    }
+    void secrets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, secret);
+        QFETCH(int, prefix);
+        QFETCH(bool, alarm);
+        const Header header = makeHeader(3, name, value);
+        QCOMPARE(header.id, 3);
+        QCOMPARE(header.name, name);
+        QCOMPARE(header.isSecret, secret);
+        QCOMPARE(header.visiblePrefix, prefix);
+        QCOMPARE(header.isAlarm, alarm);
+    }
+
+    void notes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("retry seconds") << "retry-after" << "120" << "Wait 120 s";
+        QTest::addRow("retry plus sign") << "retry-after" << "+30" << "Wait 30 s";
+        QTest::addRow("retry date") << "retry-after" << "Wed, 21 Oct 2015 07:28:00 GMT" << "Retry after this date";
+        QTest::addRow("limit") << "x-ratelimit-limit" << "100" << "100 per window";
+        QTest::addRow("limit with window") << "x-ratelimit-limit" << "100;w=60" << "100 per window";
+        QTest::addRow("limit leading zero") << "ratelimit-limit" << "0100" << "100 per window";
+        QTest::addRow("limit word") << "x-ratelimit-limit" << "many" << "Rate limit";
+        QTest::addRow("limit empty") << "x-ratelimit-limit" << "" << "Rate limit";
+        QTest::addRow("none left") << "ratelimit-remaining" << "0" << "None left";
+        QTest::addRow("zeros left") << "ratelimit-remaining" << "00" << "0 left";
+        QTest::addRow("some left") << "x-ratelimit-remaining" << "25" << "25 left";
+        QTest::addRow("left unknown") << "x-ratelimit-remaining" << "n/a" << "Requests left";
+        QTest::addRow("reset seconds") << "x-ratelimit-reset" << "60" << "Resets in 60 s";
+        QTest::addRow("reset at the bound") << "x-ratelimit-reset" << "1000000000" << "Resets in 1000000000 s";
+        QTest::addRow("reset epoch") << "ratelimit-reset" << "1000000001" << "Resets at epoch 1000000001";
+        QTest::addRow("reset date") << "x-ratelimit-reset" << "tomorrow" << "When it resets";
+        QTest::addRow("secure cookie") << "set-cookie" << "a=1; SECURE; httpOnly" << "Secure cookie";
+        QTest::addRow("http-only cookie") << "set-cookie" << "a=1; HttpOnly" << "HttpOnly cookie";
+        QTest::addRow("https-only cookie") << "set-cookie" << "a=1; Secure" << "HTTPS-only cookie";
+        QTest::addRow("script cookie") << "set-cookie" << "a=1" << "Readable by scripts";
+        QTest::addRow("two cookies") << "cookie" << "a=1; b=2" << "2 cookies";
+        QTest::addRow("one cookie") << "cookie" << "a=1;" << "1 cookie";
+        QTest::addRow("no cookies") << "cookie" << "" << "0 cookies";
+        QTest::addRow("no-store wins") << "cache-control" << "no-store, no-cache" << "Never cached";
+        QTest::addRow("no-cache") << "cache-control" << "no-cache" << "Revalidate first";
+        QTest::addRow("max-age digits kept") << "cache-control" << "public, max-age=0600" << "Fresh for 0600 s";
+        QTest::addRow("s-maxage") << "cache-control" << "s-maxage=60" << "";
+        QTest::addRow("private") << "cache-control" << "private" << "Browser only";
+        QTest::addRow("revalidate") << "cache-control" << "must-revalidate" << "";
+        QTest::addRow("problem json") << "content-type" << "application/problem+json" << "JSON";
+        QTest::addRow("image") << "content-type" << "image/png" << "Image";
+        QTest::addRow("charset") << "content-type" << "application/json;charset=utf-8" << "JSON, UTF-8";
+        QTest::addRow("charset alone") << "content-type" << "charset=latin1" << "LATIN1";
+        QTest::addRow("unlisted type") << "content-type" << "application/zip" << "";
+        QTest::addRow("browser accept") << "accept" << "text/html,application/xhtml+xml;q=0.9" << "";
+        QTest::addRow("image accept") << "accept" << "image/webp,image/apng" << "Wants Image";
+        QTest::addRow("json accept") << "accept" << "application/json" << "Wants JSON";
+        QTest::addRow("any image accept") << "accept" << "image/*" << "Wants Image";
+        QTest::addRow("length") << "content-length" << "1500" << "1.5 KB";
+        QTest::addRow("bad length") << "content-length" << "abc" << "";
+        QTest::addRow("encoding case kept") << "content-encoding" << "GZip" << "Compressed (GZip)";
+        QTest::addRow("chunked") << "transfer-encoding" << "gzip, chunked" << "Sent in chunks";
+        QTest::addRow("close") << "connection" << "Close" << "Closes after";
+        QTest::addRow("keep-alive list") << "connection" << "keep-alive, Upgrade" << "";
+        QTest::addRow("any origin") << "access-control-allow-origin" << "*" << "Any origin";
+        QTest::addRow("one origin") << "access-control-allow-origin" << "https://a.test" << "CORS origin";
+        QTest::addRow("challenge") << "www-authenticate" << "Bearer realm=\"api\"" << "Asks for Bearer";
+        QTest::addRow("empty challenge") << "www-authenticate" << "" << "Asks for credentials";
+        QTest::addRow("credentials") << "authorization" << "Bearer x" << "Bearer credentials";
+        QTest::addRow("api credential") << "x-auth-token" << "x" << "API credential";
+        QTest::addRow("csrf") << "x-csrf-token" << "x" << "";
+        QTest::addRow("conditional") << "if-none-match" << "\"v1\"" << "Conditional";
+        QTest::addRow("unlisted") << "x-request-id" << "1" << "";
+    }
+    void notes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, note);
+        QCOMPARE(explainHeader(name, value), note);
+    }
+
+    void headersAndBody()
+    {
+        const Message read = message(u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Pad:   v  \r\nX-Empty:\r\n\r\n{\"a\":1}\r\n"_qs);
+        QCOMPARE(read.headers.size(), 4);
+        QCOMPARE(read.headers[0].id, 0);
+        QCOMPARE(read.headers[1].id, 1);
+        QCOMPARE(read.headers[1].value, u"b=2"_qs);
+        QCOMPARE(read.headers[2].value, u"v"_qs);
+        QCOMPARE(read.headers[3].value, QString());
+        QCOMPARE(read.body, u"{\"a\":1}\n"_qs);
+        QCOMPARE(read.bodyKind, u"JSON"_qs);
+        QVERIFY(read.prettyBody.contains(u"\"a\": 1"));
+        // Line ends do not change the reading.
+        QCOMPARE(parse(u"HTTP/1.1 200 OK\nSet-Cookie: a=1\nSet-Cookie: b=2\nX-Pad:   v  \nX-Empty:\n\n{\"a\":1}\n"_qs, 0),
+                 Result(read));
+    }
+
+    void bodyKinds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("body");
+        QTest::addRow("no blank line") << "GET / HTTP/1.1\nHost: a" << "" << "";
+        QTest::addRow("blank body") << "GET / HTTP/1.1\n\n  \n" << "" << "  \n";
+        QTest::addRow("json under text/plain") << "HTTP/1.1 200 OK\nContent-Type: text/plain\n\n{\"a\":[1]}" << "JSON" << "{\"a\":[1]}";
+        QTest::addRow("bare number") << "HTTP/1.1 200 OK\n\n42" << "JSON" << "42";
+        QTest::addRow("form") << "POST / HTTP/1.1\nContent-Type: application/x-www-form-urlencoded; charset=utf-8\n\na=1&b=2"
+                              << "Form" << "a=1&b=2";
+        QTest::addRow("xhtml is HTML") << "HTTP/1.1 200 OK\nContent-Type: application/xhtml+xml\n\n<html/>" << "HTML" << "<html/>";
+        QTest::addRow("soap is XML") << "HTTP/1.1 200 OK\ncontent-type: application/soap+xml\n\n<e/>" << "XML" << "<e/>";
+        QTest::addRow("no type") << "HTTP/1.1 200 OK\n\nhello" << "Text" << "hello";
+    }
+    void bodyKinds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(QString, body);
+        const Message read = message(text);
+        QCOMPARE(read.bodyKind, kind);
+        QCOMPARE(read.body, body);
+        if (kind != u"JSON")
+            QCOMPARE(read.prettyBody, read.body);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestQelHTTPInspector)
+#include "tst_QelHTTPInspector.moc"
