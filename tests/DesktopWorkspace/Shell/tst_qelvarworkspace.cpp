@@ -178,7 +178,7 @@ void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()
 
 void TestQelvarWorkspace::openedCertificateReachesTheCertificateToolAsPEM()
 {
-    QFile der(QDir::cleanPath(QStringLiteral(QUILLBOX_TEST_DATA "/../../Engines/data/test-certificate.der")));
+    QFile der(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/test-certificate.der"));
     QVERIFY(der.open(QIODevice::ReadOnly));
     const auto contents = QelFileContents::fromBytes(der.readAll());
     QVERIFY(contents);

@@ -134,7 +134,11 @@ void QelPatchFileList::paintEvent(QPaintEvent *)
         // says it whole.
         const QString change = changeWords(file);
         const QFont changeFont = DesignSystem::CraftelFont::monospaced(11);
-        const int changeWidth = change.isEmpty() ? 0 : std::min(QFontMetrics(changeFont).horizontalAdvance(change) + 8, pathWidth / 2);
+        // The word takes the room it needs where the path still fits beside it, else half the row.
+        const int wanted = change.isEmpty() ? 0 : QFontMetrics(changeFont).horizontalAdvance(change) + 8;
+        const int changeWidth = QFontMetrics(pathFont).horizontalAdvance(file.path) + wanted <= pathWidth
+                                    ? wanted
+                                    : std::min(wanted, pathWidth / 2);
         painter.drawText(QRectF(pathLeft, y, std::max(0, pathWidth - changeWidth), fileRowHeight), Qt::AlignVCenter,
                          QFontMetrics(pathFont).elidedText(file.path, Qt::ElideLeft, std::max(0, pathWidth - changeWidth)));
         if (!change.isEmpty()) {
