@@ -3,7 +3,7 @@
 // with the detectors' patterns; and over the inputs on which the backtracking patterns
 // stalled (1 MB each), in MB/s.
 
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "NodePeer.h"
 #include "QelPeerTime.h"
 #include "SampleFile.h"

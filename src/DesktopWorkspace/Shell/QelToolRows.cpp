@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"

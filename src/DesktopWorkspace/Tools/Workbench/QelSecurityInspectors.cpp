@@ -4,7 +4,7 @@
 #include "DesktopWorkspace/Engines/CertificateDetails.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelIdentifiers.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
 #include "HostPlatform/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/Engines/QelHMACSigner.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
 namespace DesktopWorkspace {

@@ -4,7 +4,7 @@
 
 #include "DesktopWorkspace/Engines/QelCertificateSummary.h"
 #include "DesktopWorkspace/Engines/QelPEMInspector.h"
-#include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Kit/QelKVList.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
