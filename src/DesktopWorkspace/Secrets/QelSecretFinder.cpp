@@ -725,24 +725,18 @@ void scanSendGrid(Scanner &sc, const Report &report)
     }
 }
 
-// 19. \beyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}
-// Candidates inside one run share that run's end, which is looked up once.
+// 19. \beyJ[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]*
+// A token's shape: a JSON header, a payload and a signature that an unsigned token leaves
+// empty. Candidates inside one run share that run's end, which is looked up once.
 void scanJWT(Scanner &sc, const Report &report)
 {
     qsizetype runFrom = -1, runTo = -1;
-    const auto segmentEnd = [&](qsizetype i) {
-        if (i > runFrom && i <= runTo)
+    const auto headerEnd = [&](qsizetype body) {
+        if (body > runFrom && body <= runTo)
             return runTo;
-        runFrom = i;
-        runTo = sc.runEnd(i, alnumDash);
+        runFrom = body;
+        runTo = sc.runEnd(body, alnumDash);
         return runTo;
-    };
-    const auto segment = [&](qsizetype i, bool json) -> qsizetype {
-        if (json && !sc.startsWith(i, u"eyJ"))
-            return -1;
-        const qsizetype body = json ? i + 3 : i;
-        const qsizetype end = json ? segmentEnd(body) : sc.runEnd(body, alnumDash);
-        return end - body >= 8 ? end : -1;
     };
     qsizetype from = 0;
     while (from < sc.n) {
@@ -753,21 +747,19 @@ void scanJWT(Scanner &sc, const Report &report)
         from = start + 1;
         if (!sc.isBoundary(start))
             continue;
-        const qsizetype header = segment(start, true);
-        if (header < 0 || sc.at(header) != u'.')
+        const qsizetype header = headerEnd(start + 3);
+        if (header - (start + 3) < 6 || sc.at(header) != u'.')
             continue;
-        const qsizetype payload = segment(header + 1, true);
-        if (payload < 0 || sc.at(payload) != u'.')
+        const qsizetype payload = sc.runEnd(header + 1, alnumDash);
+        if (payload - (header + 1) < 6 || sc.at(payload) != u'.')
             continue;
-        const qsizetype signature = segment(payload + 1, false);
-        if (signature < 0)
-            continue;
+        const qsizetype signature = sc.runEnd(payload + 1, alnumDash);
         report({start, signature}, {start, signature});
         from = signature;
     }
 }
 
-// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{16,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
+// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{8,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
 template<typename Member>
 void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Member member, qsizetype minimum,
                        qsizetype maximumPadding)
@@ -839,8 +831,15 @@ NameKind kindOfName(QStringView name)
             || word.contains(u"credential"))
             kind = NameKind::secret;
     }
-    if (kind == NameKind::none && (words.last() == u"key" || words.last() == u"keys"))
-        kind = NameKind::key;
+    if (kind == NameKind::none && (words.last() == u"key" || words.last() == u"keys")) {
+        // "api_key", "signingKey": a key of a kind that is always secret.
+        static const QStringList secretKinds{u"api"_s,     u"access"_s,  u"private"_s, u"secret"_s, u"signing"_s,
+                                             u"encryption"_s, u"master"_s, u"ssh"_s,   u"auth"_s,   u"license"_s,
+                                             u"client"_s,  u"service"_s, u"deploy"_s,  u"session"_s, u"account"_s,
+                                             u"app"_s,     u"aws"_s,     u"hmac"_s,    u"jwt"_s,    u"crypto"_s};
+        const bool secretKind = words.size() > 1 && secretKinds.contains(words[words.size() - 2]);
+        kind = secretKind ? NameKind::secret : NameKind::key;
+    }
     return kind;
 }
 
@@ -869,6 +868,13 @@ Range assignmentValue(const Scanner &sc, qsizetype q)
     else if (sc.at(q) == u':' && sc.at(value) == u'=')
         ++value; // ":="
     value = sc.runEnd(value, [](char16_t c) { return c == u' ' || c == u'\t'; });
+    // A JSON text inside a JSON string (a request's payload) escapes its quotes.
+    if (sc.at(value) == u'\\' && sc.at(value + 1) == u'"') {
+        qsizetype end = value + 2;
+        while (end < sc.n && !(sc.s[end] == u'\\' && sc.at(end + 1) == u'"') && sc.s[end] != u'\n')
+            ++end;
+        return {value + 2, end};
+    }
     const char16_t quote = sc.at(value);
     if (quote == u'"' || quote == u'\'') {
         qsizetype end = value + 1;
@@ -893,6 +899,8 @@ void scanNamedValues(Scanner &sc, const Report &report, bool passwords)
     forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
         if (nameEnd <= from || (sc.at(q) == u':' && sc.at(q + 1) == u':') || (sc.at(q) == u':' && sc.at(q - 1) == u':'))
             return;
+        if (sc.at(nameEnd - 1) == u'\\')
+            --nameEnd; // the name of an escaped JSON member: \"password\":
         qsizetype start = nameEnd;
         while (start > 0 && nameEnd - start <= longestName && nameChar(sc.s[start - 1]))
             --start;
@@ -1440,7 +1448,7 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                        return isAlnumCI(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+'
                                            || c == u'/' || c == u'-';
                                    },
-                                   16, -1);
+                                   8, -1);
              }),
         rule(u"Basic auth", R::high, u"[CREDENTIALS]",
              [](Scanner &sc, const Report &report) {
@@ -1621,6 +1629,26 @@ bool QelSecretFinder::isSensitiveName(QStringView name)
 {
     return kindOfName(name) != NameKind::none
         || std::ranges::any_of(secretHeaderNames, [&](QStringView header) { return name.compare(header, Qt::CaseInsensitive) == 0; });
+}
+
+bool QelSecretFinder::holdsCredential(QStringView text)
+{
+    const Scan scan = find(text, Clock::now() + timeLimit);
+    return !scan.complete
+        || std::ranges::any_of(scan.findings, [](const Finding &finding) { return finding.risk == Risk::high; });
+}
+
+std::optional<QString> QelSecretFinder::heldSecretDescription(QStringView text)
+{
+    const Scan scan = find(text, Clock::now() + timeLimit);
+    if (!scan.complete)
+        return u"a secret"_s;
+    if (scan.findings.isEmpty())
+        return std::nullopt;
+    const auto high = std::ranges::find(scan.findings, Risk::high, &Finding::risk);
+    const Finding &first = high != scan.findings.end() ? *high : scan.findings.front();
+    return (high != scan.findings.end() ? u"a secret ("_s : u"personal data ("_s) + first.type + u", line "_s
+        + QString::number(first.line) + u')';
 }
 
 const QList<QelSecretFinder::Rule> &QelSecretFinder::inspectionRules()

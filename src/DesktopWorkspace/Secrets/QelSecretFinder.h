@@ -63,6 +63,13 @@ public:
     // notation ("DB_PASSWORD", "apiKey", "x-api-key", "client.secret"): the names the
     // Password and Secret rules read, for masking a structured value whole.
     static bool isSensitiveName(QStringView name);
+    // Whether the text holds a high-risk finding (a credential, not personal data), or could not
+    // be scanned in time and so must be treated as holding one.
+    static bool holdsCredential(QStringView text);
+    // What keeps a text from a use that cannot work on a masked copy (an AI fix that replaces
+    // the text): "a secret (Password, line 3)", "personal data (Email address, line 2)", "a
+    // secret" when the scan did not finish, or none when nothing was found.
+    static std::optional<QString> heldSecretDescription(QStringView text);
     // The workbench scan's four broader rules, each run on its own: "Potential API key"
     // (the common vendor key prefixes), "Email / PII", "Potential phone / PII" and "Potential
     // IPv4 / PII" (any four groups of one to three digits). Case-insensitive, as their ICU
