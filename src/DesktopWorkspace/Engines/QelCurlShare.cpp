@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlShare.h"
 
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
+
 #include "HostPlatform/Text.h"
 
 #include <QSet>
@@ -74,7 +76,7 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
                     out.append({u"Cookie "_s + pair->first, Severity::high, pair->second,
                                 u"COOKIE_"_s + variableName(pair->first)});
             }
-        } else if (secretHeaders.contains(lower) || lowHeaders.contains(lower)) {
+        } else if (secretHeaders.contains(lower) || lowHeaders.contains(lower) || QelSecretFinder::isSensitiveName(lower)) {
             out.append({header.first, lowHeaders.contains(lower) ? Severity::low : Severity::high, header.second,
                         variableName(header.first)});
         }
@@ -86,7 +88,8 @@ bool isSecretQueryName(const QString &lower)
     static const QSet<QString> names = {u"token"_s, u"access_token"_s, u"id_token"_s, u"api_key"_s, u"apikey"_s,
                                         u"key"_s, u"secret"_s, u"client_secret"_s, u"password"_s, u"sig"_s,
                                         u"signature"_s, u"auth"_s, u"code"_s};
-    return names.contains(lower) || lower.endsWith(u"_token") || lower.endsWith(u"_secret");
+    return names.contains(lower) || lower.endsWith(u"_token") || lower.endsWith(u"_secret")
+        || QelSecretFinder::isSensitiveName(lower);
 }
 
 void queryCandidates(const QString &url, QList<Candidate> &out)
@@ -112,7 +115,7 @@ void bodyCandidate(const QString &key, const QString &value, QList<Candidate> &o
     static const QSet<QString> low = {u"email"_s, u"phone"_s, u"customer_id"_s, u"user_id"_s, u"account_id"_s,
                                       u"iban"_s};
     const QString lower = key.toLower();
-    if (high.contains(lower))
+    if (high.contains(lower) || QelSecretFinder::isSensitiveName(key))
         out.append({key, Severity::high, value, variableName(key)});
     else if (low.contains(lower))
         out.append({key, Severity::low, value, variableName(key)});
@@ -131,6 +134,22 @@ void formCandidates(const QelCurlParsed &parsed, QList<Candidate> &out)
         const qsizetype equals = piece.indexOf(u'=');
         if (equals >= 0)
             bodyCandidate(piece.first(equals), piece.sliced(equals + 1), out);
+    }
+}
+
+// Whatever else the Secret Scanner's detector finds in the command as written (a live key in
+// any header, a URL's password, a token in a path), so the shared copy keeps none of it.
+void commandCandidates(const QString &text, QList<Candidate> &out)
+{
+    const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
+    for (const QelSecretFinder::Finding &finding : scan.findings) {
+        if (finding.risk != QelSecretFinder::Risk::high)
+            continue;
+        const bool covered = std::ranges::any_of(out, [&](const Candidate &candidate) {
+            return !candidate.literal.isEmpty() && (candidate.literal.contains(finding.value) || finding.value.contains(candidate.literal));
+        });
+        if (!covered)
+            out.append({finding.type, Severity::high, finding.value, variableName(finding.type)});
     }
 }
 
@@ -248,6 +267,7 @@ QList<Secret> detectSecrets(const QString &text, const QelCurlParsed &parsed)
     if (parsed.bodyJSON)
         walkJSON(parsed.bodyJSON->value(), [&](const QString &key, const QString &value) { bodyCandidate(key, value, candidates); });
     formCandidates(parsed, candidates);
+    commandCandidates(text, candidates);
 
     QList<Secret> secrets;
     QSet<QString> seen;

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
+
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
@@ -113,8 +115,7 @@ std::optional<EmbeddedJWT> embeddedJWT(const JsonValue &value, const QDateTime &
 
 bool isSecretName(QStringView name)
 {
-    return PasteAnalyzer::matches(name, u"secret|token|password|passwd|pwd|private|api_?key|_key$|^key$|dsn|credential"_s,
-                                  true);
+    return DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
 }
 
 const QSet<QString> &oauthSecretParameterNames()

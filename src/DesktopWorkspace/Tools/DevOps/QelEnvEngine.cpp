@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
+#include "DesktopWorkspace/Secrets/QelSecretFinder.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -280,7 +282,8 @@ Diff diff(const QString &first, const QString &second)
 bool looksSecret(QStringView key, QStringView value)
 {
     if (secretKeyPattern().containsMatch(key) || secretValuePattern().containsMatch(value)
-        || credentialURLPattern().containsMatch(value))
+        || credentialURLPattern().containsMatch(value) || QelSecretFinder::isSensitiveName(key)
+        || QelSecretFinder::holdsCredential(value))
         return true;
     if (value.contains(u' ') || value.contains(u"://") || HostPlatform::Text::graphemeCount(value) < 24)
         return false;
