@@ -725,7 +725,7 @@ void scanSendGrid(Scanner &sc, const Report &report)
     }
 }
 
-// 19. \beyJ[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]*
+// 19. \beyJ[A-Za-z0-9_-]{4,}\.[A-Za-z0-9_-]{4,}\.[A-Za-z0-9_-]*
 // A token's shape: a JSON header, a payload and a signature that an unsigned token leaves
 // empty. Candidates inside one run share that run's end, which is looked up once.
 void scanJWT(Scanner &sc, const Report &report)
@@ -748,10 +748,10 @@ void scanJWT(Scanner &sc, const Report &report)
         if (!sc.isBoundary(start))
             continue;
         const qsizetype header = headerEnd(start + 3);
-        if (header - (start + 3) < 6 || sc.at(header) != u'.')
+        if (header - (start + 3) < 4 || sc.at(header) != u'.')
             continue;
         const qsizetype payload = sc.runEnd(header + 1, alnumDash);
-        if (payload - (header + 1) < 6 || sc.at(payload) != u'.')
+        if (payload - (header + 1) < 4 || sc.at(payload) != u'.')
             continue;
         const qsizetype signature = sc.runEnd(payload + 1, alnumDash);
         report({start, signature}, {start, signature});
@@ -759,7 +759,7 @@ void scanJWT(Scanner &sc, const Report &report)
     }
 }
 
-// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{8,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
+// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{4,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
 template<typename Member>
 void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Member member, qsizetype minimum,
                        qsizetype maximumPadding)
@@ -1448,7 +1448,7 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                        return isAlnumCI(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+'
                                            || c == u'/' || c == u'-';
                                    },
-                                   8, -1);
+                                   4, -1);
              }),
         rule(u"Basic auth", R::high, u"[CREDENTIALS]",
              [](Scanner &sc, const Report &report) {

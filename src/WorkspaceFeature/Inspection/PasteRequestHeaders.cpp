@@ -120,7 +120,7 @@ PasteRow describedHeaderRow(const QString &name, const QString &value, const QDa
         return row;
     }
 
-    if (isSecretName(name) || lower == u"x-api-key") {
+    if (lower != u"cookie" && (isSecretName(name) || lower == u"x-api-key")) {
         if (auth.kind == u"none") {
             auth.kind = name;
             auth.tone = PasteTone::fg;
