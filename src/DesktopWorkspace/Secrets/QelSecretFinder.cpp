@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -812,8 +813,25 @@ QStringList nameWords(QStringView name)
 
 enum class NameKind { none, password, secret, key };
 
+// Whether the name, folded to lower case, holds one of the words any kind is read from. Logs
+// name a value every few characters, and this look costs no allocation.
+bool mayNameASecret(QStringView name)
+{
+    static constexpr std::u16string_view needles[] = {u"pass", u"pw", u"secret", u"token", u"auth",
+                                                      u"credential", u"dsn", u"key", u"sessionid"};
+    char16_t folded[160];
+    if (name.size() > qsizetype(std::size(folded)))
+        return true;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        folded[i] = foldLetter(name[i].unicode());
+    const std::u16string_view view(folded, size_t(name.size()));
+    return std::ranges::any_of(needles, [&](std::u16string_view needle) { return view.find(needle) != view.npos; });
+}
+
 NameKind kindOfName(QStringView name)
 {
+    if (!mayNameASecret(name))
+        return NameKind::none;
     static const QStringList passwordWords{u"password"_s, u"passwd"_s, u"pwd"_s,      u"pass"_s,
                                            u"passphrase"_s, u"passcode"_s, u"pw"_s};
     static const QStringList secretWords{u"secret"_s,     u"secrets"_s,     u"token"_s,  u"tokens"_s,
