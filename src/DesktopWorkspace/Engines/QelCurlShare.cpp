@@ -64,6 +64,8 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
                 const qsizetype colon = request.userCredential->indexOf(u':');
                 out.append({u"Basic password"_s, Severity::high,
                             colon < 0 ? QString() : request.userCredential->sliced(colon + 1), u"BASIC_PASSWORD"_s});
+            } else if (pieces.size() == 1 && !pieces[0].isEmpty()) {
+                out.append({header.first + u" value"_s, Severity::high, pieces[0], variableName(header.first)});
             } else if (pieces.size() == 2) {
                 if (basic)
                     out.append({u"Basic credentials"_s, Severity::high, pieces[1], u"BASIC_AUTH"_s});
@@ -143,7 +145,10 @@ void commandCandidates(const QString &text, QList<Candidate> &out)
 {
     const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
     for (const QelSecretFinder::Finding &finding : scan.findings) {
-        if (finding.risk != QelSecretFinder::Risk::high)
+        // Named values (headers, parameters, fields) are read above, each with its value as
+        // the command holds it; the detector adds what has a shape of its own.
+        if (finding.risk != QelSecretFinder::Risk::high || finding.type == u"Secret header" || finding.type == u"Secret"
+            || finding.type == u"Password")
             continue;
         const bool covered = std::ranges::any_of(out, [&](const Candidate &candidate) {
             return !candidate.literal.isEmpty() && (candidate.literal.contains(finding.value) || finding.value.contains(candidate.literal));

@@ -849,7 +849,7 @@ NameKind kindOfName(QStringView name)
             || word.contains(u"credential"))
             kind = NameKind::secret;
     }
-    if (kind == NameKind::none && (words.last() == u"key" || words.last() == u"keys")) {
+    if (kind == NameKind::none && words.last() == u"key") {
         // "api_key", "signingKey": a key of a kind that is always secret.
         static const QStringList secretKinds{u"api"_s,     u"access"_s,  u"private"_s, u"secret"_s, u"signing"_s,
                                              u"encryption"_s, u"master"_s, u"ssh"_s,   u"auth"_s,   u"license"_s,
@@ -1061,7 +1061,8 @@ void scanCommandLineUser(Scanner &sc, const Report &report)
         } else {
             end = sc.codePointRunEnd(value, [](char32_t c) { return !isSpaceCodePoint(c); });
         }
-        if (end > value)
+        // A user alone makes curl ask for the password: nothing to hide.
+        if (end > value && QStringView(sc.s + value, end - value).contains(u':'))
             report({i, end}, {value, end});
     }
 }

@@ -1,6 +1,5 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
-#include "DesktopWorkspace/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/Engines/CertificateDetails.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelIdentifiers.h"
@@ -297,7 +296,11 @@ std::optional<QString> queryValue(QStringView name, const QList<HostPlatform::UR
 
 QelWorkbenchOutput inspectSecrets(QStringView text)
 {
-    QString masked = redactForAI(text, u"Text");
+    // Credentials by the Secret Scanner's detector; personal data by the broader rules below.
+    // A scan that cannot finish in time withholds the whole text.
+    QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
+    scan.findings.removeIf([](const QelSecretFinder::Finding &f) { return f.risk != QelSecretFinder::Risk::high; });
+    QString masked = scan.complete ? QelSecretFinder::redact(text, scan.findings, 0) : u"[REDACTED]"_s;
     const bool credentialsMasked = masked != text;
     const QList<qsizetype> lineStarts = lineStartOffsets(text);
     QStringList findings;
