@@ -3,7 +3,7 @@
 // with the detectors' patterns; and over the inputs on which the backtracking patterns
 // stalled (1 MB each), in MB/s.
 
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "NodePeer.h"
 #include "QelPeerTime.h"
 #include "SampleFile.h"
@@ -241,7 +241,7 @@ void BM_PathologicalInputs(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FindAndRedactSeededLog)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccessLogBesideGrep)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeededLogBesideSecretlint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PathologicalInputs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // are ordered, never overlap, never empty and numbered in order; the redacted text is the text
 // with exactly those ranges replaced; a scan that needs more than the budget is a hang.
 
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 
 #include <QString>
 

@@ -3,8 +3,10 @@
 
 #include "DesignSystem/QuillboxIconArtwork.h"
 #include "Engines/Tools/QelJSRegex.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/DesktopEntry.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/LoginItem.h"
 #include "HostPlatform/NodeRuntime.h"
 #include "Quillbox/QuillboxLifecycle.h"
@@ -40,6 +42,10 @@ int runApplication(int argc, char **argv)
     // The application stays when its last window closes; the next launch or the menu
     // bar brings the window back, and Quit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Each screen masks what it sends to the model; this last pass over every request catches
+    // a screen that did not, with the Secret Scanner's own detector.
+    HostPlatform::LocalModel::setOutgoingMask(
+        [](const QString &text) { return DesktopWorkspace::QelSecretFinder::maskedForAI(text); });
 
     const QuillboxInstanceChannel::Request request =
         QuillboxLifecycle::requestFromArguments(app.arguments().mid(1), QDir::currentPath());

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 
 #include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"

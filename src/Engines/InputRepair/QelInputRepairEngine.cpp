@@ -2,6 +2,7 @@
 
 #include "Engines/AI/QelAIContext.h"
 #include "Engines/AI/QelAIRedaction.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 
@@ -59,12 +60,19 @@ CandidateCheck checkCandidate(const QString &format, const QString &candidate, c
     return check;
 }
 
-// Whether masking would put a placeholder into what the model sees of a source. The source
-// text itself is masked, not the context's content, which for a certificate is only its
-// summary and would let a private key beside it through.
-bool holdsMaskedSecret(const QelAISource &source, const QelAIParsedSource &parsed)
+// Why a source may not go to the model: the first secret the detector finds in it ("a secret
+// (Password, line 3)"), an empty reason when only the masking of its kind would change what the model
+// sees (a .env file, a JSON member named as a secret), or none when it may go. The source text
+// itself is scanned, not the context's content, which for a certificate is only its summary
+// and would let a private key beside it through. A fix the model wrote around a placeholder
+// would write the placeholder into the user's data.
+std::optional<QString> secretHeldBy(const QelAISource &source, const QelAIParsedSource &parsed)
 {
-    return parsed.content.contains(maskPlaceholder) || redactForAI(source.text, parsed.kind).contains(maskPlaceholder);
+    if (std::optional<QString> held = QelSecretFinder::heldSecretDescription(source.text))
+        return held;
+    if (parsed.content.contains(maskPlaceholder) || redactForAI(source.text, parsed.kind).contains(maskPlaceholder))
+        return QString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -275,8 +283,8 @@ Result proposeInputRepair(const QelAIInput &input, const QelInputRepairOptions &
     if (context.truncated)
         return rules;
     for (qsizetype i = 0; i < input.sources.size() && i < context.sources.size(); ++i) {
-        if (holdsMaskedSecret(input.sources[i], context.sources[i]))
-            return rules;
+        if (const std::optional<QString> secret = secretHeldBy(input.sources[i], context.sources[i]))
+            return std::unexpected(QelJSONRepair::Failure{QelJSONRepair::Failure::Case::holdsSecret, *secret});
     }
 
     const bool repairAll = !context.hasInvalidSource();

@@ -569,6 +569,11 @@ QString Failure::errorDescription() const
     case Case::removedContent:
         return QStringLiteral(
             "The AI's fix would have removed content from your input, so it was not applied. No values were changed.");
+    case Case::holdsSecret: {
+        return u"This input holds "_qs + (detail.isEmpty() ? u"a secret"_qs : detail)
+            + u", so it was not sent to the AI. The rule-based fix found nothing it could repair on its own: "
+              u"correct the error by hand, or remove the secret and try Fix with AI again. No values were changed."_qs;
+    }
     }
     return {};
 }

@@ -22,10 +22,11 @@ inline constexpr qsizetype maximumBytes = 1'000'000;
 // other cases belong to the model's repair, which shares these sentences.
 struct Failure
 {
-    enum class Case { noFix, unsupported, tooLarge, stillInvalid, removedContent };
+    enum class Case { noFix, unsupported, tooLarge, stillInvalid, removedContent, holdsSecret };
 
     Case kind = Case::unsupported;
-    QString detail; // what the model said, for noFix; the limit an unsupported input passed
+    QString detail; // what the model said, for noFix; the limit an unsupported input passed; what
+                    // kept an input from the model, such as "a secret (Password, line 3)"
 
     static Failure noFix(QString detail = {}) { return {Case::noFix, std::move(detail)}; }
     static Failure of(Case kind) { return {kind, {}}; }

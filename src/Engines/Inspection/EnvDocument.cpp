@@ -1,5 +1,7 @@
 #include "Engines/Inspection/EnvDocument.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
+
 #include "HostPlatform/Regex.h"
 #include "Engines/StructuredData/ShellValue.h"
 #include "Engines/StructuredData/YAMLPlainScalar.h"
@@ -186,14 +188,7 @@ EnvDocument EnvDocument::parse(const QString &text)
 
 bool EnvDocument::isSecretName(QStringView name)
 {
-    static const QStringList words{
-        QStringLiteral("secret"), QStringLiteral("password"), QStringLiteral("passwd"),
-        QStringLiteral("token"), QStringLiteral("api_key"), QStringLiteral("apikey"),
-        QStringLiteral("private_key"), QStringLiteral("credential"), QStringLiteral("authorization"),
-    };
-    QString folded = name.toString().toLower();
-    folded.replace(u'-', u'_');
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString &word) { return folded.contains(word); });
+    return DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
 }
 
 std::optional<QString> EnvDocument::maskedURL(const QString &value)

@@ -7,6 +7,7 @@
 #include "Engines/Inspection/PasteCurlWords.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
+#include "Engines/Inspection/PasteSecretMask.h"
 
 #include "Engines/Curl/CurlBodyFormatter.h"
 #include "Engines/Curl/CurlOptions.h"
@@ -193,6 +194,8 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
             } else if (matches(row.value, u"^https?://"_s)) {
                 row.action = row.value;
             }
+            row.value = isSecretParameter(item.name) ? PasteSecretMask::bullets()
+                                                     : PasteSecretMask::maskedValue(item.name, row.value);
             queryRows.append(row);
         }
     }
@@ -223,7 +226,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     PasteReport report;
     report.label = u"curl"_s;
     report.tone = PasteTone::ok;
-    report.summary = *method + u' ' + url.value_or(QString());
+    report.summary = *method + u' ' + PasteSecretMask::maskedText(url.value_or(QString()));
     report.highlights = {
         PasteHighlight{u"Method"_s, *method, methodTones().value(*method, PasteTone::fg)},
         PasteHighlight{u"Host"_s, host, PasteTone::fg},
@@ -236,7 +239,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
 
     QStringList headerCopy;
     for (const HeaderEntry &entry : std::as_const(entries))
-        headerCopy.append(entry.name + u": "_s + entry.value);
+        headerCopy.append(entry.name + u": "_s + PasteSecretMask::maskedValue(entry.name, entry.value));
     QList<PasteRow> shownHeaders = headerRows;
     if (shownHeaders.isEmpty())
         shownHeaders.append(PasteRow{u"—"_s, u"no headers"_s, QString(), PasteTone::dim, PasteTone::dim, false,
@@ -247,7 +250,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     if (!auth.cookieRows.isEmpty()) {
         QStringList cookieCopy;
         for (const PasteRow &row : std::as_const(auth.cookieRows))
-            cookieCopy.append(row.key + u'=' + row.action.value_or(row.value));
+            cookieCopy.append(row.key + u'=' + row.value);
         report.sections.append(PasteSection{u"Cookies · "_s + QString::number(auth.cookieRows.size()),
                                             PasteSection::Rows{auth.cookieRows}, cookieCopy.join(u'\n'), false,
                                             std::nullopt});

@@ -4,6 +4,7 @@
 
 #include "Engines/Inspection/EnvDocument.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
+#include "Engines/Inspection/PasteSecretMask.h"
 
 #include "HostPlatform/JsonSerialization.h"
 
@@ -58,12 +59,14 @@ PasteReport envReport(const QString &text, const QDateTime &now)
     QList<PasteRow> rows;
 
     for (const EnvEntry &entry : document.sourceEntries) {
+        // The card shows and copies what Environment Variables shows: secrets hidden.
+        const QString shown = PasteSecretMask::maskedValue(entry.name, entry.value);
         auto existing = std::find_if(values.begin(), values.end(),
                                      [&](const HostPlatform::JsonMember &member) { return member.key == entry.name; });
         if (existing != values.end())
-            existing->value = entry.value;
+            existing->value = shown;
         else
-            values.append(HostPlatform::JsonMember{entry.name, entry.value});
+            values.append(HostPlatform::JsonMember{entry.name, shown});
         if (counts.contains(entry.name) && !duplicates.contains(entry.name))
             duplicates.append(entry.name);
         const qint64 count = ++counts[entry.name];
@@ -91,7 +94,7 @@ PasteReport envReport(const QString &text, const QDateTime &now)
                     + u" wins"_s;
             tone = PasteTone::bad;
         }
-        rows.append(PasteRow{entry.name, entry.value.isEmpty() ? u"\"\""_s : entry.value, note, tone, PasteTone::dim,
+        rows.append(PasteRow{entry.name, entry.value.isEmpty() ? u"\"\""_s : shown, note, tone, PasteTone::dim,
                              false, jwtParts(entry.value) ? std::optional<QString>(entry.value) : std::nullopt});
     }
 

@@ -1,5 +1,7 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
+
 #include "Engines/Inspection/OCRRepair.h"
 #include "Engines/Inspection/PasteFormat.h"
 
@@ -113,8 +115,7 @@ std::optional<EmbeddedJWT> embeddedJWT(const JsonValue &value, const QDateTime &
 
 bool isSecretName(QStringView name)
 {
-    return PasteAnalyzer::matches(name, u"secret|token|password|passwd|pwd|private|api_?key|_key$|^key$|dsn|credential"_s,
-                                  true);
+    return DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
 }
 
 const QSet<QString> &oauthSecretParameterNames()

@@ -2,6 +2,7 @@
 
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteSecretMask.h"
 #include "Engines/Inspection/PasteTimestampReader.h"
 
 #include "HostPlatform/Text.h"
@@ -75,7 +76,9 @@ void noteTokenExpiry(const JsonValue &payload, std::optional<PasteHighlight> &to
         token = std::move(highlight);
 }
 
-PasteRow headerRow(const QString &name, const QString &value, const QDateTime &now, RequestAuthState &auth)
+namespace {
+
+PasteRow describedHeaderRow(const QString &name, const QString &value, const QDateTime &now, RequestAuthState &auth)
 {
     PasteRow row{name, value, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt};
     const QString lower = name.toLower();
@@ -117,7 +120,7 @@ PasteRow headerRow(const QString &name, const QString &value, const QDateTime &n
         return row;
     }
 
-    if (isSecretName(name) || lower == u"x-api-key") {
+    if (lower != u"cookie" && (isSecretName(name) || lower == u"x-api-key")) {
         if (auth.kind == u"none") {
             auth.kind = name;
             auth.tone = PasteTone::fg;
@@ -158,6 +161,23 @@ PasteRow headerRow(const QString &name, const QString &value, const QDateTime &n
         if (tokens >= 1)
             row.sub += u" · "_s + QString::number(tokens) + u" JWT"_s;
         return row;
+    }
+    return row;
+}
+
+} // namespace
+
+// A card shows what the tools show: a header's credentials and every cookie's value hidden.
+// What a row opens (a token in the JWT decoder) stays whole, as the user asked for it.
+PasteRow headerRow(const QString &name, const QString &value, const QDateTime &now, RequestAuthState &auth)
+{
+    const qsizetype cookiesBefore = auth.cookieRows.size();
+    PasteRow row = describedHeaderRow(name, value, now, auth);
+    row.value = PasteSecretMask::maskedValue(name, row.value);
+    for (qsizetype i = cookiesBefore; i < auth.cookieRows.size(); ++i) {
+        PasteRow &cookie = auth.cookieRows[i];
+        if (cookie.value != u"\"\"")
+            cookie.value = PasteSecretMask::bullets();
     }
     return row;
 }

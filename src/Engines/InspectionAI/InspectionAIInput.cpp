@@ -1,11 +1,11 @@
 #include "Engines/InspectionAI/InspectionAIInput.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogStackTrace.h"
 #include "Engines/Inspection/OCRRepair.h"
-#include "Engines/Inspection/PasteFormat.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -38,7 +38,7 @@ constexpr qsizetype reserveBytes = 40;
 
 const QString &redacted()
 {
-    static const QString text = u"[redacted]"_s;
+    static const QString text = u"[REDACTED]"_s;
     return text;
 }
 
@@ -54,14 +54,6 @@ const Regex &errorLinePattern()
         uR"(^[\t\p{Zs}]*(?:error|warn(?:ing)?|fatal(?: error)?|critical|severe|panic|exception)\b|^[\t\p{Zs}]*(?:Traceback\s*\(|Caused by:|Unhandled\s+exception)|\w\.*(?:Error|Exception):|\b(?:connection (?:refused|reset|timed out)|permission denied|access denied|segmentation fault|out of memory|context deadline exceeded|failed to \w+|timed out|command not found|no such file or directory)\b|\bHTTP(?:/\d(?:\.\d)?)?\s+[45]\d{2}\b)",
         Regex::CaseInsensitive | Regex::MultiLine);
     return pattern;
-}
-
-// Keys whose values never reach the model. The text rule below allows "api-key" too, so the
-// key rule does as well: a header such as "x-api-key" is masked in JSON as in text.
-std::optional<Regex> secretKeyPattern()
-{
-    return PasteFormat::regex(u"secret|token|password|passwd|pwd|private|api[_-]?key|_key$|^key$|dsn|credential"_s,
-                              true);
 }
 
 bool isErrorLevel(QStringView level)
@@ -104,21 +96,23 @@ bool mayBeJSONDocument(QStringView text)
     return false;
 }
 
-JsonValue masked(const JsonValue &value, const std::optional<Regex> &keys)
+// Members whose names say secret are masked whole, whatever their value; strings by the
+// secret detector.
+JsonValue masked(const JsonValue &value)
 {
     switch (value.type()) {
     case JsonValue::Type::object: {
         JsonValue::Object members = value.toObject();
         for (HostPlatform::JsonMember &member : members) {
-            const bool secret = (keys && keys->containsMatch(member.key)) || member.key.toLower() == u"authorization";
-            member.value = secret ? JsonValue(redacted()) : masked(member.value, keys);
+            const bool secret = DesktopWorkspace::QelSecretFinder::isSensitiveName(member.key);
+            member.value = secret ? JsonValue(redacted()) : masked(member.value);
         }
         return members;
     }
     case JsonValue::Type::array: {
         JsonValue::Array elements = value.toArray();
         for (JsonValue &element : elements)
-            element = masked(element, keys);
+            element = masked(element);
         return elements;
     }
     case JsonValue::Type::string: return maskSecretsInText(value.toString());
@@ -126,22 +120,22 @@ JsonValue masked(const JsonValue &value, const std::optional<Regex> &keys)
     }
 }
 
-std::optional<QString> maskedDocument(QStringView text, const std::optional<Regex> &keys)
+std::optional<QString> maskedDocument(QStringView text)
 {
     if (!mayBeJSONDocument(text))
         return std::nullopt;
     const auto value = JsonSerialization::read(text);
     if (!value)
         return std::nullopt;
-    const auto written = JsonSerialization::writeText(masked(*value, keys), JsonWritingOption::sortedKeys);
+    const auto written = JsonSerialization::writeText(masked(*value), JsonWritingOption::sortedKeys);
     if (!written)
         return std::nullopt;
     return *written;
 }
 
-QString maskedLine(QStringView line, const std::optional<Regex> &keys)
+QString maskedLine(QStringView line)
 {
-    if (std::optional<QString> document = maskedDocument(line, keys))
+    if (std::optional<QString> document = maskedDocument(line))
         return *std::move(document);
     return maskSecretsInText(line.toString());
 }
@@ -283,60 +277,37 @@ std::optional<QString> decodeJWTForInspection(const QString &text)
 
 QString maskForInspectionAI(const QString &text)
 {
-    const std::optional<Regex> keys = secretKeyPattern();
-    if (std::optional<QString> document = maskedDocument(text, keys))
+    if (std::optional<QString> document = maskedDocument(text))
         return *std::move(document);
+    // JSON lines (NDJSON logs) by their keys first, then the whole text at once, so that a
+    // private key or a header block spread over several lines is found as one.
     const QList<QStringView> lines = Text::splitAtEachNewline(text);
     QString result;
     result.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             result += u'\n';
-        result += maskedLine(lines[i], keys);
+        if (std::optional<QString> document = maskedDocument(lines[i]))
+            result += *document;
+        else
+            result += lines[i];
     }
-    return result;
+    return maskSecretsInText(result);
 }
 
 JsonValue maskJSONValue(const JsonValue &value)
 {
-    return masked(value, secretKeyPattern());
+    return masked(value);
 }
 
 QString maskInspectionLine(QStringView line)
 {
-    return maskedLine(line, secretKeyPattern());
+    return maskedLine(line);
 }
 
 QString maskSecretsInText(const QString &text)
 {
-    static const Regex credential(uR"((?i)\b(Bearer|Basic|Token|Digest)\s+[A-Za-z0-9._~+/=-]{8,})");
-    static const Regex jwt(uR"(\beyJ[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]*)");
-    static const Regex assignment(
-        uR"((?i)(\b[A-Za-z0-9_.-]*(?:password|passwd|pwd|secret|token|api[_-]?key|private[_-]?key|credential)[A-Za-z0-9_.-]*["']?\s*[=:]\s*)(?:"[^"]*"|'[^']*'|[^\s,;'"&]+))");
-    static const Regex urlPassword(uR"((?i)(://[^:/\s@]+:)[^@\s/]+@)");
-
-    // Some texts (long runs of dotted or dashed words) make the rules backtrack for a long
-    // time. A text whose masking cannot finish in time is withheld whole, never sent unmasked.
-    constexpr int timeLimitMs = 250;
-    QString result = text;
-    const auto apply = [&result](const Regex &rule, QStringView replacement) {
-        std::expected<QString, HostPlatform::RegexFailure> replaced = rule.replaceAll(result, replacement, timeLimitMs);
-        if (!replaced)
-            return false;
-        result = *std::move(replaced);
-        return true;
-    };
-    if (mayHold(result, {"bearer", "basic", "token", "digest"}) && !apply(credential, u"$1 [redacted]"))
-        return redacted();
-    if (result.contains(u"eyJ") && !apply(jwt, u"[redacted JWT]"))
-        return redacted();
-    if ((result.contains(u'=') || result.contains(u':'))
-        && mayHold(result, {"passw", "pwd", "secret", "token", "api", "private", "credential"})
-        && !apply(assignment, u"$1[redacted]"))
-        return redacted();
-    if (result.contains(u"://") && result.contains(u'@') && !apply(urlPassword, u"$1[redacted]@"))
-        return redacted();
-    return result;
+    return DesktopWorkspace::QelSecretFinder::maskedForAI(text).value_or(redacted());
 }
 
 QString prepareInspectionInput(const QString &text, const QString &format, InspectionAIAction action, qsizetype limit)

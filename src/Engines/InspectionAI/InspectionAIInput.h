@@ -22,12 +22,13 @@ bool containsExplainableError(const QString &source, const QString &format);
 // header, claims and dates; none when the text is no decodable three-part token.
 std::optional<QString> decodeJWTForInspection(const QString &text);
 
-// The text with secrets replaced by "[redacted]": a JSON document by its keys (written again
-// compact with sorted keys), anything else line by line.
+// The text with secrets replaced by the Secret Scanner's placeholders: a JSON document by its
+// keys (written again compact with sorted keys), anything else line by line.
 QString maskForInspectionAI(const QString &text);
 HostPlatform::JsonValue maskJSONValue(const HostPlatform::JsonValue &value);
 QString maskInspectionLine(QStringView line);
-// Bearer-style credentials, JWT-shaped words, secret assignments and URL passwords.
+// Everything the secret detector finds; the whole text withheld as "[REDACTED]" when the
+// detector cannot finish in time.
 QString maskSecretsInText(const QString &text);
 
 // The text, or within `limit` bytes where possible: a JSON document's shape, a log's error

@@ -1,5 +1,7 @@
 #include "Engines/Tools/QelCurlShare.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
+
 #include "HostPlatform/Text.h"
 
 #include <QSet>
@@ -62,6 +64,8 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
                 const qsizetype colon = request.userCredential->indexOf(u':');
                 out.append({u"Basic password"_s, Severity::high,
                             colon < 0 ? QString() : request.userCredential->sliced(colon + 1), u"BASIC_PASSWORD"_s});
+            } else if (pieces.size() == 1 && !pieces[0].isEmpty()) {
+                out.append({header.first + u" value"_s, Severity::high, pieces[0], variableName(header.first)});
             } else if (pieces.size() == 2) {
                 if (basic)
                     out.append({u"Basic credentials"_s, Severity::high, pieces[1], u"BASIC_AUTH"_s});
@@ -74,7 +78,7 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
                     out.append({u"Cookie "_s + pair->first, Severity::high, pair->second,
                                 u"COOKIE_"_s + variableName(pair->first)});
             }
-        } else if (secretHeaders.contains(lower) || lowHeaders.contains(lower)) {
+        } else if (secretHeaders.contains(lower) || lowHeaders.contains(lower) || QelSecretFinder::isSensitiveName(lower)) {
             out.append({header.first, lowHeaders.contains(lower) ? Severity::low : Severity::high, header.second,
                         variableName(header.first)});
         }
@@ -86,7 +90,8 @@ bool isSecretQueryName(const QString &lower)
     static const QSet<QString> names = {u"token"_s, u"access_token"_s, u"id_token"_s, u"api_key"_s, u"apikey"_s,
                                         u"key"_s, u"secret"_s, u"client_secret"_s, u"password"_s, u"sig"_s,
                                         u"signature"_s, u"auth"_s, u"code"_s};
-    return names.contains(lower) || lower.endsWith(u"_token") || lower.endsWith(u"_secret");
+    return names.contains(lower) || lower.endsWith(u"_token") || lower.endsWith(u"_secret")
+        || QelSecretFinder::isSensitiveName(lower);
 }
 
 void queryCandidates(const QString &url, QList<Candidate> &out)
@@ -112,7 +117,7 @@ void bodyCandidate(const QString &key, const QString &value, QList<Candidate> &o
     static const QSet<QString> low = {u"email"_s, u"phone"_s, u"customer_id"_s, u"user_id"_s, u"account_id"_s,
                                       u"iban"_s};
     const QString lower = key.toLower();
-    if (high.contains(lower))
+    if (high.contains(lower) || QelSecretFinder::isSensitiveName(key))
         out.append({key, Severity::high, value, variableName(key)});
     else if (low.contains(lower))
         out.append({key, Severity::low, value, variableName(key)});
@@ -131,6 +136,25 @@ void formCandidates(const QelCurlParsed &parsed, QList<Candidate> &out)
         const qsizetype equals = piece.indexOf(u'=');
         if (equals >= 0)
             bodyCandidate(piece.first(equals), piece.sliced(equals + 1), out);
+    }
+}
+
+// Whatever else the Secret Scanner's detector finds in the command as written (a live key in
+// any header, a URL's password, a token in a path), so the shared copy keeps none of it.
+void commandCandidates(const QString &text, QList<Candidate> &out)
+{
+    const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
+    for (const QelSecretFinder::Finding &finding : scan.findings) {
+        // Named values (headers, parameters, fields) are read above, each with its value as
+        // the command holds it; the detector adds what has a shape of its own.
+        if (finding.risk != QelSecretFinder::Risk::high || finding.type == u"Secret header" || finding.type == u"Secret"
+            || finding.type == u"Password")
+            continue;
+        const bool covered = std::ranges::any_of(out, [&](const Candidate &candidate) {
+            return !candidate.literal.isEmpty() && (candidate.literal.contains(finding.value) || finding.value.contains(candidate.literal));
+        });
+        if (!covered)
+            out.append({finding.type, Severity::high, finding.value, variableName(finding.type)});
     }
 }
 
@@ -248,6 +272,7 @@ QList<Secret> detectSecrets(const QString &text, const QelCurlParsed &parsed)
     if (parsed.bodyJSON)
         walkJSON(parsed.bodyJSON->value(), [&](const QString &key, const QString &value) { bodyCandidate(key, value, candidates); });
     formCandidates(parsed, candidates);
+    commandCandidates(text, candidates);
 
     QList<Secret> secrets;
     QSet<QString> seen;

@@ -3,6 +3,7 @@
 #include "Engines/Tools/QelCountedNoun.h"
 #include "Engines/Tools/QelJSON.h"
 #include "Engines/Tools/QelYAML.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -334,12 +335,13 @@ Parsed parse(QStringView input)
 
 Kind classify(QStringView key, QStringView value)
 {
-    static const Regex secret(u"(SECRET|TOKEN|PASSWORD|PASSWD|PRIVATE|API_?KEY|_KEY$|DSN)", Regex::CaseInsensitive);
     static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*://");
     static const Regex number(u"^-?\\d+(\\.\\d+)?$");
     if (value.isEmpty())
         return Kind::empty;
-    if (secret.containsMatch(key))
+    // The Secret Scanner's detector decides, by the name or by what the value holds (a live
+    // key under any name, a URL with its password).
+    if (QelSecretFinder::isSensitiveName(key) || QelSecretFinder::holdsCredential(value))
         return Kind::secret;
     if (url.containsMatch(value))
         return Kind::url;

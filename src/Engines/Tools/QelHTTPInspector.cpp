@@ -3,6 +3,7 @@
 #include "Engines/Curl/CurlBodyFormatter.h"
 #include "Engines/Tools/QelHTTPStatusReference.h"
 #include "Engines/Tools/QelNetworkKit.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -247,14 +248,6 @@ int prefixCharacters(QStringView value, qsizetype throughIndex)
 
 } // namespace
 
-const QSet<QString> &secretHeaderNames()
-{
-    static const QSet<QString> names = {u"authorization"_s, u"proxy-authorization"_s, u"cookie"_s, u"set-cookie"_s,
-                                        u"x-api-key"_s,     u"api-key"_s,             u"x-auth-token"_s,
-                                        u"x-csrf-token"_s};
-    return names;
-}
-
 QString contentTypeLabel(QStringView value)
 {
     const QList<QStringView> pieces = value.split(u';', Qt::SkipEmptyParts);
@@ -290,7 +283,7 @@ Header makeHeader(int id, const QString &name, const QString &value)
     header.name = name;
     header.value = value;
     const QString lowered = name.toLower();
-    header.isSecret = secretHeaderNames().contains(lowered);
+    header.isSecret = QelSecretFinder::isSensitiveName(name);
     if (header.isSecret) {
         const qsizetype space = value.indexOf(u' ');
         const qsizetype equals = value.indexOf(u'=');

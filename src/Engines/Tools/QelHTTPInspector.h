@@ -71,9 +71,6 @@ struct Empty
 
 using Result = std::variant<Message, Invalid, Empty>;
 
-// The names whose values are credentials, lower case.
-const QSet<QString> &secretHeaderNames();
-
 // `mode`: 1 accepts only requests, 2 only responses, anything else either.
 Result parse(QStringView text, qint64 mode);
 Header makeHeader(int id, const QString &name, const QString &value);

@@ -52,6 +52,33 @@ LocalModelConfiguration LocalModelConfiguration::standard()
     return configuration;
 }
 
+namespace {
+
+LocalModel::OutgoingMask &outgoingMask()
+{
+    static LocalModel::OutgoingMask mask;
+    return mask;
+}
+
+// The text as it may leave, or none when the mask withholds it.
+std::optional<QString> outgoing(const QString &text)
+{
+    const LocalModel::OutgoingMask &mask = outgoingMask();
+    return mask && !text.isEmpty() ? mask(text) : std::optional<QString>(text);
+}
+
+LocalModelError withheld()
+{
+    return LocalModelError::generation(QStringLiteral("The text could not be checked for secrets in time, so it was not sent."));
+}
+
+} // namespace
+
+void LocalModel::setOutgoingMask(OutgoingMask mask)
+{
+    outgoingMask() = std::move(mask);
+}
+
 LocalModel &LocalModel::shared()
 {
     static LocalModel *model = new LocalModel(LocalModelConfiguration::standard(), QCoreApplication::instance());
@@ -338,7 +365,13 @@ QFuture<LocalModelResult<int>> LocalModel::tokenCount(const QString &text)
     promise->start();
     LocalModelBackend *target = backend();
     QMetaObject::invokeMethod(target, [target, text, promise] {
-        target->countTokens(text, [promise](LocalModelResult<int> result) {
+        const std::optional<QString> sent = outgoing(text);
+        if (!sent) {
+            promise->addResult(std::unexpected(withheld()));
+            promise->finish();
+            return;
+        }
+        target->countTokens(*sent, [promise](LocalModelResult<int> result) {
             promise->addResult(std::move(result));
             promise->finish();
         });
@@ -378,7 +411,14 @@ void LocalModel::generate(const QString &instructions, const QString &prompt, co
         done(LocalModelResponse{answer->text, answer->promptTokens, answer->outputTokens, answer->stoppedAtLimit});
     };
     LocalModelBackend *target = backend();
+    // Masked on the model's thread, as a long prompt takes a while.
     QMetaObject::invokeMethod(target, [target, generation = std::move(generation)]() mutable {
+        const std::optional<QString> instructions = outgoing(generation.instructions);
+        const std::optional<QString> prompt = outgoing(generation.prompt);
+        if (!instructions || !prompt)
+            return generation.onFinished(std::unexpected(withheld()));
+        generation.instructions = *instructions;
+        generation.prompt = *prompt;
         target->generate(std::move(generation));
     });
 }
@@ -389,7 +429,12 @@ void LocalModel::prewarm(const QString &instructions, const QString &prefix)
     if (m_choice.reason)
         return;
     LocalModelBackend *target = backend();
-    QMetaObject::invokeMethod(target, [target, instructions, prefix] { target->prewarm(instructions, prefix); });
+    QMetaObject::invokeMethod(target, [target, instructions, prefix] {
+        const std::optional<QString> sentInstructions = outgoing(instructions);
+        const std::optional<QString> sentPrefix = outgoing(prefix);
+        if (sentInstructions && sentPrefix)
+            target->prewarm(*sentInstructions, *sentPrefix);
+    });
 }
 
 void LocalModelSession::prewarm(const QString &promptPrefix) const

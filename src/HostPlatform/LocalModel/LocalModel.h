@@ -110,6 +110,13 @@ public:
     // A session answers with these system instructions; it keeps no history between calls.
     LocalModelSession session(const QString &instructions);
 
+    // The last rewrite of every text that leaves for the model (instructions, prompts, texts
+    // counted, prewarmed prefixes), whichever screen sent it: the application installs its
+    // secret masking here once, before the first request. A text the mask gives nothing for
+    // is not sent, and its call fails. Until one is installed texts leave as written.
+    using OutgoingMask = std::function<std::optional<QString>(const QString &)>;
+    static void setOutgoingMask(OutgoingMask mask);
+
     // Where a model file may be dropped; it need not exist yet.
     const QString &dataFolder() const { return m_configuration.dataFolder; }
     // The settings the layer reads, or none.

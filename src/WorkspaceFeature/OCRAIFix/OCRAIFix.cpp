@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
+
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 
@@ -105,6 +107,15 @@ QString imagePrompt(const QString &textPrompt)
     return u"Compare the OCR text below with the screenshot, character by character.\n"_s + textPrompt;
 }
 
+// The message for a text the secret detector finds anything in, or none.
+std::optional<QString> heldSecretMessage(const QString &text)
+{
+    const std::optional<QString> held = DesktopWorkspace::QelSecretFinder::heldSecretDescription(text);
+    if (!held)
+        return std::nullopt;
+    return u"This text holds "_s + *held + u", so it was not sent to the AI. No text was changed."_s;
+}
+
 QString tooLongMessage()
 {
     return HostPlatform::PlatformWords::adapt(
@@ -136,6 +147,13 @@ QFuture<Outcome> fix(const QString &text, const std::optional<QImage> &image, co
     // a fix of its opening alone would drop the rest.
     if (HostPlatform::Text::graphemeCount(text) > textBudget(model.contextSize())) {
         finish(std::unexpected(Failure::unavailable(tooLongMessage())));
+        return future;
+    }
+
+    // The answer replaces the text, so a masked text cannot be sent: the fix would write the
+    // placeholders into it.
+    if (const std::optional<QString> message = heldSecretMessage(text)) {
+        finish(std::unexpected(Failure::unavailable(*message)));
         return future;
     }
 

@@ -148,7 +148,7 @@ private Q_SLOTS:
         ask(*m_chat, QStringLiteral("go"));
         for (int i = 1; i <= 50; ++i)
             m_stream.calls.last().onPartial(QStringLiteral("Authorization: Bearer abc123\nline %1").arg(i));
-        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("Authorization: [REDACTED]\nline 50"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("Authorization: Bearer [REDACTED]\nline 50"));
         QVERIFY(!m_chat->messages().last().text.contains(u"abc123"));
 
         // The whole answer is not overwritten by a partial still being masked.
@@ -172,7 +172,8 @@ private Q_SLOTS:
         const QelAskAIChatMessage cut = m_chat->messages().last();
         QVERIFY(cut.reachedLimit);
         QVERIFY(!cut.text.contains(u"abc123"));
-        QVERIFY(cut.text.endsWith(u"Authorization: [REDACTED]\n"));
+        // The token goes; the words after it are no part of a credential.
+        QVERIFY(cut.text.endsWith(u"Authorization: Bearer [REDACTED] and some words to fill the row\n"));
 
         m_chat->continueAnswer(cut.id);
         m_stream.finish(line + line + QStringLiteral("Done."));

@@ -23,28 +23,30 @@ private Q_SLOTS:
                                         << u"{ \"b\": 1,  \"a\": [true, \"plain\"] }"_s;
         QTest::newRow("json nested token") << u"JSON"_s << u"{\"z\": 2, \"token\": {\"inner\": 1}}"_s
                                            << u"{\"token\":\"[REDACTED]\",\"z\":2}"_s;
-        QTest::newRow("json key in name") << u"Text"_s << u"{\"keyboardLayout\": \"us\"}"_s
-                                          << u"{\"keyboardLayout\":\"[REDACTED]\"}"_s;
+        QTest::newRow("json key as a word of the name") << u"Text"_s << u"{\"signingKey\": \"us\"}"_s
+                                                       << u"{\"signingKey\":\"[REDACTED]\"}"_s;
+        QTest::newRow("json keyboard is no key") << u"Text"_s << u"{\"keyboardLayout\": \"us\"}"_s
+                                                 << u"{\"keyboardLayout\": \"us\"}"_s;
         QTest::newRow("json bearer in string") << u"Text"_s << u"{\"note\": \"use Bearer abc.def now\"}"_s
-                                               << u"{\"note\":\"use [REDACTED AUTH] now\"}"_s;
+                                               << u"{\"note\":\"use Bearer [REDACTED] now\"}"_s;
         QTest::newRow("json number fragment") << u"Text"_s << u"42"_s << u"42"_s;
-        QTest::newRow("json string fragment") << u"Text"_s << u"\"Basic dXNlcjpwYXNz\""_s << u"\"[REDACTED AUTH]\""_s;
+        QTest::newRow("json string fragment") << u"Text"_s << u"\"Basic dXNlcjpwYXNz\""_s << u"\"Basic [REDACTED]\""_s;
         QTest::newRow("authorization header") << u"Text"_s << u"GET /\nAuthorization: Bearer abc123\nAccept: */*"_s
-                                              << u"GET /\nAuthorization: [REDACTED]\nAccept: */*"_s;
+                                              << u"GET /\nAuthorization: Bearer [REDACTED]\nAccept: */*"_s;
         QTest::newRow("url password") << u"Text"_s << u"see https://ada:pw@host.example/path"_s
-                                      << u"see https://[REDACTED]@host.example/path"_s;
+                                      << u"see https://ada:[REDACTED]@host.example/path"_s;
         QTest::newRow("curl user") << u"Text"_s << u"curl -u 'ada:secret pass' https://x"_s
-                                   << u"curl -u [REDACTED] https://x"_s;
+                                   << u"curl -u '[REDACTED]' https://x"_s;
         QTest::newRow("unterminated key") << u"Text"_s << u"key:\n-----BEGIN RSA PRIVATE KEY-----\nMIIB\nabc"_s
-                                          << u"key:\n[REDACTED PRIVATE KEY]"_s;
+                                          << u"key:\n[REDACTED]"_s;
         QTest::newRow("whole key block") << u"Text"_s
                                          << u"a\n-----BEGIN PRIVATE KEY-----\nMII\n-----END PRIVATE KEY-----\nb"_s
-                                         << u"a\n[REDACTED PRIVATE KEY]\nb"_s;
+                                         << u"a\n[REDACTED]\nb"_s;
         QTest::newRow("oauth query") << u"Text"_s << u"https://x/cb?code=abc&scope=openid&state=xyz"_s
                                      << u"https://x/cb?code=[REDACTED]&scope=openid&state=[REDACTED]"_s;
-        QTest::newRow("jwt") << u"Text"_s << u"t eyJhbGci.eyJzdWIi.sig end"_s << u"t [REDACTED JWT] end"_s;
+        QTest::newRow("jwt") << u"Text"_s << u"t eyJhbGci.eyJzdWIi.sig end"_s << u"t [REDACTED] end"_s;
         QTest::newRow("assignment quoted") << u"Text"_s << u"db_password = \"p a s s\"; next"_s
-                                           << u"db_password = [REDACTED]; next"_s;
+                                           << u"db_password = \"[REDACTED]\"; next"_s;
         QTest::newRow("nothing") << u"Text"_s << u"just words"_s << u"just words"_s;
     }
     void redact()

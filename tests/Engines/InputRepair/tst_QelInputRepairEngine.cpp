@@ -211,10 +211,13 @@ void tst_QelInputRepairEngine::maskedSecretsNeverSent_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::addRow("secret assignment") << u"YAML"_qs << u"password: hunter2secret\nitems: [a, b\n"_qs;
+    QTest::addColumn<QString>("held");
+    QTest::addRow("secret assignment") << u"YAML"_qs << u"password: hunter2secret\nitems: [a, b\n"_qs
+                                       << u"a secret (Password, line 1)"_qs;
     QTest::addRow("private key beside a certificate")
         << u"Certificate"_qs
-        << u"-----BEGIN PRIVATE KEY-----\nMIIBVQIBADANBgkqhkiG9w0BAQEFAASCAT8wggE7AgEAAkEA\n-----END PRIVATE KEY-----\n"_qs;
+        << u"-----BEGIN PRIVATE KEY-----\nMIIBVQIBADANBgkqhkiG9w0BAQEFAASCAT8wggE7AgEAAkEA\n-----END PRIVATE KEY-----\n"_qs
+        << u"a secret (Private key, line 1)"_qs;
 }
 
 void tst_QelInputRepairEngine::maskedSecretsNeverSent()
@@ -223,8 +226,14 @@ void tst_QelInputRepairEngine::maskedSecretsNeverSent()
     QFETCH(QString, text);
     ScriptedModel model;
     model.answers = {text};
+    QFETCH(QString, held);
     const auto result = proposeInputRepair(inputOf(kind, text), model.options());
-    QCOMPARE(failureOf(result), Failure::of(Failure::Case::unsupported));
+    // Said as it is, rather than as a syntax error the user would go looking for.
+    QCOMPARE(failureOf(result), (Failure{Failure::Case::holdsSecret, held}));
+    QCOMPARE(failureOf(result)->errorDescription(),
+             u"This input holds "_qs + held
+                 + u", so it was not sent to the AI. The rule-based fix found nothing it could repair on its own: "
+                   u"correct the error by hand, or remove the secret and try Fix with AI again. No values were changed."_qs);
     QVERIFY(model.calls.isEmpty());
 }
 

@@ -828,9 +828,9 @@ void tst_PasteAnalyzer::detectors()
 void tst_PasteAnalyzer::secretNamesAndCallbacks()
 {
     for (const QString &name : {u"API_KEY"_s, u"apikey"_s, u"Client_Secret"_s, u"SENTRY_DSN"_s, u"key"_s, u"KEY"_s,
-                                u"PRIVATE_KEY"_s})
+                                u"PRIVATE_KEY"_s, u"x-api-key"_s})
         QVERIFY2(isSecretName(name), qPrintable(name));
-    for (const QString &name : {u"monkey"_s, u"keys"_s, u"x-api-key"_s, u"state"_s, u"code"_s})
+    for (const QString &name : {u"monkey"_s, u"keys"_s, u"state"_s, u"code"_s})
         QVERIFY2(!isSecretName(name), qPrintable(name));
     QVERIFY(isSecretParameter(u"State"_s));
 

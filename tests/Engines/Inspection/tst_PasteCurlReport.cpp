@@ -1,8 +1,10 @@
 #include "PasteReportTestSupport.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteCurlWords.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
+#include "Engines/Inspection/PasteSecretMask.h"
 
 #include <QTest>
 
@@ -134,7 +136,10 @@ private Q_SLOTS:
             const QString value = header.sliced(colon + 1).trimmed();
             const PasteRow row = PasteAnalyzer::headerRow(name, value, kNow, state);
             QCOMPARE(row.key, name);
-            QCOMPARE(row.value, value);
+            // The card shows what the tools show: credentials hidden, an authorization's scheme kept.
+            QCOMPARE(row.value, PasteSecretMask::maskedValue(name, value));
+            if (value.size() > 1 && DesktopWorkspace::QelSecretFinder::isSensitiveName(name))
+                QVERIFY2(!row.value.contains(value), qPrintable(row.value));
             QCOMPARE(row.keyTone, PasteTone::dim);
             gotSubs.append(row.sub);
             if (!row.sub.startsWith(u"JWT"))
@@ -151,8 +156,10 @@ private Q_SLOTS:
     {
         PasteAnalyzer::RequestAuthState state;
         PasteAnalyzer::headerRow(u"Cookie"_s, u"empty=\"\"; enc=a%20b%2Fc; bad=%zz; flag; t="_s + kValid, kNow, state);
+        // Every cookie's value is hidden, as the tools hide it; what a row opens stays whole.
+        const QString hidden = PasteSecretMask::bullets();
         QCOMPARE(keysAndValues(state.cookieRows),
-                 (QStringList{u"empty=\"\""_s, u"enc=a b/c"_s, u"bad=%zz"_s, u"flag=\"\""_s, u"t="_s + kValid}));
+                 (QStringList{u"empty=\"\""_s, u"enc="_s + hidden, u"bad="_s + hidden, u"flag=\"\""_s, u"t="_s + hidden}));
         QCOMPARE(state.cookieRows.last().action, std::optional<QString>(kValid));
         QVERIFY(!state.cookieRows.first().action);
     }
@@ -272,13 +279,13 @@ private Q_SLOTS:
         const auto headers = rows(report, u"Headers · 1"_s);
         QCOMPARE(headers.size(), 1);
         QCOMPARE(headers.first().key, u"Authorization"_s);
-        QCOMPARE(headers.first().value, u"Basic YWxpY2U6czNjcjN0"_s);
+        QCOMPARE(headers.first().value, u"Basic "_s + PasteSecretMask::bullets());
         QCOMPARE(headers.first().sub, u"user: alice"_s);
         QCOMPARE(chip(report, u"Auth"_s), u"Basic"_s);
         QCOMPARE(chipTone(report, u"Auth"_s), PasteTone::fg);
         QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic YWxpY2U6czNjcjN0\"\n"_s));
         QCOMPARE(section(report, u"Headers · 1"_s)->copyText,
-                 std::optional<QString>(u"Authorization: Basic YWxpY2U6czNjcjN0"_s));
+                 std::optional<QString>(u"Authorization: Basic "_s + PasteSecretMask::bullets()));
     }
 
     void listsQueryAndCookies()
@@ -287,13 +294,14 @@ private Q_SLOTS:
                                         + u"' 'https://h.test/cb?next=https%3A%2F%2Fo.test&tok="_s + kExpired
                                         + u"&n&q=a%20b'"_s);
         const auto query = rows(report, u"Query · 4"_s);
-        QCOMPARE(keysAndValues(query), (QStringList{u"next=https://o.test"_s, u"tok="_s + kExpired, u"n="_s,
+        const QString hidden = PasteSecretMask::bullets();
+        QCOMPARE(keysAndValues(query), (QStringList{u"next=https://o.test"_s, u"tok="_s + hidden, u"n="_s,
                                                     u"q=a b"_s}));
         QCOMPARE(query.at(0).action, std::optional<QString>(u"https://o.test"_s));
         QCOMPARE(query.at(0).sub, QString());
         QCOMPARE(query.at(1).sub, u"JWT · HS256 · expired 1h ago · sub u1"_s);
         QVERIFY(!query.at(3).action);
-        QCOMPARE(section(report, u"Cookies · 2"_s)->copyText, std::optional<QString>(u"sid=abc\nt="_s + kValid));
+        QCOMPARE(section(report, u"Cookies · 2"_s)->copyText, std::optional<QString>(u"sid="_s + hidden + u"\nt="_s + hidden));
         QCOMPARE(chip(report, u"Auth"_s), u"Cookie JWT"_s);
         QCOMPARE(chip(report, u"Token"_s), u"expires in 1h"_s);
         QCOMPARE(chip(report, u"Path"_s), u"/cb"_s);

@@ -86,20 +86,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("masked");
         QTest::addRow("keys sorted, secrets redacted")
             << u"{\"plain\": 1, \"apiKey\": {\"a\": 2}, \"Authorization\": \"Bearer abcdefgh12\"}"_s
-            << u"{\"Authorization\":\"[redacted]\",\"apiKey\":\"[redacted]\",\"plain\":1}"_s;
+            << u"{\"Authorization\":\"[REDACTED]\",\"apiKey\":\"[REDACTED]\",\"plain\":1}"_s;
         QTest::addRow("Bearer in a note")
-            << u"{\"note\": \"sent Bearer abcdefgh12 today\"}"_s << u"{\"note\":\"sent Bearer [redacted] today\"}"_s;
+            << u"{\"note\": \"sent Bearer abcdefgh12 today\"}"_s << u"{\"note\":\"sent Bearer [REDACTED] today\"}"_s;
         QTest::addRow("short credential stays")
             << u"{\"note\": \"Bearer abc\"}"_s << u"{\"note\":\"Bearer abc\"}"_s;
         QTest::addRow("pretty printed comes back compact")
             << u"{\n  \"a\" : [1, 2],\n  \"url\" : \"http://x/y\"\n}"_s << u"{\"a\":[1,2],\"url\":\"http:\\/\\/x\\/y\"}"_s;
-        QTest::addRow("x-api-key header") << u"{\"x-api-key\": \"k-123\"}"_s << u"{\"x-api-key\":\"[redacted]\"}"_s;
+        QTest::addRow("x-api-key header") << u"{\"x-api-key\": \"k-123\"}"_s << u"{\"x-api-key\":\"[REDACTED]\"}"_s;
         QTest::addRow("key names")
             << u"{\"accessToken\":1,\"privateKey\":2,\"SENTRY_DSN\":3,\"ssh_key\":4,\"key\":5,\"keyboard\":6,\"monkey\":7,\"auth\":8}"_s
-            << u"{\"SENTRY_DSN\":\"[redacted]\",\"accessToken\":\"[redacted]\",\"auth\":8,\"key\":\"[redacted]\",\"keyboard\":6,\"monkey\":7,\"privateKey\":\"[redacted]\",\"ssh_key\":\"[redacted]\"}"_s;
+            << u"{\"SENTRY_DSN\":\"[REDACTED]\",\"accessToken\":\"[REDACTED]\",\"auth\":\"[REDACTED]\",\"key\":\"[REDACTED]\",\"keyboard\":6,\"monkey\":7,\"privateKey\":\"[REDACTED]\",\"ssh_key\":\"[REDACTED]\"}"_s;
         QTest::addRow("array of objects")
-            << u"[{\"password\": \"p\"}, \"x\"]"_s << u"[{\"password\":\"[redacted]\"},\"x\"]"_s;
-        QTest::addRow("top-level string is text") << u"\"password=hunter22\""_s << u"\"password=[redacted]\""_s;
+            << u"[{\"password\": \"p\"}, \"x\"]"_s << u"[{\"password\":\"[REDACTED]\"},\"x\"]"_s;
+        QTest::addRow("top-level string is text") << u"\"password=hunter22\""_s << u"\"password=[REDACTED]\""_s;
         QTest::addRow("top-level number is text") << u"42"_s << u"42"_s;
     }
 
@@ -114,16 +114,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("masked");
-        QTest::addRow("password =") << u"login password=hunter2 ok"_s << u"login password=[redacted] ok"_s;
-        QTest::addRow("single-quoted api_key") << u"api_key: 'abc def'"_s << u"api_key: [redacted]"_s;
-        QTest::addRow("x-api-key header") << u"X-Api-Key: k-123"_s << u"X-Api-Key: [redacted]"_s;
-        QTest::addRow("quoted name") << u"\"secret\": \"s3\""_s << u"\"secret\": [redacted]"_s;
-        QTest::addRow("URL password") << u"db postgres://app:pa55@db:5432/x"_s << u"db postgres://app:[redacted]@db:5432/x"_s;
-        QTest::addRow("token validation") << u"the token validation failed"_s << u"the token [redacted] failed"_s;
-        QTest::addRow("scheme word kept as written") << u"BASIC dXNlcjpwYXNz"_s << u"BASIC [redacted]"_s;
+        QTest::addRow("password =") << u"login password=hunter2 ok"_s << u"login password=[REDACTED] ok"_s;
+        QTest::addRow("single-quoted api_key") << u"api_key: 'abc def'"_s << u"api_key: '[REDACTED]'"_s;
+        QTest::addRow("x-api-key header") << u"X-Api-Key: k-123"_s << u"X-Api-Key: [REDACTED]"_s;
+        QTest::addRow("quoted name") << u"\"secret\": \"s3\""_s << u"\"secret\": \"[REDACTED]\""_s;
+        QTest::addRow("URL password") << u"db postgres://app:pa55@db:5432/x"_s << u"db postgres://app:[REDACTED]@db:5432/x"_s;
+        QTest::addRow("a word after token is no token") << u"the token validation failed"_s << u"the token validation failed"_s;
+        QTest::addRow("AWS key id and secret in prose")
+            << u"aws id AKIA"_s + u"Q3EGRZ7XKPLM4T2B secret "_s + u"wJalrXUtnFEMI/K7MDENG/bPxRfiCY"_s + u"EXAMPLEK1Y"_s
+            << u"aws id [REDACTED] secret [REDACTED]"_s;
+        QTest::addRow("password in prose") << u"db password is hunter2-x9"_s << u"db password is [REDACTED]"_s;
+        QTest::addRow("database URL") << u"dsn postgres://admin:hunter2-x9@db/app"_s
+                                      << u"dsn postgres://admin:[REDACTED]@db/app"_s;
+        QTest::addRow("key id in a log line") << u"level=info aws_key=AKIA"_s + u"Q3EGRZ7XKPLM4T2B"_s
+                                             << u"level=info aws_key=[REDACTED]"_s;
+        QTest::addRow("scheme word kept as written") << u"BASIC dXNlcjpwYXNz"_s << u"BASIC [REDACTED]"_s;
         QTest::addRow("JWT word")
-            << u"got eyJhbGciOi.eyJzdWIiOi.sig here"_s << u"got [redacted JWT] here"_s;
-        QTest::addRow("non-ASCII text still masked") << u"é password=geheim"_s << u"é password=[redacted]"_s;
+            << u"got eyJhbGciOi.eyJzdWIiOi.sig here"_s << u"got [REDACTED] here"_s;
+        QTest::addRow("non-ASCII text still masked") << u"é password=geheim"_s << u"é password=[REDACTED]"_s;
         QTest::addRow("nothing secret") << u"all fine: 3 items"_s << u"all fine: 3 items"_s;
     }
 
@@ -149,16 +157,16 @@ private Q_SLOTS:
         while (dashed.size() < 120'000)
             dashed += u"a-"_s;
         const QString masked = maskSecretsInText(dashed + u" password"_s);
-        QVERIFY(masked == dashed + u" password"_s || masked == u"[redacted]"_s);
+        QVERIFY(masked == dashed + u" password"_s || masked == u"[REDACTED]"_s);
     }
 
     void ndjsonAndLineEnds()
     {
         const QString log = u"{\"b\":1,\"token\":\"t\"}\r\nplain password=x\r\n{\"a\":\"ok\"}"_s;
         QCOMPARE(maskForInspectionAI(log),
-                 u"{\"b\":1,\"token\":\"[redacted]\"}\n\nplain password=[redacted]\n\n{\"a\":\"ok\"}"_s);
+                 u"{\"b\":1,\"token\":\"[REDACTED]\"}\n\nplain password=[REDACTED]\n\n{\"a\":\"ok\"}"_s);
         // Every newline character ends a line.
-        QCOMPARE(maskForInspectionAI(u"a\u2028password=1\u0085b\u000Bc"_s), u"a\npassword=[redacted]\nb\nc"_s);
+        QCOMPARE(maskForInspectionAI(u"a\u2028password=1\u0085b\u000Bc"_s), u"a\npassword=[REDACTED]\nb\nc"_s);
         QCOMPARE(maskInspectionLine(u"{\"z\":1,\"a\":2}"), u"{\"a\":2,\"z\":1}"_s);
     }
 
@@ -166,7 +174,7 @@ private Q_SLOTS:
     {
         const QString deep = QString(600, u'[') + u"\"password=abc\""_s + QString(600, u']');
         const QString masked = maskForInspectionAI(deep);
-        QVERIFY(masked.contains(u"password=[redacted]"));
+        QVERIFY(masked.contains(u"password=[REDACTED]"));
         QCOMPARE(jsonShapeSummary(deep), Optional());
     }
 
@@ -182,8 +190,8 @@ private Q_SLOTS:
         QVERIFY(decoded->endsWith(u"\nDates (UTC): exp = 2024-05-01T13:00:00Z, iat = 2024-05-01T12:00:00Z, "
                                   u"auth_time = 2024-05-01T11:58:20Z"_s));
         // The decoded text is masked line by line like any source.
-        QVERIFY(maskForInspectionAI(*decoded).contains(u"\"password\" : [redacted]"_s)
-                || maskForInspectionAI(*decoded).contains(u"\"password\": [redacted]"_s));
+        QVERIFY(maskForInspectionAI(*decoded).contains(u"\"password\" : \"[REDACTED]\""_s)
+                || maskForInspectionAI(*decoded).contains(u"\"password\": \"[REDACTED]\""_s));
     }
 
     void jwtEdges_data()

@@ -50,7 +50,9 @@ private Q_SLOTS:
                                        << QStringList{"Basic credentials|high|YW5uOnB3|BASIC_AUTH"};
         QTest::addRow("bearer") << "curl u://h -H 'Authorization: Bearer tok123'"
                                 << QStringList{"Bearer token|high|tok123|API_TOKEN"};
-        QTest::addRow("one piece") << "curl u://h -H 'Authorization: tok123'" << QStringList{};
+        // A token without a scheme is a credential all the same.
+        QTest::addRow("one piece") << "curl u://h -H 'Authorization: tok123'"
+                                   << QStringList{"Authorization value|high|tok123|AUTHORIZATION"};
         QTest::addRow("cookies") << "curl u://h -b 'a=1; sid=abcdef; flag'"
                                  << QStringList{"Cookie sid|high|abcdef|COOKIE_SID"};
         QTest::addRow("headers") << "curl u://h -H 'X-Request-Id: 12345678' -H 'X-Api-Key: k-123'"

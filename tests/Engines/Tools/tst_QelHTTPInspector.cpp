@@ -119,7 +119,8 @@ private Q_SLOTS:
         QTest::addRow("set-cookie") << "Set-Cookie" << "id=2; Secure" << true << 3 << false;
         QTest::addRow("api key") << "X-Api-Key" << "k 1=2" << true << 0 << false;
         QTest::addRow("csrf") << "X-CSRF-Token" << "a b" << true << 0 << false;
-        QTest::addRow("not a listed name") << "X-Token" << "abc" << false << 0 << false;
+        QTest::addRow("token in the name") << "X-Token" << "abc" << true << 0 << false;
+        QTest::addRow("not a secret name") << "X-Request-Id" << "abc" << false << 0 << false;
         QTest::addRow("limit spent") << "X-RateLimit-Remaining" << "0" << false << 0 << true;
         QTest::addRow("limit spent, draft name") << "RateLimit-Remaining" << "0" << false << 0 << true;
         QTest::addRow("zeros are not an alarm") << "RateLimit-Remaining" << "00" << false << 0 << false;

@@ -35,9 +35,9 @@ std::optional<QString> convertToolOutputText(ToolKind kind, const QelUtilityMode
         return result ? QelColorCompute::outputText(*result) : QString();
     }
     case ToolKind::environment:
-        // Masking hides secrets from onlookers of the screen; the copied or saved set keeps the
-        // real values, or it could not be used again.
-        return QelEnvCompute::compute(input, utility.envFormat(), false, state.envList()).copyText;
+        // What is copied or saved is what the screen shows: with secrets hidden, each stays a
+        // reference to its variable ("${STRIPE_SECRET_KEY}"); Show secrets copies the real values.
+        return QelEnvCompute::compute(input, utility.envFormat(), utility.envMask(), state.envList()).copyText;
     case ToolKind::units:
         return QelUnitCompute::outputText(QelUnitCompute::compute(utility));
     case ToolKind::convert:

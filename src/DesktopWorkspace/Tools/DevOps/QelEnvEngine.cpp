@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/StructuredData/ShellValue.h"
 
 #include "HostPlatform/Regex.h"
@@ -306,7 +307,8 @@ Diff diff(const QString &first, const QString &second)
 bool looksSecret(QStringView key, QStringView value)
 {
     if (secretKeyPattern().containsMatch(key) || secretValuePattern().containsMatch(value)
-        || credentialURLPattern().containsMatch(value))
+        || credentialURLPattern().containsMatch(value) || QelSecretFinder::isSensitiveName(key)
+        || QelSecretFinder::holdsCredential(value))
         return true;
     if (value.contains(u' ') || value.contains(u"://") || HostPlatform::Text::graphemeCount(value) < 24)
         return false;

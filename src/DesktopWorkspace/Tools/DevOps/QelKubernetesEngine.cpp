@@ -2,6 +2,7 @@
 
 #include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
@@ -247,6 +248,7 @@ private:
     std::optional<int> line(const Path &path) { return m_lines.line(m_base + path, m_document.start, m_document.end); }
     std::optional<QelDevOpsProblem> podChecks(const QelJSON &pod, const Path &prefix);
     void plaintextSecretChecks(const QelJSON &container, const Path &path, const QString &name);
+    void plaintextCredentialChecks(const QelJSON &root, const QString &field);
 
     const Document &m_document;
     QelYAMLLines::Index &m_lines;
@@ -385,6 +387,7 @@ std::optional<QelDevOpsProblem> DocumentCheck::resource(const QelJSON &root, QLi
         if (m_kind == u"Secret")
             keys += QStringLiteral(" \u00B7 values not shown");
         parts.append(keys);
+        plaintextCredentialChecks(root, m_kind == u"Secret" ? QStringLiteral("stringData") : QStringLiteral("data"));
     } else if (m_kind == u"Ingress") {
         const QStringList hosts = stringValues(valueAt(&root, {u"spec", u"rules"}), u"host");
         parts.append(hosts.isEmpty() ? QStringLiteral("\u2014") : hosts.join(QStringLiteral(", ")));
@@ -392,6 +395,24 @@ std::optional<QelDevOpsProblem> DocumentCheck::resource(const QelJSON &root, QLi
     parts.removeAll(QString());
     resources.append({m_kind, m_name, parts.isEmpty() ? QStringLiteral("\u2014") : parts.join(QStringLiteral(" \u00B7 "))});
     return std::nullopt;
+}
+
+// A Secret's stringData and a ConfigMap's data are stored as written: a live credential there
+// (the Secret Scanner's detector decides) is readable by anyone who reads the manifest.
+void DocumentCheck::plaintextCredentialChecks(const QelJSON &root, const QString &field)
+{
+    const QelJSON *map = root.find(field);
+    if (!map || !map->isObject())
+        return;
+    for (const QelJSON::Member &member : map->members()) {
+        if (!member.value.isString() || !QelSecretFinder::holdsCredential(member.value.toString()))
+            continue;
+        const auto found = line(Path{field, member.key});
+        m_checks.append({Level::warn, m_name + QStringLiteral(" has ") + member.key + QStringLiteral(" in plain text"),
+                         QStringLiteral("Keep ") + member.key
+                             + QStringLiteral(" out of the manifest: create the Secret from a file or a secret store"),
+                         found, single(found)});
+    }
 }
 
 // A literal value under a secret-looking name (the .env checker's rule) is a credential in the

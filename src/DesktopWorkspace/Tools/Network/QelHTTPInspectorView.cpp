@@ -71,8 +71,10 @@ QString QelHTTPInspectorView::outputText(const HTTP::Result &result)
         const auto &response = std::get<HTTP::Response>(message->kind);
         text = message->version + u' ' + QString::number(response.code) + u' ' + response.reason;
     }
-    for (const HTTP::Header &header : message->headers)
-        text += u'\n' + header.name + u": "_s + header.value;
+    for (const HTTP::Header &header : message->headers) {
+        const QString value = header.isSecret ? QelMaskedValue::maskedText(header.value, header.visiblePrefix) : header.value;
+        text += u'\n' + header.name + u": "_s + value;
+    }
     if (!message->body.isEmpty())
         text += u"\n\n"_s + message->body;
     return text;
@@ -202,7 +204,7 @@ void QelHTTPInspectorView::present(const Parsed &parsed)
 
     if (m_pane)
         m_pane->setValue(parsed.outputText);
-    // What Copy Output takes: the message as read, its credentials whole, as the card copies it.
+    // What Copy Output takes: the message as the screen shows it, its credentials masked.
     m_shownOutput->report(parsed.outputText);
     rebuildHeader();
     rebuildResult();

@@ -41,11 +41,12 @@ public:
     struct Parsed
     {
         QelHTTPInspector::Result result = QelHTTPInspector::Empty{};
-        QString outputText; // the whole message unmasked, for the card's copy and Ask AI
+        QString outputText; // the whole message, its credentials masked as the table shows them
         qsizetype bodyLines = 0; // lines of the shown body, counted off the main thread
     };
     static Parsed parse(const QString &text, qint64 mode);
-    // The plain text of a read message: start line, headers, then the body after a blank line.
+    // The plain text of a read message: start line, headers (credentials masked), then the body
+    // after a blank line.
     static QString outputText(const QelHTTPInspector::Result &result);
 
     struct Status

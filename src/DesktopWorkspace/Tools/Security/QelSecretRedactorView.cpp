@@ -157,7 +157,9 @@ QelJWTStatus secretScannerStatus(const QelSecretScanOutcome &outcome)
     const qsizetype secrets = n - addresses;
     if (secrets == 0)
         return {addressText + u" found"_s, QelStatusTone::info, {u"No secrets"_s}};
-    QStringList facts{QString::number(high) + u" high"_s, QString::number(secrets - high) + u" low"_s};
+    // The risk counts are of the table's rows, addresses among the low ones, so they add up
+    // to what the table lists.
+    QStringList facts{QString::number(high) + u" high"_s, QString::number(n - high) + u" low"_s};
     if (addresses > 0)
         facts.append(addressText);
     return {QString::number(secrets) + (secrets == 1 ? u" secret found"_s : u" secrets found"_s),

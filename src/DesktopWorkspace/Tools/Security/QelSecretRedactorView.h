@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "ScreenKit/QelCodeLine.h"
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelHighlight.h"

@@ -4,8 +4,8 @@
 #include "Engines/Tools/QelEnvCompute.h"
 #include "Engines/Tools/QelJSON.h"
 #include "Engines/Tools/QelYAML.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
-#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace {
@@ -52,9 +52,7 @@ EnvReading readEnv(const QString &input)
 
 bool looksSecret(const QString &key)
 {
-    static const HostPlatform::Regex secret(u"(SECRET|TOKEN|PASSWORD|PASSWD|PRIVATE|API_?KEY|_KEY$|DSN)",
-                                            HostPlatform::Regex::CaseInsensitive);
-    return secret.containsMatch(key);
+    return QelSecretFinder::isSensitiveName(key);
 }
 
 QString shellQuoted(const QString &text)

@@ -1,10 +1,9 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
-#include "Engines/AI/QelAIRedaction.h"
 #include "Engines/Tools/CertificateDetails.h"
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelIdentifiers.h"
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Tools/QelWebhookVerifier.h"
 #include "HostPlatform/Text.h"
 
@@ -297,7 +296,11 @@ std::optional<QString> queryValue(QStringView name, const QList<HostPlatform::UR
 
 QelWorkbenchOutput inspectSecrets(QStringView text)
 {
-    QString masked = redactForAI(text, u"Text");
+    // Credentials by the Secret Scanner's detector; personal data by the broader rules below.
+    // A scan that cannot finish in time withholds the whole text.
+    QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
+    scan.findings.removeIf([](const QelSecretFinder::Finding &f) { return f.risk != QelSecretFinder::Risk::high; });
+    QString masked = scan.complete ? QelSecretFinder::redact(text, scan.findings, 0) : u"[REDACTED]"_s;
     const bool credentialsMasked = masked != text;
     const QList<qsizetype> lineStarts = lineStartOffsets(text);
     QStringList findings;

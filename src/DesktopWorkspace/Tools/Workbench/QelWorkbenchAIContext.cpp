@@ -2,7 +2,7 @@
 
 #include "Engines/AI/QelAIRedaction.h"
 #include "Engines/Tools/QelHMACSigner.h"
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
 namespace DesktopWorkspace {

@@ -84,11 +84,14 @@ private Q_SLOTS:
         QCOMPARE(QelHTTPInspectorView::inlineError(result).value_or(QString()), inlineError);
     }
 
-    void outputTextKeepsEverythingUnmasked()
+    // Copy Output holds what the table shows: the credential masked, the scheme word kept.
+    void outputTextMasksCredentialsAsShown()
     {
         const QString text = QelHTTPInspectorView::outputText(HTTP::parse(request, 0));
-        QCOMPARE(text, u"POST /v1/orders HTTP/1.1\nHost: api.a.test\nAuthorization: Bearer "_qs + credential
+        QCOMPARE(text, u"POST /v1/orders HTTP/1.1\nHost: api.a.test\nAuthorization: Bearer "_qs
+                           + QelMaskedValue::maskedText(u"Bearer "_qs + credential, 7).sliced(7)
                            + u"\nIf-None-Match: \"v7\"\n\n{\"id\": 7}"_qs);
+        QVERIFY(!text.contains(credential));
         QCOMPARE(QelHTTPInspectorView::outputText(HTTP::Empty{}), QString());
     }
 

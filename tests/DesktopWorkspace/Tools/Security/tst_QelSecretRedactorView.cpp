@@ -62,12 +62,14 @@ private Q_SLOTS:
         QTest::addRow("spaces") << u"   "_s << qint64(1) << u"Clean"_s << QStringList{u"1 line"_s};
         QTest::addRow("findings") << envFile << qint64(0) << u"3 secrets found"_s << QStringList{u"2 high"_s, u"1 low"_s};
         QTest::addRow("low only") << u"a@b.co c@d.co 1.2.3.4"_s << qint64(0) << u"2 secrets found"_s
-                                  << QStringList{u"0 high"_s, u"2 low"_s, u"1 IP address"_s};
+                                  << QStringList{u"0 high"_s, u"3 low"_s, u"1 IP address"_s};
         QTest::addRow("addresses only") << u"10.0.0.1 - - [GET /]\n192.168.1.20 - - [GET /]"_s << qint64(0)
                                         << u"2 IP addresses found"_s << QStringList{u"No secrets"_s};
         QTest::addRow("key among addresses") << u"10.0.0.1 token=abcdefgh12345678 10.0.0.2"_s << qint64(0)
                                              << u"1 secret found"_s
-                                             << QStringList{u"1 high"_s, u"0 low"_s, u"2 IP addresses"_s};
+                                             // The low count is of the table's rows: the
+                                             // addresses are listed LOW.
+                                             << QStringList{u"1 high"_s, u"2 low"_s, u"2 IP addresses"_s};
         QTest::addRow("redacted") << u"a@b.co"_s << qint64(1) << u"1 value replaced"_s << QStringList{u"Review before sharing"_s};
         QTest::addRow("other mode") << u"a@b.co"_s << qint64(7) << u"1 secret found"_s << QStringList{u"0 high"_s, u"1 low"_s};
     }
@@ -173,7 +175,7 @@ private Q_SLOTS:
         state = view.findChild<QelEmptyState *>();
         QVERIFY(state);
         QCOMPARE(state->titleLabel()->text(), u"No secrets found"_s);
-        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 26 patterns"));
+        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 31 patterns"));
         QVERIFY(!state->showsButtonRow() || state->standardButtons().isEmpty());
     }
 

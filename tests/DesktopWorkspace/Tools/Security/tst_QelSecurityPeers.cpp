@@ -4,7 +4,7 @@
 
 #include "Engines/Tools/QelCertificateSummary.h"
 #include "Engines/Tools/QelPEMInspector.h"
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
@@ -499,7 +499,9 @@ private Q_SLOTS:
                "SLACK_BOT_TOKEN=xoxb-1234567890-abcdefghij\nDATABASE_URL=postgres://app:Pg!s3cret@db.staging.internal:5432/app\n"
                "DB_PASSWORD=hunter2\n"_qs
             << u"GITHUB_TOKEN=[REDACTED]\nSTRIPE_SECRET_KEY=[REDACTED]\nSLACK_BOT_TOKEN=[REDACTED]\n"
-               "DATABASE_URL=postgres://app:[REDACTED]@db.staging.internal:5432/app\nDB_PASSWORD=hunter2\n"_qs;
+               // Python's word-bound password pattern misses DB_PASSWORD; the detector reads the
+               // name's words, so the value goes too.
+               "DATABASE_URL=postgres://app:[REDACTED]@db.staging.internal:5432/app\nDB_PASSWORD=[REDACTED]\n"_qs;
         QTest::addRow("nginx log")
             << u"10.0.0.1 - - [29/Dec/2026:08:00:00 +0000] \"GET /health HTTP/1.1\" 200 2 \"-\" \"curl/8.5\"\n"
                "192.168.1.20 - ops@example.com [29/Dec/2026:08:00:01 +0000] \"GET /?token=abcdefgh12345678 HTTP/1.1\" 200 9\n"_qs

@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("masked");
         QTest::addColumn<QStringList>("findings");
         const QString jwt = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl"_s;
-        QTest::newRow("jwt header") << u"Authorization: Bearer "_s + jwt << u"Authorization: [REDACTED]"_s
+        QTest::newRow("jwt header") << u"Authorization: Bearer "_s + jwt << u"Authorization: Bearer [REDACTED]"_s
                                     << QStringList{u"Credential / private key · Masked by credential rules"_s};
         QTest::newRow("email on line 3") << u"one\ntwo\nmail ada@example.com now"_s << u"one\ntwo\nmail [REDACTED] now"_s
                                          << QStringList{u"Email / PII · Line 3"_s};
@@ -214,7 +214,8 @@ private Q_SLOTS:
         QTest::newRow("vendor keys")
             << u"a sk-abcdefghijklmnop\nb GHP_abcdefghijklmnopqrst1\nc github_pat_abc_defghijklmnopqrstu\nd AKIAABCDEFGHIJKLMNOP"_s
             << u"a [REDACTED]\nb [REDACTED]\nc [REDACTED]\nd [REDACTED]"_s
-            << QStringList{u"Potential API key · Line 1"_s, u"Potential API key · Line 2"_s, u"Potential API key · Line 3"_s,
+            // The AWS key id is a credential the Secret Scanner's detector masks first.
+            << QStringList{u"Credential / private key · Masked by credential rules"_s, u"Potential API key · Line 1"_s, u"Potential API key · Line 2"_s, u"Potential API key · Line 3"_s,
                            u"Potential API key · Line 4"_s};
         // A key ending in a hyphen gives way to the last word boundary; one too short is none.
         QTest::newRow("key gives way") << u"sk-abcdefghijklmnop- sk-short"_s << u"[REDACTED]- sk-short"_s

@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 
 #include "HostPlatform/Cancellation.h"
 
@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -246,32 +247,13 @@ public:
         }
     }
 
-    // `["']?\s*[=:]\s*["']?` from i; the offset after it, or -1.
-    qsizetype assignment(qsizetype i) const
-    {
-        if (at(i) == u'"' || at(i) == u'\'')
-            ++i;
-        i = spacesEnd(i);
-        if (at(i) != u'=' && at(i) != u':')
-            return -1;
-        i = spacesEnd(i + 1);
-        if (at(i) == u'"' || at(i) == u'\'')
-            ++i;
-        return i;
-    }
-    // `[^\s"'#,;]` runs.
-    qsizetype plainValueEnd(qsizetype i) const
-    {
-        return codePointRunEnd(i, [](char32_t c) {
-            return !isSpaceCodePoint(c) && c != u'"' && c != u'\'' && c != u'#' && c != u',' && c != u';';
-        });
-    }
-    // `[^:/\s@]+:([^@\s/]+)@` from i, the user and password of a URL; the password's range.
+    // `[^:/\s@]*:([^@\s/]+)@` from i, the user and password of a URL ("redis://:pw@" has no
+    // user); the password's range.
     std::optional<Range> userAndPassword(qsizetype i) const
     {
         const qsizetype userEnd = codePointRunEnd(
             i, [](char32_t c) { return c != u':' && c != u'/' && c != u'@' && !isSpaceCodePoint(c); });
-        if (userEnd == i || at(userEnd) != u':')
+        if (at(userEnd) != u':')
             return std::nullopt;
         const qsizetype passwordEnd = codePointRunEnd(
             userEnd + 1, [](char32_t c) { return c != u'@' && c != u'/' && !isSpaceCodePoint(c); });
@@ -509,7 +491,7 @@ qsizetype privateKeyLine(const Scanner &sc, qsizetype i, QStringView marker)
     return labelEnd + 5;
 }
 
-// 1. -----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----
+// 1. -----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?(?:-----END [A-Z ]*PRIVATE KEY-----|\z)
 // The nearest end line is found once per begin line, and the end lines are met in order, so
 // begin lines without an end cost one look each.
 void scanPrivateKey(Scanner &sc, const Report &report)
@@ -544,8 +526,11 @@ void scanPrivateKey(Scanner &sc, const Report &report)
                     break;
                 }
             }
-            if (endLine < 0)
-                return; // no later begin line has an end line either
+            if (endLine < 0) {
+                // A key pasted without its end line is masked to the end of the text.
+                report({start, sc.n}, {start, sc.n});
+                return;
+            }
         }
         report({start, endLineEnd}, {start, endLineEnd});
         from = endLineEnd;
@@ -618,17 +603,26 @@ void forEachAssignment(Scanner &sc, Visit visit)
     }
 }
 
-// The value after an assignment operator at q: `\s*["']?` then the class run; its range.
-Range assignedValue(const Scanner &sc, qsizetype q)
+// Runs scans of one rule whose matches may interleave, and reports their matches in text
+// order, a match that starts inside an earlier one giving way.
+void reportInOrder(Scanner &sc, const Report &report, std::initializer_list<void (*)(Scanner &, const Report &)> scans)
 {
-    qsizetype value = sc.spacesEnd(q + 1);
-    if (sc.at(value) == u'"' || sc.at(value) == u'\'')
-        ++value;
-    return {value, sc.plainValueEnd(value)};
+    QList<std::pair<Range, Range>> found;
+    const Report keep = [&](Range whole, Range value) { found.append({whole, value}); };
+    for (const auto scan : scans)
+        scan(sc, keep);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
+    qsizetype end = 0;
+    for (const auto &[whole, value] : found) {
+        if (whole.start < end)
+            continue;
+        report(whole, value);
+        end = whole.end;
+    }
 }
 
 // 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40,})
-void scanAWSSecret(Scanner &sc, const Report &report)
+void scanAWSSecretAssignments(Scanner &sc, const Report &report)
 {
     qsizetype from = 0;
     forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
@@ -658,6 +652,47 @@ void scanAWSSecret(Scanner &sc, const Report &report)
         report({at, end}, {value, end});
         from = end;
     });
+}
+
+// A secret access key written out in prose or a log: exactly forty characters of its
+// alphabet with upper and lower case and a digit, standing alone, with "aws", "secret" or a
+// key id in the two hundred characters before it. A Git hash has no upper case.
+void scanAWSSecretInText(Scanner &sc, const Report &report)
+{
+    constexpr qsizetype length = 40;
+    constexpr qsizetype context = 200;
+    const auto member = [](char16_t c) { return isAsciiAlnum(c) || c == u'/' || c == u'+'; };
+    for (qsizetype i = 0; i < sc.n;) {
+        if (!member(sc.s[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype end = sc.runEnd(i, member);
+        const qsizetype start = i;
+        i = end;
+        sc.tick();
+        if (end - start != length || sc.at(start - 1) == u'_' || sc.at(start - 1) == u'-' || sc.at(end) == u'_'
+            || sc.at(end) == u'-')
+            continue;
+        bool upper = false, lower = false, digit = false;
+        for (qsizetype k = start; k < end; ++k) {
+            const char16_t c = sc.s[k];
+            upper = upper || (c >= u'A' && c <= u'Z');
+            lower = lower || (c >= u'a' && c <= u'z');
+            digit = digit || (c >= u'0' && c <= u'9');
+        }
+        if (!upper || !lower || !digit)
+            continue;
+        const QStringView before(sc.s + std::max<qsizetype>(0, start - context), sc.s + start);
+        if (before.contains(u"aws", Qt::CaseInsensitive) || before.contains(u"secret", Qt::CaseInsensitive)
+            || before.contains(u"AKIA") || before.contains(u"ASIA"))
+            report({start, end}, {start, end});
+    }
+}
+
+void scanAWSSecret(Scanner &sc, const Report &report)
+{
+    reportInOrder(sc, report, {scanAWSSecretAssignments, scanAWSSecretInText});
 }
 
 // 12. https://hooks\.slack\.com/services/[A-Za-z0-9/]+
@@ -691,24 +726,18 @@ void scanSendGrid(Scanner &sc, const Report &report)
     }
 }
 
-// 19. \beyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}
-// Candidates inside one run share that run's end, which is looked up once.
+// 19. \beyJ[A-Za-z0-9_-]{4,}\.[A-Za-z0-9_-]{4,}\.[A-Za-z0-9_-]*
+// A token's shape: a JSON header, a payload and a signature that an unsigned token leaves
+// empty. Candidates inside one run share that run's end, which is looked up once.
 void scanJWT(Scanner &sc, const Report &report)
 {
     qsizetype runFrom = -1, runTo = -1;
-    const auto segmentEnd = [&](qsizetype i) {
-        if (i > runFrom && i <= runTo)
+    const auto headerEnd = [&](qsizetype body) {
+        if (body > runFrom && body <= runTo)
             return runTo;
-        runFrom = i;
-        runTo = sc.runEnd(i, alnumDash);
+        runFrom = body;
+        runTo = sc.runEnd(body, alnumDash);
         return runTo;
-    };
-    const auto segment = [&](qsizetype i, bool json) -> qsizetype {
-        if (json && !sc.startsWith(i, u"eyJ"))
-            return -1;
-        const qsizetype body = json ? i + 3 : i;
-        const qsizetype end = json ? segmentEnd(body) : sc.runEnd(body, alnumDash);
-        return end - body >= 8 ? end : -1;
     };
     qsizetype from = 0;
     while (from < sc.n) {
@@ -719,21 +748,19 @@ void scanJWT(Scanner &sc, const Report &report)
         from = start + 1;
         if (!sc.isBoundary(start))
             continue;
-        const qsizetype header = segment(start, true);
-        if (header < 0 || sc.at(header) != u'.')
+        const qsizetype header = headerEnd(start + 3);
+        if (header - (start + 3) < 4 || sc.at(header) != u'.')
             continue;
-        const qsizetype payload = segment(header + 1, true);
-        if (payload < 0 || sc.at(payload) != u'.')
+        const qsizetype payload = sc.runEnd(header + 1, alnumDash);
+        if (payload - (header + 1) < 4 || sc.at(payload) != u'.')
             continue;
-        const qsizetype signature = segment(payload + 1, false);
-        if (signature < 0)
-            continue;
+        const qsizetype signature = sc.runEnd(payload + 1, alnumDash);
         report({start, signature}, {start, signature});
         from = signature;
     }
 }
 
-// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{16,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
+// 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{4,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
 template<typename Member>
 void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Member member, qsizetype minimum,
                        qsizetype maximumPadding)
@@ -758,79 +785,343 @@ void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Me
     }
 }
 
-// 22. (?i)\b(?:password|passwd|pwd|pass)\b["']?\s*[=:]\s*["']?([^\s"'#,;]{3,})
-void scanPassword(Scanner &sc, const Report &report)
+// The words of a name as people write them: split at "_", "-", "." and where a lower-case
+// letter or digit meets an upper-case one ("dbPassword", "X-Api-Key"), in lower case.
+QStringList nameWords(QStringView name)
 {
-    static constexpr QStringView names[] = {u"password", u"passwd", u"pwd", u"pass"};
-    qsizetype from = 0;
-    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
-        if (!sc.isBoundary(nameEnd))
-            return;
-        for (QStringView name : names) {
-            const qsizetype start = nameEnd - name.size();
-            if (start < from || !sc.startsWithCI(start, name) || !sc.isBoundary(start))
-                continue;
-            const Range value = assignedValue(sc, q);
-            if (value.end - value.start < 3 || sc.codePoints(value.start, value.end) < 3)
-                return;
-            report({start, value.end}, value);
-            from = value.end;
-            return;
-        }
-    });
-}
-
-// 23. (?i)\b(?:[a-z0-9]+_)*(?:secret|token|api_?key|apikey|access_?key|private_?key|client_?secret|auth)
-//     (?:_[a-z0-9]+)*\b["']?\s*[=:]\s*["']?([^\s"'#,;]{8,})
-// The name runs between two boundaries over letters, digits and underscores, so it is the
-// whole run; it matches when its underscore-separated words are all non-empty and one word,
-// or two in a row, spell a keyword.
-bool isSecretName(const Scanner &sc, qsizetype start, qsizetype end)
-{
-    static constexpr QStringView single[] = {u"secret", u"token", u"apikey", u"accesskey", u"privatekey",
-                                             u"clientsecret", u"auth"};
-    static constexpr QStringView pairs[][2] = {
-        {u"api", u"key"}, {u"access", u"key"}, {u"private", u"key"}, {u"client", u"secret"}};
-    const auto is = [&](qsizetype from, qsizetype to, QStringView text) {
-        return to - from == text.size() && sc.startsWithCI(from, text);
-    };
-    bool found = false;
-    qsizetype previousStart = -1, previousEnd = -1;
-    qsizetype wordStart = start;
-    for (qsizetype i = start; i <= end; ++i) {
-        if (i < end && sc.s[i] != u'_')
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == u'_' || c == u'-' || c == u'.') {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, {}));
             continue;
-        if (i == wordStart)
-            return false; // an empty word: "__", or "_" at either end
-        for (QStringView keyword : single)
-            found = found || is(wordStart, i, keyword);
-        if (previousStart >= 0) {
-            for (const auto &pair : pairs)
-                found = found || (is(previousStart, previousEnd, pair[0]) && is(wordStart, i, pair[1]));
         }
-        previousStart = wordStart;
-        previousEnd = i;
-        wordStart = i + 1;
+        const bool upper = c >= u'A' && c <= u'Z';
+        if (upper && i > 0 && !word.isEmpty()) {
+            const char16_t before = name[i - 1].unicode();
+            if ((before >= u'a' && before <= u'z') || (before >= u'0' && before <= u'9'))
+                words.append(std::exchange(word, {}));
+        }
+        word.append(QChar(foldLetter(c)));
     }
-    return found;
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
 }
 
-void scanSecretAssignment(Scanner &sc, const Report &report)
+enum class NameKind { none, password, secret, key };
+
+// Whether the name, folded to lower case, holds one of the words any kind is read from. Logs
+// name a value every few characters, and this look costs no allocation.
+bool mayNameASecret(QStringView name)
 {
+    static constexpr std::u16string_view needles[] = {u"pass", u"pw", u"secret", u"token", u"auth",
+                                                      u"credential", u"dsn", u"key", u"sessionid"};
+    char16_t folded[160];
+    if (name.size() > qsizetype(std::size(folded)))
+        return true;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        folded[i] = foldLetter(name[i].unicode());
+    const std::u16string_view view(folded, size_t(name.size()));
+    return std::ranges::any_of(needles, [&](std::u16string_view needle) { return view.find(needle) != view.npos; });
+}
+
+NameKind kindOfName(QStringView name)
+{
+    if (!mayNameASecret(name))
+        return NameKind::none;
+    static const QStringList passwordWords{u"password"_s, u"passwd"_s, u"pwd"_s,      u"pass"_s,
+                                           u"passphrase"_s, u"passcode"_s, u"pw"_s};
+    static const QStringList secretWords{u"secret"_s,     u"secrets"_s,     u"token"_s,  u"tokens"_s,
+                                         u"auth"_s,       u"credential"_s,  u"credentials"_s, u"dsn"_s,
+                                         u"apikey"_s,     u"accesskey"_s,
+                                         u"privatekey"_s, u"clientsecret"_s, u"sessionid"_s};
+    const QStringList words = nameWords(name);
+    if (words.isEmpty())
+        return NameKind::none;
+    NameKind kind = NameKind::none;
+    for (const QString &word : words) {
+        if (passwordWords.contains(word) || word.endsWith(u"password") || word.endsWith(u"passwd"))
+            return NameKind::password;
+        if (secretWords.contains(word) || word.contains(u"secret") || word.contains(u"token")
+            || word.contains(u"credential"))
+            kind = NameKind::secret;
+    }
+    if (kind == NameKind::none && words.last() == u"key") {
+        // "api_key", "signingKey": a key of a kind that is always secret.
+        static const QStringList secretKinds{u"api"_s,     u"access"_s,  u"private"_s, u"secret"_s, u"signing"_s,
+                                             u"encryption"_s, u"master"_s, u"ssh"_s,   u"auth"_s,   u"license"_s,
+                                             u"client"_s,  u"service"_s, u"deploy"_s,  u"session"_s, u"account"_s,
+                                             u"app"_s,     u"aws"_s,     u"hmac"_s,    u"jwt"_s,    u"crypto"_s};
+        const bool secretKind = words.size() > 1 && secretKinds.contains(words[words.size() - 2]);
+        kind = secretKind ? NameKind::secret : NameKind::key;
+    }
+    return kind;
+}
+
+// Values that say nothing about a secret: a switch, an empty marker, a reference to a
+// variable, or a placeholder a masking left.
+bool isPlainMarker(QStringView value)
+{
+    static const QStringList words{u"true"_s, u"false"_s, u"null"_s, u"nil"_s, u"none"_s, u"yes"_s,
+                                   u"no"_s,   u"on"_s,    u"off"_s,  u"|"_s,   u">"_s,    u"~"_s};
+    if (words.contains(value.toString().toLower()))
+        return true;
+    if (value.startsWith(u"${") || value.startsWith(u"{{") || value.startsWith(u"••"))
+        return true;
+    return value.size() >= 3 && value.front() == u'[' && value.back() == u']'
+        && std::all_of(value.begin() + 1, value.end() - 1,
+                       [](QChar c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u' '; });
+}
+
+// The value of an assignment whose operator is at q: quoted (to the closing quote on its
+// line, a backslash escaping the next character) or plain (to a space, a quote, "," or ";").
+Range assignmentValue(const Scanner &sc, qsizetype q)
+{
+    qsizetype value = q + 1;
+    if (sc.at(q) == u'=' && sc.at(value) == u'>')
+        ++value; // "=>"
+    else if (sc.at(q) == u':' && sc.at(value) == u'=')
+        ++value; // ":="
+    value = sc.runEnd(value, [](char16_t c) { return c == u' ' || c == u'\t'; });
+    // A JSON text inside a JSON string (a request's payload) escapes its quotes.
+    if (sc.at(value) == u'\\' && sc.at(value + 1) == u'"') {
+        qsizetype end = value + 2;
+        while (end < sc.n && !(sc.s[end] == u'\\' && sc.at(end + 1) == u'"') && sc.s[end] != u'\n')
+            ++end;
+        return {value + 2, end};
+    }
+    const char16_t quote = sc.at(value);
+    if (quote == u'"' || quote == u'\'') {
+        qsizetype end = value + 1;
+        while (end < sc.n && sc.s[end] != quote && sc.s[end] != u'\n' && sc.s[end] != u'\r')
+            end += sc.s[end] == u'\\' && end + 1 < sc.n ? 2 : 1;
+        return {value + 1, std::min(end, sc.n)};
+    }
+    return {value, sc.codePointRunEnd(value, [](char32_t c) {
+                return !isSpaceCodePoint(c) && c != u'"' && c != u'\'' && c != u',' && c != u';';
+            })};
+}
+
+// A name in any notation before "=", ":", "=>" or ":=": YAML, JSON, TOML, .env, INI,
+// logfmt, XML attributes, query strings and headers. Names that say password are found
+// with any value of one character or more, names that say secret or token from one, and
+// names that only end in "key" from eight, since "key: app" is everyday YAML.
+void scanNamedValues(Scanner &sc, const Report &report, bool passwords)
+{
+    constexpr qsizetype longestName = 128;
+    const auto nameChar = [](char16_t c) { return isAsciiAlnum(c) || c == u'_' || c == u'-' || c == u'.'; };
     qsizetype from = 0;
     forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
-        qsizetype start = nameEnd;
-        while (start > 0 && (isAlnumCI(sc.s[start - 1]) || sc.s[start - 1] == u'_'))
-            --start;
-        if (start == nameEnd || start < from || !isAlnumCI(sc.s[start]) || !sc.isBoundary(start)
-            || !sc.isBoundary(nameEnd) || !isSecretName(sc, start, nameEnd))
+        if (nameEnd <= from || (sc.at(q) == u':' && sc.at(q + 1) == u':') || (sc.at(q) == u':' && sc.at(q - 1) == u':'))
             return;
-        const Range value = assignedValue(sc, q);
-        if (value.end - value.start < 8 || sc.codePoints(value.start, value.end) < 8)
+        if (sc.at(nameEnd - 1) == u'\\')
+            --nameEnd; // the name of an escaped JSON member: \"password\":
+        qsizetype start = nameEnd;
+        while (start > 0 && nameEnd - start <= longestName && nameChar(sc.s[start - 1]))
+            --start;
+        if (start == nameEnd || nameEnd - start > longestName || start < from)
+            return;
+        const NameKind kind = kindOfName(QStringView(sc.s + start, nameEnd - start));
+        if (kind == NameKind::none || (kind == NameKind::password) != passwords)
+            return;
+        const Range value = assignmentValue(sc, q);
+        const qsizetype length = value.end - value.start;
+        if (length < (kind == NameKind::key ? 8 : 1) || isPlainMarker(QStringView(sc.s + value.start, length)))
             return;
         report({start, value.end}, value);
         from = value.end;
     });
+}
+
+// "password is hunter2-x" in plain prose: a password word, "is", "was" or "=" and a word
+// that holds a digit or a sign, as no ordinary word does ("the password is wrong" stays).
+void scanPasswordInProse(Scanner &sc, const Report &report)
+{
+    static constexpr QStringView names[] = {u"password", u"passwd", u"passphrase", u"pwd"};
+    CharStreams starts(sc, {u'p', u'P'});
+    for (qsizetype i = starts.next(0); i < sc.n; i = starts.next(i + 1)) {
+        sc.tick();
+        qsizetype after = -1;
+        for (QStringView name : names) {
+            if (sc.startsWithCI(i, name) && sc.isBoundary(i) && sc.isBoundary(i + name.size())) {
+                after = i + name.size();
+                break;
+            }
+        }
+        if (after < 0)
+            continue;
+        qsizetype p = sc.runEnd(after, [](char16_t c) { return c == u' ' || c == u'\t'; });
+        if (p == after)
+            continue;
+        qsizetype verb = -1;
+        for (QStringView word : {u"is", u"was"}) {
+            if (sc.startsWithCI(p, word) && sc.isBoundary(p + word.size()))
+                verb = p + word.size();
+        }
+        if (verb < 0)
+            continue;
+        if (sc.at(verb) == u':')
+            ++verb;
+        const qsizetype valueStart = sc.runEnd(verb, [](char16_t c) { return c == u' ' || c == u'\t'; });
+        if (valueStart == verb)
+            continue;
+        qsizetype valueEnd = sc.codePointRunEnd(valueStart, [](char32_t c) { return !isSpaceCodePoint(c); });
+        while (valueEnd > valueStart && QStringView(u".,;:!?)\"'").contains(QChar(sc.s[valueEnd - 1])))
+            --valueEnd;
+        const QStringView value(sc.s + valueStart, valueEnd - valueStart);
+        if (value.size() < 4 || isPlainMarker(value)
+            || std::all_of(value.begin(), value.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        report({i, valueEnd}, {valueStart, valueEnd});
+        i = valueEnd - 1;
+    }
+}
+
+// Longest first, so that "proxy-authorization" is not read as "authorization".
+constexpr QStringView secretHeaderNames[] = {u"proxy-authorization", u"authorization", u"set-cookie", u"cookie",
+                                             u"x-api-key", u"x-auth-token", u"api-key", u"x-amz-security-token"};
+
+// Header lines that carry credentials whole: "Cookie: a=b; c=d", "Set-Cookie: …",
+// "Authorization: Token …". An authorization's scheme word stays, as the model and the
+// reader need it; the Bearer and Basic rules before have taken their values already.
+void scanSecretHeaders(Scanner &sc, const Report &report)
+{
+    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
+        if (sc.at(q) != u':')
+            return;
+        for (QStringView name : secretHeaderNames) {
+            const qsizetype start = nameEnd - name.size();
+            if (!sc.startsWithCI(start, name) || !sc.isBoundary(start) || sc.at(start - 1) == u'-')
+                continue;
+            qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t' || c == u'"' || c == u'\''; });
+            qsizetype end = sc.runEnd(value, [](char16_t c) { return c != u'\r' && c != u'\n' && c != u'"' && c != u'\''; });
+            if (name.endsWith(u"authorization")) {
+                const qsizetype scheme = sc.runEnd(value, isLetterCI);
+                if (scheme > value && sc.at(scheme) == u' ')
+                    value = scheme + 1;
+            }
+            while (end > value && (sc.s[end - 1] == u' ' || sc.s[end - 1] == u'\t'))
+                --end;
+            if (end > value)
+                report({start, end}, {value, end});
+            return;
+        }
+    });
+}
+
+// The secret parameters of an OAuth exchange in a query string or form body.
+void scanOAuthParameters(Scanner &sc, const Report &report)
+{
+    static constexpr QStringView names[] = {u"code_verifier", u"code", u"client_secret", u"state", u"nonce",
+                                            u"access_token", u"refresh_token", u"id_token"};
+    CharStreams separators(sc, {u'?', u'&'});
+    for (qsizetype i = separators.next(0); i < sc.n; i = separators.next(i + 1)) {
+        sc.tick();
+        for (QStringView name : names) {
+            if (!sc.startsWithCI(i + 1, name) || sc.at(i + 1 + name.size()) != u'=')
+                continue;
+            const qsizetype value = i + 2 + name.size();
+            const qsizetype end = sc.runEnd(value, [](char16_t c) {
+                return c != u'&' && c != u'#' && c != u'"' && c != u'\'' && c != u' ' && c != u'\t' && c != u'\r'
+                    && c != u'\n' && c != u'<';
+            });
+            if (end > value)
+                report({i + 1, end}, {value, end});
+            break;
+        }
+    }
+}
+
+// curl's "-u user:password" and "--user=user:password".
+void scanCommandLineUser(Scanner &sc, const Report &report)
+{
+    CharStreams dashes(sc, {u'-'});
+    for (qsizetype i = dashes.next(0); i < sc.n; i = dashes.next(i + 1)) {
+        sc.tick();
+        if (i > 0 && !isSpaceCodePoint(sc.s[i - 1]))
+            continue;
+        qsizetype after = -1;
+        if (sc.startsWith(i, u"--user") && !isAlnumCI(sc.at(i + 6)) && sc.at(i + 6) != u'-')
+            after = i + 6;
+        else if (sc.startsWith(i, u"-u") && (sc.at(i + 2) == u' ' || sc.at(i + 2) == u'\t' || sc.at(i + 2) == u'='))
+            after = i + 2;
+        if (after < 0)
+            continue;
+        qsizetype value = sc.runEnd(after, [](char16_t c) { return c == u' ' || c == u'\t' || c == u'='; });
+        if (value == after)
+            continue;
+        qsizetype end;
+        const char16_t quote = sc.at(value);
+        if (quote == u'"' || quote == u'\'') {
+            ++value;
+            end = sc.runEnd(value, [quote](char16_t c) { return c != quote && c != u'\n'; });
+        } else {
+            end = sc.codePointRunEnd(value, [](char32_t c) { return !isSpaceCodePoint(c); });
+        }
+        // A user alone makes curl ask for the password: nothing to hide.
+        if (end > value && QStringView(sc.s + value, end - value).contains(u':'))
+            report({i, end}, {value, end});
+    }
+}
+
+// IPv6 in its full and its shortened form: hex groups of one to four digits between
+// colons, eight of them or fewer around one "::", with a digit somewhere so that "a::b"
+// in code stays.
+void scanIPv6(Scanner &sc, const Report &report)
+{
+    const auto hex = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    CharStreams colons(sc, {u':'});
+    qsizetype from = 0;
+    for (qsizetype colon = colons.next(0); colon < sc.n; colon = colons.next(std::max(colon + 1, from))) {
+        sc.tick();
+        qsizetype start = colon;
+        while (start > from && colon - start < 4 && hex(sc.s[start - 1]))
+            --start;
+        if (start > 0 && (isAsciiAlnum(sc.s[start - 1]) || sc.s[start - 1] == u':' || sc.s[start - 1] == u'.'))
+            continue;
+        int groups = 0;
+        bool shortened = false, digit = false;
+        qsizetype p = start, end = start;
+        while (p < sc.n) {
+            const qsizetype groupEnd = sc.runEnd(p, hex);
+            if (groupEnd - p > 4)
+                break;
+            if (groupEnd > p) {
+                ++groups;
+                for (qsizetype k = p; k < groupEnd; ++k)
+                    digit = digit || (sc.s[k] >= u'0' && sc.s[k] <= u'9');
+                end = groupEnd;
+            }
+            if (sc.at(groupEnd) != u':')
+                break;
+            if (sc.at(groupEnd + 1) == u':') {
+                if (shortened)
+                    break;
+                shortened = true;
+                end = groupEnd + 2;
+                p = groupEnd + 2;
+            } else {
+                p = groupEnd + 1;
+                if (!hex(sc.at(p)))
+                    break;
+            }
+        }
+        if (end < sc.n && (isAsciiAlnum(sc.s[end]) || sc.s[end] == u'_'))
+            continue;
+        const bool whole = groups == 8 && !shortened;
+        const bool brief = shortened && groups >= 2 && groups <= 7;
+        if (!digit || !(whole || brief)) {
+            from = std::max(from, colon + 1);
+            continue;
+        }
+        report({start, end}, {start, end});
+        from = end;
+    }
 }
 
 // 24. \b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}\b
@@ -1135,22 +1426,16 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
         rule(u"GitHub token", R::high, u"[GITHUB_TOKEN]",
              [](Scanner &sc, const Report &report) {
                  // The fine-grained prefix ends in a class character of the classic tokens' run
-                 // but starts differently, so the two forms are two scans of one rule merged by
-                 // the overlap rule in text order.
-                 QList<std::pair<Range, Range>> found;
-                 const Report keep = [&](Range whole, Range value) { found.append({whole, value}); };
-                 scanPrefixed(sc, keep, {{u"ghp_", u"gho_", u"ghu_", u"ghs_", u"ghr_"}, alnum, 20, -1, false});
-                 scanPrefixed(sc, keep,
-                              {{u"github_pat_"}, [](char16_t c) { return isAsciiAlnum(c) || c == u'_'; }, 20, -1, false});
-                 std::stable_sort(found.begin(), found.end(),
-                                  [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
-                 qsizetype end = 0;
-                 for (const auto &[whole, value] : found) {
-                     if (whole.start < end)
-                         continue;
-                     report(whole, value);
-                     end = whole.end;
-                 }
+                 // but starts differently, so the two forms are two scans of one rule.
+                 reportInOrder(sc, report,
+                               {[](Scanner &sc, const Report &report) {
+                                    scanPrefixed(sc, report, {{u"ghp_", u"gho_", u"ghu_", u"ghs_", u"ghr_"}, alnum, 20, -1, false});
+                                },
+                                [](Scanner &sc, const Report &report) {
+                                    scanPrefixed(sc, report,
+                                                 {{u"github_pat_"}, [](char16_t c) { return isAsciiAlnum(c) || c == u'_'; }, 20,
+                                                  -1, false});
+                                }});
              }),
         rule(u"GitLab token", R::high, u"[GITLAB_TOKEN]",
              [](Scanner &sc, const Report &report) { scanPrefixed(sc, report, {{u"glpat-"}, alnumDash, 20, -1, false}); }),
@@ -1182,18 +1467,25 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                        return isAlnumCI(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+'
                                            || c == u'/' || c == u'-';
                                    },
-                                   16, -1);
+                                   4, -1);
              }),
         rule(u"Basic auth", R::high, u"[CREDENTIALS]",
              [](Scanner &sc, const Report &report) {
                  scanAuthorization(sc, report, u"basic",
                                    [](char16_t c) { return isAlnumCI(c) || c == u'+' || c == u'/'; }, 12, 2);
              }),
-        rule(u"Password", R::high, u"[PASSWORD]", scanPassword),
-        rule(u"Secret", R::high, u"[SECRET]", scanSecretAssignment),
+        rule(u"Password", R::high, u"[PASSWORD]",
+             [](Scanner &sc, const Report &report) { scanNamedValues(sc, report, true); }),
+        rule(u"Secret", R::high, u"[SECRET]",
+             [](Scanner &sc, const Report &report) { scanNamedValues(sc, report, false); }),
+        rule(u"Password in text", R::high, u"[PASSWORD]", scanPasswordInProse),
+        rule(u"Secret header", R::high, u"[SECRET]", scanSecretHeaders),
+        rule(u"OAuth parameter", R::high, u"[SECRET]", scanOAuthParameters),
+        rule(u"Command-line credentials", R::high, u"[CREDENTIALS]", scanCommandLineUser),
         rule(u"Email address", R::low, u"[EMAIL]", scanEmail),
         rule(u"Phone number", R::low, u"[PHONE]", scanPhone),
         rule(u"IP address", R::low, u"[IP]", scanIP),
+        rule(u"IPv6 address", R::low, u"[IP]", scanIPv6),
     };
     return table;
 }
@@ -1351,6 +1643,32 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
 }
 
 } // namespace
+
+bool QelSecretFinder::isSensitiveName(QStringView name)
+{
+    return kindOfName(name) != NameKind::none
+        || std::ranges::any_of(secretHeaderNames, [&](QStringView header) { return name.compare(header, Qt::CaseInsensitive) == 0; });
+}
+
+bool QelSecretFinder::holdsCredential(QStringView text)
+{
+    const Scan scan = find(text, Clock::now() + timeLimit);
+    return !scan.complete
+        || std::ranges::any_of(scan.findings, [](const Finding &finding) { return finding.risk == Risk::high; });
+}
+
+std::optional<QString> QelSecretFinder::heldSecretDescription(QStringView text)
+{
+    const Scan scan = find(text, Clock::now() + timeLimit);
+    if (!scan.complete)
+        return u"a secret"_s;
+    if (scan.findings.isEmpty())
+        return std::nullopt;
+    const auto high = std::ranges::find(scan.findings, Risk::high, &Finding::risk);
+    const Finding &first = high != scan.findings.end() ? *high : scan.findings.front();
+    return (high != scan.findings.end() ? u"a secret ("_s : u"personal data ("_s) + first.type + u", line "_s
+        + QString::number(first.line) + u')';
+}
 
 const QList<QelSecretFinder::Rule> &QelSecretFinder::inspectionRules()
 {

@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelSecretFinder.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 
@@ -15,11 +15,13 @@ using Regex = HostPlatform::Regex;
 
 namespace {
 
-// The detectors as ICU patterns, run the way the table is specified: rule by rule, every
-// match left to right, the first rule to claim a code unit keeping it. The finder must give
-// exactly these findings, only without the backtracking.
+// The vendor and shape detectors as ICU patterns, run the way the table is specified: rule by
+// rule, every match left to right, the first rule to claim a code unit keeping it. The finder
+// must give exactly these findings, only without the backtracking, wherever the rules that
+// read names and prose (which have no pattern here) take no part.
 struct ReferenceRule
 {
+    QString type;
     QString pattern;
     int group;
     bool caseInsensitive = false;
@@ -28,40 +30,37 @@ struct ReferenceRule
 const QList<ReferenceRule> &referenceRules()
 {
     static const QList<ReferenceRule> rules{
-        {u"-----BEGIN [A-Z ]*PRIVATE KEY-----[\\s\\S]*?-----END [A-Z ]*PRIVATE KEY-----"_s, 0},
-        {u"\\b(?:postgres(?:ql)?|mysql|mariadb|mongodb(?:\\+srv)?|redis|rediss|amqps?|mssql|sqlserver)://[^:/\\s@]+:([^@\\s/]+)@"_s,
+        {u"Private key"_s, u"-----BEGIN [A-Z ]*PRIVATE KEY-----[\\s\\S]*?(?:-----END [A-Z ]*PRIVATE KEY-----|\\z)"_s, 0},
+        {u"Database password"_s, u"\\b(?:postgres(?:ql)?|mysql|mariadb|mongodb(?:\\+srv)?|redis|rediss|amqps?|mssql|sqlserver)://[^:/\\s@]*:([^@\\s/]+)@"_s,
          1, true},
-        {u"\\b[a-z][a-z0-9+.-]*://[^:/\\s@]+:([^@\\s/]+)@"_s, 1, true},
-        {u"\\b(?:sk_live_|rk_live_)[A-Za-z0-9]{8,}\\b"_s, 0},
-        {u"\\b(?:sk_test_|rk_test_)[A-Za-z0-9]{8,}\\b"_s, 0},
-        {u"\\bwhsec_[A-Za-z0-9]{16,}\\b"_s, 0},
-        {u"\\b(?:AKIA|ASIA|AGPA|AIDA|AROA)[A-Z0-9]{16}\\b"_s, 0},
-        {u"(?i)aws_?secret_?access_?key[\"']?\\s*[=:]\\s*[\"']?([A-Za-z0-9/+=]{40,})"_s, 1},
-        {u"\\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})"_s, 0},
-        {u"\\bglpat-[A-Za-z0-9_-]{20,}"_s, 0},
-        {u"\\bxox[abposr]-[A-Za-z0-9-]{10,}"_s, 0},
-        {u"https://hooks\\.slack\\.com/services/[A-Za-z0-9/]+"_s, 0},
-        {u"\\bsk-ant-[A-Za-z0-9_-]{20,}"_s, 0},
-        {u"\\bsk-(?:proj-)?[A-Za-z0-9_-]{20,}"_s, 0},
-        {u"\\bAIza[A-Za-z0-9_-]{35}"_s, 0},
-        {u"\\bSG\\.[A-Za-z0-9_-]{16,}\\.[A-Za-z0-9_-]{16,}"_s, 0},
-        {u"\\bSK[0-9a-f]{32}\\b"_s, 0},
-        {u"\\bnpm_[A-Za-z0-9]{36}\\b"_s, 0},
-        {u"\\beyJ[A-Za-z0-9_-]{8,}\\.eyJ[A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]{8,}"_s, 0},
-        {u"(?i)\\bBearer\\s+([A-Za-z0-9._~+/-]{16,}=*)"_s, 1},
-        {u"(?i)\\bBasic\\s+([A-Za-z0-9+/]{12,}={0,2})"_s, 1},
-        {u"(?i)\\b(?:password|passwd|pwd|pass)\\b[\"']?\\s*[=:]\\s*[\"']?([^\\s\"'#,;]{3,})"_s, 1},
-        {u"(?i)\\b(?:[a-z0-9]+_)*(?:secret|token|api_?key|apikey|access_?key|private_?key|client_?secret|auth)(?:_[a-z0-9]+)*\\b[\"']?\\s*[=:]\\s*[\"']?([^\\s\"'#,;]{8,})"_s,
-         1},
-        {u"\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}\\b"_s, 0},
-        {u"(?<![\\w])\\+\\d[\\d ()-]{7,}\\d\\b"_s, 0},
-        {u"\\b(?:(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\b"_s, 0},
+        {u"Password in URL"_s, u"\\b[a-z][a-z0-9+.-]*://[^:/\\s@]*:([^@\\s/]+)@"_s, 1, true},
+        {u"Stripe live key"_s, u"\\b(?:sk_live_|rk_live_)[A-Za-z0-9]{8,}\\b"_s, 0},
+        {u"Stripe test key"_s, u"\\b(?:sk_test_|rk_test_)[A-Za-z0-9]{8,}\\b"_s, 0},
+        {u"Stripe webhook secret"_s, u"\\bwhsec_[A-Za-z0-9]{16,}\\b"_s, 0},
+        {u"AWS access key"_s, u"\\b(?:AKIA|ASIA|AGPA|AIDA|AROA)[A-Z0-9]{16}\\b"_s, 0},
+        {u"GitHub token"_s, u"\\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})"_s, 0},
+        {u"GitLab token"_s, u"\\bglpat-[A-Za-z0-9_-]{20,}"_s, 0},
+        {u"Slack token"_s, u"\\bxox[abposr]-[A-Za-z0-9-]{10,}"_s, 0},
+        {u"Slack webhook"_s, u"https://hooks\\.slack\\.com/services/[A-Za-z0-9/]+"_s, 0},
+        {u"Anthropic API key"_s, u"\\bsk-ant-[A-Za-z0-9_-]{20,}"_s, 0},
+        {u"OpenAI API key"_s, u"\\bsk-(?:proj-)?[A-Za-z0-9_-]{20,}"_s, 0},
+        {u"Google API key"_s, u"\\bAIza[A-Za-z0-9_-]{35}"_s, 0},
+        {u"SendGrid key"_s, u"\\bSG\\.[A-Za-z0-9_-]{16,}\\.[A-Za-z0-9_-]{16,}"_s, 0},
+        {u"Twilio key"_s, u"\\bSK[0-9a-f]{32}\\b"_s, 0},
+        {u"npm token"_s, u"\\bnpm_[A-Za-z0-9]{36}\\b"_s, 0},
+        {u"JSON Web Token"_s, u"\\beyJ[A-Za-z0-9_-]{4,}\\.[A-Za-z0-9_-]{4,}\\.[A-Za-z0-9_-]*"_s, 0},
+        {u"Bearer token"_s, u"(?i)\\bBearer\\s+([A-Za-z0-9._~+/-]{4,}=*)"_s, 1},
+        {u"Basic auth"_s, u"(?i)\\bBasic\\s+([A-Za-z0-9+/]{12,}={0,2})"_s, 1},
+        {u"Email address"_s, u"\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}\\b"_s, 0},
+        {u"Phone number"_s, u"(?<![\\w])\\+\\d[\\d ()-]{7,}\\d\\b"_s, 0},
+        {u"IP address"_s, u"\\b(?:(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\b"_s, 0},
+
     };
     return rules;
 }
 
-// (rule index, start, length), in text order.
-using Hit = std::tuple<int, qsizetype, qsizetype>;
+// (rule type, start, length), in text order.
+using Hit = std::tuple<QString, qsizetype, qsizetype>;
 
 QList<Hit> referenceFind(QStringView text)
 {
@@ -82,7 +81,7 @@ QList<Hit> referenceFind(QStringView text)
                 return std::get<1>(hit) < range.end && range.start < std::get<1>(hit) + std::get<2>(hit);
             });
             if (!taken)
-                hits.append({r, range.start, range.length()});
+                hits.append({referenceRules()[r].type, range.start, range.length()});
         }
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return std::get<1>(a) < std::get<1>(b); });
@@ -92,12 +91,39 @@ QList<Hit> referenceFind(QStringView text)
 QList<Hit> hitsOf(QStringView text)
 {
     QList<Hit> hits;
-    for (const Finding &finding : QelSecretFinder::find(text)) {
-        const auto rule = std::find_if(QelSecretFinder::rules().cbegin(), QelSecretFinder::rules().cend(),
-                                       [&](const QelSecretFinder::Rule &r) { return r.type == finding.type; });
-        hits.append({int(rule - QelSecretFinder::rules().cbegin()), finding.start, finding.length});
-    }
+    for (const Finding &finding : QelSecretFinder::find(text))
+        hits.append({finding.type, finding.start, finding.length});
     return hits;
+}
+
+bool overlap(const Hit &a, const Hit &b)
+{
+    return std::get<1>(a) < std::get<1>(b) + std::get<2>(b) && std::get<1>(b) < std::get<1>(a) + std::get<2>(a);
+}
+
+// Drops from both lists every hit that a finding of a rule without a pattern touches, and
+// then every hit that touches a dropped one, as each may have decided what the other kept.
+void dropWherePatternlessRulesSpoke(QList<Hit> &found, QList<Hit> &reference)
+{
+    const auto hasPattern = [](const Hit &hit) {
+        return std::ranges::any_of(referenceRules(), [&](const ReferenceRule &rule) { return rule.type == std::get<0>(hit); });
+    };
+    QList<Hit> dropped;
+    for (qsizetype i = found.size() - 1; i >= 0; --i) {
+        if (!hasPattern(found[i]))
+            dropped.append(found.takeAt(i));
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (QList<Hit> *list : {&found, &reference}) {
+            for (qsizetype i = list->size() - 1; i >= 0; --i) {
+                if (std::ranges::any_of(dropped, [&](const Hit &d) { return overlap(d, (*list)[i]); })) {
+                    dropped.append(list->takeAt(i));
+                    changed = true;
+                }
+            }
+        }
+    }
 }
 
 QString repeated(QStringView piece, int times)
@@ -162,13 +188,21 @@ private Q_SLOTS:
         QTest::addRow("24") << u"mail jane.doe@example.com."_s << u"Email address"_s << u"jane.doe@example.com"_s;
         QTest::addRow("25") << u"call +1 (555) 123-4567 now"_s << u"Phone number"_s << u"+1 (555) 123-4567"_s;
         QTest::addRow("26") << u"from 10.0.0.1 port"_s << u"IP address"_s << u"10.0.0.1"_s;
+        QTest::addRow("27") << u"db password is hunter2-x9."_s << u"Password in text"_s << u"hunter2-x9"_s;
+        QTest::addRow("28") << u"Cookie: session=Zx81; theme=dark"_s << u"Secret header"_s
+                            << u"session=Zx81; theme=dark"_s;
+        QTest::addRow("29") << u"GET /cb?code=SplxlOBeZQQYbYS6WxSbIA HTTP/1.1"_s << u"OAuth parameter"_s
+                            << u"SplxlOBeZQQYbYS6WxSbIA"_s;
+        QTest::addRow("30") << u"curl -u admin:s3cr3t https://x.test"_s << u"Command-line credentials"_s
+                            << u"admin:s3cr3t"_s;
+        QTest::addRow("31") << u"from 2001:db8::1 port"_s << u"IPv6 address"_s << u"2001:db8::1"_s;
     }
     void everyRuleFindsItsSample()
     {
         QFETCH(QString, text);
         QFETCH(QString, type);
         QFETCH(QString, value);
-        QCOMPARE(QelSecretFinder::rules().size(), 26);
+        QCOMPARE(QelSecretFinder::rules().size(), 31);
         const QList<Finding> findings = QelSecretFinder::find(text);
         QCOMPARE(findings.size(), 1);
         QCOMPARE(findings[0].type, type);
@@ -211,10 +245,13 @@ private Q_SLOTS:
         const auto written = [&](const QList<Hit> &hits) {
             QStringList lines;
             for (const auto &[rule, start, length] : hits)
-                lines.append(u"rule %1: %2"_s.arg(rule + 1).arg(text.sliced(start, length)));
+                lines.append(rule + u": "_s + text.sliced(start, length));
             return lines;
         };
-        QCOMPARE(written(hitsOf(text)).join(u" | ") + u" in "_s + text, written(referenceFind(text)).join(u" | ") + u" in "_s + text);
+        QList<Hit> found = hitsOf(text);
+        QList<Hit> reference = referenceFind(text);
+        dropWherePatternlessRulesSpoke(found, reference);
+        QCOMPARE(written(found).join(u" | ") + u" in "_s + text, written(reference).join(u" | ") + u" in "_s + text);
     }
 
     void findingInvariants()
@@ -227,7 +264,7 @@ private Q_SLOTS:
             seen.append(f.type + u'@' + QString::number(f.line) + u'=' + f.value);
         QCOMPARE(seen, (QStringList{u"Email address@1=a@b.co"_s,
                                     u"JSON Web Token@2=eyJabcdefghij.eyJabcdefghij.abcdefghij"_s,
-                                    u"Password@3=abc"_s, u"Database password@4=pw12"_s, u"Database password@4=x"_s}));
+                                    u"Password@3=abc"_s, u"Password@3=ab"_s, u"Database password@4=pw12"_s, u"Database password@4=x"_s}));
         for (qsizetype i = 0; i < findings.size(); ++i) {
             QCOMPARE(findings[i].id, int(i));
             if (i > 0)
@@ -244,8 +281,15 @@ private Q_SLOTS:
             << u"GITHUB_TOKEN=ghp_abcdefghijklmnopqrstuvwxyz0123456789"_s << QStringList{u"GitHub token"_s};
         QTest::addRow("touching ranges") << u"Bearer abcdefghijklmnop==+1 555 123 4567"_s
                                          << QStringList{u"Bearer token"_s, u"Phone number"_s};
-        QTest::addRow("two characters of password") << u"\"password\": \"ab\""_s << QStringList();
-        QTest::addRow("DB_PASSWORD is not a word of its own") << u"DB_PASSWORD=hunter2"_s << QStringList();
+        QTest::addRow("two characters of password") << u"\"password\": \"ab\""_s << QStringList{u"Password"_s};
+        QTest::addRow("DB_PASSWORD names a password") << u"DB_PASSWORD=hunter2"_s << QStringList{u"Password"_s};
+        QTest::addRow("a switch is no password") << u"password_auth: false"_s << QStringList();
+        QTest::addRow("a name ending in key needs a long value") << u"- key: app"_s << QStringList();
+        QTest::addRow("a wrong password is no password") << u"the password is wrong"_s << QStringList();
+        QTest::addRow("times are no IPv6") << u"at 10:00:00 and 12:30"_s << QStringList();
+        QTest::addRow("scopes in code are no IPv6") << u"std::vector a::b dead::beef"_s << QStringList();
+        QTest::addRow("a Git hash is no AWS secret")
+            << u"aws commit 3f786850e387550fdab836ed7e6dc881de23001b"_s << QStringList();
         QTest::addRow("plus after a letter") << u"a+12345678901"_s << QStringList();
         QTest::addRow("nine characters of phone") << u"+12345678"_s << QStringList();
         QTest::addRow("ten characters of phone") << u"+123456789"_s << QStringList{u"Phone number"_s};
@@ -318,20 +362,26 @@ private Q_SLOTS:
     void pathologicalInputs_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addRow("a. run") << repeated(u"a.", 40'000);
-        QTest::addRow("secret_ words") << repeated(u"secret_", 20'000);
-        QTest::addRow("begin lines") << repeated(u"-----BEGIN RSA PRIVATE KEY-----\n", 3'500);
-        QTest::addRow("eyJ- run") << repeated(u"eyJabcdefgh-", 10'000);
-        QTest::addRow("schemes") << repeated(u"a://b", 20'000);
-        QTest::addRow("plus digits") << repeated(u"+1 ", 20'000);
+        QTest::addColumn<int>("findings");
+        QTest::addRow("a. run") << repeated(u"a.", 40'000) << 0;
+        QTest::addRow("secret_ words") << repeated(u"secret_", 20'000) << 0;
+        // A key without its end line is masked to the end of the text, once.
+        QTest::addRow("begin lines") << repeated(u"-----BEGIN RSA PRIVATE KEY-----\n", 3'500) << 1;
+        QTest::addRow("eyJ- run") << repeated(u"eyJabcdefgh-", 10'000) << 0;
+        QTest::addRow("schemes") << repeated(u"a://b", 20'000) << 0;
+        QTest::addRow("plus digits") << repeated(u"+1 ", 20'000) << 0;
+        QTest::addRow("names and operators") << repeated(u"a_token.b=", 20'000) << 1;
+        QTest::addRow("colons") << repeated(u"1:", 40'000) << 0;
+        QTest::addRow("password words") << repeated(u"password is ", 20'000) << 0;
     }
     void pathologicalInputs()
     {
         QFETCH(QString, text);
+        QFETCH(int, findings);
         const QelSecretFinder::Scan scan =
             QelSecretFinder::find(text, QelSecretFinder::Clock::now() + std::chrono::minutes(1));
         QVERIFY(scan.complete);
-        QVERIFY(scan.findings.isEmpty());
+        QCOMPARE(scan.findings.size(), findings);
     }
 
     void scanPastItsDeadlineFailsClosed_data()
@@ -363,7 +413,8 @@ private Q_SLOTS:
             "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.dozjgNryP4J3jVmNHl0w5N\nAuthorization: Bearer abcdefghijklmnop1234\n"
             "Authorization: Basic dXNlcjpwYXNzd29yZA== password=hunter22 client_secret: abcdefgh12345\n"
             "mail jane.doe@example.com. call +1 (555) 123-4567 now from 10.0.0.1 port 2026-12-19T18:00:05.123Z\n"
-            "password: \"abc\" pw: ab postgres://u:pw12@h/db mongodb+srv://me:x@cluster token=ghp_abc\n#\n"_s;
+            "password: \"abc\" pw: ab postgres://u:pw12@h/db mongodb+srv://me:x@cluster token=ghp_abc\n#\n"
+            "db password is hunter2-x9 then\nCookie: session=Zx81\n/cb?code=SplxlOBe&x=1 curl -u admin:s3cr3t 2001:db8::1\n"_s;
         const QList<Finding> once = QelSecretFinder::find(piece);
         QSet<QString> kinds;
         for (const Finding &finding : once)

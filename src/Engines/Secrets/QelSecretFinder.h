@@ -10,12 +10,14 @@
 
 namespace DesktopWorkspace {
 
-// Finds credentials and personal data in any text with a fixed, ordered table of 26
-// detectors, and rewrites the text with what it found replaced by placeholders. Every
-// detector is a hand-written scanner that reports the matches of its ICU pattern (kept
-// beside each scanner) in one pass, so no input can make a scan slower than linear; the
-// backtracking engine took minutes on a few kilobytes of ordinary text. Pure and safe on any
-// thread; a found value never leaves through a log or a message.
+// Finds credentials and personal data in any text with a fixed, ordered table of
+// detectors, and rewrites the text with what it found replaced by placeholders. The Secret
+// Scanner, every request to the on-device model, the paste cards and the masked copies all
+// ask this one table, so what one of them masks, all mask. Every detector is a hand-written
+// scanner that only moves forward (the vendor rules report the matches of the ICU pattern kept
+// beside each), so no input can make a scan slower than linear; the backtracking engine took
+// minutes on a few kilobytes of ordinary text. Pure and safe on any thread; a found value
+// never leaves through a log or a message.
 class QelSecretFinder
 {
 public:
@@ -57,6 +59,17 @@ public:
     };
     // The table in priority order: an earlier rule wins the characters it matched.
     static const QList<Rule> &rules();
+    // Whether a member, variable, header or parameter of this name holds a secret in any
+    // notation ("DB_PASSWORD", "apiKey", "x-api-key", "client.secret"): the names the
+    // Password and Secret rules read, for masking a structured value whole.
+    static bool isSensitiveName(QStringView name);
+    // Whether the text holds a high-risk finding (a credential, not personal data), or could not
+    // be scanned in time and so must be treated as holding one.
+    static bool holdsCredential(QStringView text);
+    // What keeps a text from a use that cannot work on a masked copy (an AI fix that replaces
+    // the text): "a secret (Password, line 3)", "personal data (Email address, line 2)", "a
+    // secret" when the scan did not finish, or none when nothing was found.
+    static std::optional<QString> heldSecretDescription(QStringView text);
     // The workbench scan's four broader rules, each run on its own: "Potential API key"
     // (the common vendor key prefixes), "Email / PII", "Potential phone / PII" and "Potential
     // IPv4 / PII" (any four groups of one to three digits). Case-insensitive, as their ICU
