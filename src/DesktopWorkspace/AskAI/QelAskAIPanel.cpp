@@ -16,6 +16,7 @@
 #include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -365,6 +366,17 @@ void QelAskAIPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(CraftelColor::surface));
     painter.fillRect(QRect(0, 0, 1, height()), QColor(CraftelColor::hairline));
+}
+
+// Escape that nothing in the panel used stays here: stepping back to the page before would
+// end the answer and take the conversation with it, which only New chat may do.
+void QelAskAIPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace DesktopWorkspace
