@@ -277,6 +277,15 @@ void InspectionAIExplanationView::showEvent(QShowEvent *event)
     }
 }
 
+// The window closing (Quick Paste hiding its panel) ends the run as Stop would: nobody waits
+// for the answer, and what came stays for when the window is back.
+void InspectionAIExplanationView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_loading && !window()->isVisible())
+        stop();
+}
+
 void InspectionAIExplanationView::retry()
 {
     ++m_attempt;

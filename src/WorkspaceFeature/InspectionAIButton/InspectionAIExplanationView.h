@@ -27,8 +27,8 @@ namespace WorkspaceFeature {
 // code, then Copy, Regenerate and Try again; a failure before any text ends as one sentence
 // here, one after some text keeps that text with a line saying it is incomplete, and a stop
 // keeps it marked as stopped. The run starts when the panel is first shown; a new attempt,
-// Cancel and Close end the one before, and the end of a run that is no longer current
-// changes nothing.
+// Cancel, Close and the window's closing end it, and the end of a run that is no longer
+// current changes nothing.
 class InspectionAIExplanationView : public QWidget
 {
     Q_OBJECT
@@ -70,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void run();

@@ -269,6 +269,15 @@ private Q_SLOTS:
         QCOMPARE(bare.response(), u"Answer\nhalf"_s);
         QVERIFY(!bare.issue());
         QCOMPARE(bare.mark(), std::optional(u"This answer was stopped before its end."_s));
+
+        // The window closing (Quick Paste hiding its panel) ends the run; the text stays.
+        QWidget window;
+        auto *hosted = new InspectionAIExplanationView(explainRequest(), provider, &window);
+        window.show();
+        provider->runs.last().callbacks.onPartial(u"Answer\nsome"_s);
+        window.hide();
+        QVERIFY(provider->runs.last().cancellation.isCancelled());
+        QCOMPARE(hosted->mark(), std::optional(u"This answer was stopped before its end."_s));
     }
 
     // A question answered by the loopback test server, as Quick Paste hosts the view (Cancel
