@@ -424,7 +424,12 @@ private Q_SLOTS:
         QelAskAISettingsView *sheet = m_panel->settingsSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
-        QCOMPARE(sheet->styles()->selected(), QSet<int>{0}); // no stored mode shows Fast
+        QCOMPARE(sheet->styles()->selected(), QSet<int>{0}); // no stored mode shows Short
+        // The lengths go by the words Settings shows for them.
+        QStringList labels;
+        for (const QelSegmented::Item &item : sheet->styles()->items())
+            labels.append(item.label);
+        QCOMPARE(labels, (QStringList{u"Short"_qs, u"Balanced"_qs, u"Detailed"_qs}));
         QCOMPARE(sheet->availability()->text(), QelAskAISettingsView::availabilityText());
         QVERIFY(sheet->error()->isHidden());
 
