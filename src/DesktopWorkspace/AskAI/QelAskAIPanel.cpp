@@ -234,6 +234,13 @@ void QelAskAIPanel::setInput(std::optional<QelAIInput> input)
     restartTask();
 }
 
+void QelAskAIPanel::setSuggestsActions(bool suggests)
+{
+    m_suggestsActions = suggests;
+    if (!suggests)
+        m_suggestions->reset();
+}
+
 void QelAskAIPanel::setContextName(const QString &name)
 {
     if (name == m_contextName)
@@ -257,7 +264,7 @@ void QelAskAIPanel::restartTask()
     m_suggestions->reset();
     m_used.clear();
     m_chat->load(m_input, m_taskConfiguration).then(this, [this, revision] {
-        if (revision == m_taskRevision)
+        if (revision == m_taskRevision && m_suggestsActions)
             m_suggestions->refresh(m_chat->context());
     });
     refresh();

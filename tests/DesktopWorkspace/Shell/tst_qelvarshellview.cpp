@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/AI/QelAISuggestions.h"
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void paletteFiltersByNameAndOpensWithReturn();
     void askAIPanelLivesPerPageAndFollowsTheInput();
     void escapeInTheAskAIPanelKeepsThePageAndTheConversation();
+    void askAISuggestsOnlyForTextOfTheUsers();
     void paletteEntriesMatchCaseInsensitively_data();
     void paletteEntriesMatchCaseInsensitively();
     void convertActionsTakeTheInputThenTheClipboard();
@@ -919,4 +921,30 @@ void TestQelvarShellView::escapeInTheAskAIPanelKeepsThePageAndTheConversation()
     QCOMPARE(view.askAIPanel(), panel.data());
     QCOMPARE(panel->chat().messages().first(), asked.first());
     QCOMPARE(panel->chat().question(), QString());
+}
+
+// Chips are asked for a tool's text, never for Image to Text before it has read an image.
+void TestQelvarShellView::askAISuggestsOnlyForTextOfTheUsers()
+{
+    setAskAIEnabledOverride(true);
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::ocr);
+    m_workspace->requestAskAI();
+    QelAskAIPanel *panel = view.askAIPanel();
+    QVERIFY(panel);
+    QVERIFY(!m_workspace->aiInputHasText());
+    QVERIFY(!panel->suggestsActions());
+    QTRY_VERIFY(panel->isReady());
+    QCoreApplication::processEvents();
+    QVERIFY(!panel->suggestions().isLoading());
+    QCOMPARE(panel->suggestions().source(), QelAISuggestions::Source::none);
+
+    QPointer<QelAskAIPanel> ocrPanel = panel;
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->json().setText(u"{\"a\": 1}"_qs);
+    QTRY_VERIFY(!ocrPanel && view.askAIPanel());
+    panel = view.askAIPanel();
+    QVERIFY(panel->suggestsActions());
+    QTRY_VERIFY(panel->isReady());
+    QTRY_VERIFY(panel->suggestions().isLoading() || panel->suggestions().source() != QelAISuggestions::Source::none);
 }
