@@ -45,6 +45,13 @@ QString cleaned(const QString &question)
     return Text::trimmedWhitespaceAndNewlines(masked).toString();
 }
 
+// The layer's description of a failure as the end of a sentence, or empty when it has none.
+QString reasonClause(const LocalModelError &error)
+{
+    const QString reason = error.description();
+    return reason.isEmpty() || reason.endsWith(u'.') ? reason : reason + u'.';
+}
+
 } // namespace
 
 QelAskAIChat::QelAskAIChat(Operations operations, QObject *parent)
@@ -504,11 +511,9 @@ QString QelAskAIChat::incompleteText(const QelAIChatError &error)
 {
     if (const auto *own = std::get_if<QelAskAIError>(&error))
         return QStringLiteral("This answer is incomplete. ") + own->description();
-    QString reason = std::get<LocalModelError>(error).description();
+    const QString reason = reasonClause(std::get<LocalModelError>(error));
     if (reason.isEmpty())
         return QStringLiteral("This answer is incomplete.");
-    if (!reason.endsWith(u'.'))
-        reason += u'.';
     return QStringLiteral("This answer is incomplete: ") + reason;
 }
 
@@ -531,11 +536,9 @@ QString QelAskAIChat::errorText(const QelAIChatError &error, bool direct)
     if (const auto *own = std::get_if<QelAskAIError>(&error))
         return own->description();
     // What the server or the runtime said is the one clue the user has.
-    QString reason = std::get<LocalModelError>(error).description();
+    const QString reason = reasonClause(std::get<LocalModelError>(error));
     if (reason.isEmpty())
         return QStringLiteral("The AI request failed. Check your provider settings and try again.");
-    if (!reason.endsWith(u'.'))
-        reason += u'.';
     return QStringLiteral("The AI request failed: ") + reason;
 }
 
