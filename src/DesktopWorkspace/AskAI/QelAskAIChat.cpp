@@ -45,6 +45,13 @@ QString cleaned(const QString &question)
     return Text::trimmedWhitespaceAndNewlines(masked).toString();
 }
 
+// The layer's description of a failure as the end of a sentence, or empty when it has none.
+QString reasonClause(const LocalModelError &error)
+{
+    const QString reason = error.description();
+    return reason.isEmpty() || reason.endsWith(u'.') ? reason : reason + u'.';
+}
+
 } // namespace
 
 QelAskAIChat::QelAskAIChat(Operations operations, QObject *parent)
@@ -125,7 +132,24 @@ void QelAskAIChat::cancel()
     ++m_revision;
     m_work.cancel();
     m_work = CancellationToken();
+    m_streaming.reset();
     setBusy(false);
+}
+
+void QelAskAIChat::stop()
+{
+    showUnshownPartialNow();
+    if (m_busy && m_streaming) {
+        const auto [id, retry] = *m_streaming;
+        QelAskAIChatMessage *target = message(id);
+        if (target && !target->text.isEmpty() && (!retry.continuation || target->text != *retry.continuation)) {
+            target->incomplete = stoppedText();
+            m_continuationRequests.remove(id);
+            m_retryRequests.insert(id, retry);
+            Q_EMIT messagesChanged();
+        }
+    }
+    cancel();
 }
 
 void QelAskAIChat::reset()
@@ -298,6 +322,7 @@ void QelAskAIChat::streamAnswer(const Task &task, const QelAIChatRequest &reques
 {
     QPointer<QelAskAIChat> self(this);
     const quint64 revision = task.revision;
+    m_streaming = std::pair(id, Retry{request, continuation});
     auto onPartial = [self, id, continuation, revision](const QString &text) {
         if (self)
             self->applyPartialText(text, id, continuation, revision);
@@ -347,6 +372,7 @@ void QelAskAIChat::showFinishedAnswer(const QUuid &id, const QString &text, cons
     target->analysis.reset();
     target->incomplete.reset();
     m_retryRequests.remove(id);
+    m_streaming.reset();
     target->reachedLimit = completion.reachedLimit && (!continuation || text != *continuation);
     if (target->reachedLimit)
         m_continuationRequests.insert(id, request);
@@ -436,6 +462,7 @@ void QelAskAIChat::tryAgain(const QUuid &id)
     setBusy(true);
     setLastCompletion(std::nullopt);
     QelAskAIChatMessage *target = message(id);
+    target->role = QelAskAIChatMessage::Role::assistant; // an error line becomes the answer
     target->incomplete.reset();
     target->text = retry.continuation.value_or(QString());
     Q_EMIT messagesChanged();
@@ -459,13 +486,17 @@ void QelAskAIChat::failAnswer(const QUuid &id, const QelAIChatError &error, cons
 {
     showUnshownPartialNow();
     QelAskAIChatMessage *target = message(id);
+    m_streaming.reset();
     if (!target || target->text.isEmpty() || (continuation && target->text == *continuation)) {
-        // Nothing new had come: a continuation can still be asked for, and the failure gets its line.
+        // Nothing new had come: a continuation can still be asked for (with Continue), a first
+        // answer again (with Try again), and the failure gets its line.
         if (target && continuation) {
             target->reachedLimit = true;
             Q_EMIT messagesChanged();
         }
-        return appendError(error, direct);
+        if (continuation || direct)
+            return appendError(error, direct);
+        return appendError(error, direct, Retry{request, std::nullopt});
     }
     // What had come stays, never passed off as the whole answer.
     target->incomplete = incompleteText(error);
@@ -480,12 +511,15 @@ QString QelAskAIChat::incompleteText(const QelAIChatError &error)
 {
     if (const auto *own = std::get_if<QelAskAIError>(&error))
         return QStringLiteral("This answer is incomplete. ") + own->description();
-    QString reason = std::get<LocalModelError>(error).description();
+    const QString reason = reasonClause(std::get<LocalModelError>(error));
     if (reason.isEmpty())
         return QStringLiteral("This answer is incomplete.");
-    if (!reason.endsWith(u'.'))
-        reason += u'.';
     return QStringLiteral("This answer is incomplete: ") + reason;
+}
+
+QString QelAskAIChat::stoppedText()
+{
+    return QStringLiteral("This answer was stopped before its end.");
 }
 
 QString QelAskAIChat::directAnswerText(const InspectionAIDirect::Reply &reply)
@@ -501,10 +535,14 @@ QString QelAskAIChat::errorText(const QelAIChatError &error, bool direct)
                               "numeric precision. No input was changed.");
     if (const auto *own = std::get_if<QelAskAIError>(&error))
         return own->description();
-    return QStringLiteral("The AI request failed. Check your provider settings and try again.");
+    // What the server or the runtime said is the one clue the user has.
+    const QString reason = reasonClause(std::get<LocalModelError>(error));
+    if (reason.isEmpty())
+        return QStringLiteral("The AI request failed. Check your provider settings and try again.");
+    return QStringLiteral("The AI request failed: ") + reason;
 }
 
-void QelAskAIChat::appendError(const QelAIChatError &error, bool direct)
+void QelAskAIChat::appendError(const QelAIChatError &error, bool direct, std::optional<Retry> retry)
 {
     showUnshownPartialNow();
     if (!m_messages.isEmpty() && m_messages.back().role == QelAskAIChatMessage::Role::assistant
@@ -513,6 +551,8 @@ void QelAskAIChat::appendError(const QelAIChatError &error, bool direct)
     QelAskAIChatMessage line;
     line.role = QelAskAIChatMessage::Role::error;
     line.text = errorText(error, direct);
+    if (retry)
+        m_retryRequests.insert(line.id, *std::move(retry));
     appendMessage(std::move(line));
     setBusy(false);
 }

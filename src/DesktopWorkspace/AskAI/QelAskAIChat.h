@@ -84,6 +84,9 @@ public:
     QFuture<void> load(const std::optional<QelAIInput> &input, const QelAskAIConfiguration &configuration);
     void reset();
     void cancel();
+    // Stop: ends the answer in flight like cancel, and what had come stays, marked as stopped,
+    // with Try again.
+    void stop();
     // Sends the question field's text, or the action when one is given.
     void send(const std::optional<QelAIAction> &action = std::nullopt);
     // Goes on with an answer that stopped at its limit, in the same message.
@@ -97,6 +100,8 @@ public:
     static QString errorText(const QelAIChatError &error, bool direct);
     // The line under an answer that stopped before its end.
     static QString incompleteText(const QelAIChatError &error);
+    // The line under an answer the user stopped.
+    static QString stoppedText();
 
 Q_SIGNALS:
     void questionChanged();
@@ -140,7 +145,13 @@ private:
     void showFinishedAnswer(const QUuid &id, const QString &text, const QelAIChatCompletion &completion,
                             const QelAIChatRequest &request, const std::optional<QString> &continuation);
     void showUnshownPartialNow();
-    void appendError(const QelAIChatError &error, bool direct);
+    struct Retry
+    {
+        QelAIChatRequest request;
+        std::optional<QString> continuation;
+    };
+    // The error line; with `retry` it offers Try again, which asks that again in its place.
+    void appendError(const QelAIChatError &error, bool direct, std::optional<Retry> retry = std::nullopt);
     // A failure of a streamed answer: the text that had come stays, marked incomplete, else
     // the error line.
     void failAnswer(const QUuid &id, const QelAIChatError &error, const QelAIChatRequest &request,
@@ -158,12 +169,9 @@ private:
     HostPlatform::CancellationToken m_work;
     quint64 m_revision = 0;
     QHash<QUuid, QelAIChatRequest> m_continuationRequests;
-    struct Retry
-    {
-        QelAIChatRequest request;
-        std::optional<QString> continuation;
-    };
     QHash<QUuid, Retry> m_retryRequests;
+    // The streamed answer in flight, which Stop marks and can ask again.
+    std::optional<std::pair<QUuid, Retry>> m_streaming;
     std::optional<Partial> m_unshownPartial;
     bool m_maskingPartial = false;
     quint64 m_partialsReceived = 0;

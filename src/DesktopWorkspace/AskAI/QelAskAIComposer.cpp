@@ -110,6 +110,11 @@ void QelAskAIQuestionField::keyPressEvent(QKeyEvent *event)
         insertPlainText(QStringLiteral("\n"));
         return;
     }
+    // Escape takes back what was typed; the panel keeps the key from the page behind it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !document()->isEmpty()) {
+        clear();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

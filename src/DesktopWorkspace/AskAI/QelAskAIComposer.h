@@ -11,7 +11,7 @@ namespace DesktopWorkspace {
 class QelAskAIChat;
 
 // The question field: one to five lines, then it scrolls. Return submits; Shift+Return starts
-// a new line, as the hint under it says.
+// a new line, as the hint under it says; Escape empties it.
 class QelAskAIQuestionField : public QPlainTextEdit
 {
     Q_OBJECT

@@ -101,6 +101,8 @@ void QelAskAIMessageRow::build()
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(14, 12, 14, 12);
         inner->addWidget(selectableText(m_message.text, CraftelFont::system(12.5), CraftelColor::dangerText, box));
+        if (m_chat.canTryAgain(m_message.id))
+            inner->addWidget(makeTryAgain(box), 0, Qt::AlignLeft);
         row->addWidget(box);
         m_content = box;
         break;
@@ -152,16 +154,21 @@ void QelAskAIMessageRow::build()
                                         CraftelColor::dangerText, m_incompleteRow);
         m_incompleteText->setWordWrap(true);
         incomplete->addWidget(m_incompleteText, 1);
-        QPushButton *retry = linkButton(QStringLiteral("Try again"), m_incompleteRow);
-        retry->setObjectName(QStringLiteral("askAI.tryAgain"));
-        connect(retry, &QPushButton::clicked, this, [this] { m_chat.tryAgain(m_message.id); });
-        m_tryAgain = retry;
-        incomplete->addWidget(retry, 0, Qt::AlignTop);
+        incomplete->addWidget(makeTryAgain(m_incompleteRow), 0, Qt::AlignTop);
         column->addWidget(m_incompleteRow);
         m_incompleteRow->setVisible(m_message.incomplete.has_value());
         break;
     }
     }
+}
+
+QPushButton *QelAskAIMessageRow::makeTryAgain(QWidget *parent)
+{
+    QPushButton *retry = linkButton(QStringLiteral("Try again"), parent);
+    retry->setObjectName(QStringLiteral("askAI.tryAgain"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_chat.tryAgain(m_message.id); });
+    m_tryAgain = retry;
+    return retry;
 }
 
 void QelAskAIMessageRow::setMessage(const QelAskAIChatMessage &message)
@@ -231,7 +238,7 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     busy->addWidget(qelTextLabel(QStringLiteral("Thinking"), CraftelFont::system(12.5), Qel::mutedText, m_busy));
     busy->addStretch(1);
     QPushButton *stop = linkButton(QStringLiteral("Stop"), m_busy);
-    connect(stop, &QPushButton::clicked, &m_chat, &QelAskAIChat::cancel);
+    connect(stop, &QPushButton::clicked, &m_chat, &QelAskAIChat::stop);
     busy->addWidget(stop);
     m_layout->addWidget(m_busy);
 

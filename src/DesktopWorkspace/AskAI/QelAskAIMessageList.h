@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
@@ -77,11 +78,13 @@ public:
     QAbstractButton *continueButton() const { return m_continue; }
     // The line and Try again of an answer that stopped before its end, or none.
     QWidget *incompleteRow() const { return m_incompleteRow; }
+    // Try again of such an answer or of an error line, or none.
     QAbstractButton *tryAgainButton() const { return m_tryAgain; }
     QWidget *content() const { return m_content; }
 
 private:
     void build();
+    QPushButton *makeTryAgain(QWidget *parent);
 
     QelAskAIChatMessage m_message;
     QelAskAIChat &m_chat;

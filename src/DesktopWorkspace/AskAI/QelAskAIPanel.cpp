@@ -16,6 +16,7 @@
 #include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -233,6 +234,13 @@ void QelAskAIPanel::setInput(std::optional<QelAIInput> input)
     restartTask();
 }
 
+void QelAskAIPanel::setSuggestsActions(bool suggests)
+{
+    m_suggestsActions = suggests;
+    if (!suggests)
+        m_suggestions->reset();
+}
+
 void QelAskAIPanel::setContextName(const QString &name)
 {
     if (name == m_contextName)
@@ -256,7 +264,7 @@ void QelAskAIPanel::restartTask()
     m_suggestions->reset();
     m_used.clear();
     m_chat->load(m_input, m_taskConfiguration).then(this, [this, revision] {
-        if (revision == m_taskRevision)
+        if (revision == m_taskRevision && m_suggestsActions)
             m_suggestions->refresh(m_chat->context());
     });
     refresh();
@@ -365,6 +373,17 @@ void QelAskAIPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(CraftelColor::surface));
     painter.fillRect(QRect(0, 0, 1, height()), QColor(CraftelColor::hairline));
+}
+
+// Escape that nothing in the panel used stays here: stepping back to the page before would
+// end the answer and take the conversation with it, which only New chat may do.
+void QelAskAIPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace DesktopWorkspace

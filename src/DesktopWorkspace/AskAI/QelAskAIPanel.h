@@ -47,6 +47,10 @@ public:
 
     const std::optional<QelAIInput> &input() const { return m_input; }
     void setInput(std::optional<QelAIInput> input);
+    // Whether chips are asked for the input; the host says no for an input with nothing of the
+    // user's in it. Takes effect with the next input.
+    void setSuggestsActions(bool suggests);
+    bool suggestsActions() const { return m_suggestsActions; }
     const QString &contextName() const { return m_contextName; }
     void setContextName(const QString &name);
 
@@ -77,6 +81,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void restartTask();
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<QelAskAIChat> m_chat;
     QelAISuggestions *m_suggestions;
     QSet<QString> m_used;
+    bool m_suggestsActions = true;
     QelAskAIConfiguration m_taskConfiguration;
     quint64 m_taskRevision = 0;
     QList<QelAIAction> m_shownActions;

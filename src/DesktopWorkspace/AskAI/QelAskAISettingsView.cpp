@@ -48,7 +48,8 @@ QelAskAISettingsView::QelAskAISettingsView(QelAskAISettings &settings, QWidget *
     group->setSpacing(8);
     group->addWidget(qelTextLabel(QStringLiteral("Response style"), CraftelFont::system(12), CraftelColor::primaryText, this));
     const int selected = int(m_draft.localMode.value_or(QelLocalResponseMode::fast));
-    m_styles = new QelSegmented(QStringList{QStringLiteral("Fast"), QStringLiteral("Balanced"), QStringLiteral("Detailed")},
+    m_styles = new QelSegmented(QStringList{responseModeTitle(QelLocalResponseMode::fast), responseModeTitle(QelLocalResponseMode::balanced),
+                                            responseModeTitle(QelLocalResponseMode::detailed)},
                                 selected, QelSegmented::Style::regular,
                                 [this](int index) { choose(QelLocalResponseMode(index)); }, this);
     m_styles->setObjectName(QStringLiteral("askAI.settings.style"));

@@ -340,9 +340,9 @@ QWidget *WorkspaceSettingsView::makeAskAIGroup()
     QelAskAISettings &ai = QelAskAISettings::shared();
     const QelLocalResponseMode mode = ai.configuration().localMode.value_or(QelLocalResponseMode::fast);
     auto *length = new QuillboxSegmentedPicker(QStringLiteral("Answer length"), int(mode),
-                                               {{int(QelLocalResponseMode::fast), QStringLiteral("Short")},
-                                                {int(QelLocalResponseMode::balanced), QStringLiteral("Balanced")},
-                                                {int(QelLocalResponseMode::detailed), QStringLiteral("Detailed")}});
+                                               {{int(QelLocalResponseMode::fast), responseModeTitle(QelLocalResponseMode::fast)},
+                                                {int(QelLocalResponseMode::balanced), responseModeTitle(QelLocalResponseMode::balanced)},
+                                                {int(QelLocalResponseMode::detailed), responseModeTitle(QelLocalResponseMode::detailed)}});
     length->setObjectName(QStringLiteral("settings.ai.length"));
     connect(length, &QuillboxSegmentedPicker::chosen, this, [&ai](const QVariant &value) {
         // The row keeps the choice on screen; a file that cannot be written changes nothing stored.

@@ -210,7 +210,7 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
         for (QelPaneCard *card : m_toolHost->findChildren<QelPaneCard *>())
             card->sourceMayHaveChanged();
         if (m_askAIPanel)
-            m_askAIPanel->setInput(askAIInput());
+            giveAskAIInput();
     });
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
@@ -524,6 +524,7 @@ void QelvarShellView::syncAskAI()
         m_askAIPage = m_workspace.page();
         m_askAIPanel = new QelAskAIPanel(askAIInput(), askAIContextName(), QelAskAISettings::shared(),
                                          [this] { m_workspace.requestCloseAI(); });
+        m_askAIPanel->setSuggestsActions(askAISuggests());
         m_askAISplit->setPanel(m_askAIPanel);
     }
     m_askAISplit->setOpen(shown);
@@ -535,6 +536,18 @@ std::optional<QelAIInput> QelvarShellView::askAIInput() const
     if (m_handoff && m_handoffPage == m_workspace.page())
         return m_handoff;
     return m_workspace.aiInput();
+}
+
+// An inspection handed over always has text of the user's.
+bool QelvarShellView::askAISuggests() const
+{
+    return (m_handoff && m_handoffPage == m_workspace.page()) || m_workspace.aiInputHasText();
+}
+
+void QelvarShellView::giveAskAIInput()
+{
+    m_askAIPanel->setSuggestsActions(askAISuggests());
+    m_askAIPanel->setInput(askAIInput());
 }
 
 QString QelvarShellView::askAIContextName() const
@@ -555,7 +568,7 @@ void QelvarShellView::watchAskAI()
         m_askAIOpen = true;
         syncAskAI();
         if (m_askAIPanel)
-            m_askAIPanel->setInput(askAIInput());
+            giveAskAIInput();
     });
     // A model set up or removed shows or hides Ask AI without a restart.
     connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this, [this] {

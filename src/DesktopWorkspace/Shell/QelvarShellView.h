@@ -103,6 +103,8 @@ private:
     void syncAskAI();
     void watchAskAI();
     std::optional<QelAIInput> askAIInput() const;
+    bool askAISuggests() const;
+    void giveAskAIInput();
     QString askAIContextName() const;
     void showNotice();
     // The fix action under QelFixInputKey, and the shell's own banner while no input header shows one.

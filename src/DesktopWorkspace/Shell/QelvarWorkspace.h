@@ -141,6 +141,9 @@ public:
     // Cheap enough for every change: the decoded token and the detected escape format are kept
     // for the text they were made from.
     std::optional<QelAIInput> aiInput() const;
+    // Whether the page holds anything of the user's to suggest actions for: Image to Text
+    // before it has read an image stands in a sentence for its empty text, which does not count.
+    bool aiInputHasText() const;
     // Rises whenever what aiInput would give changes, and only then; works it out from what the
     // input is made of, so that watchers need not build (scan and redact) the input itself on
     // every change.

@@ -224,6 +224,16 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     }
 }
 
+bool QelvarWorkspace::aiInputHasText() const
+{
+    if (currentTool() == ToolKind::ocr)
+        return !m_ocr.plainText().isEmpty();
+    const std::optional<QelAIInput> input = aiInput();
+    return input && std::ranges::any_of(input->sources, [](const QelAISource &source) {
+               return !std::ranges::all_of(source.text, &HostPlatform::Text::isWhitespaceOrNewline);
+           });
+}
+
 QelvarWorkspace::AIInputKey QelvarWorkspace::aiInputKey() const
 {
     const std::optional<ToolKind> tool = currentTool();

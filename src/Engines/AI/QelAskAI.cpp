@@ -90,6 +90,16 @@ QString rawValue(QelLocalResponseMode mode)
     return QString::fromUtf16(modeNames[int(mode)]);
 }
 
+QString responseModeTitle(QelLocalResponseMode mode)
+{
+    switch (mode) {
+    case QelLocalResponseMode::fast: return QStringLiteral("Short");
+    case QelLocalResponseMode::balanced: return QStringLiteral("Balanced");
+    case QelLocalResponseMode::detailed: return QStringLiteral("Detailed");
+    }
+    return {};
+}
+
 std::optional<QelLocalResponseMode> localResponseModeFromRaw(QStringView raw)
 {
     for (int i = 0; i < 3; ++i) {

@@ -41,6 +41,8 @@ enum class QelAskAIProvider { local };
 enum class QelLocalResponseMode { fast, balanced, detailed };
 QString rawValue(QelLocalResponseMode mode);
 std::optional<QelLocalResponseMode> localResponseModeFromRaw(QStringView raw);
+// The word every control that picks the length shows for it.
+QString responseModeTitle(QelLocalResponseMode mode);
 
 struct QelAskAIConfiguration
 {

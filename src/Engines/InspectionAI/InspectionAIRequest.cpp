@@ -135,14 +135,44 @@ bool isCancellation(const InspectionAIFailure &failure)
     return layer && layer->kind == HostPlatform::LocalModelError::Kind::cancelled;
 }
 
+namespace {
+
+// Why an answer stopped before its end, as a clause; empty when the failure is not a cut.
+QString interruption(const InspectionAIFailure &failure)
+{
+    const auto *layer = std::get_if<HostPlatform::LocalModelError>(&failure);
+    if (!layer || layer->kind != HostPlatform::LocalModelError::Kind::interrupted)
+        return {};
+    QString reason = layer->description();
+    if (reason.isEmpty())
+        reason = u"the answer stopped before its end"_s;
+    return reason.endsWith(u'.') ? reason : reason + u'.';
+}
+
+} // namespace
+
 std::optional<QString> failureSentence(const InspectionAIFailure &failure)
 {
     if (const auto *own = std::get_if<InspectionAIError>(&failure))
         return own->description();
     if (isCancellation(failure))
         return std::nullopt;
+    // A cut is the connection's doing, not the input's: the input is not the thing to change.
+    if (const QString cut = interruption(failure); !cut.isEmpty())
+        return u"The answer did not come through: "_s + cut + u" Try again."_s;
     return HostPlatform::PlatformWords::adapt(
         u"Apple Intelligence could not explain this content. Try a smaller excerpt or try again later."_s);
+}
+
+std::optional<QString> incompleteSentence(const InspectionAIFailure &failure)
+{
+    if (isCancellation(failure))
+        return std::nullopt;
+    if (const QString cut = interruption(failure); !cut.isEmpty())
+        return u"This answer is incomplete: "_s + cut;
+    if (const auto *own = std::get_if<InspectionAIError>(&failure))
+        return u"This answer is incomplete. "_s + own->description();
+    return u"This answer is incomplete."_s;
 }
 
 QString logErrorEntriesText(const QList<LogFeature::LogSummaryRow> &rows)

@@ -98,6 +98,8 @@ using InspectionAIOutcome = std::expected<QString, InspectionAIFailure>;
 
 // The sentence a view shows for a failed run; none for a cancelled one.
 std::optional<QString> failureSentence(const InspectionAIFailure &failure);
+// The line under the text that had streamed in when a run failed; none for a cancelled one.
+std::optional<QString> incompleteSentence(const InspectionAIFailure &failure);
 bool isCancellation(const InspectionAIFailure &failure);
 
 // Progress of one answer run, always called on the main thread.

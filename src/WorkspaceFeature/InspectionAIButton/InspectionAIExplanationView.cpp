@@ -30,6 +30,7 @@ namespace WorkspaceFeature {
 namespace {
 
 const QString preparing = u"Preparing explanation…"_s;
+const QString stopped = u"This answer was stopped before its end."_s;
 
 // The suggested code of an answer: verbatim, unwrapped, scrolling sideways on a rounded wash.
 class SuggestedCodeBox : public QScrollArea
@@ -193,6 +194,13 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     m_scroll->hide();
     m_column->addWidget(m_answer);
 
+    m_markLabel = new QLabel(this);
+    m_markLabel->setObjectName(u"inspect.explain.mark"_s);
+    m_markLabel->setWordWrap(true);
+    m_markLabel->setFont(CraftelFont::caption());
+    paintTextWith(m_markLabel, CraftelColor::secondaryText);
+    m_column->addWidget(m_markLabel);
+
     auto *footer = new QHBoxLayout;
     m_copy = new QPushButton(this);
     m_copy->setObjectName(u"inspect.explain.copy"_s);
@@ -207,7 +215,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
         else if (m_onClose || !m_embedded)
             close();
         else
-            m_cancellation.cancel(); // a host without a close action keeps the panel and its partial answer
+            stop(); // a host without a close action keeps the panel and its partial answer
     });
     footer->addWidget(m_action);
     m_column->addLayout(footer);
@@ -269,6 +277,15 @@ void InspectionAIExplanationView::showEvent(QShowEvent *event)
     }
 }
 
+// The window closing (Quick Paste hiding its panel) ends the run as Stop would: nobody waits
+// for the answer, and what came stays for when the window is back.
+void InspectionAIExplanationView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_loading && !window()->isVisible())
+        stop();
+}
+
 void InspectionAIExplanationView::retry()
 {
     ++m_attempt;
@@ -282,6 +299,7 @@ void InspectionAIExplanationView::run()
     m_loading = true;
     m_response.clear();
     m_issue.reset();
+    m_mark.reset();
     m_copied = false;
     m_progress = preparing;
     refresh();
@@ -317,8 +335,11 @@ void InspectionAIExplanationView::run()
             if (text.endsWith(cutOffMarker))
                 text.chop(cutOffMarker.size());
             m_response = text;
-        } else if (!outcome) {
+        } else if (!outcome && m_response.isEmpty()) {
             m_issue = failureSentence(outcome.error());
+        } else if (!outcome) {
+            // What had streamed in stays, never passed off as the whole answer.
+            m_mark = isCancellation(outcome.error()) ? std::optional(stopped) : incompleteSentence(outcome.error());
         }
         m_loading = false;
         refresh();
@@ -326,8 +347,20 @@ void InspectionAIExplanationView::run()
     watcher->setFuture(m_provider->answer(m_request, std::move(callbacks), cancellation));
 }
 
+void InspectionAIExplanationView::stop()
+{
+    m_cancellation.cancel();
+    if (!m_response.isEmpty())
+        m_mark = stopped;
+    refresh();
+}
+
 void InspectionAIExplanationView::close()
 {
+    // A run nobody sees any more ends here, so its request is closed at the server at once
+    // and not when the view is next replaced.
+    if (m_loading)
+        m_cancellation.cancel();
     if (m_onClose) {
         m_onClose();
         return;
@@ -387,6 +420,8 @@ void InspectionAIExplanationView::refresh()
     m_issueLabel->setVisible(!waiting && m_issue.has_value());
     m_issueLabel->setText(m_issue.value_or(QString()));
     const bool answering = !waiting && !m_issue;
+    m_markLabel->setVisible(answering && m_mark.has_value());
+    m_markLabel->setText(m_mark.value_or(QString()));
     showSections();
     QWidget *answerHolder = m_embedded ? m_answer : static_cast<QWidget *>(m_scroll);
     answerHolder->setVisible(answering);

@@ -24,9 +24,11 @@ namespace WorkspaceFeature {
 
 // The panel in which the local model answers one request: progress while nothing has
 // arrived, the answer as it streams in, split into titled sections of Markdown and copyable
-// code, then Copy, Regenerate and Try again; every failure ends as one sentence here. The
-// run starts when the panel is first shown; a new attempt cancels the one before, and the
-// end of a run that is no longer current changes nothing.
+// code, then Copy, Regenerate and Try again; a failure before any text ends as one sentence
+// here, one after some text keeps that text with a line saying it is incomplete, and a stop
+// keeps it marked as stopped. The run starts when the panel is first shown; a new attempt,
+// Cancel, Close and the window's closing end it, and the end of a run that is no longer
+// current changes nothing.
 class InspectionAIExplanationView : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     const InspectionAIRequest &request() const { return m_request; }
     QString response() const { return m_response; }
     std::optional<QString> issue() const { return m_issue; }
+    // The line under a kept partial answer: incomplete or stopped.
+    std::optional<QString> mark() const { return m_mark; }
     bool isLoading() const { return m_loading; }
     int attempt() const { return m_attempt; }
     bool isCopied() const { return m_copied; }
@@ -66,9 +70,11 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void run();
+    void stop();
     void close();
     void refresh();
     void showSections();
@@ -81,6 +87,7 @@ private:
 
     QString m_response;
     std::optional<QString> m_issue;
+    std::optional<QString> m_mark;
     bool m_loading = true;
     int m_attempt = 0;
     bool m_copied = false;
@@ -94,6 +101,7 @@ private:
     QWidget *m_waiting;
     QLabel *m_progressLabel;
     QLabel *m_issueLabel;
+    QLabel *m_markLabel;
     QWidget *m_answer;
     QVBoxLayout *m_answerColumn;
     QScrollArea *m_scroll;

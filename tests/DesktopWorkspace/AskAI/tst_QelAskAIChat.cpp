@@ -220,7 +220,8 @@ private Q_SLOTS:
         m_stream.fail(HostPlatform::LocalModelError::generation(QStringLiteral("worker ended")));
         QCOMPARE(m_chat->messages().size(), 3);
         QVERIFY(m_chat->messages().at(1).reachedLimit);
-        QCOMPARE(m_chat->messages().last().text, QStringLiteral("The AI request failed. Check your provider settings and try again."));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("The AI request failed: worker ended."));
+        QVERIFY(!m_chat->canTryAgain(m_chat->messages().last().id)); // Continue asks it again
         QVERIFY(!m_chat->isBusy());
     }
 
@@ -287,8 +288,10 @@ private Q_SLOTS:
                                  << QStringLiteral("The on-device model did not return a usable answer.");
         QTest::addRow("too large") << QelAIChatError(QelAskAIError::responseTooLarge())
                                    << QStringLiteral("The on-device model's answer exceeded the size limit.");
-        QTest::addRow("other") << QelAIChatError(HostPlatform::LocalModelError::generation(QStringLiteral("x")))
-                               << QStringLiteral("The AI request failed. Check your provider settings and try again.");
+        QTest::addRow("server status") << QelAIChatError(HostPlatform::LocalModelError::generation(QStringLiteral("the server answered 500")))
+                                       << QStringLiteral("The AI request failed: the server answered 500.");
+        QTest::addRow("nothing said") << QelAIChatError(HostPlatform::LocalModelError::generation(QString()))
+                                      << QStringLiteral("The AI request failed. Check your provider settings and try again.");
     }
     void errorsReplaceTheEmptyPlaceholder()
     {
@@ -299,6 +302,47 @@ private Q_SLOTS:
         QCOMPARE(m_chat->messages().size(), 2);
         QCOMPARE(m_chat->messages().last().role, Role::error);
         QCOMPARE(m_chat->messages().last().text, text);
+
+        // Try again asks the same question again, answered in the error line's place.
+        const QUuid line = m_chat->messages().last().id;
+        QVERIFY(m_chat->canTryAgain(line));
+        m_chat->tryAgain(line);
+        QVERIFY(m_chat->isBusy());
+        QCOMPARE(m_stream.calls.size(), 2);
+        QCOMPARE(m_stream.calls.last().request.question, m_stream.calls.first().request.question);
+        m_stream.finish(QStringLiteral("Hello."));
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->messages().last().id, line);
+        QCOMPARE(m_chat->messages().last().role, Role::assistant);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("Hello."));
+        QVERIFY(!m_chat->canTryAgain(line));
+    }
+
+    // Stop keeps what had come, marked as stopped, and Try again asks it again; a stop before
+    // any text leaves nothing to mark.
+    void stoppedAnswersAreMarked()
+    {
+        ask(*m_chat, QStringLiteral("steps?"));
+        m_stream.calls.last().onPartial(QStringLiteral("Here ar"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("Here ar"));
+        m_chat->stop();
+        QVERIFY(!m_chat->isBusy());
+        QVERIFY(m_stream.calls.last().token.isCancelled());
+        const QelAskAIChatMessage stopped = m_chat->messages().last();
+        QCOMPARE(stopped.text, QStringLiteral("Here ar"));
+        QCOMPARE(stopped.incomplete, std::optional(QStringLiteral("This answer was stopped before its end.")));
+        QVERIFY(m_chat->canTryAgain(stopped.id));
+        m_chat->tryAgain(stopped.id);
+        m_stream.finish(QStringLiteral("Here are the steps."));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("Here are the steps."));
+        QVERIFY(!m_chat->messages().last().incomplete);
+
+        m_chat->stop(); // nothing in flight
+        QVERIFY(!m_chat->messages().last().incomplete);
+        ask(*m_chat, QStringLiteral("more?"));
+        m_chat->stop();
+        QVERIFY(!m_chat->messages().last().incomplete);
+        QVERIFY(!m_chat->canTryAgain(m_chat->messages().last().id));
     }
 
     void staleWorkIsDropped()

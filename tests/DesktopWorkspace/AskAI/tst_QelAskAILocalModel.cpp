@@ -224,13 +224,13 @@ private Q_SLOTS:
         chat.setQuestion(QStringLiteral("Steps?"));
         chat.send();
         QVERIFY(waitUntil([&] { return chat.messages().last().text == QStringLiteral("Here are the "); }, 20'000));
-        chat.cancel();
+        chat.stop();
         QVERIFY(!chat.isBusy());
         QVERIFY(waitUntil([&] { return logged(over.log).contains(QStringLiteral("closed by client")); }, 5000));
         QTest::qWait(100);
         QCOMPARE(chat.messages().size(), 2);
         QCOMPARE(chat.messages().last().text, QStringLiteral("Here are the "));
-        QVERIFY(!chat.messages().last().incomplete);
+        QCOMPARE(chat.messages().last().incomplete, std::optional(QelAskAIChat::stoppedText()));
     }
 
     // The server dies mid-answer: what came stays, marked incomplete; questions asked while it

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -71,6 +72,21 @@ public:
 private:
     std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
     int m_threads = 0;
+};
+
+// A host that counts the Escapes that come up to it from the panel.
+class EscapeHost : public QWidget
+{
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QWidget::keyPressEvent(event);
+    }
 };
 
 } // namespace
@@ -331,6 +347,37 @@ private Q_SLOTS:
         QVERIFY(m_stream.calls.last().token.isCancelled());
     }
 
+    // Escape in the question field takes back the draft and nothing else: the answer streams
+    // on, the conversation stays, and the key never reaches the page behind the panel.
+    void escapeKeepsTheConversation()
+    {
+        makePanel(json());
+        EscapeHost host;
+        m_panel->setParent(&host);
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        m_stream.calls.last().onPartial(u"Part of"_qs);
+        QelAskAIQuestionField *field = m_panel->composer()->field();
+        field->setFocus();
+        QTest::keyClicks(field, u"draft"_qs);
+        const QList<QelAskAIChatMessage> before = m_panel->chat().messages();
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->toPlainText(), QString());
+        QCOMPARE(m_panel->chat().question(), QString());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::keyClick(m_panel->messageList(), Qt::Key_Escape);
+        QCOMPARE(host.escapes, 0);
+        QVERIFY(m_panel->chat().isBusy());
+        QVERIFY(!m_stream.calls.last().token.isCancelled());
+        QCOMPARE(m_panel->chat().messages(), before);
+        m_stream.finish(u"Part of the answer."_qs);
+        QCOMPARE(m_panel->chat().messages().size(), 2);
+        QCOMPARE(m_panel->chat().messages().last().text, u"Part of the answer."_qs);
+        m_panel->setParent(nullptr);
+    }
+
     void composerField()
     {
         makePanel(json());
@@ -377,7 +424,12 @@ private Q_SLOTS:
         QelAskAISettingsView *sheet = m_panel->settingsSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
-        QCOMPARE(sheet->styles()->selected(), QSet<int>{0}); // no stored mode shows Fast
+        QCOMPARE(sheet->styles()->selected(), QSet<int>{0}); // no stored mode shows Short
+        // The lengths go by the words Settings shows for them.
+        QStringList labels;
+        for (const QelSegmented::Item &item : sheet->styles()->items())
+            labels.append(item.label);
+        QCOMPARE(labels, (QStringList{u"Short"_qs, u"Balanced"_qs, u"Detailed"_qs}));
         QCOMPARE(sheet->availability()->text(), QelAskAISettingsView::availabilityText());
         QVERIFY(sheet->error()->isHidden());
 

@@ -1,4 +1,6 @@
+#include "Engines/AI/QelAISuggestions.h"
 #include "Engines/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "Engines/InspectionAI/InspectionAIWorkspace.h"
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void longPasteIsKeptWholeButShownInPart();
     void paletteFiltersByNameAndOpensWithReturn();
     void askAIPanelLivesPerPageAndFollowsTheInput();
+    void escapeInTheAskAIPanelKeepsThePageAndTheConversation();
+    void askAISuggestsOnlyForTextOfTheUsers();
     void paletteEntriesMatchCaseInsensitively_data();
     void paletteEntriesMatchCaseInsensitively();
     void convertActionsTakeTheInputThenTheClipboard();
@@ -891,4 +895,56 @@ void TestQelvarShellView::askAIPanelLivesPerPageAndFollowsTheInput()
     setAskAIEnabledOverride(false);
     m_workspace->requestAskAI();
     QVERIFY(!view.askAIPanel());
+}
+
+// Escape in the question field is the field's: the page and the conversation stay.
+void TestQelvarShellView::escapeInTheAskAIPanelKeepsThePageAndTheConversation()
+{
+    setAskAIEnabledOverride(true);
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->selectTool(ToolKind::yaml);
+    m_workspace->requestAskAI();
+    QPointer<QelAskAIPanel> panel = view.askAIPanel();
+    QVERIFY(panel);
+    panel->chat().setQuestion(u"What is this?"_qs);
+    panel->chat().send();
+    QVERIFY(!panel->chat().messages().isEmpty());
+    const QList<QelAskAIChatMessage> asked = panel->chat().messages();
+    QWidget *field = panel->composer()->field();
+    field->setFocus();
+    QTest::keyClicks(field, u"draft"_qs);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+    QCOMPARE(view.askAIPanel(), panel.data());
+    QCOMPARE(panel->chat().messages().first(), asked.first());
+    QCOMPARE(panel->chat().question(), QString());
+}
+
+// Chips are asked for a tool's text, never for Image to Text before it has read an image.
+void TestQelvarShellView::askAISuggestsOnlyForTextOfTheUsers()
+{
+    setAskAIEnabledOverride(true);
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::ocr);
+    m_workspace->requestAskAI();
+    QelAskAIPanel *panel = view.askAIPanel();
+    QVERIFY(panel);
+    QVERIFY(!m_workspace->aiInputHasText());
+    QVERIFY(!panel->suggestsActions());
+    QTRY_VERIFY(panel->isReady());
+    QCoreApplication::processEvents();
+    QVERIFY(!panel->suggestions().isLoading());
+    QCOMPARE(panel->suggestions().source(), QelAISuggestions::Source::none);
+
+    QPointer<QelAskAIPanel> ocrPanel = panel;
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->json().setText(u"{\"a\": 1}"_qs);
+    QTRY_VERIFY(!ocrPanel && view.askAIPanel());
+    panel = view.askAIPanel();
+    QVERIFY(panel->suggestsActions());
+    QTRY_VERIFY(panel->isReady());
+    QTRY_VERIFY(panel->suggestions().isLoading() || panel->suggestions().source() != QelAISuggestions::Source::none);
 }

@@ -1,3 +1,4 @@
+#include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
 #include "../AIMarkdownView/RecordingClipboard.h"
 
 #include "DesignSystem/LibraryButton.h"
@@ -5,11 +6,14 @@
 #include "ScreenKit/QelEnvironment.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 #include "Engines/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/InspectionAI/InspectionAISessionPool.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +54,12 @@ InspectionAIRequest explainRequest()
     request.source = u"ValueError: bad"_s;
     request.format = u"Logs"_s;
     return request;
+}
+
+QString logged(const QString &file)
+{
+    QFile log(file);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 QStringList visibleTitles(const QWidget &view)
@@ -157,31 +167,55 @@ private Q_SLOTS:
         QCOMPARE(clipboard.text, std::optional<QString>(u"int(x)"_s));
     }
 
+    // Before any text a failure is one sentence; after some, the text stays with a line saying
+    // it is incomplete (or stopped), and Try again is offered either way.
     void failuresAreOneSentence_data()
     {
-        QTest::addColumn<int>("kind"); // 0 own sentence, 1 layer error, 2 cancelled
+        QTest::addColumn<int>("kind"); // 0 own sentence, 1 layer error, 2 cancelled, 3 connection cut
+        QTest::addColumn<QString>("partial");
         QTest::addColumn<QString>("issue");
-        QTest::newRow("own") << 0 << u"Enter a question about this error."_s;
-        QTest::newRow("other") << 1
-                               << u"The local model could not explain this content. Try a smaller excerpt or try again later."_s;
-        QTest::newRow("cancelled") << 2 << QString();
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("own") << 0 << QString() << u"Enter a question about this error."_s << QString();
+        QTest::newRow("other") << 1 << QString()
+                               << u"The local model could not explain this content. Try a smaller excerpt or try again later."_s
+                               << QString();
+        QTest::newRow("cancelled") << 2 << QString() << QString() << QString();
+        QTest::newRow("cut") << 3 << QString()
+                             << u"The answer did not come through: the server closed the connection early. Try again."_s
+                             << QString();
+        QTest::newRow("own after text") << 0 << u"partial"_s << QString()
+                                        << u"This answer is incomplete. Enter a question about this error."_s;
+        QTest::newRow("other after text") << 1 << u"partial"_s << QString() << u"This answer is incomplete."_s;
+        QTest::newRow("cancelled after text") << 2 << u"partial"_s << QString()
+                                              << u"This answer was stopped before its end."_s;
+        QTest::newRow("cut after text") << 3 << u"partial"_s << QString()
+                                        << u"This answer is incomplete: the server closed the connection early."_s;
     }
     void failuresAreOneSentence()
     {
         QFETCH(int, kind);
+        QFETCH(QString, partial);
+        QFETCH(QString, issue);
+        QFETCH(QString, mark);
         auto provider = std::make_shared<HandProvider>();
         InspectionAIExplanationView view(explainRequest(), provider);
         view.show();
-        provider->runs[0].callbacks.onPartial(u"partial"_s);
+        if (!partial.isEmpty())
+            provider->runs[0].callbacks.onPartial(partial);
         const InspectionAIFailure failure =
             kind == 0   ? InspectionAIFailure(InspectionAIError::unavailable(u"Enter a question about this error."_s))
             : kind == 1 ? InspectionAIFailure(HostPlatform::LocalModelError::generation(u"x"_s))
-                        : InspectionAIFailure(HostPlatform::LocalModelError::cancelled());
+            : kind == 2 ? InspectionAIFailure(HostPlatform::LocalModelError::cancelled())
+                        : InspectionAIFailure(HostPlatform::LocalModelError::interrupted(u"the server closed the connection early"_s));
         provider->runs[0].finish(std::unexpected(failure));
         QTRY_VERIFY(!view.isLoading());
-        QTEST(view.issue().value_or(QString()), "issue");
-        QCOMPARE(view.response(), u"partial"_s);
-        QCOMPARE(view.findChild<QLabel *>(u"inspect.explain.issue"_s)->isVisible(), kind != 2);
+        QCOMPARE(view.issue().value_or(QString()), issue);
+        QCOMPARE(view.mark().value_or(QString()), mark);
+        QCOMPARE(view.response(), partial);
+        QCOMPARE(view.findChild<QLabel *>(u"inspect.explain.issue"_s)->isVisible(), !issue.isEmpty());
+        QCOMPARE(view.findChild<QLabel *>(u"inspect.explain.mark"_s)->isVisible(), !mark.isEmpty());
+        QCOMPARE(view.findChild<QWidget *>(u"inspect.explain.response"_s)->isVisible(), issue.isEmpty());
+        QCOMPARE(view.findChild<QPushButton *>(u"inspect.explain.action"_s)->text(), u"Try again"_s);
     }
 
     void tryAgainStartsAFreshRunAndIgnoresTheOldOne()
@@ -218,7 +252,10 @@ private Q_SLOTS:
         view.setOnClose([&] { ++closed; });
         view.show();
         view.findChild<QPushButton *>(u"inspect.explain.action"_s)->click(); // Cancel
+        QVERIFY(provider->runs.last().cancellation.isCancelled()); // the host only hides the view
+        view.retry();
         view.findChild<DesignSystem::LibraryButton *>(u"inspect.explain.close"_s)->click();
+        QVERIFY(provider->runs.last().cancellation.isCancelled());
         QCOMPARE(closed, 2);
 
         // Without a close action an embedded panel stops its run and keeps what streamed in.
@@ -231,6 +268,65 @@ private Q_SLOTS:
         QTRY_VERIFY(!bare.isLoading());
         QCOMPARE(bare.response(), u"Answer\nhalf"_s);
         QVERIFY(!bare.issue());
+        QCOMPARE(bare.mark(), std::optional(u"This answer was stopped before its end."_s));
+
+        // The window closing (Quick Paste hiding its panel) ends the run; the text stays.
+        QWidget window;
+        auto *hosted = new InspectionAIExplanationView(explainRequest(), provider, &window);
+        window.show();
+        provider->runs.last().callbacks.onPartial(u"Answer\nsome"_s);
+        window.hide();
+        QVERIFY(provider->runs.last().cancellation.isCancelled());
+        QCOMPARE(hosted->mark(), std::optional(u"This answer was stopped before its end."_s));
+    }
+
+    // A question answered by the loopback test server, as Quick Paste hosts the view (Cancel
+    // hides it): Cancel closes the stream at the server within a second, and a server that
+    // dies mid-answer leaves the text that came, marked incomplete, with Try again.
+    void overTheLoopbackServer_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("Cancel while it streams") << u"hold"_s;
+        QTest::newRow("the server dies") << u"die"_s;
+    }
+    void overTheLoopbackServer()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir folder;
+        const QString log = folder.filePath(u"server.log"_s);
+        LocalModelTesting::TestServer server;
+        if (!server.start(mode, {}, {u"--log"_s, log}))
+            QSKIP("the loopback test server needs node");
+        LocalModelTesting::ModelSetup setup = LocalModelTesting::makeSetup(
+            folder.filePath(u"defaults.conf"_s), folder.filePath(u"data"_s), {},
+            {{QLatin1StringView(HostPlatform::LocalModelSettings::serverURL), server.url()}});
+        QCOMPARE(LocalModelTesting::settledReason(*setup.model), std::nullopt);
+        InspectionAISessionPool pool(*setup.model);
+        auto provider = std::make_shared<AppleInspectionAIProvider>(InspectionAIModel::layer(*setup.model, pool));
+        InspectionAIRequest request = explainRequest();
+        request.action = InspectionAIAction::question;
+        request.question = u"What went wrong here?"_s;
+        int hidden = 0;
+        InspectionAIExplanationView view(request, provider);
+        view.setOnClose([&] { ++hidden; });
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view.response().startsWith(u"Here are the"_s) || !view.isLoading(), 20'000);
+        auto *action = view.findChild<QPushButton *>(u"inspect.explain.action"_s);
+        if (mode == u"hold") {
+            QVERIFY(view.isLoading());
+            action->click();
+            QCOMPARE(hidden, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(logged(log).contains(u"closed by client"_s), 1000);
+            QTRY_VERIFY(!view.isLoading()); // the run has let go of the model before it goes
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 20'000);
+        QVERIFY(logged(log).contains(u"died"_s));
+        QCOMPARE(view.response(), u"Here are the "_s);
+        QVERIFY(!view.issue());
+        QCOMPARE(view.mark(), std::optional(u"This answer is incomplete: the server closed the connection early."_s));
+        QVERIFY(view.findChild<QWidget *>(u"inspect.explain.response"_s)->isVisible());
+        QCOMPARE(action->text(), u"Try again"_s);
     }
 
     void standaloneIs400Wide()
