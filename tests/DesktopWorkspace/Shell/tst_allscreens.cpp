@@ -136,8 +136,8 @@ const QList<Expected> &expectations()
         {u"gitPatch"_s, K::gitPatch, uR"(+  const who = name || "world";)"_s, nullptr,
          u"the sample changes one file, whose patch, headers and all, is the whole sample"_s},
         {u"cron"_s, K::cron, u"Every 15 minutes"_s},
-        // Masked on screen, whole in the copy.
-        {u"environment"_s, K::environment, u"DB_PASSWORD=correct-horse-battery"_s,
+        // Masked on screen and in the copy alike: a copy never holds the secret the screen hides.
+        {u"environment"_s, K::environment, u"DB_PASSWORD=correct-\u2022\u2022\u2022\u2022tery"_s,
          [](QelvarWorkspace &w) {
              QelToolRows::setInput(w, K::environment, QelToolRows::input(w, K::environment) + u"DB_PASSWORD=correct-horse-battery\n"_s);
          }},
