@@ -2,6 +2,8 @@
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 #include "ManualChatStream.h"
 
+#include "DesignSystem/CraftelAppearance.h"
+
 #include <QDeadlineTimer>
 #include <QPromise>
 #include <QSemaphore>
@@ -59,6 +61,10 @@ class TestQelAskAIChat : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The application makes its appearance on the main thread as it starts; here a conversion's
+    // worker could be first to ask for it, before the test's event loop has run once.
+    void initTestCase() { DesignSystem::CraftelAppearance::instance(); }
+
     void init()
     {
         m_stream = ManualStream();
