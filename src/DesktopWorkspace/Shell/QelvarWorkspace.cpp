@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include "AppContracts/ClipboardService.h"
+#include "Engines/JWT/JWTVerdict.h"
 #include "Engines/Tools/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "ScreenKit/QelTheme.h"
@@ -127,7 +128,7 @@ void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
 void QelvarWorkspace::openPasteTarget(QelPasteTarget target, const QString &text)
 {
     const ToolKind tool = target.tool();
-    openToolWithInput(tool == ToolKind::jwt ? QelJWTModel::tokenInText(text) : text.trimmed(), tool);
+    openToolWithInput(tool == ToolKind::jwt ? JWTFeature::tokenInText(text) : text.trimmed(), tool);
 }
 
 void QelvarWorkspace::receivePaste(const QString &text)

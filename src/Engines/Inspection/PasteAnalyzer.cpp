@@ -8,6 +8,7 @@
 #include "Engines/Inspection/RegexPasteReport.h"
 #include "Engines/Inspection/SQLPasteReport.h"
 #include "Engines/Inspection/TextDetection.h"
+#include "Engines/JWT/JWTVerdict.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
@@ -303,8 +304,7 @@ std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kin
         return colorReport(*color);
     }
     case PasteKind::jwt: {
-        static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
-        return jwtReport(bearer.replaceAll(text, u""), now);
+        return jwtReport(text.sliced(JWTFeature::bearerPrefixLength(text)), now);
     }
     case PasteKind::curl:
         return curlReport(text, now);

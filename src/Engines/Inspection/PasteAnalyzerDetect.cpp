@@ -6,6 +6,8 @@
 #include "Engines/Inspection/MarkdownDocument.h"
 #include "Engines/Inspection/OCRRepair.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/Time/UnixTime.h"
 #include "Engines/Inspection/PasteXML.h"
 #include "Engines/Inspection/RegexPasteReport.h"
 
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -415,10 +416,7 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
 
 std::expected<PasteReport, PasteError> pastedJWTReport(const QString &text, const QDateTime &now)
 {
-    static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
-    QString token = text;
-    if (const auto prefix = bearer.firstMatch(text))
-        token = text.mid(prefix->whole.end);
+    QString token = text.sliced(JWTFeature::bearerPrefixLength(text));
     if (auto joined = OCRRepair::joinWrappedToken(token))
         token = *joined;
     return jwtReport(token, now);
@@ -488,21 +486,10 @@ bool isUnixTimestamp(QStringView text)
 {
     if (!matches(text, uR"(^(\d{10}|\d{13}|\d{16}|\d{19})(\.\d+)?$)"_s))
         return false;
-    // The pattern's \d is Unicode-aware; the decimal reader takes ASCII digits only.
-    const QByteArray ascii = text.toLatin1();
-    char *end = nullptr;
-    const double number = std::strtod(ascii.constData(), &end);
-    if (end != ascii.constData() + ascii.size())
+    const auto stamp = DesktopWorkspace::readUnixTime(text);
+    if (!stamp)
         return false;
-    const qsizetype dot = text.indexOf(u'.');
-    const qsizetype digits = dot < 0 ? text.size() : dot;
-    double seconds = number;
-    if (digits >= 18)
-        seconds = number / 1e9;
-    else if (digits >= 15)
-        seconds = number / 1e6;
-    else if (digits >= 12)
-        seconds = number / 1e3;
+    const double seconds = stamp->seconds();
     return seconds >= 631152000.0 && seconds <= 4102444800.0;
 }
 

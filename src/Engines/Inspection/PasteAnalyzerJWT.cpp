@@ -4,6 +4,7 @@
 
 #include "Engines/Inspection/OCRRepair.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteJWTReport.h"
 
 #include <cmath>
 
@@ -92,6 +93,16 @@ QString jwtSummary(QStringView text, const QDateTime &now)
     if (!parts)
         return {};
     QString summary = u"JWT · "_s + textForm(parts->header.value(u"alg"));
+    switch (tokenVerdict(*parts, now).state) {
+    case JWTFeature::JWTVerdict::State::unsignedToken:
+        summary += u" · unsigned"_s;
+        break;
+    case JWTFeature::JWTVerdict::State::notYetValid:
+        summary += u" · not yet valid"_s;
+        break;
+    default:
+        break;
+    }
     if (const auto exp = claimNumber(parts->payload.find(u"exp"))) {
         const QDateTime moment = dateFromSeconds(*exp);
         summary += (moment > now ? u" · expires "_s : u" · expired "_s) + PasteFormat::relativeTime(moment, now);

@@ -57,7 +57,46 @@ bool headerKeyPrecedes(const QString &a, const QString &b)
     return rankA == 2 && a < b;
 }
 
+JWTFeature::JWTVerdict tokenVerdict(const JWTParts &parts, const QDateTime &now)
+{
+    const JsonValue alg = parts.header.value(u"alg");
+    return JWTFeature::JWTVerdict::of(alg.isString() ? std::optional(alg.toString()) : std::nullopt,
+                                      claimNumber(parts.payload.find(u"exp")), claimNumber(parts.payload.find(u"nbf")),
+                                      std::nullopt, double(now.toMSecsSinceEpoch()) / 1000.0);
+}
+
 namespace {
+
+// The JWT tool's status words, toned as the card tones a chip.
+PasteHighlight statusChip(JWTFeature::JWTVerdict::State state)
+{
+    using State = JWTFeature::JWTVerdict::State;
+    switch (state) {
+    case State::invalidSignature:
+        return {u"Status"_s, u"Invalid signature"_s, PasteTone::bad};
+    case State::unsignedToken:
+        return {u"Status"_s, u"Unsigned token"_s, PasteTone::bad};
+    case State::noAlgorithm:
+        return {u"Status"_s, u"No algorithm in the header"_s, PasteTone::bad};
+    case State::expired:
+        return {u"Status"_s, u"Expired"_s, PasteTone::bad};
+    case State::notYetValid:
+        return {u"Status"_s, u"Not yet valid"_s, PasteTone::warn};
+    case State::valid:
+        break;
+    }
+    return {u"Status"_s, u"Valid JWT"_s, PasteTone::ok};
+}
+
+// The card checks no signature; it says why the tool can't either, where it can't.
+PasteHighlight signatureChip(const JWTParts &parts, const JWTFeature::JWTVerdict &verdict, const QString &alg)
+{
+    if (parts.signature.isEmpty() || verdict.state == JWTFeature::JWTVerdict::State::unsignedToken)
+        return {u"Signature"_s, u"unsigned"_s, PasteTone::bad};
+    if (!verdict.verifiable)
+        return {u"Signature"_s, alg + u" can’t be verified here"_s, PasteTone::warn};
+    return {u"Signature"_s, u"not verified"_s, PasteTone::warn};
+}
 
 QString textForm(const JsonValue &value)
 {
@@ -118,9 +157,14 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     const JsonValue &payload = parts->payload;
     const QString alg = textForm(header.value(u"alg"));
 
+    const JWTFeature::JWTVerdict verdict = tokenVerdict(*parts, now);
+
     PasteReport report;
     report.label = u"JWT"_s;
-    report.tone = PasteTone::warn;
+    const bool untrusted = verdict.state == JWTFeature::JWTVerdict::State::unsignedToken
+                           || verdict.state == JWTFeature::JWTVerdict::State::noAlgorithm;
+    report.tone = untrusted ? PasteTone::bad : PasteTone::warn;
+    report.highlights.append(statusChip(verdict.state));
     report.highlights.append(PasteHighlight{u"Algorithm"_s, alg, alg == u"none" ? PasteTone::bad : PasteTone::fg});
 
     const auto exp = claimNumber(payload.find(u"exp"));
@@ -155,9 +199,7 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
             QString::number(parts->corrected) + u" look-alike character"_s + (parts->corrected == 1 ? u""_s : u"s"_s)
                 + u" read from an image"_s,
             PasteTone::warn});
-    report.highlights.append(parts->signature.isEmpty()
-                                 ? PasteHighlight{u"Signature"_s, u"unsigned"_s, PasteTone::bad}
-                                 : PasteHighlight{u"Signature"_s, u"not verified"_s, PasteTone::warn});
+    report.highlights.append(signatureChip(*parts, verdict, alg));
     if (iat && exp && *exp >= *iat) {
         const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         QString lifetime = PasteFormat::relativeTime(dateFromEpochSeconds(*exp - *iat), epoch);

@@ -5,6 +5,7 @@
 #include "Engines/Inspection/PasteDateFormatter.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteTimestampReader.h"
+#include "Engines/Time/UnixTime.h"
 
 #include <QTimeZone>
 
@@ -37,29 +38,21 @@ std::expected<PasteReport, PasteError> timestampReport(const QString &text, cons
     double seconds = 0;
     std::optional<qint64> exactMilliseconds; // a date read from text is exact to the millisecond
     QString kind;
-    if (matches(text, uR"(^\d+(\.\d+)?$)"_s)) {
-        const qsizetype dot = text.indexOf(u'.');
-        const qsizetype digits = dot < 0 ? text.size() : dot;
-        double divisor = 1;
-        kind = u"unix seconds"_s;
-        if (digits >= 18) {
-            divisor = 1e9;
-            kind = u"unix nanoseconds"_s;
-        } else if (digits >= 15) {
-            divisor = 1e6;
-            kind = u"unix microseconds"_s;
-        } else if (digits >= 12) {
-            divisor = 1e3;
-            kind = u"unix milliseconds"_s;
+    if (const auto stamp = DesktopWorkspace::readUnixTime(text)) {
+        // The unit as the Date & Time tool reads it, by magnitude: 12 digits are still seconds.
+        switch (stamp->unit) {
+        case DesktopWorkspace::UnixTimeUnit::seconds: kind = u"unix seconds"_s; break;
+        case DesktopWorkspace::UnixTimeUnit::milliseconds: kind = u"unix milliseconds"_s; break;
+        case DesktopWorkspace::UnixTimeUnit::microseconds: kind = u"unix microseconds"_s; break;
+        case DesktopWorkspace::UnixTimeUnit::nanoseconds: kind = u"unix nanoseconds"_s; break;
         }
-        // Digits of other scripts pass the pattern but are no C-locale number.
-        const auto number = decimalNumber(text);
-        if (!number)
-            return std::unexpected(PasteError{u"not a date"_s});
-        seconds = *number / divisor;
+        seconds = stamp->seconds();
         if (!std::isfinite(seconds) || seconds < earliest || seconds > latest)
             return std::unexpected(PasteError{u"not a date: out of range"_s});
         date = dateFromEpochSeconds(seconds);
+    } else if (matches(text, uR"(^\d+(\.\d+)?$)"_s)) {
+        // Digits beyond what a number holds.
+        return std::unexpected(PasteError{u"not a date: out of range"_s});
     } else {
         const auto read = readTimestamp(text, timestampFormatters());
         if (!read)

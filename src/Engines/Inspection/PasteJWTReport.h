@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/JWT/JWTVerdict.h"
 #include "HostPlatform/JsonSerialization.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace WorkspaceFeature::PasteAnalyzer {
@@ -13,5 +16,7 @@ QString algorithmName(const QString &alg);
 QString claimCellText(const HostPlatform::JsonValue *value);
 // "alg" first, "typ" second, then the other keys in ascending order.
 bool headerKeyPrecedes(const QString &a, const QString &b);
+// The JWT tool's verdict on a token the card never verifies.
+JWTFeature::JWTVerdict tokenVerdict(const JWTParts &parts, const QDateTime &now);
 
 } // namespace WorkspaceFeature::PasteAnalyzer

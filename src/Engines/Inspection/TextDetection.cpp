@@ -6,6 +6,7 @@
 
 #include "Engines/Inspection/TextDetection.h"
 
+#include "Engines/JWT/JWTVerdict.h"
 #include "Engines/Log/LogParser.h"
 
 #include "Engines/Inspection/CSVInspector.h"
@@ -143,10 +144,8 @@ QStringView firstLine(QStringView text)
 // The token without the "Bearer " (or "Authorization: Bearer ") the JWT tool strips on opening.
 QStringView withoutBearer(QStringView text)
 {
-    static const Regex bearer(u"^(authorization:\\s*)?bearer\\s+", Regex::CaseInsensitive);
-    if (const auto prefix = bearer.firstMatch(text))
-        return text.sliced(prefix->whole.end).trimmed();
-    return text;
+    const qsizetype prefix = JWTFeature::bearerPrefixLength(text);
+    return prefix > 0 ? text.sliced(prefix).trimmed() : text;
 }
 
 bool isJWT(const Paste &paste)

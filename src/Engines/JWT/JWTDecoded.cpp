@@ -1,5 +1,6 @@
 #include "Engines/JWT/JWTDecoded.h"
 
+#include "Engines/JWT/JWTVerdict.h"
 #include "HostPlatform/DateFormatter.h"
 #include "Engines/JSON/JSONTreeSnapshot.h"
 
@@ -159,14 +160,6 @@ QString plainText(const JsonValue &value)
 
 } // namespace
 
-QString JWTDecoded::normalizedToken(const QString &text)
-{
-    QString token = text.trimmed();
-    if (token.size() >= 7 && QStringView(token).first(7).compare(u"bearer ", Qt::CaseInsensitive) == 0)
-        token.remove(0, 7);
-    return token;
-}
-
 JWTDecoded JWTDecoded::decode(const QString &token, const QString &secret)
 {
     JWTDecoded decoded;
@@ -284,6 +277,8 @@ JWTDecoded::SignatureStatus JWTDecoded::signatureStatus(const std::optional<QStr
         return {u"Verified"_qs, Tone::success, isHS256};
     if (!headerDecoded)
         return {u"No token"_qs, Tone::neutral, isHS256};
+    if (JWTVerdict::of(alg, std::nullopt, std::nullopt, std::nullopt, 0).state == JWTVerdict::State::unsignedToken)
+        return {u"Unsigned token"_qs, Tone::danger, isHS256};
     if (!alg)
         return {u"Unknown alg"_qs + separator + u"not verified"_qs, Tone::warning, isHS256};
     if (!isHS256)
@@ -306,9 +301,15 @@ QString JWTDecoded::expiryText(const Fields &claims, double now)
 
 JWTDecoded::LifetimeStatus JWTDecoded::lifetimeStatus(const Fields &claims, double now)
 {
+    const JWTVerdict verdict = JWTVerdict::ofLifetime(number(field(claims, u"exp")), number(field(claims, u"nbf")), now);
     LifetimeStatus status;
+    status.isExpired = verdict.state == JWTVerdict::State::expired;
+    if (verdict.state == JWTVerdict::State::notYetValid) {
+        status.text = u"Not yet valid"_qs + separator + u"in "_qs + durationText(*verdict.untilValid);
+        status.tone = Tone::warning;
+        return status;
+    }
     status.text = expiryText(claims, now);
-    status.isExpired = status.text.startsWith(u"Expired");
     if (status.isExpired)
         status.tone = Tone::danger;
     else if (field(claims, u"exp"))

@@ -47,7 +47,6 @@ struct JWTDecoded
     QString prettyPayload;
     bool verified = false;
 
-    static QString normalizedToken(const QString &text);
     static JWTDecoded decode(const QString &token, const QString &secret);
 
     // RFC 4648 section 5, strictly; standard Base64 and padding are read as well.

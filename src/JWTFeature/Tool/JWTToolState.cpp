@@ -1,5 +1,6 @@
 #include "JWTFeature/Tool/JWTToolState.h"
 
+#include "Engines/JWT/JWTVerdict.h"
 #include "HostPlatform/ObservedValue.h"
 #include "HostPlatform/ParallelPieces.h"
 
@@ -30,7 +31,7 @@ void JWTToolState::setDecodeRequested(bool requested)
 const JWTDecoded &JWTToolState::decoding(const QString &tokenText)
 {
     static const JWTDecoded none;
-    const QString token = JWTDecoded::normalizedToken(tokenText);
+    const QString token = tokenInText(tokenText);
     if (m_decoded && m_decoded->token == token) {
         if (m_pendingToken) {
             m_jobs.cancel();

@@ -151,9 +151,20 @@ private Q_SLOTS:
                                      << u"2023-11-14T22:13:20Z"_s << u"1700000000"_s << u"1700000000000"_s;
         QTest::addRow("fraction") << u"1700000000.5"_s << u"unix seconds"_s << u"2023-11-14T22:13:20Z"_s
                                   << u"1700000000"_s << u"1700000000500"_s;
-        QTest::addRow("twelve digits are milliseconds") << u"253402300800"_s << u"unix milliseconds"_s
-                                                        << u"1978-01-11T21:31:40Z"_s << u"253402300"_s
-                                                        << u"253402300800"_s;
+        // The unit by magnitude, as Date & Time reads it; the instants are `date -u -d @seconds`'s.
+        QTest::addRow("twelve digits are seconds") << u"253402300799"_s << u"unix seconds"_s
+                                                   << u"9999-12-31T23:59:59Z"_s << u"253402300799"_s
+                                                   << u"253402300799000"_s;
+        QTest::addRow("fifteen digits are milliseconds") << u"170000000000000"_s << u"unix milliseconds"_s
+                                                         << u"7357-01-31T14:13:20Z"_s << u"170000000000"_s
+                                                         << u"170000000000000"_s;
+        // python3 int("١٧٦٦٩١٦٩٣٢") is 1766916932.
+        // Date & Time reads a sign and the digits of any script too.
+        QTest::addRow("sign") << u"-5"_s << u"unix seconds"_s << u"1969-12-31T23:59:55Z"_s << u"-5"_s << u"-5000"_s;
+        QTest::addRow("digits of another script") << u"\u0661\u0667\u0660\u0660"_s << u"unix seconds"_s
+                                                  << u"1970-01-01T00:28:20Z"_s << u"1700"_s << u"1700000"_s;
+        QTest::addRow("Arabic-Indic digits") << u"١٧٦٦٩١٦٩٣٢"_s << u"unix seconds"_s << u"2025-12-28T10:15:32Z"_s
+                                             << u"1766916932"_s << u"1766916932000"_s;
         QTest::addRow("ISO date") << u"2024-05-01"_s << u"date string"_s << u"2024-05-01T00:00:00Z"_s
                                   << u"1714521600"_s << u"1714521600000"_s;
         QTest::addRow("ISO local") << u"2024-05-01T10:00:00"_s << u"date string"_s << u"2024-05-01T08:00:00Z"_s
@@ -234,10 +245,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addRow("21 digits") << u"300000000000000000000"_s << u"not a date: out of range"_s;
-        QTest::addRow("sign") << u"-5"_s << u"not a date"_s;
         QTest::addRow("prose") << u"next tuesday"_s << u"not a date"_s;
         QTest::addRow("bad month") << u"2024-13-01"_s << u"not a date"_s;
-        QTest::addRow("digits of another script") << u"\u0661\u0667\u0660\u0660"_s << u"not a date"_s;
         QTest::addRow("400 digits") << QString(400, u'9') << u"not a date: out of range"_s;
     }
 

@@ -1,4 +1,5 @@
 #include "Engines/JWT/JWTDecoded.h"
+#include "Engines/JWT/JWTVerdict.h"
 
 #include "HostPlatform/DateFormatter.h"
 #include "../../JWTFeature/JWTTestTokens.h"
@@ -32,8 +33,8 @@ class tst_JWTDecoded : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void normalizedToken_data();
-    void normalizedToken();
+    void tokenInText_data();
+    void tokenInText();
     void segments_data();
     void segments();
     void base64URL_data();
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void durationText_data();
     void durationText();
     void lifetime_data();
+    void notBefore_data();
+    void notBefore();
     void lifetime();
     void lifetimeProgress_data();
     void lifetimeProgress();
@@ -58,7 +61,7 @@ private Q_SLOTS:
     void prettyPayload();
 };
 
-void tst_JWTDecoded::normalizedToken_data()
+void tst_JWTDecoded::tokenInText_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("token");
@@ -67,15 +70,22 @@ void tst_JWTDecoded::normalizedToken_data()
     QTest::addRow("Bearer") << u"Bearer a.b.c"_qs << u"a.b.c"_qs;
     QTest::addRow("bEaReR, trimmed first") << u"\n  bEaReR a.b.c\n"_qs << u"a.b.c"_qs;
     QTest::addRow("no space after the word") << u"Bearera.b.c"_qs << u"Bearera.b.c"_qs;
-    QTest::addRow("second space stays") << u"Bearer  a.b.c"_qs << u" a.b.c"_qs;
+    // The screen reads a pasted token as the JWT tool does: every blank between the word and
+    // the token goes, as does a whole "Authorization:" header.
+    QTest::addRow("second space goes") << u"Bearer  a.b.c"_qs << u"a.b.c"_qs;
+    QTest::addRow("Authorization header") << u"Authorization: Bearer a.b.c"_qs << u"a.b.c"_qs;
+    QTest::addRow("wrapped") << u"aa.\n  bb.cc\n"_qs << u"aa.bb.cc"_qs;
+    QTest::addRow("header line, lower case, padded") << u"  authorization:bearer   aa.bb.cc \r\n"_qs << u"aa.bb.cc"_qs;
+    QTest::addRow("the word typed so far") << u"Bearer "_qs << u"Bearer"_qs;
+    QTest::addRow("a word that only starts so") << u"Bearerish.bb.cc"_qs << u"Bearerish.bb.cc"_qs;
     QTest::addRow("no-break space is white space") << u"\u00A0a.b.c\u2028"_qs << u"a.b.c"_qs;
 }
 
-void tst_JWTDecoded::normalizedToken()
+void tst_JWTDecoded::tokenInText()
 {
     QFETCH(QString, input);
     QFETCH(QString, token);
-    QCOMPARE(JWTDecoded::normalizedToken(input), token);
+    QCOMPARE(JWTFeature::tokenInText(input), token);
 }
 
 void tst_JWTDecoded::segments_data()
@@ -162,7 +172,7 @@ void tst_JWTDecoded::verifiesOpensslSignedTokens()
     QVERIFY(JWTDecoded::decode(token, u"s3cret-key"_qs).verified);
     QVERIFY(!JWTDecoded::decode(token, u"s3cret-kez"_qs).verified);
     QVERIFY(!JWTDecoded::decode(token, u"s3cret-key "_qs).verified); // the key is taken as typed
-    const JWTDecoded normalised = JWTDecoded::decode(JWTDecoded::normalizedToken(u"Bearer "_qs + token + u'\n'),
+    const JWTDecoded normalised = JWTDecoded::decode(JWTFeature::tokenInText(u"Bearer "_qs + token + u'\n'),
                                                      u"s3cret-key"_qs);
     QVERIFY(normalised.verified);
     const auto status = JWTDecoded::signatureStatus(JWTDecoded::algorithm(normalised.headerFields), true, true,
@@ -218,6 +228,11 @@ void tst_JWTDecoded::signatureStatus_data()
                                         << u"Signature mismatch"_qs << int(Tone::danger) << true;
     QTest::addRow("HS256 no secret") << b64url(hs256Header) + u'.' + payload + u".s"_qs << QString()
                                      << u"Not verified"_qs << int(Tone::neutral) << true;
+    // As the JWT tool and PyJWT: nothing vouches for an unsigned token.
+    QTest::addRow("alg none") << b64url(R"({"alg":"none"})") + u'.' + payload + u"."_qs << u"k"_qs
+                              << u"Unsigned token"_qs << int(Tone::danger) << false;
+    QTest::addRow("EdDSA") << b64url(R"({"alg":"EdDSA"})") + u'.' + payload + u".s"_qs << QString()
+                           << u"EdDSA \u00B7 not verified"_qs << int(Tone::warning) << false;
 }
 
 void tst_JWTDecoded::signatureStatus()
@@ -282,6 +297,34 @@ void tst_JWTDecoded::lifetime_data()
     QTest::addRow("no exp") << QByteArray("{\"sub\":\"x\"}") << now << u"No expiry"_qs << int(Tone::neutral) << false;
     QTest::addRow("exp 1e300") << QByteArray("{\"exp\":1e300}") << now << u"6405119470038038 days left"_qs
                                << int(Tone::success) << false;
+}
+
+void tst_JWTDecoded::notBefore_data()
+{
+    QTest::addColumn<QByteArray>("claims");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<bool>("expired");
+    // PyJWT raises ImmatureSignatureError while "nbf" is ahead, and takes the token from the
+    // second it names; an expired token stays expired whatever its "nbf".
+    QTest::addRow("2 days ahead") << QByteArray("{\"nbf\":1700172800,\"exp\":1700432000}")
+                                  << u"Not yet valid \u00B7 in 2 days"_qs << int(Tone::warning) << false;
+    QTest::addRow("this second") << QByteArray("{\"nbf\":1700000000,\"exp\":1700000630}") << u"10 min left"_qs
+                                 << int(Tone::success) << false;
+    QTest::addRow("ahead but expired") << QByteArray("{\"nbf\":1700172800,\"exp\":1699992800}")
+                                       << u"Expired 2 h ago"_qs << int(Tone::danger) << true;
+}
+
+void tst_JWTDecoded::notBefore()
+{
+    QFETCH(QByteArray, claims);
+    QFETCH(QString, text);
+    QFETCH(int, tone);
+    QFETCH(bool, expired);
+    const auto status = JWTDecoded::lifetimeStatus(::claims(claims), 1'700'000'000);
+    QCOMPARE(status.text, text);
+    QCOMPARE(int(status.tone), tone);
+    QCOMPARE(status.isExpired, expired);
 }
 
 void tst_JWTDecoded::lifetime()

@@ -1,4 +1,5 @@
 #include "Engines/Tools/QelDates.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <QTest>
 
@@ -65,6 +66,36 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(std::optional<QDateTime>, expected);
         QCOMPARE(parseTimestamp(text), expected);
+    }
+
+    // Home's and Quick Paste's timestamp card reads a bare number as Date & Time does.
+    void pasteCardReadsAsDateAndTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("utc"); // date -u -d @seconds +%FT%TZ
+        QTest::addRow("10 digits") << "1700000000" << "2023-11-14T22:13:20Z";
+        QTest::addRow("12 digits") << "253402300799" << "9999-12-31T23:59:59Z";
+        QTest::addRow("13 digits") << "1700000000000" << "2023-11-14T22:13:20Z";
+        QTest::addRow("15 digits") << "170000000000000" << "7357-01-31T14:13:20Z";
+        QTest::addRow("16 digits") << "1766916932000000" << "2025-12-28T10:15:32Z";
+        QTest::addRow("19 digits") << "1766916932123456789" << "2025-12-28T10:15:32Z";
+        QTest::addRow("Arabic-Indic digits") << "١٧٦٦٩١٦٩٣٢" << "2025-12-28T10:15:32Z";
+    }
+    void pasteCardReadsAsDateAndTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, utc);
+        const std::optional<QDateTime> tool = parseTimestamp(text);
+        QVERIFY(tool);
+        QCOMPARE(tool->toUTC().toString(Qt::ISODate), utc);
+        const auto card = WorkspaceFeature::PasteAnalyzer::timestampReport(text, QDateTime::currentDateTimeUtc());
+        QVERIFY2(card, qPrintable(card.error().message));
+        QString shown;
+        for (const WorkspaceFeature::PasteHighlight &highlight : card->highlights) {
+            if (highlight.label == u"UTC")
+                shown = highlight.value;
+        }
+        QCOMPARE(shown, utc);
     }
 
     void iso8601_data()

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 
 #include <QUuid>
 

@@ -2,7 +2,7 @@
 
 #include "Engines/Tools/QelJSON.h"
 #include "Engines/Tools/QelSecurityText.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "HostPlatform/Text.h"
 

@@ -1,7 +1,8 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 
 #include "Engines/Tools/QelSecurityText.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
 #include "HostPlatform/Text.h"
@@ -28,27 +29,10 @@ double secondsOf(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000.0;
 }
 
-// "Expires in 5 min" or "Expired 3 hours ago"; none without a numeric "exp".
-std::optional<QString> expiryText(const QelJSON &payload, const QDateTime &now)
+std::optional<double> numberMember(const QelJSON &object, QStringView key)
 {
-    const auto exp = QelJSON::valueForKey(payload, u"exp");
-    if (!exp || !exp->isNumber())
-        return std::nullopt;
-    const double distance = exp->toNumber() - secondsOf(now);
-    return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
-}
-
-// "Valid in 2 days" while the token's "nbf" is still ahead; none otherwise. A token is usable
-// from the second "nbf" names on, as PyJWT reads it without leeway.
-std::optional<QString> notBeforeText(const QelJSON &payload, const QDateTime &now)
-{
-    const auto nbf = QelJSON::valueForKey(payload, u"nbf");
-    if (!nbf || !nbf->isNumber())
-        return std::nullopt;
-    const double distance = nbf->toNumber() - secondsOf(now);
-    if (distance <= 0)
-        return std::nullopt;
-    return u"Valid "_s + relativeTimeText(distance);
+    const auto value = QelJSON::valueForKey(object, key);
+    return value && value->isNumber() ? std::optional(value->toNumber()) : std::nullopt;
 }
 
 qsizetype partCount(const QelJWTModel &model)
@@ -74,9 +58,15 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
         return {partCount(model) == 2 ? u"Missing signature"_s : u"Not a valid JWT"_s, QelStatusTone::error,
                 {tokenSizeFact(model)}};
     const std::optional<QString> alg = stringMember(decoded.header, u"alg");
-    const QString algorithm = alg.value_or(u"No alg"_s);
-    const std::optional<QString> expiry = expiryText(decoded.payload, now);
     const std::optional<bool> verified = model.isSignatureValid();
+    using State = JWTFeature::JWTVerdict::State;
+    const JWTFeature::JWTVerdict verdict = JWTFeature::JWTVerdict::of(
+        alg, numberMember(decoded.payload, u"exp"), numberMember(decoded.payload, u"nbf"), verified, secondsOf(now));
+    // "Expires in 5 min" or "Expired 3 hours ago".
+    const std::optional<QString> expiry = verdict.untilExpiry.transform([](double distance) {
+        return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
+    });
+    const QString algorithm = alg.value_or(u"No alg"_s);
     const auto facts = [&](std::initializer_list<std::optional<QString>> middle) {
         QStringList list{algorithm};
         for (const std::optional<QString> &fact : middle) {
@@ -86,19 +76,22 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
         list.append(tokenSizeFact(model));
         return list;
     };
-    if (verified == false)
-        return {u"Invalid signature"_s, QelStatusTone::error, facts({expiry})};
-    // Nothing vouches for a token that names no signature, or none: whoever holds it may have
-    // written it, so it is never called valid.
-    if (alg == u"none")
-        return {u"Unsigned token"_s, QelStatusTone::warning, facts({expiry})};
-    if (!alg)
-        return {u"No algorithm in the header"_s, QelStatusTone::warning, facts({expiry})};
-    if (expiry && expiry->startsWith(u"Expired"))
-        return {*expiry, QelStatusTone::warning, facts({})};
     const std::optional<QString> unverified = verified ? std::nullopt : std::optional(u"Not verified"_s);
-    if (const std::optional<QString> notBefore = notBeforeText(decoded.payload, now))
-        return {u"Not yet valid"_s, QelStatusTone::warning, facts({notBefore, expiry, unverified})};
+    switch (verdict.state) {
+    case State::invalidSignature:
+        return {u"Invalid signature"_s, QelStatusTone::error, facts({expiry})};
+    case State::unsignedToken:
+        return {u"Unsigned token"_s, QelStatusTone::warning, facts({expiry})};
+    case State::noAlgorithm:
+        return {u"No algorithm in the header"_s, QelStatusTone::warning, facts({expiry})};
+    case State::expired:
+        return {*expiry, QelStatusTone::warning, facts({})};
+    case State::notYetValid:
+        return {u"Not yet valid"_s, QelStatusTone::warning,
+                facts({u"Valid "_s + relativeTimeText(*verdict.untilValid), expiry, unverified})};
+    case State::valid:
+        break;
+    }
     return {u"Valid JWT"_s, QelStatusTone::ok, facts({expiry, unverified})};
 }
 

@@ -5,7 +5,7 @@
 
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelStreamingHash.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
 

@@ -5,10 +5,9 @@
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelCurlTool.h"
 #include "Engines/Tools/QelStreamingHash.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
-#include "HostPlatform/Regex.h"
 
 #include <algorithm>
 
@@ -60,26 +59,6 @@ void QelJWTModel::setToken(const QString &token)
         m_heldSecret = m_secret;
         update(m_secret, std::move(next));
     }
-}
-
-QString QelJWTModel::tokenInText(const QString &text)
-{
-    // Only once a token follows the word, so that typing "Bearer " keeps what was typed.
-    static const HostPlatform::Regex bearer(u"^\\s*(?:authorization\\s*:\\s*)?bearer\\s+(?=\\S)",
-                                            HostPlatform::Regex::CaseInsensitive);
-    QStringView token = text;
-    if (const auto prefix = bearer.firstMatch(token))
-        token = token.sliced(prefix->whole.end);
-    const auto blank = std::find_if(token.cbegin(), token.cend(), [](QChar c) { return c.isSpace(); });
-    if (blank == token.cend())
-        return token.size() == text.size() ? text : token.toString();
-    // Written through a pointer: appending unit by unit took a tenth of a second for a pasted
-    // 5 MB text.
-    QString kept(token.size(), Qt::Uninitialized);
-    QChar *out = std::copy(token.cbegin(), blank, kept.data());
-    out = std::copy_if(blank, token.cend(), out, [](QChar c) { return !c.isSpace(); });
-    kept.truncate(out - kept.constData());
-    return kept;
 }
 
 QString QelJWTModel::algorithmName() const

@@ -33,9 +33,6 @@ public:
     const QString &token() const { return m_token; }
     // A changed text also drops the chosen verifyAlgorithm.
     void setToken(const QString &token);
-    // The token in a pasted text: without a leading "Bearer " or "Authorization: Bearer "
-    // (a header copied whole) and without the white space of a wrapped line.
-    static QString tokenInText(const QString &text);
     // The decoder's key: an HMAC secret, or a PEM public key, certificate or private key.
     const QString &secret() const { return m_secret; }
     void setSecret(const QString &secret) { update(m_secret, secret); }

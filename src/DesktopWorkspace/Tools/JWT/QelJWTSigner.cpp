@@ -3,7 +3,7 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
 #include "Engines/Tools/QelStreamingHash.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTKeys_p.h"
 
 #include <openssl/bn.h>

@@ -14,7 +14,8 @@
 #include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolPage.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTPageKit.h"
@@ -194,7 +195,7 @@ QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
     // A token copied from a wrapped log line comes without its breaks and blanks, and one
     // copied with its request header without the header.
     connect(m_tokenEditor, &QelTextArea::textChanged, this,
-            [this](const QString &text) { m_model.setToken(QelJWTModel::tokenInText(text)); });
+            [this](const QString &text) { m_model.setToken(JWTFeature::tokenInText(text)); });
 
     auto *outputHeader = new QelCardHeader(u"Decoded"_s, 9, new QelShellActionsSlot);
     outputHeader->setRibbon(true);

@@ -11,7 +11,7 @@
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelPushButton.h"
 #include "ScreenKit/QelToolPage.h"
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTClaimNotes.h"

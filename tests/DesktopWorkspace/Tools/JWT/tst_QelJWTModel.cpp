@@ -546,26 +546,6 @@ private Q_SLOTS:
         QCOMPARE(model.signingKey(), u"s3cret-hmac"_s);
     }
 
-    // A token pasted with its request header, or wrapped over lines, reads as the token.
-    void tokenInText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("token");
-        QTest::addRow("bare") << u"aa.bb.cc"_s << u"aa.bb.cc"_s;
-        QTest::addRow("wrapped") << u"aa.\n  bb.cc\n"_s << u"aa.bb.cc"_s;
-        QTest::addRow("Bearer") << u"Bearer aa.bb.cc"_s << u"aa.bb.cc"_s;
-        QTest::addRow("header line") << u"Authorization: Bearer aa.bb.cc"_s << u"aa.bb.cc"_s;
-        QTest::addRow("header line, lower case, padded") << u"  authorization:bearer   aa.bb.cc \r\n"_s << u"aa.bb.cc"_s;
-        QTest::addRow("the word typed so far") << u"Bearer "_s << u"Bearer"_s;
-        QTest::addRow("a word that only starts so") << u"Bearerish.bb.cc"_s << u"Bearerish.bb.cc"_s;
-    }
-    void tokenInText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, token);
-        QCOMPARE(QelJWTModel::tokenInText(text), token);
-    }
-
     void headerEditing()
     {
         QelJWTModel model;

@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -107,6 +108,66 @@ private Q_SLOTS:
         model.setToken(token);
         model.setSecret(secret);
         QCOMPARE(DesktopWorkspace::decoderStatus(model, now), status);
+    }
+
+    // Home's and Quick Paste's card gives the decoder's verdict on a token it never verifies,
+    // in the decoder's words; PyJWT's answer to jwt.decode is in each row's name.
+    void pasteCardGivesTheDecodersVerdict_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("signature");
+        const auto segment = [](const QByteArray &json) {
+            return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        };
+        const auto signedWith = [&](const QByteArray &alg, const QString &claims) {
+            return segment("{\"alg\":\"" + alg + "\",\"typ\":\"JWT\"}") + u'.' + segment(claims.toUtf8())
+                + u".c2lnbmF0dXJlLWJ5dGVz"_s;
+        };
+        const QString nbfAhead = u"{\"sub\":\"1\",\"nbf\":"_s + QString::number(1'700'000'000 + 2 * 86400) + u",\"exp\":"_s
+            + QString::number(1'700'000'000 + 5 * 86400) + u'}';
+        QTest::addRow("valid, decodes") << hs256(expClaims(3600)) << u"Valid JWT"_s << u"Valid JWT"_s
+                                        << u"not verified"_s;
+        QTest::addRow("nbf ahead, ImmatureSignatureError") << hs256(nbfAhead) << u"Not yet valid"_s
+                                                           << u"Not yet valid"_s << u"not verified"_s;
+        QTest::addRow("expired, ExpiredSignatureError") << hs256(expClaims(-3600)) << u"Expired 1 hour ago"_s
+                                                        << u"Expired"_s << u"not verified"_s;
+        QTest::addRow("alg none, InvalidAlgorithmError")
+            << segment(R"({"alg":"none"})") + u'.' + segment(expClaims(3600).toUtf8()) + u'.' << u"Unsigned token"_s
+            << u"Unsigned token"_s << u"unsigned"_s;
+        QTest::addRow("alg none with a signature, InvalidAlgorithmError")
+            << signedWith("none", expClaims(3600)) << u"Unsigned token"_s << u"Unsigned token"_s << u"unsigned"_s;
+        QTest::addRow("EdDSA, not checked here") << signedWith("EdDSA", expClaims(3600)) << u"Valid JWT"_s
+                                                 << u"Valid JWT"_s << u"EdDSA can’t be verified here"_s;
+        QTest::addRow("EdDSA expired, ExpiredSignatureError") << signedWith("EdDSA", expClaims(-3600))
+                                                              << u"Expired 1 hour ago"_s << u"Expired"_s
+                                                              << u"EdDSA can’t be verified here"_s;
+    }
+    void pasteCardGivesTheDecodersVerdict()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, decoder);
+        QFETCH(QString, card);
+        QFETCH(QString, signature);
+        QelJWTModel model;
+        model.setToken(token);
+        QCOMPARE(DesktopWorkspace::decoderStatus(model, now).text, decoder);
+        const auto chip = [](const WorkspaceFeature::PasteReport &report, const QString &label) {
+            for (const WorkspaceFeature::PasteHighlight &highlight : report.highlights) {
+                if (highlight.label == label)
+                    return highlight.value;
+            }
+            return QString();
+        };
+        for (const QString &pasted : {token, u"Authorization: Bearer "_s + token}) {
+            const auto report = WorkspaceFeature::PasteAnalyzer::pastedJWTReport(pasted, now);
+            QVERIFY(report);
+            QCOMPARE(chip(*report, u"Status"_s), card);
+            QCOMPARE(chip(*report, u"Signature"_s), signature);
+        }
+        if (signature.contains(u"can’t"))
+            QCOMPARE(model.verification(), signature);
     }
 
     // The verdict follows the clock: the same token turns from valid to expired as the

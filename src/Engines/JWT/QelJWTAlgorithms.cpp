@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "Engines/JWT/QelJWTAlgorithms.h"
 
 #include <algorithm>
 
