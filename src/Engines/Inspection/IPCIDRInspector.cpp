@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace WorkspaceFeature {
@@ -67,37 +68,78 @@ QString powerOfTwoText(int exponent)
     return text;
 }
 
+bool writtenAsIPv6(QStringView text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    return (slash < 0 ? text : text.first(slash)).contains(u':');
+}
+
+std::expected<WrittenBlock, BlockFault> readBlock(QStringView text)
+{
+    const QList<QStringView> pieces = text.split(u'/');
+    if (pieces.size() > 2)
+        return std::unexpected(BlockFault::slashes);
+    if (pieces.first().isEmpty())
+        return std::unexpected(BlockFault::noAddress);
+    WrittenBlock block;
+    QStringView written = pieces.first();
+    block.ipv6 = written.contains(u':');
+    // fe80::1%eth0: the zone after "%" picks the interface a link-local address is reached on.
+    if (const qsizetype percent = written.indexOf(u'%'); block.ipv6 && percent >= 0) {
+        const QStringView zone = written.sliced(percent + 1);
+        if (zone.isEmpty() || std::any_of(zone.begin(), zone.end(), [](QChar c) { return c.isSpace() || c == u'%'; }))
+            return std::unexpected(BlockFault::zone);
+        block.zone = zone.toString();
+        written = written.first(percent);
+    }
+    const auto address = parseIPBytes(block.ipv6, written);
+    if (!address)
+        return std::unexpected(BlockFault::address);
+    block.address = *address;
+    const int width = block.ipv6 ? 128 : 32;
+    block.prefix = width;
+    if (pieces.size() == 2) {
+        const QStringView prefixText = pieces[1];
+        if (prefixText.isEmpty())
+            return std::unexpected(BlockFault::prefix);
+        qint64 value = 0;
+        for (QChar c : prefixText) {
+            if (c < u'0' || c > u'9')
+                return std::unexpected(BlockFault::prefix);
+            value = value * 10 + (c.unicode() - u'0');
+            if (value > width)
+                return std::unexpected(BlockFault::prefix); // also keeps long digit runs from overflowing
+        }
+        block.prefix = int(value);
+    }
+    return block;
+}
+
 } // namespace IPCIDR
 
 std::expected<PasteReport, UtilityFailure> ipCIDRReport(const QString &text)
 {
     using namespace IPCIDR;
-    const QList<QStringView> pieces = QStringView(text).split(u'/');
-    if (pieces.size() > 2)
-        return std::unexpected(UtilityFailure{QStringLiteral("Use an IPv4 or IPv6 address with an optional CIDR prefix.")});
-    const QStringView addressText = pieces[0];
-    const bool ipv6 = addressText.contains(u':');
-    const int bitCount = ipv6 ? 128 : 32;
-    const auto address = parseIPBytes(ipv6, addressText);
-    if (!address)
-        return std::unexpected(UtilityFailure{QStringLiteral("Invalid IP address.")});
-
-    int prefix = bitCount;
-    if (pieces.size() == 2) {
-        const QStringView prefixText = pieces[1];
-        const auto failure = UtilityFailure{QStringLiteral("CIDR prefix must be between 0 and %1.").arg(bitCount)};
-        if (prefixText.isEmpty())
-            return std::unexpected(failure);
-        qint64 value = 0;
-        for (QChar c : prefixText) {
-            if (c < u'0' || c > u'9')
-                return std::unexpected(failure);
-            value = value * 10 + (c.unicode() - u'0');
-            if (value > bitCount)
-                return std::unexpected(failure); // also keeps long digit runs from overflowing
+    const auto block = readBlock(text);
+    if (!block) {
+        switch (block.error()) {
+        case BlockFault::slashes:
+            return std::unexpected(UtilityFailure{QStringLiteral("Use an IPv4 or IPv6 address with an optional CIDR prefix.")});
+        case BlockFault::zone:
+            return std::unexpected(UtilityFailure{QStringLiteral("Put an interface after \u201c%\u201d, e.g. fe80::1%eth0.")});
+        case BlockFault::noAddress:
+        case BlockFault::address:
+            return std::unexpected(UtilityFailure{QStringLiteral("Invalid IP address.")});
+        case BlockFault::prefix:
+            break;
         }
-        prefix = int(value);
+        return std::unexpected(UtilityFailure{QStringLiteral("CIDR prefix must be between 0 and %1.")
+                                                  .arg(writtenAsIPv6(text) ? 128 : 32)});
     }
+    const bool ipv6 = block->ipv6;
+    const int bitCount = ipv6 ? 128 : 32;
+    const QByteArray *address = &block->address;
+    const int prefix = block->prefix;
 
     const int byteCount = bitCount / 8;
     QByteArray mask(byteCount, '\0');
@@ -119,6 +161,8 @@ std::expected<PasteReport, UtilityFailure> ipCIDRReport(const QString &text)
         plainRow(QStringLiteral("Last address"), formatIPBytes(ipv6, last)),
         plainRow(QStringLiteral("IP count"), powerOfTwoText(bitCount - prefix)),
     };
+    if (!block->zone.isEmpty())
+        rows.insert(3, plainRow(QStringLiteral("Zone"), block->zone));
     if (ipv6) {
         rows.append(plainRow(QStringLiteral("Broadcast"), QStringLiteral("None in IPv6")));
     } else {

@@ -110,35 +110,30 @@ Result evaluate(QStringView text)
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
     if (trimmed.isEmpty())
         return Empty{};
-    const QList<QStringView> pieces = trimmed.split(u'/');
-    if (pieces.size() > 2 || pieces.first().isEmpty())
-        return notAnAddress(u"Use an address with an optional prefix, like 10.0.4.17/20 or 2001:db8::/48."_s);
-
-    Block block;
-    QStringView written = pieces.first();
-    block.isIPv6 = written.contains(u':');
-    // fe80::1%eth0: the zone after "%" picks the interface a link-local address is reached on.
-    if (const qsizetype percent = written.indexOf(u'%'); block.isIPv6 && percent >= 0) {
-        const QStringView zone = written.sliced(percent + 1);
-        if (zone.isEmpty() || std::any_of(zone.begin(), zone.end(), [](QChar c) { return c.isSpace() || c == u'%'; }))
+    const auto written = WorkspaceFeature::IPCIDR::readBlock(trimmed);
+    if (!written) {
+        const bool ipv6 = WorkspaceFeature::IPCIDR::writtenAsIPv6(trimmed);
+        using Fault = WorkspaceFeature::IPCIDR::BlockFault;
+        switch (written.error()) {
+        case Fault::slashes:
+        case Fault::noAddress:
+            return notAnAddress(u"Use an address with an optional prefix, like 10.0.4.17/20 or 2001:db8::/48."_s);
+        case Fault::zone:
             return notAnAddress(u"Put an interface after \u201c%\u201d, e.g. fe80::1%eth0."_s);
-        block.zone = zone.toString();
-        written = written.first(percent);
+        case Fault::address:
+            return notAnAddress(ipv6 ? u"Check the IPv6 groups, e.g. 2001:db8::1."_s
+                                : u"IPv4 has four numbers from 0 to 255, e.g. 192.168.1.10."_s);
+        case Fault::prefix:
+            break;
+        }
+        return Invalid{u"Invalid prefix"_s,
+                       u"The prefix runs from /0 to /"_s + QString::number(ipv6 ? 128 : 32) + u'.'};
     }
-    const std::optional<QByteArray> address = WorkspaceFeature::IPCIDR::parseIPBytes(block.isIPv6, written);
-    if (!address)
-        return notAnAddress(block.isIPv6 ? u"Check the IPv6 groups, e.g. 2001:db8::1."_s
-                                         : u"IPv4 has four numbers from 0 to 255, e.g. 192.168.1.10."_s);
-    const int width = block.isIPv6 ? 128 : 32;
-    block.prefix = width;
-    if (pieces.size() == 2) {
-        const std::optional<qint64> prefix = HostPlatform::Text::readDecimalInteger(pieces[1]);
-        if (!prefix || *prefix < 0 || *prefix > width)
-            return Invalid{u"Invalid prefix"_s, u"The prefix runs from /0 to /"_s + QString::number(width) + u'.'};
-        block.prefix = int(*prefix);
-    }
-
-    block.address = *address;
+    Block block;
+    block.isIPv6 = written->ipv6;
+    block.zone = written->zone;
+    block.prefix = written->prefix;
+    block.address = written->address;
     const QByteArray mask = maskBytes(block.prefix, block.address.size());
     block.network = ipNetworkBytes(block.address, mask);
     block.last = ipLastBytes(block.network, mask);

@@ -68,6 +68,12 @@ void tst_IPCIDRInspector::reports_data()
         << u"Family=IPv6|Address=2001:db8::1|Subnet=2001:db8::1/128|Prefix length=128|"
            "Mask=ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff|First address=2001:db8::1|Last address=2001:db8::1|"
            "IP count=1|Broadcast=None in IPv6"_s;
+    // python3 ipaddress.ip_interface("fe80::1%en0/64"): network fe80::/64, ip.scope_id "en0".
+    QTest::addRow("ipv6 with a zone")
+        << u"fe80::1%en0/64"_s
+        << u"Family=IPv6|Address=fe80::1|Subnet=fe80::/64|Zone=en0|Prefix length=64|Mask=ffff:ffff:ffff:ffff::|"
+           "First address=fe80::|Last address=fe80::ffff:ffff:ffff:ffff|IP count=18446744073709551616|"
+           "Broadcast=None in IPv6"_s;
     QTest::addRow("mapped ipv4 tail")
         << u"::ffff:10.0.0.1/120"_s
         << u"Family=IPv6|Address=::ffff:10.0.0.1|Subnet=::ffff:10.0.0.0/120|Prefix length=120|"
@@ -106,7 +112,8 @@ void tst_IPCIDRInspector::failures_data()
     QTest::addRow("no address") << u"/8"_s << u"Invalid IP address."_s;
     QTest::addRow("truncated") << u"10.0.0"_s << u"Invalid IP address."_s;
     QTest::addRow("surrounding space") << u" 10.0.0.1"_s << u"Invalid IP address."_s;
-    QTest::addRow("zone suffix") << u"fe80::1%en0"_s << u"Invalid IP address."_s;
+    QTest::addRow("empty zone") << u"fe80::1%/64"_s << u"Put an interface after \u201c%\u201d, e.g. fe80::1%eth0."_s;
+    QTest::addRow("zone on IPv4") << u"10.0.0.1%eth0"_s << u"Invalid IP address."_s;
     QTest::addRow("embedded nul") << u"10.0.0.1\u0000junk"_s << u"Invalid IP address."_s;
     QTest::addRow("empty") << QString() << u"Invalid IP address."_s;
 }

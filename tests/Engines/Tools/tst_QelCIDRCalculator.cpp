@@ -115,15 +115,6 @@ private Q_SLOTS:
                                                   {u"/64 subnets"_s, u"1"_s},
                                                   {u"Type"_s, u"Link-local \u00b7 RFC 4291"_s},
                                                   {u"Zone"_s, u"eth0"_s}};
-        QTest::addRow("plus sign on the prefix") << u"10.1.2.3/+8"_s
-                                                 << Rows{{u"Network"_s, u"10.0.0.0"_s},
-                                                         {u"Broadcast"_s, u"10.255.255.255"_s},
-                                                         {u"Netmask"_s, u"255.0.0.0"_s},
-                                                         {u"Wildcard"_s, u"0.255.255.255"_s},
-                                                         {u"First host"_s, u"10.0.0.1"_s},
-                                                         {u"Last host"_s, u"10.255.255.254"_s},
-                                                         {u"Usable hosts"_s, u"16,777,214"_s},
-                                                         {u"Type"_s, u"Private \u00b7 RFC 1918"_s}};
     }
     void blockRows()
     {
@@ -159,6 +150,9 @@ private Q_SLOTS:
         QTest::addRow("words") << u"10.0.0.0/ab"_s << u"Invalid prefix"_s << u"The prefix runs from /0 to /32."_s;
         QTest::addRow("past 64 bits") << u"10.0.0.0/99999999999999999999"_s << u"Invalid prefix"_s
                                       << u"The prefix runs from /0 to /32."_s;
+        // python3 ipaddress.ip_interface("10.1.2.3/+8") refuses the sign, as the card always did.
+        QTest::addRow("plus sign on the prefix") << u"10.1.2.3/+8"_s << u"Invalid prefix"_s
+                                                 << u"The prefix runs from /0 to /32."_s;
         QTest::addRow("IPv6 /129") << u"::1/129"_s << u"Invalid prefix"_s << u"The prefix runs from /0 to /128."_s;
     }
     void invalid()

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 
+#include "Engines/Inspection/IPCIDRInspector.h"
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelHTTPStatusReference.h"
 #include "Engines/Tools/QelJSON.h"
@@ -8,8 +9,6 @@
 #include "HostPlatform/Text.h"
 
 #include <QMimeDatabase>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <array>
@@ -99,27 +98,6 @@ QByteArray maskBytes(int prefix, IPFamily family)
         mask[i] = char(n <= 0 ? 0x00 : n >= 8 ? 0xFF : (0xFF << (8 - n)) & 0xFF);
     }
     return mask;
-}
-
-// 2 to the power `exponent` in decimal, exact at any size.
-QString powerOfTwoText(int exponent)
-{
-    QList<int> digits = {1}; // least significant first
-    for (int i = 0; i < exponent; ++i) {
-        int carry = 0;
-        for (int &digit : digits) {
-            const int doubled = 2 * digit + carry;
-            digit = doubled % 10;
-            carry = doubled / 10;
-        }
-        if (carry)
-            digits.append(carry);
-    }
-    QString text;
-    text.reserve(digits.size());
-    for (auto it = digits.crbegin(); it != digits.crend(); ++it)
-        text.append(QChar(u'0' + *it));
-    return text;
 }
 
 QString ipv4Class(const QByteArray &address)
@@ -439,22 +417,25 @@ QelWorkbenchResult inspectHTTPMessage(QStringView text)
 
 QelWorkbenchResult inspectCIDR(QStringView text)
 {
-    const QList<QStringView> pieces = Text::trimmedWhitespaceAndNewlines(text).split(u'/');
-    if (pieces.size() > 2 || pieces.first().isEmpty())
-        return failure(u"Use an IPv4 or IPv6 address with an optional CIDR prefix."_s);
-    const IPFamily family{pieces.first().contains(u':')};
-    int prefix = family.bits();
-    if (pieces.size() == 2) {
-        const std::optional<qint64> length = decimalInteger(pieces[1]);
-        if (!length || *length < 0 || *length > family.bits())
-            return failure(u"Invalid prefix length."_s);
-        prefix = int(*length);
+    using WorkspaceFeature::IPCIDR::BlockFault;
+    const auto block = WorkspaceFeature::IPCIDR::readBlock(Text::trimmedWhitespaceAndNewlines(text));
+    if (!block) {
+        switch (block.error()) {
+        case BlockFault::slashes:
+        case BlockFault::noAddress:
+            return failure(u"Use an IPv4 or IPv6 address with an optional CIDR prefix."_s);
+        case BlockFault::zone:
+            return failure(u"Put an interface after \u201c%\u201d, e.g. fe80::1%eth0."_s);
+        case BlockFault::address:
+            return failure(u"Invalid IP address."_s);
+        case BlockFault::prefix:
+            break;
+        }
+        return failure(u"Invalid prefix length."_s);
     }
-    const QByteArray piece = pieces.first().toUtf8();
-    QByteArray address(family.bytes(), '\0');
-    // A NUL would end the C string early and let inet_pton accept only what precedes it.
-    if (piece.contains('\0') || inet_pton(family.isIPv6 ? AF_INET6 : AF_INET, piece.constData(), address.data()) != 1)
-        return failure(u"Invalid IP address."_s);
+    const IPFamily family{block->ipv6};
+    const int prefix = block->prefix;
+    const QByteArray &address = block->address;
 
     const QByteArray mask = maskBytes(prefix, family);
     const QByteArray network = ipNetworkBytes(address, mask);
@@ -465,9 +446,11 @@ QelWorkbenchResult inspectCIDR(QStringView text)
         {u"Network"_s, ipAddressText(network, family.isIPv6) + u'/' + QString::number(prefix)},
         {u"Mask"_s, ipAddressText(mask, family.isIPv6)},
         {family.isIPv6 ? u"Last address"_s : u"Broadcast / last"_s, ipAddressText(last, family.isIPv6)},
-        {u"Address count"_s, powerOfTwoText(family.bits() - prefix)},
+        {u"Address count"_s, WorkspaceFeature::IPCIDR::powerOfTwoText(family.bits() - prefix)},
         {u"Classification"_s, family.isIPv6 ? ipv6Class(address) : ipv4Class(address)},
     };
+    if (!block->zone.isEmpty())
+        rows.insert(3, {u"Zone"_s, block->zone});
     return tableOutput({u"Property"_s, u"Value"_s}, std::move(rows), u"CIDR calculated"_s);
 }
 

@@ -1,10 +1,15 @@
 #include "Engines/Tools/QelHTTPStatusReference.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Engines/Inspection/IPCIDRInspector.h"
+#include "Engines/Tools/QelCIDRCalculator.h"
+
+#include <QProcess>
 
 #include <QTest>
 
 using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,6 +71,8 @@ private Q_SLOTS:
 
     void cidr_data();
     void cidr();
+    void cidrReadersAgreeWithPython_data();
+    void cidrReadersAgreeWithPython();
     void classification_data();
     void classification();
     void ipBytes();
@@ -206,9 +213,6 @@ void TestQelNetworkInspectors::cidr_data()
     QTest::addRow("class ignores the prefix") << "10.0.0.0/4"
                                               << QStringList{"IPv4", "10.0.0.0", "0.0.0.0/4", "240.0.0.0", "15.255.255.255", "268435456", "Private"}
                                               << noError;
-    QTest::addRow("plus sign") << "10.0.0.1/+8"
-                               << QStringList{"IPv4", "10.0.0.1", "10.0.0.0/8", "255.0.0.0", "10.255.255.255", "16777216", "Private"}
-                               << noError;
     QTest::addRow("surrounding white space") << " \n10.0.0.1/24\r\n "
                                              << QStringList{"IPv4", "10.0.0.1", "10.0.0.0/24", "255.255.255.0", "10.0.0.255", "256", "Private"}
                                              << noError;
@@ -235,14 +239,18 @@ void TestQelNetworkInspectors::cidr_data()
     QTest::addRow("IPv6 prefix too long") << "::1/129" << QStringList{} << prefix;
     QTest::addRow("empty prefix") << "10.0.0.1/" << QStringList{} << prefix;
     QTest::addRow("negative prefix") << "10.0.0.1/-1" << QStringList{} << prefix;
+    // As python3's ipaddress, the card and the calculator: a prefix is digits alone.
+    QTest::addRow("plus sign") << "10.0.0.1/+8" << QStringList{} << prefix;
     QTest::addRow("prefix past 64 bits") << "10.0.0.1/99999999999999999999999" << QStringList{} << prefix;
     QTest::addRow("space after slash") << "10.0.0.1/ 8" << QStringList{} << prefix;
-    QTest::addRow("prefix checked first") << "300.1.1.1/99" << QStringList{} << prefix;
+    // One reading with the card and the calculator: the address is read before its prefix.
+    QTest::addRow("address checked first") << "300.1.1.1/99" << QStringList{} << address;
     QTest::addRow("two slashes") << "1.2.3.4/8/9" << QStringList{} << usage;
     QTest::addRow("nothing before slash") << "/24" << QStringList{} << usage;
     QTest::addRow("spaces only") << "   " << QStringList{} << usage;
     QTest::addRow("octet too large") << "300.1.1.1" << QStringList{} << address;
-    QTest::addRow("zone suffix") << "fe80::1%en0" << QStringList{} << address;
+    QTest::addRow("empty zone") << "fe80::1%/64" << QStringList{} << QStringLiteral("Put an interface after \u201c%\u201d, e.g. fe80::1%eth0.");
+    QTest::addRow("zone on IPv4") << "10.0.0.1%eth0" << QStringList{} << address;
     QTest::addRow("space before slash") << "10.0.0.1 /8" << QStringList{} << address;
     QTest::addRow("short IPv4") << "10.1" << QStringList{} << address;
     QTest::addRow("embedded NUL") << QStringLiteral("10.0.0.1") + QChar(0) + "junk" << QStringList{} << address;
@@ -269,6 +277,72 @@ void TestQelNetworkInspectors::cidr()
     QCOMPARE(output.text, joined(rows, QStringLiteral(": ")));
     QVERIFY(output.notes.isEmpty());
     QVERIFY(!output.isError);
+}
+
+// The card, the workbench and the IP & CIDR Calculator read one block the same way, as
+// python3's ipaddress.ip_interface does: network, last address and zone, or a refusal.
+void TestQelNetworkInspectors::cidrReadersAgreeWithPython_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"fe80::1%eth0/64", "fe80::1%en0", "10.0.4.17/20", "2001:db8::1/48", "192.168.1.10",
+                             "fe80::1%/64", "10.0.0.1%eth0", "10.1.2.3/+8", "::1/129", "300.1.1.1/99", "/24"})
+        QTest::addRow("%s", text) << QString::fromLatin1(text);
+}
+
+void TestQelNetworkInspectors::cidrReadersAgreeWithPython()
+{
+    QFETCH(QString, text);
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import ipaddress, sys\n"
+                                          "try:\n"
+                                          "    i = ipaddress.ip_interface(sys.argv[1])\n"
+                                          "    n = i.network\n"
+                                          "    plain = lambda a: str(a).split('%')[0]\n"
+                                          "    print(plain(n.network_address), plain(n.broadcast_address), i.version == 6 and i.scope_id or '')\n"
+                                          "except ValueError:\n"
+                                          "    print('refused')"_s,
+                                text});
+    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        QSKIP("python3 is not installed");
+    const QStringList peer = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
+
+    const auto card = WorkspaceFeature::ipCIDRReport(text);
+    const QelWorkbenchResult workbench = inspectCIDR(text);
+    const QelCIDRCalculator::Result calculated = QelCIDRCalculator::evaluate(text);
+    const auto *block = std::get_if<QelCIDRCalculator::Block>(&calculated);
+    if (peer == QStringList{u"refused"_s}) {
+        QVERIFY(!card);
+        QVERIFY(!workbench);
+        QVERIFY(!block);
+        return;
+    }
+    QVERIFY(card);
+    QVERIFY(workbench);
+    QVERIFY(block);
+    const QString zone = peer.value(2);
+    const auto cardRow = [&](const QString &key) {
+        for (const auto &row : std::get<WorkspaceFeature::PasteSection::Rows>(card->sections.first().content).rows) {
+            if (row.key == key)
+                return row.value;
+        }
+        return QString();
+    };
+    const auto workbenchRow = [&](const QString &key) {
+        for (const QStringList &row : workbench->rows) {
+            if (row.first() == key)
+                return row.value(1);
+        }
+        return QString();
+    };
+    QCOMPARE(cardRow(u"First address"_s), peer[0]);
+    QCOMPARE(cardRow(u"Zone"_s), zone);
+    QCOMPARE(workbenchRow(u"Network"_s).section(u'/', 0, 0), peer[0]);
+    QCOMPARE(workbenchRow(u"Zone"_s), zone);
+    QCOMPARE(ipAddressText(block->network, block->isIPv6), peer[0]);
+    QCOMPARE(ipAddressText(block->last, block->isIPv6), peer[1]);
+    QCOMPARE(block->zone, zone);
+    QCOMPARE(cardRow(u"Last address"_s), peer[1]);
+    QCOMPARE(workbenchRow(block->isIPv6 ? u"Last address"_s : u"Broadcast / last"_s), peer[1]);
 }
 
 void TestQelNetworkInspectors::classification_data()
