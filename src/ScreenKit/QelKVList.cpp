@@ -9,8 +9,10 @@
 #include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelLineText_p.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -79,6 +81,26 @@ void QelKVRow::performCopy()
         return;
     }
     qelClipboard(this).writeString(*m_copyValue);
+}
+
+QString QelKVRow::cutValue() const
+{
+    const auto *line = qobject_cast<const QelLineText *>(m_value);
+    if (!line || line->shownText() == line->text())
+        return {};
+    return m_copyValue.value_or(line->text());
+}
+
+bool QelKVRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (const QString whole = cutValue(); !whole.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void QelKVRow::mouseReleaseEvent(QMouseEvent *event)

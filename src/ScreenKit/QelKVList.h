@@ -78,7 +78,12 @@ public:
     // What a click does.
     void performCopy();
 
+    // The whole value when the row shows it cut with "…", else empty: what its tooltip offers.
+    QString cutValue() const;
+
 protected:
+    // A line of text takes no mouse events, so the row offers a cut value's tooltip for it.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

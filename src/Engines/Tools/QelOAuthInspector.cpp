@@ -143,6 +143,24 @@ Kind kindOfMode(qint64 mode, QStringView text)
     return suggestedKind(text);
 }
 
+QString checkMark(QelStatusTone tone)
+{
+    // The screen's glyph for the tone, as text: the copy says what the screen shows.
+    switch (tone) {
+    case QelStatusTone::ok:
+        return u"\u2713"_s;
+    case QelStatusTone::warning:
+        return u"\u26A0"_s;
+    case QelStatusTone::error:
+        return u"\u2717"_s;
+    case QelStatusTone::info:
+        return u"\u2139"_s;
+    case QelStatusTone::none:
+        break;
+    }
+    return u"\u25CB"_s;
+}
+
 QString reportText(const Report &report)
 {
     QStringList lines;
@@ -157,7 +175,7 @@ QString reportText(const Report &report)
     if (!report.checks.isEmpty()) {
         lines.append(u"Checks:"_s);
         for (const Check &check : report.checks)
-            lines.append(u"- "_s + check.text);
+            lines.append(checkMark(check.kind) + u' ' + check.text);
     }
     return lines.join(u'\n');
 }

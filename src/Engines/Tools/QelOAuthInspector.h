@@ -76,6 +76,8 @@ Report inspectTokenResponse(QStringView trimmed);
 
 // The report as plain text for copying and for the on-device AI: rows, checks and verdict,
 // every credential masked.
+// A check's glyph as text: ✓, ⚠, ✗, ℹ, or ○ for none.
+QString checkMark(QelStatusTone tone);
 QString reportText(const Report &report);
 
 // An endpoint on the issuer's scheme, host and port by its path alone; any other as written.

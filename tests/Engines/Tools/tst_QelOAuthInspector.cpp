@@ -139,6 +139,20 @@ private Q_SLOTS:
         QVERIFY(!report.note);
     }
 
+    // Copy Output says what the screen shows: each check with its glyph as text.
+    void copyTextMarksEachCheck()
+    {
+        const O::Report report = inspected(discovery, O::Kind::discovery);
+        const QStringList lines = O::reportText(report).split(u'\n');
+        const qsizetype checks = lines.indexOf(u"Checks:"_s);
+        QVERIFY(checks > 0);
+        QCOMPARE(lines.mid(checks + 1), (QStringList{u"\u2713 HTTPS on every endpoint"_s, u"\u26A0 PKCE without S256"_s,
+                                                     u"\u26A0 On another host: userinfo_endpoint"_s,
+                                                     u"\u26A0 Implicit flow is still allowed"_s}));
+        QCOMPARE(O::checkMark(QelStatusTone::error), u"\u2717"_s);
+        QCOMPARE(O::checkMark(QelStatusTone::info), u"\u2139"_s);
+    }
+
     void discoveryChecks_data()
     {
         QTest::addColumn<QString>("members");

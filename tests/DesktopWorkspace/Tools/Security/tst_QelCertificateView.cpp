@@ -180,6 +180,29 @@ private Q_SLOTS:
         QCOMPARE(view.findChildren<QelSecHeaderCard *>().front()->subtitleText()->text(),
                  QStringLiteral("Self-signed \u00b7 issued by build.example.test"));
     }
+
+    // A key identifier too long for a narrow window is cut with "…"; hovering it shows the
+    // whole value, the one its copy takes.
+    void cutValuesOfferTheirWholeSelf()
+    {
+        QelCertificateModel model;
+        model.setText(fixture(QStringLiteral("chain-expired-intermediate.pem")));
+        QelCertificateView view(model, [] { return utc(2027, 6, 1); });
+        view.resize(520, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int cutIdentifiers = 0;
+        for (const QelKVRow *row : view.findChildren<QelKVRow *>()) {
+            const QString whole = row->cutValue();
+            if (whole.isEmpty())
+                continue;
+            QVERIFY(row->copyValue());
+            QCOMPARE(whole, *row->copyValue());
+            if (row->key().endsWith(u"key identifier"))
+                ++cutIdentifiers;
+        }
+        QVERIFY(cutIdentifiers > 0);
+    }
 };
 
 QTEST_MAIN(TestQelCertificateView)
