@@ -1,5 +1,6 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 
+#include "Engines/Inspection/CertificateKeyText.h"
 #include "Engines/Inspection/PasteFormat.h"
 
 #include "HostPlatform/X509Certificate.h"
@@ -33,16 +34,6 @@ QList<HostPlatform::X509Certificate> certificates(QStringView text)
     return found;
 }
 
-QString keyText(const std::optional<HostPlatform::CertificatePublicKey> &key)
-{
-    if (!key)
-        return u"Unknown"_s;
-    const QString type = key->type == HostPlatform::CertificateKeyType::rsa  ? u"RSA"_s
-                         : key->type == HostPlatform::CertificateKeyType::ec ? u"EC"_s
-                                                                             : key->typeName;
-    return key->bits ? type + u' ' + QString::number(*key->bits) : type;
-}
-
 QString dateText(const std::optional<QDateTime> &date)
 {
     return date ? date->toUTC().toString(Qt::ISODate) : u"—"_s;
@@ -68,7 +59,7 @@ QList<PasteRow> certificateRows(const HostPlatform::X509Certificate &certificate
             certificate.notAfter ? PasteFormat::relativeTime(*certificate.notAfter, now) : QString(),
             expired ? PasteTone::bad : PasteTone::ok),
         row(u"Alternative names"_s, names.isEmpty() ? u"—"_s : names.join(u", "_s)),
-        row(u"Key"_s, keyText(certificate.publicKey)),
+        row(u"Key"_s, certificateKeyText(certificate.publicKey)),
     };
     if (certificate.subjectMatchesIssuer)
         rows.append(row(u"Issuer"_s, u"Self-signed"_s));

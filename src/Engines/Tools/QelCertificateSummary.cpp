@@ -2,6 +2,7 @@
 
 #include "Engines/Tools/QelCertificateBlocks_p.h"
 #include "Engines/Tools/QelStreamingHash.h"
+#include "Engines/Inspection/CertificateKeyText.h"
 #include "HostPlatform/X509Certificate.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 namespace DesktopWorkspace {
 
 using HostPlatform::CertificateEntry;
-using HostPlatform::CertificateKeyType;
 
 namespace {
 
@@ -34,22 +34,6 @@ QString nameComponentText(const CertificateEntry &entry)
         {QStringLiteral("2.5.4.7"), QStringLiteral("L")},   {QStringLiteral("2.5.4.8"), QStringLiteral("ST")},
     };
     return shortNames.value(entry.label, entry.label) + u'=' + entry.value.value_or(QString());
-}
-
-QString keyText(const std::optional<HostPlatform::CertificatePublicKey> &key)
-{
-    if (!key)
-        return QStringLiteral("Unknown");
-    const QString bits = key->bits ? QString::number(*key->bits) : QString();
-    switch (key->type) {
-    case CertificateKeyType::ec:
-        return (QStringLiteral("ECDSA ") + (key->bits ? QStringLiteral("P-") + bits : QString())).trimmed();
-    case CertificateKeyType::rsa:
-        return (QStringLiteral("RSA ") + bits).trimmed();
-    case CertificateKeyType::other:
-        break;
-    }
-    return key->bits ? bits + QStringLiteral(" bits") : QStringLiteral("Unknown");
 }
 
 QelCertificateSummary::Validity validityAt(const std::optional<QDateTime> &notBefore,
@@ -185,7 +169,7 @@ QelCertificateSummary QelCertificateSummary::summarize(const HostPlatform::X509C
     }
     summary.signature = certificate.signatureAlgorithm ? signatureAlgorithmName(*certificate.signatureAlgorithm)
                                                        : QStringLiteral("Unknown");
-    summary.key = keyText(certificate.publicKey);
+    summary.key = WorkspaceFeature::certificateKeyText(certificate.publicKey);
     summary.serial = certificate.serialNumber ? colonHexString(*certificate.serialNumber) : QStringLiteral("Unknown");
     summary.subject = certificateSubjectText(certificate.subject);
     summary.fingerprint = sha256Fingerprint(der);

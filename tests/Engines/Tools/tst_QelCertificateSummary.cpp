@@ -1,5 +1,6 @@
 #include "Engines/Tools/CertificateDetails.h"
 #include "Engines/Tools/QelCertificateSummary.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
 #include "HostPlatform/X509Certificate.h"
 
 #include <QFile>
@@ -138,6 +139,20 @@ private Q_SLOTS:
         QCOMPARE(s.signature, signature);
         QVERIFY(s.selfSigned);
         QCOMPARE(s.validity, V::inDate);
+
+        // Home's and Quick Paste's certificate card names the key in the same words.
+        const auto card = WorkspaceFeature::PasteAnalyzer::pemReport(fixture(file).trimmed(), now);
+        QVERIFY(card);
+        QString cardKey;
+        for (const WorkspaceFeature::PasteSection &section : card->sections) {
+            if (const auto *rows = std::get_if<WorkspaceFeature::PasteSection::Rows>(&section.content)) {
+                for (const WorkspaceFeature::PasteRow &row : rows->rows) {
+                    if (row.key == u"Key")
+                        cardKey = row.value;
+                }
+            }
+        }
+        QCOMPARE(cardKey, key);
 
         const auto details = CertificateDetails::parse(fixture(file), now);
         QVERIFY(details);
