@@ -70,6 +70,20 @@ PasteReport sourceReport(const QString &label, PasteTone tone, const QString &te
     return report;
 }
 
+// Two versions between merge-conflict markers, which Home opens in Text Diff: counted by
+// their "<<<<<<<" lines, as git counts the hunks it could not merge.
+PasteReport conflictReport(const QString &text)
+{
+    PasteReport report = sourceReport(u"Merge conflict"_s, PasteTone::warn, text);
+    qsizetype conflicts = 0;
+    for (qsizetype at = text.indexOf(u"<<<<<<<"); at >= 0; at = text.indexOf(u"<<<<<<<", at + 7)) {
+        if (at == 0 || text[at - 1] == u'\n')
+            ++conflicts;
+    }
+    report.summary = QString::number(conflicts) + (conflicts == 1 ? u" conflict"_s : u" conflicts"_s);
+    return report;
+}
+
 template <typename Error>
 std::optional<PasteReport> ifRead(std::expected<PasteReport, Error> result)
 {
@@ -120,6 +134,7 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
             return xml;
         return codeReport(t);
     case Kind::diff:
+        return conflictReport(t);
     case Kind::graphql:
         return codeReport(t);
     case Kind::http:

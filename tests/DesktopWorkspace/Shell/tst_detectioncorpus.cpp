@@ -97,7 +97,7 @@ const QHash<QString, QStringList> cardKinds{
     {u"jwt"_s, {u"JWT"_s}}, {u"curl"_s, {u"curl"_s}}, {u"certificate"_s, {u"PEM certificate"_s}},
     {u"pem"_s, {u"PEM key or block"_s}}, {u"openapi"_s, {u"OpenAPI"_s, u"YAML"_s}}, {u"jsonSchema"_s, {u"JSON"_s}},
     {u"json"_s, {u"JSON"_s}}, {u"jsonLogs"_s, {u"Logs"_s}}, {u"html"_s, {u"Code"_s, u"XML"_s}}, {u"xml"_s, {u"XML"_s}},
-    {u"http"_s, {u"HTTP Request"_s, u"HTTP Response"_s}}, {u"gitPatch"_s, {u"Git patch"_s}}, {u"diff"_s, {u"Code"_s}},
+    {u"http"_s, {u"HTTP Request"_s, u"HTTP Response"_s}}, {u"gitPatch"_s, {u"Git patch"_s}}, {u"diff"_s, {u"Merge conflict"_s}},
     {u"log"_s, {u"Logs"_s}}, {u"stackTrace"_s, {u"Logs"_s}}, {u"sql"_s, {u"SQL"_s}}, {u"graphql"_s, {u"Code"_s}},
     {u"markdown"_s, {u"Markdown"_s}}, {u"compose"_s, {u"YAML"_s}}, {u"kubernetes"_s, {u"YAML"_s}},
     {u"yaml"_s, {u"YAML"_s}}, {u"toml"_s, {u"TOML"_s}}, {u"csv"_s, {u"CSV"_s}}, {u"environment"_s, {u".env"_s}},
