@@ -26,7 +26,8 @@ constexpr std::array<Row, QelPasteTarget::count> rows{{
     {u"log", K::logs, u"Logs"},
     {u"sql", K::sql, u"SQL"},
     {u"diff", K::diff, u"Text"},
-    {u"b64", K::base64, u"Base64"},
+    // Base64 text opens where it is decoded; Encode & Escape only escapes a text.
+    {u"b64", K::base64Inspector, u"Base64"},
     {u"hash", K::crypto, u"Text"},
     {u"ts", K::dateTime, u"Timestamp"},
     {u"yaml", K::yaml, u"YAML"},

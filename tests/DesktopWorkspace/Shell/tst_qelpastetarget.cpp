@@ -219,6 +219,7 @@ void TestQelPasteTarget::idsTitlesAndTools()
     QCOMPARE(QelPasteTarget(QelPasteTarget::identifiers).title(), u"UUID / ULID");
     QCOMPARE(QelPasteTarget(QelPasteTarget::jsonQuery).title(), u"JSONPath / JMESPath");
     QCOMPARE(QelPasteTarget(QelPasteTarget::escape).tool(), ToolKind::base64);
+    QCOMPARE(QelPasteTarget(QelPasteTarget::base64).tool(), ToolKind::base64Inspector);
     QCOMPARE(QelPasteTarget(QelPasteTarget::timestamp).tool(), ToolKind::dateTime);
     QCOMPARE(QelPasteTarget(QelPasteTarget::logs).tool(), ToolKind::logs);
     for (QelPasteTarget target : QelPasteTarget::allCases()) {
