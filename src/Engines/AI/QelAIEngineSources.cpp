@@ -6,7 +6,7 @@
 #include "Engines/Tools/CertificateDetails.h"
 #include "Engines/Tools/CronSchedule.h"
 #include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Inspection/QelCSSColor.h"
 #include "Engines/Tools/QelCurlParser.h"
 #include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelDates.h"

@@ -27,7 +27,8 @@ struct CSSColorValue
 
     // Three, four, six or eight hex digits, with or without one leading "#".
     static std::optional<CSSColorValue> fromHex(QStringView text);
-    // rgb(), rgba(), hsl() or hsla() with commas, spaces and an optional "/" alpha.
+    // rgb(), rgba(), hsl() or hsla() as the Color tool reads them (QelCSSColor): commas,
+    // spaces or tabs, an optional "/" alpha, channels clamped as CSS clamps them.
     static std::optional<CSSColorValue> fromFunctional(QStringView text);
 
     QString hexText() const;
@@ -39,8 +40,6 @@ struct CSSColorValue
 
     // A fraction as a percentage with at most one decimal ("50.2%", "100%").
     static QString percentText(double fraction);
-    // The argument text split at commas and spaces, empty pieces dropped.
-    static QStringList splitArguments(QStringView arguments);
 
     bool operator==(const CSSColorValue &) const = default;
 };

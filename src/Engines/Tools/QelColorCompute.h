@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Inspection/QelCSSColor.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "Engines/Inspection/CSSColorValue.h"
+#include "Engines/Inspection/QelCSSColor.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace WorkspaceFeature;
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void rejectedFunctional_data();
     void rejectedFunctional();
     void conversions();
+    void agreesWithTheColorTool_data();
+    void agreesWithTheColorTool();
 };
 
 void tst_CSSColorValue::hex_data()
@@ -89,7 +93,6 @@ void tst_CSSColorValue::functional_data()
     QTest::addRow("slash percent alpha") << u"rgb(255 128 0 / 50%)"_s << u"255,128,0,128,alpha"_s;
     QTest::addRow("percent channels") << u"rgb(50%, 0%, 100%)"_s << u"128,0,255,255,opaque"_s;
     QTest::addRow("alpha rounds to opaque") << u"rgb(255, 0, 0, 0.999)"_s << u"255,0,0,255,opaque"_s;
-    QTest::addRow("slashes separate") << u"rgb(1/2/3)"_s << u"1,2,3,255,opaque"_s;
     QTest::addRow("hsl degrees") << u"hsl(120deg, 100%, 25%)"_s << u"0,128,0,255,opaque"_s;
     QTest::addRow("hsl slash alpha") << u"hsl(120 100% 50% / 0.5)"_s << u"0,255,0,128,alpha"_s;
     QTest::addRow("negative hue") << u"hsl(-120, 100%, 50%)"_s << u"0,0,255,255,opaque"_s;
@@ -98,6 +101,14 @@ void tst_CSSColorValue::functional_data()
     QTest::addRow("huge hue wraps") << u"hsl(1e300, 100%, 50%)"_s << channels(*CSSColorValue::fromFunctional(
                                            QStringLiteral("hsl(%1, 100%, 50%)").arg(std::fmod(1e300, 360.0), 0, 'g', 17)));
     QTest::addRow("rgb with four tokens") << u"rgb(1 2 3 / 1)"_s << u"1,2,3,255,opaque"_s;
+    // Read as the Color tool reads them, which is as CSS does: values out of range are
+    // clamped, a tab separates, and a hue may be in turns.
+    QTest::addRow("red above 255") << u"rgb(255.4, 0, 0)"_s << u"255,0,0,255,opaque"_s;
+    QTest::addRow("negative") << u"rgb(-1, 0, 0)"_s << u"0,0,0,255,opaque"_s;
+    QTest::addRow("alpha above 1") << u"rgb(1, 2, 3, 1.5)"_s << u"1,2,3,255,opaque"_s;
+    QTest::addRow("tab separates") << u"rgb(1,\t2, 3)"_s << u"1,2,3,255,opaque"_s;
+    QTest::addRow("saturation as a number") << u"hsl(120, 100, 50%)"_s << u"0,255,0,255,opaque"_s;
+    QTest::addRow("turn unit") << u"hsl(1turn, 50%, 50%)"_s << u"191,64,64,255,opaque"_s;
 }
 
 void tst_CSSColorValue::functional()
@@ -111,16 +122,11 @@ void tst_CSSColorValue::functional()
 void tst_CSSColorValue::rejectedFunctional_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addRow("red above 255") << u"rgb(255.4, 0, 0)"_s;
-    QTest::addRow("negative") << u"rgb(-1, 0, 0)"_s;
-    QTest::addRow("alpha above 1") << u"rgb(1, 2, 3, 1.5)"_s;
+    QTest::addRow("slashes don't separate channels") << u"rgb(1/2/3)"_s;
     QTest::addRow("two tokens") << u"rgb(1, 2)"_s;
     QTest::addRow("five tokens") << u"rgb(1, 2, 3, 4, 5)"_s;
     QTest::addRow("empty") << u"rgb()"_s;
     QTest::addRow("space before parenthesis") << u"rgb (1, 2, 3)"_s;
-    QTest::addRow("tab does not separate") << u"rgb(1,\t2, 3)"_s;
-    QTest::addRow("saturation without percent") << u"hsl(120, 100, 50%)"_s;
-    QTest::addRow("turn unit") << u"hsl(1turn, 50%, 50%)"_s;
     QTest::addRow("truncated") << u"rgb(1, 2, 3"_s;
     QTest::addRow("unknown name") << u"hwb(1, 2, 3)"_s;
     // strtod reads these as infinity and not-a-number; no colour has such a hue.
@@ -164,6 +170,42 @@ void tst_CSSColorValue::conversions()
         const CSSColorValue::HSB hsb = color.hsb();
         QCOMPARE(CSSColorValue::fromHSB(hsb.hue, hsb.saturation, hsb.brightness, 1, false), color);
     }
+}
+
+// The card reads a colour through the Color tool's reader; the hsl rows are checked against
+// python3's colorsys, which the CSS conversion follows.
+void tst_CSSColorValue::agreesWithTheColorTool_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"#38BDF8", "38bdf8", "#fff", "#0f08", "#12345678", "rgb(56, 189, 248)", "rgb(56 189 248 / 50%)",
+                             "rgba(10, 20, 30, 0.25)", "rgb(50%, 0%, 100%)", "rgb(300, -5, 0)", "hsl(199, 92%, 60%)",
+                             "hsl(120deg 100% 25%)", "hsl(0.5turn, 50%, 50%)", "hsla(210, 50%, 40%, 1)", "hsl(-120, 100%, 50%)"})
+        QTest::addRow("%s", text) << QString::fromLatin1(text);
+}
+
+void tst_CSSColorValue::agreesWithTheColorTool()
+{
+    QFETCH(QString, text);
+    // The tool takes hex with its "#".
+    const auto tool = DesktopWorkspace::QelCSSColor::parse(text.contains(u'(') || text.startsWith(u'#') ? text : u'#' + text);
+    QVERIFY(tool);
+    const auto card = text.contains(u'(') ? CSSColorValue::fromFunctional(text) : CSSColorValue::fromHex(text);
+    QVERIFY(card);
+    QCOMPARE(QList<int>({card->red, card->green, card->blue, card->alpha}),
+             QList<int>({tool->red, tool->green, tool->blue, tool->alpha}));
+    if (!text.startsWith(u"hsl"))
+        return;
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import colorsys, re, sys\n"
+                                          "h, s, l = re.findall(r'-?[0-9.]+', sys.argv[1])[:3]\n"
+                                          "h = float(h) * (360 if 'turn' in sys.argv[1] else 1)\n"
+                                          "rgb = colorsys.hls_to_rgb((h % 360) / 360, float(l) / 100, float(s) / 100)\n"
+                                          "print(*[int(c * 255 + 0.5) for c in rgb])"_s,
+                                text});
+    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        QSKIP("python3 is not installed");
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             QStringLiteral("%1 %2 %3").arg(card->red).arg(card->green).arg(card->blue));
 }
 
 QTEST_APPLESS_MAIN(tst_CSSColorValue)

@@ -1,6 +1,6 @@
 // The colour page: one CSS colour in eight notations, with its WCAG contrast.
 
-#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Inspection/QelCSSColor.h"
 #include "Engines/Tools/QelJSON.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 

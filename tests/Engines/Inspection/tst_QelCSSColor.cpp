@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Inspection/QelCSSColor.h"
 
 #include <QTest>
 

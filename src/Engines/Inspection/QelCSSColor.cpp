@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelCSSColor.h"
+#include "Engines/Inspection/QelCSSColor.h"
 
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -287,6 +287,11 @@ std::optional<Channels> convert(QStringView name, const std::array<Argument, 3> 
         };
         return Channels{channel(c[0]), channel(c[1]), channel(c[2])};
     }
+    // An infinite hue has no angle: such text is no colour rather than black.
+    const bool hueFirst = name == u"hsl" || name == u"hsla" || name == u"hwb";
+    const bool hueLast = name == u"lch" || name == u"oklch";
+    if ((hueFirst && !std::isfinite(hueDegrees(c[0]))) || (hueLast && !std::isfinite(hueDegrees(c[2]))))
+        return std::nullopt;
     if (name == u"hsl" || name == u"hsla")
         return hsl(hueDegrees(c[0]), c[1].value / 100, c[2].value / 100);
     if (name == u"hwb") {
