@@ -1,5 +1,7 @@
 #include "Engines/Inspection/HomeInspection.h"
 
+#include "Engines/JWT/JWTVerdict.h"
+
 #include "Engines/Curl/CurlParser.h"
 #include "HostPlatform/DateFormatter.h"
 #include "HostPlatform/JsonSerialization.h"
@@ -147,19 +149,29 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
     const JsonValue alg = header.value(u"alg");
     inspection.summary = u"3 Base64URL segments \u00B7 alg "_qs + (alg.isString() ? alg.toString() : u"unknown"_qs)
                          + u" \u00B7 "_qs + QString::number(payload.toObject().size()) + u" claims"_qs;
-    inspection.headline = u"No expiration claim"_qs;
     const double nowSeconds = now.toMSecsSinceEpoch() / 1000.0;
-    if (const JsonValue exp = payload.value(u"exp"); exp.isNumber()) {
-        // Compared as numbers, so a claim no date can hold still has an answer.
-        inspection.headline = exp.toDouble() <= nowSeconds ? u"Expired"_qs : u"Not expired"_qs;
+    const JsonValue exp = payload.value(u"exp");
+    const JsonValue nbf = payload.value(u"nbf");
+    const auto number = [](const JsonValue &value) { return value.isNumber() ? std::optional(value.toDouble()) : std::nullopt; };
+    using State = JWTFeature::JWTVerdict::State;
+    const JWTFeature::JWTVerdict verdict = JWTFeature::JWTVerdict::of(
+        alg.isString() ? std::optional(alg.toString()) : std::nullopt, number(exp), number(nbf), std::nullopt, nowSeconds);
+    inspection.headline = u"No expiration claim"_qs;
+    if (exp.isNumber()) {
+        inspection.headline = verdict.state == State::expired ? u"Expired"_qs : u"Not expired"_qs;
         if (const std::optional<QDateTime> expiry = dateFromSeconds(exp.toDouble()))
             inspection.detail = u"expires "_qs + relativeText(*expiry, now);
     }
-    if (const JsonValue nbf = payload.value(u"nbf"); nbf.isNumber() && nbf.toDouble() > nowSeconds) {
+    if (verdict.state == State::notYetValid) {
         inspection.headline = u"Not active yet"_qs;
         const std::optional<QDateTime> from = dateFromSeconds(nbf.toDouble());
         inspection.detail = from ? u"valid from "_qs + utcText(*from) : QString();
     }
+    // The JWT tool's verdict on a token nothing vouches for comes before its dates.
+    if (verdict.state == State::unsignedToken)
+        inspection.headline = u"Unsigned token"_qs;
+    else if (verdict.state == State::noAlgorithm)
+        inspection.headline = u"No algorithm in the header"_qs;
 
     for (const HostPlatform::JsonMember &member : sortedMembers(header))
         inspection.fields.append({u"header \u00B7 "_qs + member.key, memberValue(member.value), QString(), false});

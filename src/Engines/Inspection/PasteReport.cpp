@@ -211,6 +211,11 @@ std::optional<PasteHighlight> PasteReport::headlineHighlight() const
         || label == QStringLiteral("YAML") + dot + u"invalid"_s || label == u"SQL")
         return highlight(QStringLiteral("Status"));
     if (label == u"JWT") {
+        // An unsigned, early or unreadable token leads with the JWT tool's verdict, never
+        // with a green expiry.
+        if (auto status = highlight(QStringLiteral("Status")); status && status->tone != PasteTone::ok
+            && status->value != u"Expired")
+            return status;
         if (auto expired = highlight(QStringLiteral("Expired")))
             return PasteHighlight{QStringLiteral("Expired"), QStringLiteral("expired ") + expired->value, PasteTone::bad};
         if (auto expires = highlight(QStringLiteral("Expires"))) {

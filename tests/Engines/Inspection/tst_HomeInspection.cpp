@@ -51,6 +51,7 @@ class tst_HomeInspection : public QObject
 private Q_SLOTS:
     void jwtExpiry_data();
     void jwtExpiry();
+    void jwtUnsigned();
     void jwtRows();
     void jwtBarePayloadIsAnError();
     void curl();
@@ -75,8 +76,12 @@ void tst_HomeInspection::jwtExpiry_data()
                             << u"expires "_qs;
     QTest::newRow("future") << QByteArray("{\"exp\":" + QByteArray::number(now + 7200) + "}") << u"Not expired"_qs
                             << u"expires "_qs;
-    QTest::newRow("future nbf") << QByteArray("{\"exp\":1,\"nbf\":" + QByteArray::number(now + 60) + "}")
+    QTest::newRow("future nbf") << QByteArray("{\"exp\":" + QByteArray::number(now + 7200) + ",\"nbf\":"
+                                              + QByteArray::number(now + 60) + "}")
                                 << u"Not active yet"_qs << u"valid from 2024-05-01 10:01:00 UTC"_qs;
+    // As the JWT Decoder reads it: a token past its "exp" is expired whatever its "nbf".
+    QTest::newRow("expired, nbf ahead") << QByteArray("{\"exp\":1,\"nbf\":" + QByteArray::number(now + 60) + "}")
+                                        << u"Expired"_qs << u"expires "_qs;
     QTest::newRow("exp as text") << QByteArray("{\"exp\":\"1714557600\"}") << u"No expiration claim"_qs << QString();
     QTest::newRow("no date holds it") << QByteArray("{\"exp\":1e300}") << u"Not expired"_qs << QString();
 }
@@ -93,6 +98,14 @@ void tst_HomeInspection::jwtExpiry()
     QVERIFY2(inspection.detail.startsWith(detailStart), qPrintable(inspection.detail));
     if (detailStart.isEmpty())
         QCOMPARE(inspection.detail, QString());
+}
+
+// The JWT Decoder's verdict on an unsigned token leads, whatever its dates.
+void tst_HomeInspection::jwtUnsigned()
+{
+    const qint64 now = kNow.toSecsSinceEpoch();
+    const QByteArray payload = "{\"exp\":" + QByteArray::number(now + 7200) + "}";
+    QCOMPARE(inspect(token(R"({"alg":"none"})", payload)).headline, u"Unsigned token");
 }
 
 void tst_HomeInspection::jwtRows()

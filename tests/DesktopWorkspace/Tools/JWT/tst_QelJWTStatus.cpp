@@ -165,6 +165,15 @@ private Q_SLOTS:
             QVERIFY(report);
             QCOMPARE(chip(*report, u"Status"_s), card);
             QCOMPARE(chip(*report, u"Signature"_s), signature);
+            // The card's header leads with that verdict; only a usable token leads with its expiry.
+            const auto headline = report->headlineHighlight();
+            QVERIFY(headline);
+            if (card == u"Valid JWT")
+                QVERIFY2(headline->value.startsWith(u"expires "), qPrintable(headline->value));
+            else if (card == u"Expired")
+                QVERIFY2(headline->value.startsWith(u"expired "), qPrintable(headline->value));
+            else
+                QCOMPARE(headline->value, card);
         }
         if (signature.contains(u"can’t"))
             QCOMPARE(model.verification(), signature);
