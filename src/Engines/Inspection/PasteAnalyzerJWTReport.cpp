@@ -103,7 +103,7 @@ QString textForm(const JsonValue &value)
     return value.isString() ? value.toString() : PasteFormat::compactJSON(value);
 }
 
-QString headerMeaning(const QString &field, const QString &alg)
+QString headerMeaning(const QString &field, const QString &alg, const JWTFeature::JWTVerdict &verdict)
 {
     static const QHash<QString, QString> meanings = {
         {u"typ"_s, u"token type"_s},           {u"kid"_s, u"key id"_s},
@@ -111,6 +111,9 @@ QString headerMeaning(const QString &field, const QString &alg)
         {u"x5u"_s, u"certificate URL"_s},      {u"x5t"_s, u"certificate thumbprint"_s},
         {u"crit"_s, u"critical extensions"_s},
     };
+    // As the JWT Decoder says under its inputs: a signature outside the ones it checks.
+    if (field == u"alg" && !verdict.verifiable && verdict.state != JWTFeature::JWTVerdict::State::unsignedToken)
+        return algorithmName(alg) + u" · can’t be verified here"_s;
     if (field == u"alg")
         return algorithmName(alg);
     return meanings.value(field);
@@ -214,7 +217,7 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     std::sort(headerKeys.begin(), headerKeys.end(), headerKeyPrecedes);
     QList<QStringList> headerRows;
     for (const QString &key : std::as_const(headerKeys))
-        headerRows.append({key, claimCellText(header.find(key)), headerMeaning(key, alg)});
+        headerRows.append({key, claimCellText(header.find(key)), headerMeaning(key, alg, verdict)});
 
     QStringList claimKeys;
     for (const auto &member : payload.toObject())

@@ -30,7 +30,7 @@ const QHash<QString, MinimalLayoutRow> &minimalLayout()
     static const QHash<QString, MinimalLayoutRow> layout = [] {
         const QString dot = kQualifierSeparator;
         return QHash<QString, MinimalLayoutRow>{
-            {u"JWT"_s, {{u"Expires"_s, u"Expired"_s, u"Corrected"_s, u"Signature"_s, u"Lifetime"_s},
+            {u"JWT"_s, {{u"Status"_s, u"Expires"_s, u"Expired"_s, u"Corrected"_s, u"Signature"_s, u"Lifetime"_s},
                          {u"Header"_s, u"Payload"_s}}},
             {u"curl"_s, {{u"Method"_s, u"Host"_s, u"Path"_s, u"Token"_s, u"Auth"_s},
                           {u"Headers"_s, u"Cookies"_s, u"Query"_s, u"Body"_s}}},

@@ -165,8 +165,9 @@ private Q_SLOTS:
             QVERIFY(report);
             QCOMPARE(chip(*report, u"Status"_s), card);
             QCOMPARE(chip(*report, u"Signature"_s), signature);
-            // The card's header leads with that verdict; only a usable token leads with its expiry.
-            const auto headline = report->headlineHighlight();
+            // The card's header, which shows the minimal report, leads with that verdict; only a
+            // usable token leads with its expiry.
+            const auto headline = report->minimal().headlineHighlight();
             QVERIFY(headline);
             if (card == u"Valid JWT")
                 QVERIFY2(headline->value.startsWith(u"expires "), qPrintable(headline->value));
@@ -174,6 +175,15 @@ private Q_SLOTS:
                 QVERIFY2(headline->value.startsWith(u"expired "), qPrintable(headline->value));
             else
                 QCOMPARE(headline->value, card);
+            // The header table says so beside the algorithm, as the decoder does under its inputs.
+            if (signature.contains(u"can’t")) {
+                const auto header = std::find_if(report->sections.cbegin(), report->sections.cend(),
+                                                 [](const auto &section) { return section.title == u"Header"; });
+                QVERIFY(header != report->sections.cend());
+                const auto &rows = std::get<WorkspaceFeature::PasteSection::Table>(header->content).table.rows;
+                QVERIFY(!rows.isEmpty());
+                QCOMPARE(rows.first().cells.value(2), u"Edwards-curve signature (Ed25519) · can’t be verified here"_s);
+            }
         }
         if (signature.contains(u"can’t"))
             QCOMPARE(model.verification(), signature);
