@@ -7,6 +7,7 @@
 //                    the editor with it, and when the decoding arrives and is drawn)
 
 #include "AppContracts/ClipboardService.h"
+#include "Engines/JWT/JWTVerdict.h"
 #include "JWTFeature/Tool/JWTToolState.h"
 #include "JWTFeature/Tool/JWTToolView.h"
 
@@ -58,7 +59,7 @@ public:
 
 void BM_Decode_1MB(benchmark::State &state)
 {
-    const QString token = JWTDecoded::normalizedToken(largeToken());
+    const QString token = tokenInText(largeToken());
     bool verified = false;
     for (auto _ : state)
         verified = JWTDecoded::decode(token, u"secret"_qs).verified;

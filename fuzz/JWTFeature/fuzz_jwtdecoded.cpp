@@ -3,6 +3,7 @@
 // and a decoding must keep its invariants.
 
 #include "Engines/JWT/JWTDecoded.h"
+#include "Engines/JWT/JWTVerdict.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
     const QString secret = split < 0 ? QString() : QString::fromUtf8(bytes.mid(split + 1));
 
-    const JWTDecoded decoded = JWTDecoded::decode(JWTDecoded::normalizedToken(text), secret);
+    const JWTDecoded decoded = JWTDecoded::decode(tokenInText(text), secret);
     if ((decoded.header || decoded.payload) && decoded.segments.size() != 3)
         std::abort();
     if ((!decoded.headerFields.isEmpty() && !decoded.header) || (!decoded.payloadFields.isEmpty() && !decoded.payload))
