@@ -1,8 +1,10 @@
 #include "Engines/Tools/QelHTTPInspector.h"
+#include "Engines/Inspection/HTTPMessageInspector.h"
 
 #include <QTest>
 
 using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
 using namespace DesktopWorkspace::QelHTTPInspector;
 
 namespace {
@@ -103,6 +105,61 @@ private Q_SLOTS:
             QCOMPARE(response.reason, second);
         }
         QCOMPARE(read.version, version);
+    }
+
+    // Home's and Quick Paste's card reads a message the tool also reads into the same start
+    // line, headers and body, as RFC 9112 frames them.
+    void pasteCardReadsTheSameMessage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("request with a query") << "GET /users?id=1&sort=name HTTP/1.1\nHost: api.example.com\nAccept: */*";
+        QTest::addRow("CR LF and a JSON body") << "POST /orders HTTP/1.1\r\nHost: shop.test\r\nContent-Type: application/json"
+                                                "\r\n\r\n{\"id\": 7}";
+        QTest::addRow("padded values") << "PUT /x HTTP/2\nX-Trace:   abc \t\nX-Empty:";
+        QTest::addRow("response with a reason") << "HTTP/1.1 404 Not Found\nContent-Length: 9\n\nnot found";
+        QTest::addRow("reason with inner blanks") << "HTTP/2 503 Service   Unavailable\nRetry-After: 120";
+        QTest::addRow("duplicate headers") << "HTTP/1.1 200 OK\nSet-Cookie: a=1\nSet-Cookie: b=2\n";
+    }
+    void pasteCardReadsTheSameMessage()
+    {
+        QFETCH(QString, text);
+        const Message tool = message(text);
+        const auto card = WorkspaceFeature::httpMessageReport(text);
+        QVERIFY2(card, qPrintable(card ? QString() : card.error().message));
+        const auto chip = [&](const QString &label) {
+            for (const WorkspaceFeature::PasteHighlight &highlight : card->highlights) {
+                if (highlight.label == label)
+                    return highlight.value;
+            }
+            return QString();
+        };
+        if (const auto *request = std::get_if<Request>(&tool.kind)) {
+            QCOMPARE(chip(u"Method"_s), request->method);
+            QCOMPARE(chip(u"Target"_s), request->target);
+        } else {
+            const Response &response = std::get<Response>(tool.kind);
+            QCOMPARE(chip(u"Status"_s), QString::number(response.code));
+            QCOMPARE(chip(u"Reason"_s), response.reason);
+        }
+        QCOMPARE(chip(u"Version"_s), tool.version);
+        QStringList toolHeaders;
+        for (const Header &header : tool.headers)
+            toolHeaders.append(header.name + u": "_s + header.value);
+        QStringList cardHeaders;
+        QString cardBody;
+        for (const WorkspaceFeature::PasteSection &section : card->sections) {
+            if (section.title == u"Headers") {
+                for (const WorkspaceFeature::PasteRow &row : std::get<WorkspaceFeature::PasteSection::Rows>(section.content).rows)
+                    cardHeaders.append(row.key + u": "_s + row.value);
+            } else if (section.title == u"Body") {
+                cardBody = section.rawJSONBody.value_or(
+                    std::holds_alternative<WorkspaceFeature::PasteSection::Text>(section.content)
+                        ? std::get<WorkspaceFeature::PasteSection::Text>(section.content).text
+                        : QString());
+            }
+        }
+        QCOMPARE(cardHeaders, toolHeaders);
+        QCOMPARE(cardBody, tool.body);
     }
 
     void secrets_data()
