@@ -23,6 +23,12 @@ using namespace QelKubernetesEngine;
 
 constexpr ToolKind tool = ToolKind::kubernetes;
 
+QelDevOpsResult<QString, QelKubernetesToolView::Checked>::Memo &lastCheck()
+{
+    static QelDevOpsResult<QString, QelKubernetesToolView::Checked>::Memo memo;
+    return memo;
+}
+
 QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
 {
     QelTableText cell{text};
@@ -41,7 +47,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
                            QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")},
                           state.kubeView(), [&state](int view) { state.setKubeView(view); }, parent)
     , m_state(state)
-    , m_result(&QelKubernetesToolView::derive)
+    , m_result(&QelKubernetesToolView::derive, &lastCheck())
 {
     m_checks = new QelDataTable(QelTableColumn::columns(QStringLiteral("70px minmax(0,1fr) 60px"),
                                                         {QStringLiteral("Level"), QStringLiteral("Check"), QStringLiteral("Line")}),
