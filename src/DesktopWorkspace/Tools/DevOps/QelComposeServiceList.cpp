@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
 #include "ScreenKit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 
@@ -31,8 +32,6 @@ constexpr int cardPaddingY = 12;
 constexpr int iconSize = 22;
 constexpr int itemSpacing = 10;    // between the parts of a card, and the branch mark and its card
 constexpr int detailWidth = 360;   // the longest a card's second line is drawn before it is cut
-constexpr int checkGlyph = 16;
-constexpr int checkSpacing = 8;
 
 int lineHeight(const QFont &font)
 {
@@ -53,7 +52,6 @@ QelComposeServiceList::QelComposeServiceList(QWidget *parent)
     , m_nameFont(CraftelFont::system(13, QFont::DemiBold))
     , m_detailFont(CraftelFont::monospaced(11.5))
     , m_headingFont(CraftelFont::system(11.5, QFont::DemiBold))
-    , m_checkFont(CraftelFont::system(12.5))
     , m_moreFont(CraftelFont::system(12))
     , m_nameHeight(lineHeight(m_nameFont))
     , m_detailHeight(lineHeight(m_detailFont))
@@ -106,9 +104,7 @@ int QelComposeServiceList::rowHeight(int row, int width) const
     case Row::heading:
         return groupSpacing + 2 + lineHeight(m_headingFont) + 2;
     case Row::check:
-        return groupSpacing
-               + std::max(checkGlyph, wrappedHeight(m_checkFont, m_report.checks[checkAt(row)].text,
-                                                    inner - checkGlyph - checkSpacing));
+        return groupSpacing + QelDevOpsCheckList::lineHeight(m_report.checks[checkAt(row)].text, inner);
     case Row::more:
         return groupSpacing + wrappedHeight(m_moreFont, moreText(), inner);
     }
@@ -131,15 +127,8 @@ void QelComposeServiceList::paintRow(QPainter &painter, int row, const QRect &re
         return;
     case Row::check: {
         const auto &check = m_report.checks[checkAt(row)];
-        const QRect line = inner.adjusted(0, groupSpacing, 0, 0);
-        const int textHeight = wrappedHeight(m_checkFont, check.text, line.width() - checkGlyph - checkSpacing);
-        const int glyphTop = line.top() + (std::max(checkGlyph, textHeight) - checkGlyph) / 2;
-        DesignSystem::CraftelStatusGlyph::draw(painter, QRectF(line.left(), glyphTop, checkGlyph, checkGlyph),
-                                               check.ok ? Glyph::ok : Glyph::warning);
-        painter.setFont(m_checkFont);
-        painter.setPen(QColor(CraftelColor::primaryText));
-        painter.drawText(line.adjusted(checkGlyph + checkSpacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         check.text);
+        QelDevOpsCheckList::paintLine(painter, inner.adjusted(0, groupSpacing, 0, 0),
+                                      {check.ok ? Glyph::ok : Glyph::warning, check.text});
         return;
     }
     case Row::more:

@@ -54,7 +54,6 @@ private:
     QFont m_nameFont;
     QFont m_detailFont;
     QFont m_headingFont;
-    QFont m_checkFont;
     QFont m_moreFont;
     int m_nameHeight;
     int m_detailHeight;

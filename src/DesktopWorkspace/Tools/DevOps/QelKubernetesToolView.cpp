@@ -5,6 +5,7 @@
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
@@ -147,12 +148,14 @@ void QelKubernetesToolView::fillResources(const Checked &checked)
         list->setSpacing(10);
         list->addWidget(new QelDevOpsSection(QStringLiteral("Checks")));
         const qsizetype shown = std::min(report.checks.size(), devOpsCheckRowLimit);
+        QList<QelDevOpsCheckList::Line> lines;
         for (qsizetype i = 0; i < shown; ++i) {
             const Check &check = report.checks[i];
-            list->addWidget(new QelDevOpsCheckRow(check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
-                                                                             : DesignSystem::CraftelStatusGlyph::Kind::ok,
-                                                  check.shortText));
+            lines.append({check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
+                                                     : DesignSystem::CraftelStatusGlyph::Kind::ok,
+                          check.shortText});
         }
+        list->addWidget(new QelDevOpsCheckList(lines));
         if (shown < report.checks.size())
             list->addWidget(devOpsMoreChecks(report.checks.size() - shown, QStringLiteral(" are listed in the Checks view.")));
         scroll->addWidget(checks);

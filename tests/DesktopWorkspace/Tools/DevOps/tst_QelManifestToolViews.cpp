@@ -8,6 +8,7 @@
 #include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeServiceList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
@@ -439,7 +440,9 @@ void TestQelManifestToolViews::kubernetesScreen()
     QCOMPARE(view.content()->currentWidget(), view.resourcesView());
     QCOMPARE(view.resourcesTable()->rowCount(), 2);
     QCOMPARE(view.resourcesTable()->cellAt(0, 0).text, QStringLiteral("DEPLOYMENT"));
-    QCOMPARE(view.resourcesView()->findChildren<QelDevOpsCheckRow *>().size(), 4);
+    const auto *checkList = view.resourcesView()->findChild<QelDevOpsCheckList *>();
+    QVERIFY(checkList);
+    QCOMPARE(checkList->lines().size(), 4);
 
     state.setKubeView(1);
     QCOMPARE(view.content()->currentWidget(), view.checksTable());
