@@ -114,32 +114,38 @@ int QelComposeServiceList::rowHeight(int row, int width) const
 void QelComposeServiceList::paintRow(QPainter &painter, int row, const QRect &rect) const
 {
     const QRect inner = rect.adjusted(sideMargin, 0, -sideMargin, 0);
-    if (isRowSelected(row))
-        paintDevOpsSelection(painter, QRectF(inner), true);
+    // What a selected row covers: its card, or its line below the spacing above it.
+    QRectF covered = QRectF(inner).adjusted(-4, groupSpacing - 3, 4, 3);
     switch (kindOf(row)) {
     case Row::service:
-        paintService(painter, row, inner);
-        return;
+        covered = paintService(painter, row, inner);
+        break;
     case Row::heading:
         painter.setFont(m_headingFont);
         painter.setPen(QColor(CraftelColor::mutedText));
         painter.drawText(inner.adjusted(0, groupSpacing + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Checks"));
-        return;
+        break;
     case Row::check: {
         const auto &check = m_report.checks[checkAt(row)];
         QelDevOpsCheckList::paintLine(painter, inner.adjusted(0, groupSpacing, 0, 0),
                                       {check.ok ? Glyph::ok : Glyph::warning, check.text});
-        return;
+        break;
     }
     case Row::more:
         painter.setFont(m_moreFont);
         painter.setPen(QColor(CraftelColor::mutedText));
         painter.drawText(inner.adjusted(0, groupSpacing, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, moreText());
-        return;
+        break;
+    }
+    if (isRowSelected(row)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(CraftelColor::accentSoft));
+        painter.drawRoundedRect(covered, 10, 10);
     }
 }
 
-void QelComposeServiceList::paintService(QPainter &painter, int entry, const QRect &rect) const
+QRectF QelComposeServiceList::paintService(QPainter &painter, int entry, const QRect &rect) const
 {
     const auto [position, depth] = m_tree[entry];
     const QelComposeEngine::Service &service = m_report.services[position];
@@ -183,6 +189,7 @@ void QelComposeServiceList::paintService(QPainter &painter, int entry, const QRe
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(m_detailFont).elidedText(QelComposeScreen::serviceDetail(service), Qt::ElideMiddle,
                                                       std::min<qreal>(detailWidth, textWidth)));
+    return card;
 }
 
 QString QelComposeServiceList::rowAccessibleName(int row) const

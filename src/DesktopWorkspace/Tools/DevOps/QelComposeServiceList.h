@@ -45,7 +45,8 @@ private:
     Row kindOf(int row) const;
     int checkAt(int row) const { return row - serviceRows() - 1; }
     QString moreText() const;
-    void paintService(QPainter &painter, int entry, const QRect &rect) const;
+    // Paints one tree entry and gives its card.
+    QRectF paintService(QPainter &painter, int entry, const QRect &rect) const;
 
     QelComposeEngine::Report m_report;
     QList<std::pair<int, int>> m_tree;
