@@ -5,9 +5,12 @@
 // specially), and the event loop runs until the screen has nothing left to compute. For each
 // screen the probe prints the longest gap of a 1 ms timer on the main thread in milliseconds
 // (with the main thread's own CPU time in that stretch) and the seconds until the screen had
-// finished its work, and after every screen was cleared and closed again the resident memory
-// beside the idle figure, at once and after a pause of 3 s. Target: no gap over 100 ms; memory
-// within 100 MB of idle after the pause.
+// finished its work, then the longest gap when the user leaves the screen with its 5 MB and
+// comes back to it, and after every screen was cleared and closed again the resident memory
+// beside the idle figure, at once and after a pause of 3 s. A kind whose size hides in its
+// shape (a dependency graph, a tree of resources, schemas that refer to each other) gets a row
+// per shape of the shape generator instead of its grown sample. Target: no gap over 100 ms;
+// memory within 100 MB of idle after the pause.
 //
 //   bench/DesktopWorkspace/screenprobe [substring of a tool's name or id ...]
 //
@@ -18,12 +21,15 @@
 
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
+#include "QelGraphQLSample.h"
+#include "../Shapes/QelShapes.h"
 
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QApplication>
@@ -128,6 +134,38 @@ QString realisticInput(ToolKind kind, const QString &sample, qsizetype size)
         .token.value_or(QString());
 }
 
+// A realistic input of a kind whose cost lies in its shape rather than its size, and what the
+// screen's mode must be to read it (the GraphQL screen reads a schema in its Schema mode).
+struct ShapedInput
+{
+    QString name;
+    QString text;
+    std::optional<qint64> mode;
+};
+
+// The shape generator's shapes of the kind at `size` bytes (GraphQL: a schema in SDL and as an
+// introspection result); none for the kinds whose grown sample is realistic.
+QList<ShapedInput> shapedInputs(ToolKind kind, qsizetype size)
+{
+    const auto reader = [kind]() -> QString {
+        switch (kind) {
+        case ToolKind::compose: return u"compose"_qs;
+        case ToolKind::kubernetes: return u"kubernetes"_qs;
+        case ToolKind::openAPI: return u"openapi"_qs;
+        default: return {};
+        }
+    }();
+    QList<ShapedInput> inputs;
+    if (kind == ToolKind::graphql) {
+        inputs.append({u"schema-sdl"_qs, QuillboxBench::sdl(size), 1});
+        inputs.append({u"schema-introspection"_qs, QuillboxBench::introspection(size), 1});
+    }
+    if (!reader.isEmpty())
+        for (const QuillboxShapes::Shape &shape : QuillboxShapes::shapesOf(reader))
+            inputs.append({shape.name, QString::fromUtf8(shape.generate(size, 1)), std::nullopt});
+    return inputs;
+}
+
 // The characters the tool's format gives a meaning to, repeated.
 QString specials(ToolKind kind, const QString &sample)
 {
@@ -217,11 +255,11 @@ Figure settle(QuillboxBench::GapProbe &probe, QElapsedTimer &clock)
     return {probe.worst(), probe.worstCpu(), clock.elapsed(), clock.elapsed() < 60'000};
 }
 
-Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, const char *name)
+Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, const QString &name)
 {
     // QELPROBE_DUMP=dir: each input also goes to dir/<tool>.<name>.txt, for the peers.
     if (const QString dump = qEnvironmentVariable("QELPROBE_DUMP"); !dump.isEmpty()) {
-        QFile file(dump + u'/' + kind.rawValue() + u'.' + QLatin1StringView(name) + u".txt"_qs);
+        QFile file(dump + u'/' + kind.rawValue() + u'.' + name + u".txt"_qs);
         if (file.open(QIODevice::WriteOnly))
             file.write(text.toUtf8());
     }
@@ -236,6 +274,19 @@ Figure feed(QelvarWorkspace &workspace, ToolKind kind, const QString &text, cons
         QelToolRows::setInput(workspace, kind, text);
     else
         QelToolRows::loadSample(workspace, kind, QDateTime::currentDateTimeUtc());
+    return settle(probe, clock);
+}
+
+// The user leaves the screen, with its input, for the paste page and comes back to it: the
+// longest gap from the return until the screen has nothing left to compute.
+Figure comeBack(QelvarWorkspace &workspace, ToolKind kind)
+{
+    workspace.setPage(QelPage::paste());
+    QuillboxBench::runUntil(idle);
+    QuillboxBench::GapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    workspace.selectTool(kind);
     return settle(probe, clock);
 }
 
@@ -268,8 +319,8 @@ int main(int argc, char **argv)
     QuillboxBench::runUntil(idle);
     const double idleMB = residentMB();
 
-    std::printf("%-32s %9s %8s %7s   %9s %8s %7s   %8s\n", "screen", "5MB gap", "cpu", "done s", "1MB gap", "cpu",
-                "done s", "RSS MB");
+    std::printf("%-48s %9s %8s %7s   %9s %8s %7s   %9s %8s %7s   %8s\n", "screen", "5MB gap", "cpu", "done s",
+                "back gap", "cpu", "done s", "1MB gap", "cpu", "done s", "RSS MB");
     std::fflush(stdout);
     double worst = 0;
     for (const QelToolInfo &row : QelToolInfo::ordered()) {
@@ -279,27 +330,38 @@ int main(int argc, char **argv)
                    return row.name.contains(w, Qt::CaseInsensitive) || kind.rawValue().contains(w, Qt::CaseInsensitive);
                }))
             continue;
-        workspace.selectTool(kind);
-        QuillboxBench::runUntil(idle);
         const QString sample = QelToolSample::of(kind, QDateTime::currentDateTimeUtc()).text;
-        const Figure large = feed(workspace, kind, realisticInput(kind, sample, size), "large");
-        const Figure bad = feed(workspace, kind, hostile(kind, sample), "hostile");
-        // QELPROBE_KEEP=1: each screen is left with its input, as a user who comes back expects
-        // to find it; what is resident then is mostly what the screens rightly hold.
-        if (!keepInputs) {
-            QelToolRows::clear(workspace, kind);
-            // Clear Input hands the builder an empty token, as it does the decoder; the claims it
-            // was fed are emptied as a user empties them.
-            if (kind == ToolKind::jwtBuilder)
-                workspace.jwt().setClaims({});
+        QList<ShapedInput> inputs = shapedInputs(kind, size);
+        if (inputs.isEmpty())
+            inputs.append({QString(), realisticInput(kind, sample, size), std::nullopt});
+        for (const ShapedInput &input : inputs) {
+            workspace.selectTool(kind);
+            QuillboxBench::runUntil(idle);
+            if (input.mode)
+                workspace.workbench().setField(kind, &QelWorkbenchDraft::mode, *input.mode);
+            const Figure large = feed(workspace, kind, input.text, input.name.isEmpty() ? u"large"_qs : input.name);
+            const Figure back = comeBack(workspace, kind);
+            const Figure bad = feed(workspace, kind, hostile(kind, sample), u"hostile"_qs);
+            // QELPROBE_KEEP=1: each screen is left with its input, as a user who comes back
+            // expects to find it; what is resident then is mostly what the screens rightly hold.
+            if (!keepInputs) {
+                QelToolRows::clear(workspace, kind);
+                // Clear Input hands the builder an empty token, as it does the decoder; the
+                // claims it was fed are emptied as a user empties them.
+                if (kind == ToolKind::jwtBuilder)
+                    workspace.jwt().setClaims({});
+            }
+            if (input.mode)
+                workspace.workbench().setField(kind, &QelWorkbenchDraft::mode, qint64(0));
+            QuillboxBench::runUntil(idle);
+            workspace.setPage(QelPage::paste());
+            QuillboxBench::runUntil(idle);
+            worst = std::max({worst, large.gap, back.gap, bad.gap});
+            const QString name = input.name.isEmpty() ? row.name : row.name + u" \u00B7 "_qs + input.name;
+            std::printf("%-48s %s   %s   %s   %8.0f\n", qPrintable(name), qPrintable(cell(large)), qPrintable(cell(back)),
+                        qPrintable(cell(bad)), residentMB());
+            std::fflush(stdout);
         }
-        QuillboxBench::runUntil(idle);
-        workspace.setPage(QelPage::paste());
-        QuillboxBench::runUntil(idle);
-        worst = std::max({worst, large.gap, bad.gap});
-        std::printf("%-32s %s   %s   %8.0f\n", qPrintable(row.name), qPrintable(cell(large)), qPrintable(cell(bad)),
-                    residentMB());
-        std::fflush(stdout);
     }
     QuillboxBench::runUntil(idle);
     const double closedMB = residentMB();

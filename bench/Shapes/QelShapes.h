@@ -15,7 +15,7 @@ namespace QuillboxShapes {
 
 struct Shape
 {
-    QString reader;      // "json", "csv", "yaml" or "log"
+    QString reader;      // "json", "csv", "yaml", "log", "compose", "kubernetes" or "openapi"
     QString name;        // e.g. "object-of-objects"; unique within its reader
     QString description; // one line for the generator's list and the notes
     // Writes a text of at least `bytes` bytes (and not much more), the same for the same seed.
@@ -27,6 +27,9 @@ QList<Shape> jsonShapes();
 QList<Shape> csvShapes();
 QList<Shape> yamlShapes();
 QList<Shape> logShapes();
+QList<Shape> composeShapes();
+QList<Shape> kubernetesShapes();
+QList<Shape> openAPIShapes();
 
 QList<Shape> allShapes();
 QList<Shape> shapesOf(const QString &reader);

@@ -1,6 +1,5 @@
 #include "QelShapes.h"
-
-#include <QRandomGenerator>
+#include "ShapeRecords.h"
 
 // The YAML a developer pastes: Compose and CI files (one long block mapping, anchors
 // merged into every entry), inventories (a long root sequence), Kubernetes manifests (a
@@ -12,22 +11,6 @@ namespace QuillboxShapes {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Appends records made by `record(i, random)` until the text holds `bytes` bytes.
-template <typename Record>
-QByteArray records(QByteArray text, qsizetype bytes, quint32 seed, const Record &record)
-{
-    QRandomGenerator random(seed);
-    text.reserve(bytes + 4096);
-    for (int i = 0; text.size() < bytes; ++i)
-        record(text, i, random);
-    return text;
-}
-
-QByteArray number(qint64 value)
-{
-    return QByteArray::number(value);
-}
 
 // A service of a Compose file, six levels deep.
 void service(QByteArray &text, int i, QRandomGenerator &random)

@@ -244,18 +244,23 @@ void QelBadge::setKind(Kind kind)
 
 QSize QelBadge::sizeHint() const
 {
-    return {int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(m_text) + 12)), 18};
+    return {int(width(m_text)), 18};
+}
+
+qreal QelBadge::width(const QString &text)
+{
+    return std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(text) + 12);
 }
 
 void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind, Qt::Alignment alignment,
                      bool onAccent)
 {
     const QFontMetricsF metrics(badgeFont());
-    const qreal width = std::min(area.width(), std::ceil(metrics.horizontalAdvance(text) + 12));
-    const qreal left = (alignment & Qt::AlignTrailing) || (alignment & Qt::AlignRight) ? area.right() - width
-                       : alignment & Qt::AlignHCenter                                 ? area.center().x() - width / 2
+    const qreal wide = std::min(area.width(), width(text));
+    const qreal left = (alignment & Qt::AlignTrailing) || (alignment & Qt::AlignRight) ? area.right() - wide
+                       : alignment & Qt::AlignHCenter                                 ? area.center().x() - wide / 2
                                                                                       : area.left();
-    const QRectF pill(left, area.top() + (area.height() - 18) / 2.0, width, 18);
+    const QRectF pill(left, area.top() + (area.height() - 18) / 2.0, wide, 18);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const BadgeColors colors = badgeColors(kind);

@@ -90,6 +90,8 @@ public:
     // see-through tint would leave its text unreadable, it stands on the card's colour.
     static void paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind,
                       Qt::Alignment alignment = Qt::AlignLeading, bool onAccent = false);
+    // The width of the badge of `text`, painted or laid out.
+    static qreal width(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

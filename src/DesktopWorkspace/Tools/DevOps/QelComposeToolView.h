@@ -1,18 +1,20 @@
 #pragma once
 
+#include "ScreenKit/QelCodeLine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestToolView.h"
 
 namespace DesktopWorkspace {
 
 class QelCodeView;
+class QelComposeServiceList;
 class QelDevOpsTask;
-class QelDevOpsColumn;
 
 // The Docker Compose tool: the compose draft on the left, checked off the main thread 80 ms
 // after the last edit; on the right the services with their dependencies and the checks, or
 // the merged file. A structural fault shows in the status, the card and on its input line.
-// The Services/Merged choice lives in the shared dev-ops view state. Main thread only.
+// The Services/Merged choice lives in the shared dev-ops view state. The last check outlives
+// the screen, so coming back to the tool shows it without checking again. Main thread only.
 class QelComposeToolView : public QelManifestToolView
 {
     Q_OBJECT
@@ -21,20 +23,34 @@ public:
     QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
 
     bool isWorking() const;
-    QelDevOpsColumn *services() const { return m_services; }
+    QelComposeServiceList *services() const { return m_services; }
     QelCodeView *merged() const { return m_merged; }
+
+    // A check's result with what the screen shows of it, all worked out off the main thread:
+    // for tens of thousands of services the tree, the copy text and the merged file's coloured
+    // lines each take longer than a frame.
+    struct Checked
+    {
+        QelComposeEngine::Result result;
+        QList<std::pair<int, int>> tree;
+        QString copyText;
+        QList<QelCodeLine> mergedLines;
+    };
+    static Checked derive(const QString &text);
 
 private:
     void refresh();
-    void fillServices(const QelComposeEngine::Report &report);
 
     QelDevOpsViewState &m_state;
-    QelDevOpsResult<QString, QelComposeEngine::Result> m_result;
+    QelDevOpsResult<QString, Checked> m_result;
     QelDevOpsTask *m_task;
-    quint64 m_published = 0;   // results published so far
-    quint64 m_servicesFor = 0; // the result the Services view was filled from
-    quint64 m_mergedFor = 0;
-    QelDevOpsColumn *m_services = nullptr;
+    // Results published so far, and the one each view was filled from (none yet: a result kept
+    // from an earlier screen is shown before this one publishes any).
+    static constexpr quint64 none = ~quint64(0);
+    quint64 m_published = 0;
+    quint64 m_servicesFor = none;
+    quint64 m_mergedFor = none;
+    QelComposeServiceList *m_services;
     QelCodeView *m_merged;
 };
 

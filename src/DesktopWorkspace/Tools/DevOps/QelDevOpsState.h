@@ -121,16 +121,26 @@ struct QelDevOpsProblem
 // A screen's report for the newest input, worked out off the main thread: the last published
 // output stays until the next one lands, and a newer key stops the computation before it.
 // `output` is published before `input`. Main thread only; `compute` runs on a worker.
+//
+// The shell builds a screen afresh each time its tool is opened; a screen whose reports take
+// long to work out keeps the last one in a `Memo` of its own that outlives it, so that coming
+// back to the tool shows that report at once instead of working it out again.
 template<typename Key, typename Value>
 class QelDevOpsResult
 {
 public:
     using Compute = std::function<Value(const Key &)>;
+    using Memo = std::optional<std::pair<Key, Value>>;
 
-    explicit QelDevOpsResult(Compute compute)
+    explicit QelDevOpsResult(Compute compute, Memo *memo = nullptr)
         : m_compute(std::move(compute))
+        , m_memo(memo)
     {
         QObject::connect(&m_work, &QelLatestWorkBase::valueChanged, &m_work, [this] { publish(); });
+        if (m_memo && *m_memo) {
+            m_output = (*m_memo)->second;
+            m_input = (*m_memo)->first;
+        }
     }
 
     const std::optional<Value> &output() const { return m_output; }
@@ -155,11 +165,15 @@ private:
     {
         if (!m_work.value())
             return;
-        m_output = m_work.value()->second;
+        // A replaced report may hold every line of a large input: it is freed on the pool.
+        qelReleaseOnPool(std::exchange(m_output, m_work.value()->second));
         m_input = m_work.value()->first;
+        if (m_memo)
+            qelReleaseOnPool(std::exchange(*m_memo, *m_work.value()));
     }
 
     Compute m_compute;
+    Memo *m_memo;
     QelLatestWork<Published> m_work;
     std::optional<Value> m_output;
     std::optional<Key> m_input;

@@ -103,12 +103,19 @@ QSize QelDevOpsGlyph::sizeHint() const
 void QelDevOpsGlyph::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    draw(painter, {0, 0}, m_size, m_kind, palette().color(QPalette::WindowText));
+}
+
+void QelDevOpsGlyph::draw(QPainter &painter, QPointF topLeft, qreal size, Kind kind, const QColor &color)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(m_size / 24, m_size / 24);
-    QPen pen(palette().color(QPalette::WindowText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.translate(topLeft);
+    painter.scale(size / 24, size / 24);
+    QPen pen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     painter.setPen(pen);
-    switch (m_kind) {
+    switch (kind) {
     case Kind::check:
         painter.drawPolyline(QPolygonF{{5, 12.5}, {9.5, 17}, {19, 7.5}});
         break;
@@ -120,6 +127,7 @@ void QelDevOpsGlyph::paintEvent(QPaintEvent *)
         painter.drawPolyline(QPolygonF{{14, 10}, {18, 14}, {14, 18}});
         break;
     }
+    painter.restore();
 }
 
 QelDevOpsBox::QelDevOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColor &fill, bool selected,

@@ -75,6 +75,8 @@ public:
     Kind kind() const { return m_kind; }
     qreal lineWidth() const { return 1.6 * m_size / 24; }
     QSize sizeHint() const override;
+    // Draws the glyph of `kind` in a square of `size` at `topLeft`, in `color`.
+    static void draw(QPainter &painter, QPointF topLeft, qreal size, Kind kind, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

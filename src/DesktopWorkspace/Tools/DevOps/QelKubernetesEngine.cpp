@@ -192,11 +192,20 @@ public:
                 m_byLabel[bucket(label.key, label.value)].append(int(i));
     }
 
-    // The first template, in document order, whose labels hold every member of `selector`.
+    // The first template, in document order, whose labels hold every member of `selector`. A
+    // label every template shares (a tier, a team) would make its bucket a scan of them all, so
+    // the candidates come from the selector's smallest bucket.
     const PodTemplate *firstMatch(const QelJSON &selector) const
     {
-        const QelJSON::Member &first = selector.members().front();
-        for (int i : m_byLabel.value(bucket(first.key, first.value)))
+        static const QList<int> none;
+        const QList<int> *candidates = nullptr;
+        for (const QelJSON::Member &member : selector.members()) {
+            const auto found = m_byLabel.constFind(bucket(member.key, member.value));
+            const QList<int> *bucketed = found == m_byLabel.constEnd() ? &none : &*found;
+            if (!candidates || bucketed->size() < candidates->size())
+                candidates = bucketed;
+        }
+        for (int i : *candidates)
             if (selectorMatches(selector, m_templates[i].labels))
                 return &m_templates[i];
         return nullptr;

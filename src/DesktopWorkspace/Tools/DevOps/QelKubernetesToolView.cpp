@@ -5,6 +5,7 @@
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
@@ -22,6 +23,12 @@ using DesignSystem::CraftelColor;
 using namespace QelKubernetesEngine;
 
 constexpr ToolKind tool = ToolKind::kubernetes;
+
+QelDevOpsResult<QString, QelKubernetesToolView::Checked>::Memo &lastCheck()
+{
+    static QelDevOpsResult<QString, QelKubernetesToolView::Checked>::Memo memo;
+    return memo;
+}
 
 QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
 {
@@ -41,7 +48,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
                            QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")},
                           state.kubeView(), [&state](int view) { state.setKubeView(view); }, parent)
     , m_state(state)
-    , m_result(&QelKubernetesToolView::derive)
+    , m_result(&QelKubernetesToolView::derive, &lastCheck())
 {
     m_checks = new QelDataTable(QelTableColumn::columns(QStringLiteral("70px minmax(0,1fr) 60px"),
                                                         {QStringLiteral("Level"), QStringLiteral("Check"), QStringLiteral("Line")}),
@@ -141,12 +148,14 @@ void QelKubernetesToolView::fillResources(const Checked &checked)
         list->setSpacing(10);
         list->addWidget(new QelDevOpsSection(QStringLiteral("Checks")));
         const qsizetype shown = std::min(report.checks.size(), devOpsCheckRowLimit);
+        QList<QelDevOpsCheckList::Line> lines;
         for (qsizetype i = 0; i < shown; ++i) {
             const Check &check = report.checks[i];
-            list->addWidget(new QelDevOpsCheckRow(check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
-                                                                             : DesignSystem::CraftelStatusGlyph::Kind::ok,
-                                                  check.shortText));
+            lines.append({check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
+                                                     : DesignSystem::CraftelStatusGlyph::Kind::ok,
+                          check.shortText});
         }
+        list->addWidget(new QelDevOpsCheckList(lines));
         if (shown < report.checks.size())
             list->addWidget(devOpsMoreChecks(report.checks.size() - shown, QStringLiteral(" are listed in the Checks view.")));
         scroll->addWidget(checks);

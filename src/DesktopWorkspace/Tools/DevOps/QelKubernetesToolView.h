@@ -12,7 +12,8 @@ class QelDevOpsTask;
 // 80 ms after the last edit; on the right the resources with the checks under them, or the
 // checks table, warnings first, where selecting a check marks its lines in the input. Every
 // finished check clears that selection. The Resources/Checks choice and the selected check
-// live in the shared dev-ops view state. Main thread only.
+// live in the shared dev-ops view state. The last check outlives the screen, so coming back to
+// the tool shows it without checking again. Main thread only.
 class QelKubernetesToolView : public QelManifestToolView
 {
     Q_OBJECT
@@ -25,7 +26,6 @@ public:
     QelDataTable *resourcesTable() const { return m_resources; }
     QWidget *resourcesView() const { return m_resourcesView; }
 
-private:
     // A check's result with what the screen derives from it, all worked out off the main
     // thread: for thousands of documents the ordering, the table rows and the copy text alone
     // take longer than a frame.
@@ -39,6 +39,7 @@ private:
     };
     static Checked derive(const QString &text);
 
+private:
     void checkFinished();
     void refresh();
     void fillResources(const Checked &checked);

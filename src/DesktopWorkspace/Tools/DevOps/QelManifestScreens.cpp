@@ -134,6 +134,18 @@ QString QelComposeScreen::serviceDetail(const QelComposeEngine::Service &service
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
+QList<std::pair<QString, QelBadge::Kind>> QelComposeScreen::serviceBadges(const QelComposeEngine::Service &service)
+{
+    QList<std::pair<QString, QelBadge::Kind>> badges;
+    for (const QString &port : service.ports.first(std::min<qsizetype>(3, service.ports.size())))
+        badges.append({u':' + port, QelBadge::Kind::info});
+    if (!service.profiles.isEmpty())
+        badges.append({QStringLiteral("PROFILE"), QelBadge::Kind::gray});
+    if (service.tagWarning)
+        badges.append({*service.tagWarning, QelBadge::Kind::warn});
+    return badges;
+}
+
 QString QelComposeScreen::profilesText(const QelComposeEngine::Service &service)
 {
     return (service.profiles.size() == 1 ? QStringLiteral("only with profile ") : QStringLiteral("only with profiles "))

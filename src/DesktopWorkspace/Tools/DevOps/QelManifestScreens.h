@@ -36,6 +36,9 @@ QString copyText(const QelComposeEngine::Report &report);
 // The second line of a service card: the image (or "build context"), its named volumes and
 // its profiles.
 QString serviceDetail(const QelComposeEngine::Service &service);
+// The badges at the trailing edge of a service card: the first three published ports, then
+// "PROFILE" for a service with profiles and its tag warning.
+QList<std::pair<QString, QelBadge::Kind>> serviceBadges(const QelComposeEngine::Service &service);
 // "only with profile debug": a service with profiles doesn't start by default.
 QString profilesText(const QelComposeEngine::Service &service);
 

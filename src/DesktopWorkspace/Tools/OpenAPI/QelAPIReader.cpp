@@ -4,6 +4,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/URLComponents.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -68,12 +69,51 @@ const QelJSON *pointerTarget(const QString &reference, const QelJSON &root)
     return current;
 }
 
+// The targets of the references already followed while one document is read. Finding a
+// member walks its object, and a document of thousands of schemas names each of them from
+// many operations: walking the schemas again for every reference made reading it quadratic.
+// Set up by the reader for the document it reads, on its own thread; a lookup in any other
+// document passes it by.
+class ReferenceTargets
+{
+public:
+    explicit ReferenceTargets(const QelJSON &root)
+        : m_root(&root)
+        , m_outer(std::exchange(s_current, this))
+    {
+    }
+    ~ReferenceTargets() { s_current = m_outer; }
+    ReferenceTargets(const ReferenceTargets &) = delete;
+    ReferenceTargets &operator=(const ReferenceTargets &) = delete;
+
+    // The targets of `root`'s references, while it is being read.
+    static QHash<QString, const QelJSON *> *of(const QelJSON &root)
+    {
+        return s_current && s_current->m_root == &root ? &s_current->m_targets : nullptr;
+    }
+
+private:
+    const QelJSON *m_root;
+    ReferenceTargets *m_outer;
+    QHash<QString, const QelJSON *> m_targets; // null for a reference that leads nowhere
+    static thread_local ReferenceTargets *s_current;
+};
+
+thread_local ReferenceTargets *ReferenceTargets::s_current = nullptr;
+
 // What a $ref names: a local pointer, else (as older documents write it) a schema's name.
 const QelJSON *referenceTarget(const QString &reference, const QelJSON &root, const std::optional<QelJSON> &schemas)
 {
+    QHash<QString, const QelJSON *> *known = ReferenceTargets::of(root);
+    if (known) {
+        if (const auto found = known->constFind(reference); found != known->constEnd())
+            return *found;
+    }
     const QelJSON *target = pointerTarget(reference, root);
     if (!target && schemas)
         target = schemas->find(lastComponent(reference));
+    if (known)
+        known->insert(reference, target);
     return target;
 }
 
@@ -461,6 +501,7 @@ QelAPIDerived QelAPIEngine::parse(const QString &text)
     if (!components || !components->find(u"schemas"))
         schemas = root.find(u"definitions");
     const Document document{root, optional(schemas), member(components, u"securitySchemes"), root.find(u"security")};
+    const ReferenceTargets targets(root);
 
     QelAPIDerived result;
     for (const QelJSON::Member &item : pathItems) {

@@ -298,6 +298,21 @@ void TestQelKubernetesEngine::serviceChecks_data()
         << QStringList{QStringLiteral("WARN front selects no pods here | Match the selector of front to a pod template’s labels @%1 %1-%1")
                            .arg(selectorLine)};
     QTest::newRow("no templates anywhere") << service.arg(QStringLiteral("web")) << QStringList{};
+    // Every template shares the tier; the selector's other label picks one, as kubectl's
+    // label selector does.
+    const QString tiered = QStringLiteral("apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: %1\nspec:\n  template:\n"
+                                          "    metadata:\n      labels: {tier: backend, app: %1}\n    spec:\n      containers: []\n---\n");
+    const QString both = tiered.arg(QStringLiteral("a")) + tiered.arg(QStringLiteral("b"));
+    const QString tieredService = QStringLiteral("apiVersion: v1\nkind: Service\nmetadata:\n  name: front\nspec:\n  selector:\n"
+                                                 "    tier: backend\n    app: %1\n");
+    const int tieredLine = int(both.count(u'\n')) + 6;
+    QTest::newRow("a shared label and its own")
+        << both + tieredService.arg(QStringLiteral("b"))
+        << QStringList{QStringLiteral("OK Labels match the Service | Service front selects b @%1 %1-%1").arg(tieredLine)};
+    QTest::newRow("a shared label, its own matching none")
+        << both + tieredService.arg(QStringLiteral("c"))
+        << QStringList{QStringLiteral("WARN front selects no pods here | Match the selector of front to a pod template’s labels @%1 %1-%1")
+                           .arg(tieredLine)};
 }
 
 void TestQelKubernetesEngine::serviceChecks()

@@ -6,7 +6,9 @@
 #include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/DevOps/QelComposeServiceList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
@@ -33,6 +35,18 @@ QelComposeEngine::Service service(const QString &name, const QStringList &depend
     s.image = name + QStringLiteral(":1");
     s.dependsOn = dependsOn;
     return s;
+}
+
+// `count` services, each depending on the one before it; with `closed`, the first on the last.
+QString chainText(int count, bool closed)
+{
+    QString text = QStringLiteral("services:\n");
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("  s%1:\n    image: app:1.%1\n").arg(i);
+        if (i > 0 || closed)
+            text += QStringLiteral("    depends_on: [s%1]\n").arg(i > 0 ? i - 1 : count - 1);
+    }
+    return text;
 }
 
 QString paneValue(QWidget *inside)
@@ -100,6 +114,8 @@ private Q_SLOTS:
     void marks();
     void serviceTree_data();
     void serviceTree();
+    void longDependencyChains_data();
+    void longDependencyChains();
     void composeStatuses_data();
     void composeStatuses();
     void composeCopyText();
@@ -109,6 +125,8 @@ private Q_SLOTS:
     void kubernetesCopyTextAndBadges();
     void composeScreen();
     void composeProblemMarksTheInput();
+    void composeComesBackWithoutChecking();
+    void composeCheckRowsStopAtTheLimit();
     void kubernetesScreen();
     void kubernetesCountsWhatYqCounts_data();
     void kubernetesCountsWhatYqCounts();
@@ -154,6 +172,43 @@ void TestQelManifestToolViews::serviceTree()
     QelComposeEngine::Report report;
     report.services = services;
     QCOMPARE(QelComposeScreen::serviceTree(report), tree);
+}
+
+void TestQelManifestToolViews::longDependencyChains_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Tree>("tree");
+    constexpr int count = 30'000;
+    // The open chain: only the last service has no dependent, so it leads with the one it needs
+    // under it, and every other service follows in file order. A closed chain is one cycle:
+    // every service has a dependent, so all follow in file order.
+    Tree open{{count - 1, 0}, {count - 2, 1}};
+    Tree closed;
+    for (int i = 0; i < count; ++i) {
+        if (i < count - 2)
+            open.append({i, 0});
+        closed.append({i, 0});
+    }
+    QTest::addRow("30,000 services in a chain") << chainText(count, false) << open;
+    QTest::addRow("30,000 services in a cycle") << chainText(count, true) << closed;
+}
+
+// The whole path of a long dependency chain, from the text to what the Services view shows.
+// yq 3 reads the same files as 30,000 services, every one but the open chain's first with one
+// dependency.
+void TestQelManifestToolViews::longDependencyChains()
+{
+    QFETCH(QString, text);
+    QFETCH(Tree, tree);
+    const QelComposeToolView::Checked checked = QelComposeToolView::derive(text);
+    const auto *report = std::get_if<QelComposeEngine::Report>(&checked.result);
+    QVERIFY(report);
+    QCOMPARE(report->services.size(), tree.size());
+    QVERIFY(!report->fault);
+    QCOMPARE(report->checks.first(), (QelComposeEngine::Check{true, QStringLiteral("All depends_on services exist")}));
+    QCOMPARE(checked.tree, tree);
+    QCOMPARE(checked.copyText.count(u'\n'), report->services.size() + report->checks.size());
+    QCOMPARE(checked.mergedLines.size(), report->merged.count(u'\n') + 1);
 }
 
 void TestQelManifestToolViews::composeStatuses_data()
@@ -286,8 +341,18 @@ void TestQelManifestToolViews::composeScreen()
     QCOMPARE(view.content()->currentWidget(), view.services());
     QCOMPARE(view.status()->text(), QStringLiteral("2 services · 1 warning"));
     QCOMPARE(paneValue(view.content()), QelComposeScreen::copyText(std::get<QelComposeEngine::Report>(QelComposeEngine::check(compose))));
-    QVERIFY(!view.services()->findChildren<QelDevOpsGlyph *>().isEmpty());
-    QCOMPARE(view.services()->findChildren<QelBadge *>().size(), 2); // ":8080" and "LATEST TAG"
+    // web with api under it, then the checks under their heading
+    const auto report = std::get<QelComposeEngine::Report>(QelComposeEngine::check(compose));
+    QelComposeServiceList *services = view.services();
+    QCOMPARE(services->serviceRows(), 2);
+    QCOMPARE(services->rowCount(), 3 + report.checks.size());
+    QCOMPARE(services->rowAccessibleName(0), QStringLiteral("web nginx:latest"));
+    QCOMPARE(services->rowAccessibleName(1), QStringLiteral("api build context · volume data"));
+    QCOMPARE(services->rowAccessibleName(2), QStringLiteral("Checks"));
+    QCOMPARE(services->rowAccessibleName(3), report.checks.first().text);
+    const QList<std::pair<QString, QelBadge::Kind>> badges{{QStringLiteral(":8080"), QelBadge::Kind::info},
+                                                           {QStringLiteral("LATEST TAG"), QelBadge::Kind::warn}};
+    QCOMPARE(QelComposeScreen::serviceBadges(report.services.first()), badges);
 
     state.setComposeView(1);
     QCOMPARE(view.content()->currentWidget(), view.merged());
@@ -326,6 +391,45 @@ void TestQelManifestToolViews::composeProblemMarksTheInput()
     QCOMPARE(paneValue(view.content()), QString());
 }
 
+// The shell builds the screen afresh each time the tool is opened: the new screen shows the
+// last check at once and checks nothing again.
+void TestQelManifestToolViews::composeComesBackWithoutChecking()
+{
+    QelWorkbenchModel model;
+    model.setText(compose, ToolKind::compose);
+    {
+        QelComposeToolView first(model, QelDevOpsViewState::shared());
+        QTRY_VERIFY(!first.isWorking());
+    }
+    QelComposeToolView again(model, QelDevOpsViewState::shared());
+    QVERIFY(!again.isWorking());
+    QCOMPARE(again.content()->currentWidget(), again.services());
+    QCOMPARE(again.status()->text(), QStringLiteral("2 services · 1 warning"));
+    QCOMPARE(again.services()->serviceRows(), 2);
+
+    // another text is checked as ever
+    model.setText(QStringLiteral("services:\n  web:\n    image: nginx:1.27\n"), ToolKind::compose);
+    QVERIFY(again.isWorking());
+    QTRY_COMPARE(again.status()->text(), QStringLiteral("1 service"));
+}
+
+void TestQelManifestToolViews::composeCheckRowsStopAtTheLimit()
+{
+    QString text = QStringLiteral("services:\n");
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("  s%1:\n    image: app:latest\n").arg(i);
+    QelWorkbenchModel model;
+    model.setText(text, ToolKind::compose);
+    QelComposeToolView view(model, QelDevOpsViewState::shared());
+    QTRY_VERIFY(!view.isWorking());
+    QelComposeServiceList *services = view.services();
+    QCOMPARE(services->checkRows(), devOpsCheckRowLimit);
+    QCOMPARE(services->rowCount(), 60 + 1 + int(devOpsCheckRowLimit) + 1);
+    QCOMPARE(services->rowAccessibleName(services->rowCount() - 1), QStringLiteral("10 more checks are in Copy Output."));
+    // Copy Output holds them all.
+    QCOMPARE(paneValue(view.content()).count(QStringLiteral("uses :latest")), 60);
+}
+
 void TestQelManifestToolViews::kubernetesScreen()
 {
     QelDevOpsViewState &state = QelDevOpsViewState::shared();
@@ -336,7 +440,9 @@ void TestQelManifestToolViews::kubernetesScreen()
     QCOMPARE(view.content()->currentWidget(), view.resourcesView());
     QCOMPARE(view.resourcesTable()->rowCount(), 2);
     QCOMPARE(view.resourcesTable()->cellAt(0, 0).text, QStringLiteral("DEPLOYMENT"));
-    QCOMPARE(view.resourcesView()->findChildren<QelDevOpsCheckRow *>().size(), 4);
+    const auto *checkList = view.resourcesView()->findChild<QelDevOpsCheckList *>();
+    QVERIFY(checkList);
+    QCOMPARE(checkList->lines().size(), 4);
 
     state.setKubeView(1);
     QCOMPARE(view.content()->currentWidget(), view.checksTable());

@@ -292,6 +292,30 @@ private Q_SLOTS:
                               u"$ref \u201C#/components/parameters/Q\u201D points at nothing in this document."_qs}));
     }
 
+    // Many operations naming the same schemas, a missing one among them: each reference
+    // reads as it would alone, however often it was followed before.
+    void sharedReferences()
+    {
+        QString text = u"openapi: 3.1.0\npaths:\n"_qs;
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("  /o%1:\n    put:\n      parameters:\n        - $ref: '#/components/parameters/Missing'\n"
+                                   "      requestBody:\n        content:\n          application/json:\n"
+                                   "            schema:\n              $ref: '#/components/schemas/Order%2'\n")
+                        .arg(i)
+                        .arg(i % 3);
+        text += u"components:\n  schemas:\n"_qs;
+        for (int i = 0; i < 3; ++i)
+            text += QStringLiteral("    Order%1:\n      properties:\n        id%1:\n          type: string\n").arg(i);
+        const QelAPIDerived d = read(text);
+        QCOMPARE(d.endpoints.size(), 300);
+        for (int i : {0, 1, 2, 299}) {
+            QCOMPARE(d.endpoints[i].warnings,
+                     QStringList{u"$ref \u201C#/components/parameters/Missing\u201D points at nothing in this document."_qs});
+            QVERIFY(d.endpoints[i].body);
+            QCOMPARE(d.endpoints[i].body->value(0).name, QStringLiteral("id%1").arg(i % 3));
+        }
+    }
+
     void texts()
     {
         const QelAPIDerived d = read(u"paths:\n  /a:\n    get:\n      operationId: listA\n      summary: ''\n"
