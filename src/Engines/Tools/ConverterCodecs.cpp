@@ -96,7 +96,7 @@ QList<QelJSON::Key> headerKeys(const QStringList &header)
     for (qsizetype i = 0; i < header.size(); ++i) {
         QString name = HostPlatform::Text::trimmedSpacesAndTabs(header[i]).toString();
         if (name.isEmpty())
-            name = QStringLiteral("column") + QString::number(i + 1);
+            name = QelCSV::unnamedColumnName(i);
         if (taken.contains(name)) {
             int &suffix = nextSuffix[name];
             if (suffix == 0)
