@@ -14,11 +14,11 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 // The workspace's small Markdown renderer: headings, bullet and numbered items (with task
-// marks, drawn in by their indentation), quotes, fenced code with a copy button, pipe tables, rules, paragraphs and gaps, as
-// a column of selectable text. The grammar is line by line: every non-blank line is its own
-// paragraph and nothing spans lines except fenced code, tables and setext headings. Inline
-// styling comes from the design system's inline reader; images are never loaded and show as
-// "[image: alt]".
+// marks, drawn in by their indentation), quotes, fenced code with a copy button, pipe tables,
+// rules, paragraphs and gaps, as a column of selectable text. The grammar is line by line:
+// every non-blank line is its own paragraph and nothing spans lines except fenced code, tables
+// and setext headings. Inline styling comes from the design system's inline reader; images are
+// never loaded and show as "[image: alt]".
 class QelMarkdownBlocks : public QWidget
 {
     Q_OBJECT

@@ -15,6 +15,11 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 // The bytes a "Q" word stands for: "_" is a space, "=" and two hex digits one byte.
 std::optional<QByteArray> qBytes(QStringView text)
 {
@@ -24,13 +29,9 @@ std::optional<QByteArray> qBytes(QStringView text)
         if (c == u'_') {
             bytes += ' ';
         } else if (c == u'=') {
-            if (i + 2 >= text.size())
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))
                 return std::nullopt;
-            bool ok = false;
-            const int value = text.sliced(i + 1, 2).toInt(&ok, 16);
-            if (!ok)
-                return std::nullopt;
-            bytes += char(value);
+            bytes += char(text.sliced(i + 1, 2).toInt(nullptr, 16));
             i += 2;
         } else if (c.unicode() < 0x80) {
             bytes += char(c.unicode());

@@ -678,7 +678,8 @@ private:
         int depth = 0;
         int statementDepth = 0;
         QString clause;
-        int indent = 0;    // the spaces its lines go in: a common table expression's body and the queries in one
+        // The spaces its lines go in: a common table expression's body and the queries inside one.
+        int indent = 0;
         bool item = false; // it opened on a list item's line, where its ")" goes too
     };
 

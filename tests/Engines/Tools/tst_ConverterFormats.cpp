@@ -23,6 +23,30 @@ QString compact(const QelJSON &value)
     return value.toJSONText();
 }
 
+// Records as Python's json.dumps writes a list of lists of strings.
+QString pythonListText(const QList<QStringList> &records)
+{
+    QString text = u"["_s;
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        text += r ? u", ["_s : u"["_s;
+        for (qsizetype f = 0; f < records[r].size(); ++f)
+            text += (f ? u", "_s : QString()) + QelJSON(records[r][f]).toJSONText();
+        text += u']';
+    }
+    return text + u']';
+}
+
+// The records Python's csv module reads (csv.reader over the text opened with newline=""),
+// written by json.dumps; none without Python.
+std::optional<QString> pythonRecords(const QString &text, const QString &delimiter)
+{
+    const QString script = u"import csv, io, json, sys\n"
+                           "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
+                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter=sys.argv[1]))))"_s;
+    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, delimiter}, text);
+    return peer ? std::optional(peer->trimmed()) : std::nullopt;
+}
+
 } // namespace
 
 class tst_ConverterFormats : public QObject
@@ -243,23 +267,11 @@ void tst_ConverterFormats::delimitedTablesAsPython()
     QFETCH(QString, text);
     QFETCH(QString, delimiter);
     QFETCH(QString, python);
-    QString read = u"["_s;
-    const QList<QStringList> records = ConverterCodecs::delimitedRecords(text, delimiter.front());
-    for (qsizetype r = 0; r < records.size(); ++r) {
-        read += r ? u", ["_s : u"["_s;
-        for (qsizetype f = 0; f < records[r].size(); ++f)
-            read += (f ? u", "_s : QString()) + QelJSON(records[r][f]).toJSONText();
-        read += u']';
-    }
-    read += u']';
-    QCOMPARE(read, python);
-    const QString script = u"import csv, io, json, sys\n"
-                           "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
-                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter=sys.argv[1]))))"_s;
-    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, delimiter}, text);
+    QCOMPARE(pythonListText(ConverterCodecs::delimitedRecords(text, delimiter.front())), python);
+    const auto peer = pythonRecords(text, delimiter);
     if (!peer)
         QSKIP("Python 3 is not installed");
-    QCOMPARE(peer->trimmed(), python);
+    QCOMPARE(*peer, python);
 }
 
 void tst_ConverterFormats::delimitedReading_data()
@@ -299,38 +311,32 @@ void tst_ConverterFormats::longRecordsKeepEveryField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("python");
     QTest::addRow("one extra") << u"id,name\n1,box,red\n2,lid\n"_s
-                               << u"[[\"1\", \"box\", \"red\"], [\"2\", \"lid\"]]"_s;
+                               << u"[[\"id\", \"name\"], [\"1\", \"box\", \"red\"], [\"2\", \"lid\"]]"_s;
     QTest::addRow("several, quoted") << u"a,b\nx,y,\"z,1\",w\r\nv\r\n"_s
-                                     << u"[[\"x\", \"y\", \"z,1\", \"w\"], [\"v\"]]"_s;
+                                     << u"[[\"a\", \"b\"], [\"x\", \"y\", \"z,1\", \"w\"], [\"v\"]]"_s;
 }
 
 void tst_ConverterFormats::longRecordsKeepEveryField()
 {
     QFETCH(QString, text);
     QFETCH(QString, python);
+    QList<QStringList> read{ConverterCodecs::delimitedRecords(text, u',').front()};
     const QelJSON rows = ConverterCodecs::readDelimited(text, u',').rows;
-    // A record shorter than the header reads as its fields and the empty text after them.
-    QString read = u"["_s;
-    for (qsizetype r = 0; r < qsizetype(rows.items().size()); ++r) {
-        read += r ? u", ["_s : u"["_s;
-        qsizetype f = 0;
-        for (const QelJSON::Member &member : rows.items()[r].members()) {
+    for (const QelJSON &row : rows.items()) {
+        // A record shorter than the header reads as its fields and the empty text after them.
+        QStringList fields;
+        for (const QelJSON::Member &member : row.members()) {
             const QString cell = member.value.isString() ? member.value.toString() : member.value.toJSONText();
-            if (cell.isEmpty())
-                continue;
-            read += (f++ ? u", "_s : QString()) + QelJSON(cell).toJSONText();
+            if (!cell.isEmpty())
+                fields.append(cell);
         }
-        read += u']';
+        read.append(fields);
     }
-    read += u']';
-    QCOMPARE(read, python);
-    const QString script = u"import csv, io, json, sys\n"
-                           "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline='')))[1:]))"_s;
-    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script}, text);
+    QCOMPARE(pythonListText(read), python);
+    const auto peer = pythonRecords(text, u","_s);
     if (!peer)
         QSKIP("Python 3 is not installed");
-    QCOMPARE(peer->trimmed(), python);
+    QCOMPARE(*peer, python);
 }
 
 void tst_ConverterFormats::delimitedWriting_data()

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QTest::addRow("plain") << u"a =? b ?= c"_s << u"a =? b ?= c"_s;
         QTest::addRow("unknown character set stays") << u"=?x-none?q?a?= b"_s << u"=?x-none?q?a?= b"_s;
         QTest::addRow("broken escape stays") << u"=?utf-8?q?a=Z1?="_s << u"=?utf-8?q?a=Z1?="_s;
+        QTest::addRow("signed escape stays") << u"=?utf-8?q?a=+F?="_s << u"=?utf-8?q?a=+F?="_s;
         QTest::addRow("blank kept after plain text") << u"x =?utf-8?q?y?="_s << u"x y"_s;
         QTest::addRow("language tag") << u"=?utf-8*de?q?=C3=A4?="_s << u"\u00e4"_s;
     }
