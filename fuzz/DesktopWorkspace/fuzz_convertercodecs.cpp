@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 0:
     case 1: {
         const QChar separator = data[0] % 3 == 0 ? QChar(u',') : QChar(u'\t');
-        const QelJSON table = ConverterCodecs::readDelimited(text, separator);
+        const QelJSON table = ConverterCodecs::readDelimited(text, separator).rows;
         if (!table.isArray())
             std::abort();
         const auto written = ConverterCodecs::writeDelimited(table, separator);

@@ -243,13 +243,18 @@ QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &li
         return {Block::rule()};
 
     for (const QStringView marker : {u"- ", u"* ", u"+ ", u"\u2022 "}) {
-        if (trimmed.startsWith(marker))
-            return {Block::bullet(trimmed.mid(2), indent / 2)};
+        if (trimmed.startsWith(marker)) {
+            Block item = Block::bullet(trimmed.mid(2), indent / 2);
+            item.indent = indent;
+            return {item};
+        }
     }
 
     if (const auto match = numbered.firstMatch(trimmed)) {
         const QString marker = match->captured(trimmed).toString().trimmed();
-        return {Block::numbered(marker, trimmed.mid(match->whole.end))};
+        Block item = Block::numbered(marker, trimmed.mid(match->whole.end), indent / 2);
+        item.indent = indent;
+        return {item};
     }
 
     if (trimmed.startsWith(u'>'))
@@ -328,7 +333,7 @@ QWidget *QelMarkdownBlocks::blockView(const Block &block)
     case Block::Kind::numbered: {
         auto *row = new QWidget(this);
         auto *box = new QHBoxLayout(row);
-        box->setContentsMargins(block.kind == Block::Kind::bullet ? 14 * block.level : 0, 0, 0, 0);
+        box->setContentsMargins(14 * block.level, 0, 0, 0);
         box->setSpacing(6);
         QString text = block.text;
         QString mark;

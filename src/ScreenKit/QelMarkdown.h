@@ -14,11 +14,11 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 // The workspace's small Markdown renderer: headings, bullet and numbered items (with task
-// marks), quotes, fenced code with a copy button, pipe tables, rules, paragraphs and gaps, as
-// a column of selectable text. The grammar is line by line: every non-blank line is its own
-// paragraph and nothing spans lines except fenced code, tables and setext headings. Inline
-// styling comes from the design system's inline reader; images are never loaded and show as
-// "[image: alt]".
+// marks, drawn in by their indentation), quotes, fenced code with a copy button, pipe tables,
+// rules, paragraphs and gaps, as a column of selectable text. The grammar is line by line:
+// every non-blank line is its own paragraph and nothing spans lines except fenced code, tables
+// and setext headings. Inline styling comes from the design system's inline reader; images are
+// never loaded and show as "[image: alt]".
 class QelMarkdownBlocks : public QWidget
 {
     Q_OBJECT
@@ -28,18 +28,25 @@ public:
     {
         enum class Kind { heading, bullet, numbered, quote, code, paragraph, table, rule, gap };
         Kind kind = Kind::gap;
-        int level = 0;   // heading level 1 to 6, or bullet indent step
+        int level = 0;   // heading level 1 to 6, or an item's indent step (two spaces a step)
         QString text;    // heading, bullet, numbered, quote and paragraph text
         QString marker;  // numbered: "1." or "2)"
         QString code;    // code
         QString language;
         DesignSystem::MarkdownTable table;
+        int indent = 0; // bullet and numbered: the line's leading spaces, which say what it nests in
 
         friend bool operator==(const Block &, const Block &) = default;
 
         static Block heading(int level, QString text) { return {Kind::heading, level, std::move(text), {}, {}, {}, {}}; }
-        static Block bullet(QString text, int level) { return {Kind::bullet, level, std::move(text), {}, {}, {}, {}}; }
-        static Block numbered(QString marker, QString text) { return {Kind::numbered, 0, std::move(text), std::move(marker), {}, {}, {}}; }
+        static Block bullet(QString text, int level)
+        {
+            return {Kind::bullet, level, std::move(text), {}, {}, {}, {}, 2 * level};
+        }
+        static Block numbered(QString marker, QString text, int level = 0)
+        {
+            return {Kind::numbered, level, std::move(text), std::move(marker), {}, {}, {}, 2 * level};
+        }
         static Block quote(QString text) { return {Kind::quote, 0, std::move(text), {}, {}, {}, {}}; }
         static Block codeBlock(QString code, QString language) { return {Kind::code, 0, {}, {}, std::move(code), std::move(language), {}}; }
         static Block paragraph(QString text) { return {Kind::paragraph, 0, std::move(text), {}, {}, {}, {}}; }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -95,7 +96,7 @@ QList<QelJSON::Key> headerKeys(const QStringList &header)
     for (qsizetype i = 0; i < header.size(); ++i) {
         QString name = HostPlatform::Text::trimmedSpacesAndTabs(header[i]).toString();
         if (name.isEmpty())
-            name = QStringLiteral("column") + QString::number(i + 1);
+            name = QelCSV::unnamedColumnName(i);
         if (taken.contains(name)) {
             int &suffix = nextSuffix[name];
             if (suffix == 0)
@@ -323,26 +324,40 @@ QList<QStringList> delimitedRecords(QStringView text, QChar separator)
     return QelCSV::parse(text.toString(), options).rows;
 }
 
-QelJSON readDelimited(QStringView text, QChar separator)
+ReadTable readDelimited(QStringView text, QChar separator)
 {
     const QList<QStringList> records = delimitedRecords(text, separator);
+    ReadTable table{QelJSON::Array{}, 0, {}};
     if (records.isEmpty())
-        return QelJSON::Array{};
-    // The first record names the columns; a record's fields beyond them have no name.
-    const QList<QelJSON::Key> keys = headerKeys(records.front());
+        return table;
+    // The first record names the columns; a longer record's fields beyond them are named as
+    // blank header fields would be.
+    QStringList header = records.front();
+    const qsizetype named = header.size();
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        if (records[r].size() > named)
+            ++table.longRecords;
+        while (header.size() < records[r].size())
+            header.append(QString());
+    }
+    const QList<QelJSON::Key> keys = headerKeys(header);
+    for (qsizetype j = named; j < keys.size(); ++j)
+        table.extraNames.append(keys[j].toString());
     QelJSON::Array rows;
     rows.reserve(records.size() - 1);
     for (qsizetype r = 1; r < records.size(); ++r) {
         if (r % 1024 == 0)
             HostPlatform::checkCancellation();
         const QStringList &record = records[r];
+        const qsizetype width = std::max(named, record.size());
         QelJSON::Object members;
-        members.reserve(keys.size());
-        for (qsizetype j = 0; j < keys.size(); ++j)
+        members.reserve(width);
+        for (qsizetype j = 0; j < width; ++j)
             members.append(QelJSON::Member{keys[j], j < record.size() ? cellValue(record[j]) : QelJSON(QString())});
         rows.append(QelJSON(std::move(members)));
     }
-    return QelJSON(std::move(rows));
+    table.rows = QelJSON(std::move(rows));
+    return table;
 }
 
 QList<std::pair<QString, QString>> flattenMembers(std::span<const QelJSON::Member> members, const QString &prefix)

@@ -22,9 +22,16 @@ namespace ConverterCodecs {
 // quote, an open quote ends with the text, blank lines are dropped.
 QList<QStringList> delimitedRecords(QStringView text, QChar separator);
 
-// An array with one object per record after the header, numbers and flags recognised; a
-// record's fields beyond the header's have no name and are left out.
-QelJSON readDelimited(QStringView text, QChar separator);
+struct ReadTable
+{
+    QelJSON rows;
+    qsizetype longRecords = 0; // records with fields beyond the header's
+    QStringList extraNames;    // the names those fields got, in column order
+};
+// An array with one object per record after the header, numbers and flags recognised. A
+// record's fields beyond the header's are named as a blank header field would be, by their
+// column ("column3"), so none is lost.
+ReadTable readDelimited(QStringView text, QChar separator);
 
 struct Delimited
 {

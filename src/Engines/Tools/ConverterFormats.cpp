@@ -3,6 +3,7 @@
 #include "Engines/Tools/ConverterCodecs.h"
 #include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
@@ -124,6 +125,14 @@ QelJSON wrappedAsItems(const QelJSON &value)
     return QelJSON(QelJSON::Object{QelJSON::Member{QelJSON::Key(QStringLiteral("items")), value}});
 }
 
+// Fields beyond the header are kept under the names readDelimited gives them.
+QString longRecordsFact(qsizetype records, const QStringList &names)
+{
+    const QString where = names.size() == 1 ? names.front() : names.front() + QStringLiteral(" to ") + names.back();
+    return pluralizedCount(records, std::nullopt, QStringLiteral("row"))
+        + QStringLiteral(" longer than the header: extra values kept as ") + where;
+}
+
 const QString &wrappedFact()
 {
     static const QString fact = QStringLiteral("Array wrapped as items");
@@ -227,24 +236,41 @@ ConverterFormat ConverterFormat::detect(QStringView text)
     return guess;
 }
 
-std::expected<QelJSON, QString> ConverterFormat::read(QStringView text, ConverterFormat format)
+std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView text, ConverterFormat format)
 {
     switch (format.m_value) {
     case csv:
-        return ConverterCodecs::readDelimited(text, QelCSV::sniffDelimiter(text));
-    case tsv:
-        return ConverterCodecs::readDelimited(text, u'\t');
-    case queryString:
-        return ConverterCodecs::parseQueryString(text);
+    case tsv: {
+        ConverterCodecs::ReadTable table = ConverterCodecs::readDelimited(text, format == tsv ? QChar(u'\t')
+                                                                                             : QelCSV::sniffDelimiter(text));
+        Read read{std::move(table.rows), {}};
+        if (table.longRecords > 0)
+            read.facts.append(longRecordsFact(table.longRecords, table.extraNames));
+        return read;
+    }
+    case queryString: {
+        auto value = ConverterCodecs::parseQueryString(text);
+        if (!value)
+            return std::unexpected(value.error());
+        return Read{std::move(*value), {}};
+    }
     case phpArray:
         return std::unexpected(QStringLiteral("PHP array is an output format"));
+    case yaml: {
+        // Read here rather than through the shared formats, which keep only the value: the
+        // status line says what the output cannot keep, as the YAML Formatter's does.
+        auto document = QelYAML::parseDocument(text);
+        if (!document)
+            return std::unexpected(QStringLiteral("YAML: ") + document.error().message);
+        return Read{std::move(document->value), document->notes()};
+    }
     default:
         break;
     }
     auto value = QelDataFormat::parse(text, *format.dataFormat());
     if (!value)
         return std::unexpected(value.error().message);
-    return std::move(*value);
+    return Read{std::move(*value), {}};
 }
 
 std::expected<ConverterFormat::Written, QString> ConverterFormat::write(const QelJSON &value, ConverterFormat format)
@@ -323,7 +349,7 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
         }
         return fail(value.error());
     }
-    auto written = write(*value, target);
+    auto written = write(value->value, target);
     if (!written) {
         // The input is fine: the reason is the target's, and naming the source would blame it.
         result.error = written.error();
@@ -332,6 +358,7 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
     }
     result.output = std::move(written->output);
     result.facts = std::move(written->facts);
+    result.facts.append(value->facts);
     if (result.source == csv) {
         if (const QChar delimiter = QelCSV::sniffDelimiter(text); delimiter != u',')
             result.facts.prepend(QelCSV::delimiterName(delimiter) + QStringLiteral("-separated"));

@@ -56,12 +56,17 @@ public:
     // One of the nine readable formats; never fails.
     static ConverterFormat detect(QStringView text);
 
+    struct Read
+    {
+        QelJSON value;
+        QStringList facts; // what the value holds differently from the text, or not at all
+    };
     struct Written
     {
         QString output;
         QStringList facts;
     };
-    static std::expected<QelJSON, QString> read(QStringView text, ConverterFormat format);
+    static std::expected<Read, QString> read(QStringView text, ConverterFormat format);
     static std::expected<Written, QString> write(const QelJSON &value, ConverterFormat format);
     // Reads `text` as `source` (detected when none) and writes it as `target`; never fails.
     // Polls the ambient cancellation, so a superseded background run stops early.

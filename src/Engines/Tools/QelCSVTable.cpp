@@ -280,12 +280,24 @@ QString upperFirst(const QString &text)
     return text.isEmpty() ? text : text.front().toUpper() + text.sliced(1);
 }
 
-// toJSON's member names: the header's, a repeated name with " (2)", " (3)"…
-QStringList jsonKeys(const QStringList &header)
+qsizetype widest(const QList<QStringList> &rows)
 {
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    return width;
+}
+
+// toJSON's member names for rows of up to `width` fields: the header's, then a name by its
+// column for each field beyond it; a repeated name with " (2)", " (3)"…
+QStringList jsonKeys(const QStringList &header, qsizetype width)
+{
+    QStringList names = header;
+    for (qsizetype j = header.size(); j < width; ++j)
+        names.append(unnamedColumnName(j));
     QStringList keys;
     QHash<QString, int> seen;
-    for (const QString &name : header) {
+    for (const QString &name : std::as_const(names)) {
         const int occurrence = ++seen[name];
         keys.append(occurrence == 1 ? name : name + QStringLiteral(" (%1)").arg(occurrence));
     }
@@ -553,19 +565,25 @@ Table parse(const QString &owner, const Options &options)
     return table;
 }
 
+QString unnamedColumnName(qsizetype column)
+{
+    return QStringLiteral("column") + QString::number(column + 1);
+}
+
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers)
 {
+    const QList<QStringList> &source = rows ? *rows : table.rows;
     QList<QelJSON::Key> keys;
-    for (const QString &name : jsonKeys(table.header))
+    for (const QString &name : jsonKeys(table.header, widest(source)))
         keys.append(QelJSON::Key(name));
     const QList<bool> numberColumns = jsonNumberColumns(table.numeric, keys.size(), numbers);
-    const QList<QStringList> &source = rows ? *rows : table.rows;
     QelJSON::Array objects;
     objects.reserve(source.size());
     for (const QStringList &row : source) {
+        const qsizetype width = std::max(table.header.size(), row.size());
         QelJSON::Object members;
-        members.reserve(keys.size());
-        for (qsizetype j = 0; j < keys.size(); ++j) {
+        members.reserve(width);
+        for (qsizetype j = 0; j < width; ++j) {
             const QString cell = j < row.size() ? row[j] : QString();
             const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt;
             members.append({keys[j], number ? QelJSON(*number) : QelJSON(cell)});
@@ -580,8 +598,11 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
     if (ids.isEmpty())
         return QStringLiteral("[]");
     // Each member's line up to its value: the indent, the quoted key and its colon.
+    qsizetype width = 0;
+    for (const int id : ids)
+        width = std::max(width, table.rows[id].size());
     QStringList memberStarts;
-    for (const QString &name : jsonKeys(table.header)) {
+    for (const QString &name : jsonKeys(table.header, width)) {
         QString start = QStringLiteral("\n    ");
         QelJSON::appendQuoted(name, start);
         start.append(u": ");
@@ -591,12 +612,13 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
     // The object of row r, with the comma before it unless it is the first.
     const auto appendObject = [&](qsizetype r, QString &out) {
         out.append(r == ids.front() ? QStringView(u"\n  {") : QStringView(u",\n  {"));
-        if (memberStarts.isEmpty()) {
+        const QStringList &row = table.rows[r];
+        const qsizetype members = std::max(table.header.size(), row.size());
+        if (members == 0) {
             out.append(u'}');
             return;
         }
-        const QStringList &row = table.rows[r];
-        for (qsizetype j = 0; j < memberStarts.size(); ++j) {
+        for (qsizetype j = 0; j < members; ++j) {
             if (j > 0)
                 out.append(u',');
             out.append(memberStarts[j]);

@@ -76,9 +76,12 @@ bool looksNumeric(QStringView cell);
 // The C-locale reading of a whole cell, hexadecimal floats, inf and nan included.
 std::optional<double> cNumber(QStringView cell);
 
+// The name of a column that has none, by its place from 0: "column3" for the third.
+QString unnamedColumnName(qsizetype column);
 // One object per row keyed by the header names (a repeated name gets " (2)", " (3)"…), a
-// cell of a numeric column a number when `numbers` is on and it reads as one. Without
-// `rows` the table's own rows.
+// cell of a numeric column a number when `numbers` is on and it reads as one. A row's cells
+// beyond the header are kept under their unnamedColumnName. Without `rows` the table's own
+// rows.
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers);
 // The text QelJSON::write gives toJSON's value with a two-space indent, for the rows `ids`
 // (into table.rows, each at most once) and the column flags `numeric` in place of the

@@ -503,25 +503,31 @@ private:
                 m_line += u' ';
             }
         } else if (s == u"(" && opensQuery(i)) {
+            // A common table expression's body is indented, and so is every sub-query inside
+            // one, which would otherwise read as more of the body around it.
             const bool body = m_clause == u"WITH" && m_depth == 0 && previous && previous->kind == Kind::word
                 && UpperWord(previous->text).view() == u"AS";
-            m_queries.push_back({m_depth, m_statementDepth, m_clause, body});
+            const bool indented = body || (!m_queries.empty() && m_queries.back().indent > 0);
+            // A sub-query opening on a list item's line goes in past the item's two spaces.
+            const bool item = m_line.startsWith(u"  ");
+            const int indent = !indented ? 0 : item ? 4 : 2;
+            m_queries.push_back({m_depth, m_statementDepth, m_clause, indent, item});
             m_statementDepth = 0;
             if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}))
                 m_line += u' ';
             m_line += s;
             m_depth = 0;
-            if (body) {
+            if (indented) {
                 flush();
-                m_indent += QStringLiteral("  ");
+                m_indent += QString(indent, u' ');
             }
         } else if (s == u")" && m_depth == 0 && !m_queries.empty()) {
             const Query query = m_queries.back();
             m_queries.pop_back();
-            if (query.body) {
+            if (query.indent > 0) {
                 flush();
-                m_indent.chop(2);
-                m_line = QStringLiteral(")");
+                m_indent.chop(query.indent);
+                m_line = query.item ? QStringLiteral("  )") : QStringLiteral(")");
             } else {
                 closeLine();
             }
@@ -672,14 +678,16 @@ private:
         int depth = 0;
         int statementDepth = 0;
         QString clause;
-        bool body = false; // a common table expression's body, laid out indented
+        // The spaces its lines go in: a common table expression's body and the queries inside one.
+        int indent = 0;
+        bool item = false; // it opened on a list item's line, where its ")" goes too
     };
 
     int m_depth = 0; // parentheses open since the innermost sub-query
     int m_statementDepth = 0; // of them, those the statements before this one left open
     QString m_clause;
     std::vector<Query> m_queries;
-    QString m_indent; // one unit per enclosing common table expression body
+    QString m_indent; // the indentation of the enclosing indented queries
 };
 
 } // namespace

@@ -1041,16 +1041,54 @@ std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QSt
     }
 }
 
+QStringList QelYAML::Document::notes() const
+{
+    QStringList notes;
+    if (comments)
+        notes.append(QStringLiteral("Comments aren\u2019t kept in the output"));
+    if (references)
+        notes.append(QStringLiteral("Anchors and aliases are written out as copies"));
+    return notes;
+}
+
+namespace {
+
+// The text's one document, or none when it holds only blank and comment lines.
+const Stream::Document *onlyDocument(const Stream &stream)
+{
+    if (stream.documents.isEmpty())
+        return nullptr;
+    if (stream.documents.size() > 1)
+        unsupported(QStringLiteral("Several documents in one text"), stream.documents[1].start);
+    return &stream.documents.first();
+}
+
+} // namespace
+
 std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
 {
     try {
         const Stream stream(text);
-        if (stream.documents.isEmpty())
+        const Stream::Document *document = onlyDocument(stream);
+        if (!document)
             return std::nullopt;
-        if (stream.documents.size() > 1)
-            unsupported(QStringLiteral("Several documents in one text"), stream.documents[1].start);
-        std::optional<QelJSON> value = BlockReader(stream, stream.documents.first()).read();
+        std::optional<QelJSON> value = BlockReader(stream, *document).read();
         return value ? value : std::optional(QelJSON());
+    } catch (const YAMLFailure &failure) {
+        return std::unexpected(Failure{locatedMessage(failure, text)});
+    }
+}
+
+std::expected<QelYAML::Document, QelYAML::Failure> QelYAML::parseDocument(QStringView text)
+{
+    try {
+        const Stream stream(text);
+        const Stream::Document *document = onlyDocument(stream);
+        if (!document)
+            return Document{QelJSON(), !stream.commentRows.isEmpty(), false};
+        BlockReader reader(stream, *document);
+        std::optional<QelJSON> value = reader.read();
+        return Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()};
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }

@@ -36,8 +36,14 @@ public:
         QelJSON value;
         bool comments = false;   // it held comments, which no value keeps
         bool references = false; // anchors, aliases or merge keys: the value holds copies
+
+        // What a text written from the value loses, as the status line says it.
+        QStringList notes() const;
     };
     static std::expected<QList<Document>, Failure> documents(QStringView text);
+    // parse() with what its value cannot keep; a text of blank and comment lines is a null
+    // document.
+    static std::expected<Document, Failure> parseDocument(QStringView text);
     // One value written on one line: plain, quoted or a flow collection.
     static std::expected<QelJSON, Failure> inlineValue(QStringView text);
 

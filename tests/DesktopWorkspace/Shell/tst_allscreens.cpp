@@ -101,7 +101,7 @@ const QList<Expected> &expectations()
          [](QelvarWorkspace &w) { w.curl().setInspectionTab(QelCurlModel::InspectionTab::code); }},
         {u"http"_s, K::http, u"Host: api.example.com"_s, nullptr,
          u"the card copies the message as read, which for a tidy request is its text"_s},
-        {u"openAPI"_s, K::openAPI, u"curl -X GET 'https://api.example.com/v1/orders'"_s},
+        {u"openAPI"_s, K::openAPI, u"curl -X GET 'https://api.example.com/v1/orders?status=:status&limit=:limit&cursor=:cursor'"_s},
         {u"webhook"_s, K::webhook, u"Event: order.created"_s},
         {u"url"_s, K::url, u"Host: www.example.com"_s},
         {u"httpStatus"_s, K::httpStatus, u"429 Too Many Requests"_s},

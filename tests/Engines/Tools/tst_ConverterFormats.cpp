@@ -23,6 +23,30 @@ QString compact(const QelJSON &value)
     return value.toJSONText();
 }
 
+// Records as Python's json.dumps writes a list of lists of strings.
+QString pythonListText(const QList<QStringList> &records)
+{
+    QString text = u"["_s;
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        text += r ? u", ["_s : u"["_s;
+        for (qsizetype f = 0; f < records[r].size(); ++f)
+            text += (f ? u", "_s : QString()) + QelJSON(records[r][f]).toJSONText();
+        text += u']';
+    }
+    return text + u']';
+}
+
+// The records Python's csv module reads (csv.reader over the text opened with newline=""),
+// written by json.dumps; none without Python.
+std::optional<QString> pythonRecords(const QString &text, const QString &delimiter)
+{
+    const QString script = u"import csv, io, json, sys\n"
+                           "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
+                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter=sys.argv[1]))))"_s;
+    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, delimiter}, text);
+    return peer ? std::optional(peer->trimmed()) : std::nullopt;
+}
+
 } // namespace
 
 class tst_ConverterFormats : public QObject
@@ -42,6 +66,8 @@ private Q_SLOTS:
     void delimitedTablesAsPython();
     void delimitedReading_data();
     void delimitedReading();
+    void longRecordsKeepEveryField_data();
+    void longRecordsKeepEveryField();
     void delimitedWriting_data();
     void delimitedWriting();
     void longTablesReadInPieces();
@@ -152,6 +178,30 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("semicolon csv forced") << u"a;b\n\"x;y\";2"_s << u"csv"_s << u"json"_s
                                           << u"[\n  {\n    \"a\": \"x;y\",\n    \"b\": 2\n  }\n]"_s << QString()
                                           << QStringList{u"Semicolon-separated"_s, u"6 lines"_s};
+    QTest::addRow("long rows forced") << u"a,b\n1,2,3\n4,5,6,7\n8,9"_s << u"csv"_s << u"yaml"_s
+                                      << u"- a: 1\n  b: 2\n  column3: 3\n- a: 4\n  b: 5\n  column3: 6\n  column4: 7\n"
+                                         "- a: 8\n  b: 9"_s
+                                      << QString()
+                                      << QStringList{u"9 lines"_s,
+                                                     u"2 rows longer than the header: extra values kept as column3 to column4"_s};
+    QTest::addRow("one long row") << u"a\tb\n1\t2\t3"_s << u"tsv"_s << u"json"_s
+                                  << u"[\n  {\n    \"a\": 1,\n    \"b\": 2,\n    \"column3\": 3\n  }\n]"_s << QString()
+                                  << QStringList{u"7 lines"_s, u"1 row longer than the header: extra values kept as column3"_s};
+    // The output is written from the value, which keeps no comment and no anchor.
+    QTest::addRow("yaml comments") << u"# Source: chart/templates/service.yaml\nkind: Service # the kind\n"_s << QString()
+                                   << u"json"_s << u"{\n  \"kind\": \"Service\"\n}"_s << QString()
+                                   << QStringList{u"3 lines"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("yaml comments to yaml") << u"---\n# Source: a.yaml\nkind: Service\n"_s << u"yaml"_s << u"yaml"_s
+                                           << u"kind: Service"_s << QString()
+                                           << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("yaml comments only") << u"# nothing yet\n"_s << u"yaml"_s << u"json"_s << u"null"_s << QString()
+                                        << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("yaml anchors") << u"base: &b\n  x: 1\ncopy: *b\n"_s << QString() << u"json"_s
+                                  << u"{\n  \"base\": {\n    \"x\": 1\n  },\n  \"copy\": {\n    \"x\": 1\n  }\n}"_s
+                                  << QString() << QStringList{u"8 lines"_s, u"Anchors and aliases are written out as copies"_s};
+    QTest::addRow("yaml hash in a string") << u"a: \"x # y\"\nb: c#d\n"_s << QString() << u"json"_s
+                                           << u"{\n  \"a\": \"x # y\",\n  \"b\": \"c#d\"\n}"_s << QString()
+                                           << QStringList{u"4 lines"_s};
 }
 
 void tst_ConverterFormats::conversion()
@@ -217,23 +267,11 @@ void tst_ConverterFormats::delimitedTablesAsPython()
     QFETCH(QString, text);
     QFETCH(QString, delimiter);
     QFETCH(QString, python);
-    QString read = u"["_s;
-    const QList<QStringList> records = ConverterCodecs::delimitedRecords(text, delimiter.front());
-    for (qsizetype r = 0; r < records.size(); ++r) {
-        read += r ? u", ["_s : u"["_s;
-        for (qsizetype f = 0; f < records[r].size(); ++f)
-            read += (f ? u", "_s : QString()) + QelJSON(records[r][f]).toJSONText();
-        read += u']';
-    }
-    read += u']';
-    QCOMPARE(read, python);
-    const QString script = u"import csv, io, json, sys\n"
-                           "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
-                           "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter=sys.argv[1]))))"_s;
-    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, delimiter}, text);
+    QCOMPARE(pythonListText(ConverterCodecs::delimitedRecords(text, delimiter.front())), python);
+    const auto peer = pythonRecords(text, delimiter);
     if (!peer)
         QSKIP("Python 3 is not installed");
-    QCOMPARE(peer->trimmed(), python);
+    QCOMPARE(*peer, python);
 }
 
 void tst_ConverterFormats::delimitedReading_data()
@@ -247,7 +285,15 @@ void tst_ConverterFormats::delimitedReading_data()
     QTest::addRow("strings that look numeric")
         << u"a,b,c,d,e,f\n042,12345678901234567,1.,true ,+1,TRUE"_s
         << u"[{\"a\":\"042\",\"b\":\"12345678901234567\",\"c\":\"1.\",\"d\":\"true \",\"e\":\"+1\",\"f\":\"TRUE\"}]"_s;
-    QTest::addRow("flags and long rows") << u"a,b\ntrue,false,extra"_s << u"[{\"a\":true,\"b\":false}]"_s;
+    // A field beyond the header is named as a blank header field would be, by its column,
+    // rather than dropped (Miller names it by position too, "3").
+    QTest::addRow("flags and long rows") << u"a,b\ntrue,false,extra"_s
+                                         << u"[{\"a\":true,\"b\":false,\"column3\":\"extra\"}]"_s;
+    QTest::addRow("long rows of two widths") << u"a,b\n1,2,3\n4\n5,6,7,8"_s
+                                             << u"[{\"a\":1,\"b\":2,\"column3\":3},{\"a\":4,\"b\":\"\"},"
+                                                "{\"a\":5,\"b\":6,\"column3\":7,\"column4\":8}]"_s;
+    QTest::addRow("extra field's name taken") << u"a,column3\n1,2,3"_s
+                                              << u"[{\"a\":1,\"column3\":2,\"column3_2\":3}]"_s;
     QTest::addRow("header only") << u"a,b"_s << u"[]"_s;
     QTest::addRow("nothing") << QString() << u"[]"_s;
 }
@@ -255,7 +301,42 @@ void tst_ConverterFormats::delimitedReading_data()
 void tst_ConverterFormats::delimitedReading()
 {
     QFETCH(QString, text);
-    QTEST(compact(ConverterCodecs::readDelimited(text, u',')), "json");
+    QTEST(compact(ConverterCodecs::readDelimited(text, u',').rows), "json");
+}
+
+// Every field of every record is in the JSON, in its place: the values of each object, in
+// order, are the record Python's csv module reads (csv.reader, newline="").
+void tst_ConverterFormats::longRecordsKeepEveryField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("python");
+    QTest::addRow("one extra") << u"id,name\n1,box,red\n2,lid\n"_s
+                               << u"[[\"id\", \"name\"], [\"1\", \"box\", \"red\"], [\"2\", \"lid\"]]"_s;
+    QTest::addRow("several, quoted") << u"a,b\nx,y,\"z,1\",w\r\nv\r\n"_s
+                                     << u"[[\"a\", \"b\"], [\"x\", \"y\", \"z,1\", \"w\"], [\"v\"]]"_s;
+}
+
+void tst_ConverterFormats::longRecordsKeepEveryField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, python);
+    QList<QStringList> read{ConverterCodecs::delimitedRecords(text, u',').front()};
+    const QelJSON rows = ConverterCodecs::readDelimited(text, u',').rows;
+    for (const QelJSON &row : rows.items()) {
+        // A record shorter than the header reads as its fields and the empty text after them.
+        QStringList fields;
+        for (const QelJSON::Member &member : row.members()) {
+            const QString cell = member.value.isString() ? member.value.toString() : member.value.toJSONText();
+            if (!cell.isEmpty())
+                fields.append(cell);
+        }
+        read.append(fields);
+    }
+    QCOMPARE(pythonListText(read), python);
+    const auto peer = pythonRecords(text, u","_s);
+    if (!peer)
+        QSKIP("Python 3 is not installed");
+    QCOMPARE(*peer, python);
 }
 
 void tst_ConverterFormats::delimitedWriting_data()
@@ -302,7 +383,7 @@ void tst_ConverterFormats::longTablesReadInPieces()
             + (i % 2 ? u"true"_s : u"\"x\""_s) + u"}"_s;
     }
     expected += u"]"_s;
-    QCOMPARE(compact(ConverterCodecs::readDelimited(csv, u',')), expected);
+    QCOMPARE(compact(ConverterCodecs::readDelimited(csv, u',').rows), expected);
 }
 
 void tst_ConverterFormats::queryReading_data()

@@ -8,120 +8,25 @@
 #include "Engines/Tools/QelCurlTool.h"
 
 #include "HostPlatform/NodeRuntime.h"
+#include "Support/EchoServer.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
+using EchoServing::EchoServer;
+using EchoServing::Received;
+using EchoServing::receivedFrom;
 
 namespace {
 
 constexpr int waitMs = 30'000;
-
-struct Received
-{
-    QByteArray method;
-    QByteArray target;
-    QList<std::pair<QByteArray, QByteArray>> headers; // names lower-cased
-    QByteArray body;
-
-    QByteArray header(QByteArrayView name) const
-    {
-        for (const auto &[key, value] : headers) {
-            if (key == name)
-                return value;
-        }
-        return {};
-    }
-};
-
-// One HTTP/1.1 request at a time: answered with an empty JSON object once it is whole.
-class EchoServer : public QObject
-{
-public:
-    EchoServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QString origin() const { return u"http://127.0.0.1:"_s + QString::number(m_server.serverPort()); }
-    std::optional<Received> take() { return std::exchange(m_received, std::nullopt); }
-    bool hasRequest() const { return m_received.has_value(); }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        Received request;
-        const QList<QByteArray> lines = buffer.first(end).split('\n');
-        const QList<QByteArray> first = lines.front().trimmed().split(' ');
-        if (first.size() < 2)
-            return;
-        request.method = first[0];
-        request.target = first[1];
-        qsizetype length = 0;
-        bool chunked = false;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray name = lines[i].first(colon).trimmed().toLower();
-            const QByteArray value = lines[i].sliced(colon + 1).trimmed();
-            request.headers.append({name, value});
-            if (name == "content-length")
-                length = value.toLongLong();
-            if (name == "transfer-encoding" && value.contains("chunked"))
-                chunked = true;
-        }
-        QByteArray rest = buffer.sliced(end + 4);
-        if (chunked) {
-            QByteArray body;
-            qsizetype at = 0;
-            while (true) {
-                const qsizetype lineEnd = rest.indexOf("\r\n", at);
-                if (lineEnd < 0)
-                    return;
-                const qsizetype size = rest.sliced(at, lineEnd - at).toLongLong(nullptr, 16);
-                if (size == 0)
-                    break;
-                if (rest.size() < lineEnd + 2 + size + 2)
-                    return;
-                body += rest.sliced(lineEnd + 2, size);
-                at = lineEnd + 2 + size + 2;
-            }
-            request.body = body;
-        } else {
-            if (rest.size() < length)
-                return;
-            request.body = rest.first(length);
-        }
-        m_buffers.remove(socket);
-        m_received = request;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    std::optional<Received> m_received;
-};
 
 // The body as the comparison sees it: a multipart body as its parts (name, file name, type and
 // content, one line each), a JSON body as its value (requests writes json= with blanks of its
@@ -351,23 +256,9 @@ private Q_SLOTS:
     }
 
 private:
-    // What the server receives from the program started in the files' folder, once it ends.
     std::optional<Received> send(EchoServer &server, const QString &program, const QStringList &arguments)
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForStarted(waitMs))
-            return std::nullopt;
-        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, waitMs)) {
-            process.kill();
-            process.waitForFinished(waitMs);
-        }
-        // The program has ended once its request was answered; the server has read it by then.
-        if (!QTest::qWaitFor([&] { return server.hasRequest(); }, 2000))
-            qWarning().noquote() << program << arguments << process.readAll();
-        return server.take();
+        return receivedFrom(server, program, arguments, m_dir.path(), waitMs);
     }
 
     QTemporaryDir m_dir;

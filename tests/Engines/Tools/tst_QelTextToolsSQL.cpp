@@ -112,6 +112,16 @@ private Q_SLOTS:
             << "with a as (select x, y from t where x > 1 and y < 2), b as (select * from a) select * from b"
             << lines("WITH a AS (⏎  SELECT⏎    x,⏎    y⏎  FROM t⏎  WHERE x > 1⏎    AND y < 2⏎),⏎b AS (⏎  SELECT⏎    *⏎  FROM a⏎)⏎SELECT⏎  *⏎FROM b")
             << "WITH a AS (SELECT x, y FROM t WHERE x > 1 AND y < 2), b AS (SELECT * FROM a) SELECT * FROM b";
+        // Inside a body a sub-query goes in one more unit, as sqlformat -r indents it, with its
+        // ")" under its opening line; one opening on a list item's line goes in past the item.
+        QTest::addRow("sub-queries inside a common table expression")
+            << "with a as (select x from (select y as x from t where y > 1) s where x in (select z from u) and x > 0), "
+               "b as (select (select max(v) from w) as m, n from a) select * from b"
+            << lines("WITH a AS (⏎  SELECT⏎    x⏎  FROM (⏎    SELECT⏎      y AS x⏎    FROM t⏎    WHERE y > 1⏎  ) s⏎"
+                     "  WHERE x IN (⏎    SELECT⏎      z⏎    FROM u⏎  )⏎    AND x > 0⏎),⏎b AS (⏎  SELECT⏎    (⏎"
+                     "      SELECT⏎        MAX(v)⏎      FROM w⏎    ) AS m,⏎    n⏎  FROM a⏎)⏎SELECT⏎  *⏎FROM b")
+            << "WITH a AS (SELECT x FROM (SELECT y AS x FROM t WHERE y > 1) s WHERE x IN (SELECT z FROM u) AND x > 0), "
+               "b AS (SELECT (SELECT MAX(v) FROM w) AS m, n FROM a) SELECT * FROM b";
         QTest::addRow("sub-query lists break") << "select * from (select a, b from t) x where y in (select c from u)"
                                                << lines("SELECT⏎  *⏎FROM (⏎SELECT⏎  a,⏎  b⏎FROM t) x⏎WHERE y IN (⏎SELECT⏎  c⏎FROM u)")
                                                << "SELECT * FROM (SELECT a, b FROM t) x WHERE y IN (SELECT c FROM u)";

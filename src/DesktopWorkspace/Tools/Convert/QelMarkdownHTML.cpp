@@ -237,11 +237,11 @@ public:
     }
 
 private:
-    // An open list: its tag, its indent step, and the line of its open item.
+    // An open list: its tag, where its open item's text starts, and the line of that item.
     struct List
     {
         QString tag;
-        int level = 0;
+        int content = 0;         // the column of the open item's text: a line indented this far is inside it
         qsizetype itemLine = -1; // the line the open item's text is on, while it is the last line
     };
 
@@ -263,16 +263,16 @@ private:
             const QString &text = block.text;
             const bool task = m_gfm && (text.startsWith(u"[ ] ") || text.startsWith(u"[x] ") || text.startsWith(u"[X] "));
             if (task)
-                item(QStringLiteral("ul"), block.level, QString(),
+                item(QStringLiteral("ul"), block.indent, QString(),
                      QStringLiteral("<input type=\"checkbox\" disabled")
                          + (text.startsWith(u"[ ] ") ? QString() : QStringLiteral(" checked")) + QStringLiteral("> ")
                          + inlineHTML(text.mid(4), true));
             else
-                item(QStringLiteral("ul"), block.level, QString(), inlineHTML(text, m_gfm));
+                item(QStringLiteral("ul"), block.indent, QString(), inlineHTML(text, m_gfm));
             return;
         }
         case Block::Kind::numbered:
-            item(QStringLiteral("ol"), block.level, block.marker, inlineHTML(block.text, m_gfm));
+            item(QStringLiteral("ol"), block.indent, block.marker, inlineHTML(block.text, m_gfm));
             return;
         case Block::Kind::quote:
             closeLists(0);
@@ -341,14 +341,20 @@ private:
 
     QString indent(qsizetype depth) const { return QString(4 * depth, u' '); }
 
-    void item(const QString &tag, int level, const QString &marker, const QString &html)
+    // An item indented as far as the open item's text nests in it; else it is an item of the
+    // innermost list whose surrounding item's text it reaches, as CommonMark reads it. A bullet
+    // marker is one character, a number its digits and "." or ")", each then a space.
+    void item(const QString &tag, int column, const QString &marker, const QString &html)
     {
-        while (!m_lists.empty() && m_lists.back().level > level)
+        const auto around = [this] { return m_lists.size() > 1 ? m_lists[m_lists.size() - 2].content : 0; };
+        while (!m_lists.empty() && column < m_lists.back().content && column < around())
             closeList();
-        if (!m_lists.empty() && m_lists.back().level == level && m_lists.back().tag != tag)
+        if (!m_lists.empty() && column < m_lists.back().content && m_lists.back().tag != tag)
             closeList();
-        if (!m_lists.empty() && m_lists.back().level == level) {
+        const int content = column + int(tag == u"ol" ? marker.size() : 1) + 1;
+        if (!m_lists.empty() && column < m_lists.back().content) {
             closeItem(m_lists.back());
+            m_lists.back().content = content;
         } else {
             // A list opens at the top or inside the open item of the list around it; an ordered
             // list that starts elsewhere than 1 says so, as GitHub numbers it.
@@ -362,7 +368,7 @@ private:
             if (!m_lists.empty())
                 m_lists.back().itemLine = -1;
             m_lines.append(indent(qsizetype(m_lists.size())) + opening + u'>');
-            m_lists.push_back({tag, level, -1});
+            m_lists.push_back({tag, content, -1});
         }
         m_lines.append(indent(qsizetype(m_lists.size()) - 1) + QStringLiteral("  <li>") + html);
         m_lists.back().itemLine = m_lines.size() - 1;
@@ -573,13 +579,10 @@ QString tableRow(const QStringList &cells, const QString &tag,
 QStringList unrenderedFeatures(QStringView typed, bool gfm)
 {
     const QString source = resolvedReferences(typed.toString());
-    static const HostPlatform::Regex nested(uR"((?m)^(?: {2,}|\t)\d+[.)] \S)");
     static const HostPlatform::Regex footnote(uR"(\[\^[^\]\s]+\])");
     static const HostPlatform::Regex bareLink(uR"((?:^|\s)https?://\S)");
     static const HostPlatform::Regex backslashBreak(uR"((?m)\S\\$)");
     QStringList found;
-    if (nested.containsMatch(source))
-        found.append(QStringLiteral("nested numbered lists"));
     if (gfm && bareLink.containsMatch(source))
         found.append(QStringLiteral("bare links"));
     if (backslashBreak.containsMatch(source))

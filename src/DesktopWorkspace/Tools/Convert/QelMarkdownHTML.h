@@ -19,8 +19,8 @@ QString render(const QString &source, bool gfm);
 // definition lines blank, as the preview and the HTML both show them.
 QString resolvedReferences(const QString &source);
 // What the source uses that this renderer shows otherwise than GitHub does, named for the
-// user ("nested numbered lists", "bare links", "backslash line breaks", "footnotes"): the page
-// says so rather than pass a flattened list or a literal backslash for GitHub's rendering.
+// user ("bare links", "backslash line breaks", "footnotes"): the page says so rather than pass
+// a literal backslash for GitHub's rendering.
 QStringList unrenderedFeatures(QStringView source, bool gfm);
 // The CommonMark pass over the source: pipe tables starting with "|" and task items are
 // escaped, so that they stay text.

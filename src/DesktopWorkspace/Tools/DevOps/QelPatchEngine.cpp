@@ -570,18 +570,27 @@ qint64 Report::hunkCount() const
 
 Result parse(const QString &text)
 {
-    if (auto pieces = parseInPieces(text))
-        return std::move(*pieces);
-    Reader reader(text);
-    auto [problem, last] = readLines(reader, text, 0, text.size(), 0);
-    if (problem)
-        return *problem;
-    return reader.finish(last);
+    Result result = [&]() -> Result {
+        if (auto pieces = parseInPieces(text))
+            return std::move(*pieces);
+        Reader reader(text);
+        auto [problem, last] = readLines(reader, text, 0, text.size(), 0);
+        if (problem)
+            return *problem;
+        return reader.finish(last);
+    }();
+    if (auto *report = std::get_if<Report>(&result))
+        report->commit = QelMailHeader::commit(text);
+    return result;
 }
 
 QString summaryText(const Report &report)
 {
-    return QStringLiteral("Files\t%1\nAdded\t+%2 lines\nRemoved\t\u2212%3 lines\nHunks\t%4")
+    const QString commit = report.commit ? QStringLiteral("Author\t%1\nSubject\t%2\n").arg(report.commit->author,
+                                                                                             report.commit->subject)
+                                         : QString();
+    return commit
+        + QStringLiteral("Files\t%1\nAdded\t+%2 lines\nRemoved\t\u2212%3 lines\nHunks\t%4")
         .arg(report.files.size())
         .arg(report.added())
         .arg(report.removed())

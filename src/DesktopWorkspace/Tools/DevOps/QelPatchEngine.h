@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "Engines/Tools/QelMailHeader.h"
 
 #include <QList>
 #include <QString>
@@ -70,6 +71,9 @@ struct File
 struct Report
 {
     QList<File> files;
+    // The author and subject of a patch git format-patch wrote as a mail, decoded as git am
+    // reads them.
+    std::optional<QelMailHeader::Commit> commit;
 
     qint64 added() const;
     qint64 removed() const;
@@ -82,7 +86,8 @@ using Result = std::variant<Report, QelDevOpsProblem>;
 
 // The report, or the first problem met; the text is read as typed (CRLF reads like LF).
 Result parse(const QString &text);
-// "Files", "Added", "Removed" and "Hunks", each a tab and its value, one per line.
+// "Files", "Added", "Removed" and "Hunks", each a tab and its value, one per line; a mail's
+// "Author" and "Subject" before them.
 QString summaryText(const Report &report);
 // The hunks as unified-diff text without file headers.
 QString hunkText(const QList<Hunk> &hunks);

@@ -305,12 +305,17 @@ void QelPatchToolView::showSummary(const QelPatchEngine::Result *result)
         return;
     }
     const Report &report = std::get<Report>(*result);
-    m_totals->setItems({QelKV::row(QStringLiteral("Files"), QString::number(report.files.size()), true),
-                        QelKV::row(QStringLiteral("Added"), QStringLiteral("+%1 lines").arg(report.added()), true,
-                                   CraftelColor::successText),
-                        QelKV::row(QStringLiteral("Removed"), QStringLiteral("\u2212%1 lines").arg(report.removed()), true,
-                                   CraftelColor::dangerText),
-                        QelKV::row(QStringLiteral("Hunks"), QString::number(report.hunkCount()), true)});
+    QList<QelKV> rows;
+    if (report.commit)
+        rows << QelKV::row(QStringLiteral("Author"), report.commit->author)
+             << QelKV::row(QStringLiteral("Subject"), report.commit->subject);
+    rows << QelKV::row(QStringLiteral("Files"), QString::number(report.files.size()), true)
+         << QelKV::row(QStringLiteral("Added"), QStringLiteral("+%1 lines").arg(report.added()), true,
+                       CraftelColor::successText)
+         << QelKV::row(QStringLiteral("Removed"), QStringLiteral("\u2212%1 lines").arg(report.removed()), true,
+                       CraftelColor::dangerText)
+         << QelKV::row(QStringLiteral("Hunks"), QString::number(report.hunkCount()), true);
+    m_totals->setItems(rows);
     m_summary->setCurrentWidget(m_summaryReport);
     reportsPaneText(m_summary, QelPatchEngine::summaryText(report));
 }

@@ -267,8 +267,7 @@ void QelJSONEngine::resetParse()
     m_xml.reset();
     m_valueDeferred = false;
     m_documentCount = 0;
-    m_yamlComments = false;
-    m_yamlReferences = false;
+    m_yamlNotes.clear();
     m_formattedKey.reset();
     m_formatted = Output();
 }
@@ -432,14 +431,13 @@ void QelJSONEngine::parseYAML(const Input &input)
         if (!QStringView(input.text).trimmed().isEmpty()) {
             m_documentCount = 1;
             m_parsed = QelJSON();
-            m_yamlComments = true;
+            m_yamlNotes = QelYAML::Document{QelJSON(), true, false}.notes();
         }
         return;
     }
     QelYAML::Document &chosen = (*result)[std::clamp(input.document, 0, m_documentCount - 1)];
     m_parsed = std::move(chosen.value);
-    m_yamlComments = chosen.comments;
-    m_yamlReferences = chosen.references;
+    m_yamlNotes = chosen.notes();
 }
 
 void QelJSONEngine::parseJSON(const Input &input)
@@ -638,11 +636,8 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     }
     if (droppedDocumentType)
         output.facts << QStringLiteral("The DOCTYPE isn\u2019t kept in the output");
-    // The output is written from the value, which holds neither.
-    if (m_yamlComments)
-        output.facts << QStringLiteral("Comments aren\u2019t kept in the output");
-    if (m_yamlReferences)
-        output.facts << QStringLiteral("Anchors and aliases are written out as copies");
+    // The output is written from the value, which keeps neither.
+    output.facts << m_yamlNotes;
     return output;
 }
 

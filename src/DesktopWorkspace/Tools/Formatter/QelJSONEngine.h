@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -96,9 +97,8 @@ private:
     // An XML source's value not made (yet): the document gives the output and the key count.
     bool m_valueDeferred = false;
     int m_documentCount = 0;
-    // The YAML document in view held comments, or anchors and aliases, that its value cannot.
-    bool m_yamlComments = false;
-    bool m_yamlReferences = false;
+    // What the YAML document in view held that its value cannot: comments, anchors and aliases.
+    QStringList m_yamlNotes;
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;
     int m_parseCount = 0;

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace DesktopWorkspace {
 
@@ -106,7 +107,19 @@ QString QelAPIModel::curlCommand() const
     static const QRegularExpression templateName(u"\\{(\\w+)\\}"_qs);
     QString path = endpoint.path;
     path.replace(templateName, u":\\1"_qs);
-    QString command = u"curl -X "_qs + endpoint.method + u' ' + singleQuoted(result.server + path);
+    // Every query parameter the detail lists goes in the address, its value the same
+    // placeholder as a path value's; encoded, so curl reads no brackets as a glob.
+    QStringList query;
+    for (const QelAPIField &field : endpoint.parameters) {
+        if (field.location != u"query")
+            continue;
+        const QString name = QString::fromLatin1(QUrl::toPercentEncoding(field.name));
+        query.append(name + u"=:"_qs + name);
+    }
+    QString address = result.server + path;
+    if (!query.isEmpty())
+        address += (address.contains(u'?') ? u'&' : u'?') + query.join(u'&');
+    QString command = u"curl -X "_qs + endpoint.method + u' ' + singleQuoted(address);
     if (endpoint.auth)
         command += u" \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
     if (endpoint.body) {

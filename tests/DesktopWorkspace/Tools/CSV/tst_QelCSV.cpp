@@ -259,10 +259,17 @@ void TestQelCSV::toJSON()
     const Table table = QelCSV::parse(QStringLiteral("a,b,a\n1,x,\n2,y,3,9\n4"), optionsWith(QelCSVDelimiter::comma));
     QString text;
     QelJSON::write(QelCSV::toJSON(table, std::nullopt, true), text);
-    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"b\":\"x\",\"a (2)\":\"\"},{\"a\":2,\"b\":\"y\",\"a (2)\":3},{\"a\":4,\"b\":\"\",\"a (2)\":\"\"}]"));
+    // The value beyond the header is kept under its column's name, as the data converter keeps it.
+    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"b\":\"x\",\"a (2)\":\"\"},{\"a\":2,\"b\":\"y\",\"a (2)\":3,\"column4\":\"9\"},"
+                                  "{\"a\":4,\"b\":\"\",\"a (2)\":\"\"}]"));
     text.clear();
     QelJSON::write(QelCSV::toJSON(table, QList<QStringList>{{"0x10", "z"}}, false), text);
     QCOMPARE(text, QStringLiteral("[{\"a\":\"0x10\",\"b\":\"z\",\"a (2)\":\"\"}]"));
+    text.clear();
+    text.clear();
+    const Table taken = QelCSV::parse(QStringLiteral("a,column4\n1,2,3,4"), optionsWith(QelCSVDelimiter::comma));
+    QelJSON::write(QelCSV::toJSON(taken, std::nullopt, true), text);
+    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"column4\":2,\"column3\":\"3\",\"column4 (2)\":\"4\"}]"));
     text.clear();
     QelCSV::Table overridden = table;
     overridden.numeric = {true, true, false};
@@ -291,6 +298,8 @@ void TestQelCSV::toJSONText_data()
                                               << true;
     QTest::addRow("short and long rows") << QStringLiteral("a,b,c\n1\n1,2,3,4,5\n,") << true << allRows(3) << QList<bool>()
                                          << true;
+    QTest::addRow("a long row's name taken") << QStringLiteral("a,column4\n1,2,3,4\n5") << true << allRows(2)
+                                             << QList<bool>() << true;
     QTest::addRow("no header") << QStringLiteral("1,x\n2,y,z") << false << allRows(2) << QList<bool>() << true;
     QTest::addRow("some rows, reordered") << QStringLiteral("a\n1\n2\n3\n4") << true << QList<int>{3, 0, 2} << QList<bool>()
                                           << true;

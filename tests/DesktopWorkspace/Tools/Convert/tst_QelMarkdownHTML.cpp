@@ -88,6 +88,8 @@ private Q_SLOTS:
         QTest::addRow("quote of two paragraphs") << "> a\n>\n> b" << true << "<blockquote><p>a</p>\n<p>b</p></blockquote>";
         QTest::addRow("nested bullets") << "- a\n  - b\n- c" << true
                                         << "<ul>\n  <li>a\n    <ul>\n      <li>b</li>\n    </ul>\n  </li>\n  <li>c</li>\n</ul>";
+        QTest::addRow("nested numbers") << "1. a\n   1. b\n2. c" << true
+                                        << "<ol>\n  <li>a\n    <ol>\n      <li>b</li>\n    </ol>\n  </li>\n  <li>c</li>\n</ol>";
         QTest::addRow("fence inside an item") << "1. one\n2. two\n   ```sh\n   make\n   ```\n3. three" << true
                                               << "<ol>\n  <li>one</li>\n  <li>two\n    <pre><code class=\"language-sh\">make</code></pre>\n  </li>\n  <li>three</li>\n</ol>";
         QTest::addRow("reference link") << "See [the docs][docs] and [docs].\n\n[docs]: https://example.com/d \"Docs\"" << true
@@ -137,6 +139,20 @@ private Q_SLOTS:
                                      << "ul li ul li /li li /li /ul /li li /li /ul | a b c d";
         QTest::addRow("reference links") << "Read [the guide][guide] or [guide].\n\n[guide]: https://example.com/g"
                                          << "p a /a a /a /p | Read the guide or guide.";
+        // An item nests where its marker reaches the text of the item above, not by a fixed step.
+        QTest::addRow("nested numbered") << "1. one\n   1. deep\n      1. deeper\n2. two"
+                                         << "ol li ol li ol li /li /ol /li /ol /li li /li /ol | one deep deeper two";
+        QTest::addRow("numbered two spaces in is no child") << "1. a\n  1. b" << "ol li /li li /li /ol | a b";
+        QTest::addRow("four spaces under 10.") << "10. ten\n    1. one\n11. eleven"
+                                               << "ol=10 li ol li /li /ol /li li /li /ol | ten one eleven";
+        QTest::addRow("numbers inside bullets") << "- a\n  1. b\n  2. c\n- d"
+                                                << "ul li ol li /li li /li /ol /li li /li /ul | a b c d";
+        QTest::addRow("bullets inside numbers") << "1. a\n   - b\n2. c"
+                                                << "ol li ul li /li /ul /li li /li /ol | a b c";
+        QTest::addRow("bullet short of the number's text") << "1. a\n  - b"
+                                                            << "ol li /li /ol ul li /li /ul | a b";
+        QTest::addRow("indented first item") << "  - x\n- y\n1. z"
+                                             << "ul li /li li /li /ul ol li /li /ol | x y z";
     }
     void sameShapeAsPandoc()
     {
@@ -158,14 +174,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gfm");
         QTest::addColumn<QStringList>("features");
         QTest::addRow("nested bullets are rendered") << "- a\n  - b\n" << true << QStringList{};
-        QTest::addRow("nested numbered") << "1. a\n   1. b\n" << false << QStringList{"nested numbered lists"};
+        QTest::addRow("nested numbered are rendered") << "1. a\n   1. b\n" << false << QStringList{};
         QTest::addRow("footnote") << "Text.[^1]\n\n[^1]: The note." << true << QStringList{"footnotes"};
         QTest::addRow("bare link") << "see https://example.com now" << true << QStringList{"bare links"};
         QTest::addRow("bare link in CommonMark is text there too") << "see https://example.com" << false << QStringList{};
         QTest::addRow("link syntax is rendered") << "[site](https://example.com)" << true << QStringList{};
         QTest::addRow("backslash break") << "line one\\\nline two" << true << QStringList{"backslash line breaks"};
-        QTest::addRow("all three") << "1. a\n   2. b\n\nhttps://x.org\\\nz" << true
-                                   << QStringList{"nested numbered lists", "bare links", "backslash line breaks"};
+        QTest::addRow("several") << "1. a\n   2. b\n\nhttps://x.org\\\nz" << true
+                                 << QStringList{"bare links", "backslash line breaks"};
         QTest::addRow("plain") << "# Title\n\n- a\n- b\n" << true << QStringList{};
     }
     void unrenderedFeatures()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void cleanPath_data();
     void cleanPath();
     void texts();
+    void mailHeader();
     void longPatchReadsInPieces();
 };
 
@@ -294,6 +295,25 @@ void TestQelPatchEngine::texts()
     QCOMPARE(hunkText(report.files[0].hunks.mid(1)), QStringLiteral("@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText(report.files[0].hunks), QStringLiteral("@@ -1 +1,3 @@ sect\n a\n+b\n+c\n@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText({}), QString());
+}
+
+// A patch git format-patch mailed names its author and subject as git am reads them (git
+// mailinfo gives "Jürgen Müller", "jm@example.com" and "Menü anzeigen" for this one).
+void TestQelPatchEngine::mailHeader()
+{
+    const QString mail = QStringLiteral(
+        "From 3f2a1b0c9d8e7f6a5b4c3d2e1f0a9b8c7d6e5f4a Mon Sep 17 00:00:00 2001\n"
+        "From: =?UTF-8?q?J=C3=BCrgen=20M=C3=BCller?= <jm@example.com>\n"
+        "Date: Tue, 29 Dec 2026 10:00:00 +0100\n"
+        "Subject: [PATCH] =?UTF-8?q?Men=C3=BC=20anzeigen?=\n\n---\n a.txt | 1 +\n\n"
+        "diff --git a/a.txt b/a.txt\nindex e69de29..d00491f 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -0,0 +1 @@\n+x\n-- \n2.39.2\n");
+    const Report report = std::get<Report>(QelPatchEngine::parse(mail));
+    QCOMPARE(report.commit, (QelMailHeader::Commit{QStringLiteral("J\u00fcrgen M\u00fcller <jm@example.com>"),
+                                                   QStringLiteral("Men\u00fc anzeigen")}));
+    QCOMPARE(summaryText(report), QStringLiteral("Author\tJ\u00fcrgen M\u00fcller <jm@example.com>\nSubject\tMen\u00fc anzeigen\n"
+                                                 "Files\t1\nAdded\t+1 lines\nRemoved\t\u22120 lines\nHunks\t1"));
+    // A diff is no mail: it has neither.
+    QCOMPARE(std::get<Report>(QelPatchEngine::parse(mail.sliced(mail.indexOf(u"diff --git")))).commit, std::nullopt);
 }
 
 void TestQelPatchEngine::longPatchReadsInPieces()

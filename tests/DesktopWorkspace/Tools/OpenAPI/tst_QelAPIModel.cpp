@@ -1,5 +1,9 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
+#include "Support/EchoServer.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -71,7 +75,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("command");
         QTest::addRow("get") << u"GET /orders/{id}"_qs
-                             << u"curl -X GET 'https://api.example.com/v1/orders/:id' \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
+                             << u"curl -X GET 'https://api.example.com/v1/orders/:id?expand=:expand' \\\n"
+                                u"  -H 'Authorization: Bearer $TOKEN'"_qs;
+        QTest::addRow("query parameters") << u"GET /orders"_qs
+                                          << u"curl -X GET 'https://api.example.com/v1/orders?status=:status&limit=:limit"
+                                             u"&cursor=:cursor' \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
         QTest::addRow("post") << u"POST /orders"_qs
                               << u"curl -X POST 'https://api.example.com/v1/orders' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
                                  u"  -H 'Content-Type: application/json' \\\n  -d '{\"customer_id\":\"\u2026\",\"items\":\"\u2026\"}'"_qs;
@@ -90,6 +98,57 @@ private Q_SLOTS:
         model.setSelected(selected);
         settle(model);
         QCOMPARE(model.curlCommand(), command);
+    }
+
+    // The copied command, run by bash as a user pastes it, sends curl's request to the address
+    // the detail shows with every query parameter it lists, each with its placeholder.
+    void curlSendsTheParametersShown_data()
+    {
+        QTest::addColumn<QString>("spec"); // ORIGIN stands for the echo server
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("body");
+        const QString query = u"    get:\n      parameters:\n"
+                              u"        - {name: status, in: query, schema: {type: string, enum: [paid, open]}}\n"
+                              u"        - {name: limit, in: query, required: true, schema: {type: integer}}\n"_qs;
+        QTest::addRow("query") << u"servers:\n  - url: ORIGIN/v1\npaths:\n  /orders:\n"_qs + query << u"GET /orders"_qs
+                               << QByteArray("/v1/orders?status=:status&limit=:limit") << QByteArray();
+        QTest::addRow("brackets and a path value")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /items/{id}:\n    get:\n      parameters:\n"
+               u"        - {name: id, in: path, required: true, schema: {type: string}}\n"
+               u"        - {name: \"filter[kind]\", in: query, schema: {type: string}}\n"
+               u"        - {name: X-Trace, in: header, schema: {type: string}}\n"_qs
+            << u"GET /items/{id}"_qs << QByteArray("/items/:id?filter%5Bkind%5D=:filter%5Bkind%5D") << QByteArray();
+        QTest::addRow("query beside a body")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      parameters:\n"
+               u"        - {name: dry_run, in: query, schema: {type: boolean}}\n      requestBody:\n        content:\n"
+               u"          application/json:\n            schema:\n              required: [customer_id]\n"
+               u"              properties:\n                customer_id: {type: string}\n"_qs
+            << u"POST /orders"_qs << QByteArray("/orders?dry_run=:dry_run") << QByteArray("{\"customer_id\":\"\u2026\"}");
+    }
+    void curlSendsTheParametersShown()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, selected);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, body);
+        if (QStandardPaths::findExecutable(u"curl"_qs).isEmpty())
+            QSKIP("curl is not installed");
+        EchoServing::EchoServer server;
+        QVERIFY(server.listen());
+        QelAPIModel model;
+        model.replaceInput(spec.replace(u"ORIGIN"_qs, server.origin()));
+        model.setSelected(selected);
+        settle(model);
+        const QString command = model.curlCommand();
+        QVERIFY(!command.isEmpty());
+        QTemporaryDir folder;
+        const auto received = EchoServing::receivedFrom(server, u"bash"_qs, {u"-c"_qs, command + u" -s -o /dev/null"_qs},
+                                                        folder.path());
+        QVERIFY2(received, qPrintable(command));
+        QCOMPARE(received->method, model.derived().current->method.toLatin1());
+        QCOMPARE(received->target, target);
+        QCOMPARE(received->body, body);
     }
 
     // Nothing taken from the document leaves the single quotes.

@@ -305,6 +305,11 @@ void tst_QelSQLFormatter::formatKeepsEveryToken_data()
         << u"with monthly as (select date_trunc('month', created_at) as month, count(*) as n from orders group by 1), ranked as (select *, rank() over(partition by month order by n desc nulls last) as r from monthly) select * from ranked where r <= 3 order by month nulls last;"_s
         << QStringList{u"OVER(PARTITION BY month ORDER BY n DESC NULLS LAST)"_s, u"WITH monthly AS (\n  SELECT"_s,
                        u"\n  SELECT\n    *,\n"_s};
+    // sqlformat -r indents each of these sub-queries past the query around it.
+    QTest::addRow("sub-queries inside a CTE")
+        << u"with a as (select x from (select y as x from t where y->>'k' = 'v') s where x in (select z from u)) select * from a"_s
+        << QStringList{u"\n  FROM (\n    SELECT\n      y AS x\n    FROM t\n"_s, u"\n  ) s\n  WHERE x IN (\n    SELECT\n"_s,
+                       u"->>"_s};
     QTest::addRow("negation, ranges and casts")
         << u"select a::text, b !~* 'x', c <-> d, e && f, g || h from t where x = -1 and y between -2 and 3"_s
         << QStringList{u"!~*"_s, u"<->"_s, u"&&"_s, u"::"_s};
