@@ -1923,6 +1923,8 @@ private:
             fail(u"Bad control character in string literal in JSON ", false, at);
         case QelJSONString::Fault::badEscape:
             fail(u"Bad escaped character in JSON ", false, at);
+        case QelJSONString::Fault::unpairedSurrogate:
+            fail(u"Unpaired surrogate in Unicode escape in JSON ", false, at);
         case QelJSONString::Fault::none:
         case QelJSONString::Fault::badUnicode:
             break;

@@ -200,9 +200,12 @@ void TestQelJSON::memberOrderAndDuplicates()
 void TestQelJSON::stringsAndEscapes()
 {
     QCOMPARE(QelJSON::parse(uR"("\ud83d\ude00")")->toString(), QString::fromUtf8("😀"));
-    QCOMPARE(QelJSON::parse(uR"("\ud83d")")->toString(), QString(QChar(0xFFFD)));
-    QCOMPARE(QelJSON::parse(uR"("\ude00")")->toString(), QString(QChar(0xFFFD)));
-    QCOMPARE(QelJSON::parse(uR"("\ud83d\u0041")")->toString(), QString(QChar(0xFFFD)) + u'A');
+    // An unpaired surrogate escape stands for no character: refused at its backslash.
+    QCOMPARE(QelJSON::parse(uR"("\ud83d")").error().message,
+             u"Unpaired surrogate in Unicode escape in JSON at position 1 (line 1 column 2)"_qs);
+    QCOMPARE(QelJSON::parse(uR"(["ok","\ude00"])").error().message,
+             u"Unpaired surrogate in Unicode escape in JSON at position 7 (line 1 column 8)"_qs);
+    QVERIFY(!QelJSON::parse(uR"("\ud83d\u0041")"));
     const QString escapes = QStringLiteral("\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\"");
     QCOMPARE(QelJSON::parse(escapes)->toString(), QString::fromUtf8("\"\\/\b\f\n\r\t\xC3\xA9"));
     QCOMPARE(QelJSON::parse(uR"("")")->toString(), QString());
@@ -1108,12 +1111,19 @@ void TestQelJSON::longStrings()
 {
     QFETCH(QByteArray, piece);
     const auto shortValue = QelJSON::parseUtf8('"' + piece + '"');
-    QVERIFY(shortValue);
+    const qsizetype count = (qsizetype(1) << 21) / piece.size() + 1;
+    const QByteArray text = R"({"a":")" + piece.repeated(count) + R"("})";
+    if (!shortValue) {
+        // Read in stretches, the string is refused as it is read in one.
+        const auto refused = QelJSON::parseUtf8(text);
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().message.section(u" at position"_qs, 0, 0),
+                 shortValue.error().message.section(u" at position"_qs, 0, 0));
+        return;
+    }
     QByteArray shortWritten;
     QelJSON::writeUtf8(*shortValue, shortWritten);
     const QByteArray shortInner = shortWritten.mid(1, shortWritten.size() - 2);
-    const qsizetype count = (qsizetype(1) << 21) / piece.size() + 1;
-    const QByteArray text = R"({"a":")" + piece.repeated(count) + R"("})";
 
     const auto value = QelJSON::parseUtf8(text);
     QVERIFY(value);
