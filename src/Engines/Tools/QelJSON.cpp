@@ -1250,6 +1250,10 @@ public:
 
     QelJSON parseDocument()
     {
+        // A byte order mark before the text is no part of it (RFC 8259 lets a reader ignore
+        // it, and jq and the platform's reader do).
+        if (m_end - m_p >= 3 && m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF)
+            m_p += 3;
         skipWhitespace();
         QelJSON value = readValue();
         skipWhitespace();
@@ -1923,8 +1927,6 @@ private:
             fail(u"Bad control character in string literal in JSON ", false, at);
         case QelJSONString::Fault::badEscape:
             fail(u"Bad escaped character in JSON ", false, at);
-        case QelJSONString::Fault::unpairedSurrogate:
-            fail(u"Unpaired surrogate in Unicode escape in JSON ", false, at);
         case QelJSONString::Fault::none:
         case QelJSONString::Fault::badUnicode:
             break;

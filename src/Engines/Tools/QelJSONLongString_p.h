@@ -32,7 +32,7 @@ inline unsigned stopMask(__m128i v) noexcept
 #endif
 
 // What makes a string literal malformed, where the reader meets it first.
-enum class Fault : quint8 { none, unterminated, controlCharacter, badEscape, badUnicode, unpairedSurrogate };
+enum class Fault : quint8 { none, unterminated, controlCharacter, badEscape, badUnicode };
 
 struct Escape
 {
@@ -65,9 +65,8 @@ inline int hexQuad(const unsigned char *p, const unsigned char *end) noexcept
 }
 
 // Reads the escape whose backslash is just before `p` (< end), leaving `p` past it. A
-// high surrogate followed by the escape of a low one reads as the pair. An unpaired one is
-// refused at its backslash: it has no character to stand for, and reading it as U+FFFD
-// would change the text without a word (jq refuses a lone high one too).
+// high surrogate followed by the escape of a low one reads as the pair; an unpaired
+// surrogate reads as U+FFFD (and a high one's next escape is read on its own).
 inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noexcept
 {
     const auto one = [](char16_t unit) {
@@ -96,7 +95,6 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noex
     default:
         return fault(Fault::badEscape, p);
     }
-    const unsigned char *const backslash = p - 1;
     ++p;
     const int unit = hexQuad(p, end);
     if (unit < 0)
@@ -116,10 +114,10 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noex
                 return pair;
             }
         }
-        return fault(Fault::unpairedSurrogate, backslash);
+        return one(0xFFFD);
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF)
-        return fault(Fault::unpairedSurrogate, backslash);
+        return one(0xFFFD);
     return one(char16_t(unit));
 }
 

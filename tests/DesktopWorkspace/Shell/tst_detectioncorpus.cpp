@@ -246,7 +246,6 @@ void TestDetectionCorpus::jsonCardAgreesWithFormatter_data()
     QTest::addRow("unclosed, second line") << u"{\n  \"a\": [1, 2\n}"_s << u"Line 3, column 1"_s;
     QTest::addRow("number form") << u"{\"a\": [1.2.3]}"_s << u"Line 1, column 11"_s;
     QTest::addRow("after accented text") << u"{\"caf\u00e9\": \"na\u00efve\" \"x\": 1}"_s << u"Line 1, column 18"_s;
-    QTest::addRow("lone surrogate escape") << u"{\"a\": \"\\ud800\"}"_s << u"Line 1, column 8"_s;
     QTest::addRow("too deep") << QString(257, u'[') + QString(257, u']') << u"Line 1, column 257"_s;
 }
 

@@ -487,14 +487,13 @@ private Q_SLOTS:
                ")\n"
                "resp.raise_for_status()\n"
                "print(resp.json())";
-        // Not JSON (no character stands for a lone surrogate): the body goes as curl sends it.
         QTest::addRow("lone surrogate, fetch") << loneSurrogate << int(Target::fetch)
             << "const res = await fetch(\"https://h.test\", {\n"
                "  method: \"POST\",\n"
-               "  headers: {\n"
-               "    \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
-               "  },\n"
-               "  body: \"[\\\"\\\\ud800x\\\",\\\"a\\\\udc00\\\"]\",\n"
+               "  body: JSON.stringify([\n"
+               "    \"�x\",\n"
+               "    \"a�\"\n"
+               "  ]),\n"
                "});\n"
                "const data = await res.json();";
         QTest::addRow("lone surrogate, python") << loneSurrogate << int(Target::python)
@@ -502,10 +501,10 @@ private Q_SLOTS:
                "\n"
                "resp = requests.post(\n"
                "    \"https://h.test/\",\n"
-               "    headers={\n"
-               "        \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
-               "    },\n"
-               "    data=\"[\\\"\\\\ud800x\\\",\\\"a\\\\udc00\\\"]\",\n"
+               "    json=[\n"
+               "        \"�x\",\n"
+               "        \"a�\",\n"
+               "    ],\n"
                ")\n"
                "resp.raise_for_status()\n"
                "print(resp.json())";
@@ -725,7 +724,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("element");
         QTest::addRow("plain") << u"{\"a\":[true,false,null,\"\\b\\f\\u0001\\\"\\\\\\/\\n\"],\"b\":{}}"_s;
         QTest::addRow("DEL") << u"[\"x\x7f\x7fy\",1]"_s;
-        QTest::addRow("surrogate pairs") << u"[\"\\ud83d\\ude00x\",\"a\U0001F600\",{\"\\b\":\"\\f\"}]"_s;
+        QTest::addRow("lone surrogate") << u"[\"\\ud800x\",\"a\\udfff\",{\"\\b\":\"\\f\"}]"_s;
     }
 
     void longPythonLiteralEscapes()

@@ -139,8 +139,8 @@ void TestQelJSON::errors_data()
         << "Expected ',' or ']' after array element in JSON at position 9 (line 2 column 5)";
     QTest::addRow("third line") << "{\n\"a\": [\n  1 2]}"
         << "Expected ',' or ']' after array element in JSON at position 13 (line 3 column 5)";
-    QTest::addRow("byte-order mark is no whitespace") << QChar(0xFEFF) + u"{}"_qs
-        << u"Unexpected token '"_qs + QChar(0xFEFF) + u"', \""_qs + QChar(0xFEFF) + u"{}\" is not valid JSON"_qs;
+    QTest::addRow("byte-order mark only before the text") << u"{}"_qs + QChar(0xFEFF)
+        << u"Unexpected non-whitespace character after JSON in JSON at position 2 (line 1 column 3)"_qs;
 }
 
 void TestQelJSON::errors()
@@ -185,6 +185,11 @@ void TestQelJSON::memberOrderAndDuplicates()
     QCOMPARE(nfc->size(), 1);
     QCOMPARE(nfc->members()[0].value.toNumber(), 2.0);
 
+    // A byte order mark before the text is no part of it.
+    const auto marked = QelJSON::parseUtf8("\xEF\xBB\xBF{\"a\":1}");
+    QVERIFY(marked);
+    QCOMPARE(marked->toJSONText(), uR"({"a":1})"_qs);
+
     // Large objects switch to the hash table; duplicates still keep their first place.
     QString big = u"{"_qs;
     for (int i = 0; i < 100; ++i)
@@ -200,12 +205,9 @@ void TestQelJSON::memberOrderAndDuplicates()
 void TestQelJSON::stringsAndEscapes()
 {
     QCOMPARE(QelJSON::parse(uR"("\ud83d\ude00")")->toString(), QString::fromUtf8("😀"));
-    // An unpaired surrogate escape stands for no character: refused at its backslash.
-    QCOMPARE(QelJSON::parse(uR"("\ud83d")").error().message,
-             u"Unpaired surrogate in Unicode escape in JSON at position 1 (line 1 column 2)"_qs);
-    QCOMPARE(QelJSON::parse(uR"(["ok","\ude00"])").error().message,
-             u"Unpaired surrogate in Unicode escape in JSON at position 7 (line 1 column 8)"_qs);
-    QVERIFY(!QelJSON::parse(uR"("\ud83d\u0041")"));
+    QCOMPARE(QelJSON::parse(uR"("\ud83d")")->toString(), QString(QChar(0xFFFD)));
+    QCOMPARE(QelJSON::parse(uR"("\ude00")")->toString(), QString(QChar(0xFFFD)));
+    QCOMPARE(QelJSON::parse(uR"("\ud83d\u0041")")->toString(), QString(QChar(0xFFFD)) + u'A');
     const QString escapes = QStringLiteral("\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\"");
     QCOMPARE(QelJSON::parse(escapes)->toString(), QString::fromUtf8("\"\\/\b\f\n\r\t\xC3\xA9"));
     QCOMPARE(QelJSON::parse(uR"("")")->toString(), QString());
@@ -1111,19 +1113,12 @@ void TestQelJSON::longStrings()
 {
     QFETCH(QByteArray, piece);
     const auto shortValue = QelJSON::parseUtf8('"' + piece + '"');
-    const qsizetype count = (qsizetype(1) << 21) / piece.size() + 1;
-    const QByteArray text = R"({"a":")" + piece.repeated(count) + R"("})";
-    if (!shortValue) {
-        // Read in stretches, the string is refused as it is read in one.
-        const auto refused = QelJSON::parseUtf8(text);
-        QVERIFY(!refused);
-        QCOMPARE(refused.error().message.section(u" at position"_qs, 0, 0),
-                 shortValue.error().message.section(u" at position"_qs, 0, 0));
-        return;
-    }
+    QVERIFY(shortValue);
     QByteArray shortWritten;
     QelJSON::writeUtf8(*shortValue, shortWritten);
     const QByteArray shortInner = shortWritten.mid(1, shortWritten.size() - 2);
+    const qsizetype count = (qsizetype(1) << 21) / piece.size() + 1;
+    const QByteArray text = R"({"a":")" + piece.repeated(count) + R"("})";
 
     const auto value = QelJSON::parseUtf8(text);
     QVERIFY(value);
