@@ -11,9 +11,9 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
