@@ -16,6 +16,7 @@ struct JSONLayout
     QByteArray after;  // the text that closes them
     bool keyed = false; // the bulk is an object's members rather than an array's elements
     enum class Element { record, lockEntry, numbers, plainString, escapedRecord, nested } element = Element::record;
+    bool pretty = false; // laid out as `jq .` writes it, a line a value, rather than on one line
 };
 
 const char *const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
@@ -114,7 +115,57 @@ void appendNested(QByteArray &out, QRandomGenerator &random, int i)
         out.append(level % 2 ? "]" : "}");
 }
 
-QByteArray generate(const JSONLayout &layout, qsizetype bytes, quint32 seed)
+// `jq .`'s layout of compact JSON text: a line for every element and member, indented two
+// spaces a level, ": " after a key, empty containers kept on their line.
+QByteArray prettyPrinted(const QByteArray &compact)
+{
+    QByteArray out;
+    out.reserve(compact.size() * 2);
+    qsizetype level = 0;
+    const auto newline = [&] { out.append('\n').append(QByteArray(2 * level, ' ')); };
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        switch (c) {
+        case '"': {
+            const qsizetype from = i;
+            for (++i; compact[i] != '"'; ++i) {
+                if (compact[i] == '\\')
+                    ++i;
+            }
+            out.append(compact.constData() + from, i - from + 1);
+            break;
+        }
+        case '{':
+        case '[':
+            out.append(c);
+            if (compact[i + 1] == (c == '{' ? '}' : ']')) {
+                out.append(compact[++i]);
+                break;
+            }
+            ++level;
+            newline();
+            break;
+        case '}':
+        case ']':
+            --level;
+            newline();
+            out.append(c);
+            break;
+        case ',':
+            out.append(c);
+            newline();
+            break;
+        case ':':
+            out.append(": ");
+            break;
+        default:
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray generateCompact(const JSONLayout &layout, qsizetype bytes, quint32 seed)
 {
     QRandomGenerator random(seed);
     QByteArray out;
@@ -153,6 +204,17 @@ QByteArray generate(const JSONLayout &layout, qsizetype bytes, quint32 seed)
     return out;
 }
 
+QByteArray generate(const JSONLayout &layout, qsizetype bytes, quint32 seed)
+{
+    if (!layout.pretty)
+        return generateCompact(layout, bytes, seed);
+    // The layout's share of the text is alike all through: one trial tells how much compact
+    // text makes `bytes`.
+    const QByteArray trial = prettyPrinted(generateCompact(layout, std::min<qsizetype>(bytes, 1 << 20), seed));
+    const double growth = double(trial.size()) / double(std::min<qsizetype>(bytes, 1 << 20));
+    return prettyPrinted(generateCompact(layout, qsizetype(double(bytes) / growth), seed));
+}
+
 // One string value holding nearly all the text, escapes and UTF-8 among plain words.
 QByteArray hugeString(qsizetype bytes, quint32 seed)
 {
@@ -170,17 +232,21 @@ QByteArray hugeString(qsizetype bytes, quint32 seed)
     return out;
 }
 
-// The containers around a bulk `depth` levels down: objects with one key each.
-JSONLayout deepLayout(int depth)
+// The containers around a bulk `depth` levels down, objects with one key each: an array of
+// values nested twenty deep, or (`keyed`) an object of small records (a package index inside
+// an envelope).
+JSONLayout deepLayout(int depth, bool keyed, bool pretty = false)
 {
     JSONLayout layout;
     for (int level = 0; level < depth; ++level)
         layout.before.append(R"({"level":)");
-    layout.before.append('[');
-    layout.after.append(']');
+    layout.before.append(keyed ? '{' : '[');
+    layout.after.append(keyed ? '}' : ']');
     for (int level = 0; level < depth; ++level)
         layout.after.append('}');
-    layout.element = JSONLayout::Element::nested;
+    layout.keyed = keyed;
+    layout.element = keyed ? JSONLayout::Element::record : JSONLayout::Element::nested;
+    layout.pretty = pretty;
     return layout;
 }
 
@@ -205,6 +271,14 @@ QList<Shape> jsonShapes()
         jsonShape("lockfile", "an object of many small objects inside the root object (a package lockfile)",
                   {R"({"name":"app","version":"1.0.0","lockfileVersion":3,"requires":true,"packages":{)", "}}", true,
                    Element::lockEntry}),
+        jsonShape("object-of-objects-pretty", "the package index laid out a line a value, as jq prints it",
+                  {"{", "}", true, Element::record, true}),
+        jsonShape("lockfile-pretty", "the package lockfile laid out a line a value, as npm writes it",
+                  {R"({"name":"app","version":"1.0.0","lockfileVersion":3,"requires":true,"packages":{)", "}}", true,
+                   Element::lockEntry, true}),
+        jsonShape("object-deep", "the package index eight objects down, on one line", deepLayout(8, true)),
+        jsonShape("object-deep-pretty", "the package index eight objects down, a line a value",
+                  deepLayout(8, true, true)),
         jsonShape("numbers", "an array of short arrays of numbers (coordinates, measurements)",
                   {R"({"type":"series","points":[)", "]}", false, Element::numbers}),
         jsonShape("strings", "an array of plain ASCII strings", {"[", "]", false, Element::plainString}),
@@ -212,7 +286,7 @@ QList<Shape> jsonShapes()
                   {"[", "]", false, Element::escapedRecord}),
         Shape{QStringLiteral("json"), QStringLiteral("huge-string"),
               QStringLiteral("one string holding nearly the whole text (an embedded file)"), hugeString},
-        jsonShape("deep-nesting", "values nested 20 deep in an array 100 objects down", deepLayout(100)),
+        jsonShape("deep-nesting", "values nested 20 deep in an array 100 objects down", deepLayout(100, false)),
     };
 }
 

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -1273,12 +1274,10 @@ private:
         double value = 0;
         const auto result = std::from_chars(start, m_p, value);
         if (result.ec == std::errc::result_out_of_range) {
-            if (overflows(start, m_p))
-                return fail(Code::numberOutOfRange,
-                            QStringLiteral("Number %1 is not representable")
-                                .arg(QString::fromLatin1(start, std::min<qsizetype>(m_p - start, 40))),
-                            start);
-            value = *start == '-' ? -0.0 : 0.0;
+            // RFC 8259 lets a reader bound its numbers; past the double range it reads the
+            // nearest double, as jq does, so the text stays JSON wherever it is read.
+            const double nearest = overflows(start, m_p) ? std::numeric_limits<double>::max() : 0.0;
+            value = *start == '-' ? -nearest : nearest;
         } else if (result.ec != std::errc() || result.ptr != m_p) {
             return fail(Code::syntax, QStringLiteral("Invalid number"), start);
         }

@@ -100,7 +100,6 @@ struct JsonError
         invalidEncoding,    // bytes that are not UTF-8, or an unpaired surrogate escape
         fragmentNotAllowed, // a scalar at the top level without fragmentsAllowed
         tooDeep,            // nesting past the depth limit
-        numberOutOfRange,   // a number no double can hold
         invalidValue,       // writing: NaN or infinity, or nesting past the limit
     };
 
@@ -142,7 +141,7 @@ Q_DECLARE_FLAGS(JsonWritingOptions, JsonWritingOption)
 class JsonSerialization
 {
 public:
-    static constexpr int maximumDepth = 512;
+    static constexpr int maximumDepth = 256; // as jq
 
     static std::expected<JsonValue, JsonError> read(QByteArrayView utf8, JsonReadingOptions options = {});
     static std::expected<JsonValue, JsonError> read(QStringView text, JsonReadingOptions options = {});

@@ -60,6 +60,9 @@ void TestJsonSerialization::roundTrip_data()
                              << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\xC3\xA9\xF0\x9F\x98\x80\"]");
     QTest::addRow("raw UTF-8 kept") << QByteArray("[\"\xE2\x80\xA8 \xC3\xA9\"]")
                                     << QByteArray("[\"\xE2\x80\xA8 \xC3\xA9\"]");
+    // Past the double range the nearest double, as jq reads it.
+    QTest::addRow("numbers past the double range") << QByteArray("[1e400,-1e400,1e-400]")
+                                                   << QByteArray("[1.7976931348623157e+308,-1.7976931348623157e+308,0]");
 }
 
 void TestJsonSerialization::roundTrip()
@@ -113,8 +116,6 @@ void TestJsonSerialization::rejects_data()
     QTest::addRow("missing colon") << QByteArray("{\"a\" 1}") << syntax << 5 << 1 << 6;
     QTest::addRow("key not a string") << QByteArray("{a:1}") << syntax << 1 << 1 << 2;
     QTest::addRow("form feed is no whitespace") << QByteArray("[\f1]") << syntax << 1 << 1 << 2;
-    QTest::addRow("number too large") << QByteArray("[1e400]") << int(JsonError::Code::numberOutOfRange)
-                                      << 1 << 1 << 2;
 }
 
 void TestJsonSerialization::rejects()
@@ -662,8 +663,8 @@ void TestJsonSerialization::deepTextsWrittenInPiecesLikeInOne_data()
     QTest::addRow("indents past 127 levels") << nested(140, "1") << 2 << 3 << qsizetype(128670)
                                              << QByteArray("b5ed754148e81b61a926d846a87898fd6e7d13fcd49f52f366a56e3f93bb4ae9");
     QTest::addRow("indents near the depth limit")
-        << nested(505, "\"end\"") << 1 << 3 << qsizetype(785254)
-        << QByteArray("65a1c5301b8cc45ef1788ad65b2339b081ffd44592c205a81e787428687ecdcd");
+        << nested(249, "\"end\"") << 1 << 3 << qsizetype(195942)
+        << QByteArray("117dcd86581933408867bca56595ffa2c56b2cc60fd1c5818d3f6e2cf3ff0c1f");
 }
 
 void TestJsonSerialization::deepTextsWrittenInPiecesLikeInOne()

@@ -5,6 +5,7 @@
 #include "Engines/StructuredData/JSONSyntaxRepair.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonErrorPlace.h"
 #include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -475,9 +476,7 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     const QString prefix = QString::fromUtf8(bytes.constData(), p);
     const QString rest = QString::fromUtf8(bytes.constData() + p, n - p);
 
-    const qsizetype lastBreak = prefix.lastIndexOf(u'\n');
-    const qint64 line = prefix.count(u'\n') + 1;
-    const qint64 column = HostPlatform::Text::graphemeCount(QStringView(prefix).sliced(lastBreak + 1)) + 1;
+    const auto [line, column] = HostPlatform::JsonErrorPlace::of(error, bytes);
 
     const QStringView last = lastCharacter(trimmedView(prefix));
     const QStringView next = firstCharacter(trimmedView(rest));

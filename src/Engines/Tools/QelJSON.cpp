@@ -1250,6 +1250,10 @@ public:
 
     QelJSON parseDocument()
     {
+        // A byte order mark before the text is no part of it (RFC 8259 lets a reader ignore
+        // it, and jq and the platform's reader do).
+        if (m_end - m_p >= 3 && m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF)
+            m_p += 3;
         skipWhitespace();
         QelJSON value = readValue();
         skipWhitespace();
@@ -2452,6 +2456,42 @@ std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const Conta
     return ReadContainer{std::move(array), run.next};
 }
 
+// Whether a key of one run is a key of another. Each run deals its keys out by hash, and
+// each hash's share is checked on its own: one pass over the keys, side by side, where
+// looking each key up in every run before it took a pass per run.
+bool anyKeyInTwoRuns(std::span<Parser::MemberRun *const> runs)
+{
+    struct Dealt
+    {
+        size_t hash;
+        const QString *key;
+    };
+    const size_t shares = size_t(HostPlatform::pieceThreads()) * 4;
+    std::vector<std::vector<std::vector<Dealt>>> dealt(runs.size(), std::vector<std::vector<Dealt>>(shares));
+    runPieces(qsizetype(runs.size()), [&](qsizetype k) {
+        const QHash<QString, size_t> &keys = runs[size_t(k)]->keys;
+        for (auto key = keys.keyBegin(); key != keys.keyEnd(); ++key) {
+            const size_t hash = qHash(*key);
+            dealt[size_t(k)][hash % shares].push_back({hash, &*key});
+        }
+    });
+    std::atomic_bool repeated = false;
+    runPieces(qsizetype(shares), [&](qsizetype s) {
+        std::vector<Dealt> share;
+        for (const auto &run : dealt)
+            share.insert(share.end(), run[size_t(s)].begin(), run[size_t(s)].end());
+        std::ranges::sort(share, {}, &Dealt::hash);
+        // A run holds each key once, so equal keys in one share come from two runs.
+        for (size_t i = 0; i < share.size() && !repeated.load(std::memory_order_relaxed); ++i) {
+            for (size_t j = i + 1; j < share.size() && share[j].hash == share[i].hash; ++j) {
+                if (*share[j].key == *share[i].key)
+                    repeated = true;
+            }
+        }
+    });
+    return repeated;
+}
+
 // The same for an object of many members (a lockfile's packages, an index by id). A key
 // that a piece repeats from an earlier one leaves the object to the single reader, which
 // keeps the first place and the last value.
@@ -2501,17 +2541,7 @@ std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const Cont
     }
     if (run.failed)
         return std::nullopt;
-    std::atomic_bool repeated = false;
-    runPieces(qsizetype(parts.size()), [&](qsizetype k) {
-        const QHash<QString, size_t> &keys = parts[size_t(k)]->keys;
-        for (auto key = keys.keyBegin(); key != keys.keyEnd() && !repeated.load(std::memory_order_relaxed); ++key) {
-            for (qsizetype j = 0; j < k; ++j) {
-                if (parts[size_t(j)]->keys.contains(*key))
-                    repeated = true;
-            }
-        }
-    });
-    if (repeated)
+    if (anyKeyInTwoRuns(parts))
         return std::nullopt;
     bool anyDigitKey = false;
     for (const Parser::MemberRun *part : parts)

@@ -6,12 +6,14 @@
 #include "Engines/Tools/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
+#include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +149,8 @@ private Q_SLOTS:
     void corpusCoversEveryKind();
     void sameToolEverywhere_data();
     void sameToolEverywhere();
+    void jsonCardAgreesWithFormatter_data();
+    void jsonCardAgreesWithFormatter();
 };
 
 void TestDetectionCorpus::corpusCoversEveryKind()
@@ -214,6 +218,58 @@ void TestDetectionCorpus::sameToolEverywhere()
     QVERIFY(file);
     QCOMPARE(file->first.rawValue(), home->first.tool().rawValue());
     QCOMPARE(file->second.trimmed(), home->second.trimmed());
+}
+
+// The card's JSON view and the JSON Formatter on the same text: both valid with the same
+// formatted text, or both invalid at the same line and column (the place jq names too).
+void TestDetectionCorpus::jsonCardAgreesWithFormatter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("place"); // empty for valid JSON
+    QDirIterator files(corpusRoot + u"/json"_s, QDir::Files);
+    QStringList names;
+    while (files.hasNext())
+        names.append(files.next());
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto &[shape, shaped] : shapes(text))
+            QTest::addRow("%s, %s", qPrintable(QFileInfo(name).fileName()), qPrintable(shape)) << shaped << QString();
+    }
+    // The place is where the text stops being JSON: the first character of the token that
+    // shows it. jq 1.6 names the same line, and as its column the end of that token.
+    QTest::addRow("missing comma") << u"{\"a\": [1 2]}"_s << u"Line 1, column 10"_s;
+    QTest::addRow("missing colon") << u"{\"key\" 1}"_s << u"Line 1, column 8"_s;
+    QTest::addRow("missing value") << u"{\"a\":}"_s << u"Line 1, column 6"_s;
+    QTest::addRow("unclosed, second line") << u"{\n  \"a\": [1, 2\n}"_s << u"Line 3, column 1"_s;
+    QTest::addRow("number form") << u"{\"a\": [1.2.3]}"_s << u"Line 1, column 11"_s;
+    QTest::addRow("after accented text") << u"{\"caf\u00e9\": \"na\u00efve\" \"x\": 1}"_s << u"Line 1, column 18"_s;
+    QTest::addRow("too deep") << QString(257, u'[') + QString(257, u']') << u"Line 1, column 257"_s;
+}
+
+void TestDetectionCorpus::jsonCardAgreesWithFormatter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, place);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QelJSONEngine formatter;
+    QelJSONEngine::Input input;
+    input.text = text;
+    const QelJSONEngine::Output output = formatter.derive(input);
+    if (place.isEmpty()) {
+        QCOMPARE(card->label, u"JSON"_s);
+        QVERIFY2(!output.issue, qPrintable(output.title));
+        QVERIFY(card->formattedJSON);
+        QCOMPARE(*card->formattedJSON, output.text);
+        return;
+    }
+    QCOMPARE(card->label, u"JSON \u00B7 invalid"_s);
+    QCOMPARE(card->summary.section(u" \u00B7 "_s, 0, 0), place);
+    QVERIFY(output.issue);
+    QCOMPARE(QelFormatterIssue::locationTitle(*output.issue), place);
 }
 
 QTEST_GUILESS_MAIN(TestDetectionCorpus)

@@ -97,10 +97,10 @@ void tst_NestingRefusals::refusals_data()
     QTest::addColumn<QString>("message");
     const QString deepJSON = u"{\"a\":"_s.repeated(5000) + u"1"_s + QString(5000, u'}');
     QTest::newRow("workspace JSON") << u"QelJSON"_s << deepJSON << u"Nesting is deeper than 256 levels"_s;
-    QTest::newRow("platform JSON") << u"JsonSerialization"_s << deepJSON << u"Nesting is deeper than 512 levels"_s;
+    QTest::newRow("platform JSON") << u"JsonSerialization"_s << deepJSON << u"Nesting is deeper than 256 levels"_s;
     // The card's summary says where, then why.
     QTest::newRow("paste analysis") << u"paste analysis"_s << deepJSON
-                                    << u"Line 1, column 2561 · Nesting is deeper than 512 levels"_s;
+                                    << u"Line 1, column 1281 · Nesting is deeper than 256 levels"_s;
     QTest::newRow("paste conversions") << u"OrderedJSON"_s << QString(300, u'[') + QString(300, u']')
                                        << u"Nesting is deeper than 256 levels."_s;
     QTest::newRow("XML to JSON") << u"XMLToJSON"_s << u"<a>"_s.repeated(300) + u"</a>"_s.repeated(300)

@@ -139,8 +139,8 @@ void TestQelJSON::errors_data()
         << "Expected ',' or ']' after array element in JSON at position 9 (line 2 column 5)";
     QTest::addRow("third line") << "{\n\"a\": [\n  1 2]}"
         << "Expected ',' or ']' after array element in JSON at position 13 (line 3 column 5)";
-    QTest::addRow("byte-order mark is no whitespace") << QChar(0xFEFF) + u"{}"_qs
-        << u"Unexpected token '"_qs + QChar(0xFEFF) + u"', \""_qs + QChar(0xFEFF) + u"{}\" is not valid JSON"_qs;
+    QTest::addRow("byte-order mark only before the text") << u"{}"_qs + QChar(0xFEFF)
+        << u"Unexpected non-whitespace character after JSON in JSON at position 2 (line 1 column 3)"_qs;
 }
 
 void TestQelJSON::errors()
@@ -184,6 +184,11 @@ void TestQelJSON::memberOrderAndDuplicates()
     const auto nfc = QelJSON::parse(QString::fromUtf8("{\"caf\xC3\xA9\":1,\"cafe\xCC\x81\":2}"));
     QCOMPARE(nfc->size(), 1);
     QCOMPARE(nfc->members()[0].value.toNumber(), 2.0);
+
+    // A byte order mark before the text is no part of it.
+    const auto marked = QelJSON::parseUtf8("\xEF\xBB\xBF{\"a\":1}");
+    QVERIFY(marked);
+    QCOMPARE(marked->toJSONText(), uR"({"a":1})"_qs);
 
     // Large objects switch to the hash table; duplicates still keep their first place.
     QString big = u"{"_qs;

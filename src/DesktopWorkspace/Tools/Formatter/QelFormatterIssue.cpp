@@ -3,6 +3,7 @@
 #include "Engines/Tools/QelSourceError.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
+#include "HostPlatform/JsonErrorPlace.h"
 #include "HostPlatform/Regex.h"
 
 #include <libxml/parser.h>
@@ -34,27 +35,34 @@ QString quotedCharacter(QStringView character)
 class JSONScanner
 {
 public:
+    // The problem and the byte it was seen at.
     struct Stop
     {
         QelFormatterIssue issue;
+        qsizetype offset = 0;
     };
 
     explicit JSONScanner(QByteArrayView bytes) : m_bytes(bytes) {}
 
-    std::optional<QelFormatterIssue> scan()
+    // Whether the text holds nothing but blanks (and a byte order mark).
+    bool blank()
     {
         if (m_bytes.startsWith("\xEF\xBB\xBF"))
             m_offset = 3;
         skipSpace();
-        if (atEnd())
-            return std::nullopt;
+        return atEnd();
+    }
+
+    // After blank(), when it is not.
+    std::optional<Stop> scan()
+    {
         try {
             value();
             skipSpace();
             if (!atEnd())
                 fail(u"unexpected "_qs + quotedCharacter(characterAt(m_offset)) + u" after the JSON value"_qs, m_offset);
         } catch (const Stop &stop) {
-            return stop.issue;
+            return stop;
         }
         return std::nullopt;
     }
@@ -100,7 +108,7 @@ private:
         QString detail = lineDetail(line, message);
         if (!after.isNull())
             detail += u" after "_qs + after;
-        throw Stop{{line, column, message, detail}};
+        throw Stop{{line, column, message, detail}, offset};
     }
 
     void value()
@@ -413,7 +421,31 @@ QString QelFormatterIssue::locationTitle(const QelFormatterIssue &issue)
 
 std::optional<QelFormatterIssue> QelFormatterIssue::forJSON(QByteArrayView utf8)
 {
-    return JSONScanner(utf8).scan();
+    JSONScanner scanner(utf8);
+    if (scanner.blank())
+        return std::nullopt;
+    // The scan words the problem; the place is the strict reader's, the one the paste analysis
+    // shows, so both screens name the same line and column. The scan, lenient, sees a problem
+    // no later than the reader unless it missed the reader's (a number's form, an escape): the
+    // reader's own words go with its place then.
+    const std::optional<JSONScanner::Stop> scanned = scanner.scan();
+    const auto read = HostPlatform::JsonSerialization::validate(utf8, HostPlatform::JsonReadingOption::fragmentsAllowed);
+    if (read)
+        return scanned ? std::optional(scanned->issue) : std::nullopt;
+    const HostPlatform::JsonError &error = read.error();
+    const auto [line, column] = HostPlatform::JsonErrorPlace::of(error, utf8);
+    QelFormatterIssue issue;
+    if (scanned && scanned->offset <= error.offset) {
+        issue = scanned->issue;
+        issue.detail = lineDetail(int(line), issue.detail.sliced(issue.detail.indexOf(u": ") + 2));
+    } else {
+        const QString &reason = error.reason;
+        issue.message = reason.isEmpty() ? reason : reason.first(1).toLower() + reason.sliced(1);
+        issue.detail = lineDetail(int(line), issue.message);
+    }
+    issue.line = int(line);
+    issue.column = int(column);
+    return issue;
 }
 
 std::optional<QelFormatterIssue> QelFormatterIssue::yamlTabIssue(const QList<QStringView> &lines)

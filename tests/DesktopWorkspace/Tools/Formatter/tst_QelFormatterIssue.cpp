@@ -21,6 +21,8 @@ private Q_SLOTS:
     void locationTitle();
 };
 
+// The line and column are the strict reader's, as jq and the paste analysis place the
+// problem: where the text stops being JSON.
 void tst_QelFormatterIssue::json_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -29,11 +31,11 @@ void tst_QelFormatterIssue::json_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("detail");
 
-    QTest::addRow("trailing comma") << QByteArray(R"({"a":1,})") << 1 << 7 << u"trailing \u201c,\u201d"_qs
+    QTest::addRow("trailing comma") << QByteArray(R"({"a":1,})") << 1 << 8 << u"trailing \u201c,\u201d"_qs
                                     << u"Line 1: trailing \u201c,\u201d"_qs;
-    QTest::addRow("missing comma") << QByteArray("[1 2]") << 1 << 3 << u"missing \u201c,\u201d"_qs
+    QTest::addRow("missing comma") << QByteArray("[1 2]") << 1 << 4 << u"missing \u201c,\u201d"_qs
                                    << u"Line 1: missing \u201c,\u201d after 1"_qs;
-    QTest::addRow("missing colon") << QByteArray(R"({"key" 1})") << 1 << 7 << u"missing \u201c:\u201d"_qs
+    QTest::addRow("missing colon") << QByteArray(R"({"key" 1})") << 1 << 8 << u"missing \u201c:\u201d"_qs
                                    << u"Line 1: missing \u201c:\u201d after \"key\""_qs;
     QTest::addRow("single-quoted key") << QByteArray("{'a': 1}") << 1 << 2 << u"keys need double quotes"_qs
                                        << u"Line 1: keys need double quotes"_qs;
@@ -50,17 +52,21 @@ void tst_QelFormatterIssue::json_data()
                                      << u"Line 1: unexpected \u201cx\u201d after the JSON value"_qs;
     QTest::addRow("nesting") << QByteArray(257, '[') << 1 << 257 << u"nesting is deeper than 256 levels"_qs
                              << u"Line 1: nesting is deeper than 256 levels"_qs;
-    QTest::addRow("unterminated") << QByteArray("[\"ab\n\"]") << 1 << 2 << u"unterminated string"_qs
+    QTest::addRow("unterminated") << QByteArray("[\"ab\n\"]") << 1 << 5 << u"unterminated string"_qs
                                   << u"Line 1: unterminated string"_qs;
-    QTest::addRow("code points count") << QByteArray("[\"\xC3\xA9\" 1]") << 1 << 5 << u"missing \u201c,\u201d"_qs
+    QTest::addRow("characters count") << QByteArray("[\"\xC3\xA9\" 1]") << 1 << 6 << u"missing \u201c,\u201d"_qs
                                        << u"Line 1: missing \u201c,\u201d after \"\u00e9\""_qs;
-    QTest::addRow("second line") << QByteArray("{\n  \"a\": 1,\n}") << 2 << 9 << u"trailing \u201c,\u201d"_qs
-                                 << u"Line 2: trailing \u201c,\u201d"_qs;
-    QTest::addRow("long context") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz0123456789\" 1]") << 1 << 40
+    QTest::addRow("second line") << QByteArray("{\n  \"a\": 1,\n}") << 3 << 1 << u"trailing \u201c,\u201d"_qs
+                                 << u"Line 3: trailing \u201c,\u201d"_qs;
+    QTest::addRow("long context") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz0123456789\" 1]") << 1 << 41
                                   << u"missing \u201c,\u201d"_qs
                                   << u"Line 1: missing \u201c,\u201d after \"abcdefghijklmnopqrstuvwxyz012\u2026"_qs;
     QTest::addRow("bad key") << QByteArray("{1: 2}") << 1 << 2 << u"expected a key in double quotes"_qs
                              << u"Line 1: expected a key in double quotes"_qs;
+    // The scan does not check a number's form: the strict reader words what it finds.
+    QTest::addRow("number form") << QByteArray("[1.2.3e]") << 1 << 5
+                                  << u"unexpected character '.', expected ',' or ']'"_qs
+                                  << u"Line 1: unexpected character '.', expected ',' or ']'"_qs;
     QTest::addRow("stray character") << QByteArray("[1 ;]") << 1 << 4 << u"unexpected \u201c;\u201d"_qs
                                      << u"Line 1: unexpected \u201c;\u201d"_qs;
 }
@@ -86,7 +92,6 @@ void tst_QelFormatterIssue::jsonFindsNothing_data()
     QTest::addRow("blank") << QByteArray(" \n\t ");
     QTest::addRow("byte order mark") << QByteArray("\xEF\xBB\xBF");
     QTest::addRow("256 levels") << QByteArray(256, '[') + QByteArray(256, ']');
-    QTest::addRow("number form not checked") << QByteArray("[1.2.3e]");
 }
 
 void tst_QelFormatterIssue::jsonFindsNothing()

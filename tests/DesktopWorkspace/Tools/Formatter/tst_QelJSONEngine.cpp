@@ -141,7 +141,7 @@ void tst_QelJSONEngine::invalid_data()
     QTest::addColumn<QString>("repaired"); // none when null
 
     QTest::addRow("json located") << int(QelDataFormat::json) << uR"({"a":1,})"_qs << u"Invalid JSON"_qs
-                                  << u"Line 1, column 7: trailing \u201c,\u201d"_qs << QString()
+                                  << u"Line 1, column 8: trailing \u201c,\u201d"_qs << QString()
                                   << uR"({"a":1})"_qs;
     QTest::addRow("json the rules cannot mend")
         << int(QelDataFormat::json) << uR"({"a":})"_qs << u"Invalid JSON"_qs << u"Line 1, column 6: missing value"_qs
@@ -149,7 +149,7 @@ void tst_QelJSONEngine::invalid_data()
     // Over the repair's 1,000,000 bytes the text is not repaired, though the rules could.
     QTest::addRow("json of 2,000,000 bytes")
         << int(QelDataFormat::json) << u"["_qs + u"1,"_qs.repeated(999'999) + u"1,]"_qs << u"Invalid JSON"_qs
-        << u"Line 1, column 2000001: trailing \u201c,\u201d"_qs << QString() << QString();
+        << u"Line 1, column 2000002: trailing \u201c,\u201d"_qs << QString() << QString();
     QTest::addRow("xml") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << u"Invalid XML"_qs
                          << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString() << QString();
     QTest::addRow("xml entity declaration") << int(QelDataFormat::xml) << u"<!DOCTYPE r [<! entity x 'y'>]><r/>"_qs
