@@ -66,11 +66,22 @@ private:
     QString m_text;
 };
 
+// What the view lays out for a line: frame marks as U+FFFD, control characters but the tab as
+// their Control Pictures symbols.
 QString displayOf(QStringView line)
 {
     QString shown;
-    for (const QChar c : line)
-        shown += (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) ? QChar(0xFFFD) : c;
+    for (const QChar c : line) {
+        const char16_t unit = c.unicode();
+        if (unit == 0xFDD0 || unit == 0xFDD1)
+            shown += QChar(0xFFFD);
+        else if (unit < 0x20 && unit != u'\t')
+            shown += QChar(char16_t(0x2400 + unit));
+        else if (unit == 0x7F)
+            shown += QChar(0x2421);
+        else
+            shown += c;
+    }
     return shown;
 }
 
@@ -542,6 +553,37 @@ private Q_SLOTS:
         verifyDisplay(view);
         view.undo();
         QCOMPARE(view.text(), QStringLiteral("[]"));
+    }
+
+    // A control character would draw as nothing and look dropped: it keeps its place in the
+    // text and is shown as its symbol, as wide as a letter, so the caret steps over it.
+    void controlCharactersShowAsTheirSymbols_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("symbol");
+        QTest::addRow("NUL") << QStringLiteral("hello") + QChar(0) + QStringLiteral("world") << QChar(0x2400);
+        QTest::addRow("escape") << QStringLiteral("hello\x1Bworld") << QChar(0x241B);
+        QTest::addRow("bell") << QStringLiteral("hello\aworld") << QChar(0x2407);
+        QTest::addRow("delete") << QStringLiteral("hello\x7Fworld") << QChar(0x2421);
+    }
+
+    void controlCharactersShowAsTheirSymbols()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, symbol);
+        NumberedTextView view;
+        view.resize(400, 200);
+        view.show();
+        QApplication::clipboard()->setText(text);
+        view.paste();
+        QCOMPARE(view.text(), text);
+        const QList<NumberedTextView::VisibleLine> shown = view.visibleLines(QRectF(0, -1e9, 1, 2e9));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().layout->text().at(5), symbol);
+        verifyDisplay(view);
+        const int letter = view.offsetRect(5).x() - view.offsetRect(4).x();
+        QVERIFY(letter > 0);
+        QVERIFY2(view.offsetRect(6).x() - view.offsetRect(5).x() > letter / 2, "the symbol takes room");
     }
 
     // Copying coloured text writes plain text only, and exactly the text's characters.
