@@ -66,8 +66,7 @@ private:
     QString m_text;
 };
 
-// What the view lays out for a line: frame marks as U+FFFD, control characters but the tab as
-// their Control Pictures symbols.
+// What the view lays out for a line: frame marks as U+FFFD, control characters but the tab as ⌧.
 QString displayOf(QStringView line)
 {
     QString shown;
@@ -75,10 +74,8 @@ QString displayOf(QStringView line)
         const char16_t unit = c.unicode();
         if (unit == 0xFDD0 || unit == 0xFDD1)
             shown += QChar(0xFFFD);
-        else if (unit < 0x20 && unit != u'\t')
-            shown += QChar(char16_t(0x2400 + unit));
-        else if (unit == 0x7F)
-            shown += QChar(0x2421);
+        else if ((unit < 0x20 && unit != u'\t') || unit == 0x7F)
+            shown += QChar(0x2327);
         else
             shown += c;
     }
@@ -556,21 +553,20 @@ private Q_SLOTS:
     }
 
     // A control character would draw as nothing and look dropped: it keeps its place in the
-    // text and is shown as its symbol, as wide as a letter, so the caret steps over it.
-    void controlCharactersShowAsTheirSymbols_data()
+    // text and is shown as ⌧, as wide as a letter, so the caret steps over it.
+    void controlCharactersShowAsASymbol_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QChar>("symbol");
-        QTest::addRow("NUL") << QStringLiteral("hello") + QChar(0) + QStringLiteral("world") << QChar(0x2400);
-        QTest::addRow("escape") << QStringLiteral("hello\x1Bworld") << QChar(0x241B);
-        QTest::addRow("bell") << QStringLiteral("hello\aworld") << QChar(0x2407);
-        QTest::addRow("delete") << QStringLiteral("hello\x7Fworld") << QChar(0x2421);
+        QTest::addRow("NUL") << QStringLiteral("hello") + QChar(0) + QStringLiteral("world");
+        QTest::addRow("escape") << QStringLiteral("hello\x1Bworld");
+        QTest::addRow("bell") << QStringLiteral("hello\aworld");
+        QTest::addRow("delete") << QStringLiteral("hello\x7Fworld");
     }
 
-    void controlCharactersShowAsTheirSymbols()
+    void controlCharactersShowAsASymbol()
     {
         QFETCH(QString, text);
-        QFETCH(QChar, symbol);
+        const QChar symbol(0x2327);
         NumberedTextView view;
         view.resize(400, 200);
         view.show();

@@ -35,10 +35,10 @@ QStringList qelInputFacts(const QString &text)
             ++controls;
     }
     if (nuls > 0)
-        facts.append(counted(nuls, QStringLiteral("NUL byte shown as \u2400"), QStringLiteral("NUL bytes shown as \u2400")));
+        facts.append(counted(nuls, QStringLiteral("NUL byte shown as \u2327"), QStringLiteral("NUL bytes shown as \u2327")));
     if (controls > 0)
-        facts.append(counted(controls, QStringLiteral("control character shown as a symbol"),
-                             QStringLiteral("control characters shown as symbols")));
+        facts.append(counted(controls, QStringLiteral("control character shown as \u2327"),
+                             QStringLiteral("control characters shown as \u2327")));
     return facts;
 }
 

@@ -758,10 +758,10 @@ void TestQelvarShellView::inputFactsCountLinesAndBytes_data()
     QTest::addRow("UTF-8 bytes") << u"é€"_qs << QStringList{u"1 line"_qs, u"5 bytes"_qs};
     QTest::addRow("kilobytes") << QString(2'500, u'x') << QStringList{u"1 line"_qs, u"3 KB"_qs};
     // Characters a text view can only show as symbols are named, so none looks lost.
-    QTest::addRow("NUL byte") << u"hello\0world"_qs << QStringList{u"1 line"_qs, u"11 bytes"_qs, u"1 NUL byte shown as ␀"_qs};
+    QTest::addRow("NUL byte") << u"hello\0world"_qs << QStringList{u"1 line"_qs, u"11 bytes"_qs, u"1 NUL byte shown as ⌧"_qs};
     QTest::addRow("NUL bytes and others")
         << u"\0a\x1B[0m\0\tb\r\n\x7F"_qs
-        << QStringList{u"2 lines"_qs, u"12 bytes"_qs, u"2 NUL bytes shown as ␀"_qs, u"2 control characters shown as symbols"_qs};
+        << QStringList{u"2 lines"_qs, u"12 bytes"_qs, u"2 NUL bytes shown as ⌧"_qs, u"2 control characters shown as ⌧"_qs};
     QTest::addRow("tabs and line ends only") << u"a\tb\r\nc"_qs << QStringList{u"2 lines"_qs, u"6 bytes"_qs};
 }
 
@@ -781,7 +781,7 @@ void TestQelvarShellView::homeKeepsANulBytePastedAndSaysSo()
     QTest::keyClick(home->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_workspace->paste().text(), text);
     QCOMPARE(home->editor()->text(), text);
-    QTRY_VERIFY(view.statusBar()->factsText().contains(u"1 NUL byte shown as ␀"_qs));
+    QTRY_VERIFY(view.statusBar()->factsText().contains(u"1 NUL byte shown as ⌧"_qs));
 }
 
 void TestQelvarShellView::homeTakesTheFocusAndCtrlVFromAnywhere()
