@@ -46,6 +46,11 @@ constexpr char16_t paragraphSeparator = 0x2029;
 constexpr char16_t frameStart = 0xFDD0;
 constexpr char16_t frameEnd = 0xFDD1;
 constexpr char16_t replacement = 0xFFFD;
+// Control characters draw as nothing, so a pasted NUL would look dropped; each is shown as ⌧
+// (U+2327), one unit for one unit. The Control Pictures block would name each one, but the
+// fonts a stock system has do not draw it. A tab keeps its stop.
+constexpr char16_t deleteCharacter = 0x007F;
+constexpr char16_t controlSymbol = 0x2327;
 
 // Laid-out lines kept at most; far more than a screen holds.
 constexpr qsizetype layoutCacheLimit = 4096;
@@ -1086,8 +1091,11 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     const qsizetype start = m_lineStarts[line] + column;
     QString shown = m_text.mid(start, length);
     for (QChar& c : shown) {
-        if (c.unicode() == frameStart || c.unicode() == frameEnd)
+        const char16_t unit = c.unicode();
+        if (unit == frameStart || unit == frameEnd)
             c = QChar(replacement);
+        else if ((unit < 0x20 && unit != u'\t') || unit == deleteCharacter)
+            c = QChar(controlSymbol);
     }
     auto layout = std::make_shared<QTextLayout>(shown, font());
     QTextOption option;

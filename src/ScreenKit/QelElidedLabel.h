@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QToolTip>
 
 namespace DesktopWorkspace {
 
-// A label that draws its text on one line (line breaks as spaces), cut at the tail to the width it is given. It asks
+// A label that draws its text on one line (line breaks as spaces), cut at the tail to the width
+// it is given, the whole text then shown on hover. It asks
 // for its whole text's width and can be narrowed to nothing, so a long text never widens the
 // row it sits in.
 class QelElidedLabel : public QLabel
@@ -35,7 +38,28 @@ public:
         return text;
     }
 
+    // Whether the text is cut at the width the label has.
+    bool isElided() const
+    {
+        const QString line = oneLine(text());
+        return fontMetrics().horizontalAdvance(line) > width();
+    }
+
 protected:
+    // A cut text is a hover away, unless the label was given help of its own.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            if (isElided())
+                QToolTip::showText(help->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);

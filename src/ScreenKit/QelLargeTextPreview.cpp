@@ -119,7 +119,13 @@ bool QelLargeTextInput::eventFilter(QObject *watched, QEvent *event)
 {
     // The view is compared as kept: its events still come while the editor around it is being
     // destroyed, when the editor's own members are gone.
-    if (watched == m_view && m_previewing && QelLargeTextPreview::replaceOnPaste(m_editor, event, m_replace))
+    // A paste replaces the whole text; the same text again leaves the view as it was, so the
+    // selection it replaced is cleared here.
+    const auto replace = [this](const QString &text) {
+        m_replace(text);
+        m_editor->textView()->showTextStart();
+    };
+    if (watched == m_view && m_previewing && QelLargeTextPreview::replaceOnPaste(m_editor, event, replace))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -66,11 +66,19 @@ private:
     QString m_text;
 };
 
+// What the view lays out for a line: frame marks as U+FFFD, control characters but the tab as ⌧.
 QString displayOf(QStringView line)
 {
     QString shown;
-    for (const QChar c : line)
-        shown += (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) ? QChar(0xFFFD) : c;
+    for (const QChar c : line) {
+        const char16_t unit = c.unicode();
+        if (unit == 0xFDD0 || unit == 0xFDD1)
+            shown += QChar(0xFFFD);
+        else if ((unit < 0x20 && unit != u'\t') || unit == 0x7F)
+            shown += QChar(0x2327);
+        else
+            shown += c;
+    }
     return shown;
 }
 
@@ -542,6 +550,36 @@ private Q_SLOTS:
         verifyDisplay(view);
         view.undo();
         QCOMPARE(view.text(), QStringLiteral("[]"));
+    }
+
+    // A control character would draw as nothing and look dropped: it keeps its place in the
+    // text and is shown as ⌧, as wide as a letter, so the caret steps over it.
+    void controlCharactersShowAsASymbol_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("NUL") << QStringLiteral("hello") + QChar(0) + QStringLiteral("world");
+        QTest::addRow("escape") << QStringLiteral("hello\x1Bworld");
+        QTest::addRow("bell") << QStringLiteral("hello\aworld");
+        QTest::addRow("delete") << QStringLiteral("hello\x7Fworld");
+    }
+
+    void controlCharactersShowAsASymbol()
+    {
+        QFETCH(QString, text);
+        const QChar symbol(0x2327);
+        NumberedTextView view;
+        view.resize(400, 200);
+        view.show();
+        QApplication::clipboard()->setText(text);
+        view.paste();
+        QCOMPARE(view.text(), text);
+        const QList<NumberedTextView::VisibleLine> shown = view.visibleLines(QRectF(0, -1e9, 1, 2e9));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().layout->text().at(5), symbol);
+        verifyDisplay(view);
+        const int letter = view.offsetRect(5).x() - view.offsetRect(4).x();
+        QVERIFY(letter > 0);
+        QVERIFY2(view.offsetRect(6).x() - view.offsetRect(5).x() > letter / 2, "the symbol takes room");
     }
 
     // Copying coloured text writes plain text only, and exactly the text's characters.

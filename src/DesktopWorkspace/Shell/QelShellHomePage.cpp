@@ -206,8 +206,13 @@ void QelShellHomePage::pasteClipboard()
 {
     m_editor->textView()->setFocus(Qt::ShortcutFocusReason);
     const std::optional<QString> text = qelClipboard(this).readString();
-    if (text && !text->isEmpty())
-        m_workspace.receivePaste(*text);
+    if (!text || text->isEmpty())
+        return;
+    m_workspace.receivePaste(*text);
+    // The paste replaced the whole text; the same text again leaves the view untouched, so a
+    // selection made before it would stay highlighted over the new paste.
+    if (m_workspace.paste().text() == *text)
+        m_editor->textView()->showTextStart();
 }
 
 bool QelShellHomePage::isPreviewing() const

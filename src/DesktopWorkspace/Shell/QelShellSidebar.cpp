@@ -9,6 +9,7 @@
 #include "HostPlatform/UserDefaults.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace DesktopWorkspace {
 
@@ -49,10 +50,8 @@ QelShellSidebar::QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent)
         rebuild();
     });
 
-    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
-        if (!m_syncing && current)
-            rowChosen(current);
-    });
+    // The arrow keys only move through the rows; a click or Return opens one, so walking to a
+    // tool far down the list neither opens every tool on the way nor fills Recent with them.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (!m_syncing)
             rowChosen(item);
@@ -202,11 +201,25 @@ void QelShellSidebar::workspaceChanged()
     selectPage();
 }
 
+void QelShellSidebar::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && pageOf(currentItem())) {
+        rowChosen(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
 void QelShellSidebar::focusOutEvent(QFocusEvent *event)
 {
     QListWidget::focusOutEvent(event);
+    // A row arrowed to but not opened gives the selection back to the page on show.
     if (m_workspace.recentTools() != m_shownRecent)
         rebuild();
+    else
+        selectPage();
 }
 
 } // namespace DesktopWorkspace

@@ -12,8 +12,9 @@ namespace DesktopWorkspace {
 class QelvarWorkspace;
 
 // The shell's sidebar: Home, the favourites, the recent tools and the six catalogue sections,
-// each tool with its icon and catalogue name. Choosing a row (pointer or the arrow keys) shows
-// that page; the row of the page on show stays selected as the page changes elsewhere.
+// each tool with its icon and catalogue name. The arrow keys move through the rows; a click or
+// Return shows the row's page. The row of the page on show is selected as the page changes
+// elsewhere and when the focus leaves the list.
 class QelShellSidebar : public QListWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     void rebuild();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

@@ -38,9 +38,9 @@ QString workbenchExtension(ToolKind kind)
     switch (kind) {
     case K::csv:
         return QStringLiteral("csv");
-    case K::compose:
+    // The inspectors' copies are reports, not manifests: the Kubernetes one tab-separated.
     case K::kubernetes:
-        return QStringLiteral("yaml");
+        return QStringLiteral("tsv");
     case K::toml:
         return QStringLiteral("toml");
     case K::markdown:

@@ -139,14 +139,14 @@ bool isTimeClaim(const QString &claim)
     return claim == u"exp" || claim == u"iat" || claim == u"nbf" || claim == u"auth_time" || claim == u"updated_at";
 }
 
-QString prettySorted(const JsonValue &value)
+QString prettyJSON(const JsonValue &value, bool sortedKeys)
 {
     using HostPlatform::JsonWritingOption;
-    return HostPlatform::JsonSerialization::writeText(value, JsonWritingOption::prettyPrinted
-                                                                 | JsonWritingOption::sortedKeys
-                                                                 | JsonWritingOption::fragmentsAllowed
-                                                                 | JsonWritingOption::withoutEscapingSlashes)
-        .value_or(QString());
+    HostPlatform::JsonWritingOptions options = JsonWritingOption::prettyPrinted | JsonWritingOption::fragmentsAllowed
+                                               | JsonWritingOption::withoutEscapingSlashes;
+    if (sortedKeys)
+        options |= JsonWritingOption::sortedKeys;
+    return HostPlatform::JsonSerialization::writeText(value, options).value_or(QString());
 }
 
 } // namespace
@@ -219,10 +219,10 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     for (const QString &key : std::as_const(headerKeys))
         headerRows.append({key, claimCellText(header.find(key)), headerMeaning(key, alg, verdict)});
 
+    // The claims in the token's own order, as the token and the JWT Decoder show them.
     QStringList claimKeys;
     for (const auto &member : payload.toObject())
         claimKeys.append(member.key);
-    std::sort(claimKeys.begin(), claimKeys.end());
     QList<QStringList> claimRows;
     for (const QString &key : std::as_const(claimKeys)) {
         const JsonValue *value = payload.find(key);
@@ -247,10 +247,10 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     report.sections = {
         PasteSection{u"Header"_s,
                      PasteSection::Table{PasteValueTable({u"Field"_s, u"Value"_s, u"Meaning"_s}, headerRows, QString())},
-                     prettySorted(header), false, std::nullopt},
+                     prettyJSON(header, true), false, std::nullopt},
         PasteSection{u"Payload"_s,
                      PasteSection::Table{PasteValueTable({u"Claim"_s, u"Value"_s, u"Meaning"_s}, claimRows, QString())},
-                     prettySorted(payload), false, std::nullopt},
+                     prettyJSON(payload, false), false, std::nullopt},
     };
     return report;
 }

@@ -299,7 +299,8 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     // the tree's rows: both in pieces side by side.
     KeyDepthCounts counts;
     HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(*value, 0, counts); }, large);
-    const PasteValueTree tree(*value, ranks);
+    // The tree keeps every mapping's keys in the document's order, as the source shows them.
+    const PasteValueTree tree = PasteValueTree::inReadOrder(*value);
     counting.wait();
     const bool rootIsArray = value->isArray();
     const qsizetype rootSize = rootIsArray ? value->toArray().size() : value->toObject().size();

@@ -41,8 +41,9 @@ const QHash<QString, MinimalLayoutRow> &minimalLayout()
             {u"XML"_s + dot + u"invalid"_s,
              {{u"Status"_s, u"Line"_s, u"Column"_s, u"Reason"_s}, {u"Around"_s, u"Error"_s}}},
             {u"JSON"_s + dot + u"invalid"_s, {{u"Line"_s, u"Column"_s, u"Likely cause"_s}, {u"Line "_s}}},
+            // The card draws sections, not these highlights: "Parts" gives it the host, port and path.
             {u"URL"_s, {{u"Host"_s, u"Path"_s, u"Port"_s},
-                         {u"Query params"_s, u"OAuth params"_s, u"Callback URL"_s, u"OAuth checks"_s}}},
+                         {u"Query params"_s, u"OAuth params"_s, u"Callback URL"_s, u"OAuth checks"_s, u"Parts"_s}}},
             {u"OpenAPI"_s, {{u"Title"_s, u"Version"_s, u"Endpoints"_s}, {u"Endpoints"_s}}},
             {u".env"_s, {{u"Variables"_s, u"Secrets"_s, u"Empty"_s, u"Duplicates"_s}, {u"Variables"_s}}},
             {u"Logs"_s, {{u"Errors"_s, u"Warnings"_s, u"Time span"_s}, {u"Entries"_s, u"Repeated"_s}}},

@@ -107,9 +107,53 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// How a tree orders the keys of an object that has no key list of its own.
+enum class KeyOrder {
+    byName, // no ranks given
+    byRank,
+    asRead, // the members' own order
+};
+
+KeyOrder keyOrder(const QHash<QString, int> &keyRanks, bool asRead)
+{
+    return asRead ? KeyOrder::asRead : keyRanks.isEmpty() ? KeyOrder::byName : KeyOrder::byRank;
+}
+
+// Member positions in the members' own order, each key once, at its first place.
+QList<qsizetype> firstOfEachKey(const JsonValue::Object &members, bool &dropped)
+{
+    // Most objects have a few keys: a look back along them beats a set.
+    constexpr qsizetype fewKeys = 16;
+    bool repeated = false;
+    QSet<QString> seen;
+    if (members.size() > fewKeys) {
+        seen.reserve(members.size());
+        for (const HostPlatform::JsonMember &member : members)
+            seen.insert(member.key);
+        repeated = seen.size() < members.size();
+    } else {
+        for (qsizetype i = 1; !repeated && i < members.size(); ++i) {
+            for (qsizetype j = 0; !repeated && j < i; ++j)
+                repeated = members[i].key == members[j].key;
+        }
+    }
+    if (!repeated)
+        return {};
+    QList<qsizetype> order;
+    seen.clear();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (!seen.contains(members[i].key)) {
+            seen.insert(members[i].key);
+            order.append(i);
+        }
+    }
+    dropped = true;
+    return order;
+}
+
 // Member positions in display order: the object's own key list when it names exactly
-// its keys, else rank order. Empty when that is the members' own order.
-QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, bool ranked,
+// its keys, else the members' own or rank order. Empty when that is the members' own order.
+QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, KeyOrder keyOrder,
                              const QStringList *listed, bool &dropped)
 {
     QList<qsizetype> order;
@@ -134,6 +178,9 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, b
             return order;
         order.clear();
     }
+    if (keyOrder == KeyOrder::asRead)
+        return firstOfEachKey(members, dropped);
+    const bool ranked = keyOrder == KeyOrder::byRank;
     // Each key's rank is looked up once, not at every comparison of a large mapping.
     QVarLengthArray<int, 16> ranks(members.size(), 0);
     bool rising = ranked;
@@ -236,10 +283,11 @@ QString scalarText(const JsonValue &value)
 class RowBuilder
 {
 public:
-    RowBuilder(Row *rows, const QHash<QString, int> &keyRanks, const std::optional<QList<QStringList>> &objectKeys)
+    RowBuilder(Row *rows, const QHash<QString, int> &keyRanks, const std::optional<QList<QStringList>> &objectKeys,
+               bool asRead)
         : m_rows(rows)
         , m_keys(keyRanks)
-        , m_ranked(!keyRanks.isEmpty())
+        , m_order(keyOrder(keyRanks, asRead))
         , m_objectKeys(objectKeys)
     {
     }
@@ -275,7 +323,7 @@ public:
     {
         const qsizetype n = m_objectCount++;
         const QStringList *listed = m_objectKeys && n < m_objectKeys->size() ? &m_objectKeys->at(n) : nullptr;
-        return memberOrder(object.toObject(), m_keys, m_ranked, listed, m_dropped);
+        return memberOrder(object.toObject(), m_keys, m_order, listed, m_dropped);
     }
 
     // The key a member's row shows, in this builder's own text once met twice.
@@ -329,7 +377,7 @@ private:
     Row *m_rows;
     int m_at = 0;
     KeyCache m_keys;
-    bool m_ranked;
+    KeyOrder m_order;
     const std::optional<QList<QStringList>> &m_objectKeys;
     qsizetype m_objectCount = 0;
     bool m_dropped = false;
@@ -385,9 +433,10 @@ struct Stretch
 class TreePlan
 {
 public:
-    TreePlan(const JsonValue &root, QString rootKey, const QHash<QString, int> &keyRanks)
+    TreePlan(const JsonValue &root, QString rootKey, const QHash<QString, int> &keyRanks, bool asRead)
         : m_keys(keyRanks)
-        , m_ranked(!keyRanks.isEmpty())
+        , m_asRead(asRead)
+        , m_order(keyOrder(keyRanks, asRead))
     {
         m_rows = open(Opened{&root, std::move(rootKey), std::nullopt, 0, 0, {}, {}});
     }
@@ -406,7 +455,7 @@ public:
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             const qsizetype first = m_rows * k / pieces;
             const qsizetype last = m_rows * (k + 1) / pieces;
-            RowBuilder builder(placed, keyRanks, noKeys);
+            RowBuilder builder(placed, keyRanks, noKeys, m_asRead);
             for (const Stretch &stretch : m_stretches) {
                 const Opened &opened = m_opened[size_t(stretch.opened)];
                 if (stretch.from < 0) {
@@ -450,7 +499,7 @@ private:
     {
         const JsonValue &value = *opened.value;
         const QList<qsizetype> order =
-            value.isObject() ? memberOrder(value.toObject(), m_keys, m_ranked, nullptr, m_dropped) : QList<qsizetype>();
+            value.isObject() ? memberOrder(value.toObject(), m_keys, m_order, nullptr, m_dropped) : QList<qsizetype>();
         opened.order = order;
         const qsizetype count = order.isEmpty() ? childCount(value) : order.size();
         const auto member = [&](qsizetype i) -> const HostPlatform::JsonMember & {
@@ -490,7 +539,8 @@ private:
     }
 
     KeyCache m_keys;
-    bool m_ranked;
+    bool m_asRead;
+    KeyOrder m_order;
     bool m_dropped = false;
     std::vector<Opened> m_opened;
     std::vector<Stretch> m_stretches;
@@ -603,13 +653,24 @@ PasteValueTree::PasteValueTree()
 
 PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
                                const std::optional<QList<QStringList>> &objectKeys)
+    : PasteValueTree(value, keyRanks, objectKeys, false)
+{
+}
+
+PasteValueTree PasteValueTree::inReadOrder(const JsonValue &value)
+{
+    return PasteValueTree(value, {}, std::nullopt, true);
+}
+
+PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
+                               const std::optional<QList<QStringList>> &objectKeys, bool asRead)
     : PasteValueTree()
 {
     const QString rootKey = value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s;
     // Key lists name the objects in the order they open in the source, so with them the
     // tree is built in that order, on one thread.
     if (!objectKeys && nodeCount(value, kRowsInPieces) > kRowsInPieces) {
-        const TreePlan plan(value, rootKey, keyRanks);
+        const TreePlan plan(value, rootKey, keyRanks, asRead);
         reserveRows(rows, plan.rows());
         rows.resize(plan.rows());
         if (plan.build(rows, keyRanks))
@@ -619,7 +680,7 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
     const qsizetype count = nodeCount(value);
     reserveRows(rows, count);
     rows.resize(count);
-    RowBuilder builder(rows.data(), keyRanks, objectKeys);
+    RowBuilder builder(rows.data(), keyRanks, objectKeys, asRead);
     builder.appendSubtree(value, rootKey, std::nullopt, 0);
     rows.resize(builder.at());
     m_everyMember = !builder.dropped();

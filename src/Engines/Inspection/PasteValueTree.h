@@ -42,6 +42,9 @@ struct PasteValueTree
     // the source, takes precedence for each object whose list names exactly its keys.
     PasteValueTree(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks,
                    const std::optional<QList<QStringList>> &objectKeys = std::nullopt);
+    // Every object's keys in the order the value holds them, as its reader found them in the
+    // source; a key repeated in a mapping shows once, in its first place, with its first value.
+    static PasteValueTree inReadOrder(const HostPlatform::JsonValue &value);
 
     // The ids of the rows whose key or value holds the query by the card's one caseless
     // search, in row order; none for an empty query. Any thread.
@@ -68,6 +71,9 @@ struct PasteValueTree
     bool operator==(const PasteValueTree &other) const { return rows == other.rows; }
 
 private:
+    PasteValueTree(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys, bool asRead);
+
     struct SearchCache;
     std::shared_ptr<SearchCache> m_search;
     bool m_everyMember = true; // no repeated key left out

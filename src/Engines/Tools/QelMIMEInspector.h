@@ -28,7 +28,7 @@ struct FileReport
     enum class Verdict { match, mismatch, unknown };
 
     QString name;        // as given
-    QString sizeText;    // "1.5 KB · dropped file"
+    QString sizeText;    // "1.5 KB · opened file"
     QString byExtension; // the extension's type, "unknown .xyz" or "no extension"
     QString byContent;   // a MIME type
     QString evidence;    // "starts with 89 50 4E 47 …", "parses as JSON"
@@ -50,7 +50,7 @@ inline constexpr qsizetype headBytes = 16'384;
 
 // Entries for an extension, a file name or a type; the whole table for an empty query.
 QList<Entry> lookup(QStringView query);
-// `source` ends the size text ("dropped file", "pasted text").
+// `source` ends the size text ("opened file", "pasted text").
 FileReport sniff(QByteArrayView bytes, const QString &name, std::optional<qint64> declaredSize, const QString &source);
 
 // The text after the last "." of the last path component, as written; empty without one.

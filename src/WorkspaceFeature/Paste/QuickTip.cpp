@@ -11,6 +11,18 @@ using DesignSystem::CraftelColor;
 
 namespace WorkspaceFeature {
 
+namespace {
+
+// The tip on show. A control whose menu takes the pointer never hears it leave, so its tip
+// would stay up beside the next control's: only one shows at a time.
+QPointer<QuickTip> &shownTip()
+{
+    static QPointer<QuickTip> shown;
+    return shown;
+}
+
+} // namespace
+
 QuickTip *QuickTip::attach(QWidget *control, const QString &text, bool alwaysVisible)
 {
     return new QuickTip(control, text, alwaysVisible);
@@ -56,6 +68,8 @@ bool QuickTip::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Leave:
         case QEvent::HoverLeave:
         case QEvent::Hide:
+        // A press answers the control; a menu it opens is not to be covered by its tip.
+        case QEvent::MouseButtonPress:
             m_hovering = false;
             refresh();
             break;
@@ -87,6 +101,13 @@ void QuickTip::refresh()
         if (m_tip)
             m_tip->hide();
         return;
+    }
+    if (m_hovering) {
+        if (QuickTip *other = shownTip(); other && other != this && !other->m_alwaysVisible) {
+            other->m_hovering = false;
+            other->refresh();
+        }
+        shownTip() = this;
     }
     if (!m_tip || m_tip->parentWidget() != host) {
         delete m_tip;

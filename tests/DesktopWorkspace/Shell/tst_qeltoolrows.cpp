@@ -210,8 +210,11 @@ void TestQelToolRows::suggestedFileNames_data()
         << u"Recognised text.json"_qs;
     QTest::addRow("ampersand") << ToolKind(ToolKind::crypto) << nothing << u"Hash and Encryption.txt"_qs;
     QTest::addRow("slash") << ToolKind(ToolKind::identifiers) << nothing << u"UUID - ULID Inspector.txt"_qs;
-    QTest::addRow("workbench extension") << ToolKind(ToolKind::compose) << nothing
-                                         << u"Docker Compose Inspector.yaml"_qs;
+    // The inspectors save the report they copy, not a manifest.
+    QTest::addRow("Kubernetes report") << ToolKind(ToolKind::kubernetes) << nothing
+                                       << u"Kubernetes YAML Inspector.tsv"_qs;
+    QTest::addRow("Compose report") << ToolKind(ToolKind::compose) << nothing << u"Docker Compose Inspector.txt"_qs;
+    QTest::addRow("workbench extension") << ToolKind(ToolKind::markdown) << nothing << u"Markdown Preview.md"_qs;
     QTest::addRow("patch") << ToolKind(ToolKind::gitPatch) << nothing << u"Git Patch Viewer.patch"_qs;
     // The TOML editor saves the text it shows: the chosen target's format, the tree as rows.
     QTest::addRow("TOML to YAML") << ToolKind(ToolKind::toml) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {

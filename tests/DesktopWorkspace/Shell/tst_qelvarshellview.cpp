@@ -102,13 +102,15 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void sidebarListsHomeFavouritesRecentAndTheSections();
-    void sidebarRowsAndArrowKeysOpenTheirPage();
+    void sidebarArrowKeysMoveAndReturnOrAClickOpens();
     void sidebarTextFollowsTheChosenLook();
     void homeRecognisesAPasteAndReturnOpensIt_data();
     void homeRecognisesAPasteAndReturnOpensIt();
     void pickedTargetWinsOverTheDetectedOne();
     void tooLargePasteShowsTheAlertAndKeepsTheText();
     void longPasteIsKeptWholeButShownInPart();
+    void pasteOverASelectionLeavesNoneBehind_data();
+    void pasteOverASelectionLeavesNoneBehind();
     void paletteFiltersByNameAndOpensWithReturn();
     void askAIPanelLivesPerPageAndFollowsTheInput();
     void escapeInTheAskAIPanelKeepsThePageAndTheConversation();
@@ -126,6 +128,7 @@ private Q_SLOTS:
     void statusBarFollowsThePageInput();
     void inputFactsCountLinesAndBytes_data();
     void inputFactsCountLinesAndBytes();
+    void homeKeepsANulBytePastedAndSaysSo();
     void homeTakesTheFocusAndCtrlVFromAnywhere();
     void toolEnvironmentExistsOnlyOnToolPages();
     void loadSampleFillsTheToolAndShowsItsInput();
@@ -214,26 +217,47 @@ void TestQelvarShellView::sidebarTextFollowsTheChosenLook()
     QVERIFY(inkRange(tool).first < 80);
 }
 
-void TestQelvarShellView::sidebarRowsAndArrowKeysOpenTheirPage()
+void TestQelvarShellView::sidebarArrowKeysMoveAndReturnOrAClickOpens()
 {
     QelShellSidebar *sidebar = makeView().sidebar();
     QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::paste());
 
-    // Down skips the "Favorites" title and opens the first favourite.
+    // Down skips the "Favorites" title; the arrows move the selection and open nothing.
     sidebar->setFocus();
     QTest::keyClick(sidebar, Qt::Key_Down);
-    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::tool(ToolKind::json));
     QTest::keyClick(sidebar, Qt::Key_Down);
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::tool(ToolKind::curl));
+    QVERIFY(sidebar->currentItem()->isSelected());
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+    QVERIFY(m_workspace->recentTools().isEmpty());
+
+    // Return opens the row's page.
+    QTest::keyClick(sidebar, Qt::Key_Return);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::curl));
     QTest::keyClick(sidebar, Qt::Key_Up);
     QTest::keyClick(sidebar, Qt::Key_Up);
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::paste());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::curl));
+    QTest::keyClick(sidebar, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(m_workspace->page(), QelPage::paste());
 
     // A page opened elsewhere selects its row.
     m_workspace->selectTool(ToolKind::uuid);
     QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::tool(ToolKind::generators));
+
+    // A row arrowed to and left without Return gives the selection back to the page on show.
+    const QelPage shown = m_workspace->page();
+    sidebar->setFocus();
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    QCOMPARE(m_workspace->page(), shown);
+    sidebar->clearFocus();
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::tool(ToolKind::generators));
+
+    // A click opens the row.
     QListWidgetItem *yaml = sidebar->rows(u"Data"_qs).at(1);
-    sidebar->setCurrentItem(yaml);
+    sidebar->scrollToItem(yaml);
+    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualItemRect(yaml).center());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
     QCOMPARE(m_view->pageTitle(), QelToolInfo::forTool(ToolKind::yaml).name);
 }
@@ -367,6 +391,41 @@ void TestQelvarShellView::longPasteIsKeptWholeButShownInPart()
     QVERIFY(!home->isPreviewing());
     QVERIFY(!home->editor()->textView()->isReadOnly());
     QVERIFY(home->editor()->text().isEmpty());
+}
+
+void TestQelvarShellView::pasteOverASelectionLeavesNoneBehind_data()
+{
+    QTest::addColumn<bool>("inTool"); // the JSON Formatter, else Home
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("same");
+    QTest::addRow("Home, new text") << false << false << false;
+    QTest::addRow("Home, the same text") << false << false << true;
+    QTest::addRow("Home preview, new text") << false << true << false;
+    QTest::addRow("Home preview, the same text") << false << true << true;
+    QTest::addRow("tool preview, the same text") << true << true << true;
+}
+
+void TestQelvarShellView::pasteOverASelectionLeavesNoneBehind()
+{
+    QFETCH(bool, inTool);
+    const std::optional<ToolKind> tool = inTool ? std::optional<ToolKind>(ToolKind::json) : std::nullopt;
+    QFETCH(bool, large);
+    QFETCH(bool, same);
+    QelvarShellView &view = makeView();
+    QString text = u"[1, 2, 3]\n"_qs;
+    if (large)
+        text = text.repeated(QelLargeTextPreview::threshold / text.size() + 1);
+    if (tool)
+        m_workspace->openToolWithInput(text, *tool);
+    else
+        m_workspace->receivePaste(text);
+    QelTextArea *editor = tool ? view.screen(*tool)->findChild<QelTextArea *>() : view.homePage()->editor();
+    QVERIFY(editor);
+    editor->textView()->selectAll();
+    QVERIFY(editor->textView()->selectedRange().length > 0);
+    m_clipboard.text = same ? text : text + u"[4]"_qs;
+    QTest::keyClick(editor->textView(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->textView()->selectedRange().length, 0);
 }
 
 void TestQelvarShellView::paletteFiltersByNameAndOpensWithReturn()
@@ -698,6 +757,12 @@ void TestQelvarShellView::inputFactsCountLinesAndBytes_data()
     QTest::addRow("empty last line") << u"a\n\n"_qs << QStringList{u"2 lines"_qs, u"3 bytes"_qs};
     QTest::addRow("UTF-8 bytes") << u"é€"_qs << QStringList{u"1 line"_qs, u"5 bytes"_qs};
     QTest::addRow("kilobytes") << QString(2'500, u'x') << QStringList{u"1 line"_qs, u"3 KB"_qs};
+    // Characters a text view can only show as symbols are named, so none looks lost.
+    QTest::addRow("NUL byte") << u"hello\0world"_qs << QStringList{u"1 line"_qs, u"11 bytes"_qs, u"1 NUL byte shown as ⌧"_qs};
+    QTest::addRow("NUL bytes and others")
+        << u"\0a\x1B[0m\0\tb\r\n\x7F"_qs
+        << QStringList{u"2 lines"_qs, u"12 bytes"_qs, u"2 NUL bytes shown as ⌧"_qs, u"2 control characters shown as ⌧"_qs};
+    QTest::addRow("tabs and line ends only") << u"a\tb\r\nc"_qs << QStringList{u"2 lines"_qs, u"6 bytes"_qs};
 }
 
 void TestQelvarShellView::inputFactsCountLinesAndBytes()
@@ -705,6 +770,18 @@ void TestQelvarShellView::inputFactsCountLinesAndBytes()
     QFETCH(QString, text);
     QFETCH(QStringList, facts);
     QCOMPARE(qelInputFacts(text), facts);
+}
+
+void TestQelvarShellView::homeKeepsANulBytePastedAndSaysSo()
+{
+    QelvarShellView &view = makeView();
+    QelShellHomePage *home = view.homePage();
+    const QString text = u"hello\0world"_qs;
+    m_clipboard.text = text;
+    QTest::keyClick(home->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), text);
+    QCOMPARE(home->editor()->text(), text);
+    QTRY_VERIFY(view.statusBar()->factsText().contains(u"1 NUL byte shown as ⌧"_qs));
 }
 
 void TestQelvarShellView::homeTakesTheFocusAndCtrlVFromAnywhere()

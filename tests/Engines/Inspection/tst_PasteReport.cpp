@@ -245,6 +245,13 @@ void tst_PasteReport::minimalKeepsTheLayout()
     curl.highlights.removeAt(1);
     QCOMPARE(curl.minimal().highlights.first().label, u"Auth"_s);
 
+    // A URL's card shows where it points beside its query.
+    PasteReport url = reportWith(u"URL"_s, {{u"Host"_s, u"api.example.com"_s}});
+    url.sections = {rowsOf(u"Query params"_s, 2), rowsOf(u"Path segments"_s, 2), rowsOf(u"Parts"_s, 3)};
+    QCOMPARE(url.minimal().sections.size(), 2);
+    QCOMPARE(url.minimal().sections[0].title, u"Query params"_s);
+    QCOMPARE(url.minimal().sections[1].title, u"Parts"_s);
+
     PasteReport unknown = reportWith(u"HTTP Request"_s, {{u"Method"_s, u"GET"_s}});
     unknown.sections = {rowsOf(u"Query"_s + dot + u"2"_s, 2)};
     QCOMPARE(unknown.minimal(), unknown);

@@ -138,14 +138,24 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &row : claimRows)
             keys.append(row.first());
-        QCOMPARE(keys, (QStringList{u"admin"_s, u"ctx"_s, u"exp"_s, u"iat"_s, u"scope"_s, u"sub"_s}));
-        QCOMPARE(claimRows.at(0), (QStringList{u"admin"_s, u"true"_s, QString()}));
-        QCOMPARE(claimRows.at(1), (QStringList{u"ctx"_s, u"{\"a\":[1,2]}"_s, QString()}));
-        QCOMPARE(claimRows.at(2).at(2), u"expires"_s); // beyond the year 9999
-        QVERIFY2(claimRows.at(3).at(2).startsWith(u"May 1, 2024"_s) && claimRows.at(3).at(2).endsWith(u" · 10m ago"_s),
-                 qPrintable(claimRows.at(3).at(2)));
-        QCOMPARE(claimRows.at(4), (QStringList{u"scope"_s, u"read"_s, u"scopes"_s}));
-        QCOMPARE(claimRows.at(5), (QStringList{u"sub"_s, u"u1"_s, u"subject"_s}));
+        // The claims keep the token's order, as the JWT Decoder shows them; the header puts alg
+        // and typ first.
+        QCOMPARE(keys, (QStringList{u"sub"_s, u"admin"_s, u"ctx"_s, u"exp"_s, u"iat"_s, u"scope"_s}));
+        QCOMPARE(claimRows.at(0), (QStringList{u"sub"_s, u"u1"_s, u"subject"_s}));
+        QCOMPARE(claimRows.at(1), (QStringList{u"admin"_s, u"true"_s, QString()}));
+        QCOMPARE(claimRows.at(2), (QStringList{u"ctx"_s, u"{\"a\":[1,2]}"_s, QString()}));
+        QCOMPARE(claimRows.at(3).at(2), u"expires"_s); // beyond the year 9999
+        QVERIFY2(claimRows.at(4).at(2).startsWith(u"May 1, 2024"_s) && claimRows.at(4).at(2).endsWith(u" · 10m ago"_s),
+                 qPrintable(claimRows.at(4).at(2)));
+        QCOMPARE(claimRows.at(5), (QStringList{u"scope"_s, u"read"_s, u"scopes"_s}));
+        // Its copy too.
+        const QString payloadCopy = section(*report, u"Payload"_s)->copyText.value_or(QString());
+        qsizetype previous = -1;
+        for (const QString &key : std::as_const(keys)) {
+            const qsizetype at = payloadCopy.indexOf(u'"' + key + u"\" :"_s);
+            QVERIFY2(at > previous, qPrintable(payloadCopy));
+            previous = at;
+        }
         QCOMPARE(section(*report, u"Header"_s)->copyText,
                  std::optional<QString>(u"{\n  \"alg\" : \"RS256\",\n  \"kid\" : \"k1\",\n  \"typ\" : \"at+jwt\"\n}"_s));
     }

@@ -112,6 +112,15 @@ void tst_YAMLOpenAPIReports::writtenKeyOrder()
     QCOMPARE(treeKeys(*report), (QStringList{u"object"_s, u"zeta"_s, u"alpha"_s, u"mid"_s, u"b"_s, u"a"_s}));
     QCOMPARE(report->conversion.value_or(QString()),
              u"{\n  \"zeta\": 1,\n  \"alpha\": 2,\n  \"mid\": {\n    \"b\": 3,\n    \"a\": 4\n  }\n}"_s);
+
+    // Keys met earlier elsewhere in another order keep each mapping's own order.
+    const auto nested = PasteAnalyzer::yamlReport(
+        u"id: 1\nname: app\nowner:\n  login: octo\n  id: 2\nports:\n  - port: 80\n    name: http\n"_s);
+    QVERIFY(nested);
+    QCOMPARE(treeKeys(*nested), (QStringList{u"object"_s, u"id"_s, u"name"_s, u"owner"_s, u"login"_s, u"id"_s,
+                                             u"ports"_s, u"0"_s, u"port"_s, u"name"_s}));
+    QVERIFY2(nested->conversion.value_or(QString()).contains(u"\"login\": \"octo\",\n    \"id\": 2"_s),
+             qPrintable(nested->conversion.value_or(QString())));
 }
 
 // A text of megabytes has its key order and document separators read in pieces: keys

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void tipOnlyInTheMenuLook();
     void tipFollowsTheControlsHeight();
     void oneTipPerControl();
+    void oneTipAtATime();
     void panelFill();
     void environmentDefaultsAndNesting();
     void writingTellsTheReadersBelow();
@@ -163,6 +164,34 @@ void tst_QuickPasteMenu::oneTipPerControl()
     hover(control, true);
     QVERIFY(tip->isShown());
     QVERIFY(!askForToolTip());
+}
+
+// A control whose menu took the pointer never hears it leave: the next control's tip replaces
+// its tip instead of showing beside it, and a press puts the tip away before a menu opens.
+void tst_QuickPasteMenu::oneTipAtATime()
+{
+    QWidget card;
+    card.resize(300, 200);
+    QelPasteEnvironment::write<PasteMenuStyleKey>(&card, true);
+    auto *copy = new QWidget(&card);
+    copy->setGeometry(100, 10, 30, 28);
+    auto *copyAs = new QWidget(&card);
+    copyAs->setGeometry(132, 10, 30, 28);
+    QuickTip *copyTip = QuickTip::attach(copy, u"Copy"_s);
+    QuickTip *copyAsTip = QuickTip::attach(copyAs, u"Copy as"_s);
+    card.show();
+    hover(copyAs, true);
+    QVERIFY(copyAsTip->isShown());
+    QTest::mousePress(copyAs, Qt::LeftButton);
+    QVERIFY(!copyAsTip->isShown());
+    hover(copyAs, true);
+    QVERIFY(copyAsTip->isShown());
+    hover(copy, true); // no leave for the other
+    QVERIFY(copyTip->isShown());
+    QVERIFY(!copyAsTip->isShown());
+    hover(copyAs, true);
+    QVERIFY(copyAsTip->isShown());
+    QVERIFY(!copyTip->isShown());
 }
 
 void tst_QuickPasteMenu::panelFill()

@@ -19,8 +19,9 @@ class QelTxQueryScreen : public QelToolScreen
     Q_OBJECT
 
 public:
-    // `name` is the page's identifier stem ("color", "units", …).
-    QelTxQueryScreen(const QString &name, QelUtilityModel &utility, QWidget *parent = nullptr);
+    // `name` is the page's identifier stem ("color", "units", …). A page whose result has no
+    // text to wrap (a table of values) shows no word-wrap toggle.
+    QelTxQueryScreen(const QString &name, QelUtilityModel &utility, bool showsWrap = true, QWidget *parent = nullptr);
     ~QelTxQueryScreen() override;
 
     // What the card shows under the bar.

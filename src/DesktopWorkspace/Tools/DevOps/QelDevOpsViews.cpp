@@ -170,10 +170,11 @@ QelDevOpsBox *devOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColo
     return new QelDevOpsBox(content, fill, selected);
 }
 
-QelDevOpsBarIcons::QelDevOpsBarIcons(QWidget *parent)
+QelDevOpsBarIcons::QelDevOpsBarIcons(bool showsWrap, QWidget *parent)
     : QWidget(parent)
     , m_wrap(new QelBarIcon(QStringLiteral("wrap"), QStringLiteral("Turn on word wrap"), QStringLiteral("Wrap"), this))
     , m_copy(new QelBarIcon(QStringLiteral("copy"), QStringLiteral("Copy output"), QStringLiteral("Copy"), this))
+    , m_showsWrap(showsWrap)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +221,7 @@ bool QelDevOpsBarIcons::hasText() const
 
 void QelDevOpsBarIcons::refresh()
 {
-    m_wrap->setVisible(bool(m_pane));
+    m_wrap->setVisible(m_showsWrap && m_pane);
     m_copy->setVisible(bool(m_pane));
     if (!m_pane)
         return;

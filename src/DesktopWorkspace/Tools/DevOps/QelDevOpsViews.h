@@ -114,12 +114,13 @@ QelDevOpsBox *devOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColo
 
 // The header buttons of a report card, "Wrap" and "Copy" on the card's pane state, then the
 // shell's actions. With nothing recorded in the card both are dimmed, and Copy copies nothing.
+// A card with no text to wrap (a grid and a list of facts) leaves Wrap out.
 class QelDevOpsBarIcons : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit QelDevOpsBarIcons(QWidget *parent = nullptr);
+    explicit QelDevOpsBarIcons(bool showsWrap = true, QWidget *parent = nullptr);
 
     QelBarIcon *wrapButton() const { return m_wrap; }
     QelBarIcon *copyButton() const { return m_copy; }
@@ -139,6 +140,7 @@ private:
     QPointer<QelPaneState> m_pane;
     QelBarIcon *m_wrap;
     QelBarIcon *m_copy;
+    bool m_showsWrap;
     bool m_actionsAdded = false;
 };
 

@@ -3,8 +3,10 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelEnvironment.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelQueryField.h"
+#include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
@@ -107,12 +109,14 @@ QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget
     barPage->bar()->addControl(m_octal);
     barPage->bar()->addControl(m_symbolic);
     barPage->bar()->controls()->addStretch(1);
-    barPage->bar()->addControl(new QelDevOpsBarIcons);
+    barPage->bar()->addControl(new QelDevOpsBarIcons(false));
 
     m_content = new QStackedWidget;
     m_content->addWidget(m_results = makeResults());
     m_empty = new QelEmptyState(QStringLiteral("perm"), QStringLiteral("Type a mode"),
-                                QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x. Or click the grid."));
+                                QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x."));
+    // A mode is typed or pasted; no file holds one, so the empty page offers no Open File….
+    QelEnvironment::set<QelOpenFileIntoToolKey>(m_empty, {});
     m_content->addWidget(m_empty);
     m_failure = QelEmptyState::failure(QStringLiteral("Not a permission mode"),
                                        QStringLiteral("Use octal 644, 755 or 4755, or symbolic rw-r--r--."));
@@ -201,8 +205,10 @@ void QelPermissionsToolView::store(const QString &text)
 void QelPermissionsToolView::editOctal(const QString &text)
 {
     m_octalText = text;
-    if (const auto mode = Engine::parseOctal(text))
-        m_symbolicText = Engine::symbolic(*mode);
+    // A mode that does not read leaves nothing to show in the other field; the last good
+    // one kept there would read as this mode's.
+    const auto mode = Engine::parseOctal(text);
+    m_symbolicText = mode ? Engine::symbolic(*mode) : QString();
     store(trimmed(text));
 }
 

@@ -250,7 +250,11 @@ void QelHTTPStatusView::rebuildDetail(const QelHTTPStatusReference::Code &code)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new QelBadge(QString::number(code.code), httpStatusTint(code.code)));
-    head->addWidget(qelNetLabel(code.name, DesignSystem::CraftelFont::system(15, QFont::Bold), Qel::primaryText), 1);
+    // A long name ("Network Authentication Required") takes a second line rather than being cut.
+    auto *name = qelNetLabel(code.name, DesignSystem::CraftelFont::system(15, QFont::Bold), Qel::primaryText);
+    name->setObjectName(u"httpStatus.detail.name"_s);
+    name->setWordWrap(true);
+    head->addWidget(name, 1);
     layout->addLayout(head);
     auto *description = qelNetLabel(detail.description, DesignSystem::CraftelFont::system(13), Qel::primaryText);
     description->setWordWrap(true);

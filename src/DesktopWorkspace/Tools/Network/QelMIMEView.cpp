@@ -91,8 +91,9 @@ QelMIMEView::Derived QelMIMEView::derive(const QelWorkbenchDraft &draft)
         else
             bytes = draft.text.toUtf8();
         const std::optional<qint64> size = HostPlatform::Text::readDecimalInteger(draft.secondary);
+        // A file reaches the tool dropped or through File › Open alike, so its label names neither.
         derived.report = QelMIMEInspector::sniff(bytes, draft.extra, size,
-                                                 draft.mode == 1 ? u"dropped file"_s : u"pasted text"_s);
+                                                 draft.mode == 1 ? u"opened file"_s : u"pasted text"_s);
     } else {
         derived.entries = QelMIMEInspector::lookup(draft.text);
     }

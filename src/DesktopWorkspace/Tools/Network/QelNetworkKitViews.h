@@ -33,7 +33,8 @@ inline constexpr DesignSystem::CraftelDynamicColor cautionText = craftelDynamic(
 inline constexpr DesignSystem::CraftelDynamicColor successTint = craftelDynamic(0x34C759, 0x30D158, 0.16f, 0.10f);
 inline constexpr DesignSystem::CraftelDynamicColor errorTint = craftelDynamic(0xFF3B30, 0xFF453A, 0.15f, 0.08f);
 inline constexpr DesignSystem::CraftelDynamicColor cautionFill = craftelDynamic(0xFFF0D4, 0x403012);
-inline constexpr DesignSystem::CraftelDynamicColor accentWash = craftelDynamic(0x0A7AFF, 0x0A84FF, 0.18f, 0.09f);
+// Selected rows and cards; on a dark page a wash under a quarter strong is hard to find.
+inline constexpr DesignSystem::CraftelDynamicColor accentWash = craftelDynamic(0x0A7AFF, 0x0A84FF, 0.18f, 0.24f);
 inline constexpr DesignSystem::CraftelDynamicColor accentHighlight = craftelDynamic(0x0A7AFF, 0x0A84FF, 0.22f, 0.12f);
 } // namespace QelNetColors
 

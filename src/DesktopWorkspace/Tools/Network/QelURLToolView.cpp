@@ -180,16 +180,17 @@ QelURLToolView::QelURLToolView(QelUtilityModel &model, QWidget *parent)
 void QelURLToolView::buildBar()
 {
     // One set of controls for every mode, shown or hidden by mode, so that a control is never
-    // rebuilt from its own click.
+    // rebuilt from its own click. The mode picker comes first in every mode, so it stays under
+    // the pointer as the mode changes.
     QelQueryBar *bar = m_content->bar();
+    m_modes = qelSegT({u"Parse"_s, u"Encode"_s, u"Decode"_s}, 0, [this](int index) { m_model.setUrlMode(index); },
+                      {u"link"_s, u"padlock"_s, u"lock_open"_s});
+    bar->addControl(m_modes);
     m_field = new QelQueryField(u"https://example.com/path?query"_s, u"link"_s, 28);
     m_field->setObjectName(u"url.input"_s);
     m_field->setMono(true);
     connect(m_field, &QelQueryField::textEdited, this, [this](const QString &text) { m_model.setInput(ToolKind::url, text); });
     bar->addControl(m_field, 1);
-    m_modes = qelSegT({u"Parse"_s, u"Encode"_s, u"Decode"_s}, 0, [this](int index) { m_model.setUrlMode(index); },
-                      {u"link"_s, u"padlock"_s, u"lock_open"_s});
-    bar->addControl(m_modes);
     m_spacer = new QWidget;
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addControl(m_spacer, 1);

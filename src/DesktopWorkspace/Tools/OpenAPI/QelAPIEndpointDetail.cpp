@@ -9,7 +9,9 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,6 +160,39 @@ void QelAPITable::paintEvent(QPaintEvent *)
                              QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, int(area.width())));
         }
     }
+}
+
+QString QelAPITable::toolTipAt(const QPoint &point) const
+{
+    const int row = (point.y() - headerHeight) / rowHeight;
+    if (point.y() < headerHeight || row >= m_rows.size())
+        return {};
+    const QList<qreal> columnWidths = widths();
+    qreal x = 14;
+    for (qsizetype c = 0; c < m_columns.size() && c < m_rows[row].size(); ++c) {
+        const Cell &cell = m_rows[row][c];
+        if (point.x() >= x && point.x() < x + columnWidths[c]) {
+            if (cell.badge)
+                return {};
+            const QFont font = cell.mono ? CraftelFont::monospaced(12) : CraftelFont::system(12.5);
+            return QFontMetrics(font).horizontalAdvance(cell.text) > int(columnWidths[c]) ? cell.text : QString();
+        }
+        x += columnWidths[c] + columnSpacing;
+    }
+    return {};
+}
+
+bool QelAPITable::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (const QString text = toolTipAt(help->pos()); !text.isEmpty())
+            QToolTip::showText(help->globalPos(), text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void QelAPITable::mouseReleaseEvent(QMouseEvent *event)

@@ -40,8 +40,12 @@ public:
     qsizetype count() const { return m_rows.size(); }
     const QList<QList<Cell>> &cells() const { return m_rows; }
     std::optional<int> selected() const { return m_selected; }
+    // The whole text of the cell at `point` when the cell shows it cut, else nothing: what a
+    // hover there shows.
+    QString toolTipAt(const QPoint &point) const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

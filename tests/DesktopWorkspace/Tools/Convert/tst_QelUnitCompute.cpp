@@ -186,6 +186,9 @@ void tst_QelUnitCompute::pageChoices()
     QelUtilityModel utility;
     QelUnitConverterView page(utility);
     QCOMPARE(page.status()->text(), u"1,536 GB"_s);
+    // The result is a table of values: Copy, but no word wrap that would change nothing.
+    QVERIFY(page.findChild<QWidget *>(u"pane.output.copy"_s));
+    QVERIFY(!page.findChild<QWidget *>(u"pane.output.wrap"_s));
     QCOMPARE(page.unitChip()->title(), u"GB"_s);
     QCOMPARE(page.categories()->selected(), QSet<int>{0});
     page.copyRow(2);

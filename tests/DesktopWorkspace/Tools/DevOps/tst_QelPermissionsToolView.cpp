@@ -1,9 +1,11 @@
 #include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelQueryField.h"
 #include "ScreenKit/QelStatus.h"
-#include "ScreenKit/QelEnvironment.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void invalidEntries();
     void inputFromOutside();
     void copyTextAndCells();
+    void offersOnlyWhatActs();
 };
 
 void TestQelPermissionsToolView::fieldsAndGridStayInStep()
@@ -58,6 +61,10 @@ void TestQelPermissionsToolView::fieldsAndGridStayInStep()
     QelWorkbenchModel model;
     QelPermissionsToolView view(model);
     QCOMPARE(shown(view, model), QStringLiteral(" |  |  |  |  | Type a mode"));
+    // The grid shows only with a mode, so the empty page does not send the user to it.
+    auto *empty = qobject_cast<QelEmptyState *>(view.content()->currentWidget());
+    QVERIFY(empty && empty->detailLabel());
+    QCOMPARE(empty->detailLabel()->text(), QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x."));
 
     view.editOctal(QStringLiteral("644"));
     QCOMPARE(shown(view, model), QStringLiteral("644 | 644 | -rw-r--r-- | 644 \u00b7 -rw-r--r-- |  | "
@@ -92,8 +99,9 @@ void TestQelPermissionsToolView::invalidEntries()
     QelWorkbenchModel model;
     QelPermissionsToolView view(model);
     view.editOctal(QStringLiteral("755"));
+    // The symbolic field does not go on showing the last mode that read.
     view.editOctal(QStringLiteral("75"));
-    QCOMPARE(shown(view, model), QStringLiteral("75 | 75 | -rwxr-xr-x | Invalid octal mode | Use 3 or 4 digits, 0\u20137 | "
+    QCOMPARE(shown(view, model), QStringLiteral("75 | 75 |  | Invalid octal mode | Use 3 or 4 digits, 0\u20137 | "
                                                 "Not a permission mode"));
     QVERIFY(view.octalField()->isError());
 
@@ -148,6 +156,32 @@ void TestQelPermissionsToolView::copyTextAndCells()
     QCOMPARE(view.cell(2, 2)->accessibleDescription(), QStringLiteral("off"));
     model.setText(QStringLiteral("nope"), tool);
     QCOMPARE(pane->value().value_or(QStringLiteral("x")), QString());
+}
+
+// A mode is typed or pasted and shown as a grid and facts: no Open File… on the empty page
+// and no word wrap for the card, which holds no text to wrap.
+void TestQelPermissionsToolView::offersOnlyWhatActs()
+{
+    QWidget host;
+    QelEnvironment::set<QelPasteIntoToolKey>(&host, [] {});
+    QelEnvironment::set<QelOpenFileIntoToolKey>(&host, [] {});
+    QelWorkbenchModel model;
+    auto *view = new QelPermissionsToolView(model, &host);
+    host.resize(900, 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *empty = qobject_cast<QelEmptyState *>(view->content()->currentWidget());
+    QVERIFY(empty);
+    QStringList buttons;
+    for (const QelPushButton *button : empty->standardButtons())
+        buttons.append(button->objectName());
+    QCOMPARE(buttons, QStringList{QStringLiteral("empty.paste")});
+
+    view->editOctal(QStringLiteral("644"));
+    const auto *copy = view->findChild<QWidget *>(QStringLiteral("pane.output.copy"));
+    QVERIFY(copy && copy->isVisible());
+    const auto *wrap = view->findChild<QWidget *>(QStringLiteral("pane.output.wrap"));
+    QVERIFY(!wrap || !wrap->isVisible());
 }
 
 QTEST_MAIN(TestQelPermissionsToolView)

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -149,6 +150,26 @@ private Q_SLOTS:
         model.setDraft(draft(u"zzz"_qs), ToolKind::httpStatus);
         QVERIFY(view.emptyState());
         QCOMPARE(static_cast<QelEmptyState *>(view.emptyState())->titleLabel()->text(), QString::fromUtf8("No match for “zzz”"));
+    }
+
+    // The detail column is narrow: the longest name takes a second line, whole.
+    void longNameIsShownWhole()
+    {
+        QelWorkbenchModel model;
+        model.setDraft(draft(u"511"_qs), ToolKind::httpStatus);
+        QelHTTPStatusView view(model);
+        view.resize(1000, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *name = view.detail()->findChild<QLabel *>(u"httpStatus.detail.name"_qs);
+        QVERIFY(name);
+        QCOMPARE(name->text(), u"Network Authentication Required"_qs);
+        QTRY_VERIFY(name->width() > 0);
+        const QRect room = name->contentsRect();
+        const QRect needed = name->fontMetrics().boundingRect(room, Qt::TextWordWrap, name->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
+        QVERIFY(name->mapTo(view.detail(), QPoint(name->width(), 0)).x() <= view.detail()->width());
     }
 };
 

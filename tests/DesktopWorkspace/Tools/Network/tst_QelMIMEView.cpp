@@ -108,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(!view.findChild<QLabel *>(u"mime.magic"_qs));
         auto *icon = view.findChild<DesignSystem::LibraryIconView *>(u"mime.icon"_qs);
         QCOMPARE(icon->icon().name, DesignSystem::LibraryIcon(u"image"_qs).name);
-        QVERIFY(anyContains(shownTexts(&view), QString::fromUtf8("2.0 KB · dropped file")));
+        // Dropped or opened with File › Open: the label is true of both.
+        QVERIFY(anyContains(shownTexts(&view), QString::fromUtf8("2.0 KB · opened file")));
         // Typing drops the file and looks the text up.
         QTest::keyClick(view.queryField()->lineEdit(), Qt::Key_End);
         QTest::keyClicks(view.queryField()->lineEdit(), u"x"_qs);

@@ -6,6 +6,7 @@
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelPushButton.h"
 #include "ScreenKit/QelQueryField.h"
+#include "ScreenKit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 #include "DesktopWorkspace/Tools/Network/QelURLToolView.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
@@ -215,6 +216,26 @@ private Q_SLOTS:
         QVERIFY(!page.view->textArea());
         QVERIFY(page.view->urlField()->isVisible());
         QCOMPARE(page.view->urlField()->text(), u"50%off"_qs);
+    }
+
+    // The mode picker stays where it is as the mode changes, so Parse, Encode and Decode can be
+    // clicked in turn without chasing them.
+    void modePickerKeepsItsPlace()
+    {
+        Page page(u"https://example.com/a?b=1"_qs);
+        auto *picker = page.view->findChild<QelSegmented *>();
+        QVERIFY(picker);
+        const auto place = [&] {
+            QCoreApplication::processEvents();
+            return picker->mapTo(page.view, QPoint(0, 0));
+        };
+        const QPoint parse = place();
+        page.model.setUrlMode(1);
+        QCOMPARE(place(), parse);
+        page.model.setUrlMode(2);
+        QCOMPARE(place(), parse);
+        page.model.setUrlMode(0);
+        QCOMPARE(place(), parse);
     }
 };
 

@@ -257,6 +257,20 @@ private Q_SLOTS:
         QVERIFY(view.editor()->lastHighlights().isEmpty());
         QCOMPARE(view.status()->text(), u"OpenAPI 3.0.0"_qs);
     }
+
+    // A cell too narrow for its text shows it cut and whole on hover; one that fits has no tip.
+    void cutCellsShowTheirTextOnHover()
+    {
+        const QString limits = u"integer \u00B7 1\u201310000 \u00B7 enum<active|pending|archived>"_qs;
+        QelAPITable table({{u"Name"_qs, 80}, {u"Type"_qs, 90}, {u"Notes"_qs, 0}},
+                          {{{u"id"_qs, true}, {limits, true}, {u"short"_qs}}}, std::nullopt, {});
+        table.resize(400, table.height());
+        const int y = 28 + 15; // the first row, under the header
+        QCOMPARE(table.toolTipAt(QPoint(14 + 10, y)), QString());
+        QCOMPARE(table.toolTipAt(QPoint(14 + 80 + 10 + 20, y)), limits);
+        QCOMPARE(table.toolTipAt(QPoint(14 + 80 + 10 + 90 + 10 + 20, y)), QString());
+        QCOMPARE(table.toolTipAt(QPoint(20, 10)), QString()); // the header
+    }
 };
 
 QTEST_MAIN(tst_QelAPIToolView)
