@@ -6,11 +6,14 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ProgressSpinner.h"
+#include "Engines/AI/QelPartialAnswer.h"
 #include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEndFollower.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 #include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +35,15 @@ namespace {
 
 const QString preparing = u"Preparing explanation…"_s;
 const QString stopped = u"This answer was stopped before its end."_s;
+
+QScrollArea *enclosingScrollArea(QWidget *widget)
+{
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above))
+            return area;
+    }
+    return nullptr;
+}
 
 // The suggested code of an answer: verbatim, unwrapped, scrolling sideways on a rounded wash.
 class SuggestedCodeBox : public QScrollArea
@@ -192,6 +205,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->hide();
+    m_answerFollower = new DesktopWorkspace::QelEndFollower(m_scroll->verticalScrollBar());
     m_column->addWidget(m_answer);
 
     m_markLabel = new QLabel(this);
@@ -286,6 +300,15 @@ void InspectionAIExplanationView::hideEvent(QHideEvent *event)
         stop();
 }
 
+// The answer's new text reaches the panel's height through the layout, after the partial that
+// brought it: the panel growing is what is followed.
+void InspectionAIExplanationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loading && !m_response.isEmpty())
+        followTheAnswer();
+}
+
 void InspectionAIExplanationView::retry()
 {
     ++m_attempt;
@@ -302,6 +325,8 @@ void InspectionAIExplanationView::run()
     m_mark.reset();
     m_copied = false;
     m_progress = preparing;
+    m_followedTo.reset();
+    m_answerFollower->follow();
     refresh();
 
     const int attempt = m_attempt;
@@ -339,6 +364,7 @@ void InspectionAIExplanationView::run()
             m_issue = failureSentence(outcome.error());
         } else if (!outcome) {
             // What had streamed in stays, never passed off as the whole answer.
+            m_response = DesktopWorkspace::settledPartialAnswer(m_response);
             m_mark = isCancellation(outcome.error()) ? std::optional(stopped) : incompleteSentence(outcome.error());
         }
         m_loading = false;
@@ -347,11 +373,39 @@ void InspectionAIExplanationView::run()
     watcher->setFuture(m_provider->answer(m_request, std::move(callbacks), cancellation));
 }
 
+// Embedded, the panel grows inside its host's scroll area with more below it, so it keeps its
+// footer in view rather than the area's end. A user who moved the area since the last follow
+// and left Cancel out of view is reading elsewhere and stays there.
+void InspectionAIExplanationView::followTheAnswer()
+{
+    QScrollArea *outer = m_embedded ? enclosingScrollArea(this) : nullptr;
+    if (!outer || m_followQueued)
+        return;
+    constexpr int slack = 4;
+    const QRect footer(m_action->mapTo(outer->viewport(), QPoint(0, 0)), m_action->size());
+    const bool inView = footer.top() >= -slack && footer.bottom() <= outer->viewport()->height() + slack;
+    const bool untouched = !m_followedTo || *m_followedTo == outer->verticalScrollBar()->value();
+    if (!untouched && !inView)
+        return;
+    m_followQueued = true;
+    // Once the layout has taken the new text in.
+    QTimer::singleShot(0, this, [this, area = QPointer<QScrollArea>(outer)] {
+        m_followQueued = false;
+        if (!area || !m_loading)
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        area->ensureWidgetVisible(m_action, 0, m_column->contentsMargins().bottom());
+        m_followedTo = area->verticalScrollBar()->value();
+    });
+}
+
 void InspectionAIExplanationView::stop()
 {
     m_cancellation.cancel();
-    if (!m_response.isEmpty())
+    if (!m_response.isEmpty()) {
+        m_response = DesktopWorkspace::settledPartialAnswer(m_response);
         m_mark = stopped;
+    }
     refresh();
 }
 
