@@ -24,6 +24,7 @@
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
+#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
@@ -54,7 +55,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -557,7 +560,6 @@ void QelvarShellView::offerAskAI(QWidget *button)
     line->setContentsMargins(12, 8, 12, 4);
     auto *text = new QWidgetAction(menu);
     text->setDefaultWidget(line);
-    text->setEnabled(false);
     menu->addAction(text);
     menu->addAction(localModelSetUpTitle, this, &QelvarShellView::openLocalModelSettings);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
@@ -565,7 +567,19 @@ void QelvarShellView::offerAskAI(QWidget *button)
 
 void QelvarShellView::openLocalModelSettings()
 {
-    QelSettingsWindow::shared().show(m_workspace, m_coordinator, WorkspaceSettingsTab::general);
+    QelSettingsWindow &settings = QelSettingsWindow::shared();
+    settings.show(m_workspace, m_coordinator, WorkspaceSettingsTab::general);
+    // The Local model group stands far down General: it is brought into view once laid out.
+    QPointer<QWidget> window = settings.window();
+    QTimer::singleShot(0, this, [window] {
+        auto *group = window ? window->findChild<LocalModelSettingsGroup *>() : nullptr;
+        for (QWidget *above = group ? group->parentWidget() : nullptr; above; above = above->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(above)) {
+                area->ensureWidgetVisible(group, 0, 0);
+                return;
+            }
+        }
+    });
 }
 
 // What the panel is about: the inspection handed over for this page, else the tool's input.
