@@ -40,7 +40,7 @@ QString settledPartialAnswer(QStringView text)
         settled.chop(1);
     const qsizetype lineStart = settled.lastIndexOf(u'\n') + 1;
     const QStringView last = QStringView(settled).mid(lineStart);
-    bool inCode = QStringView(settled).left(lineStart).count(fence) % 2 == 1;
+    const bool inCode = QStringView(settled).left(lineStart).count(fence) % 2 == 1;
     if (isFenceLine(last)) {
         // An opening fence is dropped with its half-written label; a closing one only half
         // written is completed below.
