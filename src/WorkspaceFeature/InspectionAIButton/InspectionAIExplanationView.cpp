@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace DesignSystem;
@@ -36,13 +37,15 @@ namespace {
 const QString preparing = u"Preparing explanation…"_s;
 const QString stopped = u"This answer was stopped before its end."_s;
 
-QScrollArea *enclosingScrollArea(QWidget *widget)
+// Innermost first.
+QList<QAbstractScrollArea *> enclosingScrollAreas(QWidget *widget)
 {
+    QList<QAbstractScrollArea *> areas;
     for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(above))
-            return area;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(above))
+            areas.append(area);
     }
-    return nullptr;
+    return areas;
 }
 
 // The suggested code of an answer: verbatim, unwrapped, scrolling sideways on a rounded wash.
@@ -325,7 +328,7 @@ void InspectionAIExplanationView::run()
     m_mark.reset();
     m_copied = false;
     m_progress = preparing;
-    m_followedTo.reset();
+    m_readingAbove = false;
     m_answerFollower->follow();
     refresh();
 
@@ -373,30 +376,60 @@ void InspectionAIExplanationView::run()
     watcher->setFuture(m_provider->answer(m_request, std::move(callbacks), cancellation));
 }
 
-// Embedded, the panel grows inside its host's scroll area with more below it, so it keeps its
-// footer in view rather than the area's end. A user who moved the area since the last follow
-// and left Cancel out of view is reading elsewhere and stays there.
+// Embedded, the panel grows inside its host's scroll areas with more below it (the log's lines
+// place it at their scroll offset, inside the card's own), so it keeps its footer in view in
+// each rather than their ends. A user who scrolled up in one is reading there and stays there
+// until Cancel is in view again.
 void InspectionAIExplanationView::followTheAnswer()
 {
-    QScrollArea *outer = m_embedded ? enclosingScrollArea(this) : nullptr;
-    if (!outer || m_followQueued)
+    if (!m_embedded || m_followQueued)
         return;
-    constexpr int slack = 4;
-    const QRect footer(m_action->mapTo(outer->viewport(), QPoint(0, 0)), m_action->size());
-    const bool inView = footer.top() >= -slack && footer.bottom() <= outer->viewport()->height() + slack;
-    const bool untouched = !m_followedTo || *m_followedTo == outer->verticalScrollBar()->value();
-    if (!untouched && !inView)
+    const QList<QAbstractScrollArea *> hosts = enclosingScrollAreas(this);
+    for (QAbstractScrollArea *host : hosts) {
+        if (m_hosts.contains(host))
+            continue;
+        m_hosts.append(host);
+        host->viewport()->installEventFilter(this);
+        host->verticalScrollBar()->installEventFilter(this);
+    }
+    if (hosts.isEmpty())
+        return;
+    const QWidget *outer = hosts.last()->viewport();
+    const QRect footer(m_action->mapTo(outer, QPoint(0, 0)), m_action->size());
+    if (footer.top() >= 0 && footer.bottom() <= outer->height())
+        m_readingAbove = false;
+    if (m_readingAbove)
         return;
     m_followQueued = true;
-    // Once the layout has taken the new text in.
-    QTimer::singleShot(0, this, [this, area = QPointer<QScrollArea>(outer)] {
+    // Once the layout has taken the new text in; the inner areas first, as each moves the
+    // footer within the next.
+    QTimer::singleShot(0, this, [this] {
         m_followQueued = false;
-        if (!area || !m_loading)
+        if (!m_loading || m_readingAbove)
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        area->ensureWidgetVisible(m_action, 0, m_column->contentsMargins().bottom());
-        m_followedTo = area->verticalScrollBar()->value();
+        for (QAbstractScrollArea *area : enclosingScrollAreas(this)) {
+            const int bottom = m_action->mapTo(area->viewport(), QPoint(0, m_action->height())).y();
+            const int beyond = bottom + m_column->contentsMargins().bottom() - area->viewport()->height();
+            if (beyond > 0)
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + beyond);
+        }
     });
+}
+
+bool InspectionAIExplanationView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading) {
+        for (const QPointer<QAbstractScrollArea> &host : std::as_const(m_hosts)) {
+            if (!host || (watched != host->viewport() && watched != host->verticalScrollBar()))
+                continue;
+            if (event->type() == QEvent::Wheel && static_cast<QWheelEvent *>(event)->angleDelta().y() > 0)
+                m_readingAbove = true;
+            else if (event->type() == QEvent::MouseButtonPress && watched == host->verticalScrollBar())
+                m_readingAbove = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void InspectionAIExplanationView::stop()

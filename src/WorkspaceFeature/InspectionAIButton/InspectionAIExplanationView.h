@@ -4,12 +4,14 @@
 #include "Engines/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAISection.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -77,6 +79,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void run();
@@ -115,7 +118,8 @@ private:
     QPushButton *m_copy;
     QPushButton *m_action;
     DesktopWorkspace::QelEndFollower *m_answerFollower;
-    std::optional<int> m_followedTo; // where the scroll area around was left by the last follow
+    QList<QPointer<QAbstractScrollArea>> m_hosts; // the scroll areas around, whose wheels are watched
+    bool m_readingAbove = false;                  // the user scrolled up in one during this run
     bool m_followQueued = false;
     QList<InspectionAISection> m_shownSections;
     QList<QWidget *> m_sectionWidgets;

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QApplication>
 
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
@@ -284,7 +286,12 @@ private Q_SLOTS:
         QTRY_VERIFY(cancelInView());
         QCOMPARE(cancel->text(), u"Cancel"_s);
 
-        host.verticalScrollBar()->setValue(0); // the user goes back up to read
+        // The user goes back up to read with the wheel.
+        QWheelEvent up(QPointF(100, 100), host.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (int i = 0; i < 20 && host.verticalScrollBar()->value() > 0; ++i)
+            QApplication::sendEvent(host.viewport(), &up);
+        host.verticalScrollBar()->setValue(0);
         QVERIFY(!cancelInView());
         grow(30);
         QTest::qWait(50);
