@@ -307,6 +307,20 @@ QString PlatformWords::localModelNotInstalled(const QString &dataFolder)
         .arg(QDir::toNativeSeparators(dataFolder));
 }
 
+QString PlatformWords::localModelMissing(const QString &path, const QString &dataFolder)
+{
+    return QStringLiteral("The local model file %1 is not there any more. Choose it again in Settings → General → "
+                          "Local model, or put a GGUF model in the data folder (%2).")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dataFolder));
+}
+
+QString PlatformWords::localModelIsFolder(const QString &path, const QString &dataFolder)
+{
+    return QStringLiteral("The local model %1 is a folder, not a GGUF model file. Choose the .gguf file in Settings → "
+                          "General → Local model, or put one in the data folder (%2).")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dataFolder));
+}
+
 QString PlatformWords::localModelInvalid(const QString &dataFolder)
 {
     return QStringLiteral("The local model file is not a GGUF model that can be loaded. Choose another in Settings → "

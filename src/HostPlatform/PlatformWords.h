@@ -46,6 +46,9 @@ public:
     // Why the local model cannot answer, for the reasons the system it was first made for
     // never had; each names the settings group and the data folder a model file may go in.
     static QString localModelNotInstalled(const QString &dataFolder);
+    // A chosen model file that is not there, or a folder chosen in its place.
+    static QString localModelMissing(const QString &path, const QString &dataFolder);
+    static QString localModelIsFolder(const QString &path, const QString &dataFolder);
     static QString localModelInvalid(const QString &dataFolder);
     static QString localModelServerUnreachable(const QString &dataFolder);
 };

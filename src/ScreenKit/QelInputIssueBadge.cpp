@@ -5,6 +5,7 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "Engines/AI/QelAskAI.h"
 #include "Engines/InputRepair/QelInputIssue.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelElidedLabel.h"
 #include "ScreenKit/QelEnvironment.h"
@@ -38,6 +39,11 @@ QelFixWithAIButton::QelFixWithAIButton(std::function<void()> action, QWidget *pa
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();
+    });
+    // A server set or cleared while the button is shown changes what it does.
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this, [this] {
+        if (isVisible())
+            refreshTitle();
     });
 }
 
@@ -80,8 +86,15 @@ void QelFixWithAIButton::paintEvent(QPaintEvent *)
 void QelFixWithAIButton::showEvent(QShowEvent *event)
 {
     QAbstractButton::showEvent(event);
+    refreshTitle();
+}
+
+void QelFixWithAIButton::refreshTitle()
+{
     const QString shown = title();
-    setToolTip(shown);
+    // Without a model the rules fix alone, and the button says where AI is set up.
+    const std::optional<QString> setUp = shown == u"Fix with AI" ? std::nullopt : askAISetUpSentence();
+    setToolTip(setUp ? shown + u'\n' + *setUp : shown);
     setAccessibleName(shown);
     // Off the show itself: the warm-up only queues work on the model's own thread.
     if (shown == u"Fix with AI" && prepareModel()) {

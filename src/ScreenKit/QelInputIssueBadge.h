@@ -37,6 +37,9 @@ protected:
     bool hitButton(const QPoint &point) const override;
 
 private:
+    // The title follows the model; shown, the model is warmed up for the first fix.
+    void refreshTitle();
+
     std::function<void()> m_action;
 };
 

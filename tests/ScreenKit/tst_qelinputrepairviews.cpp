@@ -1,3 +1,5 @@
+#include "Engines/AI/QelAskAI.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "DesignSystem/CraftelColor.h"
 #include "Engines/InputRepair/QelInputIssue.h"
 #include "ScreenKit/QelCardHeader.h"
@@ -162,6 +164,17 @@ void tst_QelInputRepairViews::fixButtonTitle()
     QTest::qWait(20);
     QCOMPARE(prepared, 0); // nothing warms up without a model that can run
     QelFixWithAIButton::setPrepareModel({});
+
+    // Shown without a model, it says where Fix with AI is set up, and follows the model's
+    // state as it changes while it is shown.
+    setAskAISetUpOverride(u"No local model is set up."_qs);
+    QelFixWithAIButton shown({});
+    shown.show();
+    QCOMPARE(shown.toolTip(), u"Fix syntax\nNo local model is set up."_qs);
+    setAskAISetUpOverride(std::nullopt);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QCOMPARE(shown.toolTip(), askAISetUpSentence() ? u"Fix syntax\n"_qs + *askAISetUpSentence() : u"Fix syntax"_qs);
+    QCOMPARE(shown.accessibleName(), u"Fix syntax"_qs);
 }
 
 void tst_QelInputRepairViews::fixedHeader_data()

@@ -2,6 +2,7 @@
 
 #include "Engines/AI/QelAIRedaction.h"
 #include "Engines/AI/QelAIText.h"
+#include "Engines/AI/QelPartialAnswer.h"
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/Text.h"
@@ -143,6 +144,7 @@ void QelAskAIChat::stop()
         const auto [id, retry] = *m_streaming;
         QelAskAIChatMessage *target = message(id);
         if (target && !target->text.isEmpty() && (!retry.continuation || target->text != *retry.continuation)) {
+            target->text = settledPartialAnswer(target->text);
             target->incomplete = stoppedText();
             m_continuationRequests.remove(id);
             m_retryRequests.insert(id, retry);
@@ -499,6 +501,7 @@ void QelAskAIChat::failAnswer(const QUuid &id, const QelAIChatError &error, cons
         return appendError(error, direct, Retry{request, std::nullopt});
     }
     // What had come stays, never passed off as the whole answer.
+    target->text = settledPartialAnswer(target->text);
     target->incomplete = incompleteText(error);
     target->reachedLimit = false;
     m_continuationRequests.remove(id);

@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
 #include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelEndFollower.h"
 #include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelThinkingDots.h"
 
@@ -24,6 +25,9 @@ namespace {
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelDynamicColor;
 using DesignSystem::CraftelFont;
+
+constexpr int busyRowHeight = 28;
+constexpr int busyRowPadding = 16; // the column's side padding, and the gap around the row
 
 QLabel *selectableText(const QString &text, const QFont &font, const CraftelDynamicColor &color, QWidget *parent)
 {
@@ -227,9 +231,10 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     empty->addWidget(subtitle);
     m_layout->addWidget(m_empty);
 
-    m_busy = new QWidget(m_column);
+    // Under the viewport, not in the column: Stop stays where it is while the answer grows.
+    m_busy = new QWidget(this);
     m_busy->setObjectName(QStringLiteral("askAI.busy"));
-    m_busy->setFixedHeight(28);
+    m_busy->setFixedHeight(busyRowHeight);
     auto *busy = new QHBoxLayout(m_busy);
     busy->setContentsMargins(0, 0, 0, 0);
     busy->setSpacing(10);
@@ -240,7 +245,6 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     QPushButton *stop = linkButton(QStringLiteral("Stop"), m_busy);
     connect(stop, &QPushButton::clicked, &m_chat, &QelAskAIChat::stop);
     busy->addWidget(stop);
-    m_layout->addWidget(m_busy);
 
     m_anchor = new QWidget(m_column);
     m_anchor->setObjectName(QStringLiteral("askAI.bottom"));
@@ -252,6 +256,7 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     viewport()->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
 
+    m_follower = new QelEndFollower(verticalScrollBar());
     connect(&m_chat, &QelAskAIChat::messagesChanged, this, &QelAskAIMessageList::syncMessages);
     connect(&m_chat, &QelAskAIChat::busyChanged, this, &QelAskAIMessageList::syncBusy);
     m_count = -1; // the first sync shows what is there without scrolling
@@ -308,10 +313,29 @@ void QelAskAIMessageList::syncMessages()
     m_count = count;
 }
 
+bool QelAskAIMessageList::followsTheEnd() const
+{
+    return m_follower->follows();
+}
+
+void QelAskAIMessageList::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeBusyRow();
+}
+
+void QelAskAIMessageList::placeBusyRow()
+{
+    const int band = m_busy->isVisibleTo(this) ? busyRowHeight + busyRowPadding / 2 : 0;
+    setViewportMargins(0, 0, 0, band);
+    m_busy->setGeometry(busyRowPadding, height() - band, std::max(0, width() - 2 * busyRowPadding), busyRowHeight);
+}
+
 void QelAskAIMessageList::syncBusy()
 {
     const bool busy = m_chat.isBusy();
     m_busy->setVisible(busy);
+    placeBusyRow();
     m_empty->setVisible(m_chat.messages().isEmpty() && !busy);
     refreshReadiness();
     if (busy != m_wasBusy)
@@ -326,7 +350,7 @@ void QelAskAIMessageList::scrollToBottom()
     QTimer::singleShot(0, this, [this] {
         // The column's new height reaches the scroll bar through posted layout requests.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        m_follower->follow();
         Q_EMIT scrolledToBottom();
     });
 }

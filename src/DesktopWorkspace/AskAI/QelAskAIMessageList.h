@@ -16,11 +16,13 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelAskAIMessageRow;
+class QelEndFollower;
 
 // The conversation of the Ask AI panel: the empty state, one row per message, the busy row
 // with Stop, and Continue under an answer cut at its limit. Rows are keyed by message id and
-// updated in place; the list keeps the newest content in view only when the number of
-// messages or the busy state changes, never while an answer grows.
+// updated in place. The list goes to the newest content when the number of messages or the
+// busy state changes, and follows a growing answer for as long as the user has not scrolled
+// up from its end. The busy row stands under the scrolling conversation, so Stop never moves.
 class QelAskAIMessageList : public QScrollArea
 {
     Q_OBJECT
@@ -40,14 +42,20 @@ public:
     QWidget *busyRow() const { return m_busy; }
     QelAskAIMessageRow *row(const QUuid &id) const { return m_rows.value(id); }
     int scrollRequests() const { return m_scrollRequests; }
+    // Whether the list keeps the end of the conversation in view as it grows.
+    bool followsTheEnd() const;
 
 Q_SIGNALS:
     void scrolledToBottom();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void syncMessages();
     void syncBusy();
     void scrollToBottom();
+    void placeBusyRow();
 
     QelAskAIChat &m_chat;
     std::function<bool()> m_isReady;
@@ -60,6 +68,7 @@ private:
     QHash<QUuid, QelAskAIMessageRow *> m_rows;
     qsizetype m_count = 0;
     bool m_wasBusy = false;
+    QelEndFollower *m_follower;
     int m_scrollRequests = 0;
 };
 

@@ -227,10 +227,6 @@ void QelAskAIPanel::setInput(std::optional<QelAIInput> input)
     m_input = std::move(input);
     m_list->setSubject(m_input.has_value(), m_contextName);
     m_composer->setSubject(m_input.has_value(), m_contextName);
-    // While the panel is open the model is looked at again now and then: a server that went
-    // away and came back is found without the user asking.
-    if (m_ownEngine)
-        new HostPlatform::LocalModelWatch(HostPlatform::LocalModel::shared(), this);
     restartTask();
 }
 

@@ -314,8 +314,22 @@ QString quickPasteText(const std::optional<QString> &shortcut)
         .arg(*shortcut);
 }
 
+// The Ask AI card's text: what the AI button does, or, where no model is set up, that it waits
+// for one and where it is set up. None where Ask AI is not offered.
+std::optional<QString> askAICardText()
+{
+    if (askAIEnabled())
+        return PlatformWords::adapt(QStringLiteral("The AI button opens a side panel that sees the open tool's input. "
+                                                   "Fix with AI repairs invalid input. Everything runs on your Mac."));
+    if (askAISetUpSentence())
+        return PlatformWords::adapt(QStringLiteral(
+            "Ask AI needs a local model: set one up in Settings → General → Local model. Until then the AI button "
+            "says so, and Fix syntax repairs invalid input by its rules alone. Everything runs on your Mac."));
+    return std::nullopt;
+}
+
 // The guide's cards in order; the Quick Paste card only where the application has Quick Paste.
-QList<Card> cards(bool askAI, const HelpView::ShortcutText &quickPaste)
+QList<Card> cards(const std::optional<QString> &askAI, const HelpView::ShortcutText &quickPaste)
 {
     const auto caps = [](QStringView keys) { return PlatformWords::keyCaps(keys); };
     QList<Card> list{
@@ -346,11 +360,7 @@ QList<Card> cards(bool askAI, const HelpView::ShortcutText &quickPaste)
          focusPreview},
     });
     if (askAI)
-        list.append({QStringLiteral("askAI"), QStringLiteral("Ask AI"),
-                     PlatformWords::adapt(QStringLiteral("The AI button opens a side panel that sees the open tool's "
-                                                         "input. Fix with AI repairs invalid input. Everything runs on "
-                                                         "your Mac.")),
-                     askAIPreview});
+        list.append({QStringLiteral("askAI"), QStringLiteral("Ask AI"), *askAI, askAIPreview});
     list.append({QStringLiteral("settings"), QStringLiteral("Settings and going back"),
                  QStringLiteral("Settings holds appearance, shortcuts and AI. Esc and Back return to the previous page; "
                                 "%1 goes Home and %2 copies the output.")
@@ -571,7 +581,7 @@ QStringList HelpView::cardIds() const
 
 void HelpView::refreshGuide()
 {
-    const bool askAI = askAIEnabled();
+    const std::optional<QString> askAI = askAICardText();
     const std::optional<QString> shortcut = m_quickPasteShortcut ? m_quickPasteShortcut() : std::nullopt;
     if (m_guide->count() > 0 && askAI == m_shownAskAI && shortcut == m_shownShortcut)
         return;

@@ -49,7 +49,7 @@ private:
 
     ShortcutText m_quickPasteShortcut;
     QGridLayout *m_guide = nullptr;
-    bool m_shownAskAI = false;
+    std::optional<QString> m_shownAskAI;
     std::optional<QString> m_shownShortcut;
 };
 

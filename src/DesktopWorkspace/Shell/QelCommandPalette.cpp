@@ -73,7 +73,8 @@ QList<QelPaletteEntry> QelCommandPalette::conversions()
     return entries;
 }
 
-QList<QelPaletteEntry> QelCommandPalette::filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query)
+QList<QelPaletteEntry> QelCommandPalette::filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query,
+                                                   const QList<QelPaletteEntry> &commands)
 {
     static const QList<QelPaletteEntry> actions = conversions();
     const QString needle = query.trimmed();
@@ -82,6 +83,10 @@ QList<QelPaletteEntry> QelCommandPalette::filtered(const QList<std::pair<ToolKin
         if (name.contains(needle, Qt::CaseInsensitive))
             entries.append({name, kind, std::nullopt});
     }
+    for (const QelPaletteEntry &command : commands) {
+        if (command.title.contains(needle, Qt::CaseInsensitive))
+            entries.append(command);
+    }
     for (const QelPaletteEntry &action : actions) {
         if (action.title.contains(needle, Qt::CaseInsensitive))
             entries.append(action);
@@ -89,9 +94,10 @@ QList<QelPaletteEntry> QelCommandPalette::filtered(const QList<std::pair<ToolKin
     return entries;
 }
 
-void QelCommandPalette::present(const QList<std::pair<ToolKind, QString>> &tools)
+void QelCommandPalette::present(const QList<std::pair<ToolKind, QString>> &tools, QList<QelPaletteEntry> commands)
 {
     m_tools = tools;
+    m_commands = std::move(commands);
     if (m_field->text().isEmpty())
         refilter();
     else
@@ -101,11 +107,13 @@ void QelCommandPalette::present(const QList<std::pair<ToolKind, QString>> &tools
 
 void QelCommandPalette::refilter()
 {
-    m_entries = filtered(m_tools, m_field->text());
+    m_entries = filtered(m_tools, m_field->text(), m_commands);
     m_list->clear();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const QelPaletteEntry &entry = m_entries[i];
-        const QString key = entry.tool ? QelToolInfo::forTool(*entry.tool).iconKey : QStringLiteral("convert");
+        const QString key = entry.tool                 ? QelToolInfo::forTool(*entry.tool).iconKey
+                            : !entry.iconKey.isEmpty() ? entry.iconKey
+                                                       : QStringLiteral("convert");
         auto *row = new QListWidgetItem(DesignSystem::LibraryIcon(key, 16).icon(), entry.title, m_list);
         row->setData(entryRole, int(i));
     }

@@ -16,13 +16,15 @@ class QListWidget;
 
 namespace DesktopWorkspace {
 
-// One entry of the command palette: a tool to open, or a conversion of the current input
-// (or the clipboard) between two data formats.
+// One entry of the command palette: a tool to open, a conversion of the current input (or the
+// clipboard) between two data formats, or a command of the shell's, named by its id.
 struct QelPaletteEntry
 {
     QString title;
     std::optional<ToolKind> tool;
     std::optional<std::pair<QelDataFormat, QelDataFormat>> conversion;
+    QString command;
+    QString iconKey; // of a command
 
     friend bool operator==(const QelPaletteEntry &, const QelPaletteEntry &) = default;
 };
@@ -41,11 +43,13 @@ public:
 
     // "JSON → YAML" and every other pair of an input format with a different format.
     static QList<QelPaletteEntry> conversions();
-    // The entries whose title contains the query (case-insensitive), tools first.
-    static QList<QelPaletteEntry> filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query);
+    // The entries whose title contains the query (case-insensitive): tools, the shell's
+    // commands, then the conversions.
+    static QList<QelPaletteEntry> filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query,
+                                           const QList<QelPaletteEntry> &commands = {});
 
-    // Fills the list from `tools` with an empty query and focuses the field.
-    void present(const QList<std::pair<ToolKind, QString>> &tools);
+    // Fills the list from `tools` and `commands` with an empty query and focuses the field.
+    void present(const QList<std::pair<ToolKind, QString>> &tools, QList<QelPaletteEntry> commands = {});
 
     QLineEdit *field() const { return m_field; }
     QListWidget *list() const { return m_list; }
@@ -70,6 +74,7 @@ private:
     QLineEdit *m_field;
     QListWidget *m_list;
     QList<std::pair<ToolKind, QString>> m_tools;
+    QList<QelPaletteEntry> m_commands;
     QList<QelPaletteEntry> m_entries;
 };
 

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QThread>
 
@@ -88,11 +89,19 @@ QelInputRepairController::~QelInputRepairController() = default;
 
 QelInputRepairController::Engine QelInputRepairController::standardEngine()
 {
+    return standardEngine(HostPlatform::LocalModel::shared(), &QelRepairModel::shared);
+}
+
+QelInputRepairController::Engine QelInputRepairController::standardEngine(HostPlatform::LocalModel &model,
+                                                                           const std::function<QelRepairModel &()> &repair)
+{
     QelInputRepairOptions options;
-    options.modelCanRun = !aiAvailabilityMessage().has_value();
+    // What the last look at a server found is not held against it: the fix asks again, so the
+    // first fix after the server is back reaches it.
+    options.modelCanRun = !model.reasonBeforeAsking().has_value();
     if (options.modelCanRun) {
         // Made here, on the main thread, before any repair thread asks it.
-        options.fix = modelCall(QelRepairModel::shared());
+        options.fix = modelCall(repair());
     }
     return [options](const QelAIInput &input) { return proposeInputRepair(input, options); };
 }

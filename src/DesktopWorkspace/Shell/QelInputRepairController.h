@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace HostPlatform {
+class LocalModel;
+}
+
 namespace DesktopWorkspace {
 
 class QelRepairModel;
@@ -52,6 +56,8 @@ public:
 
     // The product's engine: the rules, then the local repair model while it can run.
     static Engine standardEngine();
+    // The same over `model`, asking `repair` (made when first needed) while the model can run.
+    static Engine standardEngine(HostPlatform::LocalModel &model, const std::function<QelRepairModel &()> &repair);
     // A request to `model` waited for on the repair's thread; a cancelled repair stops waiting.
     static QelRepairModelCall modelCall(QelRepairModel &model);
     // Tests script the engine.

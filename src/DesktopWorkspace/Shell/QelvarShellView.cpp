@@ -24,6 +24,7 @@
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
+#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
@@ -54,13 +55,19 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace DesktopWorkspace {
 
 namespace {
+
+// Where Ask AI is set up, as the palette and the AI button's note offer it.
+const QString localModelSetUpTitle = QStringLiteral("Set up a local model for Ask AI…");
 
 // Where the keyboard goes on a screen just opened: its first text field, as a user
 // expects of a tool they chose by name; failing that, its first control Tab reaches.
@@ -321,9 +328,9 @@ QWidget *QelvarShellView::makeShellActions(QWidget *parent)
     {
         auto *askAI = new QelBarIcon(QStringLiteral("ask-ai"), QStringLiteral("Ask AI"), QStringLiteral("Ask AI"), bar);
         askAI->setObjectName(QStringLiteral("shell.askAI"));
-        connect(askAI, &QAbstractButton::clicked, this, [this] { m_workspace.requestAskAI(); });
+        connect(askAI, &QAbstractButton::clicked, this, [this, askAI] { offerAskAI(askAI); });
         layout->addWidget(askAI);
-        askAI->setVisible(askAIEnabled());
+        askAI->setVisible(askAIEnabled() || askAISetUpSentence());
         m_askAIButtons.removeAll(nullptr);
         m_askAIButtons.append(askAI);
     }
@@ -483,7 +490,12 @@ void QelvarShellView::syncPalette()
     if (open) {
         m_focusBeforePalette = focusWidget();
         m_palette->setGeometry(rect());
-        m_palette->present(QelvarWorkspace::orderedTools(m_workspace.defaults()));
+        QList<QelPaletteEntry> commands;
+        // Without a model the palette says where Ask AI is set up, as the AI button does.
+        if (askAISetUpSentence())
+            commands.append({localModelSetUpTitle, std::nullopt, std::nullopt, QStringLiteral("askAI.setUp"),
+                             QStringLiteral("ask-ai")});
+        m_palette->present(QelvarWorkspace::orderedTools(m_workspace.defaults()), std::move(commands));
         m_palette->show();
         m_palette->raise();
         m_palette->field()->setFocus(Qt::PopupFocusReason);
@@ -530,6 +542,46 @@ void QelvarShellView::syncAskAI()
     m_askAISplit->setOpen(shown);
 }
 
+// Without a model the AI button says what is missing, under it, with the way to set one up.
+void QelvarShellView::offerAskAI(QWidget *button)
+{
+    if (askAIEnabled())
+        return m_workspace.requestAskAI();
+    const std::optional<QString> setUp = askAISetUpSentence();
+    if (!setUp)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("askAI.setUp"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto *line = new QLabel(*setUp, menu);
+    line->setObjectName(QStringLiteral("askAI.setUp.text"));
+    line->setWordWrap(true);
+    line->setFixedWidth(340);
+    line->setContentsMargins(12, 8, 12, 4);
+    auto *text = new QWidgetAction(menu);
+    text->setDefaultWidget(line);
+    menu->addAction(text);
+    menu->addAction(localModelSetUpTitle, this, &QelvarShellView::openLocalModelSettings);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void QelvarShellView::openLocalModelSettings()
+{
+    QelSettingsWindow &settings = QelSettingsWindow::shared();
+    settings.show(m_workspace, m_coordinator, WorkspaceSettingsTab::general);
+    // The Local model group stands far down General: it is brought into view once laid out.
+    QPointer<QWidget> window = settings.window();
+    QTimer::singleShot(0, this, [window] {
+        auto *group = window ? window->findChild<LocalModelSettingsGroup *>() : nullptr;
+        for (QWidget *above = group ? group->parentWidget() : nullptr; above; above = above->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(above)) {
+                area->ensureWidgetVisible(group, 0, 0);
+                return;
+            }
+        }
+    });
+}
+
 // What the panel is about: the inspection handed over for this page, else the tool's input.
 std::optional<QelAIInput> QelvarShellView::askAIInput() const
 {
@@ -573,9 +625,10 @@ void QelvarShellView::watchAskAI()
     // A model set up or removed shows or hides Ask AI without a restart.
     connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this, [this] {
         const bool enabled = askAIEnabled();
+        const bool offered = enabled || askAISetUpSentence();
         for (const QPointer<QWidget> &button : std::as_const(m_askAIButtons)) {
             if (button)
-                button->setVisible(enabled);
+                button->setVisible(offered);
         }
         if (!enabled)
             m_askAIOpen = false;
@@ -664,6 +717,8 @@ void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
         return;
     }
     m_workspace.setPaletteOpen(false);
+    if (entry.command == u"askAI.setUp")
+        return openLocalModelSettings();
     if (!entry.conversion)
         return;
     const std::optional<ToolKind> tool = m_workspace.currentTool();

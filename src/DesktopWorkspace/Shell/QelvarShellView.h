@@ -102,6 +102,8 @@ private:
     void syncPalette();
     void syncAskAI();
     void watchAskAI();
+    void offerAskAI(QWidget *button);
+    void openLocalModelSettings();
     std::optional<QelAIInput> askAIInput() const;
     bool askAISuggests() const;
     void giveAskAIInput();

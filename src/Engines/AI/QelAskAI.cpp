@@ -1,5 +1,6 @@
 #include "Engines/AI/QelAskAI.h"
 
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/UserDefaults.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
@@ -15,6 +16,12 @@ namespace {
 std::optional<bool> &enabledOverride()
 {
     static std::optional<bool> value;
+    return value;
+}
+
+std::optional<QString> &setUpOverride()
+{
+    static std::optional<QString> value;
     return value;
 }
 
@@ -39,6 +46,27 @@ bool askAIEnabled()
     if (enabledOverride())
         return *enabledOverride();
     return askAIEnabled(HostPlatform::AppProperties::main());
+}
+
+std::optional<QString> askAISetUpSentence(const HostPlatform::AppProperties &properties)
+{
+    if (properties.string(u"QVAskAIEnabled") != QStringLiteral("YES") || askAIEnabled(properties))
+        return std::nullopt;
+    return WorkspaceFeature::appleIntelligenceUnavailableMessage();
+}
+
+std::optional<QString> askAISetUpSentence()
+{
+    if (setUpOverride())
+        return setUpOverride();
+    if (enabledOverride())
+        return std::nullopt;
+    return askAISetUpSentence(HostPlatform::AppProperties::main());
+}
+
+void setAskAISetUpOverride(std::optional<QString> sentence)
+{
+    setUpOverride() = std::move(sentence);
 }
 
 void setAskAIEnabledOverride(std::optional<bool> enabled)

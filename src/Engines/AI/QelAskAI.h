@@ -26,6 +26,13 @@ namespace DesktopWorkspace {
 bool askAIEnabled();
 bool askAIEnabled(const HostPlatform::AppProperties &properties);
 void setAskAIEnabledOverride(std::optional<bool> enabled);
+// Where the application offers Ask AI but this computer has no model to run, the sentence that
+// says what is missing and where to set it up; none while Ask AI shows, or where it is not
+// offered. Tests force an answer with setAskAISetUpOverride; under setAskAIEnabledOverride alone
+// there is none.
+std::optional<QString> askAISetUpSentence();
+std::optional<QString> askAISetUpSentence(const HostPlatform::AppProperties &properties);
+void setAskAISetUpOverride(std::optional<QString> sentence);
 
 // The one sentence the workspace's AI features show when the local model cannot run, or none
 // while it can. Reads the model's published state and never waits for it; main thread, as the model.

@@ -78,7 +78,7 @@ std::optional<QString> hiddenValue(const EnvEntry &entry, bool revealSecrets)
 {
     if (revealSecrets)
         return std::nullopt;
-    if (EnvDocument::isSecretName(entry.name))
+    if (DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name))
         return kMask;
     return EnvDocument::maskedURL(entry.value);
 }
@@ -186,11 +186,6 @@ EnvDocument EnvDocument::parse(const QString &text)
     return document;
 }
 
-bool EnvDocument::isSecretName(QStringView name)
-{
-    return DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
-}
-
 std::optional<QString> EnvDocument::maskedURL(const QString &value)
 {
     auto components = HostPlatform::URLComponents::parse(value);
@@ -204,7 +199,7 @@ std::optional<QString> EnvDocument::maskedURL(const QString &value)
     if (const auto items = components->queryItems()) {
         QStringList pieces;
         for (const HostPlatform::URLComponents::QueryItem &item : *items) {
-            if (isSecretName(item.name)) {
+            if (DesktopWorkspace::QelSecretFinder::isSensitiveName(item.name)) {
                 pieces.append(item.encodedName + u'=' + kURLMask);
                 replaced = true;
             } else {
@@ -221,7 +216,7 @@ std::optional<QString> EnvDocument::maskedURL(const QString &value)
 int EnvDocument::secretCount(const QList<EnvEntry> &entries)
 {
     return int(std::count_if(entries.cbegin(), entries.cend(), [](const EnvEntry &entry) {
-        return isSecretName(entry.name) || maskedURL(entry.value).has_value();
+        return DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name) || maskedURL(entry.value).has_value();
     }));
 }
 

@@ -33,7 +33,6 @@ struct EnvDocument
     static QString render(const EnvDocument &document, EnvRenderFormat format, bool revealSecrets);
     static int secretCount(const QList<EnvEntry> &entries);
 
-    static bool isSecretName(QStringView name);
     // The URL with its password and secret query values masked, or none when the
     // value is no URL with a scheme and host, or nothing needed masking.
     static std::optional<QString> maskedURL(const QString &value);

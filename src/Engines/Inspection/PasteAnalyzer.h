@@ -175,8 +175,6 @@ std::expected<PasteReport, PasteError> openAPIReport(const QString &text);
 
 } // namespace PasteAnalyzer
 
-// Whether a parameter, variable or header name carries a secret.
-bool isSecretName(QStringView name);
 // The eight OAuth parameters whose values are secrets, in lower case.
 const QSet<QString> &oauthSecretParameterNames();
 bool isSecretParameter(QStringView name);

@@ -5,6 +5,7 @@
 #include "Engines/Inspection/EnvDocument.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
 #include "Engines/Inspection/PasteSecretMask.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 
 #include "HostPlatform/JsonSerialization.h"
 
@@ -71,7 +72,7 @@ PasteReport envReport(const QString &text, const QDateTime &now)
             duplicates.append(entry.name);
         const qint64 count = ++counts[entry.name];
 
-        const bool secretNamed = isSecretName(entry.name);
+        const bool secretNamed = DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name);
         secrets += secretNamed;
         QString note;
         PasteTone tone = PasteTone::fg;

@@ -124,11 +124,6 @@ std::optional<EmbeddedJWT> embeddedJWT(const JsonValue &value, const QDateTime &
 
 } // namespace PasteAnalyzer
 
-bool isSecretName(QStringView name)
-{
-    return DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
-}
-
 const QSet<QString> &oauthSecretParameterNames()
 {
     static const QSet<QString> names = {u"code"_s,          u"state"_s,        u"access_token"_s,
@@ -139,7 +134,8 @@ const QSet<QString> &oauthSecretParameterNames()
 
 bool isSecretParameter(QStringView name)
 {
-    return oauthSecretParameterNames().contains(name.toString().toLower()) || isSecretName(name);
+    return oauthSecretParameterNames().contains(name.toString().toLower())
+           || DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
 }
 
 QList<HostPlatform::URLComponents::QueryItem> redactedQueryItems(const QList<HostPlatform::URLComponents::QueryItem> &items)

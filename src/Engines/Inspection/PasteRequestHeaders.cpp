@@ -3,6 +3,7 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteSecretMask.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Inspection/PasteTimestampReader.h"
 
 #include "HostPlatform/Text.h"
@@ -120,7 +121,7 @@ PasteRow describedHeaderRow(const QString &name, const QString &value, const QDa
         return row;
     }
 
-    if (lower != u"cookie" && (isSecretName(name) || lower == u"x-api-key")) {
+    if (lower != u"cookie" && (DesktopWorkspace::QelSecretFinder::isSensitiveName(name) || lower == u"x-api-key")) {
         if (auth.kind == u"none") {
             auth.kind = name;
             auth.tone = PasteTone::fg;

@@ -2,13 +2,22 @@
 
 #include "HostPlatform/PlatformWords.h"
 
+#include <QFileInfo>
+
 namespace WorkspaceFeature {
 
 using HostPlatform::LocalModelReason;
 using HostPlatform::PlatformWords;
 
-QString localModelUnavailableSentence(LocalModelReason reason, const QString &dataFolder)
+QString localModelUnavailableSentence(LocalModelReason reason, const QString &dataFolder, const QString &chosenFile)
 {
+    if (reason == LocalModelReason::modelNotInstalled && !chosenFile.isEmpty()) {
+        const QFileInfo chosen(chosenFile);
+        if (chosen.isDir())
+            return PlatformWords::localModelIsFolder(chosenFile, dataFolder);
+        if (!chosen.exists())
+            return PlatformWords::localModelMissing(chosenFile, dataFolder);
+    }
     switch (reason) {
     case LocalModelReason::runtimeMissing:
         return PlatformWords::adapt(QStringLiteral("Explain with AI requires macOS 26 or later."));
@@ -32,7 +41,7 @@ std::optional<QString> appleIntelligenceUnavailableMessage(HostPlatform::LocalMo
     const std::optional<LocalModelReason> reason = model.unavailableReason();
     if (!reason)
         return std::nullopt;
-    return localModelUnavailableSentence(*reason, model.dataFolder());
+    return localModelUnavailableSentence(*reason, model.dataFolder(), model.chosenModelFile());
 }
 
 } // namespace WorkspaceFeature

@@ -8,8 +8,10 @@
 
 namespace WorkspaceFeature {
 
-// The sentence that tells the user why the local model cannot answer for `reason`.
-QString localModelUnavailableSentence(HostPlatform::LocalModelReason reason, const QString &dataFolder);
+// The sentence that tells the user why the local model cannot answer for `reason`. With the
+// chosen model file, a file that is not there or a folder is named as such.
+QString localModelUnavailableSentence(HostPlatform::LocalModelReason reason, const QString &dataFolder,
+                                      const QString &chosenFile = {});
 
 // The one availability gate of every AI path: none when the local model can answer now,
 // else the sentence to show. It reads the model's current state on every call, so a model

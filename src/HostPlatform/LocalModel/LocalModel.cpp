@@ -138,13 +138,18 @@ LocalModel::~LocalModel()
     delete m_thread;
 }
 
-QString LocalModel::modelFile() const
+QString LocalModel::chosenModelFile() const
 {
     const QString chosen = m_configuration.defaults
                                ? m_configuration.defaults->stringValue(QLatin1StringView(LocalModelSettings::modelPath)).value_or(QString())
                                : QString();
-    if (!chosen.trimmed().isEmpty())
-        return QFileInfo(chosen.trimmed()).absoluteFilePath();
+    return chosen.trimmed().isEmpty() ? QString() : QFileInfo(chosen.trimmed()).absoluteFilePath();
+}
+
+QString LocalModel::modelFile() const
+{
+    if (const QString chosen = chosenModelFile(); !chosen.isEmpty())
+        return chosen;
     if (m_configuration.dataFolder.isEmpty())
         return {};
     const QDir folder(m_configuration.dataFolder);

@@ -117,6 +117,9 @@ public:
     using OutgoingMask = std::function<std::optional<QString>(const QString &)>;
     static void setOutgoingMask(OutgoingMask mask);
 
+    // The model file chosen in the settings, absolute, whether or not it is there; empty when
+    // none is chosen (the data folder's first serves).
+    QString chosenModelFile() const;
     // Where a model file may be dropped; it need not exist yet.
     const QString &dataFolder() const { return m_configuration.dataFolder; }
     // The settings the layer reads, or none.

@@ -6,11 +6,14 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ProgressSpinner.h"
+#include "Engines/AI/QelPartialAnswer.h"
 #include "ScreenKit/QelClipboard.h"
+#include "ScreenKit/QelEndFollower.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 #include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace DesignSystem;
@@ -31,6 +36,17 @@ namespace {
 
 const QString preparing = u"Preparing explanation…"_s;
 const QString stopped = u"This answer was stopped before its end."_s;
+
+// Innermost first.
+QList<QAbstractScrollArea *> enclosingScrollAreas(QWidget *widget)
+{
+    QList<QAbstractScrollArea *> areas;
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(above))
+            areas.append(area);
+    }
+    return areas;
+}
 
 // The suggested code of an answer: verbatim, unwrapped, scrolling sideways on a rounded wash.
 class SuggestedCodeBox : public QScrollArea
@@ -192,6 +208,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->hide();
+    m_answerFollower = new DesktopWorkspace::QelEndFollower(m_scroll->verticalScrollBar());
     m_column->addWidget(m_answer);
 
     m_markLabel = new QLabel(this);
@@ -286,6 +303,15 @@ void InspectionAIExplanationView::hideEvent(QHideEvent *event)
         stop();
 }
 
+// The answer's new text reaches the panel's height through the layout, after the partial that
+// brought it: the panel growing is what is followed.
+void InspectionAIExplanationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loading && !m_response.isEmpty())
+        followTheAnswer();
+}
+
 void InspectionAIExplanationView::retry()
 {
     ++m_attempt;
@@ -302,6 +328,8 @@ void InspectionAIExplanationView::run()
     m_mark.reset();
     m_copied = false;
     m_progress = preparing;
+    m_readingAbove = false;
+    m_answerFollower->follow();
     refresh();
 
     const int attempt = m_attempt;
@@ -339,6 +367,7 @@ void InspectionAIExplanationView::run()
             m_issue = failureSentence(outcome.error());
         } else if (!outcome) {
             // What had streamed in stays, never passed off as the whole answer.
+            m_response = DesktopWorkspace::settledPartialAnswer(m_response);
             m_mark = isCancellation(outcome.error()) ? std::optional(stopped) : incompleteSentence(outcome.error());
         }
         m_loading = false;
@@ -347,11 +376,69 @@ void InspectionAIExplanationView::run()
     watcher->setFuture(m_provider->answer(m_request, std::move(callbacks), cancellation));
 }
 
+// Embedded, the panel grows inside its host's scroll areas with more below it (the log's lines
+// place it at their scroll offset, inside the card's own), so it keeps its footer in view in
+// each rather than their ends. A user who scrolled up in one is reading there and stays there
+// until Cancel is in view again.
+void InspectionAIExplanationView::followTheAnswer()
+{
+    if (!m_embedded || m_followQueued)
+        return;
+    const QList<QAbstractScrollArea *> hosts = enclosingScrollAreas(this);
+    for (QAbstractScrollArea *host : hosts) {
+        if (m_hosts.contains(host))
+            continue;
+        m_hosts.append(host);
+        host->viewport()->installEventFilter(this);
+        host->verticalScrollBar()->installEventFilter(this);
+    }
+    if (hosts.isEmpty())
+        return;
+    const QWidget *outer = hosts.last()->viewport();
+    const QRect footer(m_action->mapTo(outer, QPoint(0, 0)), m_action->size());
+    if (footer.top() >= 0 && footer.bottom() <= outer->height())
+        m_readingAbove = false;
+    if (m_readingAbove)
+        return;
+    m_followQueued = true;
+    // Once the layout has taken the new text in; the inner areas first, as each moves the
+    // footer within the next.
+    QTimer::singleShot(0, this, [this] {
+        m_followQueued = false;
+        if (!m_loading || m_readingAbove)
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QAbstractScrollArea *area : enclosingScrollAreas(this)) {
+            const int bottom = m_action->mapTo(area->viewport(), QPoint(0, m_action->height())).y();
+            const int beyond = bottom + m_column->contentsMargins().bottom() - area->viewport()->height();
+            if (beyond > 0)
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + beyond);
+        }
+    });
+}
+
+bool InspectionAIExplanationView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading) {
+        for (const QPointer<QAbstractScrollArea> &host : std::as_const(m_hosts)) {
+            if (!host || (watched != host->viewport() && watched != host->verticalScrollBar()))
+                continue;
+            if (event->type() == QEvent::Wheel && static_cast<QWheelEvent *>(event)->angleDelta().y() > 0)
+                m_readingAbove = true;
+            else if (event->type() == QEvent::MouseButtonPress && watched == host->verticalScrollBar())
+                m_readingAbove = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void InspectionAIExplanationView::stop()
 {
     m_cancellation.cancel();
-    if (!m_response.isEmpty())
+    if (!m_response.isEmpty()) {
+        m_response = DesktopWorkspace::settledPartialAnswer(m_response);
         m_mark = stopped;
+    }
     refresh();
 }
 

@@ -4,12 +4,14 @@
 #include "Engines/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAISection.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -20,6 +22,10 @@ class LibraryButton;
 class LibraryLabel;
 } // namespace DesignSystem
 
+namespace DesktopWorkspace {
+class QelEndFollower;
+} // namespace DesktopWorkspace
+
 namespace WorkspaceFeature {
 
 // The panel in which the local model answers one request: progress while nothing has
@@ -28,7 +34,8 @@ namespace WorkspaceFeature {
 // here, one after some text keeps that text with a line saying it is incomplete, and a stop
 // keeps it marked as stopped. The run starts when the panel is first shown; a new attempt,
 // Cancel, Close and the window's closing end it, and the end of a run that is no longer
-// current changes nothing.
+// current changes nothing. While an answer streams, the panel keeps Cancel in view in the
+// scroll area around it (the standalone answer its end), until the user scrolls away.
 class InspectionAIExplanationView : public QWidget
 {
     Q_OBJECT
@@ -71,6 +78,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void run();
@@ -78,6 +87,7 @@ private:
     void close();
     void refresh();
     void showSections();
+    void followTheAnswer();
 
     InspectionAIRequest m_request;
     std::shared_ptr<InspectionAIProvider> m_provider;
@@ -107,6 +117,10 @@ private:
     QScrollArea *m_scroll;
     QPushButton *m_copy;
     QPushButton *m_action;
+    DesktopWorkspace::QelEndFollower *m_answerFollower;
+    QList<QPointer<QAbstractScrollArea>> m_hosts; // the scroll areas around, whose wheels are watched
+    bool m_readingAbove = false;                  // the user scrolled up in one during this run
+    bool m_followQueued = false;
     QList<InspectionAISection> m_shownSections;
     QList<QWidget *> m_sectionWidgets;
 };

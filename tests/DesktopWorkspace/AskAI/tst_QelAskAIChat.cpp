@@ -349,6 +349,19 @@ private Q_SLOTS:
         m_chat->stop();
         QVERIFY(!m_chat->messages().last().incomplete);
         QVERIFY(!m_chat->canTryAgain(m_chat->messages().last().id));
+
+        // Stopped or cut in the middle of a heading or a code block, what came reads soundly.
+        ask(*m_chat, QStringLiteral("cause?"));
+        m_stream.calls.last().onPartial(QStringLiteral("The cause.\n\n##"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("The cause.\n\n##"));
+        m_chat->stop();
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("The cause."));
+        ask(*m_chat, QStringLiteral("fix?"));
+        m_stream.calls.last().onPartial(QStringLiteral("Run:\n```sh\nls"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("Run:\n```sh\nls"));
+        m_stream.fail(HostPlatform::LocalModelError::interrupted(QStringLiteral("the server closed the connection early")));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("Run:\n```sh\nls\n```"));
+        QVERIFY(m_chat->messages().last().incomplete);
     }
 
     void staleWorkIsDropped()

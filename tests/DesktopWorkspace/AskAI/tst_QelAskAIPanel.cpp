@@ -3,7 +3,9 @@
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
+#include "ScreenKit/QelMarkdown.h"
 #include "ScreenKit/QelSegmented.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 #include "ManualChatStream.h"
 
@@ -318,6 +320,118 @@ private Q_SLOTS:
         QTRY_VERIFY(!scrolled.isEmpty());
         QVERIFY(list->verticalScrollBar()->maximum() > 0);
         QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    }
+
+    // A growing answer is followed while the list is at its end; the user scrolling up stops
+    // that, and going back to the end takes it up again. Stop stays in view throughout.
+    void theListFollowsAGrowingAnswerUntilScrolledUp()
+    {
+        makePanel(json());
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTRY_VERIFY(m_panel->isReady());
+        QelAskAIMessageList *list = m_panel->messageList();
+        QScrollBar *bar = list->verticalScrollBar();
+        QWidget *busy = list->busyRow();
+        const auto stopInView = [&] { return busy->isVisible() && list->rect().contains(busy->geometry()); };
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        QString text;
+        const auto grow = [&](int lines) {
+            for (int i = 0; i < lines; ++i)
+                text += u"Line "_qs + QString::number(i) + u"\n\n"_qs;
+            m_stream.calls.last().onPartial(text);
+        };
+        grow(60);
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(stopInView());
+        int reached = bar->maximum();
+        grow(40);
+        QTRY_VERIFY(bar->maximum() > reached);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(stopInView());
+
+        bar->setValue(bar->maximum() / 2); // the user scrolls up to read
+        const int reading = bar->value();
+        QVERIFY(!list->followsTheEnd());
+        reached = bar->maximum();
+        grow(40);
+        QTRY_VERIFY(bar->maximum() > reached);
+        QCOMPARE(bar->value(), reading);
+        QVERIFY(stopInView());
+
+        bar->setValue(bar->maximum()); // back at the end
+        QVERIFY(list->followsTheEnd());
+        reached = bar->maximum();
+        grow(40);
+        QTRY_VERIFY(bar->maximum() > reached);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        m_stream.finish(text);
+        QTRY_VERIFY(busy->isHidden());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+    }
+
+    // The panel looks at the model while it is open through one watch, however often the
+    // tool's input changes.
+    void oneModelWatchWhateverTheEdits()
+    {
+        QelAskAIPanel panel(json(), u"JSON Formatter"_qs, *m_settings, [] {}, nullptr, std::nullopt,
+                            new QelAISuggestions(QelAISuggestions::panelTimeout, {}, {}));
+        for (int i = 0; i < 5; ++i)
+            panel.setInput(json(u"{\"a\": "_qs + QString::number(i) + u"}"_qs));
+        QCOMPARE(panel.findChildren<HostPlatform::LocalModelWatch *>().size(), 1);
+    }
+
+    // An answer of 100 KB, streamed in and ended, leaves the list at its end with the answer's
+    // last line at the bottom of the view, not a blank stretch past it.
+    void aLongAnswerEndsWithNoBlankArea()
+    {
+        makePanel(json());
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"everything"_qs);
+        m_panel->chat().send();
+        QString text;
+        for (int i = 1; text.size() < 100'000; ++i) {
+            text += u"### Section "_qs + QString::number(i) + u"\n\nStep "_qs + QString::number(i)
+                    + u" explained with **bold** words and `code` so that the line wraps across the panel.\n\n"_qs
+                    + u"- Check field "_qs + QString::number(i) + u".\n- Validate its type.\n\n"_qs;
+            // A code line wider than the panel must not widen the prose around it.
+            if (i % 5 == 0)
+                text += u"```python\nreturn {'status': "_qs + QString::number(i)
+                        + u", 'body': 'item processed with a fairly long line of text that runs on'}\n```\n\n"_qs;
+            if (i % 40 == 0)
+                m_stream.calls.last().onPartial(text);
+        }
+        text += u"The last line."_qs;
+        m_stream.finish(text);
+        QelAskAIMessageList *list = m_panel->messageList();
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(list->busyRow()->isHidden());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const auto lastLine = [&]() -> QLabel * {
+            for (QLabel *label : list->widget()->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(list->widget()) && label->text().contains(u"The last line."_qs))
+                    return label;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(lastLine());
+        QLabel *last = lastLine();
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const int bottom = last->mapTo(list->viewport(), QPoint(0, last->height())).y();
+        QVERIFY2(bottom <= list->viewport()->height(), qPrintable(QString::number(bottom)));
+        QVERIFY2(list->viewport()->height() - bottom < 60,
+                 qPrintable(u"blank "_qs + QString::number(list->viewport()->height() - bottom)));
+        // Every piece of the answer fits the panel's width.
+        const QRect shown = list->viewport()->rect();
+        for (QWidget *piece : m_panel->findChildren<QelCodeBlock *>())
+            QVERIFY2(piece->mapTo(list->viewport(), QPoint(piece->width(), 0)).x() <= shown.right() + 1,
+                     qPrintable(QString::number(piece->width())));
+        QVERIFY2(last->mapTo(list->viewport(), QPoint(last->width(), 0)).x() <= shown.right() + 1,
+                 qPrintable(QString::number(last->width())));
     }
 
     void stopKeepsWhatStreamed()

@@ -16,9 +16,14 @@ class TestHelpAndPrivacy : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { setAskAIEnabledOverride(std::nullopt); }
+    void cleanup()
+    {
+        setAskAIEnabledOverride(std::nullopt);
+        setAskAISetUpOverride(std::nullopt);
+    }
     void guideCards_data();
     void guideCards();
+    void askAICardWithoutAModelSaysWhereToSetOneUp();
     void quickPasteCardReadsTheShortcut();
     void firstCardNamesShortcutsThatExist();
     void thinkingDotsPulseInTurn();
@@ -74,6 +79,25 @@ void TestHelpAndPrivacy::guideCards()
     Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
     QCOMPARE(help.cardIds().contains(u"askAI"_qs), !askAI);
     QVERIFY(numbersInOrder());
+}
+
+// Where Ask AI is offered but no model is set up, the card says so instead of describing a
+// panel the user cannot open yet; once a model is ready it describes the panel.
+void TestHelpAndPrivacy::askAICardWithoutAModelSaysWhereToSetOneUp()
+{
+    setAskAIEnabledOverride(false);
+    setAskAISetUpOverride(u"No local model is set up."_qs);
+    HelpView help({}, {});
+    QVERIFY(help.cardIds().contains(u"askAI"_qs));
+    const auto card = [&help] { return help.findChild<QWidget *>(u"help.card.askAI"_qs)->accessibleName(); };
+    QVERIFY2(card().contains(u"Ask AI needs a local model: set one up in Settings → General → Local model."_qs),
+             qPrintable(card()));
+    QVERIFY(!card().contains(u"The AI button opens a side panel"_qs));
+
+    setAskAISetUpOverride(std::nullopt);
+    setAskAIEnabledOverride(true);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QVERIFY(card().contains(u"The AI button opens a side panel that sees the open tool's input."_qs));
 }
 
 // The Quick Paste card names the shortcut the setting holds, and follows it when it changes.

@@ -6,6 +6,8 @@
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "Engines/InspectionAI/InspectionAIAvailability.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -152,6 +154,39 @@ private Q_SLOTS:
         QCOMPARE(setup.defaults->stringValue(QString::fromLatin1(LocalModelSettings::modelPath)), std::optional(path));
         QCOMPARE(group.fileRow()->hint(), std::optional(path));
         QTRY_COMPARE(group.statusNote()->text(), sentence(LocalModelReason::modelInvalid, folder()));
+    }
+
+    // A chosen model that cannot serve says what is wrong with it, and which it is.
+    void chosenFileProblemsAreNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("namesThePath");
+        QTest::addRow("missing") << u"missing"_s << u"is not there any more"_s << true;
+        QTest::addRow("a folder") << u"folder"_s << u"is a folder, not a GGUF model file"_s << true;
+        QTest::addRow("not GGUF") << u"text"_s << u"is not a GGUF model"_s << false;
+    }
+    void chosenFileProblemsAreNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QFETCH(bool, namesThePath);
+        LocalModelTesting::ModelSetup setup = make();
+        LocalModelSettingsGroup group(*setup.model);
+        const QString path = m_dir.filePath(u"chosen-"_s + kind + u"/model.gguf"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"text") {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("plain text");
+        }
+        group.chooseModelFile(path);
+        QTRY_VERIFY2(group.statusNote()->text().contains(says), qPrintable(group.statusNote()->text()));
+        QCOMPARE(group.statusNote()->text().contains(QDir::toNativeSeparators(path)), namesThePath);
+        QVERIFY(group.statusNote()->text().contains(u"Settings → General → Local model"_s));
+        QVERIFY(!group.statusNote()->text().contains(u"No local model is set up"_s));
     }
 };
 

@@ -5,10 +5,13 @@
 
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace DesktopWorkspace;
+using namespace Qt::Literals::StringLiterals;
 
 // The repair on the generated random-weight model: its answers are noise, so what is checked is
 // the structure only. No answer that fails a check reaches the tool, and the flow ends in one
@@ -70,6 +73,50 @@ private Q_SLOTS:
             QVERIFY(!QelAIContext(QStringLiteral("YAML"), {{change.role, change.after}}, {}).hasInvalidSource());
         if (std::holds_alternative<QelInputRepairState::Review>(state.value))
             QCOMPARE(*workspace.aiInput(), before);
+    }
+
+    // A server that was down at the last look and is back: the first Fix with AI asks it, and
+    // does not fall back to the rules' refusal on what the look found.
+    void theFirstFixAfterTheServerIsBackAsksIt()
+    {
+        LocalModelTesting::TestServer gone;
+        if (!gone.start(u"scripted"_s))
+            QSKIP("the test server needs node");
+        const int port = gone.port();
+        const QString url = gone.url();
+        gone.stop();
+        LocalModelTesting::ModelSetup setup = LocalModelTesting::makeSetup(
+            m_folder.filePath(u"server.conf"_s), m_folder.filePath(u"none"_s), {},
+            {{QString::fromLatin1(HostPlatform::LocalModelSettings::serverURL), url}});
+        QCOMPARE(LocalModelTesting::settledReason(*setup.model), HostPlatform::LocalModelReason::serverUnreachable);
+
+        const QString answer = m_folder.filePath(u"fix.txt"_s);
+        QFile file(answer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("name: quill\nitems: [a, b]\n");
+        file.close();
+        const QString log = m_folder.filePath(u"fix.log"_s);
+        LocalModelTesting::TestServer server;
+        QVERIFY(server.start(u"scripted"_s, {}, {u"--port"_s, QString::number(port), u"--log"_s, log, u"--answer"_s, answer}));
+        QelRepairModel repair(QelLocalChatModel::layer(*setup.model));
+        const QelInputRepairController::Engine engine =
+            QelInputRepairController::standardEngine(*setup.model, [&]() -> QelRepairModel & { return repair; });
+        // A list left open, which the rules do not close.
+        const QelAIInput broken{u"YAML"_s, {{QelAISource::Role::input, u"name: quill\nitems: [a, b"_s}}, {}};
+        // The engine waits for the model on its own thread, as the repair runs it.
+        std::optional<std::expected<QelInputRepairProposal, QelInputRepairError>> result;
+        std::unique_ptr<QThread> run(QThread::create([&] { result = engine(broken); }));
+        run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(run->isFinished(), 30'000);
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(written.readAll()).contains(u"request POST /v1/chat/completions"_s));
+        QVERIFY(result);
+        const auto &outcome = *result;
+        QVERIFY(outcome);
+        QVERIFY(outcome->usedModel);
+        QCOMPARE(outcome->changes.size(), 1);
+        QCOMPARE(outcome->changes.first().after, u"name: quill\nitems: [a, b]"_s);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
@@ -49,6 +50,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void pasteOverASelectionLeavesNoneBehind();
     void paletteFiltersByNameAndOpensWithReturn();
     void askAIPanelLivesPerPageAndFollowsTheInput();
+    void withoutAModelTheAIButtonAndThePaletteSayWhereToSetOneUp();
     void escapeInTheAskAIPanelKeepsThePageAndTheConversation();
     void askAISuggestsOnlyForTextOfTheUsers();
     void paletteEntriesMatchCaseInsensitively_data();
@@ -145,6 +148,7 @@ void TestQelvarShellView::cleanup()
 {
     m_view.reset();
     setAskAIEnabledOverride(std::nullopt);
+    setAskAISetUpOverride(std::nullopt);
     QelInputNotice::shared().setMessage(std::nullopt);
     tearDown();
 }
@@ -435,9 +439,11 @@ void TestQelvarShellView::paletteFiltersByNameAndOpensWithReturn()
     m_workspace->setPaletteOpen(true);
     QVERIFY(!palette->isHidden());
     QVERIFY(palette->field()->hasFocus() || !QApplication::focusWidget());
-    // Unfiltered: the Tools menu order (favourites first), then the conversions.
+    // Unfiltered: the Tools menu order (favourites first), the way to set up a model where
+    // none is, then the conversions.
     const auto tools = QelvarWorkspace::orderedTools(*m_defaults);
-    QCOMPARE(palette->entries().size(), tools.size() + QelCommandPalette::conversions().size());
+    QCOMPARE(palette->entries().size(),
+             tools.size() + (askAISetUpSentence() ? 1 : 0) + QelCommandPalette::conversions().size());
     QCOMPARE(palette->entries().first().tool, std::optional<ToolKind>(tools.first().first));
 
     QTest::keyClicks(palette->field(), u"jwt"_qs);
@@ -890,8 +896,8 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
     QVERIFY(sample);
     QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
-    // No Ask AI where the chat is unavailable.
-    QVERIFY(page->findChild<QWidget *>(u"shell.askAI"_qs)->isHidden());
+    // Ask AI shows where the chat can run, or where it says how to set a model up.
+    QCOMPARE(!page->findChild<QWidget *>(u"shell.askAI"_qs)->isHidden(), askAIEnabled() || askAISetUpSentence());
     sample->click();
     const QelToolSample expected = QelToolSample::of(ToolKind::toml, QDateTime::currentDateTimeUtc());
     QCOMPARE(page->editor()->text(), expected.text);
@@ -972,6 +978,48 @@ void TestQelvarShellView::askAIPanelLivesPerPageAndFollowsTheInput()
     setAskAIEnabledOverride(false);
     m_workspace->requestAskAI();
     QVERIFY(!view.askAIPanel());
+}
+
+// Where Ask AI is offered and no model is set up, the AI button stays and tells what is missing
+// with the way to Settings, and the palette offers that way too; no panel opens.
+void TestQelvarShellView::withoutAModelTheAIButtonAndThePaletteSayWhereToSetOneUp()
+{
+    setAskAIEnabledOverride(false);
+    const QString sentence = u"No local model is set up. Choose a GGUF model file in Settings → General → Local model."_qs;
+    setAskAISetUpOverride(sentence);
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::json);
+    QWidget *page = m_view->screen(ToolKind::json);
+    auto *button = page->findChild<QAbstractButton *>(u"shell.askAI"_qs);
+    QVERIFY(button);
+    QVERIFY(!button->isHidden());
+    button->click();
+    QVERIFY(!view.askAIPanel());
+    QMenu *note = view.findChild<QMenu *>(u"askAI.setUp"_qs);
+    QVERIFY(note);
+    QCOMPARE(note->findChild<QLabel *>(u"askAI.setUp.text"_qs)->text(), sentence);
+    QStringList actions;
+    for (const QAction *action : note->actions())
+        actions.append(action->text());
+    QVERIFY(actions.contains(u"Set up a local model for Ask AI…"_qs));
+    note->close();
+
+    m_workspace->setPaletteOpen(true);
+    auto *palette = view.findChild<QelCommandPalette *>();
+    QVERIFY(palette);
+    QTest::keyClicks(palette->field(), u"ai"_qs);
+    QVERIFY(titles(palette->entries()).contains(u"Set up a local model for Ask AI…"_qs));
+    m_workspace->setPaletteOpen(false);
+
+    // A model set up: the button opens the panel, the palette has no set-up entry.
+    setAskAISetUpOverride(std::nullopt);
+    setAskAIEnabledOverride(true);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    button->click();
+    QVERIFY(view.askAIPanel());
+    m_workspace->setPaletteOpen(true);
+    QTest::keyClicks(palette->field(), u"ai"_qs);
+    QVERIFY(!titles(palette->entries()).contains(u"Set up a local model for Ask AI…"_qs));
 }
 
 // Escape in the question field is the field's: the page and the conversation stay.

@@ -1,4 +1,5 @@
 #include "Engines/Inspection/EnvDocument.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,7 +104,7 @@ void tst_EnvDocument::secrets_data()
 void tst_EnvDocument::secrets()
 {
     QFETCH(QString, name);
-    QTEST(EnvDocument::isSecretName(name), "secret");
+    QTEST(DesktopWorkspace::QelSecretFinder::isSensitiveName(name), "secret");
 }
 
 void tst_EnvDocument::renderYAML()

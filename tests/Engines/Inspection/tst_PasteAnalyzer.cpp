@@ -1,6 +1,7 @@
 #include "Engines/Inspection/OCRRepair.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/SQLPasteReport.h"
 
@@ -829,9 +830,9 @@ void tst_PasteAnalyzer::secretNamesAndCallbacks()
 {
     for (const QString &name : {u"API_KEY"_s, u"apikey"_s, u"Client_Secret"_s, u"SENTRY_DSN"_s, u"key"_s, u"KEY"_s,
                                 u"PRIVATE_KEY"_s, u"x-api-key"_s})
-        QVERIFY2(isSecretName(name), qPrintable(name));
+        QVERIFY2(DesktopWorkspace::QelSecretFinder::isSensitiveName(name), qPrintable(name));
     for (const QString &name : {u"monkey"_s, u"keys"_s, u"state"_s, u"code"_s})
-        QVERIFY2(!isSecretName(name), qPrintable(name));
+        QVERIFY2(!DesktopWorkspace::QelSecretFinder::isSensitiveName(name), qPrintable(name));
     QVERIFY(isSecretParameter(u"State"_s));
 
     QCOMPARE(redactedURL(u"https://user:pw@example.com/cb#access_token=abc&token_type=bearer&x=1"_s),

@@ -13,8 +13,13 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QApplication>
 
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
@@ -216,6 +221,83 @@ private Q_SLOTS:
         QCOMPARE(view.findChild<QLabel *>(u"inspect.explain.mark"_s)->isVisible(), !mark.isEmpty());
         QCOMPARE(view.findChild<QWidget *>(u"inspect.explain.response"_s)->isVisible(), issue.isEmpty());
         QCOMPARE(view.findChild<QPushButton *>(u"inspect.explain.action"_s)->text(), u"Try again"_s);
+    }
+
+    // What came of an answer cut or stopped mid-way shows as sound Markdown, with its mark.
+    void aCutAnswerShowsNoHalfWrittenMarkdown_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("partial");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cut at a heading") << false << u"Answer\nThe cause.\n\n##"_s << u"Answer\nThe cause."_s;
+        QTest::newRow("stopped in code") << true << u"Answer\nRun:\n```sh\nls"_s << u"Answer\nRun:\n```sh\nls\n```"_s;
+    }
+    void aCutAnswerShowsNoHalfWrittenMarkdown()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QString, partial);
+        auto provider = std::make_shared<HandProvider>();
+        InspectionAIExplanationView view(explainRequest(), provider);
+        view.show();
+        provider->runs[0].callbacks.onPartial(partial);
+        if (stopped)
+            view.findChild<QPushButton *>(u"inspect.explain.action"_s)->click(); // no close action: Cancel stops
+        provider->runs[0].finish(std::unexpected(
+            stopped ? HostPlatform::LocalModelError::cancelled()
+                    : HostPlatform::LocalModelError::interrupted(u"the server closed the connection early"_s)));
+        QTRY_VERIFY(!view.isLoading());
+        QTEST(view.response(), "shown");
+        QVERIFY(view.mark().has_value());
+    }
+
+    // Embedded in a host that scrolls, with more below it, the panel keeps Cancel in view as
+    // the answer grows, until the user scrolls away to read.
+    void followsTheAnswerInItsHost()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        QScrollArea host;
+        host.setWidgetResizable(true);
+        host.resize(420, 300);
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        auto *view = new InspectionAIExplanationView(explainRequest(), provider, column);
+        layout->addWidget(view);
+        auto *below = new QWidget(column);
+        below->setFixedHeight(800);
+        layout->addWidget(below);
+        host.setWidget(column);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *cancel = view->findChild<QPushButton *>(u"inspect.explain.action"_s);
+        const auto cancelInView = [&] {
+            const QRect shown(cancel->mapTo(host.viewport(), QPoint(0, 0)), cancel->size());
+            return host.viewport()->rect().contains(shown);
+        };
+        QString text = u"Answer\n"_s;
+        const auto grow = [&](int lines) {
+            for (int i = 0; i < lines; ++i)
+                text += u"- line "_s + QString::number(i) + u'\n';
+            provider->runs[0].callbacks.onPartial(text);
+        };
+        grow(10);
+        QTRY_VERIFY(cancelInView());
+        grow(30);
+        QTRY_VERIFY(host.verticalScrollBar()->value() > 0);
+        QTRY_VERIFY(cancelInView());
+        QCOMPARE(cancel->text(), u"Cancel"_s);
+
+        // The user goes back up to read with the wheel.
+        QWheelEvent up(QPointF(100, 100), host.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (int i = 0; i < 20 && host.verticalScrollBar()->value() > 0; ++i)
+            QApplication::sendEvent(host.viewport(), &up);
+        host.verticalScrollBar()->setValue(0);
+        QVERIFY(!cancelInView());
+        grow(30);
+        QTest::qWait(50);
+        QCOMPARE(host.verticalScrollBar()->value(), 0);
+        provider->runs[0].finish(text);
+        QTRY_VERIFY(!view->isLoading());
     }
 
     void tryAgainStartsAFreshRunAndIgnoresTheOldOne()
