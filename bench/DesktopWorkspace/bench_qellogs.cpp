@@ -9,7 +9,7 @@
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogEngine.h"
 
 #include "ScreenKit/QelPerformance.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogText.h"
