@@ -1,5 +1,6 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogTextEntries_p.h"
+#include "Engines/Log/LogCrashReports.h"
 #include "Engines/Log/LogJavaLayouts.h"
 
 #include "HostPlatform/Text.h"
@@ -489,7 +490,8 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
             }
         }
     }
-    const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    // a runtime's crash report is an error, as the Log Viewer reads it
+    const bool panic = startsWithPanic(candidate) || startsCrashReport(LogText::trimBlanks(LogText::firstLine(entry)));
     // moved, not copied: a text shared with the log would change the log's count (which
     // the other threads change too) once for the copy and once more for its end
     if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))

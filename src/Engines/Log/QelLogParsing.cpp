@@ -5,6 +5,7 @@
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "Engines/Log/LogCrashReports.h"
 #include "Engines/Log/LogJavaLayouts.h"
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogLines.h"
@@ -77,12 +78,6 @@ const Regex &lineStartPattern()
     static const Regex pattern(u"^(\\[?\\d{4}-\\d{2}-\\d{2}|\\d{4}/\\d{2}/\\d{2} |\\d{2}:\\d{2}:\\d{2}|\\[?"
                                u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b)",
                                Regex::CaseInsensitive);
-    return pattern;
-}
-
-const Regex &exceptionLinePattern()
-{
-    static const Regex pattern(u"^(?:Uncaught )?[\\w.$]*(?:Error|Exception)(?::|$)");
     return pattern;
 }
 
@@ -174,13 +169,8 @@ QString structuredTime(const QString &timestamp)
     return clock;
 }
 
-bool startsWithPanic(QStringView text)
-{
-    // asked of every line: most are turned away by their first unit
-    if (text.isEmpty() || (text.front() != u'p' && text.front() != u'h'))
-        return false;
-    return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
-}
+using LogFeature::startsCrashReport;
+using LogFeature::startsWithPanic;
 
 // The canonical level of a level text as written. The usual words, in ASCII, come out as
 // one shared string each rather than a new upper-cased copy per entry.
@@ -819,7 +809,8 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
 
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
-    setPlain(line, text, id, QStringLiteral("INFO"), cut(text));
+    // a runtime's crash report is an error, as the paste analysis reads it
+    setPlain(line, text, id, startsCrashReport(text) ? QStringLiteral("ERROR") : QStringLiteral("INFO"), cut(text));
     line.time = kNoTime;
     line.recognized = false;
 }
@@ -980,32 +971,6 @@ QStringView trimTrailingWhitespace(QStringView text)
 bool startsWithBlank(QStringView raw)
 {
     return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
-}
-
-// The first line of a runtime's crash report: Go's panic, .NET's unhandled exception, or
-// the script location Node prints above its error. Each starts an entry of its own, even
-// right below another crash, and takes the lines after it in.
-bool startsCrash(QStringView trimmed)
-{
-    if (trimmed.isEmpty())
-        return false;
-    switch (trimmed.front().unicode()) {
-    case u'p':
-        return trimmed.startsWith(u"panic: ");
-    case u'U':
-        return trimmed.startsWith(u"Unhandled exception. ");
-    case u'/': {
-        // "/app/server.js:12"
-        const qsizetype colon = trimmed.lastIndexOf(u':');
-        if (colon <= 0 || colon + 1 >= trimmed.size() || trimmed.contains(u' '))
-            return false;
-        const QStringView file = trimmed.first(colon);
-        return std::all_of(trimmed.begin() + colon + 1, trimmed.end(), [](QChar c) { return c.isDigit(); })
-            && (file.endsWith(u".js") || file.endsWith(u".mjs") || file.endsWith(u".cjs") || file.endsWith(u".ts"));
-    }
-    default:
-        return false;
-    }
 }
 
 bool startsLikeEntry(QStringView trimmed)
@@ -1219,13 +1184,12 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (startsWithBlank(raw))
         return true;
-    if (startsCrash(trimmed))
+    if (startsCrashReport(trimmed))
         return false;
     // Node prints its error ("TypeError: …") below the script's location and source line
-    if (previous.message.startsWith(u'/') && startsCrash(previous.message) && !previous.raw.contains(u"\n    at ")
-        && exceptionLinePattern().firstMatch(trimmed))
+    if (LogFeature::continuesNodeCrash(previous.message, previous.raw.contains(u"\n    at "), trimmed))
         return true;
-    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrash(previous.message))
+    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrashReport(previous.message))
         return false;
     if (logfmtLogFields(trimmed))
         return false;
