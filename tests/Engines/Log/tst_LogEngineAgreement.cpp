@@ -2,6 +2,7 @@
 #include "Engines/Inspection/PasteLogLevel.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/QelLogTime.h"
+#include "Support/CrashReports.h"
 
 #include <QTest>
 
@@ -207,15 +208,7 @@ private Q_SLOTS:
     // an error. lnav 0.11 finds no log line in it (none has a time).
     void crashReportsAgree()
     {
-        const QString text = u"panic: runtime error: invalid memory address or nil pointer dereference\n"
-                             u"[signal SIGSEGV: segmentation violation code=0x1 addr=0x0 pc=0x4553e2]\n\n"
-                             u"goroutine 1 [running]:\nmain.main()\n\t/app/main.go:10 +0x22\n"
-                             u"/app/server.js:12\n    throw new Error('boom');\n    ^\n\n"
-                             u"Error: boom\n    at Object.<anonymous> (/app/server.js:12:11)\n"
-                             u"    at Module._compile (node:internal/modules/cjs/loader:1256:14)\n"
-                             u"Unhandled exception. System.InvalidOperationException: Sequence contains no elements\n"
-                             u"   at System.Linq.ThrowHelper.ThrowNoElementsException()\n"
-                             u"   at Program.Main() in /src/Program.cs:line 5\n"_s;
+        const QString text = crashReportsText();
         const QList<QelLogLine> viewer = DesktopWorkspace::parseLogLines(text, {}, {});
         const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text, QDateTime::currentDateTimeUtc());
         const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
