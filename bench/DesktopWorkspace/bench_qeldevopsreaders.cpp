@@ -5,7 +5,7 @@
 // about two million compact-date candidates, which must stay linear.
 
 #include "DesktopWorkspace/Tools/DevOps/QelPatchEngine.h"
-#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 #include "NodePeer.h"
 #include "QelPeerTime.h"

@@ -9,7 +9,7 @@
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,15 +116,27 @@ void BM_ParseLogfmtLog(benchmark::State &state)
         benchmark::DoNotOptimize(parseLogLines(text, {}, {}, int(state.range(0))));
 }
 
-// The Spring log on one thread (1) and on as many as the machine offers (0).
+// The Spring log on one thread (1) and on as many as the machine offers (0): the parse until
+// its entries are there to show ("Time"), and apart from it the freeing of the entries of a
+// log read before, which the Log Viewer does when the next log replaces it ("free ms").
 void BM_ParseSpringLog(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(springLog());
     qsizetype entries = 0;
-    for (auto _ : state)
-        entries = parseLogLines(text, {}, {}, int(state.range(0))).size();
+    double freeing = 0;
+    for (auto _ : state) {
+        QList<QelLogLine> parsed = parseLogLines(text, {}, {}, int(state.range(0)));
+        state.PauseTiming();
+        entries = parsed.size();
+        QElapsedTimer timer;
+        timer.start();
+        parsed = {};
+        freeing += double(timer.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
     state.counters["entries"] = double(entries);
     state.counters["input_MB"] = double(springLog().size()) / 1e6;
+    state.counters["free ms"] = freeing / double(state.iterations());
 }
 
 // Runs the event loop until the model's newest projection is out.

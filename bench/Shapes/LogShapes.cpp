@@ -155,6 +155,16 @@ QList<Shape> logShapes()
                          + p.message + "\",\"entries\":" + QByteArray::number(p.index)
                          + ",\"duration_ms\":" + QByteArray::number(p.index % 250) + "}";
                  }),
+        logShape("json-lines-nested", "an audit log: one JSON object a line with nested actor, request and target objects",
+                 [](const LineParts &p) {
+                     const QByteArray n = QByteArray::number(p.index);
+                     return "{\"time\":\"" + isoTime(p) + "Z\",\"level\":\"" + lowered(p.level)
+                         + "\",\"event\":\"order.update\",\"actor\":{\"id\":\"u-" + QByteArray::number(p.index % 977)
+                         + "\",\"roles\":[\"clerk\",\"auditor\"],\"session\":{\"ip\":\"10.0." + QByteArray::number(p.index % 250)
+                         + ".7\",\"agent\":\"Mozilla/5.0\"}},\"request\":{\"method\":\"PATCH\",\"path\":\"/api/orders/" + n
+                         + "\",\"headers\":{\"x-request-id\":\"r-" + n + "\"}},\"target\":{\"type\":\"order\",\"id\":" + n
+                         + ",\"changes\":[{\"field\":\"status\",\"from\":\"open\",\"to\":\"paid\"}]},\"msg\":\"" + p.message + "\"}";
+                 }),
         logShape("syslog-5424", "RFC 5424 syslog with structured data",
                  [](const LineParts &p) {
                      return "<165>1 " + isoTime(p) + "Z host-" + QByteArray::number(p.index % 4) + " orders "

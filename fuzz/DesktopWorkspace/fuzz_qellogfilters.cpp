@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the Logs tool's small readers: the search text's field filters
 // (tested against a parsed entry), the time reader and the stored rules.
 
-#include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+#include "Engines/Log/QelLogFieldFilter.h"
+#include "Engines/Log/QelLogParsing.h"
+#include "Engines/Log/QelLogTime.h"
 
 #include <cstddef>
 #include <cstdint>

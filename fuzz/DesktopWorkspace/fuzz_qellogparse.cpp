@@ -2,7 +2,7 @@
 // backtracking pattern, and source marks taken from the input: the parse must never fail,
 // crash or hang, and every entry has its position as id and a raw text.
 
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <cstddef>
 #include <cstdint>

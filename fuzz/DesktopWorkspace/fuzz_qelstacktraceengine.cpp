@@ -1,7 +1,7 @@
 // The stack-trace reader over any text, long lines too: a report has frames that point at
 // lines of the text, a runtime, and no empty message.
 
-#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 
 #include <cstdint>
 #include <cstdlib>

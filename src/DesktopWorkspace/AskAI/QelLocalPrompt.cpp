@@ -2,7 +2,7 @@
 
 #include "Engines/AI/QelAIRedaction.h"
 #include "Engines/AI/QelAIText.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 
 #include "Engines/AI/QelAISourceChecks.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "DesktopWorkspace/Tools/Utility/QelUnitNumbers.h"
 #include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"

@@ -472,6 +472,7 @@ private:
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
     QString m_lastTime; // the last text the fast reader failed on, and its date
     std::optional<qint64> m_lastDate;
+    QString m_dashed; // a slashed date written with dashes
     PasteLocalOffsets m_offsets;
     MessagePatterns m_patterns;
 };
@@ -497,6 +498,15 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
 {
     if (auto date = readISOMilliseconds(text, m_offsets))
         return date;
+    // nginx's error log writes its date with slashes ("2025/12/28 10:00:00"), otherwise as
+    // the ISO reader reads it, local time included.
+    if (text.size() >= 19 && text[4] == u'/' && text[7] == u'/') {
+        m_dashed.resize(0); // keeps the buffer
+        m_dashed.append(text);
+        m_dashed[4] = m_dashed[7] = u'-';
+        if (auto date = readISOMilliseconds(m_dashed, m_offsets))
+            return date;
+    }
     // Entries of one second share their time text, and the formatters are slow to say no.
     if (text == m_lastTime)
         return m_lastDate;

@@ -1,4 +1,6 @@
 #include "Engines/Log/LogParser.h"
+
+#include "Engines/Log/LogCrashReports.h"
 #include "Engines/Log/LogLines.h"
 
 #include "HostPlatform/Cancellation.h"
@@ -92,6 +94,7 @@ public:
     void reset(QStringView line, bool readsRows);
 
     QStringView line() const { return m_line; }
+    QStringView trimmed() const { return m_trimmed; }
     bool isBlank() const { return m_trimmed.isEmpty(); }
     // the first character that is not a blank, or U+0000
     QChar first() const { return m_trimmed.isEmpty() ? QChar() : m_trimmed.front(); }
@@ -346,9 +349,13 @@ public:
             return !next.hasTimestampLevelPrefix() && !next.startsNewTextEntry();
         });
     }
-    // The detail, indented and trace lines that follow.
+    // The detail, indented and trace lines that follow; after the first line of a crash
+    // report, every line up to one that starts another entry or another crash.
     QString textContinuation(QStringView line)
     {
+        const QStringView first = LogText::trimBlanks(line);
+        if (startsCrashReport(first))
+            return crashReport(line, first);
         return gather(line, [](LineWindow &window, LineFacts &next, qsizetype at) {
             if (next.isDatabaseDetail())
                 return true;
@@ -358,6 +365,28 @@ public:
                 return true;
             // a blank line inside a trace
             return next.isBlank() && at + 1 < window.size() && window[at + 1].isTrace();
+        });
+    }
+    // A crash report's lines; blank lines inside it are its own, those after it are not.
+    QString crashReport(QStringView line, QStringView first)
+    {
+        bool framesRead = false;
+        const auto continues = [&](LineFacts &next) {
+            if (next.line().front() == u' ' || next.line().front() == u'\t') {
+                framesRead |= next.trimmed().startsWith(u"at ");
+                return true;
+            }
+            if (startsCrashReport(next.trimmed()) || next.first() == u'{')
+                return false;
+            return continuesNodeCrash(first, framesRead, next.trimmed()) || !next.startsNewTextEntry();
+        };
+        return gather(line, [&](LineWindow &window, LineFacts &next, qsizetype at) {
+            if (!next.isBlank())
+                return continues(next);
+            qsizetype after = at + 1;
+            while (after < window.size() && window[after].isBlank())
+                ++after;
+            return after < window.size() && continues(window[after]);
         });
     }
     // The lines up to where the brackets opened on `line` close.

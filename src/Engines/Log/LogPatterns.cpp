@@ -328,8 +328,9 @@ std::optional<PrefixMatch> dashLevel(Reader &r)
     return levelPrefix(r, dashAfter);
 }
 
-// ^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s* where everything
-// after the run of time characters is optional, so each part takes what it can.
+// ^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:,\d+)?(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s* where
+// everything after the run of time characters is optional, so each part takes what it can.
+// The comma fraction is Python's and log4j's milliseconds ("10:00:00,120").
 std::optional<PrefixMatch> leadingTimestampIn(Reader &r)
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
@@ -342,6 +343,8 @@ std::optional<PrefixMatch> leadingTimestampIn(Reader &r)
         ++e;
     if (e == b + 11)
         return std::nullopt;
+    if (r.is(e, u',') && r.digit(e + 1))
+        e = r.digitsEnd(e + 1);
     if (const qsizetype zone = zoneEnd(r, e, false); zone >= 0)
         e = zone;
     const qsizetype p = e + (r.is(e, u']') ? 1 : 0);
@@ -700,7 +703,7 @@ const Regex *logfmtPairPattern()
 
 const Regex *leadingTimestampPattern()
 {
-    static const Regex *re = compiled(uR"re(^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s*)re",
+    static const Regex *re = compiled(uR"re(^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:,\d+)?(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s*)re",
                                       Regex::NoOptions);
     return re;
 }

@@ -658,6 +658,22 @@ bool isSummaryLine(QStringView t)
     return header.containsMatch(t);
 }
 
+// The line Python ends a traceback with, flush left below its frames: the exception's name,
+// whatever it is called, alone or before ": " and its message ("DatabaseUnavailable: …").
+bool isPythonExceptionLine(QStringView line)
+{
+    if (line.isEmpty() || !(line.front().isLetter() || line.front() == u'_'))
+        return false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u':')
+            return i + 1 == line.size() || line[i + 1] == u' ';
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
+            return false;
+    }
+    return true;
+}
+
 bool isGoFunctionLine(QStringView t)
 {
     if (!t.endsWith(u')') || !t.contains(u'('))
@@ -820,6 +836,9 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         // or is digits, or it begins with a character no word holds.
         const std::optional<Lead> lead = leadOf(line);
         if (!lead && isSummaryLine(t))
+            summary = t;
+        // each traceback of a chained one ends with its exception; the last is the one raised
+        else if (!lead && reader.language == u"Python" && line.size() == t.size() && isPythonExceptionLine(t))
             summary = t;
         reader.read(line, t, lead);
     }

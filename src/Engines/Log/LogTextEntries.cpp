@@ -1,5 +1,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogTextEntries_p.h"
+#include "Engines/Log/LogCrashReports.h"
+#include "Engines/Log/LogJavaLayouts.h"
 
 #include "HostPlatform/Text.h"
 #include "Engines/Log/LogLineFormats.h"
@@ -386,13 +388,33 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
 {
     QStringView rest = entry;
     FieldMap map;
+    bool levelRead = false;
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
         map.set(u"time"_view, timestamp->captured(rest, 1), LogField::Type::string);
         rest = rest.sliced(timestamp->whole.end);
+        if (rest.startsWith(u'[')) {
+            if (const auto parts = threadLayoutParts(LogText::firstLine(rest))) {
+                map.set(u"thread"_view, parts->thread, LogField::Type::string);
+                map.set(u"level"_view, parts->level, LogField::Type::string);
+                map.set(u"logger"_view, parts->logger, LogField::Type::string);
+                rest = rest.sliced(parts->message.data() - rest.data());
+                levelRead = true;
+            }
+        }
     }
-    if (auto level = LogPatterns::leadingLevel(rest)) {
-        map.set(u"level"_view, level->captured(rest, 1), LogField::Type::string);
-        rest = rest.sliced(level->whole.end);
+    if (!levelRead) {
+        if (auto level = LogPatterns::leadingLevel(rest)) {
+            map.set(u"level"_view, level->captured(rest, 1), LogField::Type::string);
+            rest = rest.sliced(level->whole.end);
+            if (!rest.isEmpty() && rest.front().isDigit()) {
+                if (const auto boot = springBootParts(LogText::firstLine(rest))) {
+                    map.set(u"pid"_view, boot->pid, LogField::Type::string);
+                    map.set(u"thread"_view, boot->thread, LogField::Type::string);
+                    map.set(u"logger"_view, boot->logger, LogField::Type::string);
+                    rest = rest.sliced(boot->message.data() - rest.data());
+                }
+            }
+        }
     }
     QString candidate;
     QString label = u"Text"_qs;
@@ -468,7 +490,8 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
             }
         }
     }
-    const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    // a runtime's crash report is an error, as the Log Viewer reads it
+    const bool panic = startsWithPanic(candidate) || startsCrashReport(LogText::trimBlanks(LogText::firstLine(entry)));
     // moved, not copied: a text shared with the log would change the log's count (which
     // the other threads change too) once for the copy and once more for its end
     if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))

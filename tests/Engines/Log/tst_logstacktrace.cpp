@@ -71,6 +71,19 @@ void TestLogStackTrace::detect_data()
     QTest::addRow("python library")
         << u"Traceback (most recent call last):\n  File \"/usr/lib/python3/site-packages/req.py\", line 9, in get\nKeyError: 'x'"_qs
         << u"Python"_qs << u"KeyError: 'x'"_qs << u"get @ /usr/lib/python3/site-packages/req.py:9 [lib]"_qs;
+    // Python prints the exception it raised last, as Python 3.11's traceback module does;
+    // the class name need not end in Error.
+    QTest::addRow("python chained")
+        << u"Traceback (most recent call last):\n  File \"/app/db.py\", line 24, in connect\n    sock.connect()\n"
+           u"ConnectionRefusedError: [Errno 111] Connection refused\n\n"
+           u"The above exception was the direct cause of the following exception:\n\n"
+           u"Traceback (most recent call last):\n  File \"/app/main.py\", line 9, in <module>\n    connect()\n"
+           u"DatabaseUnavailable: orders database is down"_qs
+        << u"Python"_qs << u"DatabaseUnavailable: orders database is down"_qs
+        << u"connect @ /app/db.py:24 | <module> @ /app/main.py:9"_qs;
+    QTest::addRow("python bare exception")
+        << u"Traceback (most recent call last):\n  File \"/app/x.py\", line 3, in <module>\n    raise Stop\nStop"_qs
+        << u"Python"_qs << u"Stop"_qs << u"<module> @ /app/x.py:3"_qs;
     QTest::addRow("javascript")
         << u"TypeError: x is undefined\n    at Object.<anonymous> (/app/index.js:3:9)\n    at /app/index.js:3:9\n    at Module._compile (/app/node_modules/m/index.js:1105:14)"_qs
         << u"JavaScript"_qs << u"TypeError: x is undefined"_qs

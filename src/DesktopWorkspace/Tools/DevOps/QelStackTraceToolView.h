@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
-#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 
 class QLabel;
 class QStackedWidget;

@@ -2,7 +2,7 @@
 
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelPopupChip.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
+#include "Engines/Log/QelLogLine.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogEngine.h"
 
 #include "ScreenKit/QelPerformance.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogText.h"
@@ -9,6 +9,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -120,7 +121,8 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     m_unruledCount = 0;
     m_matchedCount = 0;
     m_jsonCount = 0;
-    m_lines = std::move(lines);
+    // the entries of the log before are hundreds of thousands of blocks: freed beside, not waited for
+    HostPlatform::releaseInBackground(std::exchange(m_lines, std::move(lines)));
     m_looksBinary = looksBinary(request.text);
     m_orders.clear();
     // The insights and the field summaries each read every entry once: they run beside the

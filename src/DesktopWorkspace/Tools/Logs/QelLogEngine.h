@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogFieldFilter.h"
+#include "Engines/Log/QelLogLine.h"
+#include "Engines/Log/QelLogRule.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+#include "Engines/Log/QelLogTime.h"
 
 #include <QHash>
 #include <QList>

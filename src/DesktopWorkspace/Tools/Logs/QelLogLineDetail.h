@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
+#include "Engines/Log/QelLogLine.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScreenKit/QelLatestWork.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogRule.h"
 
 #include <QDialog>
 #include <QHash>

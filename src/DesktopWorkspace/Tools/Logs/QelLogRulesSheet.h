@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogRule.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogRuleEditor.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
+#include "Engines/Log/QelLogLine.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QHash>

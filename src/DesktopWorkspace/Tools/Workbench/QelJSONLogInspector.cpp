@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
 #include "Engines/Tools/QelJSONPlainText.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <algorithm>
 

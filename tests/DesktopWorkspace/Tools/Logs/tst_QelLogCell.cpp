@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogCell.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <QTest>
 

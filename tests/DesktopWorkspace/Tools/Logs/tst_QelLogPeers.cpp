@@ -1,7 +1,8 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogLineDetail.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/LogParser.h"
+#include "Support/CrashReports.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -239,15 +240,7 @@ private Q_SLOTS:
     // its own lines.
     void crashReportsStayApart()
     {
-        const QString text = u"panic: runtime error: invalid memory address or nil pointer dereference\n"
-                             u"[signal SIGSEGV: segmentation violation code=0x1 addr=0x0 pc=0x4553e2]\n\n"
-                             u"goroutine 1 [running]:\nmain.main()\n\t/app/main.go:10 +0x22\n"
-                             u"/app/server.js:12\n    throw new Error('boom');\n    ^\n\n"
-                             u"Error: boom\n    at Object.<anonymous> (/app/server.js:12:11)\n"
-                             u"    at Module._compile (node:internal/modules/cjs/loader:1256:14)\n"
-                             u"Unhandled exception. System.InvalidOperationException: Sequence contains no elements\n"
-                             u"   at System.Linq.ThrowHelper.ThrowNoElementsException()\n"
-                             u"   at Program.Main() in /src/Program.cs:line 5\n"_qs;
+        const QString text = crashReportsText();
         const QList<QelLogLine> lines = parseLogLines(text, {}, {}, 1);
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].raw.startsWith(u"panic: "));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogLine.h"
+#include "Engines/Log/QelLogRule.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
+#include "Engines/Log/QelLogFieldFilter.h"
 
 #include "Engines/Tools/QelJSONPlainText.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
+#include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
 #include "Engines/Log/LogText.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+#include "Engines/Log/QelLogTime.h"
 
 #include <QTest>
 

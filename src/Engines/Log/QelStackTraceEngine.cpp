@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"

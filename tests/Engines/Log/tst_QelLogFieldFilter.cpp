@@ -1,5 +1,5 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogFieldFilter.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
+#include "Engines/Log/QelLogNumbers.h"
 
 #include <QByteArray>
 

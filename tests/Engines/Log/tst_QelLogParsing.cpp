@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QTest>

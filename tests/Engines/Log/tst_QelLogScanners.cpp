@@ -1,5 +1,5 @@
 #include "Engines/Tools/QelDataFormat.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+#include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Regex.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogRule.h"
 
 #include "Engines/Tools/QelJSONPlainText.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
+#include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Engines/Log/LogText.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+#include "Engines/Log/QelLogScanners.h"
 
 #include "Engines/Tools/QelDataFormat.h"
 

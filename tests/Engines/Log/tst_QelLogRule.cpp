@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "Engines/Log/QelLogRule.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QTemporaryDir>

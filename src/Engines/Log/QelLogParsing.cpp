@@ -1,10 +1,12 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelJSONPlainText.h"
-#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+#include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "Engines/Log/LogCrashReports.h"
+#include "Engines/Log/LogJavaLayouts.h"
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogLines.h"
 #include "Engines/Log/LogParser.h"
@@ -65,8 +67,9 @@ const Regex &levelWordPattern()
 // The Java layout of log4j and logback: time, [thread], level, logger, " - ", message.
 const Regex &threadPattern()
 {
+    // the time, then the thread's bracket and the rest as LogFeature::threadLayoutParts reads it
     static const Regex pattern(u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?|\\d{2}:\\d{2}:\\d{2}(?:[.,]\\d+)?)\\]?"
-                               u"\\s+\\[([^\\]]+)\\]\\s+(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+(\\S+)\\s+-\\s+(.*)$");
+                               u"\\s+(?=\\[)");
     return pattern;
 }
 
@@ -75,12 +78,6 @@ const Regex &lineStartPattern()
     static const Regex pattern(u"^(\\[?\\d{4}-\\d{2}-\\d{2}|\\d{4}/\\d{2}/\\d{2} |\\d{2}:\\d{2}:\\d{2}|\\[?"
                                u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b)",
                                Regex::CaseInsensitive);
-    return pattern;
-}
-
-const Regex &exceptionLinePattern()
-{
-    static const Regex pattern(u"^(?:Uncaught )?[\\w.$]*(?:Error|Exception)(?::|$)");
     return pattern;
 }
 
@@ -163,60 +160,6 @@ QString firstClock(const QString &text)
     return sharedPart(text, clock);
 }
 
-// The parts of Spring Boot's layout after its level: "4242 --- [app] [thread] logger : message",
-// the application's brackets written since Spring Boot 3.2.
-struct SpringBootParts
-{
-    QStringView pid;
-    QStringView thread;
-    QStringView logger;
-    QStringView message;
-};
-
-// Read by hand: every line of such a log comes here.
-std::optional<SpringBootParts> springBootParts(QStringView text)
-{
-    SpringBootParts parts;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i].isDigit())
-        ++i;
-    if (i == 0 || !text.sliced(i).startsWith(u" --- ["))
-        return std::nullopt;
-    parts.pid = text.first(i);
-    const auto bracket = [&](qsizetype open) -> std::optional<qsizetype> {
-        const qsizetype close = text.indexOf(u']', open + 1);
-        return close < 0 ? std::nullopt : std::optional(close);
-    };
-    qsizetype open = i + 5;
-    std::optional<qsizetype> close = bracket(open);
-    if (!close)
-        return std::nullopt;
-    if (text.sliced(*close + 1).startsWith(u" [")) {
-        open = *close + 2;
-        if (!(close = bracket(open)))
-            return std::nullopt;
-    }
-    parts.thread = LogText::trimWhitespaceAndNewlines(text.sliced(open + 1, *close - open - 1));
-    i = *close + 1;
-    const auto blanks = [&] {
-        const qsizetype from = i;
-        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-            ++i;
-        return i > from;
-    };
-    if (!blanks())
-        return std::nullopt;
-    const qsizetype logger = i;
-    while (i < n && !text[i].isSpace())
-        ++i;
-    parts.logger = text.sliced(logger, i - logger);
-    if (parts.logger.isEmpty() || !blanks() || i + 1 >= n || text[i] != u':' || !text[i + 1].isSpace())
-        return std::nullopt;
-    parts.message = text.sliced(i + 2);
-    return parts;
-}
-
 // The time column of a structured entry: the first clock of its timestamp, else the whole.
 QString structuredTime(const QString &timestamp)
 {
@@ -226,13 +169,8 @@ QString structuredTime(const QString &timestamp)
     return clock;
 }
 
-bool startsWithPanic(QStringView text)
-{
-    // asked of every line: most are turned away by their first unit
-    if (text.isEmpty() || (text.front() != u'p' && text.front() != u'h'))
-        return false;
-    return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
-}
+using LogFeature::startsCrashReport;
+using LogFeature::startsWithPanic;
 
 // The canonical level of a level text as written. The usual words, in ASCII, come out as
 // one shared string each rather than a new upper-cased copy per entry.
@@ -277,9 +215,15 @@ QString jsonLevelWord(const QelJSON &value)
     return levelWord(jsonPlainText(value));
 }
 
+// A text of the line as a member's value: shared with the log, not copied out of it.
+QelJSON::Member lineMember(QStringView key, QStringView text)
+{
+    return {QelDataFormat::logfmtKey(key), QelJSON(cut(text))};
+}
+
 QelJSON::Member loggerMember(QStringView name)
 {
-    return {QelDataFormat::logfmtKey(u"logger"), QelJSON(name.toString())};
+    return lineMember(u"logger", name);
 }
 
 void setPlainTime(QelLogLine &line, QString text)
@@ -833,11 +777,11 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
     }
     // Spring Boot's layout goes on with the process, "---", [application] [thread], the logger and ":"
     if (!message.isEmpty() && message.front().isDigit()) {
-        if (const std::optional<SpringBootParts> boot = springBootParts(message)) {
+        if (const std::optional<LogFeature::SpringBootParts> boot = LogFeature::springBootParts(message)) {
             line.message = cut(boot->message);
             line.extra.reserve(3);
-            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->pid.toString())});
-            line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(boot->thread.toString())});
+            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->pid)}); // a few digits, inside the value
+            line.extra.append(lineMember(u"thread", boot->thread));
             line.extra.append(loggerMember(boot->logger));
         }
     }
@@ -853,16 +797,20 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
     const auto match = threadPattern().firstMatch(text);
     if (!match)
         return false;
-    setPlain(line, text, id, levelWord(match->captured(text, 3)), cut(match->captured(text, 5)));
+    const std::optional<LogFeature::ThreadLayoutParts> parts = LogFeature::threadLayoutParts(text.sliced(match->whole.end));
+    if (!parts)
+        return false;
+    setPlain(line, text, id, levelWord(parts->level), cut(parts->message));
     setPlainTime(line, cut(match->captured(text, 1)));
-    line.extra.append({QelDataFormat::logfmtKey(u"thread"), QelJSON(match->captured(text, 2).toString())});
-    line.extra.append(loggerMember(match->captured(text, 4)));
+    line.extra.append(lineMember(u"thread", parts->thread));
+    line.extra.append(loggerMember(parts->logger));
     return true;
 }
 
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
-    setPlain(line, text, id, QStringLiteral("INFO"), cut(text));
+    // a runtime's crash report is an error, as the paste analysis reads it
+    setPlain(line, text, id, startsCrashReport(text) ? QStringLiteral("ERROR") : QStringLiteral("INFO"), cut(text));
     line.time = kNoTime;
     line.recognized = false;
 }
@@ -1023,32 +971,6 @@ QStringView trimTrailingWhitespace(QStringView text)
 bool startsWithBlank(QStringView raw)
 {
     return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
-}
-
-// The first line of a runtime's crash report: Go's panic, .NET's unhandled exception, or
-// the script location Node prints above its error. Each starts an entry of its own, even
-// right below another crash, and takes the lines after it in.
-bool startsCrash(QStringView trimmed)
-{
-    if (trimmed.isEmpty())
-        return false;
-    switch (trimmed.front().unicode()) {
-    case u'p':
-        return trimmed.startsWith(u"panic: ");
-    case u'U':
-        return trimmed.startsWith(u"Unhandled exception. ");
-    case u'/': {
-        // "/app/server.js:12"
-        const qsizetype colon = trimmed.lastIndexOf(u':');
-        if (colon <= 0 || colon + 1 >= trimmed.size() || trimmed.contains(u' '))
-            return false;
-        const QStringView file = trimmed.first(colon);
-        return std::all_of(trimmed.begin() + colon + 1, trimmed.end(), [](QChar c) { return c.isDigit(); })
-            && (file.endsWith(u".js") || file.endsWith(u".mjs") || file.endsWith(u".cjs") || file.endsWith(u".ts"));
-    }
-    default:
-        return false;
-    }
 }
 
 bool startsLikeEntry(QStringView trimmed)
@@ -1262,13 +1184,12 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (startsWithBlank(raw))
         return true;
-    if (startsCrash(trimmed))
+    if (startsCrashReport(trimmed))
         return false;
     // Node prints its error ("TypeError: …") below the script's location and source line
-    if (previous.message.startsWith(u'/') && startsCrash(previous.message) && !previous.raw.contains(u"\n    at ")
-        && exceptionLinePattern().firstMatch(trimmed))
+    if (LogFeature::continuesNodeCrash(previous.message, previous.raw.contains(u"\n    at "), trimmed))
         return true;
-    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrash(previous.message))
+    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrashReport(previous.message))
         return false;
     if (logfmtLogFields(trimmed))
         return false;

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 #include "HostPlatform/NodeRuntime.h"
 
 #include <QFile>
@@ -328,7 +328,7 @@ void TestQelStackTraceEngine::causesAgreeWithThePeer()
 
 namespace {
 
-const QString traceData = QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Tools/DevOps/data/traces/");
+const QString traceData = QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Log/data/traces/");
 
 QString readData(const QString &name)
 {

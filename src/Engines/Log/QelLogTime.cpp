@@ -1,6 +1,6 @@
-#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+#include "Engines/Log/QelLogTime.h"
 
-#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
+#include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
 #include "Engines/Log/LogText.h"
 

@@ -1,0 +1,228 @@
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteLogLevel.h"
+#include "Engines/Log/QelLogParsing.h"
+#include "Engines/Log/QelLogTime.h"
+#include "Support/CrashReports.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using DesktopWorkspace::QelLogLine;
+
+namespace {
+
+// Each log as its program writes it.
+const QString kNginxError =
+    u"2025/12/28 10:00:00 [error] 123#0: *45 connect() failed (111: Connection refused) while connecting to upstream\n"
+    u"2025/12/28 10:00:01 [warn] 123#0: *46 an upstream response is buffered to a temporary file\n"
+    u"2025/12/28 10:00:02 [crit] 123#0: *47 SSL_do_handshake() failed while SSL handshaking\n"
+    u"2025/12/28 10:00:03 [emerg] 123#0: bind() to 0.0.0.0:80 failed (98: Address already in use)\n"
+    u"2025/12/28 10:00:04 [notice] 123#0: signal process started\n"_s;
+const QString kJournal = u"2025-12-28T10:00:00+0100 web01 systemd[1]: Started nginx.service - A high performance web server.\n"
+                         u"2025-12-28T10:00:01+0100 web01 sshd[4321]: error: kex_exchange_identification: Connection closed\n"
+                         u"2025-12-28T10:00:02+01:00 web01 kernel: Out of memory: Killed process 999 (java)\n"_s;
+const QString kKlog =
+    u"2025-12-28T09:00:00.123456789Z I1228 09:00:00.123456       1 controller.go:117] Starting controller\n"
+    u"2025-12-28T09:00:01.223456789Z E1228 09:00:01.223456       1 reflector.go:138] Failed to watch *v1.Pod: unknown\n"
+    u"2025-12-28T09:00:02.323456789Z W1228 09:00:02.323456       1 client.go:50] Throttling request took 1.1s\n"
+    u"2025-12-28T09:00:03.423456789Z {\"level\":\"error\",\"ts\":\"2025-12-28T09:00:03.423Z\",\"msg\":\"reconcile failed\"}\n"_s;
+const QString kLogfmt = u"ts=2025-12-28T10:00:00Z lvl=info msg=\"started\"\n"
+                        u"ts=2025-12-28T10:00:01Z lvl=crit msg=\"disk full\"\n"
+                        u"ts=2025-12-28T10:00:02Z lvl=alert msg=\"raid degraded\"\n"
+                        u"ts=2025-12-28T10:00:03Z lvl=emerg msg=\"kernel panic\"\n"
+                        u"ts=2025-12-28T10:00:04Z lvl=fatal msg=\"cannot start\"\n"
+                        u"ts=2025-12-28T10:00:05+01:00 lvl=warn msg=\"from Paris\"\n"_s;
+const QString kSpring =
+    u"2025-12-28T10:00:00.123+01:00  INFO 4242 --- [orders] [           main] c.a.orders.OrdersApplication  : Started in 2.1 seconds\n"
+    u"2025-12-28T10:00:01.456+01:00 ERROR 4242 --- [orders] [nio-8080-exec-1] c.a.orders.OrderController    : Failed to load order 42\n"
+    u"java.lang.IllegalStateException: order 42 is locked\n"
+    u"\tat com.acme.orders.OrderService.load(OrderService.java:88)\n"
+    u"\tat com.acme.orders.OrderController.get(OrderController.java:41)\n"
+    u"Caused by: java.sql.SQLTimeoutException: lock wait timeout\n"
+    u"\tat com.acme.db.Pool.acquire(Pool.java:17)\n"
+    u"\t... 12 more\n"
+    u"2025-12-28T10:00:02.789+01:00  WARN 4242 --- [orders] [nio-8080-exec-2] c.a.orders.OrderController    : Retrying order 42\n"_s;
+const QString kPython = u"2025-12-28 10:00:00,120 INFO app.worker: job 7 started\n"
+                        u"2025-12-28 10:00:00,250 ERROR app.worker: job 7 failed\n"
+                        u"Traceback (most recent call last):\n"
+                        u"  File \"/srv/app/worker.py\", line 24, in run\n"
+                        u"    connect()\n"
+                        u"ConnectionRefusedError: [Errno 111] Connection refused\n"
+                        u"2025-12-28 10:00:01,000 WARNING app.worker: job 8 retried\n"_s;
+const QString kLogback =
+    u"2025-12-28 10:00:00.001 [main] INFO  com.acme.App - starting\n"
+    u"2025-12-28 10:00:00.502 [http-1] ERROR com.acme.Api - request failed\n"
+    u"java.lang.RuntimeException: outer\n"
+    u"\tat com.acme.Api.handle(Api.java:12)\n"
+    u"Caused by: java.io.IOException: inner\n"
+    u"\tat com.acme.Io.read(Io.java:5)\n"
+    u"\t... 12 more\n"
+    u"2025-12-28 10:00:01.000 [main] DEBUG com.acme.App - idle\n"_s;
+const QString kNDJSON =
+    u"{\"time\":\"2025-12-28T10:00:00Z\",\"level\":\"info\",\"msg\":\"login\",\"user\":{\"id\":7,\"roles\":[\"admin\"]}}\n"
+    u"{\"time\":\"2025-12-28T10:00:01Z\",\"level\":\"warn\",\"msg\":\"slow\",\"req\":{\"path\":\"/a\",\"ms\":1500}}\n"
+    u"{\"time\":\"2025-12-28T10:00:02.5+01:00\",\"level\":\"error\",\"msg\":\"denied\",\"actor\":{\"ip\":\"203.0.113.7\"}}\n"
+    u"{\"time\":\"2025-12-28T10:00:03Z\",\"level\":\"fatal\",\"msg\":\"gone\"}\n"_s;
+const QString kPino = u"{\"level\":30,\"time\":1766916000000,\"msg\":\"listening\"}\n"
+                      u"{\"level\":40,\"time\":1766916001000,\"msg\":\"slow\"}\n"
+                      u"{\"level\":50,\"time\":1766916002000,\"msg\":\"failed\"}\n"_s;
+const QString kAccess =
+    u"203.0.113.7 - - [29/Dec/2026:10:15:01 +0000] \"GET /index.html HTTP/1.1\" 200 512 \"-\" \"curl/8.5.0\"\n"
+    u"203.0.113.7 - alice [29/Dec/2026:10:15:02 +0000] \"POST /api/login HTTP/1.1\" 401 43 \"-\" \"Mozilla/5.0\"\n"
+    u"198.51.100.2 - - [29/Dec/2026:10:15:04 +0000] \"GET /api/orders HTTP/1.1\" 500 97 \"-\" \"Mozilla/5.0\"\n"_s;
+const QString kSyslog = u"<11>1 2025-12-28T10:00:00.000Z web01 app 42 - - disk failure\n"
+                        u"<12>1 2025-12-28T10:00:01.000Z web01 app 42 - - disk slow\n"
+                        u"<14>1 2025-12-28T10:00:02.000Z web01 app 42 - - disk fine\n"_s;
+
+// The error, warning and other rank of a level word, as every screen counts it.
+QString rankOf(const QString &level)
+{
+    const QString bucket = WorkspaceFeature::PasteAnalyzer::logLevelBucket(level);
+    return bucket == u"error" || bucket == u"warn" ? bucket : u"other"_s;
+}
+
+// The instant of a time text in milliseconds after the epoch, or the milliseconds of the
+// day for a time without a date; none without a time.
+std::optional<qint64> viewerInstant(const QelLogLine &line)
+{
+    const auto instant = DesktopWorkspace::QelLogTime::instant(line.timestamp);
+    if (!instant)
+        return std::nullopt;
+    return qint64(std::llround(instant->seconds * 1000));
+}
+
+// The time the paste analysis found in an entry, read as the Log Viewer reads its own: the
+// entry's time field, else the first ISO time in its text, as the report takes it.
+std::optional<qint64> pasteInstant(const LogFeature::LogSummaryRow &entry)
+{
+    QStringView text;
+    for (const LogFeature::LogField &field : entry.fields) {
+        if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
+            text = field.valueView();
+            break;
+        }
+    }
+    if (text.isEmpty())
+        text = WorkspaceFeature::PasteAnalyzer::firstLogTimestamp(entry.raw);
+    const auto instant = DesktopWorkspace::QelLogTime::instant(text);
+    if (!instant)
+        return std::nullopt;
+    return qint64(std::llround(instant->seconds * 1000));
+}
+
+// An instant as UTC text, so a difference reads plainly.
+QString instantText(std::optional<qint64> milliseconds)
+{
+    return milliseconds ? QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC).toString(Qt::ISODateWithMs)
+                        : u"none"_s;
+}
+
+const QList<LogFeature::LogSummaryRow> &pasteEntries(const WorkspaceFeature::PasteReport &report)
+{
+    static const QList<LogFeature::LogSummaryRow> none;
+    for (const WorkspaceFeature::PasteSection &section : report.sections) {
+        if (const auto *logs = std::get_if<WorkspaceFeature::PasteSection::Logs>(&section.content))
+            return logs->entries;
+    }
+    return none;
+}
+
+} // namespace
+
+// The same log read by the Log Viewer and by the paste analysis behind Home and Quick
+// Paste: the same entries, each with the same level rank, instant, message and trace lines,
+// and the card's counts and time span from them.
+class tst_LogEngineAgreement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // `ranks`: each entry's rank, e error, w warning, . other. lnav 0.11 on the same files
+    // (`;SELECT log_time, log_level FROM all_logs`) reads the same instants; where its level
+    // differs the row says so.
+    void bothPathsAgree_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ranks");
+        QTest::addColumn<qint64>("span"); // milliseconds from the earliest entry to the latest
+        QTest::addColumn<QString>("spanText"); // as the card shows it
+
+        // lnav: the same five levels; crit and emerg are lnav's "critical" and "fatal".
+        QTest::addRow("nginx error") << kNginxError << "ewee." << qint64(4000) << u"4s"_s;
+        // lnav reads the journal as syslog, every line "info"; the level here comes from the
+        // message, as syslog 3164 lines are read.
+        QTest::addRow("journalctl short-iso") << kJournal << ".e." << qint64(2000) << u"2s"_s;
+        // lnav's generic reading: "info" for the klog lines, "error" for the JSON one.
+        QTest::addRow("kubectl klog and JSON") << kKlog << ".ewe" << qint64(3300) << u"3s"_s;
+        // lnav's logfmt reading does not take `lvl`: every line "info".
+        QTest::addRow("logfmt lvl") << kLogfmt << ".eeeew" << qint64(3599000) << u"59m 59s"_s;
+        // lnav: info, error, warning; the trace stays in the error entry.
+        QTest::addRow("Spring Boot with a Java trace") << kSpring << ".ew" << qint64(2666) << u"2s"_s;
+        QTest::addRow("Python with a traceback") << kPython << ".ew" << qint64(880) << u"0s"_s;
+        QTest::addRow("logback Caused by and more") << kLogback << ".e." << qint64(999) << u"0s"_s;
+        // lnav's JSON reading: info, warning, error, fatal.
+        QTest::addRow("NDJSON nested") << kNDJSON << ".wee" << qint64(3600500) << u"1h"_s;
+        QTest::addRow("pino numbers") << kPino << ".we" << qint64(2000) << u"2s"_s;
+        // lnav calls a 4xx line an error; both screens call it a warning.
+        QTest::addRow("access log") << kAccess << ".we" << qint64(3000) << u"3s"_s;
+        // lnav: error, warning, info from the PRI.
+        QTest::addRow("syslog 5424") << kSyslog << "ew." << qint64(2000) << u"2s"_s;
+    }
+    void bothPathsAgree()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, ranks);
+        QFETCH(qint64, span);
+        QFETCH(QString, spanText);
+        const QList<QelLogLine> viewer = DesktopWorkspace::parseLogLines(text, {}, {});
+        const QDateTime now = QDateTime::fromString(u"2026-01-16T00:00:00Z"_s, Qt::ISODate);
+        const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text, now);
+        const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
+        QCOMPARE(viewer.size(), ranks.size());
+        QCOMPARE(paste.size(), ranks.size());
+        qsizetype errors = 0, warnings = 0;
+        qint64 earliest = std::numeric_limits<qint64>::max(), latest = std::numeric_limits<qint64>::min();
+        for (qsizetype i = 0; i < ranks.size(); ++i) {
+            const QString rank = ranks[i] == u'e' ? u"error"_s : ranks[i] == u'w' ? u"warn"_s : u"other"_s;
+            errors += ranks[i] == u'e';
+            warnings += ranks[i] == u'w';
+            QCOMPARE(rankOf(viewer[i].level), rank);
+            QCOMPARE(rankOf(paste[i].level), rank);
+            QCOMPARE(instantText(viewerInstant(viewer[i])), instantText(pasteInstant(paste[i])));
+            QVERIFY(viewerInstant(viewer[i]).has_value());
+            earliest = std::min(earliest, *viewerInstant(viewer[i]));
+            latest = std::max(latest, *viewerInstant(viewer[i]));
+            QCOMPARE(paste[i].message.trimmed().section(u'\n', 0, 0), viewer[i].message.section(u'\n', 0, 0));
+            // A trace stays in its entry on both: the entry's text holds every line of it.
+            QCOMPARE(viewer[i].raw.count(u'\n'), paste[i].raw.trimmed().count(u'\n'));
+        }
+        QCOMPARE(report.highlight(u"Errors"_s)->value, QString::number(errors));
+        QCOMPARE(report.highlight(u"Warnings"_s)->value, QString::number(warnings));
+        QCOMPARE(latest - earliest, span);
+        QCOMPARE(report.highlight(u"Time span"_s).value_or(WorkspaceFeature::PasteHighlight{}).value, spanText);
+    }
+
+    // Go, Node and .NET crash text pasted together, without times: three entries on both, each
+    // an error. lnav 0.11 finds no log line in it (none has a time).
+    void crashReportsAgree()
+    {
+        const QString text = crashReportsText();
+        const QList<QelLogLine> viewer = DesktopWorkspace::parseLogLines(text, {}, {});
+        const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text, QDateTime::currentDateTimeUtc());
+        const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
+        QCOMPARE(viewer.size(), 3);
+        QCOMPARE(viewer.size(), 3);
+        QCOMPARE(paste.size(), viewer.size());
+        for (qsizetype i = 0; i < viewer.size(); ++i) {
+            QCOMPARE(rankOf(viewer[i].level), u"error"_s);
+            QCOMPARE(rankOf(paste[i].level), rankOf(viewer[i].level));
+            // the Log Viewer joins an entry's lines without the blank ones between them
+            QCOMPARE(paste[i].raw.trimmed().replace(u"\n\n"_s, u"\n"_s), viewer[i].raw);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LogEngineAgreement)
+#include "tst_LogEngineAgreement.moc"
