@@ -6,7 +6,8 @@ namespace QuillboxShapes {
 
 QList<Shape> allShapes()
 {
-    static const QList<Shape> shapes = jsonShapes() + csvShapes() + yamlShapes() + logShapes();
+    static const QList<Shape> shapes = jsonShapes() + csvShapes() + yamlShapes() + logShapes() + xmlShapes()
+        + sqlShapes() + base64Shapes() + patchShapes() + textShapes();
     return shapes;
 }
 

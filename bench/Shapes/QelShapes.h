@@ -15,7 +15,7 @@ namespace QuillboxShapes {
 
 struct Shape
 {
-    QString reader;      // "json", "csv", "yaml" or "log"
+    QString reader;      // "json", "csv", "yaml", "log", "xml", "sql", "base64", "patch" or "text"
     QString name;        // e.g. "object-of-objects"; unique within its reader
     QString description; // one line for the generator's list and the notes
     // Writes a text of at least `bytes` bytes (and not much more), the same for the same seed.
@@ -27,6 +27,11 @@ QList<Shape> jsonShapes();
 QList<Shape> csvShapes();
 QList<Shape> yamlShapes();
 QList<Shape> logShapes();
+QList<Shape> xmlShapes();
+QList<Shape> sqlShapes();
+QList<Shape> base64Shapes();
+QList<Shape> patchShapes();
+QList<Shape> textShapes();
 
 QList<Shape> allShapes();
 QList<Shape> shapesOf(const QString &reader);
