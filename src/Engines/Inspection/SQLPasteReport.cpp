@@ -14,14 +14,14 @@ namespace {
 const QString &leadInPattern()
 {
     static const QString pattern =
-        uR"(\A(?:\s+|--[^\n]*(?:\n|$)|/\*[\s\S]*?\*/|#(?:standardSQL|legacySQL)[^\n]*(?:\n|$))*)"_s;
+        uR"(\A(?:\s+|;|--[^\n]*(?:\n|$)|/\*[\s\S]*?\*/|#(?:standardSQL|legacySQL)[^\n]*(?:\n|$))*)"_s;
     return pattern;
 }
 
 const QString &statementPattern()
 {
     static const QString pattern =
-        uR"(^(SELECT\s+(?:DISTINCT\s+|TOP\s+\d+\s+)?(?:\*|\d|'|[\s\S]*?\bFROM\b|[`"\[\w.]+\s*(?:,|\(|\bAS\b|$))|WITH\s+(RECURSIVE\s+)?[`\"\w]+\s*(\([^)]*\)\s*)?AS\s*\(|INSERT\s+(INTO|OVERWRITE|OR\s+(?:REPLACE|IGNORE)|IGNORE)\b|INSERT\s+[`"\w]+\s*(?:\([^)]*\))?\s+(VALUES|SELECT|DEFAULT)\b|REPLACE\s+INTO\b|UPDATE\s+[`"\[\w.]+\s+(?:(?:AS\s+)?\w+\s+)?SET\b|DELETE\s+FROM\b|MERGE\s+(INTO\s+)?\S|CREATE\s+(OR\s+REPLACE\s+)?(TEMP(ORARY)?\s+)?(TABLE|VIEW|SCHEMA|DATABASE|INDEX|FUNCTION|PROCEDURE)\b|(?:ALTER|DROP|TRUNCATE)\s+(TABLE|VIEW|SCHEMA|DATABASE|INDEX)\b|EXPLAIN\s+(?:ANALYZE\s+|VERBOSE\s+|QUERY\s+PLAN\s+|\([^)]*\)\s*)*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE)\b|DECLARE\s+@?\w+\s+(?:AS\s+)?(?:INT|INTEGER|BIGINT|SMALLINT|DECIMAL|NUMERIC|FLOAT|REAL|BIT|BOOL|BOOLEAN|CHAR|VARCHAR|NVARCHAR|TEXT|STRING|DATE|DATETIME|TIMESTAMP|INT64|FLOAT64|TABLE|CURSOR|CONSTANT|DEFAULT)\b|(?:BEGIN(?:\s+(?:TRANSACTION|TRAN|WORK))?|COMMIT(?:\s+(?:TRANSACTION|TRAN|WORK))?|ROLLBACK(?:\s+(?:TRANSACTION|TRAN|WORK))?|START\s+TRANSACTION)\s*(?:;|\n|$)))"_s;
+        uR"(^(SELECT\s+(?:DISTINCT\s+|TOP\s+\d+\s+)?(?:\*|\d|'|[\s\S]*?\bFROM\b|[`"\[\w.]+\s*(?:,|\(|\bAS\b|$))|WITH\s+(RECURSIVE\s+)?[`\"\w]+\s*(\([^)]*\)\s*)?AS\s*\(|INSERT\s+(INTO|OVERWRITE|OR\s+(?:REPLACE|IGNORE)|IGNORE)\b|INSERT\s+[`"\w]+\s*(?:\([^)]*\))?\s+(VALUES|SELECT|DEFAULT)\b|REPLACE\s+INTO\b|UPDATE\s+[`"\[\w.]+\s+(?:(?:AS\s+)?\w+\s+)?SET\b|DELETE\s+FROM\b|MERGE\s+(INTO\s+)?\S|CREATE\s+(OR\s+REPLACE\s+)?(TEMP(ORARY)?\s+)?(TABLE|VIEW|SCHEMA|DATABASE|INDEX|FUNCTION|PROCEDURE)\b|(?:ALTER|DROP|TRUNCATE)\s+(TABLE|VIEW|SCHEMA|DATABASE|INDEX)\b|EXPLAIN\s+(?:ANALYZE\s+|VERBOSE\s+|QUERY\s+PLAN\s+|\([^)]*\)\s*)*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE)\b|DECLARE\s+@?\w+\s+(?:AS\s+)?(?:INT|INTEGER|BIGINT|SMALLINT|DECIMAL|NUMERIC|FLOAT|REAL|BIT|BOOL|BOOLEAN|CHAR|VARCHAR|NVARCHAR|TEXT|STRING|DATE|DATETIME|TIMESTAMP|INT64|FLOAT64|TABLE|CURSOR|CONSTANT|DEFAULT)\b|(?:BEGIN(?:\s+(?:TRANSACTION|TRAN|WORK))?|COMMIT(?:\s+(?:TRANSACTION|TRAN|WORK))?|ROLLBACK(?:\s+(?:TRANSACTION|TRAN|WORK))?|START\s+TRANSACTION)\s*(?:;|\n|$)|SET\s+(?:NAMES\s+[\w'"]+|(?:SESSION\s+|GLOBAL\s+|LOCAL\s+)?@{0,2}[\w.]+\s*(?:=|:=|\bTO\b)[^;\n]*);|PRAGMA\s+[\w.]+\s*(?:=[^;\n]*|\([^)\n]*\))?;))"_s;
     return pattern;
 }
 

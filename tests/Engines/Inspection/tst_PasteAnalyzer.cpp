@@ -461,6 +461,14 @@ void tst_PasteAnalyzer::sqlSniff_data()
     QTest::addRow("update") << u"UPDATE users SET a = 1"_s << true;
     QTest::addRow("begin") << u"BEGIN;"_s << true;
     QTest::addRow("prose") << u"Update me later"_s << false;
+    QTest::addRow("mysqldump opening")
+        << u"-- MySQL dump 10.13\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\nSET NAMES utf8mb4;\nDROP TABLE t;"_s
+        << true;
+    QTest::addRow("pg_dump opening") << u"--\n-- PostgreSQL database dump\n--\n\nSET statement_timeout = 0;\n"_s << true;
+    QTest::addRow("sqlite3 .dump opening") << u"PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"_s << true;
+    QTest::addRow("pragma call") << u"PRAGMA table_info(orders);"_s << true;
+    QTest::addRow("set in prose") << u"Set aside an hour for the review; bring the notes."_s << false;
+    QTest::addRow("set without a value") << u"set up the server;"_s << false;
 }
 
 void tst_PasteAnalyzer::sqlSniff()
