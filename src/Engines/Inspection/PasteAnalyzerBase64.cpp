@@ -2,6 +2,7 @@
 // decoded content, laid out as JSON when it is a JSON document.
 #include "Engines/Inspection/PasteAnalyzer.h"
 
+#include "Engines/Inspection/BinarySignature.h"
 #include "Engines/Inspection/PasteFormat.h"
 
 #include "HostPlatform/Base64.h"
@@ -173,16 +174,18 @@ PasteReport binaryBase64Report(const QString &text)
         encoded.append('=');
     const auto decoded = HostPlatform::decodeBase64(encoded);
     const qsizetype bytes = decoded ? decoded->size() : 0;
+    const auto signature = decoded ? BinarySignature::of(*decoded) : std::nullopt;
+    const QString content = signature ? signature->name.toString() : u"binary"_s;
 
     PasteReport report;
     report.label = u"Base64"_s;
     report.tone = PasteTone::string;
-    report.summary = encoding + u" \u2192 binary"_s;
+    report.summary = encoding + u" \u2192 "_s + content;
     report.highlights = {
         PasteHighlight{u"Encoding"_s, encoding, PasteTone::fg},
         PasteHighlight{u"Encoded"_s, PasteFormat::byteSize(HostPlatform::Text::utf8Length(text)), PasteTone::fg},
         PasteHighlight{u"Decoded"_s, PasteFormat::byteSize(bytes), PasteTone::fg},
-        PasteHighlight{u"Content"_s, u"binary"_s, PasteTone::fg},
+        PasteHighlight{u"Content"_s, content, PasteTone::fg},
     };
     report.sections.append(PasteSection{u"Base64"_s, PasteSection::Text{text, true}, text, false, std::nullopt});
     return report;
