@@ -470,6 +470,10 @@ void tst_SQLPasteReport::distinctNames_data()
         << u"SELECT x.a, b FROM t x JOIN u ON u.id = x.id"_s << u"MySQL · 1 statement · 2 tables · 4 columns"_s
         << QStringList{u"t=SELECT"_s, u"u=SELECT"_s}
         << QStringList{u"t.a=SELECT"_s, u"b=SELECT"_s, u"u.id=SELECT"_s, u"t.id=SELECT"_s};
+    QTest::addRow("a key of a definition is no column")
+        << u"CREATE TABLE t (id INT NOT NULL, name VARCHAR(20), PRIMARY KEY (id))"_s
+        << u"MySQL · 1 statement · 1 table · 2 columns"_s << QStringList{u"t=CREATE"_s}
+        << QStringList{u"t.id=CREATE"_s, u"t.name=CREATE"_s};
     QTest::addRow("a star names no column") << u"SELECT * FROM t"_s << u"MySQL · 1 statement · 1 table · 0 columns"_s
                                             << QStringList{u"t=SELECT"_s} << QStringList{};
 }

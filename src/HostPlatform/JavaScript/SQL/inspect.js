@@ -206,22 +206,16 @@
             tables.add(db && db !== 'null' ? `${db}.${table}` : table, operation);
         }
         const onlyTable = statementTables.size === 1 ? [...statementTables][0] : null;
-        const uses = [];
-        const created = new Set();
+        // The parser also lists what a table definition names (its columns, a key's words)
+        // as selected; a definition selects nothing unless it is made from a query.
+        const ast = astOf(parsed);
+        const definesTable = ast?.type === 'create' && ast.keyword === 'table' && !ast.query_expr;
         for (const entry of parsed.columnList ?? []) {
             const [operation, scope, column] = String(entry).split('::');
-            if (!column || column === '(.*)')
+            if (!column || column === '(.*)' || (definesTable && operation === 'select'))
                 continue;
             const table = scope && scope !== 'null' ? scope : onlyTable;
-            const name = table ? `${table}.${column}` : column;
-            uses.push([name, operation]);
-            if (operation === 'create')
-                created.add(name);
-        }
-        // The parser also lists the columns a CREATE TABLE defines as selected.
-        for (const [name, operation] of uses) {
-            if (operation !== 'select' || !created.has(name))
-                columns.add(name, operation);
+            columns.add(table ? `${table}.${column}` : column, operation);
         }
     }
 
