@@ -285,10 +285,13 @@ bool isLogLine(QStringView line)
 
 bool isLog(const Paste &paste)
 {
+    // A line is judged by its opening, as a long text is by its head: the log engine's
+    // reading of a line of megabytes would search all of it.
+    const auto isLogLineOpening = [](QStringView line) { return isLogLine(line.first(std::min(line.size(), kHeadLimit))); };
     const QList<QStringView> lines = Inspection::classificationLines(paste.text);
-    if (lines.isEmpty() || !isLogLine(lines.first()))
+    if (lines.isEmpty() || !isLogLineOpening(lines.first()))
         return false;
-    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLine);
+    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLineOpening);
     return logLines * 2 >= lines.size();
 }
 
