@@ -287,7 +287,9 @@ bool isLog(const Paste &paste)
 {
     // A line is judged by its opening, as a long text is by its head: the log engine's
     // reading of a line of megabytes would search all of it.
-    const auto isLogLineOpening = [](QStringView line) { return isLogLine(line.first(std::min(line.size(), kHeadLimit))); };
+    const auto isLogLineOpening = [](QStringView line) {
+        return isLogLine(line.first(std::min(line.size(), kHeadLimit)));
+    };
     const QList<QStringView> lines = Inspection::classificationLines(paste.text);
     if (lines.isEmpty() || !isLogLineOpening(lines.first()))
         return false;
