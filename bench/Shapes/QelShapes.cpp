@@ -7,7 +7,8 @@ namespace QuillboxShapes {
 QList<Shape> allShapes()
 {
     static const QList<Shape> shapes = jsonShapes() + csvShapes() + yamlShapes() + logShapes() + composeShapes()
-                                     + kubernetesShapes() + openAPIShapes();
+        + kubernetesShapes() + openAPIShapes() + xmlShapes() + sqlShapes() + base64Shapes() + patchShapes()
+        + textShapes();
     return shapes;
 }
 

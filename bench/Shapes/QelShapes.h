@@ -15,7 +15,8 @@ namespace QuillboxShapes {
 
 struct Shape
 {
-    QString reader;      // "json", "csv", "yaml", "log", "compose", "kubernetes" or "openapi"
+    QString reader;      // "json", "csv", "yaml", "log", "compose", "kubernetes", "openapi", "xml", "sql",
+                         // "base64", "patch" or "text"
     QString name;        // e.g. "object-of-objects"; unique within its reader
     QString description; // one line for the generator's list and the notes
     // Writes a text of at least `bytes` bytes (and not much more), the same for the same seed.
@@ -30,6 +31,11 @@ QList<Shape> logShapes();
 QList<Shape> composeShapes();
 QList<Shape> kubernetesShapes();
 QList<Shape> openAPIShapes();
+QList<Shape> xmlShapes();
+QList<Shape> sqlShapes();
+QList<Shape> base64Shapes();
+QList<Shape> patchShapes();
+QList<Shape> textShapes();
 
 QList<Shape> allShapes();
 QList<Shape> shapesOf(const QString &reader);

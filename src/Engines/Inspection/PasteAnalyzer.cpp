@@ -10,12 +10,15 @@
 #include "Engines/Inspection/TextDetection.h"
 #include "Engines/JWT/JWTVerdict.h"
 
+#include "HostPlatform/Base64.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/TextPieces.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -391,22 +394,23 @@ PasteReport tomlReport(const QString &text)
 
 std::optional<QString> decodeBase64Text(QStringView text)
 {
-    QByteArray encoded;
-    encoded.reserve(text.size() + 3);
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80)
-            return std::nullopt;
-        encoded.append(unit == u'-' ? '+' : unit == u'_' ? '/' : char(unit));
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return std::nullopt;
+    QByteArray encoded = text.toLatin1();
+    for (char &c : encoded) {
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     while (encoded.size() % 4 != 0)
         encoded.append('=');
-    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const auto decoded = HostPlatform::decodeBase64(encoded);
+    // Bytes that are no UTF-8 need no decoding to say so.
+    if (!decoded || !QByteArrayView(*decoded).isValidUtf8())
         return std::nullopt;
-    const QByteArray &bytes = *decoded;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString result = decoder.decode(bytes);
+    QString result = decoder.decode(*decoded);
     if (decoder.hasError())
         return std::nullopt;
     return result;

@@ -65,6 +65,17 @@ PasteReport patchReport(const QString &text);
 PasteReport tomlReport(const QString &text);
 // URL-safe or standard Base64, padding optional, decoded to UTF-8 text.
 std::optional<QString> decodeBase64Text(QStringView text);
+// A text that is one run of the Base64 alphabet, standard or URL-safe but not both, line
+// breaks allowed, padded to whole groups or not padded, and holding a digit or a sign no
+// word has: what it decodes to.
+struct Base64Run
+{
+    qsizetype length = 0; // the run's characters, line breaks not counted
+    QByteArray bytes;
+    bool text = false;    // UTF-8 of a text that is not empty and has no control character but tab and line breaks
+};
+// None when the text is no such run, is shorter than eight characters or does not decode.
+std::optional<Base64Run> base64Run(QStringView text);
 
 // White space, line breaks and U+FEFF removed from both ends.
 QString trimmed(QStringView text);

@@ -27,6 +27,10 @@ bool isCronMacro(const QString &lowered)
 
 bool passesGuard(const QString &text)
 {
+    // Five fields, each at most every value of its range listed: a long paste is no schedule.
+    constexpr qsizetype longestSchedule = 1024;
+    if (text.size() > longestSchedule)
+        return false;
     // No macro is longer than "@annually"; a long paste is not lowered whole to learn that.
     if (text.size() <= 9 && isCronMacro(text.toLower()))
         return true;

@@ -298,8 +298,9 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
         if (auto curl = curlReport(t, now))
             return std::move(*curl);
     }
-    // 9. JWT, after an authorization prefix and line wrapping are undone
-    if (auto jwt = pastedJWTReport(t, now))
+    // 9. JWT, after an authorization prefix and line wrapping are undone; its segments
+    // are between dots
+    if (auto jwt = t.contains(u'.') ? pastedJWTReport(t, now) : std::unexpected(PasteError{QString()}))
         return std::move(*jwt);
     // 10. Timestamped log line
     if (LogFeature::LogParser::hasTimestampLevelPrefix(t))
@@ -464,7 +465,7 @@ bool isMarkdownDocument(QStringView text)
             closed = skipPastMarker(text, at);
         first = closed ? nextLine() : afterOpening;
     }
-    if (matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s))
+    if (matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*+\s*[:=])"_s))
         return false;
     return looksLikeMarkdown(text);
 }

@@ -1,6 +1,7 @@
 // The .env report: one row per assignment in file order with a note on what the
 // value looks like, repeated names flagged, and counts of secrets and empty values.
 #include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteFormat.h"
 
 #include "Engines/Inspection/EnvDocument.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
@@ -102,8 +103,7 @@ PasteReport envReport(const QString &text, const QDateTime &now)
     PasteReport report;
     report.label = u".env"_s;
     report.tone = PasteTone::ok;
-    // The count reads "1 variables" too: the noun does not follow the number.
-    report.summary = QString::number(rows.size()) + u" variables"_s;
+    report.summary = PasteFormat::counted(rows.size(), u"variable", u"variables");
     report.highlights = {
         PasteHighlight{u"Variables"_s, QString::number(rows.size()), PasteTone::fg},
         PasteHighlight{u"Secrets"_s, QString::number(secrets), secrets > 0 ? PasteTone::warn : PasteTone::fg},

@@ -255,7 +255,7 @@ void countKeysAndDepth(const JsonValue &value, qint64 depth, KeyDepthCounts &cou
 QString jsonValuePreview(const JsonValue &value)
 {
     if (value.isArray())
-        return u"[ "_s + QString::number(value.toArray().size()) + u" items ]"_s;
+        return u"[ "_s + PasteFormat::counted(value.toArray().size(), u"item", u"items") + u" ]"_s;
     if (value.isObject()) {
         // Only the first names in key order show: a member of many is not sorted whole.
         QStringList names;
@@ -432,8 +432,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
         sections.append(PasteSection{u"Detected inside"_s, PasteSection::Rows{tokenRows}, std::nullopt, false, std::nullopt});
 
     if (const auto records = findRecordArray(value)) {
-        sections.append(PasteSection{u"Fields · "_s + records->path + u" · "_s + QString::number(records->records.size())
-                                         + u" items"_s,
+        sections.append(PasteSection{u"Fields · "_s + records->path + u" · "_s + PasteFormat::counted(records->records.size(), u"item", u"items"),
                                      PasteSection::Json{written(fieldTypes(records->records), kPrettySorted)},
                                      std::nullopt, true, std::nullopt});
     }
@@ -449,7 +448,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     PasteReport report;
     report.label = u"JSON"_s;
     report.tone = PasteTone::key;
-    report.summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
+    report.summary = root + u" · "_s + PasteFormat::counted(counts.keys, u"key", u"keys") + u" · depth "_s + QString::number(counts.maxDepth);
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},
         PasteHighlight{u"Root"_s, root, PasteTone::fg},

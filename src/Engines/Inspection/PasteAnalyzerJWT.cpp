@@ -168,7 +168,8 @@ QString redactedURL(const QString &text)
 
 std::optional<QList<HostPlatform::URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text)
 {
-    if (containsWhitespace(text))
+    // Its parameters are in the query or the fragment.
+    if ((!text.contains(u'?') && !text.contains(u'#')) || containsWhitespace(text))
         return std::nullopt;
     // A callback has a scheme, which starts with a letter, or is a bare query, fragment or
     // path: anything else (a long JSON or Base64 paste) is not worth parsing as a URL.

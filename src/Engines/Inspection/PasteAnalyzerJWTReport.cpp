@@ -242,7 +242,7 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     report.summary = (typ.isString() ? typ.toString() : u"JWT"_s) + u" · "_s + alg;
     if (const JsonValue kid = header.value(u"kid"); kid.isString())
         report.summary += u" · kid "_s + kid.toString();
-    report.summary += u" · "_s + QString::number(payload.toObject().size()) + u" claims"_s;
+    report.summary += u" · "_s + PasteFormat::counted(payload.toObject().size(), u"claim", u"claims");
 
     report.sections = {
         PasteSection{u"Header"_s,

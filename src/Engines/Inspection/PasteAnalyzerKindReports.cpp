@@ -313,7 +313,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (large)
         HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
 
-    QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
+    QString summary = root + u" · "_s + PasteFormat::counted(counts.keys, u"key", u"keys") + u" · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},
@@ -324,7 +324,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (separators > 0 && rootIsArray) {
         const QString documents = QString::number(rootSize);
         report.highlights.append(PasteHighlight{u"Documents"_s, documents, PasteTone::fg});
-        report.summary = documents + u" documents · "_s + summary;
+        report.summary = PasteFormat::counted(rootSize, u"document", u"documents") + u" · "_s + summary;
     }
     report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
     report.conversion = std::move(conversion);

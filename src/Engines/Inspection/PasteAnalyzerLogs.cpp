@@ -707,7 +707,7 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
                                             std::nullopt, false, std::nullopt});
     }
 
-    report.summary = QString::number(entryCount) + u" entries"_s;
+    report.summary = PasteFormat::counted(entryCount, u"entry", u"entries");
     if (hasSpan)
         report.summary += u" · "_s + spanText;
     if (warnings > 0)

@@ -109,18 +109,42 @@ struct TextCounts
     qint64 lines = 1;
 };
 
-// A long text is counted in pieces side by side, each starting after a line feed: a
-// character always ends there and a word never goes on past it.
+// Where `count` pieces of `text` begin, followed by text.size(): each piece but the first
+// starts between two ASCII characters that are not a CR LF pair, where a character always
+// ends, so that one long line is cut too. Fewer pieces when there is no such place.
+std::vector<qsizetype> characterAlignedPieces(QStringView text, qsizetype count)
+{
+    const auto splits = [&](qsizetype at) {
+        const char16_t before = text[at - 1].unicode();
+        const char16_t after = text[at].unicode();
+        return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
+    };
+    std::vector<qsizetype> starts{0};
+    for (qsizetype k = 1; k < count; ++k) {
+        qsizetype at = std::max(starts.back() + 1, text.size() * k / count);
+        while (at < text.size() && !splits(at))
+            ++at;
+        if (at >= text.size())
+            break;
+        starts.push_back(at);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// A long text is counted in pieces side by side; a word that a cut goes through is
+// counted in the piece it starts in.
 TextCounts countsOf(QStringView text)
 {
     const std::vector<qsizetype> starts =
-        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), qsizetype(1) << 20));
+        characterAlignedPieces(text, HostPlatform::pieceCount(text.size(), qsizetype(1) << 20));
     std::vector<TextCounts> pieces(starts.size() - 1, TextCounts{0, 0, 0});
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        const QStringView piece = text.sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
+        const qsizetype start = starts[size_t(k)];
+        const QStringView piece = text.sliced(start, starts[size_t(k) + 1] - start);
         TextCounts &counts = pieces[size_t(k)];
         counts.characters = HostPlatform::Text::graphemeCount(piece);
-        bool inWord = false;
+        bool inWord = start > 0 && !text[start - 1].isSpace();
         for (QChar c : piece) {
             if (isNewlineCharacter(c.unicode()))
                 ++counts.lines;
@@ -186,7 +210,9 @@ PasteReport textReport(const QString &text)
 
 QList<PasteSection> identifierHints(const QString &text)
 {
-    QList<QStringList> groups{QStringList()};
+    // Runs of identifier lines, as the lines themselves: only a run that may be a token,
+    // opening with "ey" and holding two dots, is joined.
+    QList<QList<QStringView>> groups{{}};
     qsizetype start = 0;
     auto visit = [&](QStringView line) {
         while (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
@@ -194,9 +220,9 @@ QList<PasteSection> identifierHints(const QString &text)
         while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t'))
             line.chop(1);
         if (isIdentifierLine(line))
-            groups.last().append(line.toString());
+            groups.last().append(line);
         else if (!groups.last().isEmpty())
-            groups.append(QStringList());
+            groups.append(QList<QStringView>());
     };
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isNewlineCharacter(text.at(i).unicode()))
@@ -207,11 +233,18 @@ QList<PasteSection> identifierHints(const QString &text)
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<PasteRow> rows;
-    for (const QStringList &group : std::as_const(groups)) {
-        if (group.isEmpty())
+    for (const QList<QStringView> &group : std::as_const(groups)) {
+        if (group.isEmpty() || !group.first().startsWith(u"ey"))
             continue;
-        const QString joined = group.join(QString());
-        if (!joined.startsWith(u"ey") || joined.count(u'.') != 2 || !jwtParts(joined))
+        qsizetype dots = 0;
+        for (QStringView line : group)
+            dots += line.count(u'.');
+        if (dots != 2)
+            continue;
+        QString joined;
+        for (QStringView line : group)
+            joined += line;
+        if (!jwtParts(joined))
             continue;
         PasteRow row;
         row.key = u"JWT"_s;

@@ -158,7 +158,7 @@ PasteRow describedHeaderRow(const QString &name, const QString &value, const QDa
                                                 PasteTone::fg, PasteTone::dim, false, std::nullopt});
             }
         }
-        row.sub = QString::number(cookies) + u" cookies"_s;
+        row.sub = PasteFormat::counted(cookies, u"cookie", u"cookies");
         if (tokens >= 1)
             row.sub += u" · "_s + QString::number(tokens) + u" JWT"_s;
         return row;

@@ -901,7 +901,7 @@ std::optional<PasteReport> report(const QString &text)
     PasteReport report;
     report.label = u"XML"_s;
     report.tone = PasteTone::key;
-    report.summary = u"<"_s + rootName + u"> · "_s + QString::number(counts.elements) + u" elements · depth "_s
+    report.summary = u"<"_s + rootName + u"> · "_s + PasteFormat::counted(counts.elements, u"element", u"elements") + u" · depth "_s
                      + QString::number(counts.depth);
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},

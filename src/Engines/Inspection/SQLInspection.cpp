@@ -1,5 +1,6 @@
 #include "Engines/Inspection/SQLInspection.h"
 
+#include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteSignposts.h"
 
 #include "HostPlatform/JavaScriptWorker.h"
@@ -23,7 +24,8 @@ QByteArray inspectionRequest(const QString &text, SQLDialect dialect)
     QString line;
     line.reserve(text.size() + 1024);
     line += u"{\"op\":\"sql\",\"text\":"_s;
-    OrderedJSON::appendStringLiteral(text, line);
+    // Copies runs of plain text whole: a paste of megabytes goes to the worker quickly.
+    PasteFormat::appendJSONString(text, line);
     line += u",\"dialect\":"_s;
     OrderedJSON::appendStringLiteral(SQLDialects::rawValue(dialect), line);
     line += u",\"dialects\":"_s + sqlDialectListJSON() + u'}';

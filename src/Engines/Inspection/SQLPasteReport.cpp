@@ -14,14 +14,14 @@ namespace {
 const QString &leadInPattern()
 {
     static const QString pattern =
-        uR"(\A(?:\s+|--[^\n]*(?:\n|$)|/\*[\s\S]*?\*/|#(?:standardSQL|legacySQL)[^\n]*(?:\n|$))*)"_s;
+        uR"(\A(?:\s+|;|--[^\n]*(?:\n|$)|/\*[\s\S]*?\*/|#(?:standardSQL|legacySQL)[^\n]*(?:\n|$))*)"_s;
     return pattern;
 }
 
 const QString &statementPattern()
 {
     static const QString pattern =
-        uR"(^(SELECT\s+(?:DISTINCT\s+|TOP\s+\d+\s+)?(?:\*|\d|'|[\s\S]*?\bFROM\b|[`"\[\w.]+\s*(?:,|\(|\bAS\b|$))|WITH\s+(RECURSIVE\s+)?[`\"\w]+\s*(\([^)]*\)\s*)?AS\s*\(|INSERT\s+(INTO|OVERWRITE|OR\s+(?:REPLACE|IGNORE)|IGNORE)\b|INSERT\s+[`"\w]+\s*(?:\([^)]*\))?\s+(VALUES|SELECT|DEFAULT)\b|REPLACE\s+INTO\b|UPDATE\s+[`"\[\w.]+\s+(?:(?:AS\s+)?\w+\s+)?SET\b|DELETE\s+FROM\b|MERGE\s+(INTO\s+)?\S|CREATE\s+(OR\s+REPLACE\s+)?(TEMP(ORARY)?\s+)?(TABLE|VIEW|SCHEMA|DATABASE|INDEX|FUNCTION|PROCEDURE)\b|(?:ALTER|DROP|TRUNCATE)\s+(TABLE|VIEW|SCHEMA|DATABASE|INDEX)\b|EXPLAIN\s+(?:ANALYZE\s+|VERBOSE\s+|QUERY\s+PLAN\s+|\([^)]*\)\s*)*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE)\b|DECLARE\s+@?\w+\s+(?:AS\s+)?(?:INT|INTEGER|BIGINT|SMALLINT|DECIMAL|NUMERIC|FLOAT|REAL|BIT|BOOL|BOOLEAN|CHAR|VARCHAR|NVARCHAR|TEXT|STRING|DATE|DATETIME|TIMESTAMP|INT64|FLOAT64|TABLE|CURSOR|CONSTANT|DEFAULT)\b|(?:BEGIN(?:\s+(?:TRANSACTION|TRAN|WORK))?|COMMIT(?:\s+(?:TRANSACTION|TRAN|WORK))?|ROLLBACK(?:\s+(?:TRANSACTION|TRAN|WORK))?|START\s+TRANSACTION)\s*(?:;|\n|$)))"_s;
+        uR"(^(SELECT\s+(?:DISTINCT\s+|TOP\s+\d+\s+)?(?:\*|\d|'|[\s\S]*?\bFROM\b|[`"\[\w.]+\s*(?:,|\(|\bAS\b|$))|WITH\s+(RECURSIVE\s+)?[`\"\w]+\s*(\([^)]*\)\s*)?AS\s*\(|INSERT\s+(INTO|OVERWRITE|OR\s+(?:REPLACE|IGNORE)|IGNORE)\b|INSERT\s+[`"\w]+\s*(?:\([^)]*\))?\s+(VALUES|SELECT|DEFAULT)\b|REPLACE\s+INTO\b|UPDATE\s+[`"\[\w.]+\s+(?:(?:AS\s+)?\w+\s+)?SET\b|DELETE\s+FROM\b|MERGE\s+(INTO\s+)?\S|CREATE\s+(OR\s+REPLACE\s+)?(TEMP(ORARY)?\s+)?(TABLE|VIEW|SCHEMA|DATABASE|INDEX|FUNCTION|PROCEDURE)\b|(?:ALTER|DROP|TRUNCATE)\s+(TABLE|VIEW|SCHEMA|DATABASE|INDEX)\b|EXPLAIN\s+(?:ANALYZE\s+|VERBOSE\s+|QUERY\s+PLAN\s+|\([^)]*\)\s*)*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE)\b|DECLARE\s+@?\w+\s+(?:AS\s+)?(?:INT|INTEGER|BIGINT|SMALLINT|DECIMAL|NUMERIC|FLOAT|REAL|BIT|BOOL|BOOLEAN|CHAR|VARCHAR|NVARCHAR|TEXT|STRING|DATE|DATETIME|TIMESTAMP|INT64|FLOAT64|TABLE|CURSOR|CONSTANT|DEFAULT)\b|(?:BEGIN(?:\s+(?:TRANSACTION|TRAN|WORK))?|COMMIT(?:\s+(?:TRANSACTION|TRAN|WORK))?|ROLLBACK(?:\s+(?:TRANSACTION|TRAN|WORK))?|START\s+TRANSACTION)\s*(?:;|\n|$)|SET\s+(?:NAMES\s+[\w'"]+|(?:SESSION\s+|GLOBAL\s+|LOCAL\s+)?@{0,2}[\w.]+\s*(?:=|:=|\bTO\b)[^;\n]*);|PRAGMA\s+[\w.]+\s*(?:=[^;\n]*|\([^)\n]*\))?;))"_s;
     return pattern;
 }
 
@@ -141,7 +141,18 @@ PasteSection headerSection(const OrderedJSON &detail, qint64 index, const QStrin
     return header;
 }
 
-std::optional<PasteSection> detailSection(const OrderedJSON &section, qint64 index)
+// The part of `text` from "from" to "to" of `object`, for what the scripts send back as
+// its place in the text rather than as a copy; none when the place is not in the text.
+std::optional<QString> placeInText(const OrderedJSON &object, const QString &text)
+{
+    const auto from = integerMember(object, u"from");
+    const auto to = integerMember(object, u"to");
+    if (!from || !to || *from < 0 || *from > *to || *to > text.size())
+        return std::nullopt;
+    return text.sliced(*from, *to - *from);
+}
+
+std::optional<PasteSection> detailSection(const OrderedJSON &section, qint64 index, const QString &text)
 {
     const QString title = statementPrefix(index) + stringMember(section, u"title").value_or(u"Preview"_s);
     const auto columns = stringList(section.find(u"columns"));
@@ -151,7 +162,9 @@ std::optional<PasteSection> detailSection(const OrderedJSON &section, qint64 ind
         PasteValueTable table(*columns, *rows, stringMember(section, u"note").value_or(QString()));
         return PasteSection{title, PasteSection::Table{std::move(table)}, std::nullopt, collapsed, std::nullopt};
     }
-    const auto sql = stringMember(section, u"sql");
+    auto sql = stringMember(section, u"sql");
+    if (!sql)
+        sql = placeInText(section, text);
     if (!sql)
         return std::nullopt;
     const bool collapsed = boolMember(section, u"collapsed");
@@ -177,6 +190,21 @@ PasteSection entriesSection(const QString &title, const OrderedJSON::Elements &e
     section.copyText = names.join(u'\n');
     section.initiallyCollapsed = true;
     return section;
+}
+
+// The formatted statements, then the rest of the text as written from "writtenFrom" on.
+QString formattedSQL(const OrderedJSON &result, const QString &text)
+{
+    const auto formatted = stringMember(result, u"formatted");
+    if (!formatted)
+        return text;
+    const auto from = integerMember(result, u"writtenFrom");
+    if (!from || *from < 0 || *from >= text.size())
+        return *formatted;
+    const QStringView rest = QStringView(text).sliced(*from).trimmed();
+    if (formatted->isEmpty())
+        return rest.toString();
+    return *formatted + u"\n\n"_s + rest.toString();
 }
 
 } // namespace
@@ -243,7 +271,7 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
         break;
     }
     const OrderedJSON &result = outcome.result;
-    const QString formatted = stringMember(result, u"formatted").value_or(text);
+    const QString formatted = formattedSQL(result, text);
     const OrderedJSON::Elements tables = stringObjectList(result, u"tables");
     const OrderedJSON::Elements columns = stringObjectList(result, u"columns");
     const QString dialectText = stringMember(result, u"dialect").value_or(SQLDialects::title(dialect));
@@ -276,7 +304,7 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
             sections.emplace_back(position, objects.at(position));
         std::stable_sort(sections.begin(), sections.end(), sqlSectionOrder);
         for (const auto &[position, section] : sections) {
-            if (auto made = detailSection(section, index))
+            if (auto made = detailSection(section, index, text))
                 report.sections.append(std::move(*made));
         }
     }
@@ -293,8 +321,9 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
         report.sections.append(entriesSection(u"Columns"_s, columns, PasteTone::key));
     report.sections.append(textSection(u"Formatted SQL"_s, formatted, formatted, !details.isEmpty()));
 
-    report.summary = dialectText + u" · "_s + QString::number(statements) + u" statements · "_s + QString::number(tables.size())
-                     + u" tables · "_s + QString::number(columns.size()) + u" columns"_s;
+    report.summary = dialectText + u" · "_s + PasteFormat::counted(statements, u"statement", u"statements") + u" · "_s
+                     + PasteFormat::counted(tables.size(), u"table", u"tables") + u" · "_s
+                     + PasteFormat::counted(columns.size(), u"column", u"columns");
     report.highlights = {PasteHighlight{u"Status"_s, status, error ? PasteTone::warn : PasteTone::ok},
                          PasteHighlight{u"Dialect"_s, dialectText, PasteTone::fg}};
     return report;

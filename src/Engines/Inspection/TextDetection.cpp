@@ -103,6 +103,14 @@ public:
         return *m_json;
     }
 
+    // The text read as one run of Base64, for the rules that ask whether it decodes to text or bytes.
+    const std::optional<Inspection::Base64Run> &base64() const
+    {
+        if (!m_base64)
+            m_base64 = Inspection::base64Run(text);
+        return *m_base64;
+    }
+
     // The value json() read, moved out; none when no rule asked for it.
     std::optional<JsonValue> takeJSON() { return m_json ? std::move(*m_json) : std::nullopt; }
 
@@ -130,6 +138,7 @@ private:
     mutable std::optional<std::optional<JsonValue>> m_json;
     mutable std::optional<QString> m_string;
     mutable std::optional<bool> m_yaml;
+    mutable std::optional<std::optional<Inspection::Base64Run>> m_base64;
 };
 
 QStringView firstLine(QStringView text)
@@ -275,10 +284,15 @@ bool isLogLine(QStringView line)
 
 bool isLog(const Paste &paste)
 {
+    // A line is judged by its opening, as a long text is by its head: the log engine's
+    // reading of a line of megabytes would search all of it.
+    const auto isLogLineOpening = [](QStringView line) {
+        return isLogLine(line.first(std::min(line.size(), kHeadLimit)));
+    };
     const QList<QStringView> lines = Inspection::classificationLines(paste.text);
-    if (lines.isEmpty() || !isLogLine(lines.first()))
+    if (lines.isEmpty() || !isLogLineOpening(lines.first()))
         return false;
-    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLine);
+    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLineOpening);
     return logLines * 2 >= lines.size();
 }
 
@@ -303,7 +317,7 @@ bool isGraphQL(const Paste &paste)
         u"[A-Za-z_]\\w*\\s*\\{|\\{\\s*[A-Za-z_]\\w*\\s*(\\(|\\{))");
     static const Regex typeDefinition(u"^(type|input|interface|enum)\\s+[A-Z]\\w*(\\s+implements[^{\\n]*)?\\s*\\{",
                                       Regex::MultiLine);
-    return operation.containsMatch(paste.text) || typeDefinition.containsMatch(firstLine(paste.text));
+    return operation.containsMatch(paste.head()) || typeDefinition.containsMatch(firstLine(paste.head()));
 }
 
 bool isYAML(const Paste &paste)
@@ -313,7 +327,7 @@ bool isYAML(const Paste &paste)
 
 bool Paste::readsAsYAML() const
 {
-    static const Regex mappingLine(u"^[A-Za-z_][\\w.-]*\\s*:(\\s|$)");
+    static const Regex mappingLine(u"^[A-Za-z_][\\w.-]*+\\s*:(\\s|$)");
     static const Regex sequenceLine(u"^-\\s+\\S");
     const QList<QStringView> &lines = head().size() == text.size() ? this->lines() : nonBlankLines(head());
     int structural = 0;
@@ -344,7 +358,7 @@ bool isKubernetesManifest(const Paste &paste)
 bool isTOML(const Paste &paste)
 {
     static const Regex table(u"^\\[{1,2}[\\w.\" -]+\\]{1,2}$");
-    static const Regex keyValue(u"^[A-Za-z0-9_.\"-]+ = \\S");
+    static const Regex keyValue(u"^[A-Za-z0-9_.\"-]++ = \\S");
     bool sawTable = false;
     bool sawSpacedKey = false;
     for (QStringView line : paste.lines()) {
@@ -387,7 +401,7 @@ bool isBinaryBase64(const Paste &paste);
 
 bool isEnvFile(const Paste &paste)
 {
-    static const Regex assignment(u"^(export\\s+)?[A-Za-z_][A-Za-z0-9_.]*=(?!=)");
+    static const Regex assignment(u"^(export\\s+)?[A-Za-z_][A-Za-z0-9_.]*+=(?!=)");
     // Base64 padded with one "=" reads as a name with an empty value; a line of nothing
     // else is the encoded data.
     if (paste.lines().size() == 1 && paste.text.endsWith(u'=') && (isReadableBase64(paste) || isBinaryBase64(paste)))
@@ -451,7 +465,7 @@ QString cronInput(const Paste &paste)
 
 bool isURL(const Paste &paste)
 {
-    static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*://[^\\s/?#]+[^\\s]*$");
+    static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*+://[^\\s/?#]+[^\\s]*$");
     return url.matchesWhole(paste.text);
 }
 
@@ -521,52 +535,30 @@ bool isRegularExpression(const Paste &paste)
     return Regex::compile(WorkspaceFeature::splitRegexLiteral(paste.string()).pattern).has_value();
 }
 
-// Base64 as one run of its alphabet, line breaks allowed; none when padded to a wrong length.
-std::optional<QString> base64Run(QStringView text)
-{
-    static const Regex alphabet(u"^([A-Za-z0-9+/]+={0,2}|[A-Za-z0-9_-]+={0,2})$");
-    static const Regex notAWord(u"[0-9+/=_-]");
-    const auto outsideAlphabet = [](QChar c) {
-        const char16_t u = c.unicode();
-        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
-                 || u == u'/' || u == u'=' || u == u'_' || u == u'-' || u == u'\n' || u == u'\r');
-    };
-    if (std::any_of(text.begin(), text.end(), outsideAlphabet))
-        return std::nullopt;
-    QString compact = text.toString();
-    compact.remove(u'\n');
-    compact.remove(u'\r');
-    if (compact.size() < 8 || !alphabet.matchesWhole(compact) || !notAWord.containsMatch(compact))
-        return std::nullopt;
-    if (compact.endsWith(u'=') && compact.size() % 4 != 0)
-        return std::nullopt;
-    return compact;
-}
-
 bool isReadableBase64(const Paste &paste)
 {
-    const auto run = base64Run(paste.text);
-    if (!run)
-        return false;
-    const auto decoded = Inspection::decodeBase64Text(*run);
-    return decoded && !decoded->isEmpty() && !Inspection::hasControlCharacters(*decoded);
+    const auto &run = paste.base64();
+    return run && run->text;
 }
 
 // Base64 of bytes that are no text (an image, an archive, a key), or a data URL: what
 // the inspector is for. Short runs of letters and digits are more often names than data.
 bool isBinaryBase64(const Paste &paste)
 {
-    static const Regex dataURL(u"^data:[\\w.+-]+/[\\w.+-]+(;[\\w-]+=[^;,]*)*;base64,[A-Za-z0-9+/=\\s]+$");
-    if (paste.text.startsWith(u"data:"))
-        return dataURL.matchesWhole(paste.text);
-    const auto run = base64Run(paste.text);
-    if (!run || run->size() < 32 || isReadableBase64(paste))
-        return false;
-    QByteArray encoded = run->toLatin1();
-    encoded.replace('-', '+').replace('_', '/');
-    while (encoded.size() % 4 != 0)
-        encoded.append('=');
-    return bool(QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors));
+    static const Regex dataURLHeader(u"^data:[\\w.+-]+/[\\w.+-]+(;[\\w-]+=[^;,]*)*;base64,");
+    if (paste.text.startsWith(u"data:")) {
+        const auto header = dataURLHeader.firstMatch(paste.text.first(std::min<qsizetype>(paste.text.size(), 1024)));
+        if (!header)
+            return false;
+        const QStringView payload = paste.text.sliced(header->whole.end);
+        return !payload.isEmpty() && std::all_of(payload.begin(), payload.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
+                || u == u'/' || u == u'=' || c.isSpace();
+        });
+    }
+    const auto &run = paste.base64();
+    return run && run->length >= 32 && !run->text;
 }
 
 struct Rule

@@ -3,6 +3,9 @@
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelJSON.h"
 #include "Engines/Tools/QelSecurityText.h"
+
+#include "Engines/Inspection/BinarySignature.h"
+
 #include "HostPlatform/Text.h"
 
 #include <QStringDecoder>
@@ -85,11 +88,6 @@ Failure badPadding()
 {
     return {notValid, QStringLiteral("The length or padding is wrong: Base64 comes in groups of four characters."),
             QStringLiteral("Bad padding"), std::nullopt, std::nullopt};
-}
-
-bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
-{
-    return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
 
 quint32 bigEndian32(QByteArrayView bytes, qsizetype at)
@@ -198,21 +196,23 @@ Result sniff(QByteArray bytes, bool padded, PixelReader pixels)
     result.padded = padded;
     const QByteArrayView view(bytes);
     const auto decoderPixels = [&] { return pixels ? pixels(view) : std::nullopt; };
-    if (startsWith(view, "\x89PNG")) {
+    const auto signature = WorkspaceFeature::BinarySignature::of(view);
+    const QStringView mime = signature ? signature->mime : QStringView();
+    if (mime == u"image/png") {
         result.kind = Kind::png;
         if (view.size() >= 24)
             result.pixels = QSize(int(qMin<quint32>(bigEndian32(view, 16), INT_MAX)),
                                   int(qMin<quint32>(bigEndian32(view, 20), INT_MAX)));
-    } else if (startsWith(view, "\xFF\xD8\xFF")) {
+    } else if (mime == u"image/jpeg") {
         result.kind = Kind::jpeg;
         result.pixels = decoderPixels();
-    } else if (startsWith(view, "GIF8")) {
+    } else if (mime == u"image/gif") {
         result.kind = Kind::gif;
         result.pixels = decoderPixels();
-    } else if (startsWith(view, "RIFF") && view.size() >= 13 && view.sliced(8, 4) == "WEBP") {
+    } else if (mime == u"image/webp") {
         result.kind = Kind::webp;
         result.pixels = decoderPixels();
-    } else if (startsWith(view, "%PDF")) {
+    } else if (mime == u"application/pdf") {
         result.kind = Kind::pdf;
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

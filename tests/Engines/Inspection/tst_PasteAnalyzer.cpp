@@ -100,7 +100,7 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("json object lines without level") << u"{\"a\":1}\n{\"b\":2}"_s << u"Logs"_s << QString();
     QTest::addRow("json invalid") << u"[1, 2"_s << u"JSON · invalid"_s
                                   << u"Line 1, column 6 · Unexpected end — missing closing bracket or quote"_s;
-    QTest::addRow("json with comment") << u"{\"a\": 1 // one\n}"_s << u"JSON"_s << u"object{1} · 1 keys · depth 1"_s;
+    QTest::addRow("json with comment") << u"{\"a\": 1 // one\n}"_s << u"JSON"_s << u"object{1} · 1 key · depth 1"_s;
     QTest::addRow("markdown link in brackets") << u"[label](https://example.com) and more words"_s << u"Markdown"_s
                                                << u"Rendered preview"_s;
     QTest::addRow("xml") << u"<note><to>Tove</to></note>"_s << u"XML"_s << u"<note> · 2 elements · depth 2"_s;
@@ -139,10 +139,10 @@ void tst_PasteAnalyzer::classification_data()
                              << u"PEM key or block"_s << u"1 block"_s;
     QTest::addRow("yaml single line is not yaml") << u"name: value"_s << u"Text"_s << QString();
     QTest::addRow("env") << u"DATABASE_URL=postgres://localhost/db\nAPI_KEY=abc"_s << u".env"_s << u"2 variables"_s;
-    QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variables"_s;
+    QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variable"_s;
     // Home reads it as Base64 too: the one "=" of padding makes no variable.
     QTest::addRow("short padded base64") << u"SGVsbG8="_s << u"Base64"_s << u"base64 → text"_s;
-    QTest::addRow("sql") << u"SELECT * FROM users"_s << u"SQL"_s << u"MySQL · 1 statements · 1 tables · 1 columns"_s;
+    QTest::addRow("sql") << u"SELECT * FROM users"_s << u"SQL"_s << u"MySQL · 1 statement · 1 table · 0 columns"_s;
     QTest::addRow("sql sentence") << u"Select the best option."_s << u"Text"_s << QString();
     QTest::addRow("markdown") << u"# Title\n\nSome paragraph of prose here."_s << u"Markdown"_s << u"Rendered preview"_s;
     QTest::addRow("heading then key line") << u"# Settings\nname: value\nother: thing"_s << u"YAML"_s << QString();
@@ -462,6 +462,14 @@ void tst_PasteAnalyzer::sqlSniff_data()
     QTest::addRow("update") << u"UPDATE users SET a = 1"_s << true;
     QTest::addRow("begin") << u"BEGIN;"_s << true;
     QTest::addRow("prose") << u"Update me later"_s << false;
+    QTest::addRow("mysqldump opening")
+        << u"-- MySQL dump 10.13\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\nSET NAMES utf8mb4;\nDROP TABLE t;"_s
+        << true;
+    QTest::addRow("pg_dump opening") << u"--\n-- PostgreSQL database dump\n--\n\nSET statement_timeout = 0;\n"_s << true;
+    QTest::addRow("sqlite3 .dump opening") << u"PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"_s << true;
+    QTest::addRow("pragma call") << u"PRAGMA table_info(orders);"_s << true;
+    QTest::addRow("set in prose") << u"Set aside an hour for the review; bring the notes."_s << false;
+    QTest::addRow("set without a value") << u"set up the server;"_s << false;
 }
 
 void tst_PasteAnalyzer::sqlSniff()
@@ -553,7 +561,7 @@ void tst_PasteAnalyzer::objectOfManyObjects()
     QStringList titles;
     for (const auto &section : report.sections)
         titles.append(section.title);
-    QCOMPARE(titles, (QStringList{u"Top-level"_s, u"Fields · $.zz · 1 items"_s, u"Formatted"_s}));
+    QCOMPARE(titles, (QStringList{u"Top-level"_s, u"Fields · $.zz · 1 item"_s, u"Formatted"_s}));
 }
 
 void tst_PasteAnalyzer::jsonCorrection()

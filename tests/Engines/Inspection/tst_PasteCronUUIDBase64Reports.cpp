@@ -1,6 +1,7 @@
 #include "PasteReportTestSupport.h"
 
 #include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/TextDetection.h"
 
 #include <QTest>
 
@@ -255,6 +256,45 @@ private Q_SLOTS:
         QCOMPARE(chip(report, u"Encoding"_s), u"base64"_s);
         QCOMPARE(chip(report, u"Encoded"_s), u"2.0 KB"_s);
         QCOMPARE(chip(report, u"Decoded"_s), u"1.5 KB"_s);
+    }
+
+    // Base64 of bytes that are no text is named by the signature its bytes open with,
+    // whether it comes on one line, wrapped at 76, URL-safe or as a data URL.
+    void namesBinaryBase64_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("decoded");
+        QByteArray noise(45, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char(0x80 + (i * 37) % 127);
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + noise;
+        const QByteArray gzip = QByteArray("\x1f\x8b\x08\x00", 4) + noise;
+        const QString pngBase64 = QString::fromLatin1(png.toBase64());
+        QTest::addRow("PNG") << pngBase64 << u"base64 → PNG image"_s << u"53 B"_s;
+        QTest::addRow("gzip") << QString::fromLatin1(gzip.toBase64()) << u"base64 → gzip data"_s << u"49 B"_s;
+        QTest::addRow("gzip, URL-safe")
+            << QString::fromLatin1(gzip.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+            << u"base64url → gzip data"_s << u"49 B"_s;
+        QTest::addRow("PNG wrapped at 76") << pngBase64.left(76) + u'\n' + pngBase64.mid(76) << u"base64 → PNG image"_s
+                                           << u"53 B"_s;
+        QTest::addRow("PNG as a data URL") << u"data:image/png;base64,"_s + pngBase64 << u"base64 → PNG image"_s << u"53 B"_s;
+        QTest::addRow("no signature") << QString::fromLatin1((QByteArray("\x01\x02", 2) + noise).toBase64())
+                                      << u"base64 → binary"_s << u"47 B"_s;
+    }
+
+    void namesBinaryBase64()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, summary);
+        QFETCH(QString, decoded);
+        const PasteReport report = PasteAnalyzer::automaticReport(text, SQLDialect::automatic, kNow);
+        QCOMPARE(report.label, u"Base64"_s);
+        QVERIFY(report.detected);
+        QCOMPARE(report.detected->kind, TextDetection::Kind::base64Inspector);
+        QCOMPARE(report.summary, summary);
+        QCOMPARE(chip(report, u"Content"_s), summary.section(u" → "_s, 1));
+        QCOMPARE(chip(report, u"Decoded"_s), decoded);
     }
 
 private:

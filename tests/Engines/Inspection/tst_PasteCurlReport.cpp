@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTest::addRow("cookies") << QStringList{u"Cookie: a=1; ;session="_s + kValid} << u"Cookie JWT"_s
                                  << u"expires in 1h"_s << QStringList{u"2 cookies · 1 JWT"_s};
         QTest::addRow("one cookie") << QStringList{u"Cookie: a=1"_s} << u"none"_s << QString()
-                                    << QStringList{u"1 cookies"_s};
+                                    << QStringList{u"1 cookie"_s};
         QTest::addRow("first token expiry wins") << QStringList{u"X-Token: "_s + kValid, u"X-Other: "_s + kLater}
                                                  << u"X-Token JWT"_s << u"expires in 1h"_s
                                                  << QStringList{u"JWT · RS256 · expires in 1h"_s,

@@ -167,7 +167,7 @@ private Q_SLOTS:
         const PasteReport one = PasteAnalyzer::logsReport(line(u"info"_s, u"up"_s, u"2024-05-01T10:00:00Z"_s), kNow);
         QCOMPARE(chip(one, u"Time span"_s), u"<none>"_s);
         QCOMPARE(chip(one, u"Last entry"_s), u"<none>"_s);
-        QCOMPARE(one.summary, u"1 entries"_s);
+        QCOMPARE(one.summary, u"1 entry"_s);
 
         const PasteReport two = PasteAnalyzer::logsReport(
             joined({line(u"info"_s, u"up"_s, u"2024-05-01T10:00:00Z"_s),

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void relativeTime();
     void byteSize_data();
     void byteSize();
+    void counted_data();
+    void counted();
 };
 
 void tst_PasteReport::kindsRoundTrip()
@@ -373,6 +375,22 @@ void tst_PasteReport::byteSize()
 {
     QFETCH(qint64, count);
     QTEST(PasteFormat::byteSize(count), "expected");
+}
+
+void tst_PasteReport::counted_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("none") << qint64(0) << u"0 entries"_s;
+    QTest::addRow("one") << qint64(1) << u"1 entry"_s;
+    QTest::addRow("two") << qint64(2) << u"2 entries"_s;
+    QTest::addRow("minus one") << qint64(-1) << u"-1 entries"_s;
+}
+
+void tst_PasteReport::counted()
+{
+    QFETCH(qint64, count);
+    QTEST(PasteFormat::counted(count, u"entry", u"entries"), "expected");
 }
 
 QTEST_APPLESS_MAIN(tst_PasteReport)

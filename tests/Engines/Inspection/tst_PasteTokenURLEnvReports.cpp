@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(chipTone(*report, u"Signature"_s), PasteTone::bad);
         QCOMPARE(tableRows(*report, u"Header"_s),
                  (QList<QStringList>{{u"alg"_s, u"none"_s, u"no signature — not secure"_s}}));
-        QCOMPARE(report->summary, u"JWT · none · 1 claims"_s);
+        QCOMPARE(report->summary, u"JWT · none · 1 claim"_s);
     }
 
     void ordersHeaderAndClaims()
@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         const auto report = PasteAnalyzer::jwtReport(tokenWith(u"{\"n\":\"xxxxxx\"}"_s, u"{\"alg\":\"HS256\",\"typ\":1,\"kid\":2}"_s), kNow);
         QVERIFY(report);
-        QCOMPARE(report->summary, u"JWT · HS256 · 1 claims"_s);
+        QCOMPARE(report->summary, u"JWT · HS256 · 1 claim"_s);
         QCOMPARE(tableRows(*report, u"Header"_s).size(), 3);
     }
 

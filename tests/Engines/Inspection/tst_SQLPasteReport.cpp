@@ -67,6 +67,8 @@ private Q_SLOTS:
     void headerRowsAreTheTwoStringPairs();
     void detailSectionContent();
     void tablesAndColumns();
+    void placesInTheText_data();
+    void placesInTheText();
     void sectionRank_data();
     void sectionRank();
     void previewRowDefaults();
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void realScripts();
     void scriptLabels_data();
     void scriptLabels();
+    void distinctNames_data();
+    void distinctNames();
 };
 
 void tst_SQLPasteReport::failureReportsKeepTheInput_data()
@@ -114,7 +118,7 @@ void tst_SQLPasteReport::summaryAndHighlights_data()
 
     QTest::addRow("all members")
         << uR"j({"dialect":"MySQL","statements":3,"status":"Parsed","tables":[{"name":"a","operation":"SELECT"},{"operation":"x"}],"columns":[{"name":"c"}]})j"_s
-        << SQLDialect::automatic << u"MySQL · 3 statements · 2 tables · 1 columns"_s << u"Parsed"_s << PasteTone::info << u"MySQL"_s;
+        << SQLDialect::automatic << u"MySQL · 3 statements · 2 tables · 1 column"_s << u"Parsed"_s << PasteTone::info << u"MySQL"_s;
     QTest::addRow("empty result") << u"{}"_s << SQLDialect::tsql << u"SQL Server · 0 statements · 0 tables · 0 columns"_s
                                   << u"Unsupported syntax"_s << PasteTone::info << u"SQL Server"_s;
     QTest::addRow("members of the wrong type")
@@ -128,7 +132,7 @@ void tst_SQLPasteReport::summaryAndHighlights_data()
                                           << u"MySQL · 0 statements · 0 tables · 0 columns"_s << u"Unsupported syntax"_s
                                           << PasteTone::info << u"MySQL"_s;
     QTest::addRow("error") << uR"j({"error":"Expected FROM","status":"Partially parsed","statements":1})j"_s << SQLDialect::mysql
-                           << u"MySQL · 1 statements · 0 tables · 0 columns"_s << u"Partially parsed"_s << PasteTone::warn
+                           << u"MySQL · 1 statement · 0 tables · 0 columns"_s << u"Partially parsed"_s << PasteTone::warn
                            << u"MySQL"_s;
 }
 
@@ -263,7 +267,41 @@ void tst_SQLPasteReport::tablesAndColumns()
     const PasteSection *columns = section(report, u"Columns"_s);
     QCOMPARE(rowsOf(columns).first().tone, PasteTone::key);
     QCOMPARE(columns->copyText, std::optional(u"users.id"_s));
-    QCOMPARE(report.summary, u"Auto · 0 statements · 3 tables · 1 columns"_s);
+    QCOMPARE(report.summary, u"Auto · 0 statements · 3 tables · 1 column"_s);
+}
+
+// What the scripts send back as a place in the pasted text instead of a copy of it.
+void tst_SQLPasteReport::placesInTheText_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("formattedSQL");
+    QTest::addColumn<QString>("statementSQL"); // of "1 · Formatted statement"; "-" for none
+
+    QTest::addRow("formatted, then the rest as written")
+        << uR"j({"formatted":"SELECT\n  1;","writtenFrom":10,"details":[{"index":1,"sections":[{"title":"Formatted statement","from":10,"to":19}]}]})j"_s
+        << u"SELECT\n  1;\n\nSELECT 2;"_s << u"SELECT 2;"_s;
+    QTest::addRow("nothing formatted") << uR"j({"formatted":"","writtenFrom":0})j"_s << u"select 1; SELECT 2;"_s << u"-"_s;
+    QTest::addRow("no place: the formatted text alone") << uR"j({"formatted":"X"})j"_s << u"X"_s << u"-"_s;
+    QTest::addRow("places outside the text are none")
+        << uR"j({"formatted":"X","writtenFrom":99,"details":[{"index":1,"sections":[{"title":"Formatted statement","from":5,"to":99}]}]})j"_s
+        << u"X"_s << u"-"_s;
+    QTest::addRow("a place backwards is none")
+        << uR"j({"formatted":"X","details":[{"index":1,"sections":[{"title":"Formatted statement","from":5,"to":4}]}]})j"_s
+        << u"X"_s << u"-"_s;
+}
+
+void tst_SQLPasteReport::placesInTheText()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, formattedSQL);
+    QFETCH(QString, statementSQL);
+    const PasteReport report = sqlReportFromOutcome(resultOf(json), u"select 1; SELECT 2; "_s.trimmed(), SQLDialect::mysql);
+    const PasteSection *formatted = section(report, u"Formatted SQL"_s);
+    QVERIFY(formatted);
+    QCOMPARE(formatted->copyText, std::optional(formattedSQL));
+    const PasteSection *statement = section(report, u"1 · Formatted statement"_s);
+    const auto *text = statement ? std::get_if<PasteSection::Text>(&statement->content) : nullptr;
+    QCOMPARE(text ? text->text : u"-"_s, statementSQL);
 }
 
 void tst_SQLPasteReport::sectionRank_data()
@@ -312,15 +350,15 @@ void tst_SQLPasteReport::realScripts_data()
     QTest::addColumn<QStringList>("outline");
 
     QTest::addRow("delete") << u"DELETE FROM users"_s << SQLDialect::automatic
-                            << u"MySQL · 1 statements · 1 tables · 1 columns"_s
+                            << u"MySQL · 1 statement · 1 table · 0 columns"_s
                             << QStringList{u"1 · DELETE"_s, u"1 · Formatted statement"_s, u"Tables (collapsed)"_s,
-                                           u"Columns (collapsed)"_s, u"Formatted SQL (collapsed)"_s};
+                                           u"Formatted SQL (collapsed)"_s};
     QTest::addRow("insert") << u"INSERT INTO users (id, name) VALUES (1, 'Ada'), (2, 'Alan');"_s << SQLDialect::postgresql
-                            << u"PostgreSQL · 1 statements · 1 tables · 2 columns"_s
+                            << u"PostgreSQL · 1 statement · 1 table · 2 columns"_s
                             << QStringList{u"1 · INSERT (collapsed)"_s, u"1 · Rows to insert"_s, u"1 · Formatted statement"_s,
                                            u"Tables (collapsed)"_s, u"Columns (collapsed)"_s, u"Formatted SQL (collapsed)"_s};
     QTest::addRow("syntax error") << u"SELEC name FROM users"_s << SQLDialect::mysql
-                                  << u"MySQL · 1 statements · 0 tables · 0 columns"_s
+                                  << u"MySQL · 1 statement · 0 tables · 0 columns"_s
                                   << QStringList{u"Parser"_s, u"Formatted SQL"_s};
     QTest::addRow("one bad of two") << u"SELECT 1; SELEC x"_s << SQLDialect::sqlite
                                     << u"SQLite · 2 statements · 0 tables · 0 columns"_s
@@ -405,6 +443,57 @@ void tst_SQLPasteReport::scriptLabels()
             rows.append(row.cells.join(u'|'));
     }
     QCOMPARE(rows, firstRows);
+}
+
+// Tables and columns are counted as distinct names, whichever statements use them: a
+// column the statement does not qualify belongs to its only table.
+void tst_SQLPasteReport::distinctNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("tables");  // "name=operations"
+    QTest::addColumn<QStringList>("columns"); // "name=operations"
+
+    QTest::addRow("a table defined, then filled")
+        << u"CREATE TABLE t (a INT, b INT); INSERT INTO t (a, b) VALUES (1, 2);"_s
+        << u"MySQL · 2 statements · 1 table · 2 columns"_s << QStringList{u"t=CREATE, INSERT"_s}
+        << QStringList{u"t.a=CREATE, INSERT"_s, u"t.b=CREATE, INSERT"_s};
+    QTest::addRow("a table defined") << u"CREATE TABLE t (a INT, b INT)"_s << u"MySQL · 1 statement · 1 table · 2 columns"_s
+                                     << QStringList{u"t=CREATE"_s} << QStringList{u"t.a=CREATE"_s, u"t.b=CREATE"_s};
+    QTest::addRow("qualified and not, one table") << u"SELECT a, t.a FROM t WHERE a > 1"_s
+                                                  << u"MySQL · 1 statement · 1 table · 1 column"_s
+                                                  << QStringList{u"t=SELECT"_s} << QStringList{u"t.a=SELECT"_s};
+    QTest::addRow("one statement, one table, one column")
+        << u"UPDATE t SET a = 1; UPDATE t SET a = 2;"_s << u"MySQL · 2 statements · 1 table · 1 column"_s
+        << QStringList{u"t=UPDATE"_s} << QStringList{u"t.a=UPDATE"_s};
+    QTest::addRow("a join leaves an unqualified name as written")
+        << u"SELECT x.a, b FROM t x JOIN u ON u.id = x.id"_s << u"MySQL · 1 statement · 2 tables · 4 columns"_s
+        << QStringList{u"t=SELECT"_s, u"u=SELECT"_s}
+        << QStringList{u"t.a=SELECT"_s, u"b=SELECT"_s, u"u.id=SELECT"_s, u"t.id=SELECT"_s};
+    QTest::addRow("a key of a definition is no column")
+        << u"CREATE TABLE t (id INT NOT NULL, name VARCHAR(20), PRIMARY KEY (id))"_s
+        << u"MySQL · 1 statement · 1 table · 2 columns"_s << QStringList{u"t=CREATE"_s}
+        << QStringList{u"t.id=CREATE"_s, u"t.name=CREATE"_s};
+    QTest::addRow("a star names no column") << u"SELECT * FROM t"_s << u"MySQL · 1 statement · 1 table · 0 columns"_s
+                                            << QStringList{u"t=SELECT"_s} << QStringList{};
+}
+
+void tst_SQLPasteReport::distinctNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, columns);
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    QCOMPARE(report.summary, summary);
+    const auto entries = [&](const QString &title) {
+        QStringList list;
+        for (const PasteRow &row : rowsOf(section(report, title)))
+            list.append(row.key + u'=' + row.value);
+        return list;
+    };
+    QCOMPARE(entries(u"Tables"_s), tables);
+    QCOMPARE(entries(u"Columns"_s), columns);
 }
 
 QTEST_GUILESS_MAIN(tst_SQLPasteReport)

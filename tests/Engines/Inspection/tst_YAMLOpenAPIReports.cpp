@@ -80,7 +80,7 @@ void tst_YAMLOpenAPIReports::forcedSingleLine()
     QCOMPARE(report->label, u"YAML"_s);
     QCOMPARE(highlight(*report, u"Root"_s), u"object{1}"_s);
     QCOMPARE(highlight(*report, u"Status"_s), u"Valid"_s);
-    QCOMPARE(report->summary, u"object{1} · 1 keys · depth 1"_s);
+    QCOMPARE(report->summary, u"object{1} · 1 key · depth 1"_s);
 }
 
 void tst_YAMLOpenAPIReports::documents_data()

@@ -5,14 +5,17 @@
 'use strict';
 
 (function (global) {
-    // The parser and the formatter each take seconds per megabyte. Statements past these
-    // budgets (counted in characters of statement text, in order) are still listed, but
-    // shown as written: an inspection of a whole dump stays within its time limit.
-    const parseBudget = 1024 * 1024;
-    const formatBudget = 192 * 1024;
-    // On a slow or busy machine parsing also stops this long after the inspection began,
-    // well inside the app's limit for a whole inspection.
-    const parseDeadlineMs = 2000;
+    // The parser and the formatter each take milliseconds per kilobyte, and a paste may hold
+    // megabytes: the detailed preview reads the opening of a long paste, and the statements
+    // past its budgets are still listed, but shown as written. The parse stops at whichever
+    // comes first of its budget in characters of statement text and its time, counted from
+    // the first statement it parses, which it always parses when within the budget.
+    const parseBudget = 64 * 1024;
+    const parseTimeMs = 50;
+    const formatBudget = 8 * 1024;
+    // The dialect is chosen by parsing the opening statements in each dialect in turn; past
+    // this many characters of them, by their hints alone.
+    const dialectSampleBudget = 16 * 1024;
     // Statements past this many are in the formatted SQL only, without cards of their own.
     const maximumDetails = 5000;
     const summaryLength = 120;
@@ -22,74 +25,67 @@
         sqlite: 'sqlite', tsql: 'transactsql', snowflake: 'snowflake', redshift: 'redshift', hive: 'hive', db2: 'db2',
     };
 
-    // Statements as written, each with its terminating semicolon, split outside quotes,
-    // identifiers, comments and dollar-quoted bodies. Pieces holding only comments and
-    // white space are dropped. The scan jumps from one character that matters to the next,
-    // so a dump of megabytes splits in native regular-expression time.
-    function splitStatements(text) {
-        const statements = [];
-        const special = /--|\/\*|['"`;]|\$[A-Za-z_]*\$/g;
-        const visible = /\S/;
-        const n = text.length;
-        let start = 0;       // where the statement being read began
-        let plain = 0;       // where the plain text before the next special token began
-        let meaningful = false;
-        let match;
-        while ((match = special.exec(text)) !== null) {
-            const at = match.index;
-            const token = match[0];
-            if (!meaningful && visible.test(text.slice(plain, at)))
-                meaningful = true;
-            let end;
-            if (token === '--') {
-                end = text.indexOf('\n', at);
-                end = end < 0 ? n : end + 1;
-            } else if (token === '/*') {
-                end = text.indexOf('*/', at + 2);
-                end = end < 0 ? n : end + 2;
-            } else if (token === ';') {
-                if (meaningful)
-                    statements.push(text.slice(start, at + 1).trim());
-                start = at + 1;
-                meaningful = false;
-                end = at + 1;
-            } else if (token.length === 1) {
-                meaningful = true;
-                end = closingQuote(text, token, at + 1);
-            } else {
-                meaningful = true;
-                const close = text.indexOf(token, at + token.length);
-                end = close < 0 ? n : close + token.length;
-            }
-            plain = end;
-            special.lastIndex = end;
-        }
-        if (meaningful || visible.test(text.slice(plain)))
-            statements.push(text.slice(start).trim());
-        return statements;
+    // What the split steps over whole: a comment, a quoted string or identifier (a doubled
+    // quote stays inside, and in single quotes so does a character after a backslash), a
+    // dollar-quoted body, each running to the end of the text when not closed; or a semicolon.
+    const tokenPattern = /--[^\n]*\n?|\/\*[\s\S]*?(?:\*\/|$)|'(?:[^'\\]|\\[\s\S]?|'')*(?:'|$)|"(?:[^"]|"")*(?:"|$)|`(?:[^`]|``)*(?:`|$)|\$([A-Za-z_]*)\$[\s\S]*?(?:\$\1\$|$)|;/g;
+
+    function isSpace(code) {
+        return code === 32 || (code >= 9 && code <= 13) || code === 0xa0 || code === 0xfeff || code === 0x1680
+            || (code >= 0x2000 && code <= 0x200a) || code === 0x2028 || code === 0x2029 || code === 0x202f
+            || code === 0x205f || code === 0x3000;
     }
 
-    // Past the quote that closes the one before `from`: a doubled quote stays inside, and so
-    // does a single quote after an odd run of backslashes.
-    function closingQuote(text, quote, from) {
-        let j = from;
-        for (;;) {
-            const end = text.indexOf(quote, j);
-            if (end < 0)
-                return text.length;
-            if (text[end + 1] === quote) {
-                j = end + 2;
-                continue;
-            }
-            let slashes = 0;
-            while (quote === '\'' && text[end - 1 - slashes] === '\\')
-                slashes++;
-            if (slashes % 2 === 1) {
-                j = end + 1;
-                continue;
-            }
-            return end + 1;
+    function hasVisible(text, from, to) {
+        for (let i = from; i < to; i++) {
+            if (!isSpace(text.charCodeAt(i)))
+                return true;
         }
+        return false;
+    }
+
+    // The statements as written, as [start, end] positions in the text without the white
+    // space around them, each with its terminating semicolon, split outside quotes,
+    // identifiers, comments and dollar-quoted bodies. Pieces holding only comments and
+    // white space are dropped. The scan goes from one token to the next in native
+    // regular-expression time, so a dump of megabytes splits quickly.
+    function statementRanges(text) {
+        const ranges = [];
+        const n = text.length;
+        const push = (from, to) => {
+            while (from < to && isSpace(text.charCodeAt(from)))
+                from++;
+            while (to > from && isSpace(text.charCodeAt(to - 1)))
+                to--;
+            ranges.push([from, to]);
+        };
+        const token = new RegExp(tokenPattern.source, 'g');
+        let start = 0;       // where the statement being read began
+        let plain = 0;       // where the plain text before the next token began
+        let meaningful = false;
+        let match;
+        while ((match = token.exec(text)) !== null) {
+            const at = match.index;
+            const first = text.charCodeAt(at);
+            if (!meaningful && hasVisible(text, plain, at))
+                meaningful = true;
+            plain = at + match[0].length;
+            if (first === 59 /* ; */) {
+                if (meaningful)
+                    push(start, plain);
+                start = plain;
+                meaningful = false;
+            } else if (first !== 45 /* - */ && first !== 47 /* / */) {
+                meaningful = true;
+            }
+        }
+        if (meaningful || hasVisible(text, plain, n))
+            push(start, n);
+        return ranges;
+    }
+
+    function splitStatements(text) {
+        return statementRanges(text).map(([from, to]) => text.slice(from, to));
     }
 
     function oneLine(statement) {
@@ -119,8 +115,18 @@
     // The dialect the first statements parse in: hinted dialects first, then MySQL and the
     // others in list order. When none reads them, MySQL.
     function chooseDialect(parser, statements, byId) {
-        const order = [...dialectHints(statements.slice(0, 3).join('\n')), 'mysql', ...Object.keys(byId)];
-        const sample = statements.slice(0, 3).join('\n');
+        const opening = [];
+        for (let used = 0; opening.length < 3 && opening.length < statements.length; ) {
+            used += statements[opening.length].length;
+            if (used > dialectSampleBudget)
+                break;
+            opening.push(statements[opening.length]);
+        }
+        const sample = opening.join('\n');
+        const hints = dialectHints(sample || statements[0]?.slice(0, dialectSampleBudget) || '');
+        if (opening.length === 0)
+            return hints.find((id) => byId[id]) ?? (byId.mysql ? 'mysql' : Object.keys(byId)[0]);
+        const order = [...hints, 'mysql', ...Object.keys(byId)];
         for (const id of new Set(order)) {
             const entry = byId[id];
             if (!entry)
@@ -143,7 +149,7 @@
         }
     }
 
-    // The statements formatted, as written past the budget. The formatter costs much less
+    // The statements within the budget formatted, and how many they are. The formatter costs much less
     // per statement when it formats them together, so they go in one text and the result is
     // split again; when that split does not give back one piece per statement, each is
     // formatted alone.
@@ -162,21 +168,54 @@
         }
         if (formatted === null)
             formatted = within.map((statement) => format(formatter, statement, language));
-        return { formatted: formatted.concat(statements.slice(count)), count };
+        return { formatted, count };
     }
 
-    // "select::db::table" and "select::table::column" entries, each name once per operation.
-    function addEntries(list, seen, entries, kind) {
-        for (const entry of entries ?? []) {
-            const [operation, scope, name] = String(entry).split('::');
-            const shown = kind === 'column'
-                ? (name === '(.*)' ? '*' : scope && scope !== 'null' ? `${scope}.${name}` : name)
-                : (scope && scope !== 'null' ? `${scope}.${name}` : name);
-            const key = `${operation}\u0000${shown}`;
-            if (!shown || seen.has(key))
+    // The paste's tables and columns, each name once with every operation that uses it.
+    // The parser lists "insert::db::table" and "select::table::column" entries per use, a
+    // column by itself ("null") where the statement does not say its table: there the
+    // statement's only table is its table, so that `a` of CREATE TABLE t and `t.a` of an
+    // INSERT INTO t are one column. A star stands for columns and names none.
+    class NameList {
+        constructor() {
+            this.entries = [];
+            this.byName = new Map();
+        }
+
+        add(name, operation) {
+            const upper = String(operation ?? '').toUpperCase();
+            const known = this.byName.get(name);
+            if (known === undefined) {
+                const entry = { name, operation: upper };
+                this.byName.set(name, { entry, operations: new Set([upper]) });
+                this.entries.push(entry);
+            } else if (!known.operations.has(upper)) {
+                known.operations.add(upper);
+                known.entry.operation = [...known.operations].filter((word) => word.length > 0).join(', ');
+            }
+        }
+    }
+
+    function addNames(tables, columns, parsed) {
+        const statementTables = new Set();
+        for (const entry of parsed.tableList ?? []) {
+            const [operation, db, table] = String(entry).split('::');
+            if (!table)
                 continue;
-            seen.add(key);
-            list.push({ name: shown, operation: String(operation ?? '').toUpperCase() });
+            statementTables.add(table);
+            tables.add(db && db !== 'null' ? `${db}.${table}` : table, operation);
+        }
+        const onlyTable = statementTables.size === 1 ? [...statementTables][0] : null;
+        // The parser also lists what a table definition names (its columns, a key's words)
+        // as selected; a definition selects nothing unless it is made from a query.
+        const ast = astOf(parsed);
+        const definesTable = ast?.type === 'create' && ast.keyword === 'table' && !ast.query_expr;
+        for (const entry of parsed.columnList ?? []) {
+            const [operation, scope, column] = String(entry).split('::');
+            if (!column || column === '(.*)' || (definesTable && operation === 'select'))
+                continue;
+            const table = scope && scope !== 'null' ? scope : onlyTable;
+            columns.add(table ? `${table}.${column}` : column, operation);
         }
     }
 
@@ -185,6 +224,10 @@
         return Array.isArray(ast) ? ast[0] : ast;
     }
 
+    // The result object of the report. Statements shown as written are sent back as their
+    // positions in the text ("from" and "to" of a statement's formatted section, and
+    // "writtenFrom", where the formatted SQL goes on as written), not as copies of a text the
+    // app already holds.
     function inspectSQL(text, dialect, dialectList) {
         const source = String(text ?? '');
         const byId = {};
@@ -193,41 +236,37 @@
         const Parser = global.NodeSQLParser?.Parser;
         const formatter = global.sqlFormatter;
         const parser = new Parser();
-        const statements = splitStatements(source);
+        const ranges = statementRanges(source);
+        const statements = ranges.map(([from, to]) => source.slice(from, to));
         const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId);
         const entry = byId[chosen] ?? { id: 'mysql', name: 'MySQL', title: 'MySQL' };
         const option = { database: entry.name };
         const language = formatterLanguages[chosen] ?? 'sql';
 
-        const tables = [];
-        const columns = [];
-        const seenTables = new Set();
-        const seenColumns = new Set();
+        const tables = new NameList();
+        const columns = new NameList();
         const details = [];
-        const formattedPieces = [];
         let parsedCount = 0;
         let firstError = null;
         let parsedChars = 0;
-        const deadline = Date.now() + parseDeadlineMs;
+        let deadline = null;
         const shown = formatStatements(formatter, statements, language);
 
-        statements.forEach((statement, position) => {
+        const detailed = Math.min(statements.length, maximumDetails);
+        for (let position = 0; position < detailed; position++) {
+            const statement = statements[position];
             const index = position + 1;
             const formats = position < shown.count;
-            const parses = parsedChars + statement.length <= parseBudget && Date.now() < deadline;
+            const parses = parsedChars + statement.length <= parseBudget && (deadline === null || Date.now() < deadline);
             parsedChars += statement.length;
-            const formatted = shown.formatted[position];
-            formattedPieces.push(formatted);
-            if (position >= maximumDetails)
-                return;
 
             let simulated = null;
             let analysis = null;
             if (parses) {
+                deadline ??= Date.now() + parseTimeMs;
                 try {
                     const parsed = parser.parse(statement, option);
-                    addEntries(tables, seenTables, parsed.tableList, 'table');
-                    addEntries(columns, seenColumns, parsed.columnList, 'column');
+                    addNames(tables, columns, parsed);
                     simulated = global.simulateSQLStatement(parser, astOf(parsed), option);
                     parsedCount++;
                 } catch (error) {
@@ -248,9 +287,10 @@
             if (analysis !== null)
                 metadata.push(['Analysis', analysis]);
             const sections = [...(simulated?.sections ?? [])];
-            sections.push({ title: 'Formatted statement', sql: formatted });
+            sections.push(formats ? { title: 'Formatted statement', sql: shown.formatted[position] }
+                : { title: 'Formatted statement', from: ranges[position][0], to: ranges[position][1] });
             details.push({ index, action, target, summary: oneLine(statement), metadata, sections });
-        });
+        }
 
         if (statements.length > maximumDetails) {
             details[details.length - 1].metadata.push(['Analysis',
@@ -258,12 +298,14 @@
         }
 
         const result = {
-            formatted: formattedPieces.join('\n\n'),
-            tables,
-            columns,
+            formatted: shown.formatted.join('\n\n'),
+            tables: tables.entries,
+            columns: columns.entries,
             dialect: entry.title,
             statements: statements.length,
         };
+        if (shown.count < statements.length)
+            result.writtenFrom = ranges[shown.count][0];
         if (parsedCount === 0 && statements.length > 0) {
             // Nothing parsed: the statements' cards would only repeat the formatted SQL.
             result.error = firstError ?? 'The parser could not read this SQL';

@@ -1,0 +1,65 @@
+// The paste analysis of 20 MB of every SQL shape, from the pasted text to the report, the
+// inspection's Node worker warm as it is after the first paste, beside sqlparse splitting
+// and upper-casing its keywords (`sqlformat --keywords upper`, Debian's sqlformat; its
+// reindenting takes minutes at this size) in the same run. BM_SQLSmall is the 67-byte
+// paste of one table and one insert through the warm worker, BM_SQLSmallFirst the same
+// paste as the first of a session: the worker started, its scripts loaded and run.
+
+#include "ShapeBenchmark.h"
+
+#include "Engines/Inspection/SQLInspection.h"
+#include "Engines/Inspection/SQLPasteReport.h"
+
+namespace {
+
+void warmInspection()
+{
+    (void)WorkspaceFeature::SQLInspectionPool::shared().inspect(QStringLiteral("SELECT 1;"),
+                                                                WorkspaceFeature::SQLDialect::automatic);
+}
+
+const QString &smallPaste()
+{
+    static const QString text = QStringLiteral("CREATE TABLE t (a INT, b INT); INSERT INTO t (a, b) VALUES (1, 2);");
+    return text;
+}
+
+void BM_SQLSmallFirst(benchmark::State &state)
+{
+    QString label;
+    for (auto _ : state) {
+        WorkspaceFeature::SQLInspectionPool pool;
+        const auto outcome = pool.inspect(smallPaste(), WorkspaceFeature::SQLDialect::automatic);
+        label = WorkspaceFeature::sqlReportFromOutcome(outcome, smallPaste(), WorkspaceFeature::SQLDialect::automatic).summary;
+    }
+    state.SetLabel(label.toStdString());
+}
+
+void BM_SQLSmall(benchmark::State &state)
+{
+    warmInspection();
+    const QString &text = smallPaste();
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-16T00:00:00Z"), Qt::ISODate);
+    QString label;
+    for (auto _ : state) {
+        auto result = WorkspaceFeature::PasteAnalysisWorker::run(text, std::nullopt,
+                                                                 WorkspaceFeature::SQLDialect::automatic, now);
+        if (result && *result && (*result)->report)
+            label = (*result)->report->label + QStringLiteral(" | ") + (*result)->report->summary;
+    }
+    state.SetLabel(label.toStdString());
+}
+
+void registerSQLShapes()
+{
+    benchmark::RegisterBenchmark("BM_SQLSmall", BM_SQLSmall)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("BM_SQLSmallFirst", BM_SQLSmallFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+    QuillboxBench::registerShapeBenchmarks("BM_SQLShape", QStringLiteral("sql"), QuillboxBench::kShapeBytes,
+                                           [](const QuillboxShapes::Shape &) {
+        return QuillboxBench::ShapePeer{QStringLiteral("sqlformat"), {QStringLiteral("--keywords"), QStringLiteral("upper")}};
+    });
+}
+
+} // namespace
+
+QUILLBOX_SHAPE_BENCHMARK_MAIN(registerSQLShapes)
