@@ -4,6 +4,7 @@
 
 #include "Engines/Inspection/InspectionText.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/QelHTTPMessageReader.h"
 #include "HostPlatform/URLComponents.h"
 
 
@@ -34,27 +35,19 @@ bool isJSONValue(const QString &body)
     return HostPlatform::JsonSerialization::isValid(body.toUtf8(), HostPlatform::JsonReadingOption::fragmentsAllowed);
 }
 
-QList<QStringView> startLineParts(QStringView line)
+// The card's own words for the reader's refusals: a start line the card's test passed
+// can only fail in its headers.
+UtilityFailure headerFailure(const QString &normalized, int line)
 {
-    QList<QStringView> parts;
-    qsizetype i = 0;
-    while (i < line.size() && parts.size() < 2) {
-        while (i < line.size() && line[i] == u' ')
-            ++i;
-        if (i == line.size())
-            break;
-        const qsizetype start = i;
-        while (i < line.size() && line[i] != u' ')
-            ++i;
-        parts.append(line.sliced(start, i - start));
-    }
-    // The third part is the rest of the line as written, after one space.
-    if (parts.size() == 2 && i < line.size()) {
-        ++i;
-        if (i < line.size())
-            parts.append(line.sliced(i));
-    }
-    return parts;
+    const QStringView text = normalized;
+    qsizetype start = 0;
+    for (int n = 1; n < line; ++n)
+        start = text.indexOf(u'\n', start) + 1;
+    const qsizetype end = text.indexOf(u'\n', start);
+    const QStringView written = text.sliced(start, (end < 0 ? text.size() : end) - start);
+    if (!written.contains(u':'))
+        return {QStringLiteral("Invalid HTTP header: ") + written.toString()};
+    return {QStringLiteral("Invalid HTTP header name.")};
 }
 
 } // namespace
@@ -66,57 +59,50 @@ bool looksLikeHTTPMessage(QStringView text)
 
 std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text)
 {
+    namespace HTTP = DesktopWorkspace::QelHTTPInspector;
     const QString normalized = InspectionText::normalizingCRLF(text);
-    const qsizetype split = normalized.indexOf(QStringLiteral("\n\n"));
-    const QStringView head = split >= 0 ? QStringView(normalized).first(split) : QStringView(normalized);
-    const QString body = split >= 0 ? normalized.sliced(split + 2) : QString();
-
-    QList<QStringView> lines = head.split(u'\n');
-    // A message copied with its final line break (or a few) has no blank line before
-    // the end; those empty lines close the head rather than being broken headers.
-    while (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-
-    const QStringView startLine = lines.first();
+    const qsizetype lineEnd = normalized.indexOf(u'\n');
+    const QStringView startLine = QStringView(normalized).first(lineEnd < 0 ? normalized.size() : lineEnd);
     if (!isStartLine(startLine))
         return std::unexpected(UtilityFailure{QStringLiteral("Use an HTTP request or response start line.")});
-    const bool isResponse = startLine.startsWith(u"HTTP/");
-    const QList<QStringView> parts = startLineParts(startLine);
-    auto part = [&](qsizetype index) { return index < parts.size() ? parts[index].toString() : QString(); };
+    const HTTP::ReadResult read = HTTP::read(normalized, 0);
+    if (const auto *invalid = std::get_if<HTTP::Invalid>(&read)) {
+        if (invalid->line > 1)
+            return std::unexpected(headerFailure(normalized, invalid->line));
+        return std::unexpected(UtilityFailure{QStringLiteral("Use an HTTP request or response start line.")});
+    }
+    const HTTP::Reading &message = std::get<HTTP::Reading>(read);
+    const bool isResponse = std::holds_alternative<HTTP::Response>(message.kind);
 
     QList<PasteRow> headerRows;
     QStringList headerLines;
     std::optional<QString> host;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0)
-            return std::unexpected(UtilityFailure{QStringLiteral("Invalid HTTP header: ") + line.toString()});
-        const QStringView name = line.first(colon);
-        if (!isTokenName(name))
+    for (const HTTP::Field &field : message.fields) {
+        if (!isTokenName(field.name))
             return std::unexpected(UtilityFailure{QStringLiteral("Invalid HTTP header name.")});
-        const QString value = InspectionText::trimmedHorizontal(line.sliced(colon + 1)).toString();
-        headerRows.append(plainRow(name.toString(), value));
-        headerLines.append(name.toString() + QStringLiteral(": ") + value);
-        if (!host && name.compare(u"host", Qt::CaseInsensitive) == 0)
-            host = value;
+        headerRows.append(plainRow(field.name, field.value));
+        headerLines.append(field.name + QStringLiteral(": ") + field.value);
+        if (!host && field.name.compare(u"host", Qt::CaseInsensitive) == 0)
+            host = field.value;
     }
+    const QString &body = message.body;
 
     PasteReport report;
     report.label = isResponse ? QStringLiteral("HTTP Response") : QStringLiteral("HTTP Request");
     report.tone = PasteTone::info;
     report.summary = startLine.toString();
-    if (isResponse) {
+    if (const auto *response = std::get_if<HTTP::Response>(&message.kind)) {
         report.highlights = {
-            {QStringLiteral("Version"), part(0), PasteTone::fg},
-            {QStringLiteral("Status"), part(1), PasteTone::fg},
-            {QStringLiteral("Reason"), part(2), PasteTone::fg},
+            {QStringLiteral("Version"), message.version, PasteTone::fg},
+            {QStringLiteral("Status"), QString::number(response->code), PasteTone::fg},
+            {QStringLiteral("Reason"), response->reason, PasteTone::fg},
         };
     } else {
+        const auto &request = std::get<HTTP::Request>(message.kind);
         report.highlights = {
-            {QStringLiteral("Method"), part(0), PasteTone::fg},
-            {QStringLiteral("Target"), part(1), PasteTone::fg},
-            {QStringLiteral("Version"), part(2), PasteTone::fg},
+            {QStringLiteral("Method"), request.method, PasteTone::fg},
+            {QStringLiteral("Target"), request.target, PasteTone::fg},
+            {QStringLiteral("Version"), message.version, PasteTone::fg},
         };
     }
     if (host)
@@ -131,8 +117,8 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     headers.copyText = headerLines.join(u'\n');
     report.sections.append(headers);
 
-    const QString target = part(1);
-    if (!isResponse && target.contains(u'?')) {
+    const QString target = isResponse ? QString() : std::get<HTTP::Request>(message.kind).target;
+    if (target.contains(u'?')) {
         const auto components = HostPlatform::URLComponents::parse(QStringView(target).sliced(target.indexOf(u'?')));
         if (components) {
             QList<PasteRow> rows;

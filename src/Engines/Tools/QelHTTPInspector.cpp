@@ -17,17 +17,6 @@ namespace {
 
 namespace Text = HostPlatform::Text;
 
-bool isBlank(QStringView line)
-{
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return Text::isWhitespace(c); });
-}
-
-Invalid notHTTP(int line)
-{
-    return {u"Not an HTTP message"_s,
-            u"Start with a request line (GET /path HTTP/1.1) or a status line (HTTP/1.1 200 OK)."_s, line};
-}
-
 QString firstWord(QStringView value)
 {
     const qsizetype start = [&] {
@@ -299,97 +288,25 @@ Header makeHeader(int id, const QString &name, const QString &value)
 
 Result parse(QStringView input, qint64 mode)
 {
-    const QString text = input.contains(u"\r\n") ? input.toString().replace(u"\r\n"_s, u"\n"_s) : input.toString();
-    if (Text::trimmedWhitespaceAndNewlines(text).isEmpty())
+    ReadResult result = read(input, mode);
+    if (const auto *invalid = std::get_if<Invalid>(&result))
+        return *invalid;
+    if (std::holds_alternative<Empty>(result))
         return Empty{};
-
-    // Lines are walked one at a time up to the body, so a large body is never split.
-    qsizetype position = 0;
-    auto nextLine = [&]() -> std::optional<QStringView> {
-        if (position > text.size())
-            return std::nullopt;
-        const qsizetype end = text.indexOf(u'\n', position);
-        const qsizetype stop = end < 0 ? text.size() : end;
-        const QStringView line = QStringView(text).sliced(position, stop - position);
-        position = stop + 1;
-        return line;
-    };
-
-    int lineNumber = 0;
-    QStringView start;
-    while (const auto line = nextLine()) {
-        ++lineNumber;
-        if (!isBlank(*line)) {
-            start = Text::trimmedSpacesAndTabs(*line);
-            break;
-        }
-    }
-    const int startLine = lineNumber;
+    Reading &reading = std::get<Reading>(result);
 
     Message message;
-    if (start.startsWith(u"HTTP/")) {
-        const QStringList pieces = [&] {
-            QStringList found;
-            qsizetype i = 0;
-            while (found.size() < 2) {
-                while (i < start.size() && start[i] == u' ')
-                    ++i;
-                if (i >= start.size())
-                    return found;
-                const qsizetype end = start.indexOf(u' ', i);
-                found.append(start.sliced(i, (end < 0 ? start.size() : end) - i).toString());
-                if (end < 0)
-                    return found;
-                i = end + 1;
-            }
-            // The rest after the space that follows the code, inner blanks kept.
-            if (i < start.size())
-                found.append(start.sliced(i).toString());
-            return found;
-        }();
-        const std::optional<qint64> code = pieces.size() >= 2 ? Text::readDecimalInteger(pieces[1]) : std::nullopt;
-        if (!code || *code < 100 || *code > 599)
-            return Invalid{u"Can\u2019t read the status line"_s, u"Expected HTTP/1.1 200 OK."_s, startLine};
-        message.version = pieces[0];
-        QString reason = pieces.size() >= 3 ? pieces[2] : QelHTTPStatusReference::reasonPhrase(*code).value_or(QString());
-        message.kind = Response{int(*code), reason};
-    } else {
-        static const HostPlatform::Regex requestLine(u"^([A-Za-z]+)\\s+(\\S+)(?:\\s+(HTTP\\/[\\d.]+))?$");
-        const std::optional<HostPlatform::RegexMatch> match = requestLine.firstMatch(start);
-        if (!match)
-            return notHTTP(startLine);
-        const bool hasVersion = match->hasGroup(3);
-        if (!hasVersion && start.split(u' ', Qt::SkipEmptyParts).size() < 2)
-            return notHTTP(startLine);
-        message.kind = Request{match->captured(start, 1).toString().toUpper(), match->captured(start, 2).toString()};
-        message.version = hasVersion ? match->captured(start, 3).toString() : u"HTTP/1.1"_s;
+    message.version = std::move(reading.version);
+    message.body = std::move(reading.body);
+    if (auto *request = std::get_if<Request>(&reading.kind)) {
+        request->method = request->method.toUpper();
+    } else if (auto &response = std::get<Response>(reading.kind); response.reason.isEmpty()) {
+        response.reason = QelHTTPStatusReference::reasonPhrase(response.code).value_or(QString());
     }
-
-    const bool isRequest = std::holds_alternative<Request>(message.kind);
-    if (mode == 2 && isRequest)
-        return Invalid{u"This is a request"_s,
-                       u"Switch to Auto or Request, or paste a status line such as HTTP/1.1 200 OK."_s, startLine};
-    if (mode == 1 && !isRequest)
-        return Invalid{u"This is a response"_s,
-                       u"Switch to Auto or Response, or paste a request line such as GET /path HTTP/1.1."_s, startLine};
-
-    bool endedByBlank = false;
-    while (const auto line = nextLine()) {
-        ++lineNumber;
-        if (isBlank(*line)) {
-            endedByBlank = true;
-            break;
-        }
-        const qsizetype colon = line->indexOf(u':');
-        if (colon <= 0 || line->first(colon).contains(u' ')) {
-            return Invalid{u"Malformed header"_s,
-                           u"Headers use Name: value. Line "_s + QString::number(lineNumber) + u" has no colon."_s, lineNumber};
-        }
-        message.headers.append(makeHeader(int(message.headers.size()), line->first(colon).toString(),
-                                          Text::trimmedSpacesAndTabs(line->sliced(colon + 1)).toString()));
-    }
-    if (endedByBlank && position <= text.size())
-        message.body = Text::sharedSlice(text, QStringView(text).sliced(position));
+    message.kind = std::move(reading.kind);
+    message.headers.reserve(reading.fields.size());
+    for (const Field &field : std::as_const(reading.fields))
+        message.headers.append(makeHeader(int(message.headers.size()), field.name, field.value));
 
     QString type;
     for (const Header &header : std::as_const(message.headers)) {

@@ -1,34 +1,17 @@
 #pragma once
 
+#include "Engines/Inspection/QelHTTPMessageReader.h"
+
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <variant>
 
-// The raw HTTP inspector's engine: one pasted HTTP/1.x request or response read into its
-// start line, explained headers (credentials flagged for masking) and body. Nothing is sent;
-// the text is only read. Pure; any thread.
+// The raw HTTP inspector's engine: the one reading of a pasted message shaped into its start
+// line, explained headers (credentials flagged for masking) and body. Nothing is sent; the
+// text is only read. Pure; any thread.
 namespace DesktopWorkspace::QelHTTPInspector {
-
-struct Request
-{
-    QString method; // upper case
-    QString target; // as written
-
-    friend bool operator==(const Request &, const Request &) = default;
-};
-
-struct Response
-{
-    int code = 0;   // 100 to 599
-    QString reason; // may be empty
-
-    friend bool operator==(const Response &, const Response &) = default;
-};
-
-using Kind = std::variant<Request, Response>;
 
 struct Header
 {
@@ -55,23 +38,10 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
-struct Invalid
-{
-    QString title;
-    QString detail;
-    int line = 1; // 1-based line of the normalised text to mark
-
-    friend bool operator==(const Invalid &, const Invalid &) = default;
-};
-
-struct Empty
-{
-    friend bool operator==(const Empty &, const Empty &) = default;
-};
-
 using Result = std::variant<Message, Invalid, Empty>;
 
-// `mode`: 1 accepts only requests, 2 only responses, anything else either.
+// The reading with the method upper-cased, a missing reason taken from the status
+// reference, and each header explained. `mode` as for `read`.
 Result parse(QStringView text, qint64 mode);
 Header makeHeader(int id, const QString &name, const QString &value);
 

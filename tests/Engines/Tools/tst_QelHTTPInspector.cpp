@@ -1,4 +1,5 @@
 #include "Engines/Tools/QelHTTPInspector.h"
+#include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "Engines/Inspection/HTTPMessageInspector.h"
 
 #include <QTest>
@@ -15,6 +16,47 @@ Message message(const QString &text, qint64 mode = 0)
     if (!std::holds_alternative<Message>(result))
         qFatal("not a message: %s", qPrintable(text));
     return std::get<Message>(result);
+}
+
+// What each screen makes of a text, in one line: the start line's parts and the body, or
+// its refusal.
+QString toolSays(const QString &text)
+{
+    const Result result = parse(text, 0);
+    if (const auto *invalid = std::get_if<Invalid>(&result))
+        return invalid->title;
+    const Message &read = std::get<Message>(result);
+    const QString start = std::holds_alternative<Request>(read.kind)
+        ? std::get<Request>(read.kind).method + u' ' + std::get<Request>(read.kind).target + u' ' + read.version
+        : read.version + u' ' + QString::number(std::get<Response>(read.kind).code) + u'|' + std::get<Response>(read.kind).reason;
+    return start + u" \u00b6 "_s + read.body;
+}
+
+QString cardSays(const QString &text)
+{
+    const auto card = WorkspaceFeature::httpMessageReport(text);
+    if (!card)
+        return card.error().message;
+    QStringList chips;
+    for (const WorkspaceFeature::PasteHighlight &highlight : card->highlights) {
+        if (highlight.label != u"Host")
+            chips.append(highlight.value);
+    }
+    const QString start = card->label == u"HTTP Request" ? chips.join(u' ') : chips[0] + u' ' + chips[1] + u'|' + chips[2];
+    QString body;
+    for (const WorkspaceFeature::PasteSection &section : card->sections) {
+        if (section.title == u"Body")
+            body = section.rawJSONBody.value_or(std::get<WorkspaceFeature::PasteSection::Text>(section.content).text);
+    }
+    return start + u" \u00b6 "_s + body;
+}
+
+QString workbenchSays(const QString &text)
+{
+    const auto table = inspectHTTPMessage(text);
+    if (!table)
+        return table.error().message;
+    return table->rows.first().last() + u" \u00b6 "_s + table->rows.last().last();
 }
 
 } // namespace
@@ -160,6 +202,70 @@ private Q_SLOTS:
         }
         QCOMPARE(cardHeaders, toolHeaders);
         QCOMPARE(cardBody, tool.body);
+
+        const auto workbench = parseRawHTTPMessage(text);
+        QVERIFY2(workbench, qPrintable(workbench ? QString() : workbench.error().message));
+        QStringList workbenchHeaders;
+        for (const auto &[name, value] : workbench->headers)
+            workbenchHeaders.append(name + u": "_s + value);
+        QCOMPARE(workbenchHeaders, toolHeaders);
+        QCOMPARE(workbench->body, tool.body);
+    }
+
+    // Where the three screens part, each keeps its own acceptance, and the peer's answer
+    // (python's http.server and http.client, RFC 9112) says why. The method is
+    // case-sensitive: "get" is no standard method, so http.server answers 501 or, without a
+    // version, 400; only the tool reads it, as GET, by design. A status line without a
+    // reason has an empty reason in http.client; the tool names the code from its reference.
+    void eachScreenKeepsItsOwnAcceptance_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("workbench");
+        const QString cardStart = u"Use an HTTP request or response start line."_s;
+        const QString workbenchStart = u"Expected an HTTP status line or METHOD target HTTP/version."_s;
+        QTest::addRow("lower-case method, no version (400)")
+            << "get /users?id=1" << u"GET /users?id=1 HTTP/1.1 \u00b6 "_s << cardStart << workbenchStart;
+        QTest::addRow("lower-case method (501)")
+            << "get / HTTP/1.1" << u"GET / HTTP/1.1 \u00b6 "_s << cardStart << workbenchStart;
+        QTest::addRow("no reason (http.client: empty)")
+            << "HTTP/1.1 404" << u"HTTP/1.1 404|Not Found \u00b6 "_s << u"HTTP/1.1 404| \u00b6 "_s
+            << u"HTTP/1.1 404 \u00b6 "_s;
+        // http.client ends the head only at an empty line; it reads a line of blanks as the
+        // Host value's continuation.
+        QTest::addRow("a line of blanks in the head")
+            << "GET / HTTP/1.1\nHost: a\n \nX: b" << u"Malformed header"_s << u"Invalid HTTP header:  "_s
+            << u"Malformed header line."_s;
+        // RFC 9112 5.1: no whitespace between the field name and the colon.
+        QTest::addRow("space before the colon")
+            << "HTTP/1.1 200 OK\nX Y: z" << u"Malformed header"_s << u"Invalid HTTP header name."_s
+            << u"Malformed header line."_s;
+        // http.client reads no header from it (a missing-separator defect); the tool's rule
+        // refuses only a space.
+        QTest::addRow("tab in the name")
+            << "HTTP/1.1 200 OK\nX\tY: z" << u"HTTP/1.1 200|OK \u00b6 "_s << u"Invalid HTTP header name."_s
+            << u"HTTP/1.1 200 OK \u00b6 "_s;
+        // Content-Length counts the body's bytes as sent, so the workbench keeps its CR LF.
+        QTest::addRow("CR LF inside the body")
+            << "POST /f HTTP/1.1\r\nContent-Length: 4\r\n\r\na\r\nb" << u"POST /f HTTP/1.1 \u00b6 a\nb"_s
+            << u"POST /f HTTP/1.1 \u00b6 a\nb"_s << u"POST /f HTTP/1.1 \u00b6 a\r\nb"_s;
+        QTest::addRow("word after the version (400)")
+            << "GET /x HTTP/1.1 extra" << u"Not an HTTP message"_s << cardStart << u"GET /x HTTP/1.1 extra \u00b6 "_s;
+    }
+    void eachScreenKeepsItsOwnAcceptance()
+    {
+        QFETCH(QString, text);
+        QTEST(toolSays(text), "tool");
+        QTEST(cardSays(text), "card");
+        QTEST(workbenchSays(text), "workbench");
+    }
+
+    void contentLengthCountsThePastedBody()
+    {
+        const auto table = inspectHTTPMessage(u"POST /f HTTP/1.1\r\nContent-Length: 4\r\n\r\na\r\nb");
+        QVERIFY(table);
+        QCOMPARE(table->notes, QStringList{u"Imported data only; no HTTP request is sent."_s});
     }
 
     void secrets_data()

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 
 #include "Engines/Inspection/IPCIDRInspector.h"
+#include "Engines/Inspection/QelHTTPMessageReader.h"
 #include "Engines/Tools/QelBytes.h"
 #include "Engines/Tools/QelHTTPStatusReference.h"
 #include "Engines/Tools/QelJSON.h"
@@ -345,43 +346,24 @@ QString extensionType(const QString &extension)
 
 std::expected<RawHTTPMessage, QelWorkbenchError> parseRawHTTPMessage(QStringView text)
 {
-    // The head ends at the first blank line: a line feed followed by a line feed or by
-    // CR LF. The body is everything after that line, as pasted.
-    qsizetype headEnd = text.size();
-    qsizetype bodyStart = text.size();
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\n', i + 1)) {
-        const qsizetype blankEnd = text[i + 1] == u'\n' ? i + 2
-            : (text[i + 1] == u'\r' && i + 2 < text.size() && text[i + 2] == u'\n') ? i + 3
-                                                                                    : -1;
-        if (blankEnd > 0) {
-            headEnd = i + 1;
-            bodyStart = blankEnd;
-            break;
-        }
-    }
-    QString head = normalizedLineEnds(text.first(headEnd));
-    if (headEnd < text.size())
-        head.chop(1); // the line feed that starts the blank line
-    QList<QStringView> lines = QStringView(head).split(u'\n');
-    if (lines.first().isEmpty())
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    QStringView startLine = text.first(lineEnd < 0 ? text.size() : lineEnd);
+    if (lineEnd > 0 && startLine.endsWith(u'\r'))
+        startLine.chop(1);
+    if (startLine.isEmpty())
         return failure(u"Paste a raw HTTP request or response."_s);
-    // A copied head usually ends with a line feed and no blank line after it.
-    while (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    const QStringView startLine = lines.first();
     if (!startLine.startsWith(u"HTTP/") && !isRequestLine(startLine))
         return failure(u"Expected an HTTP status line or METHOD target HTTP/version."_s);
+    const auto read = QelHTTPInspector::readAfterStartLine(text);
+    if (std::holds_alternative<QelHTTPInspector::Invalid>(read))
+        return failure(u"Malformed header line."_s);
+    const QelHTTPInspector::Reading &reading = std::get<QelHTTPInspector::Reading>(read);
     RawHTTPMessage message;
     message.startLine = startLine.toString();
-    message.headers.reserve(lines.size() - 1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
-        const qsizetype colon = line.indexOf(u':');
-        if (colon <= 0)
-            return failure(u"Malformed header line."_s);
-        message.headers.append({line.first(colon).toString(), Text::trimmedWhitespace(line.sliced(colon + 1)).toString()});
-    }
-    message.body = text.sliced(bodyStart).toString();
+    message.headers.reserve(reading.fields.size());
+    for (const QelHTTPInspector::Field &field : reading.fields)
+        message.headers.append({field.name, field.value});
+    message.body = reading.bodyAsPasted;
     return message;
 }
 

@@ -134,7 +134,7 @@ void TestQelNetworkInspectors::httpMessage_data()
                                                      << QStringList{imported} << noError;
     QTest::addRow("two colons") << request + "X-Time:  12:30:00 \t\r\n\r\n" << Rows{get, {"X-Time", "12:30:00"}, {"Body", ""}}
                                 << QStringList{imported} << noError;
-    QTest::addRow("name kept as written") << request + "x-Name : v\r\n\r\n" << Rows{get, {"x-Name ", "v"}, {"Body", ""}}
+    QTest::addRow("name kept as written") << request + "x-NaMe: v\r\n\r\n" << Rows{get, {"x-NaMe", "v"}, {"Body", ""}}
                                           << QStringList{imported} << noError;
     // A copied head ends with a line feed and no blank line; it once failed as a malformed header.
     QTest::addRow("head ended by one line feed") << "GET / HTTP/1.1\nHost: a\n" << Rows{get, {"Host", "a"}, {"Body", ""}}
@@ -161,6 +161,9 @@ void TestQelNetworkInspectors::httpMessage_data()
     QTest::addRow("empty header name") << request + ":x\r\n\r\n" << Rows{} << QStringList{} << malformed;
     QTest::addRow("header without colon") << request + "Host a\r\n\r\n" << Rows{} << QStringList{} << malformed;
     QTest::addRow("blank-looking header") << request + " \r\n\r\n" << Rows{} << QStringList{} << malformed;
+    // No whitespace may stand between a field name and its colon (RFC 9112); python's
+    // http.client does not read such a line as a header either.
+    QTest::addRow("space before the colon") << request + "x-Name : v\r\n\r\n" << Rows{} << QStringList{} << malformed;
 }
 
 void TestQelNetworkInspectors::httpMessage()
