@@ -33,31 +33,6 @@ QString sampleToken(const QString &claims)
     return QelJWTModel::encode(claims, {}, u"HS256", sampleTokenSecret, false).token.value_or(QString());
 }
 
-QString workbenchExtension(ToolKind kind)
-{
-    switch (kind) {
-    case K::csv:
-        return QStringLiteral("csv");
-    // The inspectors' copies are reports, not manifests: the Kubernetes one tab-separated.
-    case K::kubernetes:
-        return QStringLiteral("tsv");
-    case K::toml:
-        return QStringLiteral("toml");
-    case K::markdown:
-        return QStringLiteral("md");
-    case K::html:
-        return QStringLiteral("html");
-    case K::jsonSchema:
-    case K::jsonQuery:
-    case K::jsonLogs:
-        return QStringLiteral("json");
-    case K::gitPatch:
-        return QStringLiteral("patch");
-    default:
-        return QStringLiteral("txt");
-    }
-}
-
 QelJSONModel &formatter(W &w, K kind)
 {
     return kind == K::yaml ? w.yaml() : kind == K::xml ? w.xml() : w.json();
@@ -90,7 +65,7 @@ constexpr QelToolRow workbenchRow{
         [](W &w, K k) {
             return w.workbench().outputWhenSettled(k).then(&w, [&w, k](const QString &) { return QelToolRows::output(w, k); });
         },
-    .fileExtension = [](W &, K k) { return workbenchExtension(k); },
+    .fileExtension = [](W &w, K k) { return w.workbench().outputExtension(k); },
     // The whole draft at once, so an open screen of the kind starts over on it.
     .loadSample =
         [](W &w, K k, const QDateTime &now) {
@@ -299,17 +274,7 @@ const QList<Entry> &entries()
              row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
              return row;
          }()},
-        {{K::oauth, K::http, K::webhook, K::httpStatus, K::jsonSchema}, shownRow},
-        // Saved as the text on show is written: the target's format, or plain rows for the tree.
-        {{K::toml},
-         [] {
-             QelToolRow row = shownRow;
-             row.fileExtension = [](W &w, K k) {
-                 return w.workbench().draft(k).flags.value(QStringLiteral("toml.tree"), false) ? QStringLiteral("txt")
-                                                                                               : w.workbench().outputExtension(k);
-             };
-             return row;
-         }()},
+        {{K::oauth, K::http, K::webhook, K::httpStatus, K::jsonSchema, K::toml}, shownRow},
         // The markup pages' texts are workbench drafts; their output is what the page shows.
         {{K::markdown, K::html},
          [] {

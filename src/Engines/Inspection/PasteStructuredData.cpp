@@ -56,14 +56,62 @@ bool isKey(QByteArrayView bytes, qsizetype close)
     return i < bytes.size() && bytes[i] == ':';
 }
 
+bool isNumberPart(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The number tokens of valid JSON text in the order they stand; strings are skipped whole.
+QList<QByteArrayView> numberTokens(QByteArrayView bytes)
+{
+    QList<QByteArrayView> tokens;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            bool escaped = false;
+            i = closingQuote(bytes, i, escaped);
+            if (i < 0)
+                return {};
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const qsizetype start = i;
+            while (i + 1 < bytes.size() && isNumberPart(bytes[i + 1]))
+                ++i;
+            tokens.append(bytes.sliced(start, i - start + 1));
+        }
+    }
+    return tokens;
+}
+
+// A number shows and copies as it was written (1440.50, 1e3, -0.0, a 20-digit ID), as the
+// JSON Formatter keeps it; the reader's double would spell it anew or round it. The rows of
+// a tree built in source order meet the numbers in the order the text holds them.
+void keepWrittenNumbers(PasteValueTree &tree, QByteArrayView utf8)
+{
+    const QList<QByteArrayView> tokens = numberTokens(utf8);
+    QList<qsizetype> numberRows;
+    for (const PasteValueTree::Row &row : std::as_const(tree.rows))
+        if (!row.container && row.tone == PasteTone::number)
+            numberRows.append(row.id);
+    if (numberRows.size() != tokens.size())
+        return;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        QString &text = tree.rows[numberRows.at(i)].value;
+        if (text != QLatin1StringView(tokens.at(i)))
+            text = QString::fromLatin1(tokens.at(i));
+    }
+}
+
 std::optional<PasteValueTree> jsonTree(const QString &formatted)
 {
     const QByteArray utf8 = formatted.toUtf8();
     auto value = JsonSerialization::read(QByteArrayView(utf8), JsonReadingOption::fragmentsAllowed);
     if (!value)
         return std::nullopt;
-    if (auto lists = PasteStructuredData::objectKeys(utf8))
-        return PasteValueTree(*value, {}, std::move(lists));
+    if (auto lists = PasteStructuredData::objectKeys(utf8)) {
+        PasteValueTree tree(*value, {}, std::move(lists));
+        keepWrittenNumbers(tree, utf8);
+        return tree;
+    }
     if (HostPlatform::isCancelled())
         return std::nullopt;
     auto ranks = PasteStructuredData::keyRanks(utf8);

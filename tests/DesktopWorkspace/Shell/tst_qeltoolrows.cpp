@@ -223,6 +223,17 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addRow("TOML tree") << ToolKind(ToolKind::toml) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
         w.workbench().toggleFlag(ToolKind::toml, u"toml.tree"_qs, false);
     }) << u"TOML Editor.txt"_qs;
+    // Save Output and the workbench name a saved output by one table: the CSV viewer by its
+    // mode, the JSON Logs explorer as the log it copies.
+    QTest::addRow("CSV table") << ToolKind(ToolKind::csv) << nothing << u"CSV - TSV Viewer.csv"_qs;
+    QTest::addRow("CSV as TSV") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setField(ToolKind::csv, &QelWorkbenchDraft::mode, 1);
+    }) << u"CSV - TSV Viewer.tsv"_qs;
+    QTest::addRow("CSV to JSON") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setField(ToolKind::csv, &QelWorkbenchDraft::mode, 2);
+    }) << u"CSV - TSV Viewer.json"_qs;
+    QTest::addRow("JSON logs") << ToolKind(ToolKind::jsonLogs) << nothing << u"JSON Logs Explorer.log"_qs;
+    QTest::addRow("JSON Schema report") << ToolKind(ToolKind::jsonSchema) << nothing << u"JSON Schema Validator.txt"_qs;
     QTest::addRow("UUID is the generators") << ToolKind(ToolKind::uuid) << nothing << u"Generators.txt"_qs;
 }
 

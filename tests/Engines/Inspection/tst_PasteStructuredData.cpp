@@ -1,3 +1,4 @@
+#include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteXML.h"
 #include "Engines/Inspection/PasteStructuredData.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void tabSeparatedQuoting_data();
     void tabSeparatedQuoting();
     void structuredDataFromReports();
+    void numbersShowAsWritten_data();
+    void numbersShowAsWritten();
     void presentations();
     void orderedJSONWritesStringsAsTheWriter();
     void orderedJSONWritesScalarsAsTheWriter();
@@ -401,6 +404,40 @@ void tst_PasteStructuredData::tabSeparatedQuoting()
     QFETCH(QString, written);
     const PasteValueTable table({u"h"_s, u"i"_s}, {{cell, u"x"_s}}, QString());
     QCOMPARE(PasteValueTable::tabSeparatedText(table.columns, table.rows), u"h\ti\n"_s + written + u"\tx"_s);
+}
+
+void tst_PasteStructuredData::numbersShowAsWritten_data()
+{
+    QTest::addColumn<QString>("number");
+    // jq 1.6 prints these as 1440.5, 910, 1000, 12345678901234567000, -0 and 2200; the card, as the
+    // JSON Formatter does, shows and copies the text the source holds.
+    QTest::addRow("trailing zero") << u"1440.50"_s;
+    QTest::addRow("whole with zeros") << u"910.00"_s;
+    QTest::addRow("exponent") << u"1e3"_s;
+    QTest::addRow("past 64 bits") << u"12345678901234567890"_s;
+    QTest::addRow("negative zero") << u"-0.0"_s;
+    QTest::addRow("plain integer") << u"2200"_s;
+}
+
+void tst_PasteStructuredData::numbersShowAsWritten()
+{
+    QFETCH(QString, number);
+    const QString json = u"[{\"id\": \"a\", \"amount\": "_s + number + u", \"note\": \"1.0\"}]"_s;
+    const auto report = PasteAnalyzer::report(json, PasteKind::json, QDateTime::currentDateTimeUtc());
+    QVERIFY(report);
+    const auto data = PasteStructuredData::make(*report);
+    QVERIFY(data);
+    QCOMPARE(data->table.columns, (QStringList{u"id"_s, u"amount"_s, u"note"_s}));
+    QCOMPARE(data->table.rows.size(), 1);
+    QCOMPARE(data->table.rows.first().cells, (QStringList{u"a"_s, number, u"1.0"_s}));
+    QCOMPARE(PasteValueTable::tabSeparatedText(data->table.columns, data->table.rows),
+             u"id\tamount\tnote\na\t"_s + number + u"\t1.0"_s);
+    const auto amount = std::find_if(data->tree.rows.cbegin(), data->tree.rows.cend(),
+                                     [](const PasteValueTree::Row &row) { return row.key == u"amount"_s; });
+    QVERIFY(amount != data->tree.rows.cend());
+    QCOMPARE(amount->value, number);
+    QCOMPARE(data->tree.copyText(amount->id), number);
+    QCOMPARE(data->tree.orderedJSON(), std::optional<QString>(*report->formattedJSON));
 }
 
 void tst_PasteStructuredData::structuredDataFromReports()

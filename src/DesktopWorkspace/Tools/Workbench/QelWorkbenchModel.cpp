@@ -301,6 +301,9 @@ QString QelWorkbenchModel::outputExtension(ToolKind kind, const QelWorkbenchDraf
     case ToolKind::csv:
         return draft.mode == 2 ? QStringLiteral("json") : draft.mode == 1 ? QStringLiteral("tsv") : QStringLiteral("csv");
     case ToolKind::toml: {
+        // The tree is saved as the plain rows it shows.
+        if (draft.flags.value(QStringLiteral("toml.tree"), false))
+            return QStringLiteral("txt");
         if (draft.mode == 1)
             return QStringLiteral("json");
         static const QStringList targets{QStringLiteral("toml"), QStringLiteral("json"), QStringLiteral("yaml"),
@@ -317,6 +320,9 @@ QString QelWorkbenchModel::outputExtension(ToolKind kind, const QelWorkbenchDraf
         return QStringLiteral("patch");
     case ToolKind::jsonLogs:
         return QStringLiteral("log");
+    // The inspector copies a tab-separated report of the manifests, not a manifest.
+    case ToolKind::kubernetes:
+        return QStringLiteral("tsv");
     default:
         return QStringLiteral("txt");
     }

@@ -83,6 +83,8 @@ public:
     void setShownOutput(ToolKind kind, const QString &text, bool settled, const QObject *owner);
     void forgetShownOutput(ToolKind kind, const QObject *owner);
     std::optional<QString> shownOutput(ToolKind kind) const;
+    // The extension Save Output gives a kind's saved output, by what that output is in the
+    // draft's mode; the one table the workspace names every workbench file by.
     static QString outputExtension(ToolKind kind, const QelWorkbenchDraft &draft);
     QString outputExtension(ToolKind kind) const { return outputExtension(kind, draft(kind)); }
     static QStringList modeTitles(ToolKind kind);

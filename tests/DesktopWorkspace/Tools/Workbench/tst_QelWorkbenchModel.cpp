@@ -290,6 +290,10 @@ void TestQelWorkbenchModel::outputExtension_data()
     QTest::addRow("markdown") << int(ToolKind::markdown) << qint64(0) << 0 << "md";
     QTest::addRow("git patch") << int(ToolKind::gitPatch) << qint64(0) << 0 << "patch";
     QTest::addRow("json logs") << int(ToolKind::jsonLogs) << qint64(0) << 0 << "log";
+    QTest::addRow("csv table") << int(ToolKind::csv) << qint64(0) << 0 << "csv";
+    QTest::addRow("json logs by trace") << int(ToolKind::jsonLogs) << qint64(1) << 0 << "log";
+    QTest::addRow("kubernetes report") << int(ToolKind::kubernetes) << qint64(0) << 0 << "tsv";
+    QTest::addRow("json schema report") << int(ToolKind::jsonSchema) << qint64(0) << 0 << "txt";
     QTest::addRow("other") << int(ToolKind::cidr) << qint64(0) << 0 << "txt";
 }
 
