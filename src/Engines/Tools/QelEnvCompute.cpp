@@ -89,7 +89,11 @@ std::optional<std::pair<QStringView, QStringView>> assignment(QStringView line)
     const qsizetype equals = skipSpaces(line, end);
     if (equals >= line.size() || line[equals] != u'=')
         return std::nullopt;
-    return std::pair{line.first(end), line.sliced(skipSpaces(line, equals + 1))};
+    const qsizetype value = skipSpaces(line, equals + 1);
+    // "E= # note": a "#" after a blank starts a comment, so the value is empty, as bash reads it.
+    if (value > equals + 1 && value < line.size() && line[value] == u'#')
+        return std::pair{line.first(end), line.sliced(value, 0)};
+    return std::pair{line.first(end), line.sliced(value)};
 }
 
 // Where a value that opens with a quote closes it: the matching quote, after which only

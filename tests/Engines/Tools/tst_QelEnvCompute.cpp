@@ -21,6 +21,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addRow("comment after blanks") << "KEY = value # note" << "KEY" << "value";
         QTest::addRow("hash inside a word") << "KEY=a#b" << "KEY" << "a#b";
+        QTest::addRow("only a comment after the blank") << "KEY= # note" << "KEY" << ""; // bash: empty
         QTest::addRow("double quotes") << R"(KEY="a # b\nc\"d")" << "KEY" << "a # b\nc\"d";
         QTest::addRow("apostrophes keep backslashes") << R"(KEY='a\nb')" << "KEY" << R"(a\nb)";
         // A quoted value ends at its closing quote; the comment after it is no part of it.

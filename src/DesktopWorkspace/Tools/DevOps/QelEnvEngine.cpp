@@ -235,7 +235,8 @@ Parsed parse(const QString &input)
                 stored = HostPlatform::Text::sharedSlice(lines.text, QStringView(lines.text).sliced(open));
             }
         } else {
-            const qsizetype comment = value.indexOf(u" #");
+            const bool commentOnly = valueText.startsWith(u'#') && afterEquals.front().isSpace();
+            const qsizetype comment = commentOnly ? 0 : value.indexOf(u" #");
             if (comment >= 0) {
                 value = trimmedWhitespace(value.first(comment));
             } else if (raw.endsWith(u' ') || raw.endsWith(u'\t')) {

@@ -55,7 +55,7 @@ void TestQelEnvEngine::parse_data()
                     {error, 4, "Key “A-B” must start with a letter or _"},
                     {error, 7, "Line has no =: “this line is far longer than t”"}};
     QTest::newRow("unquoted values") << QStringLiteral("A=x # note  \nB=x#y\nC=x  \nD=\nE= # note")
-                                     << Entries{{"A", "x", 1}, {"B", "x#y", 2}, {"C", "x", 3}, {"D", "", 4}, {"E", "# note", 5}}
+                                     << Entries{{"A", "x", 1}, {"B", "x#y", 2}, {"C", "x", 3}, {"D", "", 4}, {"E", "", 5}}
                                      << Problems{{warn, 3, "Trailing spaces in the value"}};
     QTest::newRow("quoted values")
         << QStringLiteral("A=\"in side\" # note\nB='a\\'b'\nC=\"say \\\"hi\\\"\"")
@@ -72,7 +72,7 @@ void TestQelEnvEngine::parse_data()
     // takes the value, and a blank before a comment alone leaves the value empty in both.
     QTest::newRow("blanks around =")
         << QStringLiteral("SPACED = bad\nAFTER= word\nBEFORE =x\nE= # note")
-        << Entries{{"SPACED", "bad", 1}, {"AFTER", "word", 2}, {"BEFORE", "x", 3}, {"E", "# note", 4}}
+        << Entries{{"SPACED", "bad", 1}, {"AFTER", "word", 2}, {"BEFORE", "x", 3}, {"E", "", 4}}
         << Problems{{error, 1, "Space around =: a shell runs “SPACED” as a command"},
                     {error, 2, "Space around =: a shell runs “word” as a command"},
                     {error, 3, "Space around =: a shell runs “BEFORE” as a command"}};
