@@ -110,7 +110,12 @@ void tst_ConverterFormats::detection_data()
     QTest::addRow("yaml pair is no csv") << u"key: value\nother,thing"_s << u"yaml"_s;
     QTest::addRow("comment line is no csv") << u"# comment,x\na,b"_s << u"yaml"_s;
     QTest::addRow("list item is no csv") << u"- item,x\n- b,c"_s << u"yaml"_s;
-    QTest::addRow("ragged rows") << u"a,b\n1,2,3"_s << u"yaml"_s;
+    // Python's csv module reads these as rows of 2 and 3 fields (and 3, 2, 4, 3 below); the
+    // reader keeps a long row's extra values, so a ragged table converts whole.
+    QTest::addRow("ragged rows") << u"a,b\n1,2,3"_s << u"csv"_s;
+    QTest::addRow("short and long rows") << u"id,name,qty\n1,apple\n2,pear,3,extra\n4,fig,5"_s << u"csv"_s;
+    QTest::addRow("ragged semicolons") << u"id;amount\n1;1,50\n2;3,25;paid"_s << u"csv"_s;
+    QTest::addRow("mostly single values are no csv") << u"a,b\nfirst\nsecond"_s << u"yaml"_s;
     QTest::addRow("one field") << u"a\nb"_s << u"yaml"_s;
     QTest::addRow("question query") << u"?page=2"_s << u"queryString"_s;
     QTest::addRow("pairs query") << u"a=1&b=2"_s << u"queryString"_s;
