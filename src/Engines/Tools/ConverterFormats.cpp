@@ -3,6 +3,8 @@
 #include "Engines/Tools/ConverterCodecs.h"
 #include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelTOML.h"
+#include "Engines/Tools/QelXML.h"
 #include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Text.h"
 
@@ -49,6 +51,11 @@ ConverterFormat sameTitle(QelDataFormat format)
             return candidate;
     }
     return ConverterFormat::yaml;
+}
+
+QStringList commentNotes(bool comments)
+{
+    return comments ? QStringList{QelDataFormat::commentsNotKeptNote()} : QStringList();
 }
 
 bool looksLikeQueryString(QStringView text)
@@ -267,6 +274,23 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
         if (!document)
             return std::unexpected(QStringLiteral("YAML: ") + document.error().message);
         return Read{std::move(document->value), document->notes()};
+    }
+    case toml: {
+        QString unixText = text.toString();
+        unixText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QelTOMLReader::Facts facts;
+        auto value = QelTOMLReader::read(unixText, &facts);
+        if (!value)
+            return std::unexpected(value.error().message);
+        const bool comments = !facts.comments.isEmpty() || !facts.closingComments.isEmpty() || facts.commentsInValues > 0;
+        return Read{std::move(*value), commentNotes(comments)};
+    }
+    case xml: {
+        bool comments = false;
+        auto value = QelXML::parse(text, &comments);
+        if (!value)
+            return std::unexpected(value.error().message);
+        return Read{std::move(*value), commentNotes(comments)};
     }
     default:
         break;

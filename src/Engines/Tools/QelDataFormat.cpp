@@ -394,6 +394,11 @@ QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Ob
     return pairs;
 }
 
+QString QelDataFormat::commentsNotKeptNote()
+{
+    return QStringLiteral("Comments aren\u2019t kept in the output");
+}
+
 QelDataFormat QelDataFormat::detect(QStringView text)
 {
     const QStringView trimmed = text.trimmed();

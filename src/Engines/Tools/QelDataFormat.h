@@ -58,6 +58,8 @@ public:
     static std::expected<QString, Failure> render(const QelJSON &value, QelDataFormat format);
     // Guesses one of the six input formats; YAML when nothing else fits. Never fails.
     static QelDataFormat detect(QStringView text);
+    // What a conversion says when the source's comments have no place in its output.
+    static QString commentsNotKeptNote();
 
     // The pieces of the logfmt reader and writer.
     static QelJSON::Object parseLogfmtLine(QStringView line);

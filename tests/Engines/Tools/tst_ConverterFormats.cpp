@@ -201,6 +201,18 @@ void tst_ConverterFormats::conversion_data()
                                            << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
     QTest::addRow("yaml comments only") << u"# nothing yet\n"_s << u"yaml"_s << u"json"_s << u"null"_s << QString()
                                         << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
+    // Python's tomllib and xml.etree read the same values and drop the comments likewise.
+    QTest::addRow("toml comments") << u"# Cargo\n[package]\nname = \"tool\" # the crate\n"_s << QString() << u"json"_s
+                                   << u"{\n  \"package\": {\n    \"name\": \"tool\"\n  }\n}"_s << QString()
+                                   << QStringList{u"5 lines"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("toml hash in a string") << u"a = \"x # y\"\n"_s << u"toml"_s << u"json"_s
+                                           << u"{\n  \"a\": \"x # y\"\n}"_s << QString() << QStringList{u"3 lines"_s};
+    QTest::addRow("xml comments") << u"<!-- exported -->\n<a><!-- note --><b>1</b></a>"_s << QString() << u"json"_s
+                                  << u"{\n  \"a\": {\n    \"b\": \"1\"\n  }\n}"_s << QString()
+                                  << QStringList{u"5 lines"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("xml comment marker in text") << u"<a>&lt;!-- not one --&gt;</a>"_s << u"xml"_s << u"json"_s
+                                                << u"{\n  \"a\": \"<!-- not one -->\"\n}"_s << QString()
+                                                << QStringList{u"3 lines"_s};
     QTest::addRow("yaml anchors") << u"base: &b\n  x: 1\ncopy: *b\n"_s << QString() << u"json"_s
                                   << u"{\n  \"base\": {\n    \"x\": 1\n  },\n  \"copy\": {\n    \"x\": 1\n  }\n}"_s
                                   << QString() << QStringList{u"8 lines"_s, u"Anchors and aliases are written out as copies"_s};
