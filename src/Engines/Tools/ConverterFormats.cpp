@@ -3,8 +3,6 @@
 #include "Engines/Tools/ConverterCodecs.h"
 #include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelCountedNoun.h"
-#include "Engines/Tools/QelTOML.h"
-#include "Engines/Tools/QelXML.h"
 #include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Text.h"
 
@@ -51,11 +49,6 @@ ConverterFormat sameTitle(QelDataFormat format)
             return candidate;
     }
     return ConverterFormat::yaml;
-}
-
-QStringList commentNotes(bool comments)
-{
-    return comments ? QStringList{QelDataFormat::commentsNotKeptNote()} : QStringList();
 }
 
 bool looksLikeQueryString(QStringView text)
@@ -275,30 +268,15 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
             return std::unexpected(QStringLiteral("YAML: ") + document.error().message);
         return Read{std::move(document->value), document->notes()};
     }
-    case toml: {
-        QString unixText = text.toString();
-        unixText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QelTOMLReader::Facts facts;
-        auto value = QelTOMLReader::read(unixText, &facts);
-        if (!value)
-            return std::unexpected(value.error().message);
-        const bool comments = !facts.comments.isEmpty() || !facts.closingComments.isEmpty() || facts.commentsInValues > 0;
-        return Read{std::move(*value), commentNotes(comments)};
-    }
-    case xml: {
-        bool comments = false;
-        auto value = QelXML::parse(text, &comments);
-        if (!value)
-            return std::unexpected(value.error().message);
-        return Read{std::move(*value), commentNotes(comments)};
-    }
     default:
         break;
     }
-    auto value = QelDataFormat::parse(text, *format.dataFormat());
+    bool comments = false;
+    auto value = QelDataFormat::parse(text, *format.dataFormat(), &comments);
     if (!value)
         return std::unexpected(value.error().message);
-    return Read{std::move(*value), {}};
+    // TOML's and XML's comments have no place in the value the output is written from.
+    return Read{std::move(*value), comments ? QStringList{QelDataFormat::commentsNotKeptNote()} : QStringList()};
 }
 
 std::expected<ConverterFormat::Written, QString> ConverterFormat::write(const QelJSON &value, ConverterFormat format)
