@@ -107,8 +107,12 @@ bool looksDelimited(QStringView text, QChar separator)
         records.removeLast();
     if (records.size() < 2 || records.front().size() < 2)
         return false;
-    return std::all_of(records.cbegin(), records.cend(),
-                       [&](const QStringList &record) { return record.size() == records.front().size(); });
+    // Rows of differing widths are still a table the reader takes whole (short rows padded,
+    // long rows' extra values kept) while the separator splits most of them; YAML would read
+    // the same lines as one plain scalar and refuse it.
+    const auto split = std::count_if(records.cbegin() + 1, records.cend(),
+                                     [](const QStringList &record) { return record.size() >= 2; });
+    return split * 2 > records.size() - 1;
 }
 
 QString lineCount(const QString &output)
@@ -267,10 +271,12 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
     default:
         break;
     }
-    auto value = QelDataFormat::parse(text, *format.dataFormat());
+    bool comments = false;
+    auto value = QelDataFormat::parse(text, *format.dataFormat(), &comments);
     if (!value)
         return std::unexpected(value.error().message);
-    return Read{std::move(*value), {}};
+    // TOML's and XML's comments have no place in the value the output is written from.
+    return Read{std::move(*value), comments ? QStringList{QelDataFormat::commentsNotKeptNote()} : QStringList()};
 }
 
 std::expected<ConverterFormat::Written, QString> ConverterFormat::write(const QelJSON &value, ConverterFormat format)

@@ -151,7 +151,8 @@ QString QelDataFormat::title() const
     return {};
 }
 
-std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView text, QelDataFormat format)
+std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView text, QelDataFormat format,
+                                                                    bool *comments)
 {
     switch (format) {
     case json: {
@@ -169,13 +170,16 @@ std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView 
     case toml: {
         QString unixText = text.toString();
         unixText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        auto value = QelTOMLReader::read(unixText);
+        QelTOMLReader::Facts facts;
+        auto value = QelTOMLReader::read(unixText, comments ? &facts : nullptr);
         if (!value)
             return std::unexpected(Failure{value.error().message});
+        if (comments)
+            *comments = !facts.comments.isEmpty() || !facts.closingComments.isEmpty() || facts.commentsInValues > 0;
         return std::move(*value);
     }
     case xml:
-        return QelXML::parse(text);
+        return QelXML::parse(text, comments);
     case jsonLines:
         return parseJSONLines(text);
     case logfmt: {
@@ -392,6 +396,11 @@ QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Ob
     QList<std::pair<QString, QString>> pairs;
     flatten(members, prefix, 0, pairs);
     return pairs;
+}
+
+QString QelDataFormat::commentsNotKeptNote()
+{
+    return QStringLiteral("Comments aren\u2019t kept in the output");
 }
 
 QelDataFormat QelDataFormat::detect(QStringView text)

@@ -53,11 +53,14 @@ public:
     QString title() const;
     bool isOutputOnly() const noexcept { return m_value >= typeScript; }
 
-    // Reads `text` in `format`. JSON errors keep the parser's own message unchanged.
-    static std::expected<QelJSON, Failure> parse(QStringView text, QelDataFormat format);
+    // Reads `text` in `format`. JSON errors keep the parser's own message unchanged. The value
+    // has no place for comments; `comments`, when given, says whether a TOML or XML text held any.
+    static std::expected<QelJSON, Failure> parse(QStringView text, QelDataFormat format, bool *comments = nullptr);
     static std::expected<QString, Failure> render(const QelJSON &value, QelDataFormat format);
     // Guesses one of the six input formats; YAML when nothing else fits. Never fails.
     static QelDataFormat detect(QStringView text);
+    // What a conversion says when the source's comments have no place in its output.
+    static QString commentsNotKeptNote();
 
     // The pieces of the logfmt reader and writer.
     static QelJSON::Object parseLogfmtLine(QStringView line);

@@ -35,6 +35,13 @@ struct SQLToken
 // White space between tokens is dropped. Never fails.
 QList<SQLToken> sqlTokens(QStringView text);
 
+// Whether a text opens like SQL: its first token past comments, opening parentheses and a
+// BigQuery #standardSQL / #legacySQL line is a word that starts a statement (SELECT, WITH,
+// CREATE, SET, GRANT, ...), and it is not one line of prose ending in ".", "!" or "?".
+// Comments alone are SQL too (an empty script).
+// Markdown opens with a marker ("#", "1.", "-") or a plain word, so it never does.
+bool opensSQLStatement(QStringView text);
+
 // keywordCase: 0 upper, 1 lower, anything else as typed. Only keywords change case.
 QString formatSQL(QStringView text, int keywordCase, bool minify);
 

@@ -737,6 +737,62 @@ const QHash<QString, QList<QStringList>> &sqlClauses()
     return clauses;
 }
 
+namespace {
+
+// The words a statement of one of the six dialects can start with.
+const QSet<QString> &statementWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char *word :
+             {"SELECT", "WITH",     "VALUES",   "TABLE",    "INSERT",  "UPDATE",     "DELETE",     "MERGE",   "UPSERT",
+              "REPLACE", "CREATE",  "ALTER",    "DROP",     "TRUNCATE", "RENAME",    "COMMENT",    "GRANT",   "REVOKE",
+              "DENY",   "BEGIN",    "START",    "COMMIT",   "ROLLBACK", "SAVEPOINT", "RELEASE",    "SET",     "RESET",
+              "SHOW",   "USE",      "DESCRIBE", "DESC",     "EXPLAIN", "ANALYZE",    "ANALYSE",    "VACUUM",  "REINDEX",
+              "CLUSTER", "CHECKPOINT", "COPY",  "LOAD",     "UNLOAD",  "CALL",       "EXEC",       "EXECUTE", "PREPARE",
+              "DEALLOCATE", "DECLARE", "LOCK",  "UNLOCK",   "PRAGMA",  "ATTACH",     "DETACH",     "LISTEN",  "NOTIFY",
+              "UNLISTEN", "DO",     "IF",       "PRINT",    "RAISERROR", "THROW",    "DELIMITER",  "OPTIMIZE", "REFRESH",
+              "MSCK",   "UNDROP"})
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return words;
+}
+
+// Past the first lines a token that opens the text has long been read; a longer head only
+// costs time on large inputs.
+constexpr qsizetype openingHead = 65536;
+
+} // namespace
+
+bool opensSQLStatement(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (!trimmed.contains(u'\n') && (trimmed.endsWith(u'.') || trimmed.endsWith(u'!') || trimmed.endsWith(u'?')))
+        return false;
+    const std::vector<Piece> pieces = tokenize(trimmed.first(std::min(trimmed.size(), openingHead)));
+    bool parenthesis = false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece &piece = pieces[i];
+        if (piece.kind == Kind::comment)
+            continue;
+        if (piece.kind == Kind::symbol && piece.text == u"(") {
+            parenthesis = true;
+            continue;
+        }
+        const bool dialectLine = piece.kind == Kind::symbol && piece.text == u"#" && i + 1 < pieces.size()
+            && (pieces[i + 1].text.compare(u"standardSQL", Qt::CaseInsensitive) == 0
+                || pieces[i + 1].text.compare(u"legacySQL", Qt::CaseInsensitive) == 0);
+        if (dialectLine) {
+            ++i;
+            continue;
+        }
+        return piece.kind == Kind::word && statementWords().contains(piece.text.toString().toUpper());
+    }
+    // Comments alone are an empty script, which is SQL.
+    return !pieces.empty() && !parenthesis;
+}
+
 QList<SQLToken> sqlTokens(QStringView text)
 {
     const std::vector<Piece> pieces = tokenize(text);

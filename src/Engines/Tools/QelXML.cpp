@@ -94,6 +94,7 @@ public:
         if (!builder->m_stack.empty())
             builder->m_stack.back().text.append(reinterpret_cast<const char *>(text), length);
     }
+    static void comment(void *self, const xmlChar *) { static_cast<Builder *>(self)->m_comments = true; }
     static void entityDeclaration(void *self, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *)
     {
         // Entities are never expanded, so a document that declares them cannot be read
@@ -206,6 +207,7 @@ private:
 
 public:
     bool m_cancelled = false;
+    bool m_comments = false;
 
 private:
     xmlParserCtxtPtr m_context = nullptr;
@@ -311,6 +313,7 @@ bool readWith(Builder &builder, QByteArrayView utf8)
     handler.characters = &Builder::characters;
     handler.cdataBlock = &Builder::characters;
     handler.reference = &Builder::reference;
+    handler.comment = &Builder::comment;
     handler.entityDecl = &Builder::entityDeclaration;
     handler.unparsedEntityDecl = &Builder::unparsedEntityDeclaration;
     handler.serror = &Builder::structuredError;
@@ -338,7 +341,7 @@ bool readWith(Builder &builder, QByteArrayView utf8)
 // parts from each piece are joined in order and made into the value once, so the value is
 // the one a whole reading gives. None whenever a piece fails; the whole reading then gives
 // the error.
-std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature::XMLPieces::Plan &plan)
+std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature::XMLPieces::Plan &plan, bool &comments)
 {
     const qsizetype count = plan.cuts.count();
     std::vector<Builder> builders;
@@ -354,6 +357,7 @@ std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature:
         if (builders[size_t(i)].m_cancelled)
             throw HostPlatform::Cancelled{};
         usable = usable && wellFormed[size_t(i)] && !builders[size_t(i)].failed() && builders[size_t(i)].rootParts();
+        comments = comments || builders[size_t(i)].m_comments;
     }
     if (!usable)
         return std::nullopt;
@@ -372,7 +376,7 @@ std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature:
 
 } // namespace
 
-std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
+std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, bool *comments)
 {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > INT_MAX)
@@ -388,13 +392,19 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
     constexpr qsizetype piecesFrom = 4 * 1024 * 1024;
     constexpr qsizetype bytesPerThread = 1024 * 1024;
     if (const auto plan = WorkspaceFeature::XMLPieces::plan(utf8, piecesFrom, bytesPerThread)) {
-        if (auto value = readInPieces(utf8, *plan))
+        bool piecesComments = false;
+        if (auto value = readInPieces(utf8, *plan, piecesComments)) {
+            if (comments)
+                *comments = piecesComments;
             return std::move(*value);
+        }
     }
     Builder builder;
     const bool wellFormed = readWith(builder, utf8);
     if (builder.m_cancelled)
         throw HostPlatform::Cancelled{};
+    if (comments)
+        *comments = builder.m_comments;
     return builder.finish(wellFormed);
 }
 

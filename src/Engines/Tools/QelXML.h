@@ -20,8 +20,9 @@ class QelXML
 public:
     // An object with one member named after the root element. Never loads a DTD or
     // anything from the network and expands no entity: a document that declares
-    // entities is refused. Fails with "XML line N: " and the parser's description.
-    static std::expected<QelJSON, QelDataFormat::Failure> parse(QStringView text);
+    // entities is refused. Fails with "XML line N: " and the parser's description. The value
+    // has no place for comments; `comments`, when given, says whether the text held any.
+    static std::expected<QelJSON, QelDataFormat::Failure> parse(QStringView text, bool *comments = nullptr);
 
     // QelJSON::memberCount() of what parse() makes of the text `document` was loaded from,
     // counted on the document; none when parse() would refuse it for its depth.

@@ -1,5 +1,6 @@
 #include "Engines/Tools/QelYAML.h"
 
+#include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelJSONUnicode_p.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Regex.h"
@@ -1045,7 +1046,7 @@ QStringList QelYAML::Document::notes() const
 {
     QStringList notes;
     if (comments)
-        notes.append(QStringLiteral("Comments aren\u2019t kept in the output"));
+        notes.append(QelDataFormat::commentsNotKeptNote());
     if (references)
         notes.append(QStringLiteral("Anchors and aliases are written out as copies"));
     return notes;

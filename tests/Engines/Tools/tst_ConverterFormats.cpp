@@ -110,7 +110,12 @@ void tst_ConverterFormats::detection_data()
     QTest::addRow("yaml pair is no csv") << u"key: value\nother,thing"_s << u"yaml"_s;
     QTest::addRow("comment line is no csv") << u"# comment,x\na,b"_s << u"yaml"_s;
     QTest::addRow("list item is no csv") << u"- item,x\n- b,c"_s << u"yaml"_s;
-    QTest::addRow("ragged rows") << u"a,b\n1,2,3"_s << u"yaml"_s;
+    // Python's csv module reads these as rows of 2 and 3 fields (and 3, 2, 4, 3 below); the
+    // reader keeps a long row's extra values, so a ragged table converts whole.
+    QTest::addRow("ragged rows") << u"a,b\n1,2,3"_s << u"csv"_s;
+    QTest::addRow("short and long rows") << u"id,name,qty\n1,apple\n2,pear,3,extra\n4,fig,5"_s << u"csv"_s;
+    QTest::addRow("ragged semicolons") << u"id;amount\n1;1,50\n2;3,25;paid"_s << u"csv"_s;
+    QTest::addRow("mostly single values are no csv") << u"a,b\nfirst\nsecond"_s << u"yaml"_s;
     QTest::addRow("one field") << u"a\nb"_s << u"yaml"_s;
     QTest::addRow("question query") << u"?page=2"_s << u"queryString"_s;
     QTest::addRow("pairs query") << u"a=1&b=2"_s << u"queryString"_s;
@@ -196,6 +201,18 @@ void tst_ConverterFormats::conversion_data()
                                            << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
     QTest::addRow("yaml comments only") << u"# nothing yet\n"_s << u"yaml"_s << u"json"_s << u"null"_s << QString()
                                         << QStringList{u"1 line"_s, u"Comments aren\u2019t kept in the output"_s};
+    // Python's tomllib and xml.etree read the same values and drop the comments likewise.
+    QTest::addRow("toml comments") << u"# Cargo\n[package]\nname = \"tool\" # the crate\n"_s << QString() << u"json"_s
+                                   << u"{\n  \"package\": {\n    \"name\": \"tool\"\n  }\n}"_s << QString()
+                                   << QStringList{u"5 lines"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("toml hash in a string") << u"a = \"x # y\"\n"_s << u"toml"_s << u"json"_s
+                                           << u"{\n  \"a\": \"x # y\"\n}"_s << QString() << QStringList{u"3 lines"_s};
+    QTest::addRow("xml comments") << u"<!-- exported -->\n<a><!-- note --><b>1</b></a>"_s << QString() << u"json"_s
+                                  << u"{\n  \"a\": {\n    \"b\": \"1\"\n  }\n}"_s << QString()
+                                  << QStringList{u"5 lines"_s, u"Comments aren\u2019t kept in the output"_s};
+    QTest::addRow("xml comment marker in text") << u"<a>&lt;!-- not one --&gt;</a>"_s << u"xml"_s << u"json"_s
+                                                << u"{\n  \"a\": \"<!-- not one -->\"\n}"_s << QString()
+                                                << QStringList{u"3 lines"_s};
     QTest::addRow("yaml anchors") << u"base: &b\n  x: 1\ncopy: *b\n"_s << QString() << u"json"_s
                                   << u"{\n  \"base\": {\n    \"x\": 1\n  },\n  \"copy\": {\n    \"x\": 1\n  }\n}"_s
                                   << QString() << QStringList{u"8 lines"_s, u"Anchors and aliases are written out as copies"_s};

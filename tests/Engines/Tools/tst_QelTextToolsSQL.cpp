@@ -1,4 +1,5 @@
 #include "Engines/Tools/QelTextTools.h"
+#include "PeerProgram.h"
 
 #include <QTest>
 
@@ -10,6 +11,18 @@ using Kind = SQLToken::Kind;
 static QString lines(const char *text)
 {
     return QString::fromUtf8(text).replace(u'⏎', u'\n');
+}
+
+// What sqlparse (the library behind sqlformat) calls the first statement: SELECT, INSERT,
+// UNKNOWN, ...; none when it is not installed.
+static std::optional<QString> sqlparseType(const QString &text)
+{
+    const QString script = QStringLiteral("import sys, sqlparse\n"
+                                          "print(sqlparse.parse(sys.stdin.read())[0].get_type())");
+    const auto printed = peerOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}, text);
+    if (!printed || printed->isEmpty())
+        return std::nullopt;
+    return printed->trimmed();
 }
 
 class TestQelTextToolsSQL : public QObject
@@ -220,6 +233,57 @@ private Q_SLOTS:
         QCOMPARE(clauses.value("UNION"), (QList<QStringList>{{"UNION", "ALL"}, {"UNION"}}));
         QCOMPARE(clauses.value("ON"), (QList<QStringList>{{"ON", "CONFLICT"}}));
         QCOMPARE(clauses.value("SELECT"), (QList<QStringList>{{"SELECT"}}));
+    }
+
+    // The sqlparse column is that library's type of the first statement: it names the
+    // common statements and calls the rest, prose and Markdown among them, UNKNOWN; sqlformat
+    // still lays out every one of them, joining "1. Install" and "2. Run" onto one line.
+    void opensStatement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sql");
+        QTest::addColumn<QString>("sqlparse");
+        QTest::addRow("PostgreSQL operators") << QStringLiteral("select payload->>'name' from events where tags @> '{a}'")
+                                              << true << QStringLiteral("SELECT");
+        QTest::addRow("MySQL upsert") << QStringLiteral("INSERT INTO t (a) VALUES (1) ON DUPLICATE KEY UPDATE a = 1")
+                                      << true << QStringLiteral("INSERT");
+        QTest::addRow("SQLite pragma") << QStringLiteral("PRAGMA table_info(users);") << true << QStringLiteral("UNKNOWN");
+        QTest::addRow("SQL Server variable") << QStringLiteral("DECLARE @n INT = 1;\nSELECT TOP 5 * FROM [dbo].[t];")
+                                             << true << QStringLiteral("UNKNOWN");
+        QTest::addRow("BigQuery dialect line") << QStringLiteral("#standardSQL\nSELECT x FROM `p.d.t`") << true
+                                               << QStringLiteral("UNKNOWN");
+        QTest::addRow("Snowflake clone") << QStringLiteral("CREATE OR REPLACE TABLE t CLONE s;") << true
+                                         << QStringLiteral("CREATE OR REPLACE");
+        QTest::addRow("parenthesised union") << QStringLiteral("(SELECT 1) UNION (SELECT 2)") << true
+                                             << QStringLiteral("UNKNOWN");
+        QTest::addRow("grant after a comment") << QStringLiteral("-- note\nGRANT SELECT ON t TO reader;") << true
+                                               << QStringLiteral("UNKNOWN");
+        QTest::addRow("common table expression") << QStringLiteral("with a as (select 1) select * from a") << true
+                                                 << QStringLiteral("SELECT");
+        QTest::addRow("comments only") << QStringLiteral("/* nothing yet */") << true << QStringLiteral("UNKNOWN");
+        QTest::addRow("Markdown steps") << QStringLiteral("# Install\n\n1. Install the app\n2. Run `make`") << false
+                                        << QStringLiteral("UNKNOWN");
+        QTest::addRow("numbered list") << QStringLiteral("1. Install\n2. Configure") << false << QStringLiteral("UNKNOWN");
+        QTest::addRow("bullets") << QStringLiteral("- first\n- second") << false << QStringLiteral("UNKNOWN");
+        QTest::addRow("bold note") << QStringLiteral("**Note**: don't run this twice\n> it's slow") << false
+                                   << QStringLiteral("UNKNOWN");
+        QTest::addRow("prose") << QStringLiteral("Install the app, then run it\nand check the log") << false
+                               << QStringLiteral("UNKNOWN");
+        QTest::addRow("a sentence opening with a keyword") << QStringLiteral("Select the rows you want.") << false
+                                                           << QStringLiteral("SELECT");
+        QTest::addRow("a lone parenthesis") << QStringLiteral("(") << false << QStringLiteral("UNKNOWN");
+    }
+
+    void opensStatement()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sql);
+        QFETCH(QString, sqlparse);
+        QCOMPARE(QelTextTools::opensSQLStatement(text), sql);
+        const std::optional<QString> peer = sqlparseType(text);
+        if (!peer)
+            QSKIP("sqlparse (python3-sqlparse, behind sqlformat) is not installed");
+        QCOMPARE(*peer, sqlparse);
     }
 
     // A multi-row INSERT on one line is one long line of the layout; rows of values must

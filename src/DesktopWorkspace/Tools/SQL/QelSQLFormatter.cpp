@@ -195,6 +195,10 @@ const QStringList &clauseWords()
 
 QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify)
 {
+    // Laying out prose or Markdown as SQL joins "1. Install" into "1.Install": what isn't SQL
+    // comes back as it was typed.
+    if (!QelTextTools::opensSQLStatement(text))
+        return text;
     QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
     if (keywordCase != 2) {
         const QStringList &words = dialectKeywords().at(clampedDialect(dialect));

@@ -29,7 +29,8 @@ QString dialectName(int dialect);
 int clampedDialect(int dialect);
 
 // The text tools' layout, its dialect words re-cased like the common ones and, for indent 1,
-// four spaces per level. keywordCase: 0 upper, 1 lower, 2 as typed. Never fails.
+// four spaces per level. keywordCase: 0 upper, 1 lower, 2 as typed. Never fails. A text that
+// doesn't open like SQL (QelTextTools::opensSQLStatement) is given back unchanged.
 QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify);
 // Words of `keywords` (upper-case) re-cased; strings, quoted names and comments untouched.
 QString applyKeywordCase(const QString &text, const QSet<QString> &keywords, bool upper);

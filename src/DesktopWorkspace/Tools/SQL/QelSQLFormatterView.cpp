@@ -217,8 +217,12 @@ void QelSQLFormatterView::render()
 void QelSQLFormatterView::renderOutputArea()
 {
     const bool input = QelSQLScreen::hasInput(m_state.input);
+    const bool notSQL = input && m_state.check && !m_state.check->opensStatement;
     const std::optional<QelFormatterIssue> issue = input && m_state.check ? m_state.check->issue : std::nullopt;
-    const QString key = !input ? QStringLiteral("empty") : issue ? QStringLiteral("failure ") + QelSQLScreen::failureDetail(*issue) : QStringLiteral("code");
+    const QString key = !input ? QStringLiteral("empty")
+        : notSQL               ? QStringLiteral("not SQL")
+        : issue                ? QStringLiteral("failure ") + QelSQLScreen::failureDetail(*issue)
+                               : QStringLiteral("code");
     if (key == m_areaKey) {
         if (m_code && m_lines && m_code->lines() != *m_lines)
             m_code->setLines(*m_lines);
@@ -230,6 +234,8 @@ void QelSQLFormatterView::renderOutputArea()
     if (!input) {
         next = new QelEmptyState(QStringLiteral("sql"), QStringLiteral("Paste SQL to format it"), QelSQLScreen::emptyDetail(),
                                  {}, false, new QWidget);
+    } else if (notSQL) {
+        next = QelEmptyState::failure(QelSQLScreen::notSQLTitle(), QelSQLScreen::notSQLDetail(), QStringLiteral("error"));
     } else if (issue) {
         next = QelEmptyState::failure(QStringLiteral("Can\u2019t format this SQL"), QelSQLScreen::failureDetail(*issue),
                                       QStringLiteral("error"));

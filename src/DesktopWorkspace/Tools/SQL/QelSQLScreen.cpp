@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
+#include "Engines/Tools/QelTextTools.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 
@@ -26,7 +27,10 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 Check check(const QString &input, int dialect)
 {
     Check result;
-    result.issue = QelSQLFormatter::syntaxIssue(input, dialect);
+    result.opensStatement = QelTextTools::opensSQLStatement(input);
+    // An apostrophe in prose is no unterminated string: text that isn't SQL gets no syntax check.
+    if (result.opensStatement)
+        result.issue = QelSQLFormatter::syntaxIssue(input, dialect);
     result.statements = QelSQLFormatter::statementCount(input, dialect);
     return result;
 }
@@ -43,6 +47,8 @@ Status status(const State &state)
     if (state.working || !state.check)
         return {u"Formatting\u2026"_s, CraftelColor::tertiaryText, {}, std::nullopt};
     const QString dialect = QelSQLFormatter::dialectName(state.dialect);
+    if (!state.check->opensStatement)
+        return {notSQLTitle(), CraftelColor::danger, {dialect}, std::nullopt};
     if (const auto &issue = state.check->issue) {
         QString text = u"Syntax error \u00b7 "_s + dialect;
         if (issue->line)
@@ -62,7 +68,7 @@ Status status(const State &state)
 
 bool isDimmed(const State &state)
 {
-    return !hasInput(state.input) || (state.check && state.check->issue);
+    return !hasInput(state.input) || (state.check && (state.check->issue || !state.check->opensStatement));
 }
 
 QString inlineMessage(const QelFormatterIssue &issue)
@@ -82,6 +88,16 @@ QString failureDetail(const QelFormatterIssue &issue)
 QString emptyDetail()
 {
     return HostPlatform::PlatformWords::adapt(u"Formatting runs on this Mac."_s);
+}
+
+QString notSQLTitle()
+{
+    return u"Not SQL"_s;
+}
+
+QString notSQLDetail()
+{
+    return u"SQL starts with a statement such as SELECT, WITH, INSERT or CREATE. The text is left as it is."_s;
 }
 
 qsizetype outputLineCount(const QString &output)

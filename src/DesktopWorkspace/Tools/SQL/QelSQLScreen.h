@@ -20,6 +20,7 @@ struct Check
 {
     std::optional<QelFormatterIssue> issue;
     int statements = 0;
+    bool opensStatement = true; // false for prose, Markdown and anything else that isn't SQL
     friend bool operator==(const Check &, const Check &) = default;
 };
 Check check(const QString &input, int dialect);
@@ -44,13 +45,16 @@ struct Status
 
 bool hasInput(const QString &input);
 Status status(const State &state);
-// The three bar icons are dimmed without input or with an issue.
+// The three bar icons are dimmed without input, with an issue or for a text that isn't SQL.
 bool isDimmed(const State &state);
 // "Line 3: message" under the editor; a line-less issue gives its message capitalised.
 QString inlineMessage(const QelFormatterIssue &issue);
 // The failure state's detail: "Fix line 3 to see the output.".
 QString failureDetail(const QelFormatterIssue &issue);
 QString emptyDetail();
+// Said, in the status line and the output area, of a text that isn't SQL.
+QString notSQLTitle();
+QString notSQLDetail();
 // The parts between line feeds; 0 for an empty output.
 qsizetype outputLineCount(const QString &output);
 // Title of the case button: what a click does.

@@ -31,12 +31,16 @@ Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *res
         // drop them unseen.
         if (result->droppedComments > 0)
             facts.append(result->keptComments ? u"Some comments aren\u2019t kept in the output"_qs
-                                              : u"Comments aren\u2019t kept in the output"_qs);
+                                              : QelDataFormat::commentsNotKeptNote());
         return {draft.mode == 2 ? u"JSON \u2192 TOML"_qs : u"Valid TOML"_qs, CraftelColor::success, facts};
     }
     const QString sizes = QelTOMLTool::byteCountText(result->inputBytes) + u" \u2192 "_qs
                           + QelTOMLTool::byteCountText(HostPlatform::Text::utf8Length(result->text));
-    return {from + u" \u2192 "_qs + QelDataFormat(result->format).title(), CraftelColor::success, {sizes}};
+    QStringList facts{sizes};
+    // JSON, YAML and the other targets have no place for TOML's comments.
+    if (result->droppedComments > 0)
+        facts.append(QelDataFormat::commentsNotKeptNote());
+    return {from + u" \u2192 "_qs + QelDataFormat(result->format).title(), CraftelColor::success, facts};
 }
 
 QString failureTitle(const QelWorkbenchDraft &draft, const QelTOMLTool::Result &result)

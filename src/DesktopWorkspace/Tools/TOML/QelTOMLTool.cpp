@@ -567,13 +567,12 @@ Result run(const QelWorkbenchDraft &draft)
         return result;
     }
     result.text = std::move(*written);
-    if (format == QelDataFormat::toml) {
-        qsizetype comments = result.info.closingComments.size() + result.info.commentsInValues;
-        for (const QelTOMLReader::Facts::Comments &each : std::as_const(result.info.comments))
-            comments += each.above.size() + (each.after.isEmpty() ? 0 : 1);
-        result.droppedComments = comments - placed;
-        result.keptComments = placed > 0;
-    }
+    // Only the TOML writer places any; every other target drops them all.
+    qsizetype comments = result.info.closingComments.size() + result.info.commentsInValues;
+    for (const QelTOMLReader::Facts::Comments &each : std::as_const(result.info.comments))
+        comments += each.above.size() + (each.after.isEmpty() ? 0 : 1);
+    result.droppedComments = comments - placed;
+    result.keptComments = placed > 0;
     return result;
 }
 

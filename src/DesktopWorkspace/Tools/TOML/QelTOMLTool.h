@@ -74,7 +74,7 @@ struct Result
     qsizetype tables = 0;
     qsizetype keys = 0;
     qsizetype inputBytes = 0;
-    qsizetype droppedComments = 0; // of the source's, left out of the TOML output
+    qsizetype droppedComments = 0; // of the source's, left out of the output
     bool keptComments = false;
 };
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void caseButton();
     void pageShowsFormattedSQL();
     void pageShowsTheSyntaxError();
+    void pageLeavesTextThatIsNotSQL();
     void pageOptionsMenu();
     void largeInputIsCheckedInTheBackground();
 };
@@ -69,6 +70,11 @@ void tst_QelSQLScreen::status_data()
                                         << u"Valid SQL"_s << QStringList{u"BigQuery"_s, u"17 B \u2192 15 B"_s};
     QTest::newRow("syntax error") << u"\nSELECT a\nFORM t"_s << QString() << false << 3 << false
                                   << u"Syntax error \u00b7 SQL Server \u00b7 Line 3, column 1"_s << QStringList();
+    QTest::newRow("Markdown") << u"# Install\n\n1. Install the app\n2. Run it"_s << QString() << false << 0 << false
+                              << u"Not SQL"_s << QStringList{u"PostgreSQL"_s};
+    // An apostrophe in prose is no unterminated string.
+    QTest::newRow("prose with an apostrophe") << u"Don't run this twice\nit's slow"_s << QString() << false << 2
+                                              << false << u"Not SQL"_s << QStringList{u"SQLite"_s};
     QTest::newRow("dialect out of range") << u"select 1"_s << u"SELECT 1"_s << false << 9 << false << u"Valid SQL"_s
                                           << QStringList{u"Snowflake"_s, u"1 statement"_s, u"1 line"_s};
 }
@@ -158,6 +164,27 @@ void tst_QelSQLScreen::pageShowsTheSyntaxError()
     model.setInput(ToolKind::sql, u"SELECT a\nFROM t"_s);
     QCOMPARE(view.status()->text(), u"Valid SQL"_s);
     QVERIFY(!view.inlineError());
+}
+
+void tst_QelSQLScreen::pageLeavesTextThatIsNotSQL()
+{
+    QelUtilityModel model;
+    QelSQLFormatterView view(model);
+    view.show();
+    const QString markdown = u"## Setup\n\n1. Install\n2. Run `make`\n"_s;
+    model.setInput(ToolKind::sql, markdown);
+    QCOMPARE(view.status()->text(), u"Not SQL"_s);
+    auto *failure = qobject_cast<QelEmptyState *>(view.outputArea());
+    QVERIFY(failure && failure->isError());
+    QCOMPARE(failure->titleLabel()->text(), u"Not SQL"_s);
+    QCOMPARE(failure->detailLabel()->text(), QelSQLScreen::notSQLDetail());
+    QVERIFY(!view.inlineError());
+    QVERIFY(view.formatButton()->isDimmed());
+    // What is copied is the text as typed, not "1.Install".
+    QCOMPARE(view.state().output, markdown);
+    QCOMPARE(model.outputText(ToolKind::sql, QDateTime::currentDateTime()), markdown);
+    model.setInput(ToolKind::sql, u"select 1"_s);
+    QCOMPARE(view.status()->text(), u"Valid SQL"_s);
 }
 
 void tst_QelSQLScreen::pageOptionsMenu()

@@ -348,6 +348,12 @@ void tst_QelTOMLTool::headerFacts()
     QCOMPARE(inArray.text, u"a = [\n    1,\n    2,\n]"_qs);
     QCOMPARE(inArray.droppedComments, 1);
     QVERIFY(!inArray.keptComments);
+    // JSON, YAML and XML have no place for any of them (tomllib reads {"package": {"name": "tool"}}).
+    for (int choice : {1, 2, 3}) {
+        const Result converted = run(draftOf(u"# Cargo\n[package]\nname = \"tool\" # the crate\n"_qs, 0, choice));
+        QCOMPARE(converted.droppedComments, 2);
+        QVERIFY(!converted.keptComments);
+    }
 }
 
 void tst_QelTOMLTool::datetimes_data()

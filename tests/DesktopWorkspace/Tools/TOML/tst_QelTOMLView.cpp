@@ -127,6 +127,10 @@ void tst_QelTOMLView::pickingATarget()
     QVERIFY(screen.view.convertChip()->isOn());
     QCOMPARE(screen.view.status()->text(), u"TOML \u2192 YAML"_qs);
     QCOMPARE(screen.view.status()->facts(), QStringList{u"6 B \u2192 4 B"_qs});
+    screen.model.setText(u"# owner\na = 1\n"_qs, toml);
+    QTRY_COMPARE(screen.view.status()->facts(),
+                 (QStringList{u"14 B \u2192 4 B"_qs, u"Comments aren\u2019t kept in the output"_qs}));
+    screen.model.setText(u"a = 1\n"_qs, toml);
 
     screen.model.setField(toml, &QelWorkbenchDraft::mode, qint64(1));
     QCOMPARE(screen.view.convertChip()->title(), u"JSON"_qs);
