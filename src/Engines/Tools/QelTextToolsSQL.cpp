@@ -780,11 +780,15 @@ bool opensSQLStatement(QStringView text)
             parenthesis = true;
             continue;
         }
-        const bool dialectLine = piece.kind == Kind::symbol && piece.text == u"#" && i + 1 < pieces.size()
-            && (pieces[i + 1].text.compare(u"standardSQL", Qt::CaseInsensitive) == 0
-                || pieces[i + 1].text.compare(u"legacySQL", Qt::CaseInsensitive) == 0);
-        if (dialectLine) {
-            ++i;
+        // A line opened by "#" is a MySQL comment or BigQuery's #standardSQL; what follows it
+        // decides, so a Markdown heading over prose stays prose.
+        const qsizetype at = piece.text.data() - trimmed.data();
+        if (piece.kind == Kind::symbol && piece.text == u"#" && (at == 0 || trimmed[at - 1] == u'\n')) {
+            const qsizetype lineEnd = trimmed.indexOf(u'\n', at);
+            if (lineEnd < 0)
+                return false;
+            while (i + 1 < pieces.size() && pieces[i + 1].text.data() - trimmed.data() < lineEnd)
+                ++i;
             continue;
         }
         return piece.kind == Kind::word && statementWords().contains(piece.text.toString().toUpper());

@@ -261,6 +261,10 @@ private Q_SLOTS:
         QTest::addRow("common table expression") << QStringLiteral("with a as (select 1) select * from a") << true
                                                  << QStringLiteral("SELECT");
         QTest::addRow("comments only") << QStringLiteral("/* nothing yet */") << true << QStringLiteral("UNKNOWN");
+        QTest::addRow("MySQL comment line") << QStringLiteral("# nightly cleanup\nDELETE FROM sessions WHERE id < 10;")
+                                            << true << QStringLiteral("DELETE");
+        QTest::addRow("Markdown heading over prose") << QStringLiteral("# Notes\nInstall the app, then run it") << false
+                                                     << QStringLiteral("UNKNOWN");
         QTest::addRow("Markdown steps") << QStringLiteral("# Install\n\n1. Install the app\n2. Run `make`") << false
                                         << QStringLiteral("UNKNOWN");
         QTest::addRow("numbered list") << QStringLiteral("1. Install\n2. Configure") << false << QStringLiteral("UNKNOWN");
