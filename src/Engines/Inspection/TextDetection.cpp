@@ -346,7 +346,7 @@ bool isTOML(const Paste &paste)
     // A header names a dotted path of bare or quoted keys; a bare key holds no space, so
     // "[1 2]" is an array that lost its comma, not a table.
     static const Regex table(
-        u"^\\[{1,2}[ \\t]*([\\w-]+|\"[^\"]*\"|'[^']*')([ \\t]*\\.[ \\t]*([\\w-]+|\"[^\"]*\"|'[^']*'))*[ \\t]*\\]{1,2}$");
+        u"^\\[{1,2}[ \\t]*([\\w-]++|\"[^\"]*+\"|'[^']*+')([ \\t]*\\.[ \\t]*([\\w-]++|\"[^\"]*+\"|'[^']*+'))*[ \\t]*\\]{1,2}$");
     static const Regex keyValue(u"^[A-Za-z0-9_.\"-]+ = \\S");
     bool sawTable = false;
     bool sawSpacedKey = false;
