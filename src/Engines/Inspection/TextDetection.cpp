@@ -357,7 +357,10 @@ bool isKubernetesManifest(const Paste &paste)
 
 bool isTOML(const Paste &paste)
 {
-    static const Regex table(u"^\\[{1,2}[\\w.\" -]+\\]{1,2}$");
+    // A header names a dotted path of bare or quoted keys; a bare key holds no space, so
+    // "[1 2]" is an array that lost its comma, not a table.
+    static const Regex table(
+        u"^\\[{1,2}[ \\t]*([\\w-]++|\"[^\"]*+\"|'[^']*+')([ \\t]*\\.[ \\t]*([\\w-]++|\"[^\"]*+\"|'[^']*+'))*[ \\t]*\\]{1,2}$");
     static const Regex keyValue(u"^[A-Za-z0-9_.\"-]++ = \\S");
     bool sawTable = false;
     bool sawSpacedKey = false;
@@ -561,6 +564,15 @@ bool isBinaryBase64(const Paste &paste)
     return run && run->length >= 32 && !run->text;
 }
 
+// A text that opens as a JSON document does (an object with a quoted key, an array with a
+// value) and fails to read: JSON to whoever pasted it, which the JSON tool reads and places
+// the fault of. A bracketed word or note ("[TODO] ...") is no such opening.
+bool isBrokenJSON(const Paste &paste)
+{
+    static const Regex opening(u"^(\\{\\s*[\"}]|\\[\\s*([\\[{\"\\]0-9-]|(true|false|null)(?![A-Za-z0-9_])))");
+    return !paste.json() && opening.containsMatch(paste.head());
+}
+
 struct Rule
 {
     Kind kind;
@@ -606,6 +618,7 @@ const Rule rules[] = {
     {Kind::regex, isRegularExpression, u"A regular expression"},
     {Kind::base64Inspector, isBinaryBase64, u"Base64 of binary data"},
     {Kind::base64, isReadableBase64, u"Base64 text"},
+    {Kind::json, isBrokenJSON, u"JSON with a syntax error"},
 };
 
 // The identifiers of the Home targets, in the order of the kinds.

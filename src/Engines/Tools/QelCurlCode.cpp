@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -954,6 +955,25 @@ QList<int> sensitiveLines(const QString &snippet)
 
 namespace DesktopWorkspace {
 
+namespace {
+
+bool holdsNumberPastDoubleRange(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Number:
+        return !std::isfinite(value.toNumber());
+    case QelJSON::Kind::Array:
+        return std::ranges::any_of(value.items(), holdsNumberPastDoubleRange);
+    case QelJSON::Kind::Object:
+        return std::ranges::any_of(value.members(),
+                                   [](const QelJSON::Member &member) { return holdsNumberPastDoubleRange(member.value); });
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
     QelCurlJSONBody json;
@@ -962,6 +982,12 @@ std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
                                                              QelJSON::Spelling::javaScript);
     if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
+    // A number no double holds (1e400) would be written as null, so that the program sent
+    // another request than curl does: such a body goes as the text it is, as curl sends it.
+    // Only the value's writer meets such numbers; the layouts from the text keep them out.
+    if (how == QelJSON::Reindented::fromValue)
+        if (const auto value = QelJSON::parse(body); value && holdsNumberPastDoubleRange(*value))
+            return std::nullopt;
     json.m_body = body;
     // A long text laid out in one pass is copied in pieces all the same.
     if (json.m_pieces.size() < size_t(evenPieceCount(json.m_text)))

@@ -149,8 +149,14 @@ private Q_SLOTS:
     void corpusCoversEveryKind();
     void sameToolEverywhere_data();
     void sameToolEverywhere();
+    void brokenJSONOpensFormatter_data();
+    void brokenJSONOpensFormatter();
     void jsonCardAgreesWithFormatter_data();
     void jsonCardAgreesWithFormatter();
+
+private:
+    // Home, the card's "Open in Quillbox" and File › Open open the text in the kind's tool.
+    static void verifyOpensEverywhere(const QString &text, const QString &kind, const PasteReport &card);
 };
 
 void TestDetectionCorpus::corpusCoversEveryKind()
@@ -203,14 +209,60 @@ void TestDetectionCorpus::sameToolEverywhere()
     QFETCH(QString, text);
     QFETCH(QString, kind);
     QFETCH(QStringList, cards);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QVERIFY2(cards.contains(card->label.section(u" \u00B7 "_s, 0, 0)), qPrintable(card->label));
+    verifyOpensEverywhere(text, kind, *card);
+}
+
+// Text that goes wrong inside a JSON document is JSON in Home and on the card alike, and the
+// JSON Formatter opens it to show where; bracketed text of other kinds keeps its own tool.
+void TestDetectionCorpus::brokenJSONOpensFormatter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("card"); // the card's whole label
+    const QString invalid = u"JSON \u00B7 invalid"_s;
+    QTest::addRow("array without its comma") << u"[1 2]"_s << u"json"_s << invalid;
+    QTest::addRow("words of an array without commas") << u"[true false null]"_s << u"json"_s << invalid;
+    QTest::addRow("object, comma missing inside")
+        << u"{\"name\": \"app\", \"items\": [1 2], \"ok\": true}"_s << u"json"_s << invalid;
+    QTest::addRow("object cut short") << u"{\"a\": {\"b\": 1}"_s << u"json"_s << invalid;
+    QTest::addRow("unclosed array over lines") << u"{\n  \"a\": 1,\n  \"b\": [1, 2\n}"_s << u"json"_s << invalid;
+    QTest::addRow("array of objects, quote missing")
+        << u"[\n  {\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name: \"Alan\"}\n]"_s << u"json"_s << invalid;
+    // The card's correction reads a trailing comma; the Formatter shows it.
+    QTest::addRow("trailing comma") << u"{\"a\": 1, \"b\": 2,}"_s << u"json"_s << u"JSON"_s;
+    QTest::addRow("table header") << u"[server]\nport = 8080"_s << u"toml"_s << u"TOML"_s;
+    QTest::addRow("table header, spaced and quoted keys")
+        << u"[ tool . \"poetry.dev\" ]\nblack = \"^24.1\""_s << u"toml"_s << u"TOML"_s;
+    QTest::addRow("array of tables") << u"[[products]]\nname = \"Hammer\"\nsku = 738594937"_s << u"toml"_s
+                                     << u"TOML"_s;
+    QTest::addRow("bracketed log lines") << u"[2024-05-01 10:00:00] [ERROR] disk full\n"
+                                            "[2024-05-01 10:00:05] [INFO] retrying"_s
+                                         << u"log"_s << u"Logs"_s;
+    QTest::addRow("graphql shorthand") << u"{ user(id: 1) { name email } }"_s << u"graphql"_s << u"Code"_s;
+    QTest::addRow("regex class") << u"[0-9]+\\.[0-9]+"_s << u"regex"_s << u"Regex"_s;
+}
+
+void TestDetectionCorpus::brokenJSONOpensFormatter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QString, card);
+    const std::optional<PasteReport> report = quickPasteCard(text);
+    QVERIFY(report);
+    QCOMPARE(report->label, card);
+    verifyOpensEverywhere(text, kind, *report);
+}
+
+void TestDetectionCorpus::verifyOpensEverywhere(const QString &text, const QString &kind, const PasteReport &card)
+{
     const auto home = homeOpens(text);
     QVERIFY(home);
     QCOMPARE(home->first.rawValue(), kind);
 
-    const std::optional<PasteReport> card = quickPasteCard(text);
-    QVERIFY(card);
-    QVERIFY2(cards.contains(card->label.section(u" \u00B7 "_s, 0, 0)), qPrintable(card->label));
-    const auto quickPaste = quickPasteOpens(*card, text);
+    const auto quickPaste = quickPasteOpens(card, text);
     QCOMPARE(quickPaste.first.rawValue(), home->first.rawValue());
     QCOMPARE(quickPaste.second.trimmed(), home->second.trimmed());
 

@@ -54,7 +54,8 @@ void TestQelPasteTarget::detect_data()
     QTest::addRow("json lines") << u"{\"a\":1}\n{\"a\":2}\n"_qs << u"jsonLogs"_qs;
     QTest::addRow("json log lines") << u"{\"level\":\"info\",\"msg\":\"up\"}\n{\"level\":\"warn\",\"msg\":\"slow\"}"_qs
                                     << u"jsonLogs"_qs;
-    QTest::addRow("broken json is not json") << u"{\"a\": }"_qs << u"text"_qs;
+    // Where it goes wrong is the JSON tool's to show.
+    QTest::addRow("broken json opens as json") << u"{\"a\": }"_qs << u"json"_qs;
 
     // Markup and messages
     QTest::addRow("html document") << u"<!DOCTYPE html>\n<html><body><p>Hi</p></body></html>"_qs << u"html"_qs;
@@ -120,6 +121,8 @@ void TestQelPasteTarget::detect_data()
     QTest::addRow("yaml") << u"name: quillbox\nversion: 2\nitems:\n  - a\n"_qs << u"yaml"_qs;
     QTest::addRow("yaml, not env") << u"key: value\nother: 2"_qs << u"yaml"_qs;
     QTest::addRow("toml") << u"[server]\nport = 8080\nhost = \"localhost\""_qs << u"toml"_qs;
+    QTest::addRow("a space in a header is no toml") << u"[1 2]"_qs << u"json"_qs;
+    QTest::addRow("bracketed note is text") << u"[TODO] fix the login page"_qs << u"text"_qs;
     QTest::addRow("csv") << u"name,age\nada,36\nalan,41"_qs << u"csv"_qs;
     QTest::addRow("tsv") << u"name\tage\nada\t36"_qs << u"csv"_qs;
     QTest::addRow("env") << u"API_KEY=abc\n# comment\nexport PORT=8080"_qs << u"environment"_qs;

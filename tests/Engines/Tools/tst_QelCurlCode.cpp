@@ -1,6 +1,8 @@
 #include "Engines/Tools/QelCurlCode.h"
 #include "Engines/Tools/QelCurlTool.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -468,12 +470,15 @@ private Q_SLOTS:
                ")\n"
                "resp.raise_for_status()\n"
                "print(resp.json())";
+        // A number no double holds would become null in the program's literal: the body
+        // goes as written, with the form type curl gives it.
         QTest::addRow("out of range, fetch") << outOfRange << int(Target::fetch)
             << "const res = await fetch(\"https://h.test\", {\n"
                "  method: \"POST\",\n"
-               "  body: JSON.stringify([\n"
-               "    null\n"
-               "  ]),\n"
+               "  headers: {\n"
+               "    \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
+               "  },\n"
+               "  body: \"[1e400]\",\n"
                "});\n"
                "const data = await res.json();";
         QTest::addRow("out of range, python") << outOfRange << int(Target::python)
@@ -481,8 +486,33 @@ private Q_SLOTS:
                "\n"
                "resp = requests.post(\n"
                "    \"https://h.test/\",\n"
+               "    headers={\n"
+               "        \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
+               "    },\n"
+               "    data=\"[1e400]\",\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("out of range inside an object, python") << "{\"big\":[2,-1e999],\"n\":1}" << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    headers={\n"
+               "        \"Content-Type\": \"application/x-www-form-urlencoded\",\n"
+               "    },\n"
+               "    data=\"{\\\"big\\\":[2,-1e999],\\\"n\\\":1}\",\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        // Below the smallest double a number is 0 in every language, as JavaScript reads it.
+        QTest::addRow("underflow, python") << "[1e-400]" << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
                "    json=[\n"
-               "        None,\n"
+               "        0,\n"
                "    ],\n"
                ")\n"
                "resp.raise_for_status()\n"
@@ -683,6 +713,39 @@ private Q_SLOTS:
         QFETCH(int, target);
         QFETCH(QString, expected);
         QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
+    }
+
+    // Python, reading the program written for requests, sends the bytes curl sends: a
+    // literal that loses a number (1e400 as None) would send another request.
+    void pythonSendsWhatCurlSends_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addRow("number past the double range") << u"[1e400]"_s;
+        QTest::addRow("one inside an object") << u"{\"big\":[2,-1e999],\"n\":1}"_s;
+        QTest::addRow("numbers a double holds") << u"[1,-2,3.5,true,null]"_s;
+        QTest::addRow("object of strings") << u"{\"a\":\"x\",\"b\":{\"c\":\"y\"}}"_s;
+    }
+
+    void pythonSendsWhatCurlSends()
+    {
+        QFETCH(QString, body);
+        const QString python = QStandardPaths::findExecutable(u"python3"_s);
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        // The body of the requests.post call: data= as it stands, json= as requests writes it.
+        const QString script = uR"(import ast, json, sys
+call = next(n for n in ast.walk(ast.parse(sys.stdin.read())) if isinstance(n, ast.Call) and getattr(n.func, "attr", "") == "post")
+kw = {k.arg: k.value for k in call.keywords}
+sys.stdout.write(ast.literal_eval(kw["data"]) if "data" in kw else json.dumps(ast.literal_eval(kw["json"]), separators=(",", ":")))
+)"_s;
+        QProcess peer;
+        peer.start(python, {u"-c"_s, script});
+        QVERIFY(peer.waitForStarted());
+        peer.write(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target::python).toUtf8());
+        peer.closeWriteChannel();
+        QVERIFY(peer.waitForFinished());
+        QCOMPARE(peer.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(peer.readAllStandardOutput()), body);
     }
 
     // A body whose literal is written in pieces side by side reads as one written whole,
