@@ -268,6 +268,7 @@ void QelJSONEngine::resetParse()
     m_valueDeferred = false;
     m_documentCount = 0;
     m_yamlNotes.clear();
+    m_xmlComments = false;
     m_formattedKey.reset();
     m_formatted = Output();
 }
@@ -368,7 +369,7 @@ void QelJSONEngine::parseXML(const Input &input)
     std::optional<std::expected<QelJSON, QelDataFormat::Failure>> value;
     std::thread reader([&] {
         try {
-            value = QelXML::parse(input.text);
+            value = QelXML::parse(input.text, &m_xmlComments);
         } catch (...) {
             value.reset();
         }
@@ -399,7 +400,7 @@ bool QelJSONEngine::needsValue(const Input &input)
 
 bool QelJSONEngine::makeDeferredValue(const Input &input)
 {
-    auto value = QelXML::parse(input.text);
+    auto value = QelXML::parse(input.text, &m_xmlComments);
     m_valueDeferred = false;
     if (!value) {
         m_xml.reset();
@@ -549,6 +550,9 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
                 thread.join();
         }
     } joiner{statistics};
+    // XML written back unsorted comes from the document, which keeps its comments.
+    const bool writesTheXMLDocument = input.source == QelDataFormat::xml && target == QelFormatterTarget::xml
+        && !input.sortKeys && m_xml;
     if (input.source == QelDataFormat::json && target == QelFormatterTarget::json) {
         if (input.minify)
             QelJSON::write(value, output.text);
@@ -559,7 +563,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
         if (output.text.capacity() > output.text.size() + 4096)
             output.text.squeeze();
         output.lines = QelCodeLine::lines(output.text, QelCodeLine::Json{});
-    } else if (input.source == QelDataFormat::xml && target == QelFormatterTarget::xml && !input.sortKeys && m_xml) {
+    } else if (writesTheXMLDocument) {
         const std::optional<QString> declaration = QelFormatterTarget::xmlDeclaration(input.text);
         std::optional<QelXMLDocument> copy;
         if (input.minify) {
@@ -638,6 +642,8 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
         output.facts << QStringLiteral("The DOCTYPE isn\u2019t kept in the output");
     // The output is written from the value, which keeps neither.
     output.facts << m_yamlNotes;
+    if (m_xmlComments && !writesTheXMLDocument)
+        output.facts << QelDataFormat::commentsNotKeptNote();
     return output;
 }
 

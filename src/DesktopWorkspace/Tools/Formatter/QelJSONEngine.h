@@ -99,6 +99,7 @@ private:
     int m_documentCount = 0;
     // What the YAML document in view held that its value cannot: comments, anchors and aliases.
     QStringList m_yamlNotes;
+    bool m_xmlComments = false; // an XML source held comments, which its value cannot
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;
     int m_parseCount = 0;

@@ -301,8 +301,8 @@ void tst_QelJSONEngine::xmlOutputWithoutValue()
 
 void tst_QelJSONEngine::documentType_data()
 {
-    // xmllint --format writes the DOCTYPE back as the text had it; output written from the
-    // value (sorted, or another format) cannot, and says so.
+    // xmllint --format writes the DOCTYPE and comments back as the text had them; output
+    // written from the value (sorted, or another format) cannot, and says so.
     QTest::addColumn<int>("target");
     QTest::addColumn<bool>("sortKeys");
     QTest::addColumn<bool>("kept");
@@ -320,13 +320,16 @@ void tst_QelJSONEngine::documentType()
     QFETCH(bool, kept);
     const QString doctype = u"<!DOCTYPE note SYSTEM \"note.dtd\">"_qs;
     QelJSONEngine engine;
-    Input in = input(QelDataFormat::xml, doctype + u"\n<note><b>1</b><a>2</a></note>"_qs,
+    const QString comment = u"<!-- source: feed -->"_qs;
+    Input in = input(QelDataFormat::xml, doctype + u"\n<note>"_qs + comment + u"<b>1</b><a>2</a></note>"_qs,
                      QelFormatterTarget(QelFormatterTarget::Value(target)));
     in.sortKeys = sortKeys;
     const Output output = engine.derive(in);
     QVERIFY2(!output.text.isEmpty(), qPrintable(output.status));
     QCOMPARE(output.text.contains(doctype), kept);
+    QCOMPARE(output.text.contains(comment), kept);
     QCOMPARE(output.facts.contains(u"The DOCTYPE isn\u2019t kept in the output"_qs), !kept);
+    QCOMPARE(output.facts.contains(QelDataFormat::commentsNotKeptNote()), !kept);
 }
 
 // What a YAML source holds that no output written from its value keeps is said in the facts.
