@@ -195,7 +195,7 @@ QList<QelColorConverterView::Badge> QelColorConverterView::badges(double ratio)
 }
 
 QelColorConverterView::QelColorConverterView(QelUtilityModel &utility, QWidget *parent)
-    : QelTxQueryScreen(QStringLiteral("color"), utility, true, parent)
+    : QelTxQueryScreen(QStringLiteral("color"), utility, parent)
     , m_picker(new QelScreenColorPicker(this))
 {
     m_field = monoField(QStringLiteral("#0A7AFF \u00b7 rgb(10 122 255) \u00b7 hsl(213 100% 52%) \u00b7 dodgerblue"),

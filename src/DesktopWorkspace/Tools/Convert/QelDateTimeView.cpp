@@ -47,7 +47,7 @@ QString noun(qint64 value, const QString &singular)
 } // namespace
 
 QelDateTimeView::QelDateTimeView(QelUtilityModel &utility, std::function<QDateTime()> clock, QWidget *parent)
-    : QelTxQueryScreen(QStringLiteral("dateTime"), utility, true, parent)
+    : QelTxQueryScreen(QStringLiteral("dateTime"), utility, parent)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
 {
     m_mode = qelSegT({QStringLiteral("Convert"), QStringLiteral("Difference")}, 0, [this](int index) { setMode(index); },

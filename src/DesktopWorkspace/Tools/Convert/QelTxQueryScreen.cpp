@@ -8,13 +8,13 @@
 
 namespace DesktopWorkspace {
 
-QelTxQueryScreen::QelTxQueryScreen(const QString &name, QelUtilityModel &utility, bool showsWrap, QWidget *parent)
+QelTxQueryScreen::QelTxQueryScreen(const QString &name, QelUtilityModel &utility, QWidget *parent)
     : QelToolScreen(name + QStringLiteral(".page"), {1.0}, parent)
     , m_name(name)
     , m_utility(utility)
     , m_queryPage(new QelQueryBarPage(true))
 {
-    m_queryPage->bar()->addControl(new QelTxQueryTools(showsWrap));
+    m_queryPage->bar()->addControl(new QelTxQueryTools(false));
     // One card of its own: the query bar over the result.
     setPageContent(m_queryPage);
     connect(&m_utility, &QelModel::changed, this, [this] { refresh(); });

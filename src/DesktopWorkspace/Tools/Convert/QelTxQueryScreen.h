@@ -12,16 +12,17 @@ class QelUtilityModel;
 
 // The frame of the convert pages whose input is typed into their query bar (date and time,
 // colour, units): the status line over one card of the bar and the result under it, no input
-// card. The bar ends with the convert pages' output tools; the page is drawn again from the
-// models at every change of the utility model or of the convert options. Main thread only.
+// card. The bar ends with the convert pages' output tools, without the word-wrap toggle: the
+// results are facts and tables, with no text lines for it to wrap. The page is drawn again
+// from the models at every change of the utility model or of the convert options. Main
+// thread only.
 class QelTxQueryScreen : public QelToolScreen
 {
     Q_OBJECT
 
 public:
-    // `name` is the page's identifier stem ("color", "units", …). A page whose result has no
-    // text to wrap (a table of values) shows no word-wrap toggle.
-    QelTxQueryScreen(const QString &name, QelUtilityModel &utility, bool showsWrap = true, QWidget *parent = nullptr);
+    // `name` is the page's identifier stem ("color", "units", …).
+    QelTxQueryScreen(const QString &name, QelUtilityModel &utility, QWidget *parent = nullptr);
     ~QelTxQueryScreen() override;
 
     // What the card shows under the bar.

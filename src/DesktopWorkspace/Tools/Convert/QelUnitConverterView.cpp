@@ -42,7 +42,7 @@ QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 } // namespace
 
 QelUnitConverterView::QelUnitConverterView(QelUtilityModel &utility, QWidget *parent)
-    : QelTxQueryScreen(QStringLiteral("units"), utility, false, parent)
+    : QelTxQueryScreen(QStringLiteral("units"), utility, parent)
 {
     QStringList names;
     for (const QelUnitCompute::Category &category : QelUnitCompute::categories())

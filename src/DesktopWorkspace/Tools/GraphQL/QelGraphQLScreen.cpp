@@ -183,7 +183,7 @@ QString variablesPlaceholder(const Summary &summary)
 int variablesEditorHeight(const QString &variables)
 {
     const qsizetype lines = variables.count(u'\n') + 1;
-    return int(std::clamp<qsizetype>(lines * 20 + 16, 40, 120));
+    return int(std::clamp<qsizetype>(lines * 20 + 16, 40, variablesEditorMaxHeight));
 }
 
 } // namespace DesktopWorkspace::QelGraphQLScreen

@@ -48,7 +48,8 @@ QStringList variableWarnings(const QelGraphQLDocument::Summary &summary, const Q
 // { "id": "", "first": 10 } for the variables the first operation that has any declares: each
 // name once, with its default or a value of its type to fill in.
 QString variablesPlaceholder(const QelGraphQLDocument::Summary &summary);
-// The variables editor grows with its lines, from 40 to 120 points.
+// The variables editor grows with its lines, from 40 to variablesEditorMaxHeight points.
+inline constexpr int variablesEditorMaxHeight = 120;
 int variablesEditorHeight(const QString &variables);
 
 } // namespace QelGraphQLScreen

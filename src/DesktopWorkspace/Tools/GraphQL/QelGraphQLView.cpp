@@ -25,12 +25,15 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/ParallelPieces.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedLayout>
+
+#include <algorithm>
 
 namespace DesktopWorkspace {
 
@@ -196,6 +199,8 @@ QWidget *QelGraphQLView::makeQueryContent()
     options.accessibilityIdentifier = QStringLiteral("graphql.secondary");
     m_variables = new QelTextArea(options);
     m_variables->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
+    // The template's lines are known once the editor has laid it out at its width.
+    m_variables->placeholderLabel()->installEventFilter(this);
     auto *card = new QelPaneCard;
     card->setContent(m_variables);
     auto *ground = new FaintGround;
@@ -356,7 +361,7 @@ void QelGraphQLView::showQuery(const Summary &summary)
     // placeholder of megabytes, which laid out whole held the main thread for a tenth of a
     // second, so only what can show is handed over.
     m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary).left(visiblePlaceholder));
-    m_variables->setFixedHeight(QelGraphQLScreen::variablesEditorHeight(m_secondary));
+    fitVariablesEditor();
 
     while (QLayoutItem *item = m_warningsLayout->takeAt(0)) {
         delete item->widget();
@@ -371,6 +376,29 @@ void QelGraphQLView::showQuery(const Summary &summary)
     if (!warnings.isEmpty())
         showWarnings(warnings);
     m_notes->setText(notes.join(u'\n'));
+}
+
+// The template an empty box shows is what a user types in after it: the box grows to show it
+// whole, as far as it grows for lines of text, and a template longer still is a hover away.
+void QelGraphQLView::fitVariablesEditor()
+{
+    int height = QelGraphQLScreen::variablesEditorHeight(m_secondary);
+    bool cut = false;
+    if (m_variables->isPlaceholderShown()) {
+        const QLabel *label = m_variables->placeholderLabel();
+        const int needed = label->heightForWidth(label->width()) + 2 * label->y();
+        cut = needed > QelGraphQLScreen::variablesEditorMaxHeight;
+        height = std::clamp(needed, height, QelGraphQLScreen::variablesEditorMaxHeight);
+    }
+    m_variables->setToolTip(cut ? m_variables->placeholder() : QString());
+    m_variables->setFixedHeight(height);
+}
+
+bool QelGraphQLView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_variables->placeholderLabel() && event->type() == QEvent::Resize)
+        fitVariablesEditor();
+    return QelToolScreen::eventFilter(watched, event);
 }
 
 void QelGraphQLView::showWarnings(const QStringList &warnings)

@@ -49,6 +49,9 @@ public:
     // What the summary's figures leave out (QelGraphQLScreen::notes).
     QLabel *notes() const { return m_notes; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Key
     {
@@ -62,6 +65,7 @@ private:
     void showQuery(const QelGraphQLDocument::Summary &summary);
     void showWarnings(const QStringList &warnings);
     void showOutput(QWidget *content);
+    void fitVariablesEditor();
     QWidget *makeQueryContent();
 
     QelWorkbenchModel &m_model;

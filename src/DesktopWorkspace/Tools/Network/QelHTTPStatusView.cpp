@@ -141,7 +141,8 @@ QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
                        [this](int index) { m_model.setDraft(choosingCategory(m_model.draft(tool), index), tool); },
                        {u"select_all"_s, u"check_circle"_s, u"alt_route"_s, u"warning"_s, u"error"_s});
     content->bar()->addControl(m_picker);
-    content->bar()->addControl(new QelNetBarTrailing(true));
+    // A table and a detail whose long texts already wrap: a word-wrap toggle would change nothing.
+    content->bar()->addControl(new QelNetBarTrailing(false));
 
     m_body = new QWidget;
     auto *row = new QHBoxLayout(m_body);

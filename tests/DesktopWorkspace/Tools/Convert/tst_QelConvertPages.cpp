@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <memory>
+
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
 
@@ -117,6 +119,29 @@ private Q_SLOTS:
         QCOMPARE(screen->editor()->text(), u"short"_s);
         QVERIFY(!screen->editor()->textView()->isReadOnly());
         QVERIFY(screen->previewNote()->isHidden());
+    }
+
+    // Facts and tables have no text lines to wrap: the bar offers Copy and no Wrap that
+    // would change nothing.
+    void barOffersCopyAndNoWrap_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addRow("date and time") << u"dateTime"_s;
+        QTest::addRow("color") << u"color"_s;
+    }
+
+    void barOffersCopyAndNoWrap()
+    {
+        QFETCH(QString, page);
+        QelUtilityModel utility;
+        std::unique_ptr<QWidget> view;
+        if (page == u"dateTime")
+            view = std::make_unique<QelDateTimeView>(utility);
+        else
+            view = std::make_unique<QelColorConverterView>(utility);
+        view->show();
+        QVERIFY(view->findChild<QWidget *>(u"pane.output.copy"_s));
+        QVERIFY(!view->findChild<QWidget *>(u"pane.output.wrap"_s));
     }
 
     void color()

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void variableWarnings_data();
     void variableWarnings();
     void variablesEditor();
+    void variablesTemplateShowsWhole_data();
+    void variablesTemplateShowsWhole();
     void variablesTemplateHasTheDeclaredTypes_data();
     void variablesTemplateHasTheDeclaredTypes();
     void whatTheSummaryLeavesOut_data();
@@ -115,6 +117,47 @@ void tst_QelGraphQLView::variablesEditor()
     QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"\n"_qs.repeated(9)), 120);
     QCOMPARE(QelGraphQLScreen::inlineErrorText(Failure{3, 2, u"unexpected “}”. Expected a field name."_qs}),
              u"Line 3: Unexpected “}”. Expected a field name."_qs);
+}
+
+// The empty box's template is what a user types in after it: the box grows to show it whole, up to the
+// height it grows to for text, and a template taller still is a hover away.
+void tst_QelGraphQLView::variablesTemplateShowsWhole_data()
+{
+    QTest::addColumn<int>("variables");
+    QTest::addColumn<bool>("fits");
+    QTest::addRow("one line") << 1 << true;
+    QTest::addRow("a few lines") << 6 << true;
+    QTest::addRow("more than the box holds") << 60 << false;
+}
+
+void tst_QelGraphQLView::variablesTemplateShowsWhole()
+{
+    QFETCH(int, variables);
+    QFETCH(bool, fits);
+    QStringList declared;
+    for (int i = 0; i < variables; ++i)
+        declared.append(u"$variable%1: String"_qs.arg(i));
+    QelWorkbenchModel model;
+    model.setText(u"query Q(%1) { a }"_qs.arg(declared.join(u", ")), ToolKind::graphql);
+    QelGraphQLView view(model);
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QelTextArea *box = view.variablesEditor();
+    const QLabel *label = box->placeholderLabel();
+    QVERIFY(box->isPlaceholderShown());
+    QTRY_VERIFY(label->width() > 0);
+    const int bottom = label->y() + label->heightForWidth(label->width());
+    QCOMPARE(bottom <= box->height(), fits);
+    QCOMPARE(box->toolTip(), fits ? QString() : box->placeholder());
+    QVERIFY(box->height() <= QelGraphQLScreen::variablesEditorMaxHeight);
+    if (variables > 1)
+        QVERIFY(box->height() > QelGraphQLScreen::variablesEditorHeight(QString()));
+
+    // Typed variables size the box by their own lines again.
+    model.setField(ToolKind::graphql, &QelWorkbenchDraft::secondary, u"{}"_qs);
+    QCOMPARE(box->height(), QelGraphQLScreen::variablesEditorHeight(u"{}"_qs));
+    QCOMPARE(box->toolTip(), QString());
 }
 
 // The template a user fills in and sends: JSON whose values have the declared types (a GraphQL

@@ -152,6 +152,18 @@ private Q_SLOTS:
         QCOMPARE(static_cast<QelEmptyState *>(view.emptyState())->titleLabel()->text(), QString::fromUtf8("No match for “zzz”"));
     }
 
+    // The table and the detail wrap their long texts already: no Wrap toggle that changes nothing.
+    void barHasNoWrap()
+    {
+        QelWorkbenchModel model;
+        model.setDraft(draft(u"418"_qs), ToolKind::httpStatus);
+        QelHTTPStatusView view(model);
+        view.resize(1000, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.findChild<QWidget *>(u"pane.output.wrap"_qs));
+    }
+
     // The detail column is narrow: the longest name takes a second line, whole.
     void longNameIsShownWhole()
     {
