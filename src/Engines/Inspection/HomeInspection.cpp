@@ -110,7 +110,8 @@ void inspectCronURLEnv(HomeInspection &inspection, const QString &text)
     }
     case DetectedFormat::url: {
         inspection.url = URLInspection::parse(trimmed, false);
-        inspection.summary = counted(inspection.url ? inspection.url->queries.size() : 0, u"query parameter", u"query parameters");
+        inspection.summary
+            = counted(inspection.url ? inspection.url->queries.size() : 0, u"query parameter", u"query parameters");
         inspection.code = inspection.url ? inspection.url->json : QString();
         return;
     }
@@ -249,7 +250,8 @@ void inspectOpenAPI(HomeInspection &inspection, const QString &text)
     }
     inspection.headline = spec->title;
     inspection.detail = spec->description;
-    inspection.summary = u"OpenAPI "_qs + spec->version + u" \u00B7 "_qs + counted(spec->endpoints.size(), u"endpoint", u"endpoints");
+    inspection.summary = u"OpenAPI "_qs + spec->version + u" \u00B7 "_qs
+                         + counted(spec->endpoints.size(), u"endpoint", u"endpoints");
     inspection.fields.append({u"Version"_qs, spec->apiVersion, QString(), false});
     if (spec->serverURL)
         inspection.fields.append({u"Server"_qs, *spec->serverURL, QString(), false});
@@ -352,8 +354,9 @@ void inspectJSON(HomeInspection &inspection, const QString &text)
         return;
     }
     JSONFeature::JSONTreeSnapshot snapshot = JSONFeature::JSONTreeSnapshot::make(text, *value);
-    inspection.summary = counted(snapshot.fields(), u"key", u"keys") + u" \u00B7 "_qs + counted(snapshot.depth(), u"level", u"levels")
-                         + u" \u00B7 "_qs + QString::number(bytes.size()) + u" B"_qs;
+    inspection.summary = counted(snapshot.fields(), u"key", u"keys") + u" \u00B7 "_qs
+                         + counted(snapshot.depth(), u"level", u"levels") + u" \u00B7 "_qs
+                         + QString::number(bytes.size()) + u" B"_qs;
     inspection.json = std::move(snapshot);
     inspection.code = jsonText(*value);
 }

@@ -297,7 +297,8 @@ QString JSONToolView::sizeText() const
         return {};
     const JSONTreeSnapshot &snapshot = *m_state.snapshot();
     return HostPlatform::Text::counted(snapshot.fields(), u"key", u"keys") + QStringLiteral(" \u00b7 ")
-        + HostPlatform::Text::counted(snapshot.depth(), u"level", u"levels") + QStringLiteral(" \u00b7 %1 B").arg(snapshot.byteCount());
+        + HostPlatform::Text::counted(snapshot.depth(), u"level", u"levels")
+        + QStringLiteral(" \u00b7 %1 B").arg(snapshot.byteCount());
 }
 
 QString JSONToolView::errorStatusText() const
