@@ -523,4 +523,9 @@ std::optional<qint64> readDecimalInteger(QStringView text)
     return value;
 }
 
+QString counted(qint64 count, QStringView one, QStringView many)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : many).toString();
+}
+
 } // namespace HostPlatform::Text

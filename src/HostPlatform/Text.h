@@ -115,6 +115,9 @@ std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax = {});
 // digits only. Anything else, or a value beyond the 64-bit range, gives none.
 std::optional<qint64> readDecimalInteger(QStringView text);
 
+// "1 statement", "2 statements", "0 statements": the noun in the singular for one.
+QString counted(qint64 count, QStringView one, QStringView many);
+
 } // namespace Text
 
 } // namespace HostPlatform

@@ -75,7 +75,8 @@ std::optional<QString> openCodeBlock(QStringView text)
 QString parsedLogExcerpt(const QString &logText)
 {
     const QList<QelLogLine> entries = parseLogLines(logText, {}, {});
-    QStringList lines{QStringLiteral("Parsed excerpt: %1 entries").arg(entries.size())};
+    QStringList lines{QStringLiteral("Parsed excerpt: ")
+                      + HostPlatform::Text::counted(entries.size(), u"entry", u"entries")};
 
     QMap<QString, qsizetype> levels;
     // Errors by message in order of first appearance, so equal counts keep that order.

@@ -490,7 +490,8 @@ PasteReport reportOf(std::vector<CSVPiece> &pieces)
     PasteReport report;
     report.label = QStringLiteral("CSV");
     report.tone = PasteTone::info;
-    report.summary = QStringLiteral("%1 rows \u00B7 %2 columns").arg(dataRows).arg(header.size());
+    report.summary = HostPlatform::Text::counted(dataRows, u"row", u"rows") + QStringLiteral(" \u00B7 ")
+                     + HostPlatform::Text::counted(header.size(), u"column", u"columns");
     report.sections = {tableSection, markdownSection};
     return report;
 }

@@ -6,6 +6,7 @@
 #include "HostPlatform/DateFormatter.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/LocaleTimeTexts.h"
+#include "HostPlatform/Text.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/OpenAPI/OpenAPIParser.h"
 
@@ -20,6 +21,7 @@ namespace WorkspaceFeature {
 using AppContracts::ToolInput;
 using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
+using HostPlatform::Text::counted;
 
 namespace {
 
@@ -108,14 +110,15 @@ void inspectCronURLEnv(HomeInspection &inspection, const QString &text)
     }
     case DetectedFormat::url: {
         inspection.url = URLInspection::parse(trimmed, false);
-        inspection.summary = QString::number(inspection.url ? inspection.url->queries.size() : 0) + u" query parameters"_qs;
+        inspection.summary
+            = counted(inspection.url ? inspection.url->queries.size() : 0, u"query parameter", u"query parameters");
         inspection.code = inspection.url ? inspection.url->json : QString();
         return;
     }
     default: {
         EnvDocument document = EnvDocument::parse(text);
-        inspection.summary = QString::number(document.entries.size()) + u" variables \u00B7 "_qs
-                             + QString::number(EnvDocument::secretCount(document.entries)) + u" secrets hidden"_qs;
+        inspection.summary = counted(document.entries.size(), u"variable", u"variables") + u" \u00B7 "_qs
+                             + counted(EnvDocument::secretCount(document.entries), u"secret hidden", u"secrets hidden");
         inspection.code = EnvDocument::render(document, EnvRenderFormat::yaml, false);
         inspection.environment = std::move(document);
         return;
@@ -148,7 +151,7 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
 
     const JsonValue alg = header.value(u"alg");
     inspection.summary = u"3 Base64URL segments \u00B7 alg "_qs + (alg.isString() ? alg.toString() : u"unknown"_qs)
-                         + u" \u00B7 "_qs + QString::number(payload.toObject().size()) + u" claims"_qs;
+                         + u" \u00B7 "_qs + counted(payload.toObject().size(), u"claim", u"claims");
     const double nowSeconds = now.toMSecsSinceEpoch() / 1000.0;
     const JsonValue exp = payload.value(u"exp");
     const JsonValue nbf = payload.value(u"nbf");
@@ -201,8 +204,8 @@ void inspectCurl(HomeInspection &inspection, const QString &text)
     const AppContracts::HTTPRequestDraft &request = parsed->request;
     inspection.headline = request.method;
     inspection.detail = request.url.toString();
-    inspection.summary = QString::number(request.headers.size()) + u" headers \u00B7 "_qs
-                         + QString::number(request.body ? request.body->size() : 0) + u" body bytes"_qs;
+    inspection.summary = counted(request.headers.size(), u"header", u"headers") + u" \u00B7 "_qs
+                         + counted(request.body ? request.body->size() : 0, u"body byte", u"body bytes");
     for (const AppContracts::HTTPHeader &header : request.headers)
         inspection.fields.append({header.name, header.value, QString(), header.isSensitive()});
     if (request.body) {
@@ -247,8 +250,8 @@ void inspectOpenAPI(HomeInspection &inspection, const QString &text)
     }
     inspection.headline = spec->title;
     inspection.detail = spec->description;
-    inspection.summary = u"OpenAPI "_qs + spec->version + u" \u00B7 "_qs + QString::number(spec->endpoints.size())
-                         + u" endpoints"_qs;
+    inspection.summary = u"OpenAPI "_qs + spec->version + u" \u00B7 "_qs
+                         + counted(spec->endpoints.size(), u"endpoint", u"endpoints");
     inspection.fields.append({u"Version"_qs, spec->apiVersion, QString(), false});
     if (spec->serverURL)
         inspection.fields.append({u"Server"_qs, *spec->serverURL, QString(), false});
@@ -273,8 +276,8 @@ InspectionSection logRowSection(const LogFeature::LogRow &row)
 void inspectLogs(HomeInspection &inspection, const QString &text)
 {
     const LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
-    inspection.summary = QString::number(snapshot.rows.size()) + u" records \u00B7 "_qs
-                         + QString::number(snapshot.columns.size()) + u" fields"_qs;
+    inspection.summary = counted(snapshot.rows.size(), u"record", u"records") + u" \u00B7 "_qs
+                         + counted(snapshot.columns.size(), u"field", u"fields");
     inspection.headline = u"Logs"_qs;
     QStringList levels = snapshot.levels.keys();
     std::sort(levels.begin(), levels.end());
@@ -325,7 +328,7 @@ void inspectValue(HomeInspection &inspection, const ToolInput &input, const QStr
         const std::optional<QByteArray> bytes = decodeBase64URL(base64->text);
         inspection.code = bytes ? utf8Text(*bytes).value_or(QString()) : QString();
         inspection.headline = u"Decoded text"_qs;
-        inspection.summary = QString::number(inspection.code.toUtf8().size()) + u" decoded bytes"_qs;
+        inspection.summary = counted(inspection.code.toUtf8().size(), u"decoded byte", u"decoded bytes");
     } else {
         inspection.code = text;
     }
@@ -351,8 +354,9 @@ void inspectJSON(HomeInspection &inspection, const QString &text)
         return;
     }
     JSONFeature::JSONTreeSnapshot snapshot = JSONFeature::JSONTreeSnapshot::make(text, *value);
-    inspection.summary = QString::number(snapshot.fields()) + u" keys \u00B7 "_qs + QString::number(snapshot.depth())
-                         + u" levels \u00B7 "_qs + QString::number(bytes.size()) + u" B"_qs;
+    inspection.summary = counted(snapshot.fields(), u"key", u"keys") + u" \u00B7 "_qs
+                         + counted(snapshot.depth(), u"level", u"levels") + u" \u00B7 "_qs
+                         + QString::number(bytes.size()) + u" B"_qs;
     inspection.json = std::move(snapshot);
     inspection.code = jsonText(*value);
 }

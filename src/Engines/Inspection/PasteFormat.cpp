@@ -398,11 +398,6 @@ QString relativeTime(const QDateTime &date, const QDateTime &now)
     return spoken(amount);
 }
 
-QString counted(qint64 count, QStringView one, QStringView many)
-{
-    return QString::number(count) + u' ' + (count == 1 ? one : many).toString();
-}
-
 QString byteSize(qint64 count)
 {
     if (count > 1048575)

@@ -2,6 +2,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,8 +37,8 @@ QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, i
 
 // "in 1h 1m", "2d 3h ago", "in the far future".
 QString relativeTime(const QDateTime &date, const QDateTime &now);
-// "1 statement", "2 statements", "0 statements": the noun in the singular for one.
-QString counted(qint64 count, QStringView one, QStringView many);
+// Every screen counts with the one platform helper; the reports name it here.
+using HostPlatform::Text::counted;
 // "512 B", "1.5 KB", "2.00 MB".
 QString byteSize(qint64 count);
 

@@ -190,12 +190,12 @@ qsizetype JSONTreeSnapshot::appendRow(const JsonValue &value, const QString &key
     switch (value.type()) {
     case JsonValue::Type::object:
         row.kind = JSONTreeRow::Kind::object;
-        row.value = QString::number(value.toObject().size()) + u" keys"_qs;
+        row.value = HostPlatform::Text::counted(value.toObject().size(), u"key", u"keys");
         m_fields += value.toObject().size();
         break;
     case JsonValue::Type::array:
         row.kind = JSONTreeRow::Kind::array;
-        row.value = QString::number(value.toArray().size()) + u" items"_qs;
+        row.value = HostPlatform::Text::counted(value.toArray().size(), u"item", u"items");
         break;
     case JsonValue::Type::null:
         row.kind = JSONTreeRow::Kind::null;

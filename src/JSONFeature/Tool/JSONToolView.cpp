@@ -17,6 +17,7 @@
 #include "DesignSystem/ToolStatus.h"
 #include "DesignSystem/ToolText.h"
 #include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/Text.h"
 #include "NativeEditor/CodeEditor.h"
 #include "NativeEditor/TypedTextRelay.h"
 
@@ -295,10 +296,9 @@ QString JSONToolView::sizeText() const
     if (!isCurrent())
         return {};
     const JSONTreeSnapshot &snapshot = *m_state.snapshot();
-    return QStringLiteral("%1 keys \u00b7 %2 levels \u00b7 %3 B")
-        .arg(snapshot.fields())
-        .arg(snapshot.depth())
-        .arg(snapshot.byteCount());
+    return HostPlatform::Text::counted(snapshot.fields(), u"key", u"keys") + QStringLiteral(" \u00b7 ")
+        + HostPlatform::Text::counted(snapshot.depth(), u"level", u"levels")
+        + QStringLiteral(" \u00b7 %1 B").arg(snapshot.byteCount());
 }
 
 QString JSONToolView::errorStatusText() const

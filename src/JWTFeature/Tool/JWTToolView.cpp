@@ -12,6 +12,7 @@
 #include "DesignSystem/ToolSecondaryAction.h"
 #include "DesignSystem/ToolSegmented.h"
 #include "DesignSystem/ToolStatus.h"
+#include "HostPlatform/Text.h"
 #include "JWTFeature/Tool/JWTClaimsTable.h"
 #include "JWTFeature/Tool/JWTHeaderGrid.h"
 #include "JWTFeature/Tool/JWTLifetimeBar.h"
@@ -301,10 +302,10 @@ void JWTToolView::refresh()
     m_stamps[1]->setText(JWTDecoded::dateText(now));
     m_stamps[2]->setText(JWTDecoded::claimDateText(decoded.payloadFields, u"exp"_qs));
 
-    m_headerCard->setTrailing(QString::number(decoded.headerFields.size()) + u" fields"_qs);
+    m_headerCard->setTrailing(HostPlatform::Text::counted(decoded.headerFields.size(), u"field", u"fields"));
     m_headerGrid->setHeader(decoded.header.has_value(), decoded.headerFields);
 
-    m_payloadCard->setTrailing(QString::number(decoded.payloadFields.size()) + u" claims"_qs);
+    m_payloadCard->setTrailing(HostPlatform::Text::counted(decoded.payloadFields.size(), u"claim", u"claims"));
     m_payloadPicker->setSelection(m_state.payloadView());
     refreshPayload(decoded.payload.has_value(), decoded.prettyPayload);
     // Sorting a large token's claims takes a millisecond: the table gets them once.

@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(contextLine(promptOf(request)).contains(QStringLiteral("ERROR disk full\\n")));
         request.action = QelAIAction{QStringLiteral("explain"), QStringLiteral("Explain"), {}, QStringLiteral("Explain errors")};
         const QString prompt = promptOf(request);
-        QVERIFY(contextLine(prompt).contains(QStringLiteral("Parsed excerpt: 1 entries")));
+        QVERIFY(contextLine(prompt).contains(QStringLiteral("Parsed excerpt: 1 entry")));
         QVERIFY(prompt.contains(QStringLiteral("User request:\nExplain errors\n")));
     }
 };

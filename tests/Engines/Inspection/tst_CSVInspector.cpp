@@ -217,7 +217,7 @@ void tst_CSVInspector::report()
     QVERIFY(report);
     QCOMPARE(report->label, u"CSV"_s);
     QCOMPARE(report->tone, PasteTone::info);
-    QCOMPARE(report->summary, u"1 rows \u00B7 2 columns"_s);
+    QCOMPARE(report->summary, u"1 row \u00B7 2 columns"_s);
     QVERIFY(report->highlights.isEmpty());
     QCOMPARE(report->sections.size(), 2);
     const QString markdown = u"| id | qty |\n| --- | --- |\n| 7 | 36 |"_s;

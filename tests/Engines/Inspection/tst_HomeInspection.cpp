@@ -62,6 +62,8 @@ private Q_SLOTS:
     void diff();
     void json();
     void values();
+    void countsOfOne_data();
+    void countsOfOne();
 };
 
 void tst_HomeInspection::jwtExpiry_data()
@@ -159,7 +161,7 @@ void tst_HomeInspection::curl()
 
 void tst_HomeInspection::plainFormats()
 {
-    QCOMPARE(inspect(u"https://example.com/a?one=1"_qs).summary, u"1 query parameters");
+    QCOMPARE(inspect(u"https://example.com/a?one=1"_qs).summary, u"1 query parameter");
     const HomeInspection bare = inspect(u"https://example.com/a"_qs);
     QCOMPARE(bare.summary, u"0 query parameters");
     QVERIFY(bare.url);
@@ -167,7 +169,7 @@ void tst_HomeInspection::plainFormats()
 
     const HomeInspection env = inspect(u"API_HOST=example.com\nDB_PASSWORD=hunter2\n"_qs);
     QCOMPARE(env.title, u".env");
-    QCOMPARE(env.summary, u"2 variables \u00B7 1 secrets hidden");
+    QCOMPARE(env.summary, u"2 variables \u00B7 1 secret hidden");
     QVERIFY(!env.code.contains(u"hunter2"));
     QVERIFY(env.environment);
 }
@@ -306,6 +308,30 @@ void tst_HomeInspection::values()
     QCOMPARE(field(epoch, u"Unix milliseconds")->value, u"0");
     QVERIFY(!field(epoch, u"Local")->value.isEmpty());
     QVERIFY(!epoch.detail.isEmpty());
+}
+
+// Each summary names one of a thing in the singular.
+void tst_HomeInspection::countsOfOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("summary");
+    QTest::addRow("url") << u"https://example.com/a?one=1"_qs << u"1 query parameter"_qs;
+    QTest::addRow("env") << u"DB_PASSWORD=hunter2\n"_qs << u"1 variable \u00B7 1 secret hidden"_qs;
+    QTest::addRow("jwt") << token(R"({"alg":"HS256"})", R"({"sub":"42"})")
+                         << u"3 Base64URL segments \u00B7 alg HS256 \u00B7 1 claim"_qs;
+    QTest::addRow("curl") << u"curl https://api.example.com/items -H 'Accept: */*'"_qs
+                          << u"1 header \u00B7 0 body bytes"_qs;
+    QTest::addRow("json") << u"{\"a\": 1}"_qs << u"1 key \u00B7 1 level \u00B7 8 B"_qs;
+    QTest::addRow("openapi") << u"openapi: 3.0.3\ninfo:\n  title: One\n  version: \"1\"\npaths:\n  /one:\n    get:\n"
+                                u"      responses:\n        \"200\":\n          description: OK\n"_qs
+                             << u"OpenAPI 3.0.3 \u00B7 1 endpoint"_qs;
+}
+
+void tst_HomeInspection::countsOfOne()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, summary);
+    QCOMPARE(inspect(text).summary, summary);
 }
 
 QTEST_GUILESS_MAIN(tst_HomeInspection)

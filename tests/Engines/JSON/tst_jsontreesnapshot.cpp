@@ -75,7 +75,8 @@ void TestJSONTreeSnapshot::outline()
     QCOMPARE(rows[6].endIndex, rows[6].id + 1);
     QVERIFY(!rows[6].hasChildren());
     QCOMPARE(rows[6].parent, std::optional<qsizetype>(4));
-    QCOMPARE(build(uR"({"k":1})"_qs).rows()[0].value, u"1 keys"_qs);
+    QCOMPARE(build(uR"({"k":1})"_qs).rows()[0].value, u"1 key"_qs);
+    QCOMPARE(build(uR"([1])"_qs).rows()[0].value, u"1 item"_qs);
     QCOMPARE(JSONTreeRow::fromRawValue(u"boolean"), JSONTreeRow::Kind::boolean);
     QVERIFY(!JSONTreeRow::fromRawValue(u"Boolean"));
     QCOMPARE(snapshot.byteCount(), 33);

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("canFormat");
         QTest::addColumn<bool>("canMinify");
         QTest::addRow("empty") << QString() << QString() << QString() << false << false;
-        QTest::addRow("valid") << u"{\"a\": [1, 2]}"_qs << u"Valid JSON"_qs << u"1 keys \u00b7 2 levels \u00b7 13 B"_qs
+        QTest::addRow("valid") << u"{\"a\": [1, 2]}"_qs << u"Valid JSON"_qs << u"1 key \u00b7 2 levels \u00b7 13 B"_qs
                                << true << true;
         QTest::addRow("broken") << u"{\"a\": [1, 2}"_qs << u"Invalid JSON"_qs << QString() << false << false;
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         JSONTreeList *tree = screen.view.outputPane()->tree();
         QCOMPARE(tree->rowCount(), 3);
         QCOMPARE(tree->rowIdentifier(0), u"json.node."_qs);
-        QCOMPARE(tree->rowAccessibleName(0), u"$, object, 1 keys"_qs);
+        QCOMPARE(tree->rowAccessibleName(0), u"$, object, 1 key"_qs);
         QCOMPARE(tree->rowIdentifier(1), u"json.node./a~1b"_qs);
         QCOMPARE(tree->rowObject(2)->objectName(), u"json.node./a~1b/c"_qs);
         QCOMPARE(JSONTreeLine::tooltip(screen.state.visibleRows().at(0)), u"$"_qs);

@@ -181,7 +181,7 @@ void tst_JWTToolView::pasteBearerToken()
     QCOMPARE(f.view.token(), u"Bearer "_qs + token + u'\n');
     QCOMPARE(f.view.editor()->text(), u"Bearer "_qs + token + u'\n');
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(f.view.payloadCard()->trailing(), u"1 claims"_qs);
+    QCOMPARE(f.view.payloadCard()->trailing(), u"1 claim"_qs);
     QCOMPARE(f.view.signatureBadge()->text(), u"Not verified"_qs);
 }
 
@@ -264,7 +264,7 @@ void tst_JWTToolView::payloadViewSwitchSurvivesTokens()
 void tst_JWTToolView::claimsAndCounts()
 {
     Fixture f(tokenOf(R"({"alg":"HS256"})", R"({"b":true,"A":1,"a":null})"));
-    QCOMPARE(f.view.headerCard()->trailing(), u"1 fields"_qs);
+    QCOMPARE(f.view.headerCard()->trailing(), u"1 field"_qs);
     QCOMPARE(f.view.payloadCard()->trailing(), u"3 claims"_qs);
     const auto &rows = f.view.claimsTable()->list()->rows();
     QStringList names;
@@ -325,7 +325,7 @@ void tst_JWTToolView::largeTokenDecodesOnThePool()
     f.view.setToken(tokenOf(JWTTestTokens::hs256Header, R"({"c":3})"));
     QVERIFY(!f.state.isDecoding());
     QTest::qWait(50);
-    QCOMPARE(f.view.payloadCard()->trailing(), u"1 claims"_qs);
+    QCOMPARE(f.view.payloadCard()->trailing(), u"1 claim"_qs);
 }
 
 void tst_JWTToolView::lifetimeBar_data()

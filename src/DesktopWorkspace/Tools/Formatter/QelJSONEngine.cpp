@@ -601,8 +601,8 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
             return {};
         members = QelJSON::memberCount(*m_parsed);
     }
-    output.status = u"Valid \u00b7 "_qs + QString::number(members) + u" keys \u00b7 "_qs + QString::number(outputSize)
-        + u" bytes"_qs;
+    output.status = u"Valid \u00b7 "_qs + HostPlatform::Text::counted(members, u"key", u"keys") + u" \u00b7 "_qs
+        + HostPlatform::Text::counted(outputSize, u"byte", u"bytes");
     output.title = u"Valid "_qs + sourceTitle;
     output.documents = m_documentCount;
 

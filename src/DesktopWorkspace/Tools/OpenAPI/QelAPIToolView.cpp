@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "HostPlatform/Text.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelEmptyMessage.h"
 #include "ScreenKit/QelEmptyState.h"
@@ -26,11 +27,6 @@ namespace DesktopWorkspace {
 using DesignSystem::CraftelColor;
 
 namespace {
-
-QString counted(qsizetype n, const QString &noun)
-{
-    return QString::number(n) + u' ' + noun + (n == 1 ? QString() : u"s"_qs);
-}
 
 // A chosen endpoint shows once it is read, never another endpoint in its place meanwhile.
 bool detailShown(const QelAPIModel &model)
@@ -61,8 +57,8 @@ QelAPIToolView::StatusParts QelAPIToolView::statusParts(const QelAPIModel &model
     QStringList facts;
     if (!d.titleVersion.isEmpty())
         facts.append(d.titleVersion);
-    facts.append(counted(d.endpoints.size(), u"endpoint"_qs));
-    facts.append(counted(d.tags.size() - 1, u"tag"_qs));
+    facts.append(HostPlatform::Text::counted(d.endpoints.size(), u"endpoint", u"endpoints"));
+    facts.append(HostPlatform::Text::counted(d.tags.size() - 1, u"tag", u"tags"));
     return {text, true, false, facts};
 }
 

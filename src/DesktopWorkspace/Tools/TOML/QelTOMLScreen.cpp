@@ -5,16 +5,7 @@
 
 namespace DesktopWorkspace::QelTOMLScreen {
 
-namespace {
-
 using DesignSystem::CraftelColor;
-
-QString counted(qsizetype count, const QString &noun)
-{
-    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : u"s"_qs);
-}
-
-} // namespace
 
 Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *result)
 {
@@ -26,7 +17,8 @@ Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *res
         return {result->errorTitle, CraftelColor::danger, {result->error->positionText()}};
     const QString from = draft.mode == 2 ? u"JSON"_qs : u"TOML"_qs;
     if (result->format == QelDataFormat::toml) {
-        QStringList facts{counted(result->tables, u"table"_qs), counted(result->keys, u"key"_qs)};
+        QStringList facts{HostPlatform::Text::counted(result->tables, u"table", u"tables"),
+                          HostPlatform::Text::counted(result->keys, u"key", u"keys")};
         // Comments inside multi-line arrays have no line in the output: say so rather than
         // drop them unseen.
         if (result->droppedComments > 0)

@@ -86,7 +86,7 @@ void tst_QelJSONEngine::summary_data()
 
     const int json = QelDataFormat::json, yaml = QelDataFormat::yaml, xml = QelDataFormat::xml;
     QTest::addRow("json to json") << json << uR"({"a":1})"_qs << int(QelFormatterTarget::json)
-                                  << u"Valid \u00b7 1 keys \u00b7 12 bytes"_qs << u"Valid JSON"_qs
+                                  << u"Valid \u00b7 1 key \u00b7 12 bytes"_qs << u"Valid JSON"_qs
                                   << QStringList{u"1 key"_qs, u"depth 1"_qs, u"7 B \u2192 12 B"_qs};
     QTest::addRow("json to csv") << json << uR"({"data":[{"a":1},{"a":2}]})"_qs << int(QelFormatterTarget::csv)
                                  << u"Valid \u00b7 3 keys \u00b7 5 bytes"_qs << u"Valid JSON"_qs
@@ -100,7 +100,7 @@ void tst_QelJSONEngine::summary_data()
                                         << QStringList{u"2 keys"_qs, u"depth 2"_qs,
                                                        u"JSON \u2192 TypeScript Types \u00b7 2 types"_qs};
     QTest::addRow("json to yaml") << json << uR"({"a":1})"_qs << int(QelFormatterTarget::yaml)
-                                  << u"Valid \u00b7 1 keys \u00b7 4 bytes"_qs << u"Valid JSON"_qs
+                                  << u"Valid \u00b7 1 key \u00b7 4 bytes"_qs << u"Valid JSON"_qs
                                   << QStringList{u"1 key"_qs, u"depth 1"_qs, u"JSON \u2192 YAML \u00b7 7 B \u2192 4 B"_qs};
     QTest::addRow("xml to xml") << xml << u"<r><a/><a><b/></a></r>"_qs << int(QelFormatterTarget::xml) << QString()
                                 << u"Valid XML"_qs
