@@ -127,7 +127,7 @@ QelCIDRView::QelCIDRView(QelWorkbenchModel &model, ToolKind tool, QWidget *paren
     m_family = qelSegT({u"IPv4"_s, u"IPv6"_s}, 0, [this](int index) { chooseFamily(index); }, {u"lan"_s, u"lan"_s});
     m_family->setObjectName(u"cidr.family"_s);
     content->bar()->addControl(m_family);
-    content->bar()->addControl(new QelNetBarTrailing(true));
+    content->bar()->addControl(new QelNetBarTrailing(false));
 
     m_host = new QWidget;
     auto *hostLayout = new QVBoxLayout(m_host);

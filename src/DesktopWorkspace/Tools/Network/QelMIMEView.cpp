@@ -132,7 +132,7 @@ QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
     connect(m_query, &QelQueryField::textEdited, this,
             [this](const QString &text) { m_model.setDraft(typing(m_model.draft(tool), text), tool); });
     content->bar()->addControl(m_query, 1);
-    content->bar()->addControl(new QelNetBarTrailing(true));
+    content->bar()->addControl(new QelNetBarTrailing(false));
     m_host = new QWidget;
     auto *hostLayout = new QVBoxLayout(m_host);
     hostLayout->setContentsMargins(0, 0, 0, 0);

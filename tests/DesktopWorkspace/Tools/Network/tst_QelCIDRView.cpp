@@ -1,5 +1,7 @@
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelQueryField.h"
@@ -82,6 +84,20 @@ private Q_SLOTS:
         QVERIFY(page.shown(page.view->familyPicker()));
         QCOMPARE(page.view->familyPicker()->selected(), QSet<int>{0});
         QVERIFY(!page.view->addressField()->isError());
+    }
+
+    // Nothing on the page wraps, so inside a card it offers no Wrap toggle.
+    void noWrapInACard()
+    {
+        QWidget window;
+        QelPaneState pane(false, nullptr);
+        QelEnvironment::set<QelPaneStateKey>(&window, &pane);
+        QelWorkbenchModel model;
+        auto *view = new QelCIDRView(model, ToolKind::cidr, &window);
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!view->findChild<QWidget *>(u"pane.output.wrap"_s));
     }
 
     void split()

@@ -3,6 +3,8 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "ScreenKit/QelEmptyState.h"
+#include "ScreenKit/QelEnvironment.h"
+#include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelQueryField.h"
 #include "DesktopWorkspace/Tools/Network/QelMIMEView.h"
@@ -92,6 +94,20 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, note);
         QCOMPARE(QelMIMEView::mismatchNote(*QelMIMEView::derive(file(hex, name)).report), note);
+    }
+
+    // Nothing on the page wraps, so inside a card it offers no Wrap toggle.
+    void noWrapInACard()
+    {
+        QWidget window;
+        QelPaneState pane(false, nullptr);
+        QelEnvironment::set<QelPaneStateKey>(&window, &pane);
+        QelWorkbenchModel model;
+        auto *view = new QelMIMEView(model, &window);
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!view->findChild<QWidget *>(u"pane.output.wrap"_qs));
     }
 
     void pngNamedJpg()
