@@ -1,8 +1,10 @@
 #include "DesignSystem/ToolText.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -24,7 +26,8 @@ struct Line {
 };
 
 // Breaks the text into the lines that are shown, the last one elided when the limit cuts it.
-QList<Line> layoutLines(const ToolTextStyle& style, const QString& text, qreal width, qreal* height)
+QList<Line> layoutLines(const ToolTextStyle& style, const QString& text, qreal width, qreal* height,
+                        bool* elided = nullptr)
 {
     const QFont font = spaced(style);
     const QFontMetricsF metrics(font);
@@ -53,14 +56,19 @@ QList<Line> layoutLines(const ToolTextStyle& style, const QString& text, qreal w
         if (cut)
             break;
     }
+    if (elided)
+        *elided = cut;
     if (cut && !lines.isEmpty()) {
         Line& last = lines.last();
         last.text = metrics.elidedText(last.text + QStringLiteral("\u2026"), Qt::ElideRight, width);
     }
     if (!style.wraps && !lines.isEmpty() && width > 0) {
         for (Line& line : lines) {
-            if (line.width > width)
+            if (line.width > width) {
                 line.text = metrics.elidedText(line.text, Qt::ElideRight, width);
+                if (elided)
+                    *elided = true;
+            }
         }
     }
     if (height)
@@ -69,6 +77,13 @@ QList<Line> layoutLines(const ToolTextStyle& style, const QString& text, qreal w
 }
 
 } // namespace
+
+bool ToolTextStyle::cuts(const QString& text, qreal width) const
+{
+    bool elided = false;
+    layoutLines(*this, text, width, nullptr, &elided);
+    return elided;
+}
 
 qreal ToolTextStyle::height(const QString& text, qreal width) const
 {
@@ -156,6 +171,19 @@ QSize ToolText::minimumSizeHint() const
 int ToolText::heightForWidth(int width) const
 {
     return int(std::ceil(m_style.height(m_text, width)));
+}
+
+bool ToolText::event(QEvent* event)
+{
+    // A text cut with an ellipsis shows itself whole on hover.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (m_style.cuts(m_text, width()))
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ToolText::paintEvent(QPaintEvent*)

@@ -21,6 +21,8 @@ struct ToolTextStyle {
 
     // The height the text needs at `width`.
     qreal height(const QString& text, qreal width) const;
+    // Whether the text is cut with an ellipsis at `width` (the line limit, or a line that doesn't wrap).
+    bool cuts(const QString& text, qreal width) const;
     // The width of the longest line when nothing wraps.
     qreal idealWidth(const QString& text) const;
     // Draws the text from the top of `rect`, in `color`.
@@ -28,7 +30,7 @@ struct ToolTextStyle {
 };
 
 // A piece of text in a palette colour, resolved when painted. The views of the design system use
-// it for their captions and titles; it takes no input.
+// it for their captions and titles; it takes no input, and shows its whole text on hover when cut.
 class ToolText : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

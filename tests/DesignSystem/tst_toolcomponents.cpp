@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 
 using namespace DesignSystem;
@@ -122,6 +124,42 @@ private Q_SLOTS:
         header.resize(80, 40);
         QCOMPARE(header.sizeHint().height(), ToolHeader::tileSize);
         QVERIFY(header.minimumSizeHint().width() >= ToolHeader::tileSize + ToolHeader::spacing + ToolHeader::trailingSpace);
+    }
+
+    // A caption cut with an ellipsis shows its whole text on hover; one that fits shows none.
+    void cutTextShowsItselfOnHover_data()
+    {
+        QTest::addColumn<bool>("wraps");
+        QTest::addColumn<int>("maximumLines");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::addRow("one line, cut") << false << 0 << 80 << true;
+        QTest::addRow("one line, fits") << false << 0 << 900 << false;
+        QTest::addRow("line limit, cut") << true << 1 << 120 << true;
+        QTest::addRow("wrapping, no limit") << true << 0 << 120 << false;
+    }
+    void cutTextShowsItselfOnHover()
+    {
+        QFETCH(bool, wraps);
+        QFETCH(int, maximumLines);
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        const QString whole = QStringLiteral("The first .gguf file in /home/someone/.local/share/Quillbox");
+        ToolTextStyle style;
+        style.wraps = wraps;
+        style.maximumLines = maximumLines;
+        ToolText text(whole, style, CraftelColor::captionText);
+        text.resize(width, 200);
+        text.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), text.mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(&text, &hover);
+        if (shown)
+            QTRY_COMPARE(QToolTip::text(), whole);
+        else
+            QVERIFY(QToolTip::text().isEmpty());
+        QToolTip::hideText();
     }
 
     void headerTileColours()
