@@ -321,6 +321,7 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     icon->setForeground(CraftelColor::danger);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *title = new QLabel(Screen::errorTitle(m_model.source()));
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("empty.errorTitle"));
     title->setFont(DesignSystem::CraftelFont::system(15, QFont::DemiBold));
     title->setStyleSheet(colourStyle(Qel::primaryText));
@@ -328,6 +329,8 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *detail = new QLabel(Screen::errorDetail(m_model.source(), output));
     detail->setObjectName(QStringLiteral("json.errorDetail"));
+    // The detail quotes the input ("Close the <b> tag"): never read it as markup.
+    detail->setTextFormat(Qt::PlainText);
     detail->setFont(DesignSystem::CraftelFont::system(12.5));
     detail->setStyleSheet(colourStyle(Qel::mutedText));
     detail->setAlignment(Qt::AlignHCenter);

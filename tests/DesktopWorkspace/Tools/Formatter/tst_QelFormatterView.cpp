@@ -108,6 +108,7 @@ private Q_SLOTS:
     void blankInputNamesTheSource_data();
     void blankInputNamesTheSource();
     void trailingCommaShowsTheErrorView();
+    void unclosedTagIsNamedInTheErrorView();
     void clearedInputLeavesNoOutputInTheCard();
     void convertMenuFollowsTheTarget();
     void shortcutsSwitchTarget();
@@ -182,6 +183,18 @@ void tst_QelFormatterView::trailingCommaShowsTheErrorView()
     // The fix button shows only with a repaired text.
     QCOMPARE(page.pane()->body()->findChild<QWidget *>(u"json.fixAutomatically"_s) != nullptr,
              page.model.output().repaired.has_value());
+}
+
+// The detail names the tag as the input writes it; read as markup, "<b>" would vanish and
+// bold the rest of the sentence.
+void tst_QelFormatterView::unclosedTagIsNamedInTheErrorView()
+{
+    Page page(QelDataFormat::xml, u"<a><b></a>"_s);
+    QCOMPARE(page.pane()->body()->findChild<QLabel *>(u"empty.errorTitle"_s)->text(), u"Can\u2019t format this XML"_s);
+    auto *detail = page.pane()->body()->findChild<QLabel *>(u"json.errorDetail"_s);
+    QVERIFY(detail);
+    QCOMPARE(detail->text(), u"Close the <b> tag on line 1."_s);
+    QCOMPARE(detail->textFormat(), Qt::PlainText);
 }
 
 void tst_QelFormatterView::convertMenuFollowsTheTarget()
