@@ -190,7 +190,17 @@ QString relativeTime(const QDateTime &date, const QDateTime &reference)
     };
     const auto *unit = std::find_if(std::begin(units), std::end(units) - 1,
                                     [&](const auto &candidate) { return magnitude >= candidate.second; });
-    const qint64 count = qint64(std::floor(magnitude / unit->second));
+    qint64 count = qint64(std::floor(magnitude / unit->second));
+    if (unit == std::begin(units)) {
+        // Years are counted on the calendar: a year of 365 days drifts a day every four years,
+        // which is five years by 9999.
+        const QDateTime earlier = std::min(date, reference).toUTC();
+        const QDateTime later = std::max(date, reference).toUTC();
+        count = later.date().year() - earlier.date().year();
+        if (earlier.addYears(int(count)) > later)
+            --count;
+        count = std::max<qint64>(count, 1);
+    }
     const QString amount = QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(unit->first),
                                                                     count >= 2 ? QStringLiteral("s") : QString());
     return interval > 0 ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");

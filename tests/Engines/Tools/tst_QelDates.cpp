@@ -166,6 +166,9 @@ private Q_SLOTS:
         QTest::addRow("45 days ahead") << qint64(45) * 86'400'000 << "in 1 month";
         QTest::addRow("400 days ago") << qint64(-400) * 86'400'000 << "1 year ago";
         QTest::addRow("362 days ago") << qint64(-362) * 86'400'000 << "11 months ago";
+        // date -u: 9999-12-31 is 7975 calendar years after 2024-03-05 (dateutil's relativedelta: years=7975).
+        QTest::addRow("the last second of 9999") << utc(2024, 3, 5, 12).msecsTo(utc(9999, 12, 31, 23, 59, 59))
+                                                 << "in 7975 years";
     }
 
     void relative()
