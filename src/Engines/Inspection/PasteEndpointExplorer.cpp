@@ -1,5 +1,6 @@
 #include "Engines/Inspection/PasteEndpointExplorer.h"
 
+#include "Engines/OpenAPI/OpenAPICurlCommand.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
 
@@ -93,17 +94,6 @@ namespace EndpointRowText {
 
 namespace {
 
-// Closes the quoted word, adds an escaped quote and opens it again.
-QString shellQuoted(QString text)
-{
-    return text.replace(u'\'', u"'\\''"_s);
-}
-
-QString valueOrPlaceholder(const OpenAPIFeature::OpenAPISpec::Parameter &parameter)
-{
-    return parameter.example.isEmpty() ? u'{' + parameter.name + u'}' : parameter.example;
-}
-
 QString compactBody(const QString &trimmed)
 {
     using HostPlatform::JsonReadingOption;
@@ -121,34 +111,23 @@ QString compactBody(const QString &trimmed)
 
 QString curlCommand(const PasteAPIEndpoint &endpoint, const std::optional<QString> &server)
 {
-    QString base = server.value_or(QString());
-    qsizetype from = 0;
-    qsizetype to = base.size();
-    while (from < to && base[from] == u'/')
-        ++from;
-    while (to > from && base[to - 1] == u'/')
-        --to;
-    QString url = base.sliced(from, to - from) + endpoint.path;
-
-    QStringList query;
+    const auto example = [](const OpenAPIFeature::OpenAPISpec::Parameter &parameter) {
+        return parameter.example.isEmpty() ? std::nullopt : std::optional(parameter.example);
+    };
+    OpenAPIFeature::OpenAPICurlRequest request{endpoint.method, server.value_or(QString()), endpoint.path, {}, {},
+                                               std::nullopt};
     for (const auto &parameter : endpoint.parameters) {
-        if (parameter.location == u"query" && parameter.required)
-            query.append(parameter.name + u'=' + valueOrPlaceholder(parameter));
+        if (parameter.location == u"query")
+            request.query.append({parameter.name, example(parameter)});
+        else if (parameter.location == u"header")
+            request.headers.append({parameter.name, example(parameter)});
     }
-    if (!query.isEmpty())
-        url += u'?' + query.join(u'&');
-
-    QStringList lines = {u"curl -X "_s + endpoint.method + u" '"_s + shellQuoted(url) + u'\''};
-    for (const auto &parameter : endpoint.parameters) {
-        if (parameter.location == u"header")
-            lines.append(u"  -H '"_s + shellQuoted(parameter.name + u": "_s + valueOrPlaceholder(parameter)) + u'\'');
+    const QString body = HostPlatform::Text::trimmedWhitespaceAndNewlines(endpoint.bodyExample()).toString();
+    if (!body.isEmpty()) {
+        request.headers.append({u"Content-Type"_s, endpoint.requestBody.value_or(u"application/json"_s)});
+        request.body = compactBody(body);
     }
-    const QString example = HostPlatform::Text::trimmedWhitespaceAndNewlines(endpoint.bodyExample()).toString();
-    if (!example.isEmpty()) {
-        lines.append(u"  -H 'Content-Type: "_s + endpoint.requestBody.value_or(u"application/json"_s) + u'\'');
-        lines.append(u"  -d '"_s + shellQuoted(compactBody(example)) + u'\'');
-    }
-    return lines.join(u" \\\n"_s);
+    return OpenAPIFeature::OpenAPICurl::command(request);
 }
 
 QString headerCopyText(const PasteAPIEndpoint &endpoint)

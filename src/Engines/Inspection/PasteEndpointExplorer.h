@@ -49,8 +49,8 @@ QString selectionText(const PasteAPIEndpoint &endpoint);
 // The texts and tones of one endpoint row.
 namespace EndpointRowText {
 
-// A ready-to-run curl command: required query parameters, every header, the body example
-// compacted; nothing percent-encoded, single quotes written for the shell.
+// A ready-to-run curl command: every query parameter and header with its example or a
+// placeholder, and the body example compacted.
 QString curlCommand(const PasteAPIEndpoint &endpoint, const std::optional<QString> &server);
 QString headerCopyText(const PasteAPIEndpoint &endpoint);
 QString parameterCopyText(const OpenAPIFeature::OpenAPISpec::Parameter &parameter);

@@ -1,5 +1,6 @@
 #include "OpenAPIFeature/Explorer/OpenAPIRequestPreview.h"
 
+#include "Engines/OpenAPI/OpenAPICurlCommand.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"
@@ -19,13 +20,6 @@ namespace {
 QString pathEncoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral("!$&'()*+,=:@")));
-}
-
-QString shellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
 }
 
 QString jsonString(const QString &text)
@@ -120,12 +114,13 @@ std::optional<QString> OpenAPIRequestPreview::findIssue(const QString &server, c
 
 QString OpenAPIRequestPreview::curlCommand() const
 {
-    QStringList lines{QStringLiteral("curl -X ") + method + u' ' + shellQuoted(url)};
+    // The URL is whole already; only a path placeholder left unfilled changes, to :name.
+    OpenAPICurlRequest request{method, url, {}, {}, {}, std::nullopt};
     for (const auto &[name, value] : headers)
-        lines.append(QStringLiteral("  -H ") + shellQuoted(name + QStringLiteral(": ") + value));
+        request.headers.append({name, value});
     if (!body.isEmpty())
-        lines.append(QStringLiteral("  --data-raw ") + shellQuoted(body));
-    return lines.join(QStringLiteral(" \\\n"));
+        request.body = body;
+    return OpenAPICurl::command(request);
 }
 
 QString OpenAPIRequestPreview::fetchCode() const

@@ -2,6 +2,10 @@
 #include "Engines/Inspection/OpenAPIPasteReport.h"
 #include "Engines/Inspection/PasteEndpointExplorer.h"
 
+#include "Support/EchoServer.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +53,8 @@ private Q_SLOTS:
     void listing();
     void curl_data();
     void curl();
+    void copiedCurlRuns_data();
+    void copiedCurlRuns();
     void rowTexts();
     void tones();
     void media_data();
@@ -126,8 +132,8 @@ void tst_PasteEndpointExplorer::curl_data()
                       Parameter{u"page"_s, u"query"_s, u"integer"_s, false, {}, u"2"_s},
                       Parameter{u"X-Trace"_s, u"header"_s, u"string"_s, false, {}, u"abc"_s},
                       Parameter{u"petId"_s, u"path"_s, u"string"_s, true, {}, {}}};
-    QTest::addRow("query and header, no server") << pet << QString()
-                                                 << u"curl -X GET '/pets/{petId}?limit={limit}' \\\n  -H 'X-Trace: abc'"_s;
+    QTest::addRow("query and header, no server")
+        << pet << QString() << u"curl -X GET '/pets/:petId?limit=:limit&page=2' \\\n  -H 'X-Trace: abc'"_s;
 
     QTest::addRow("slashes at both ends of the server") << endpoint(u"GET"_s, u"/pets"_s) << u"https://api.test/v1//"_s
                                                         << u"curl -X GET 'https://api.test/v1/pets'"_s;
@@ -142,12 +148,12 @@ void tst_PasteEndpointExplorer::curl_data()
                     u"application/vnd.pet+json"_s)
         << u"/"_s
         << u"curl -X POST '/pets' \\\n  -H 'Content-Type: application/vnd.pet+json' \\\n"
-           u"  -d '{\"name\":\"Rex'\\''s\",\"tags\":[\"a/b\"]}'"_s;
+           u"  --data-raw '{\"name\":\"Rex'\\''s\",\"tags\":[\"a/b\"]}'"_s;
     QTest::addRow("plain text body, no media type")
         << withBody(endpoint(u"PUT"_s, u"/note"_s), u"  hello world \n"_s, std::nullopt) << QString()
-        << u"curl -X PUT '/note' \\\n  -H 'Content-Type: application/json' \\\n  -d 'hello world'"_s;
+        << u"curl -X PUT '/note' \\\n  -H 'Content-Type: application/json' \\\n  --data-raw 'hello world'"_s;
     QTest::addRow("bare JSON string") << withBody(endpoint(u"PUT"_s, u"/s"_s), u"\"word\""_s, std::nullopt) << QString()
-                                      << u"curl -X PUT '/s' \\\n  -H 'Content-Type: application/json' \\\n  -d '\"word\"'"_s;
+                                      << u"curl -X PUT '/s' \\\n  -H 'Content-Type: application/json' \\\n  --data-raw '\"word\"'"_s;
 }
 
 void tst_PasteEndpointExplorer::curl()
@@ -156,6 +162,66 @@ void tst_PasteEndpointExplorer::curl()
     QFETCH(QString, server);
     QFETCH(QString, command);
     QCOMPARE(EndpointRowText::curlCommand(endpoint, server.isNull() ? std::nullopt : std::optional(server)), command);
+}
+
+// "Copy as curl", run by bash as a user pastes it, sends the request the row shows: curl reads
+// no placeholder or bracket as a glob and no body as a file name.
+void tst_PasteEndpointExplorer::copiedCurlRuns_data()
+{
+    QTest::addColumn<PasteAPIEndpoint>("endpoint");
+    QTest::addColumn<QString>("base"); // after the echo server's origin
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("header"); // "name: value" the request carries; empty for none
+    QTest::addColumn<QByteArray>("body");
+
+    PasteAPIEndpoint pet = endpoint(u"GET"_s, u"/pets/{petId}"_s);
+    pet.parameters = {Parameter{u"limit"_s, u"query"_s, u"integer"_s, true, {}, {}},
+                      Parameter{u"page"_s, u"query"_s, u"integer"_s, false, {}, u"2"_s},
+                      Parameter{u"X-Trace"_s, u"header"_s, u"string"_s, false, {}, u"abc"_s}};
+    QTest::addRow("placeholders, every query parameter") << pet << u"/v1/"_s
+                                                         << QByteArray("/v1/pets/:petId?limit=:limit&page=2")
+                                                         << QByteArray("x-trace: abc") << QByteArray();
+
+    PasteAPIEndpoint search = endpoint(u"GET"_s, u"/search/{kind-id}"_s);
+    search.parameters = {Parameter{u"filter[kind]"_s, u"query"_s, {}, false, {}, u"a b&c+d"_s},
+                         Parameter{u"X-Name"_s, u"header"_s, {}, true, {}, u"O'Brien {x}"_s}};
+    QTest::addRow("brackets, braces and separators") << search << QString()
+                                                     << QByteArray("/search/:kind-id?filter%5Bkind%5D=a%20b%26c%2Bd")
+                                                     << QByteArray("x-name: O'Brien {x}") << QByteArray();
+
+    QTest::addRow("body that starts with @") << withBody(endpoint(u"POST"_s, u"/notes"_s), u"@home $HOME\n"_s,
+                                                         u"text/plain"_s)
+                                             << QString() << QByteArray("/notes") << QByteArray("content-type: text/plain")
+                                             << QByteArray("@home $HOME");
+    QTest::addRow("JSON body") << withBody(endpoint(u"PUT"_s, u"/pets/{id}"_s), u"{\n  \"name\": \"Rex's\"\n}"_s,
+                                           std::nullopt)
+                               << QString() << QByteArray("/pets/:id") << QByteArray("content-type: application/json")
+                               << QByteArray("{\"name\":\"Rex's\"}");
+}
+
+void tst_PasteEndpointExplorer::copiedCurlRuns()
+{
+    QFETCH(PasteAPIEndpoint, endpoint);
+    QFETCH(QString, base);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, body);
+    if (QStandardPaths::findExecutable(u"curl"_s).isEmpty())
+        QSKIP("curl is not installed");
+    EchoServing::EchoServer server;
+    QVERIFY(server.listen());
+    const QString command = EndpointRowText::curlCommand(endpoint, server.origin() + base);
+    QTemporaryDir folder;
+    const auto received =
+        EchoServing::receivedFrom(server, u"bash"_s, {u"-c"_s, command + u" -s -o /dev/null"_s}, folder.path());
+    QVERIFY2(received, qPrintable(command));
+    QCOMPARE(received->method, endpoint.method.toLatin1());
+    QCOMPARE(received->target, target);
+    if (!header.isEmpty()) {
+        const qsizetype colon = header.indexOf(':');
+        QCOMPARE(received->header(header.first(colon)), header.sliced(colon + 2));
+    }
+    QCOMPARE(received->body, body);
 }
 
 void tst_PasteEndpointExplorer::rowTexts()
@@ -229,7 +295,7 @@ void tst_PasteEndpointExplorer::reportCarriesTheDocumentsEndpoints()
     const PasteAPIEndpoint &post = section->endpoints[0];
     QCOMPARE(post.operationID, u"createPet"_s);
     QCOMPARE(EndpointRowText::curlCommand(post, section->server),
-             u"curl -X POST 'https://pets.test/pets' \\\n  -H 'Content-Type: application/json' \\\n  -d '{\"name\":\"Rex\"}'"_s);
+             u"curl -X POST 'https://pets.test/pets' \\\n  -H 'Content-Type: application/json' \\\n  --data-raw '{\"name\":\"Rex\"}'"_s);
     QCOMPARE(report->sections.last().resolvedCopyText(), u"POST /pets"_s);
     QVERIFY(*openAPIPasteReport(document) == *report);
 }

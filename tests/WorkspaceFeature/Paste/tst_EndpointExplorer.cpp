@@ -186,7 +186,7 @@ void tst_EndpointExplorer::copyAsCurl()
     QTest::mouseClick(detail->curlButton(), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(),
              u"curl -X POST 'https://petstore.test/v1/pets' \\\n  -H 'X-Trace: abc' \\\n"
-             u"  -H 'Content-Type: application/json' \\\n  -d '{\"name\":\"Rex'\\''s friend\"}'"_s);
+             u"  -H 'Content-Type: application/json' \\\n  --data-raw '{\"name\":\"Rex'\\''s friend\"}'"_s);
     QCOMPARE(detail->curlButton()->title(), u"Copied"_s);
     QTest::mouseClick(detail->pathButton(), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), u"/pets"_s);

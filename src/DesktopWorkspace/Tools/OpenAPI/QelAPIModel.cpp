@@ -1,20 +1,8 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
-#include <QRegularExpression>
-#include <QUrl>
+#include "Engines/OpenAPI/OpenAPICurlCommand.h"
 
 namespace DesktopWorkspace {
-
-namespace {
-
-// Inside single quotes only a single quote needs escaping: close, escaped quote, reopen.
-QString singleQuoted(QString text)
-{
-    text.replace(u'\'', u"'\\''"_qs);
-    return u'\'' + text + u'\'';
-}
-
-} // namespace
 
 QelAPIModel::QelAPIModel(QObject *parent)
     : QelModel(parent)
@@ -104,34 +92,24 @@ QString QelAPIModel::curlCommand() const
     if (!result.current || result.error)
         return {};
     const QelAPIEndpoint &endpoint = *result.current;
-    static const QRegularExpression templateName(u"\\{(\\w+)\\}"_qs);
-    QString path = endpoint.path;
-    path.replace(templateName, u":\\1"_qs);
-    // Every query parameter the detail lists goes in the address, its value the same
-    // placeholder as a path value's; encoded, so curl reads no brackets as a glob.
-    QStringList query;
+    OpenAPIFeature::OpenAPICurlRequest request{endpoint.method, result.server, endpoint.path, {}, {}, std::nullopt};
+    // Every query parameter the detail lists goes in the address with its placeholder.
     for (const QelAPIField &field : endpoint.parameters) {
-        if (field.location != u"query")
-            continue;
-        const QString name = QString::fromLatin1(QUrl::toPercentEncoding(field.name));
-        query.append(name + u"=:"_qs + name);
+        if (field.location == u"query")
+            request.query.append({field.name, std::nullopt});
     }
-    QString address = result.server + path;
-    if (!query.isEmpty())
-        address += (address.contains(u'?') ? u'&' : u'?') + query.join(u'&');
-    QString command = u"curl -X "_qs + endpoint.method + u' ' + singleQuoted(address);
     if (endpoint.auth)
-        command += u" \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
+        request.headers.append({u"Authorization"_qs, u"Bearer $TOKEN"_qs});
     if (endpoint.body) {
         QelJSON::Object members;
         for (const QelAPIField &field : *endpoint.body) {
             if (field.required)
                 members.append({QelJSON::Key(field.name), QelJSON(u"\u2026"_qs)});
         }
-        command += u" \\\n  -H 'Content-Type: application/json' \\\n  -d "_qs
-                   + singleQuoted(QelJSON(members).toJSONText());
+        request.headers.append({u"Content-Type"_qs, u"application/json"_qs});
+        request.body = QelJSON(members).toJSONText();
     }
-    return command;
+    return OpenAPIFeature::OpenAPICurl::command(request);
 }
 
 } // namespace DesktopWorkspace

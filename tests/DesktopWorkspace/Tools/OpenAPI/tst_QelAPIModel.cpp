@@ -82,13 +82,13 @@ private Q_SLOTS:
                                              u"&cursor=:cursor' \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
         QTest::addRow("post") << u"POST /orders"_qs
                               << u"curl -X POST 'https://api.example.com/v1/orders' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
-                                 u"  -H 'Content-Type: application/json' \\\n  -d '{\"customer_id\":\"\u2026\",\"items\":\"\u2026\"}'"_qs;
+                                 u"  -H 'Content-Type: application/json' \\\n  --data-raw '{\"customer_id\":\"\u2026\",\"items\":\"\u2026\"}'"_qs;
         QTest::addRow("no auth") << u"POST /auth/token"_qs
                                  << u"curl -X POST 'https://api.example.com/v1/auth/token' \\\n"
-                                    u"  -H 'Content-Type: application/json' \\\n  -d '{\"client_id\":\"\u2026\",\"client_secret\":\"\u2026\"}'"_qs;
+                                    u"  -H 'Content-Type: application/json' \\\n  --data-raw '{\"client_id\":\"\u2026\",\"client_secret\":\"\u2026\"}'"_qs;
         QTest::addRow("no required fields") << u"PATCH /orders/{id}"_qs
                                             << u"curl -X PATCH 'https://api.example.com/v1/orders/:id' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
-                                               u"  -H 'Content-Type: application/json' \\\n  -d '{}'"_qs;
+                                               u"  -H 'Content-Type: application/json' \\\n  --data-raw '{}'"_qs;
     }
     void curl()
     {
@@ -160,8 +160,8 @@ private Q_SLOTS:
                            u"              required: [\"o'k\"]\n              properties:\n                \"o'k\": {type: string}\n"_qs);
         settle(model);
         QCOMPARE(model.curlCommand(),
-                 u"curl -X POST 'https://x.test/$(id)'\\''/it'\\''s/{a-b}' \\\n  -H 'Content-Type: application/json' \\\n"
-                 u"  -d '{\"o'\\''k\":\"\u2026\"}'"_qs);
+                 u"curl -X POST 'https://x.test/$(id)'\\''/it'\\''s/:a-b' \\\n  -H 'Content-Type: application/json' \\\n"
+                 u"  --data-raw '{\"o'\\''k\":\"\u2026\"}'"_qs);
     }
 
     void filter_data()
