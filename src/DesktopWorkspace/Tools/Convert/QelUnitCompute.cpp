@@ -225,7 +225,7 @@ QString outputText(const Result &result)
 {
     QStringList lines;
     for (const Row &row : result.rows)
-        lines.append(row.unit + QStringLiteral(": ") + row.full);
+        lines.append(row.unit + QStringLiteral(": ") + row.display);
     return lines.join(u'\n');
 }
 

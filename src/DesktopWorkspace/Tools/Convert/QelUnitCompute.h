@@ -20,8 +20,8 @@ struct Row
 {
     int id = 0;      // the unit's index, or the number-base row's id
     QString unit;    // unit name or row label
-    QString display; // as the table shows it
-    QString full;    // as copied and written out: no grouping
+    QString display; // as the table shows it, and as Copy Output and Save Output write it
+    QString full;    // as the row's own copy button copies it: no grouping, no rounding
 
     bool operator==(const Row &) const = default;
 };
@@ -60,7 +60,7 @@ const QList<Category> &categories();
 constexpr int numberBase = 5;
 
 Result compute(const QelUtilityModel &utility);
-// "unit: full" per row, joined by line feeds.
+// "unit: display" per row, joined by line feeds: the table as it reads.
 QString outputText(const Result &result);
 
 std::optional<double> parseNumber(QStringView text);

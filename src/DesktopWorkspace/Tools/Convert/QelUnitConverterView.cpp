@@ -167,6 +167,9 @@ void QelUnitConverterView::showResult()
                     label->setFont(DesignSystem::CraftelFont::monospaced(12.5));
                     label->setStyleSheet(colourStyle(CraftelColor::primaryText));
                     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                    // The row's copy button copies the unrounded value; the value shows it on hover.
+                    if (QString(unit.display).remove(u',') != unit.full)
+                        label->setToolTip(unit.full);
                     return label;
                 }
                 auto *button = new QToolButton;

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Utility/QelNumberBase.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void numberBase_data();
     void numberBase();
     void pageChoices();
+    void copyOutputIsTheScreen();
 };
 
 void tst_QelUnitCompute::categories_data()
@@ -205,6 +207,29 @@ void tst_QelUnitCompute::pageChoices()
     utility.textConvert()->setUnitCategory(0);
     QCOMPARE(page.status()->text(), u"Invalid number"_s);
     QCOMPARE(formatConvertedNumber(qInf()), u"\u2014"_s);
+}
+
+// Copy Output writes the table as it reads; a rounded value shows its full digits on hover,
+// which its row's copy button copies.
+void tst_QelUnitCompute::copyOutputIsTheScreen()
+{
+    QelUtilityModel utility;
+    QelUnitConverterView page(utility);
+    const auto *table = page.findChild<QWidget *>(u"units.table"_s);
+    QVERIFY(table);
+    QHash<QString, QString> shown; // a value label's text to its hover text
+    for (const QLabel *label : table->findChildren<QLabel *>())
+        shown.insert(label->text(), label->toolTip());
+    const QStringList lines = QelUnitCompute::outputText(QelUnitCompute::compute(utility)).split(u'\n');
+    QCOMPARE(lines.size(), 9);
+    for (const QString &line : lines) {
+        const QString unit = line.section(u": "_s, 0, 0);
+        const QString value = line.section(u": "_s, 1);
+        QVERIFY2(shown.contains(unit) && shown.contains(value), qPrintable(line));
+    }
+    QCOMPARE(lines[7], u"GiB: 1,430.51"_s);
+    QCOMPARE(shown.value(u"1,430.51"_s), u"1430.511475"_s);
+    QCOMPARE(shown.value(u"1,536,000,000,000"_s), QString());
 }
 
 QTEST_MAIN(tst_QelUnitCompute)
