@@ -144,9 +144,11 @@ inline void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t 
 
 // Shell single quoting: every "'" becomes '\''.
 QString shellQuoted(QStringView text);
-// The first line of an HTTPie command: "http", the method (quoted unless it is ASCII
-// letters), the quoted URL and a continuation.
-QString httpieFirstLine(const QString &method, const QString &url);
+// The first line of an HTTPie command: "http --ignore-stdin", the other options, the method
+// (quoted unless it is ASCII letters), the quoted URL and a continuation. Run from a script or
+// a pipe, HTTPie would otherwise send what it reads from standard input; options after the
+// request items would not be read.
+QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options = {});
 // Adds the raw body when there is one and returns the command without a final
 // continuation.
 QString finishHTTPie(QelCodeLines &lines, const QString &body);

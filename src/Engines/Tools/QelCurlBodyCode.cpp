@@ -136,20 +136,31 @@ Written httpie(const QelCurlBody &body)
 {
     Written written;
     if (body.multipart) {
-        QStringList items = {u"--multipart"_s};
+        written.options = {u"--multipart"_s};
+        QStringList items;
+        QStringList temporary;
         for (const QelCurlBody::Part &part : body.parts) {
             if (part.file) {
                 items.append(shellQuoted(part.name + u'@' + part.value + u";type="_s + *part.type));
             } else if (part.fileContent) {
                 items.append(shellQuoted(part.name + u"=@"_s + part.value));
+            } else if (part.type) {
+                // HTTPie types only a file part: the value goes through a temporary file.
+                const QString file = u"part"_s + QString::number(temporary.size() + 1);
+                temporary.append(u"\"$"_s + file + u'"');
+                written.before.append(file + u"=$(mktemp)"_s);
+                written.before.append(u"printf '%s' "_s + shellQuoted(part.value) + u" > \"$"_s + file + u'"');
+                items.append(shellQuoted(part.name + u'@') + u"\"$"_s + file + u'"'
+                             + shellQuoted(u";type="_s + *part.type));
+                written.notes.append(u"The field \""_s + part.name + u"\" goes with the type "_s + *part.type
+                                     + u" as a file part; curl sends it with no file name."_s);
             } else {
                 items.append(shellQuoted(part.name + u'=' + part.value));
-                if (part.type)
-                    written.notes.append(u"HTTPie sends the field \""_s + part.name + u"\" without the type "_s
-                                         + *part.type + u'.');
             }
         }
         written.value = items.join(u" \\\n  "_s);
+        if (!temporary.isEmpty())
+            written.after.append(u"rm -f "_s + temporary.join(u' '));
         return written;
     }
     QString raw;

@@ -16,13 +16,16 @@ struct Written
     QStringList before;  // statements before the request
     QString value;       // the body's expression (JavaScript, Python) or arguments (HTTPie)
     QStringList notes;   // what the program cannot send as curl does
+    QStringList options; // HTTPie: options that go before the method, such as "--multipart"
+    QStringList after;   // HTTPie: statements after the request, removing its temporary files
 };
 
 // For fetch and axios: a FormData, a string or a Buffer.
 Written javaScript(const QelCurlBody &body);
 // For requests: "files=[...]" or "data=..." without the trailing comma.
 Written python(const QelCurlBody &body);
-// HTTPie arguments after the headers: "--multipart" and its items, or "--raw ...".
+// HTTPie arguments after the headers: the multipart items (with "--multipart" among the
+// options and a temporary file for a typed field), or "--raw ...".
 Written httpie(const QelCurlBody &body);
 
 // What a target with no writer of its own says of such a body.

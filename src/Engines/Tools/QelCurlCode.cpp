@@ -903,20 +903,27 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
 
 QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 {
+    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::httpie);
+    QStringList options;
+    if (const auto t = timeout(request))
+        options.append(u"--timeout="_s + secondsText(*t));
+    if (built)
+        options += built->options;
     QelCodeLines lines(request.body().size());
-    lines.add(httpieFirstLine(request.method, request.url));
+    if (built)
+        addBodyPreamble(lines, *built);
+    lines.add(httpieFirstLine(request.method, request.url, options));
     for (const Header &header : headers) {
         QString line = u"  "_s + shellQuoted(header.name + u':');
         for (const Part &part : header.value)
             line += part.env ? u"\"$"_s + part.text + u'"' : shellQuoted(part.text);
         lines.add(line + u" \\"_s);
     }
-    if (const auto t = timeout(request))
-        lines.add(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
-    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::httpie);
     if (!built)
         return finishHTTPie(lines, request.body());
     lines.add(u"  "_s + built->value);
+    for (const QString &line : built->after)
+        lines.add(line);
     return withNotes(lines.take(), built, u"#");
 }
 
@@ -1007,12 +1014,15 @@ QString shellQuoted(QStringView text)
     return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
 }
 
-QString httpieFirstLine(const QString &method, const QString &url)
+QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options)
 {
     const bool letters = !method.isEmpty() && std::all_of(method.begin(), method.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     });
-    return u"http "_s + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+    QString line = u"http --ignore-stdin "_s;
+    for (const QString &option : options)
+        line += option + u' ';
+    return line + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
 }
 
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written)

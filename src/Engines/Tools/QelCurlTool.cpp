@@ -329,13 +329,20 @@ QString httpieOutput(const QelCurlRequest &request, bool jsonBody)
 {
     const QelCurlBody body = QelCurlBody::read(request);
     QelCodeLines lines(request.body().size());
-    lines.add(httpieFirstLine(request.method, request.url));
+    if (body.isPlain()) {
+        lines.add(httpieFirstLine(request.method, request.url));
+        for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
+            lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
+        return finishHTTPie(lines, request.body());
+    }
+    const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
+    addBodyPreamble(lines, built);
+    lines.add(httpieFirstLine(request.method, request.url, built.options));
     for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
         lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
-    if (body.isPlain())
-        return finishHTTPie(lines, request.body());
-    const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
     lines.add(u"  "_s + built.value);
+    for (const QString &line : built.after)
+        lines.add(line);
     return withCurlNotes(lines.take(), built.notes, u"#");
 }
 

@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         QCOMPARE(generated("curl https://h.test", Target::fetch),
                  "const res = await fetch(\"https://h.test\", {\n  method: \"GET\",\n});\nconst data = await res.json();");
-        QCOMPARE(generated("curl https://h.test", Target::httpie), "http GET 'https://h.test'");
+        QCOMPARE(generated("curl https://h.test", Target::httpie), "http --ignore-stdin GET 'https://h.test'");
     }
 
     void fragments_data()
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::addRow("axios 2.5") << timeout25 << int(Target::axios) << false << "  timeout: 2500,\n";
         QTest::addRow("python 2.5") << timeout25 << int(Target::python) << false << "    timeout=2.5,\n";
         QTest::addRow("swift 2.5") << timeout25 << int(Target::swift) << false << "request.timeoutInterval = 2.5\n";
-        QTest::addRow("httpie 2.5") << timeout25 << int(Target::httpie) << false << "  --timeout=2.5 \\\n";
+        QTest::addRow("httpie 2.5") << timeout25 << int(Target::httpie) << false << "http --ignore-stdin --timeout=2.5 POST";
         QTest::addRow("go 2.5") << timeout25 << int(Target::go) << false << "Timeout: 2 * time.Second}";
         QTest::addRow("go imports") << timeout25 << int(Target::go) << false
                                     << "import (\n\t\"fmt\"\n\t\"io\"\n\t\"net/http\"\n\t\"strings\"\n\t\"time\"\n)";
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::addRow("rust custom method") << "curl -X PURGE u://h" << int(Target::rust) << false
                                             << ".request(reqwest::Method::from_bytes(\"PURGE\".as_bytes())?, \"u://h\")";
         QTest::addRow("httpie quoted method") << "curl -X M-SEARCH u://h" << int(Target::httpie) << false
-                                              << "http 'M-SEARCH' 'u://h'";
+                                              << "http --ignore-stdin 'M-SEARCH' 'u://h'";
         QTest::addRow("httpie body quotes") << "curl u://h -d \"it's 'x'\"" << int(Target::httpie) << false
                                             << "  --raw 'it'\\''s '\\''x'\\'''";
         QTest::addRow("httpie single quote") << "curl u://h -H \"A: it's\"" << int(Target::httpie) << false

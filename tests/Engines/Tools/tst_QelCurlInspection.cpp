@@ -91,7 +91,7 @@ private Q_SLOTS:
 
         settings = {};
         settings.codeTarget = 9;
-        QVERIFY(I::code(parse("curl u://h"), settings).startsWith("http GET"));
+        QVERIFY(I::code(parse("curl u://h"), settings).startsWith("http --ignore-stdin GET"));
         settings.codeTarget = 0;
         QVERIFY(I::code(parse("curl u://h"), settings).startsWith("const res = await fetch("));
         QCOMPARE(I::code(parse("curl h"), settings), "");

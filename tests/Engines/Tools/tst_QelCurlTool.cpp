@@ -224,7 +224,7 @@ private Q_SLOTS:
                                         "    },\n"
                                         ")\n"
                                         "data = res.json()";
-        QTest::addRow("httpie") << 3 << "http POST 'https://h.test/api?page=2' \\\n"
+        QTest::addRow("httpie") << 3 << "http --ignore-stdin POST 'https://h.test/api?page=2' \\\n"
                                         "  'Content-Type:application/json' \\\n"
                                         "  --raw '{\"a\":1}'";
         QTest::addRow("parsed") << 0 << "";
@@ -256,8 +256,8 @@ private Q_SLOTS:
                     .contains("\"Accept\": \"b\",\n    \"X\": \"1\"\n"));
         QVERIFY(code("curl u://h -H 'Accept: a' -H 'Accept: b'", 3).contains("'Accept:a' \\\n  'Accept:b'"));
         QVERIFY(code("curl u://h -H \"A: it's\"", 3).contains("'A:it'\\''s'"));
-        QCOMPARE(code("curl -X M-SEARCH http://h", 3), "http 'M-SEARCH' 'http://h'");
-        QCOMPARE(code("curl http://h", 3), "http GET 'http://h'");
+        QCOMPARE(code("curl -X M-SEARCH http://h", 3), "http --ignore-stdin 'M-SEARCH' 'http://h'");
+        QCOMPARE(code("curl http://h", 3), "http --ignore-stdin GET 'http://h'");
     }
 
     void parsedView()
