@@ -402,6 +402,9 @@ private Q_SLOTS:
                     for (const WorkspaceFeature::PasteRow &row : rows->rows)
                         curlShown += row.value + u'\n';
                 }
+                // The Code tab's fetch() program sits beside the masked Headers and Params.
+                if (const auto *program = std::get_if<WorkspaceFeature::PasteSection::Text>(&section.content))
+                    curlShown += program->text + u'\n';
             }
         }
         QTest::addRow("curl card") << curlShown << curl << QStringList{token, githubToken(), cookie, jwt()};
