@@ -64,8 +64,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("AI runs only once you set up a local model, and nothing leaves this computer: input goes "
                             "only to the worker running your model file or to the loopback server you chose, with no "
                             "cloud fallback. Ask AI and Explain with AI mask the secrets they find; Fix with AI sends "
-                            "no input that holds one; fixing text read from an image sends that text and the image "
-                            "unmasked.")},
+                            "no text that holds one, typed or read from an image, though the image itself goes as "
+                            "it is.")},
             {QStringLiteral("checked on this Mac."), QStringLiteral("checked on this computer.")},
             {QStringLiteral("Checked on this Mac."), QStringLiteral("Checked on this computer.")},
             {QStringLiteral("Recognition runs on this Mac."), QStringLiteral("Recognition runs on this computer.")},

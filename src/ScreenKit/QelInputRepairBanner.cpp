@@ -316,6 +316,8 @@ QWidget *QelInputRepairBanner::makeHeader()
         message->setTextFormat(Qt::PlainText);
         qelSetTextColor(message, CraftelColor::primaryText);
         message->setObjectName(QStringLiteral("tool.fixInput.message"));
+        // Cut at two lines in a narrow banner; the whole sentence stays a hover away.
+        message->setToolTip(failed->message);
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -267,6 +267,8 @@ void tst_QelInputRepairViews::failureCutAtTwoLines()
     auto *message = failed->findChild<QLabel *>(u"tool.fixInput.message"_qs);
     const int line = message->fontMetrics().lineSpacing();
     QCOMPARE(message->height(), 2 * line);
+    // What the cut hides is read on hover.
+    QCOMPARE(message->toolTip(), u"word "_qs.repeated(200));
 }
 
 void tst_QelInputRepairViews::sideShowsTwelveLines()

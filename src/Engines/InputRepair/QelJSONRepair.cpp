@@ -570,9 +570,9 @@ QString Failure::errorDescription() const
         return QStringLiteral(
             "The AI's fix would have removed content from your input, so it was not applied. No values were changed.");
     case Case::holdsSecret: {
+        // Short enough for the banner's two lines, where a longer sentence lost its ending.
         return u"This input holds "_qs + (detail.isEmpty() ? u"a secret"_qs : detail)
-            + u", so it was not sent to the AI. The rule-based fix found nothing it could repair on its own: "
-              u"correct the error by hand, or remove the secret and try Fix with AI again. No values were changed."_qs;
+            + u", so it was not sent to the AI. The rule-based fix found nothing to repair; correct it by hand."_qs;
     }
     }
     return {};

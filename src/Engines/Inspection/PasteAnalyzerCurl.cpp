@@ -267,13 +267,15 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     }
 
     QStringList snippet;
-    snippet.append(u"const res = await fetch("_s + J(url.value_or(QString())) + u", {"_s);
+    // The card hides a credential wherever it shows the request, so its program carries the
+    // same bullets as its Headers and Params; the curl Converter writes the working program.
+    snippet.append(u"const res = await fetch("_s + J(PasteSecretMask::maskedText(url.value_or(QString()))) + u", {"_s);
     snippet.append(u"  method: \""_s + *method + u"\","_s);
     if (!entries.isEmpty()) {
         snippet.append(u"  headers: {"_s);
         QStringList lines;
         for (const HeaderEntry &entry : std::as_const(entries))
-            lines.append(fetchHeaderLine(entry.name, entry.value));
+            lines.append(fetchHeaderLine(entry.name, PasteSecretMask::maskedValue(entry.name, entry.value)));
         snippet.append(lines.join(u",\n"_s));
         snippet.append(u"  },"_s);
     }

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 
+#include "Engines/InputRepair/QelInputRepairEngine.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 
 #include "HostPlatform/PlatformWords.h"
@@ -107,13 +108,28 @@ QString imagePrompt(const QString &textPrompt)
     return u"Compare the OCR text below with the screenshot, character by character.\n"_s + textPrompt;
 }
 
-// The message for a text the secret detector finds anything in, or none.
-std::optional<QString> heldSecretMessage(const QString &text)
+// The message for a text the secret detector finds anything in, or none. A repair has tried
+// the rules first and says so.
+std::optional<QString> heldSecretMessage(const QString &text, bool repair)
 {
     const std::optional<QString> held = DesktopWorkspace::QelSecretFinder::heldSecretDescription(text);
     if (!held)
         return std::nullopt;
-    return u"This text holds "_s + *held + u", so it was not sent to the AI. No text was changed."_s;
+    return u"This text holds "_s + *held + u", so it was not sent to the AI."_s
+           + (repair ? u" The rule-based fix found nothing to repair; correct it by hand."_s : u" No text was changed."_s);
+}
+
+// The tools' rule-based repair of the text, for a text that cannot go to the model; none when
+// the rules do not take its format or cannot mend it.
+std::optional<Result> ruleBasedRepair(const QString &text, const QString &format)
+{
+    using DesktopWorkspace::QelAISource;
+    const auto proposal =
+        DesktopWorkspace::ruleBasedInputRepair(DesktopWorkspace::QelAIInput{format, {QelAISource{QelAISource::Role::input, text}}, {}});
+    if (!proposal || proposal->changes.isEmpty())
+        return std::nullopt;
+    const QString fixed = proposal->changes.front().after;
+    return Result{fixed, tokenChanges(text, fixed), false, true};
 }
 
 QString tooLongMessage()
@@ -151,9 +167,12 @@ QFuture<Outcome> fix(const QString &text, const std::optional<QImage> &image, co
     }
 
     // The answer replaces the text, so a masked text cannot be sent: the fix would write the
-    // placeholders into it.
-    if (const std::optional<QString> message = heldSecretMessage(text)) {
-        finish(std::unexpected(Failure::unavailable(*message)));
+    // placeholders into it. Input the rules can mend is mended here, as the tools mend it.
+    if (const std::optional<QString> message = heldSecretMessage(text, repair)) {
+        if (const std::optional<Result> ruled = repair ? ruleBasedRepair(text, format) : std::nullopt)
+            finish(*ruled);
+        else
+            finish(std::unexpected(Failure::unavailable(*message)));
         return future;
     }
 

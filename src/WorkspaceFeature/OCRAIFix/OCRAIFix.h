@@ -24,6 +24,7 @@ struct Result
     QString text;            // replaces the input
     QStringList changes;     // each "wrong → right"; empty when no value token differs
     bool comparedWithImage = false;
+    bool byRules = false; // mended by the rule-based repair, the model not asked
 
     bool operator==(const Result &) const = default;
 };

@@ -245,7 +245,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         line->setSpacing(6);
         auto *output = new QLabel(u"Output"_s, caption);
         output->setFont(CraftelFont::system(11, QFont::DemiBold));
-        auto *fixed = new QLabel(u"· fixed by AI"_s, caption);
+        auto *fixed = new QLabel(session.aiFix()->result.byRules ? u"· fixed by rules"_s : u"· fixed by AI"_s, caption);
         fixed->setFont(CraftelFont::system(11));
         fixed->setForegroundRole(QPalette::PlaceholderText);
         auto *copy = new QToolButton(caption);

@@ -232,8 +232,7 @@ void tst_QelInputRepairEngine::maskedSecretsNeverSent()
     QCOMPARE(failureOf(result), (Failure{Failure::Case::holdsSecret, held}));
     QCOMPARE(failureOf(result)->errorDescription(),
              u"This input holds "_qs + held
-                 + u", so it was not sent to the AI. The rule-based fix found nothing it could repair on its own: "
-                   u"correct the error by hand, or remove the secret and try Fix with AI again. No values were changed."_qs);
+                 + u", so it was not sent to the AI. The rule-based fix found nothing to repair; correct it by hand."_qs);
     QVERIFY(model.calls.isEmpty());
 }
 

@@ -283,7 +283,9 @@ private Q_SLOTS:
         QCOMPARE(headers.first().sub, u"user: alice"_s);
         QCOMPARE(chip(report, u"Auth"_s), u"Basic"_s);
         QCOMPARE(chipTone(report, u"Auth"_s), PasteTone::fg);
-        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic YWxpY2U6czNjcjN0\"\n"_s));
+        // The card's program hides the credential as its Headers do.
+        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic "_s + PasteSecretMask::bullets() + u"\"\n"_s));
+        QVERIFY(!text(report, u"fetch()"_s).contains(u"YWxpY2U6czNjcjN0"_s));
         QCOMPARE(section(report, u"Headers · 1"_s)->copyText,
                  std::optional<QString>(u"Authorization: Basic "_s + PasteSecretMask::bullets()));
     }

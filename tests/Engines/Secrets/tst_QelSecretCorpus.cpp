@@ -350,6 +350,45 @@ private Q_SLOTS:
         QVERIFY(failure->errorDescription().contains(u"so it was not sent to the AI"));
     }
 
+    // The card's Fix with AI on input holding a secret sends nothing, but mends with the rules
+    // what the tools' rule-based fix mends, and says so when they cannot.
+    void cardFixFallsBackToTheRules_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("mended");
+        const QString pw = joined({u"Wq9#", u"hTz2", u"Lp-77xR"});
+        QTest::addRow("bare keys and Python words") << u"JSON"_s
+                                                    << u"{user: 'app', password: '"_s + pw + u"', debug: True, retries: None}"_s
+                                                    << true;
+        QTest::addRow("trailing comma beside a redis URL")
+            << u"JSON"_s << u"{\"redis\": \"redis://:"_s + pw + u"@10.0.3.17:6379\",}"_s << true;
+        QTest::addRow("JSON the rules cannot mend") << u"JSON"_s << u"{\"password\": \""_s + pw + u"\", \"port\": 5432 +}"_s
+                                                    << false;
+        QTest::addRow("YAML, which the rules do not take") << u"YAML"_s << u"db:\n  DB_PASSWORD: \""_s + pw + u"\"\n   x: [1"_s
+                                                           << false;
+    }
+    void cardFixFallsBackToTheRules()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(bool, mended);
+        RecordingOCRModel model;
+        auto outcome = WorkspaceFeature::OCRAIFix::fix(text, std::nullopt, format, true, model, {});
+        QTRY_VERIFY(outcome.isFinished());
+        QCOMPARE(model.asked, 0);
+        QCOMPARE(outcome.result().has_value(), mended);
+        if (mended) {
+            QVERIFY(outcome.result()->byRules);
+            QVERIFY(QJsonDocument::fromJson(outcome.result()->text.toUtf8()).isObject());
+        } else {
+            const QString said = outcome.result().error().error.description();
+            QVERIFY2(said.startsWith(u"This text holds a secret"_s), qPrintable(said));
+            QVERIFY2(said.contains(u"so it was not sent to the AI. The rule-based fix found nothing to repair"_s),
+                     qPrintable(said));
+        }
+    }
+
     // Copy Output of the screens that mask, and the cards, hold what the screen shows.
     void maskedCopiesHoldNoneOfIt_data()
     {
@@ -402,6 +441,9 @@ private Q_SLOTS:
                     for (const WorkspaceFeature::PasteRow &row : rows->rows)
                         curlShown += row.value + u'\n';
                 }
+                // The Code tab's fetch() program sits beside the masked Headers and Params.
+                if (const auto *program = std::get_if<WorkspaceFeature::PasteSection::Text>(&section.content))
+                    curlShown += program->text + u'\n';
             }
         }
         QTest::addRow("curl card") << curlShown << curl << QStringList{token, githubToken(), cookie, jwt()};

@@ -22,6 +22,12 @@ namespace {
 
 constexpr int bottomPadding = 6;
 
+// A fix the rules made says so, as the tools' repair banner does.
+QString fixedTitle(const PasteAIFixResult &result)
+{
+    return result.byRules ? u"Fixed"_s : u"AI fixed"_s;
+}
+
 } // namespace
 
 OCRAIFixPanel::OCRAIFixPanel(PasteSession &session, QWidget *parent)
@@ -113,6 +119,11 @@ void OCRAIFixPanel::refresh()
     m_state->setVisible(!applied);
     m_fixed->setVisible(applied);
     m_detail->setVisible(applied);
+    if (fix) {
+        m_fixed->setText(fixedTitle(fix->result));
+        m_diffButton->setToolTip(fix->result.byRules ? u"See what the rules changed, side by side"_s
+                                                     : u"See what AI changed, side by side"_s);
+    }
     if (fixing)
         m_state->setText(m_session.isOCRResult() ? u"Comparing the text with the image…"_s : u"Repairing the input…"_s);
     else if (m_session.aiFixError())
@@ -138,7 +149,8 @@ void OCRAIFixPanel::refresh()
         m_comparison = nullptr;
         if (texts) {
             m_comparison = new OCRFixCompareView(texts->first, texts->second,
-                                                 m_session.isOCRResult() ? u"OCR text"_s : u"Before"_s, this);
+                                                 m_session.isOCRResult() ? u"OCR text"_s : u"Before"_s,
+                                                 fixedTitle(fix->result), this);
             m_stack->addWidget(m_comparison);
         }
     }

@@ -17,7 +17,8 @@ class PanelTextButton;
 class PasteSession;
 
 // The card's report of the AI fix over a paste session: progress while the model works, the
-// failure, or how many words the applied fix changed with the comparison and the undo. The
+// failure, or how many words the applied fix changed with the comparison and the undo. A fix the
+// rule-based repair made, for input the model may not see, is titled "Fixed". The
 // word count is worked out once per change of the text before the fix or the current input.
 class OCRAIFixPanel : public QWidget
 {

@@ -137,7 +137,7 @@ QWidget *column(const QString &title, const QList<OCRFixDiff::Token> &tokens, Cr
 } // namespace
 
 OCRFixCompareView::OCRFixCompareView(const QString &original, const QString &fixed, const QString &leftTitle,
-                                     QWidget *parent)
+                                     const QString &rightTitle, QWidget *parent)
     : QWidget(parent)
     , m_original(original)
     , m_shown(OCRFixDiff::reindented(original, fixed))
@@ -148,7 +148,7 @@ OCRFixCompareView::OCRFixCompareView(const QString &original, const QString &fix
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(column(leftTitle, sides.old, CraftelColor::danger, this), 1, Qt::AlignTop);
-    row->addWidget(column(u"AI fixed"_s, sides.fresh, CraftelColor::accent, this), 1, Qt::AlignTop);
+    row->addWidget(column(rightTitle, sides.fresh, CraftelColor::accent, this), 1, Qt::AlignTop);
 }
 
 } // namespace WorkspaceFeature

@@ -19,7 +19,7 @@ public:
     static constexpr int scrollingHeight = 260;
 
     OCRFixCompareView(const QString &original, const QString &fixed, const QString &leftTitle,
-                      QWidget *parent = nullptr);
+                      const QString &rightTitle = QStringLiteral("AI fixed"), QWidget *parent = nullptr);
 
     const QString &original() const { return m_original; }
     const QString &shown() const { return m_shown; }

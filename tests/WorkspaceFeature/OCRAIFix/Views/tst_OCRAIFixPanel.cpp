@@ -94,11 +94,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("compared");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("undo");
+        QTest::addColumn<bool>("byRules");
         QTest::newRow("three, against the image")
             << true << u"{\"id\": l2, \"ok\": tru3, \"n\": O}"_s << u"{\"id\": 12, \"ok\": true, \"n\": 0}"_s << true
-            << u"AI fixed · 3 changes, checked against the image"_s << u"Show OCR text"_s;
+            << u"AI fixed · 3 changes, checked against the image"_s << u"Show OCR text"_s << false;
         QTest::newRow("one, typed") << false << u"{\"id\": 12 \"ok\": true}"_s << u"{\"id\": 12, \"ok\": true}"_s
-                                    << false << u"AI fixed · 1 change"_s << u"Undo"_s;
+                                    << false << u"AI fixed · 1 change"_s << u"Undo"_s << false;
+        // Input holding a secret is mended by the rules, never the model, and says so.
+        QTest::newRow("one, by the rules") << false << u"{\"id\": 12 \"ok\": true}"_s << u"{\"id\": 12, \"ok\": true}"_s
+                                           << false << u"Fixed · 1 change"_s << u"Undo"_s << true;
     }
     void appliedFixCountsChangedWords()
     {
@@ -108,17 +112,19 @@ private Q_SLOTS:
         QFETCH(bool, compared);
         QFETCH(QString, status);
         QFETCH(QString, undo);
+        QFETCH(bool, byRules);
         OCRSessionFixture f;
         QVERIFY(fromImage ? f.recognize(reading(original)) : f.type(original));
         f.startFix();
-        QVERIFY(f.answerFix(PasteAIFixResult{fixed, {}, compared}));
+        QVERIFY(f.answerFix(PasteAIFixResult{fixed, {}, compared, byRules}));
         QVERIFY(f.session.aiFix());
         QCOMPARE(f.session.input(), fixed);
         OCRAIFixPanel panel(f.session);
         panel.show();
         QCOMPARE(panel.statusText(), status);
         QVERIFY(shows(button(panel, u"ai.fix.diff"_s)));
-        QCOMPARE(button(panel, u"ai.fix.diff"_s)->toolTip(), u"See what AI changed, side by side"_s);
+        QCOMPARE(button(panel, u"ai.fix.diff"_s)->toolTip(), byRules ? u"See what the rules changed, side by side"_s
+                                                                      : u"See what AI changed, side by side"_s);
         QCOMPARE(button(panel, u"ocr.undoAIFix"_s)->title(), undo);
 
         QVERIFY(!panel.comparison());
@@ -126,6 +132,7 @@ private Q_SLOTS:
         QCOMPARE(button(panel, u"ai.fix.diff"_s)->title(), u"Hide changes"_s);
         QVERIFY(panel.comparison());
         QVERIFY(panel.findChild<QWidget *>(fromImage ? u"ocr.copy.OCR text"_s : u"ocr.copy.Before"_s));
+        QVERIFY(panel.findChild<QWidget *>(byRules ? u"ocr.copy.Fixed"_s : u"ocr.copy.AI fixed"_s));
 
         button(panel, u"ocr.undoAIFix"_s)->click();
         QCOMPARE(f.session.input(), original);
