@@ -593,8 +593,8 @@ bool isBinaryBase64(const Paste &paste)
 }
 
 // A text that opens as a JSON document does (an object with a key, quoted or not, an array
-// with a value) and fails to read: JSON to whoever pasted it, which the JSON tool reads and places
-// the fault of. A bracketed word or note ("[TODO] ...") is no such opening.
+// with a value) and fails to read: JSON to whoever pasted it, which the JSON tool reads and
+// places the fault of. A bracketed word or note ("[TODO] ...") is no such opening.
 bool isBrokenJSON(const Paste &paste)
 {
     static const Regex opening(
