@@ -25,6 +25,12 @@ void QelPasteModel::setText(const QString &text)
     submit(!isBlank(m_text));
 }
 
+void QelPasteModel::receive(const QString &text)
+{
+    setTarget(std::nullopt);
+    setText(text);
+}
+
 bool QelPasteModel::hasText() const
 {
     return !isBlank(m_text);

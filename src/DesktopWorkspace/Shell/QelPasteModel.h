@@ -23,6 +23,9 @@ public:
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
+    // A new paste, drop or opened file: the text, detected afresh, with no target picked, so
+    // the pick made for the last text does not carry over to this one.
+    void receive(const QString &text);
     // True when the text holds anything but white space.
     bool hasText() const;
 

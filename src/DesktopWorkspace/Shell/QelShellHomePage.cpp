@@ -70,9 +70,14 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
         if (m_openFile && !files.isEmpty())
             m_openFile(files.first());
     };
-    // A paste too long to lay out goes to the model whole; the editor shows its beginning.
-    m_editor->onPaste =
-        QelLargeTextPreview::largePasteHook([this](const QString &pasted) { m_workspace.receivePaste(pasted); });
+    // A paste too long to lay out goes to the model whole; the editor shows its beginning. Any
+    // paste ends the pick made for the text before it.
+    m_editor->onPaste = [this, large = QelLargeTextPreview::largePasteHook(
+                                   [this](const QString &pasted) { m_workspace.receivePaste(pasted); })](
+                            const QString &pasted) {
+        m_workspace.paste().setTarget(std::nullopt);
+        return large(pasted);
+    };
     m_editor->textView()->installEventFilter(this);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)

@@ -137,7 +137,7 @@ void QelvarWorkspace::receivePaste(const QString &text)
         QelInputNotice::shared().setMessage(refusal);
         return;
     }
-    m_paste.setText(text);
+    m_paste.receive(text);
     setPage(QelPage::paste());
 }
 

@@ -123,7 +123,7 @@ public:
     void openFileContents(const QelFileContents &contents);
     // The tool whose page is showing; none on Home.
     std::optional<ToolKind> currentTool() const override;
-    void setPasteText(const QString &text) override { m_paste.setText(text); }
+    void setPasteText(const QString &text) override { m_paste.receive(text); }
 
     // Files the current tool takes as files rather than as text.
     bool acceptsFileURL() const;

@@ -1,6 +1,7 @@
 #include "Engines/Inspection/CSVInspector.h"
 
 #include "Engines/Inspection/InspectionText.h"
+#include "Engines/Tools/QelCSVTable.h"
 
 #include "HostPlatform/GraphemeBoundaries.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -21,6 +22,11 @@ constexpr qsizetype kMinimumPiece = 256 * 1024;
 UtilityFailure unexpectedCharacter()
 {
     return UtilityFailure{QStringLiteral("Unexpected character after a quoted CSV field.")};
+}
+
+UtilityFailure misshapenTable()
+{
+    return UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")};
 }
 
 bool isRecordEnd(char16_t unit)
@@ -292,7 +298,7 @@ std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView tex
     }
     if (pieces.back().unclosed)
         return std::unexpected(UtilityFailure{QStringLiteral("Unclosed quoted CSV field.")});
-    const UtilityFailure misshapen{QStringLiteral("CSV needs a header and rows with the same number of columns.")};
+    const UtilityFailure misshapen = misshapenTable();
     if (std::any_of(pieces.cbegin(), pieces.cend(), [](const CSVPiece &piece) { return piece.misshapen; }))
         return std::unexpected(misshapen);
     // Blank lines after the last record (a text copied with an extra line break) are
@@ -496,7 +502,66 @@ PasteReport reportOf(std::vector<CSVPiece> &pieces)
     return report;
 }
 
+// The CSV tool's reading of a ragged table, or none for text that is no such table.
+std::optional<DesktopWorkspace::QelCSV::Table> raggedTable(QStringView text, QChar delimiter)
+{
+    using namespace DesktopWorkspace;
+    if ((delimiter != u',' && delimiter != u'\t') || !text.contains(delimiter))
+        return std::nullopt;
+    // The card's own reading meets no quote out of place, only the widths.
+    if (const auto strict = readRecords(text, delimiter, FaultReading::message);
+        strict || strict.error().message != misshapenTable().message)
+        return std::nullopt;
+    QelCSV::Options options;
+    options.delimiter = delimiter == u',' ? QelCSVDelimiter::comma : QelCSVDelimiter::tab;
+    options.trim = false;
+    QelCSV::Table table = QelCSV::parse(text.toString(), options);
+    const auto blankLed = [](const QString &cell) { return cell.startsWith(u' '); };
+    const auto readable = [&](const QStringList &cells) {
+        return cells.size() >= 2 && std::none_of(cells.cbegin(), cells.cend(), blankLed);
+    };
+    if (!readable(table.header) || table.rows.size() < 2
+        || std::any_of(table.header.cbegin(), table.header.cend(), [](const QString &name) { return name.isEmpty(); })
+        || !std::all_of(table.rows.cbegin(), table.rows.cend(), readable))
+        return std::nullopt;
+    // Each issue the tool's reader finds is a row's width.
+    const auto offWidth = std::count_if(table.rows.cbegin(), table.rows.cend(),
+                                        [&](const QStringList &row) { return row.size() != table.header.size(); });
+    if (offWidth == 0 || table.issues.size() != offWidth)
+        return std::nullopt;
+    return table;
+}
+
 } // namespace
+
+bool isRaggedCSVTable(QStringView text, QChar delimiter)
+{
+    return raggedTable(text, delimiter).has_value();
+}
+
+std::optional<PasteReport> raggedCSVSections(const QString &text)
+{
+    auto table = raggedTable(text, delimiterOf(text));
+    if (!table)
+        return std::nullopt;
+    qsizetype width = table->header.size();
+    for (const QStringList &row : std::as_const(table->rows))
+        width = std::max(width, row.size());
+    CSVPiece piece;
+    piece.textSize = text.size();
+    piece.width = width;
+    QStringList header = table->header;
+    for (qsizetype column = header.size(); column < width; ++column)
+        header.append(DesktopWorkspace::QelCSV::unnamedColumnName(column));
+    piece.rows.append(std::move(header));
+    for (QStringList &row : table->rows) {
+        row.resize(width);
+        piece.rows.append(std::move(row));
+    }
+    std::vector<CSVPiece> pieces;
+    pieces.push_back(std::move(piece));
+    return reportOf(pieces);
+}
 
 bool csvUsesTabs(QStringView text)
 {

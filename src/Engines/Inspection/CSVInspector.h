@@ -24,6 +24,14 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text);
 std::optional<PasteReport> csvSectionsIfTable(const QString &text);
 // Whether the text reads as such a table with this delimiter, whatever its first record holds.
 bool isCSVTable(QStringView text, QChar delimiter);
+// Whether the text is a comma- or tab-separated table whose rows differ in width, as the CSV
+// tool reads it: a header of two names or more, two rows or more, each of two cells or more
+// and no quote out of place, and no field led by a blank, as prose after a comma is.
+bool isRaggedCSVTable(QStringView text, QChar delimiter);
+// Such a table as the card shows it, of one width: short rows padded with empty cells, and
+// the values past the header under the CSV tool's names for them ("column4"). None for any
+// other text.
+std::optional<PasteReport> raggedCSVSections(const QString &text);
 // Whether the first lines of a text already show that it is no table: a reading from the
 // start meets a fault there, or the header has one cell. It reads a few thousand characters
 // at most, however long the text.

@@ -95,9 +95,9 @@ std::optional<PasteReport> ifRead(std::expected<PasteReport, Error> result)
     return std::move(*result);
 }
 
-// The report of the kind the text detection named, built from the text as each builder
-// takes it; none where that kind has no report of its own or the builder refuses the text,
-// and the analysis's own steps then choose.
+// The card's report of the kind the text detection named, built from the text as each
+// builder takes it: the detection's kinds are the table, the reports the paste kinds the card
+// names. None where the builder refuses the text; the card then shows it as text.
 std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, const QString &text, const QString &t,
                                         std::optional<HostPlatform::JsonValue> json, SQLDialect dialect,
                                         const QDateTime &now)
@@ -121,7 +121,10 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
         // The JSON report reads a JSON document's endpoints itself.
         if (json)
             return jsonReport(t, now, parsed());
-        return ifRead(openAPIReport(t));
+        // A Swagger 2.0 document, which the endpoint reader leaves, is shown as YAML.
+        if (auto api = ifRead(openAPIReport(t)))
+            return api;
+        return ifRead(yamlReport(t));
     case Kind::jsonSchema:
     case Kind::json:
         return jsonReport(t, now, parsed());
@@ -141,7 +144,10 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
     case Kind::graphql:
         return codeReport(t);
     case Kind::http:
-        return ifRead(httpMessageReport(text));
+        // The body as received, unless blank lines come before the start line.
+        if (auto http = ifRead(httpMessageReport(text)))
+            return http;
+        return ifRead(httpMessageReport(t));
     case Kind::gitPatch:
         return patchReport(t);
     case Kind::sql:
@@ -151,13 +157,15 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
     case Kind::compose:
     case Kind::kubernetes:
     case Kind::yaml:
-        return yamlLooksLike(t);
+        return ifRead(yamlReport(t));
     case Kind::toml:
         return tomlReport(t);
     case Kind::csv:
         if (auto csv = csvReport(text))
             return csv;
-        return csvReport(t);
+        if (auto csv = csvReport(t))
+            return csv;
+        return raggedCSVSections(t);
     case Kind::environment:
         return envReport(t, now);
     case Kind::cron:
@@ -193,7 +201,10 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
     case Kind::hash:
         return textReport(t);
     case Kind::text:
-        return std::nullopt;
+        // Script source opens the text tools too; the card names it as code.
+        if (looksLikeCode(t))
+            return codeReport(t);
+        return textReport(t);
     }
     return std::nullopt;
 }
@@ -255,27 +266,12 @@ PasteReport automaticReport(const QString &text, const QString &trimmedText, SQL
 {
     std::optional<HostPlatform::JsonValue> json;
     std::optional<TextDetection::Verdict> verdict = TextDetection::detect(trimmedText, json);
-    std::optional<PasteReport> named =
-        verdict ? reportOfKind(*verdict, text, trimmedText, std::move(json), dialect, now) : std::nullopt;
-    PasteReport report = named ? std::move(*named) : stepsReport(text, trimmedText, dialect, now);
+    if (!verdict) // cancelled: nobody reads this report
+        return PasteReport{};
+    std::optional<PasteReport> named = reportOfKind(*verdict, text, trimmedText, std::move(json), dialect, now);
+    PasteReport report = named ? std::move(*named) : textReport(trimmedText);
     report.detected = std::move(verdict);
     return report;
-}
-
-PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now)
-{
-    if (looksLikeSQL(trimmedText))
-        return sqlPasteReport(trimmedText, dialect);
-
-    PasteReport detected = detect(text, trimmedText, now);
-    // Detection reads a CSV paste from `text` itself, as received: its report stands.
-    if (detected.label == u"HTTP Request" || detected.label == u"HTTP Response") {
-        if (auto http = httpMessageReport(text))
-            return std::move(*http);
-    } else if (detected.label == u"Markdown") {
-        return markdownReport(text);
-    }
-    return detected;
 }
 
 PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,

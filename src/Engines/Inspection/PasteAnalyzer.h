@@ -37,16 +37,14 @@ std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind>
                                    const QDateTime &now);
 // The report of one kind for a trimmed text, or why the text is not of that kind.
 std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kind, const QDateTime &now);
-// What automatic analysis gives for a text that is not blank: the SQL sniff, the
-// classification, then CSV, HTTP and Markdown rebuilt from the text as received.
+// What automatic analysis gives for a text that is not blank: the text detection names the
+// kind, and with it the tool that opens the text (kept in the report's `detected`), and the
+// report is that kind's, built from the text as received where the kind reads it so (CSV,
+// HTTP, Markdown); text where the kind's builder refuses it.
 PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now);
-// The same for a caller that has already trimmed the text. The text detection names the
-// kind, and with it the tool that opens the text (kept in the report's `detected`); the
-// steps below decide where that kind has no report of its own.
+// The same for a caller that has already trimmed the text.
 PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
                             const QDateTime &now);
-// The analysis's own steps, without the text detection.
-PasteReport stepsReport(const QString &text, const QString &trimmedText, SQLDialect dialect, const QDateTime &now);
 // The report shown when a forced kind does not fit the text.
 PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
                           const QDateTime &now);
@@ -83,9 +81,6 @@ QString trimmed(const QString &text);
 
 // --- Classification -----------------------------------------------------------------
 
-PasteReport detect(const QString &text, const QDateTime &now);
-// The same for a caller that has already trimmed the text.
-PasteReport detect(const QString &text, const QString &trimmedText, const QDateTime &now);
 // Whether the pattern matches anywhere in the text (through the shared cache).
 bool matches(QStringView text, const QString &pattern, bool caseInsensitive = false);
 // The lines the proportion tests count: at most the first 500 non-empty pieces, less
@@ -180,7 +175,6 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
 std::expected<PasteReport, PasteError> pastedJWTReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> urlReport(const QString &text, const QDateTime &now);
 PasteReport envReport(const QString &text, const QDateTime &now);
-std::optional<PasteReport> yamlLooksLike(const QString &text);
 std::expected<PasteReport, PasteError> yamlReport(const QString &text);
 std::expected<PasteReport, PasteError> openAPIReport(const QString &text);
 

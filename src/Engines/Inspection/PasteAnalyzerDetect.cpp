@@ -1,28 +1,21 @@
+// The tests of a paste that the text detection and the reports ask: Markdown, CSV, colour,
+// Unix time, log and code cues.
+
 #include "Engines/Inspection/PasteAnalyzer.h"
 
 #include "Engines/Inspection/CSVInspector.h"
-#include "Engines/Inspection/HTTPMessageInspector.h"
-#include "Engines/Inspection/IPCIDRInspector.h"
 #include "Engines/Inspection/MarkdownDocument.h"
 #include "Engines/Inspection/OCRRepair.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/JWT/JWTVerdict.h"
 #include "Engines/Time/UnixTime.h"
-#include "Engines/Inspection/PasteXML.h"
-#include "Engines/Inspection/RegexPasteReport.h"
-
-#include "Engines/Log/LogParser.h"
-#include "Engines/Log/LogStackTrace.h"
 
 #include "HostPlatform/JsonSerialization.h"
-#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/TextPieces.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -31,11 +24,7 @@ namespace WorkspaceFeature::PasteAnalyzer {
 namespace {
 
 constexpr qsizetype kClassificationLineLimit = 500;
-constexpr qsizetype kAddressByteLimit = 64;
 constexpr qsizetype kCodeScanLimit = 32'000;
-constexpr qsizetype kUnitsPerSearchPiece = qsizetype(1) << 20;
-// From this length on a text is searched for a stack trace while it is read as YAML.
-constexpr qsizetype kTraceBesideYAMLUnits = qsizetype(1) << 20;
 
 // LF, VT, FF, CR, NEL, LS and PS; a CR LF pair is one break.
 bool isNewline(char16_t unit)
@@ -55,18 +44,6 @@ void forEachPiece(QStringView text, Visit visit)
             return;
         start = i + 1;
     }
-}
-
-// A first line such as "2024-05-01 10:00:00,123 INFO  [main] App - Started" or
-// "2024-05-01T10:00:00.5Z [worker-1] WARN retrying".
-bool startsWithTimestampedLevel(QStringView text)
-{
-    if (text.size() < 20 || !text.front().isDigit())
-        return false;
-    return matches(text,
-                   uR"(^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(?:[.,]\d+)?(?:Z|[+-]\d{2}:?\d{2})?\s+)"
-                   uR"((?:\[[^\]\r\n]*\]\s+)?(?:TRACE|DEBUG|INFO|NOTICE|WARNING|WARN|ERROR|FATAL|CRITICAL|SEVERE)\b)"_s,
-                   true);
 }
 
 using HostPlatform::Text::trimmedSpacesAndTabs;
@@ -114,75 +91,12 @@ std::optional<CSSColorValue> colourOf(const QString &text)
     return color;
 }
 
-std::optional<ParsedJSON> strictJSON(QStringView text)
-{
-    const QByteArray bytes = HostPlatform::TextPieces::toUtf8(text);
-    auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
-    if (!value)
-        return std::nullopt;
-    return ParsedJSON{std::move(*value), bytes.size()};
-}
-
 bool isObjectLine(QStringView line)
 {
     const QByteArray bytes = line.toUtf8();
     const auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
     return value && value->isObject();
 }
-
-// Whether `found(at)` holds at some place `at` of `unit` in `text`. A long text is searched
-// in pieces side by side, each stopping once any piece has found one: a paste of another
-// kind holds the unit on most lines and what is looked for nowhere.
-template <typename Found>
-bool anyUnitWhere(QStringView text, char16_t unit, const Found &found)
-{
-    const qsizetype pieces = HostPlatform::pieceCount(text.size(), kUnitsPerSearchPiece);
-    std::atomic<bool> any = false;
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const QStringView upToEnd = text.first(text.size() * (k + 1) / pieces);
-        qsizetype looked = 0;
-        for (qsizetype at = upToEnd.indexOf(QChar(unit), text.size() * k / pieces); at >= 0;
-             at = upToEnd.indexOf(QChar(unit), at + 1)) {
-            if (found(at)) {
-                any = true;
-                return;
-            }
-            if (++looked % 4096 == 0 && any)
-                return;
-        }
-    });
-    return any;
-}
-
-// Whether `part` ends at `end` (one past its last unit) in `text`.
-bool endsAt(QStringView text, qsizetype end, QStringView part)
-{
-    return end >= part.size() && text.sliced(end - part.size(), part.size()) == part;
-}
-
-// Qt's search for a short part walks a long text unit by unit; a search for the part's
-// last unit goes many units at a time, and most texts hold that unit rarely.
-bool containsPart(QStringView text, QStringView part)
-{
-    return anyUnitWhere(text, part.back().unicode(), [&](qsizetype at) { return endsAt(text, at + 1, part); });
-}
-
-// "openapi:" or "swagger:", and "paths:", somewhere in the text: a look along its colons
-// instead of a search of the whole text for each, the unit before a colon ruling out
-// nearly all of them.
-bool hasOpenAPIKeys(QStringView text)
-{
-    const auto version = [&](qsizetype colon) {
-        const QChar before = colon > 0 ? text[colon - 1] : QChar();
-        return (before == u'i' && endsAt(text, colon, u"openapi")) || (before == u'r' && endsAt(text, colon, u"swagger"));
-    };
-    const auto paths = [&](qsizetype colon) { return colon > 0 && text[colon - 1] == u's' && endsAt(text, colon, u"paths"); };
-    return anyUnitWhere(text, u':', version) && anyUnitWhere(text, u':', paths);
-}
-
-} // namespace
-
-namespace {
 
 // The next piece between line breaks from `from` on that is not empty, or a null view.
 QStringView pieceFrom(QStringView text, qsizetype from)
@@ -218,19 +132,6 @@ bool skipPastMarker(QStringView text, qsizetype &at)
     return false;
 }
 
-// "[text](target)" at the start, the text on one line: the first ']' is read with a
-// search, where the expression walked a long array of strings to its end and back.
-bool startsWithMarkdownLink(QStringView text)
-{
-    if (!text.startsWith(u'['))
-        return false;
-    const qsizetype close = text.indexOf(u']', 1);
-    if (close < 2 || close + 1 >= text.size() || text[close + 1] != u'(' || text.first(close).contains(u'\n'))
-        return false;
-    const qsizetype end = text.indexOf(u')', close + 2);
-    return end > close + 2;
-}
-
 } // namespace
 
 bool matches(QStringView text, const QString &pattern, bool caseInsensitive)
@@ -254,165 +155,6 @@ QList<QStringView> classificationLines(QStringView trimmedText)
         return true;
     });
     return lines;
-}
-
-PasteReport detect(const QString &text, const QDateTime &now)
-{
-    return detect(text, trimmed(text), now);
-}
-
-PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
-{
-    // A PEM block, which Home opens in the certificate or PEM inspector.
-    if (auto pem = pemReport(t, now))
-        return std::move(*pem);
-    // 1. HTTP message
-    if (looksLikeHTTPMessage(t)) {
-        if (auto http = httpMessageReport(t))
-            return std::move(*http);
-    }
-    // 2. One log line (or a paste that starts like one)
-    if (LogFeature::LogParser::looksLikeLogLine(t))
-        return logsReport(t, now);
-    // 3. Markdown document
-    if (isMarkdownDocument(t))
-        return markdownReport(t);
-    // 4. OAuth callback
-    if (auto callback = oauthCallbackReport(t, false))
-        return std::move(*callback);
-    // 5. Address
-    if (t.size() <= kAddressByteLimit && HostPlatform::Text::utf8Length(t) <= kAddressByteLimit) {
-        if (auto address = ipCIDRReport(t))
-            return std::move(*address);
-    }
-    // 6. Regular expression
-    if (looksLikeRegex(t)) {
-        if (auto regex = regexPasteReport(t))
-            return std::move(*regex);
-    }
-    // 7. Colour
-    if (const auto color = colourOf(t))
-        return colorReport(*color);
-    // 8. curl
-    if (matches(t, uR"(^curl\s)"_s, true)) {
-        if (auto curl = curlReport(t, now))
-            return std::move(*curl);
-    }
-    // 9. JWT, after an authorization prefix and line wrapping are undone; its segments
-    // are between dots
-    if (auto jwt = t.contains(u'.') ? pastedJWTReport(t, now) : std::unexpected(PasteError{QString()}))
-        return std::move(*jwt);
-    // 10. Timestamped log line
-    if (LogFeature::LogParser::hasTimestampLevelPrefix(t))
-        return logsReport(t, now);
-    // 11. Bracketed text ends the run whatever it holds
-    if (t.startsWith(u'[') || t.startsWith(u'{')) {
-        if (startsWithMarkdownLink(t))
-            return markdownReport(t);
-        if (auto parsed = strictJSON(t); parsed && (parsed->value.isArray() || parsed->value.isObject()))
-            return jsonReport(t, now, std::move(*parsed));
-        if (isJSONLines(t))
-            return logsReport(t, now);
-        return jsonReport(t, now);
-    }
-    // 12. CSV, from the text as received. A log whose lines start with a date, a time and a
-    // level word is no table, however its commas line up: Java's and Python's default
-    // layouts write the milliseconds after a comma ("10:00:00,123 INFO").
-    if (startsWithTimestampedLevel(t))
-        return logsReport(t, now);
-    if (auto csv = csvReport(text))
-        return std::move(*csv);
-    // 13. XML
-    if (auto xml = PasteXML::report(t))
-        return std::move(*xml);
-    // 14. OpenAPI
-    // A long paste of another kind holds neither key, and the search for them is far
-    // faster than the expressions.
-    if (hasOpenAPIKeys(t) && matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
-        if (auto openAPI = openAPIReport(t))
-            return std::move(*openAPI);
-    }
-    // 15. URL
-    // The cheap containment tests below only skip texts the pattern cannot match.
-    if (containsPart(t, u"://") && matches(t, uR"(^[a-z][a-z0-9+.-]*://\S+$)"_s, true)) {
-        if (auto url = urlReport(t, now))
-            return std::move(*url);
-    }
-    // 16. UUID
-    if (matches(t, uR"(^[0-9a-f]{8}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{12}$)"_s, true)) {
-        if (auto uuid = uuidReport(t, now))
-            return std::move(*uuid);
-    }
-    // 17. Timestamp
-    if (isUnixTimestamp(t)
-        || matches(t, uR"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?)?$)"_s)) {
-        if (auto timestamp = timestampReport(t, now))
-            return std::move(*timestamp);
-    }
-    // 18. Cron: the builder's own guard is the test
-    if (auto cron = cronReport(t, now))
-        return std::move(*cron);
-    // 19. Base64 of readable text
-    // The pattern admits only ASCII, so code units count characters here.
-    if (t.size() >= 12 && matches(t, uR"(^[A-Za-z0-9+/_-]+={0,2}$)"_s)) {
-        if (const auto decoded = decodeBase64Text(t); decoded && !decoded->isEmpty() && !hasControlCharacters(*decoded))
-            return base64Report(t, *decoded);
-    }
-    // 20. Proportions of lines
-    const QList<QStringView> lines = classificationLines(t);
-    if (!lines.isEmpty()) {
-        const double n = double(lines.size());
-        if (lines.size() >= 2) {
-            const auto logfmt = std::count_if(lines.begin(), lines.end(), isLogfmtLine);
-            if (double(logfmt) / n >= 0.6)
-                return logsReport(t, now);
-        }
-        const QString assignment = uR"(^\s*(export\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*(.*)$)"_s;
-        const auto assignments =
-            std::count_if(lines.begin(), lines.end(),
-                          [&](QStringView line) { return line.contains(u'=') && matches(line, assignment); });
-        if (double(assignments) / n >= 0.7)
-            return envReport(t, now);
-
-        const QString levelWord = uR"(^\s*\[?(?:FATAL|CRITICAL|ERROR|ERR|WARN|WARNING|INFO|DEBUG|TRACE)\]?[\s:|\-]+)"_s;
-        const auto levelLines = std::count_if(lines.begin(), lines.end(), [&](QStringView line) {
-            return matches(line, levelWord, true) || LogFeature::LogParser::looksLikeLogLine(line)
-                   || isJSONLogLine(line);
-        });
-        if (levelLines >= 2 && double(levelLines) / n >= 0.5)
-            return logsReport(t, now);
-    }
-    // A stack trace of two frames at least, and one for every two lines; then 21. YAML.
-    // Both read the whole text: a long one is searched for the trace while it is read as
-    // YAML, and the trace still comes first.
-    if (lines.size() >= 3) {
-        const qsizetype frames = std::max<qsizetype>(2, (lines.size() + 1) / 2);
-        bool trace = false;
-        const bool beside = t.size() >= kTraceBesideYAMLUnits;
-        HostPlatform::BackgroundPiece traceSearch([&] { trace = LogFeature::LogStackTrace::hasFrames(t, frames); }, beside);
-        std::optional<PasteReport> yaml;
-        if (beside)
-            yaml = yamlLooksLike(t);
-        traceSearch.wait();
-        if (trace)
-            return logsReport(t, now);
-        if (!beside)
-            yaml = yamlLooksLike(t);
-        if (yaml)
-            return std::move(*yaml);
-    } else if (auto yaml = yamlLooksLike(t)) {
-        return std::move(*yaml);
-    }
-    // 22. Markdown
-    if (looksLikeMarkdown(t))
-        return markdownReport(t);
-    // 23. Code
-    if (looksLikeCode(t)) {
-        if (auto code = report(t, PasteKind::code, now))
-            return std::move(*code);
-    }
-    // 24. Text
-    return textReport(t);
 }
 
 std::expected<PasteReport, PasteError> pastedJWTReport(const QString &text, const QDateTime &now)

@@ -526,7 +526,7 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     messageRow.key = u"message"_s;
     messageRow.value = message;
     report.sections = {
-        PasteSection{where + u" — "_s + cause, PasteSection::Lines{context, false}, plain.join(u'\n'), false, std::nullopt},
+        PasteSection{where + u" — "_s + cause, PasteSection::Lines{context, false, true}, plain.join(u'\n'), false, std::nullopt},
         PasteSection{u"Parser message"_s, PasteSection::Rows{{messageRow}}, std::nullopt, false, std::nullopt},
     };
     return report;

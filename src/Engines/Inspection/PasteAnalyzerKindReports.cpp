@@ -178,31 +178,6 @@ struct FreedInShares
 
 } // namespace
 
-std::optional<PasteReport> yamlLooksLike(const QString &text)
-{
-    QList<QStringView> content;
-    forEachLineBreakPiece(text, [&](QStringView piece) {
-        const QStringView blankTrimmed = trimmedBlanks(piece);
-        if (blankTrimmed.isEmpty() || blankTrimmed.startsWith(u'#') || blankTrimmed == u"---")
-            return true;
-        content.append(piece);
-        return content.size() < 500;
-    });
-    if (content.size() < 2)
-        return std::nullopt;
-    if (!yamlLineKey(content.first()) && !trimmedBlanks(content.first()).startsWith(u"- "))
-        return std::nullopt;
-    const auto yamlish = std::count_if(content.begin(), content.end(), [](QStringView line) {
-        return yamlLineKey(line) || matches(line, uR"(^\s*- )"_s) || line.startsWith(u' ');
-    });
-    if (double(yamlish) / double(content.size()) < 0.6)
-        return std::nullopt;
-    auto report = yamlReport(text);
-    if (!report || report->label != u"YAML")
-        return std::nullopt;
-    return std::move(*report);
-}
-
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
     // The key order comes from the text alone, so it is read beside the parse; a long

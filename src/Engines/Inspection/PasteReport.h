@@ -110,6 +110,8 @@ struct PasteSection
     {
         QList<PasteLine> lines;
         bool wraps = false;
+        // Each line starts with its number in the text it quotes, so the view numbers none.
+        bool numbered = false;
         bool operator==(const Lines &) const = default;
     };
     struct Logs

@@ -730,7 +730,7 @@ PasteReport invalidReport(const QString &text, const Problem &problem)
     reason.tone = PasteTone::warn;
     reason.keyTone = PasteTone::dim;
     report.sections = {
-        PasteSection{u"Around line "_s + line, PasteSection::Lines{context, false}, std::nullopt, false, std::nullopt},
+        PasteSection{u"Around line "_s + line, PasteSection::Lines{context, false, true}, std::nullopt, false, std::nullopt},
         PasteSection{u"Error"_s, PasteSection::Rows{{reason}}, std::nullopt, false, std::nullopt},
     };
     return report;

@@ -19,6 +19,7 @@
 #include "Engines/Inspection/SQLPasteReport.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonErrorPlace.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Signposter.h"
@@ -96,12 +97,19 @@ public:
     {
         if (!m_json) {
             m_json.emplace();
-            if (text.startsWith(u'{') || text.startsWith(u'['))
-                if (auto value = JsonSerialization::read(QByteArrayView(HostPlatform::TextPieces::toUtf8(text))))
+            if (text.startsWith(u'{') || text.startsWith(u'[')) {
+                const QByteArray utf8 = HostPlatform::TextPieces::toUtf8(text);
+                if (auto value = JsonSerialization::read(QByteArrayView(utf8)))
                     *m_json = std::move(*value);
+                else
+                    m_jsonErrorPlace = HostPlatform::JsonErrorPlace::of(value.error(), utf8);
+            }
         }
         return *m_json;
     }
+
+    // Where the text stops being JSON, once json() has refused it.
+    const std::optional<HostPlatform::JsonErrorPlace> &jsonErrorPlace() const { return m_jsonErrorPlace; }
 
     // The text read as one run of Base64, for the rules that ask whether it decodes to text or bytes.
     const std::optional<Inspection::Base64Run> &base64() const
@@ -136,6 +144,7 @@ private:
 
     mutable std::optional<QList<QStringView>> m_lines;
     mutable std::optional<std::optional<JsonValue>> m_json;
+    mutable std::optional<HostPlatform::JsonErrorPlace> m_jsonErrorPlace;
     mutable std::optional<QString> m_string;
     mutable std::optional<bool> m_yaml;
     mutable std::optional<std::optional<Inspection::Base64Run>> m_base64;
@@ -296,6 +305,24 @@ bool isLog(const Paste &paste)
     return logLines * 2 >= lines.size();
 }
 
+// Lines the Logs tool reads as entries, at least two and half of the lines, wherever the
+// first is: log lines, logfmt with a log key ("status=200 duration=4ms"), JSON objects
+// with a level or message, and lines that open with their level ("[ERROR] ...", "WARN x").
+// After the structured kinds, whose keys may be level words ("info:" in YAML).
+bool hasLogEntries(const Paste &paste)
+{
+    static const Regex levelWord(u"^\\s*\\[?(FATAL|CRITICAL|ERROR|ERR|WARN|WARNING|INFO|DEBUG|TRACE)\\]?[\\s:|\\-]+",
+                                 Regex::CaseInsensitive);
+    const auto isEntry = [](QStringView line) {
+        line = line.first(std::min(line.size(), kHeadLimit));
+        return levelWord.containsMatch(line) || Inspection::isLogfmtLine(line) || isLogLine(line)
+               || Inspection::isJSONLogLine(line);
+    };
+    const QList<QStringView> lines = Inspection::classificationLines(paste.text);
+    const auto entries = std::count_if(lines.begin(), lines.end(), isEntry);
+    return entries >= 2 && entries * 2 >= lines.size();
+}
+
 bool isStackTrace(const Paste &paste)
 {
     // Indents are spaces and tabs: a \s there would run on through every blank line.
@@ -396,7 +423,8 @@ bool isDelimitedTable(const Paste &paste)
         if ((isCSVTable(head, delimiter) || head.contains(u'"')) && isCSVTable(paste.text, delimiter))
             return true;
     }
-    return false;
+    // Rows of differing widths, which the CSV tool reads and flags, are a table too.
+    return isRaggedCSVTable(head, csvUsesTabs(head) ? QChar(u'\t') : QChar(u','));
 }
 
 bool isReadableBase64(const Paste &paste);
@@ -507,7 +535,7 @@ bool isTimestamp(const Paste &paste)
     static const Regex epoch(u"^-?(\\d{10}|\\d{13}|\\d{16})(\\.\\d+)?$");
     static const Regex iso(
         u"^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}([.,]\\d+)?)?\\s*(Z|[+-]\\d{2}(:?\\d{2})?)?)?$");
-    return epoch.matchesWhole(paste.text) || iso.matchesWhole(paste.text);
+    return epoch.matchesWhole(paste.text) || iso.matchesWhole(paste.text) || Inspection::isUnixTimestamp(paste.text);
 }
 
 // An octal mode ("755", "0644") or the symbolic one that ls prints ("-rw-r--r--").
@@ -564,13 +592,28 @@ bool isBinaryBase64(const Paste &paste)
     return run && run->length >= 32 && !run->text;
 }
 
-// A text that opens as a JSON document does (an object with a quoted key, an array with a
-// value) and fails to read: JSON to whoever pasted it, which the JSON tool reads and places
-// the fault of. A bracketed word or note ("[TODO] ...") is no such opening.
+// A text that opens as a JSON document does (an object with a key, quoted or not, an array
+// with a value) and fails to read: JSON to whoever pasted it, which the JSON tool reads and
+// places the fault of. A bracketed word or note ("[TODO] ...") is no such opening.
 bool isBrokenJSON(const Paste &paste)
 {
-    static const Regex opening(u"^(\\{\\s*[\"}]|\\[\\s*([\\[{\"\\]0-9-]|(true|false|null)(?![A-Za-z0-9_])))");
+    static const Regex opening(
+        u"^(\\{\\s*([\"}]|[A-Za-z_$][\\w$]*+\\s*:)|\\[\\s*([\\[{\"\\]0-9-]|(true|false|null)(?![A-Za-z0-9_])))");
     return !paste.json() && opening.containsMatch(paste.head());
+}
+
+// Named with the place the card and the JSON tool give.
+QString brokenJSONReason(const Paste &paste)
+{
+    const auto place = paste.jsonErrorPlace().value_or(HostPlatform::JsonErrorPlace{});
+    return QStringLiteral("JSON with a syntax error at line %1, column %2").arg(place.line).arg(place.column);
+}
+
+// Markdown cues anywhere in the head (a link, bold words, a fence), once no other kind reads
+// the text: under front matter that never closes, or after a link in brackets.
+bool hasMarkdownCues(const Paste &paste)
+{
+    return WorkspaceFeature::looksLikeMarkdown(paste.head());
 }
 
 struct Rule
@@ -579,6 +622,7 @@ struct Rule
     bool (*matches)(const Paste &);
     QStringView reason;
     QString (*input)(const Paste &) = nullptr;
+    QString (*reasonOf)(const Paste &) = nullptr; // in place of `reason`, where the text decides it
 };
 
 const Rule rules[] = {
@@ -605,6 +649,7 @@ const Rule rules[] = {
     {Kind::yaml, isYAML, u"Keys and values in YAML"},
     {Kind::toml, isTOML, u"TOML tables or keys"},
     {Kind::csv, isDelimitedTable, u"Rows of delimited fields"},
+    {Kind::logs, hasLogEntries, u"Log lines"},
     {Kind::environment, isEnvFile, u"NAME=value lines"},
     {Kind::cron, isCron, u"A cron schedule", cronInput},
     {Kind::oauth, isOAuthURL, u"An OAuth authorization or callback URL"},
@@ -618,7 +663,8 @@ const Rule rules[] = {
     {Kind::regex, isRegularExpression, u"A regular expression"},
     {Kind::base64Inspector, isBinaryBase64, u"Base64 of binary data"},
     {Kind::base64, isReadableBase64, u"Base64 text"},
-    {Kind::json, isBrokenJSON, u"JSON with a syntax error"},
+    {Kind::json, isBrokenJSON, {}, nullptr, brokenJSONReason},
+    {Kind::markdown, hasMarkdownCues, u"Markdown links, emphasis or blocks"},
 };
 
 // The identifiers of the Home targets, in the order of the kinds.
@@ -650,7 +696,8 @@ std::optional<Verdict> detect(QStringView text, std::optional<JsonValue> &json)
             return std::nullopt;
         if (rule.matches(paste)) {
             json = paste.takeJSON();
-            return Verdict{rule.kind, rule.reason.toString(), rule.input ? rule.input(paste) : QString()};
+            return Verdict{rule.kind, rule.reasonOf ? rule.reasonOf(paste) : rule.reason.toString(),
+                           rule.input ? rule.input(paste) : QString()};
         }
     }
     if (HostPlatform::isCancelled())

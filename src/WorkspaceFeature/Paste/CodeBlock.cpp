@@ -40,7 +40,7 @@ bool CodeBlock::Value::operator==(const Value &other) const
 
 bool CodeBlock::Value::rendersAs(const Value &other) const
 {
-    return text == other.text && lines == other.lines && json == other.json && sql == other.sql && xml == other.xml
+    return text == other.text && lines == other.lines && numbered == other.numbered && json == other.json && sql == other.sql && xml == other.xml
            && prose == other.prose && wraps == other.wraps && annotations == other.annotations;
 }
 
@@ -157,7 +157,7 @@ void CodeBlock::show(const Rendered &rendered)
     view.styledText = rendered.rendering.styled;
     view.monospaced = !m_value.prose;
     view.wraps = m_value.wraps || m_value.prose;
-    view.showsLineNumbers = true;
+    view.showsLineNumbers = !m_value.numbered;
     view.lineStarts = rendered.lineStarts;
     m_text->apply(view);
     view.lineStarts.reset(); // the table now lives in the view

@@ -28,6 +28,7 @@ public:
     {
         QString text;
         std::optional<QList<PasteLine>> lines; // when present, shown instead of `text`
+        bool numbered = false;                 // the lines carry their own numbers: no gutter
         bool json = false;
         bool sql = false;
         bool xml = false;

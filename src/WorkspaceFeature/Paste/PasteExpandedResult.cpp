@@ -588,6 +588,7 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
         value.onOpen = [&card](const QString &text) { card.session().drillDown(text, std::nullopt); };
     } else if (const auto *lines = std::get_if<PasteSection::Lines>(&section.content)) {
         value.lines = lines->lines;
+        value.numbered = lines->numbered;
     } else if (const auto *text = std::get_if<PasteSection::Text>(&section.content)) {
         value.text = text->text;
         value.prose = section.title == u"Text";

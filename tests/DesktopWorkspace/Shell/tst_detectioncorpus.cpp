@@ -231,6 +231,8 @@ void TestDetectionCorpus::brokenJSONOpensFormatter_data()
     QTest::addRow("unclosed array over lines") << u"{\n  \"a\": 1,\n  \"b\": [1, 2\n}"_s << u"json"_s << invalid;
     QTest::addRow("array of objects, quote missing")
         << u"[\n  {\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name: \"Alan\"}\n]"_s << u"json"_s << invalid;
+    QTest::addRow("object with unquoted keys")
+        << u"{users: [\n  {id: 0, name: \"Ada\"},\n  {id: 1, name: \"Alan\"}\n]}"_s << u"json"_s << invalid;
     // The card's correction reads a trailing comma; the Formatter shows it.
     QTest::addRow("trailing comma") << u"{\"a\": 1, \"b\": 2,}"_s << u"json"_s << u"JSON"_s;
     QTest::addRow("table header") << u"[server]\nport = 8080"_s << u"toml"_s << u"TOML"_s;
@@ -243,6 +245,7 @@ void TestDetectionCorpus::brokenJSONOpensFormatter_data()
                                          << u"log"_s << u"Logs"_s;
     QTest::addRow("graphql shorthand") << u"{ user(id: 1) { name email } }"_s << u"graphql"_s << u"Code"_s;
     QTest::addRow("regex class") << u"[0-9]+\\.[0-9]+"_s << u"regex"_s << u"Regex"_s;
+    QTest::addRow("bracketed note") << u"[TODO] fix the flaky upload test"_s << u"text"_s << u"Text"_s;
 }
 
 void TestDetectionCorpus::brokenJSONOpensFormatter()
@@ -254,6 +257,11 @@ void TestDetectionCorpus::brokenJSONOpensFormatter()
     QVERIFY(report);
     QCOMPARE(report->label, card);
     verifyOpensEverywhere(text, kind, *report);
+    // Home names the place the card gives ("Line 1, column 10 · Missing …").
+    if (card == u"JSON \u00B7 invalid"_s) {
+        const QString place = report->summary.section(u" \u00B7 "_s, 0, 0);
+        QCOMPARE(QelPasteTarget::detect(text)->reason, u"JSON with a syntax error at "_s + place.toLower());
+    }
 }
 
 void TestDetectionCorpus::verifyOpensEverywhere(const QString &text, const QString &kind, const PasteReport &card)
@@ -273,7 +281,8 @@ void TestDetectionCorpus::verifyOpensEverywhere(const QString &text, const QStri
 }
 
 // The card's JSON view and the JSON Formatter on the same text: both valid with the same
-// formatted text, or both invalid at the same line and column (the place jq names too).
+// formatted text, or both invalid at the same line and column (the place jq names too), the
+// place Home names as well.
 void TestDetectionCorpus::jsonCardAgreesWithFormatter_data()
 {
     QTest::addColumn<QString>("text");
@@ -322,6 +331,7 @@ void TestDetectionCorpus::jsonCardAgreesWithFormatter()
     QCOMPARE(card->summary.section(u" \u00B7 "_s, 0, 0), place);
     QVERIFY(output.issue);
     QCOMPARE(QelFormatterIssue::locationTitle(*output.issue), place);
+    QCOMPARE(QelPasteTarget::detect(text)->reason, u"JSON with a syntax error at "_s + place.toLower());
 }
 
 QTEST_GUILESS_MAIN(TestDetectionCorpus)

@@ -142,6 +142,20 @@ void TestQelvarWorkspace::detectedPasteOpensItsTool()
     QVERIFY(QTest::qWaitFor([&] { return w.page().isTool(); }));
     QCOMPARE(w.page(), QelPage::tool(ToolKind::yaml));
     QVERIFY(!w.paste().pickerOpen());
+
+    // The pick was for that text: an address pasted after a picked Timestamp opens the
+    // address tool, as the card does, and so does one opened from a file.
+    w.receivePaste(u"1714557600"_qs);
+    w.paste().setTarget(QelPasteTarget::timestamp);
+    w.receivePaste(u"10.0.0.0/8"_qs);
+    QVERIFY(!w.paste().target());
+    w.openDetectedPaste();
+    QVERIFY(QTest::qWaitFor([&] { return w.page().isTool(); }));
+    QCOMPARE(w.page().toolKind(), QelPasteTarget(QelPasteTarget::cidr).tool());
+    w.receivePaste(u"1714557600"_qs);
+    w.paste().setTarget(QelPasteTarget::timestamp);
+    w.setPasteText(u"10.0.0.0/8"_qs);
+    QVERIFY(!w.paste().target());
 }
 
 void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()

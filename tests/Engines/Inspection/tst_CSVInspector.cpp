@@ -23,6 +23,8 @@ private Q_SLOTS:
     void headRulesOut_data();
     void headRulesOut();
     void report();
+    void raggedTables_data();
+    void raggedTables();
     void markdownEscapes();
 };
 
@@ -236,6 +238,51 @@ void tst_CSVInspector::report()
     QVERIFY(breaks);
     QCOMPARE(*breaks->sections[1].copyText, u"| a | b |\n| --- | --- |\n| x<br>y | 2 |"_s);
     QCOMPARE(std::get<PasteSection::Table>(breaks->sections[0].content).table.rows[0].cells[0], u"x\ny"_s);
+}
+
+// Rows of differing widths, which the CSV tool reads and flags: the card shows them in one
+// width, short rows padded and the values past the header under the tool's names. Python's
+// csv module reads the first as ['name','age','city'], ['Ada','36','London'], ['Alan','41'],
+// ['Grace','85','New York','extra'].
+void tst_CSVInspector::raggedTables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("columns"); // empty: no ragged table
+    QTest::addColumn<Rows>("rows");
+    QTest::addRow("short and long rows")
+        << u"name,age,city\nAda,36,London\nAlan,41\nGrace,85,New York,extra\n"_s
+        << QStringList{u"name"_s, u"age"_s, u"city"_s, u"column4"_s}
+        << Rows{{u"Ada"_s, u"36"_s, u"London"_s, QString()},
+                {u"Alan"_s, u"41"_s, QString(), QString()},
+                {u"Grace"_s, u"85"_s, u"New York"_s, u"extra"_s}};
+    QTest::addRow("tabs, a quoted cell") << u"id\tnote\n1\t\"a, b\"\t!\n2\tc"_s
+                                         << QStringList{u"id"_s, u"note"_s, u"column3"_s}
+                                         << Rows{{u"1"_s, u"a, b"_s, u"!"_s}, {u"2"_s, u"c"_s, QString()}};
+    QTest::addRow("prose after commas") << u"Well, it broke\nWe tried, again, and again"_s << QStringList() << Rows();
+    QTest::addRow("a line of one cell") << u"a,b\n1,2,3\n4"_s << QStringList() << Rows();
+    QTest::addRow("one row") << u"a,b\n1,2,3"_s << QStringList() << Rows();
+    QTest::addRow("a header without a name") << u"a,,c\n1,2\n3,4,5,6"_s << QStringList() << Rows();
+    QTest::addRow("quote out of place") << u"a,b\n1,x\"y,3\n4,5"_s << QStringList() << Rows();
+    QTest::addRow("rows of one width") << u"a,b\n1,2\n3,4"_s << QStringList() << Rows();
+}
+
+void tst_CSVInspector::raggedTables()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, columns);
+    QFETCH(Rows, rows);
+    const auto report = raggedCSVSections(text);
+    QCOMPARE(isRaggedCSVTable(text, csvUsesTabs(text) ? QChar(u'\t') : QChar(u',')), !columns.isEmpty());
+    QCOMPARE(bool(report), !columns.isEmpty());
+    if (!report)
+        return;
+    QCOMPARE(report->label, u"CSV"_s);
+    const auto &table = std::get<PasteSection::Table>(report->sections[0].content).table;
+    QCOMPARE(table.columns, columns);
+    Rows cells;
+    for (const auto &row : table.rows)
+        cells.append(row.cells);
+    QCOMPARE(cells, rows);
 }
 
 void tst_CSVInspector::markdownEscapes()

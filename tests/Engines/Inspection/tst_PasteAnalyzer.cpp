@@ -58,8 +58,6 @@ class tst_PasteAnalyzer : public QObject
 private Q_SLOTS:
     void classification_data();
     void classification();
-    void ownStepsKeepTheirThresholds_data();
-    void ownStepsKeepTheirThresholds();
     void forcedKinds_data();
     void forcedKinds();
     void failureReportDetectsThroughTheSQLSniff();
@@ -129,15 +127,18 @@ void tst_PasteAnalyzer::classification_data()
     QString longFrontMatter = u"---\ntitle: Notes\n"_s;
     for (int i = 0; i < 3000; ++i)
         longFrontMatter += u"tag-"_s + QString::number(i) + u": a-b -- c ---x\n  - item\n----\n"_s;
+    // A long text is decided by its first 64 KB, as Home decides it: the marker and the
+    // prose stand past them.
     QTest::addRow("long front matter") << longFrontMatter + u" ---\nSome prose with **bold** words.\nAnd more."_s
-                                       << u"Markdown"_s << QString();
+                                       << u"Text"_s << QString();
     // Read as Home reads them ("A PEM certificate", "A PEM key or block"), not as prose.
     const QString certificate = u"-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\n-----END CERTIFICATE-----"_s;
     QTest::addRow("pem certificate") << certificate << u"PEM certificate"_s << u"1 block"_s;
     QTest::addRow("pem chain") << certificate + u'\n' + certificate << u"PEM certificate"_s << u"2 blocks"_s;
     QTest::addRow("pem key") << u"-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQ\n-----END PUBLIC KEY-----"_s
                              << u"PEM key or block"_s << u"1 block"_s;
-    QTest::addRow("yaml single line is not yaml") << u"name: value"_s << u"Text"_s << QString();
+    // Home opens the YAML Formatter on a single key line, and the card reads it as YAML too.
+    QTest::addRow("yaml single line") << u"name: value"_s << u"YAML"_s << u"object{1} · 1 key · depth 1"_s;
     QTest::addRow("env") << u"DATABASE_URL=postgres://localhost/db\nAPI_KEY=abc"_s << u".env"_s << u"2 variables"_s;
     QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variable"_s;
     // Home reads it as Base64 too: the one "=" of padding makes no variable.
@@ -211,7 +212,7 @@ void tst_PasteAnalyzer::classification_data()
     QString deepKeys;
     for (int depth = 0; depth < 300; ++depth)
         deepKeys += QString(2 * depth, u' ') + u"k"_s + QString::number(depth) + u":\n"_s;
-    QTest::addRow("keys nested past the depth limit") << deepKeys + u"leaf"_s << u"Text"_s << QString();
+    QTest::addRow("keys nested past the depth limit") << deepKeys + u"leaf"_s << u"YAML · invalid"_s << QString();
     QTest::addRow("csv led by timestamps") << u"2024-05-01 10:00:00,123,ok\n2024-05-01 10:00:01,456,ok"_s
                                            << u"CSV"_s << QString();
     QTest::addRow("ipv4 cidr") << u"192.168.1.0/24"_s << u"IP / CIDR"_s << QString();
@@ -240,10 +241,11 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("trace past the counted lines") << longNotes + longTrace << u"Logs"_s << QString();
     QTest::addRow("trace past the counted lines too short") << longNotes + longTrace.left(longTrace.size() / 2)
                                                             << u"Logs"_s << QString();
-    // Texts of megabytes are searched in pieces side by side: the keys and the trace are
-    // found wherever they are. yq reads the first as {"openapi":"3.0.0","info":{...},
+    // Texts of megabytes are decided by their first 64 KB, as Home decides them, and read
+    // whole as that kind. yq reads the first as {"openapi":"3.0.0","info":{...},
     // "paths":{}} and the plain keys as one mapping of 120,000 keys; it refuses the keys
-    // followed by frames ("found a tab character that violates indentation").
+    // followed by frames ("found a tab character that violates indentation"), and so does
+    // the card's YAML reader.
     QString description;
     for (int i = 0; i < 60'000; ++i)
         description += u"    Line "_s + QString::number(i) + u" of a long description: see https://example.com\n"_s;
@@ -253,9 +255,9 @@ void tst_PasteAnalyzer::classification_data()
     QString longKeys;
     for (int i = 0; i < 120'000; ++i)
         longKeys += u"key_"_s + QString::number(i) + u": value "_s + QString::number(i) + u"\n"_s;
-    QTest::addRow("long yaml ending in a trace") << longKeys + longTrace << u"Logs"_s << QString();
+    QTest::addRow("long yaml ending in a trace") << longKeys + longTrace << u"YAML · invalid"_s << QString();
     QTest::addRow("long yaml ending in a short trace") << longKeys + longTrace.left(longTrace.size() / 3)
-                                                       << u"Text"_s << QString();
+                                                       << u"YAML · invalid"_s << QString();
     QTest::addRow("long yaml") << longKeys << u"YAML"_s << QString();
     QTest::addRow("arrow function") << u"const add = (a, b) => a + b;"_s << u"Code"_s << u"1 line"_s;
 }
@@ -269,28 +271,6 @@ void tst_PasteAnalyzer::classification()
     QCOMPARE(report.label, label);
     if (!summary.isEmpty())
         QCOMPARE(report.summary, summary);
-}
-
-void tst_PasteAnalyzer::ownStepsKeepTheirThresholds_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("label");
-    const QString notes = u"Something broke during startup\nThe worker stopped\nNobody noticed\nThen it restarted\n"_s;
-    const QString frames = u"\tat com.example.App.run(App.java:10)\n\tat com.example.App.main(App.java:5)\n"
-                           "\tat java.lang.Thread.run(Thread.java:829)"_s;
-    QTest::addRow("trace one frame short") << notes + frames << u"Text"_s;
-    QTest::addRow("trace of half the lines") << notes.section(u'\n', 1) + frames << u"Logs"_s;
-    QTest::addRow("short padded base64") << u"SGVsbG8="_s << u".env"_s;
-}
-
-void tst_PasteAnalyzer::ownStepsKeepTheirThresholds()
-{
-    // Without the text detection in front, the analysis's steps stand as they were.
-    QFETCH(QString, text);
-    QFETCH(QString, label);
-    const QString trimmedText = PasteAnalyzer::trimmed(text);
-    QCOMPARE(PasteAnalyzer::stepsReport(text, trimmedText, SQLDialect::automatic, QDateTime::currentDateTimeUtc()).label,
-             label);
 }
 
 void tst_PasteAnalyzer::forcedKinds_data()

@@ -55,7 +55,7 @@ void tst_YAMLOpenAPIReports::recognition_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("recognised");
-    QTest::addRow("single key line") << u"name: value"_s << false;
+    QTest::addRow("single key line") << u"name: value"_s << true;
     QTest::addRow("two key lines") << u"name: value\nport: 80"_s << true;
     QTest::addRow("comments first") << u"# settings\n# more\nname: value\nlist:\n  - a\n  - b"_s << true;
     QTest::addRow("prose first") << u"Some words here\nname: value\nport: 80"_s << false;
@@ -67,10 +67,9 @@ void tst_YAMLOpenAPIReports::recognition()
 {
     QFETCH(QString, text);
     QFETCH(bool, recognised);
-    const auto report = PasteAnalyzer::yamlLooksLike(text);
-    QCOMPARE(bool(report), recognised);
-    if (report)
-        QCOMPARE(report->label, u"YAML"_s);
+    // Automatic analysis names YAML where Home's detection does.
+    const PasteReport report = PasteAnalyzer::automaticReport(text, SQLDialect::automatic, QDateTime::currentDateTimeUtc());
+    QCOMPARE(report.label == u"YAML"_s, recognised);
 }
 
 void tst_YAMLOpenAPIReports::forcedSingleLine()
@@ -141,11 +140,12 @@ void tst_YAMLOpenAPIReports::writtenKeyOrderOfALongText()
 void tst_YAMLOpenAPIReports::scalarAndErrors()
 {
     // The restricted reader refuses a scalar document itself, so a scalar paste gets
-    // the reader's message in the invalid report and the recogniser passes it on.
+    // the reader's message in the invalid report, and automatic analysis reads it as text.
     const auto scalar = PasteAnalyzer::yamlReport(u"just words"_s);
     QVERIFY(scalar);
     QCOMPARE(scalar->label, u"YAML · invalid"_s);
-    QVERIFY(!PasteAnalyzer::yamlLooksLike(u"just words"_s));
+    QCOMPARE(PasteAnalyzer::automaticReport(u"just words"_s, SQLDialect::automatic, QDateTime::currentDateTimeUtc()).label,
+             u"Text"_s);
 
     const QString broken = u"a: [1,\n2]"_s;
     const auto invalid = PasteAnalyzer::yamlReport(broken);

@@ -573,6 +573,30 @@ private Q_SLOTS:
         QTRY_VERIFY(f.card.findChild<QScrollArea *>(u"paste.scroll"_s)->height() > 200);
     }
 
+    // An error's snippet writes each line's number before it; the block adds no second one.
+    // A patch's lines carry none, and the block numbers them.
+    void snippetLinesNumberedOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("gutter");
+        QTest::addRow("broken JSON") << u"{\n  \"a\": [1 2]\n}"_s << false;
+        QTest::addRow("broken XML") << u"<root>\n  <item>\n</root>"_s << false;
+        QTest::addRow("patch") << u"--- a/x\n+++ b/x\n@@ -1 +1 @@\n-a\n+b"_s << true;
+    }
+
+    void snippetLinesNumberedOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, gutter);
+        Fixture f;
+        QVERIFY(f.load(text));
+        QTRY_VERIFY(f.card.findChild<CodeBlock *>() && f.card.findChild<CodeBlock *>()->value().lines);
+        const CodeBlock *block = f.card.findChild<CodeBlock *>();
+        QCOMPARE(block->textView()->showsLineNumbers(), gutter);
+        const QString first = block->value().lines->first().text;
+        QCOMPARE(first.trimmed().startsWith(u'1'), !gutter);
+    }
+
     void scrollHeightLimit()
     {
         QCOMPARE(PasteExpandedResult::scrollLimit(600, 120, 0), 480);
