@@ -224,9 +224,11 @@ QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &li
     static const Regex numbered(uR"(^\d+[.)] )");
     const QString &raw = lines[index];
     const QString trimmed = trimmedLine(raw);
+    // A tab advances to the next multiple of four columns, so an item indented with tabs nests
+    // as one indented with spaces does.
     int indent = 0;
-    while (indent < raw.size() && raw[indent] == u' ')
-        ++indent;
+    for (qsizetype at = 0; at < raw.size() && (raw[at] == u' ' || raw[at] == u'\t'); ++at)
+        indent = raw[at] == u'\t' ? (indent / 4 + 1) * 4 : indent + 1;
 
     int hashes = 0;
     while (hashes < trimmed.size() && trimmed[hashes] == u'#')

@@ -151,6 +151,13 @@ private Q_SLOTS:
                                                 << "ol li ul li /li /ul /li li /li /ol | a b c";
         QTest::addRow("bullet short of the number's text") << "1. a\n  - b"
                                                             << "ol li /li /ol ul li /li /ul | a b";
+        // A tab reaches the next multiple of four columns, past the text of the item above.
+        QTest::addRow("nested list indented with tabs") << "- a\n\t- b\n\t- c\n- d"
+                                                        << "ul li ul li /li li /li /ul /li li /li /ul | a b c d";
+        QTest::addRow("numbered levels indented with tabs") << "1. one\n\t1. deep\n\t\t1. deeper\n2. two"
+                                                            << "ol li ol li ol li /li /ol /li /ol /li li /li /ol | one deep deeper two";
+        QTest::addRow("fence under an item indented with a tab") << "- a\n\t```\n\tmake\n\t```\n- b"
+                                                                 << "ul li pre code /code /pre /li li /li /ul | a make b";
         QTest::addRow("indented first item") << "  - x\n- y\n1. z"
                                              << "ul li /li li /li /ul ol li /li /ol | x y z";
     }
