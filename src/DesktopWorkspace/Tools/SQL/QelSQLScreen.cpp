@@ -52,7 +52,7 @@ Status status(const State &state)
     if (!state.check->opensStatement)
         return {notSQLTitle(), CraftelColor::danger, {dialect}, std::nullopt};
     if (state.check->templated)
-        return {templatedTitle(), CraftelColor::warningText, {dialect, templatedFact()}, std::nullopt};
+        return {templatedTitle(), CraftelColor::warningText, {dialect, templatedFact()}, QelStatusTone::warning};
     if (const auto &issue = state.check->issue) {
         QString text = u"Syntax error \u00b7 "_s + dialect;
         if (issue->line)
