@@ -195,35 +195,6 @@ private:
     QHash<QString, QString> m_targets;
 };
 
-// The columns of leading blanks a code block's lines share, a tab reaching the next multiple
-// of four: a fence indented under a list item keeps that indentation in its lines, which
-// belongs to the item, not to the code.
-QString dedented(const QString &code)
-{
-    const auto leading = [](QStringView line, qsizetype columns) {
-        qsizetype at = 0;
-        qsizetype column = 0;
-        while (at < line.size() && column < columns && (line[at] == u' ' || line[at] == u'\t')) {
-            column = line[at] == u'\t' ? (column / 4 + 1) * 4 : column + 1;
-            ++at;
-        }
-        return std::pair{at, column};
-    };
-    QStringList lines = code.split(u'\n');
-    qsizetype common = -1;
-    for (const QString &line : std::as_const(lines)) {
-        if (HostPlatform::Text::trimmedSpacesAndTabs(line).isEmpty())
-            continue;
-        const qsizetype blanks = leading(line, line.size() * 4).second;
-        common = common < 0 ? blanks : std::min(common, blanks);
-    }
-    if (common <= 0)
-        return code;
-    for (QString &line : lines)
-        line.remove(0, leading(line, common).first);
-    return lines.join(u'\n');
-}
-
 class Renderer
 {
 public:
@@ -288,7 +259,7 @@ private:
             return;
         case Block::Kind::code:
             if (!m_lists.empty() && belongsToItem(block)) {
-                insideItem(QStringLiteral("<pre>") + codeOpening(block) + escaped(dedented(block.code))
+                insideItem(QStringLiteral("<pre>") + codeOpening(block) + escaped(block.code)
                            + QStringLiteral("</code></pre>"));
                 return;
             }
@@ -331,12 +302,11 @@ private:
                                          : QStringLiteral("<code class=\"language-") + escaped(block.language) + QStringLiteral("\">");
     }
 
-    // A fence under an item belongs to it when its lines are indented like the item's text, or
-    // when the list goes on after it.
+    // A fence under an item belongs to it when it is indented like the item's text, or when the
+    // list goes on after it.
     bool belongsToItem(const Block &code) const
     {
-        const QString first = code.code.section(u'\n', 0, 0);
-        if (first.startsWith(u"  ") || first.startsWith(u'\t'))
+        if (code.indent >= 2)
             return true;
         for (qsizetype next = m_index + 1; next < m_blocks.size(); ++next) {
             const Block::Kind kind = m_blocks[next].kind;
