@@ -45,6 +45,16 @@ QString trimmedLine(QStringView line)
     return line.mid(start, end - start).toString();
 }
 
+// The columns the line's leading blanks take: a tab advances to the next multiple of four, so
+// an item indented with tabs nests as one indented with spaces does.
+int leadingColumns(QStringView line)
+{
+    int columns = 0;
+    for (qsizetype at = 0; at < line.size() && (line[at] == u' ' || line[at] == u'\t'); ++at)
+        columns = line[at] == u'\t' ? (columns / 4 + 1) * 4 : columns + 1;
+    return columns;
+}
+
 // A run of one character, three or more long, and nothing else.
 bool isRunOf(QStringView text, QChar c, qsizetype minimum = 3)
 {
@@ -194,15 +204,24 @@ QList<Block> QelMarkdownBlocks::parse(const QString &source)
             while (fenceLength < trimmed.size() && trimmed[fenceLength] == fenceChar)
                 ++fenceLength;
             const QString language = trimmedLine(QStringView(trimmed).mid(fenceLength));
+            // A fence indented under a list item takes that indentation off its lines, as
+            // CommonMark reads it: it belongs to the item, not to the code.
+            const int fenceIndent = leadingColumns(lines[i]);
             QStringList code;
             int j = i + 1;
             for (; j < lines.size(); ++j) {
                 const QString closing = trimmedLine(lines[j]);
                 if (isRunOf(closing, fenceChar, fenceLength))
                     break;
-                code.append(lines[j]);
+                QString line = lines[j];
+                qsizetype cut = 0;
+                for (int column = 0; cut < line.size() && column < fenceIndent && (line[cut] == u' ' || line[cut] == u'\t'); ++cut)
+                    column = line[cut] == u'\t' ? (column / 4 + 1) * 4 : column + 1;
+                code.append(line.remove(0, cut));
             }
-            blocks.append(Block::codeBlock(code.join(u'\n'), language));
+            Block block = Block::codeBlock(code.join(u'\n'), language);
+            block.indent = fenceIndent;
+            blocks.append(block);
             i = j + 1;
             continue;
         }
@@ -224,9 +243,7 @@ QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &li
     static const Regex numbered(uR"(^\d+[.)] )");
     const QString &raw = lines[index];
     const QString trimmed = trimmedLine(raw);
-    int indent = 0;
-    while (indent < raw.size() && raw[indent] == u' ')
-        ++indent;
+    const int indent = leadingColumns(raw);
 
     int hashes = 0;
     while (hashes < trimmed.size() && trimmed[hashes] == u'#')

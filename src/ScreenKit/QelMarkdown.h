@@ -34,7 +34,7 @@ public:
         QString code;    // code
         QString language;
         DesignSystem::MarkdownTable table;
-        int indent = 0; // bullet and numbered: the line's leading spaces, which say what it nests in
+        int indent = 0; // bullet and numbered: the column of the marker, which says what it nests in; code: of the fence
 
         friend bool operator==(const Block &, const Block &) = default;
 

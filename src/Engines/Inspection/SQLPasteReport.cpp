@@ -209,6 +209,37 @@ QString formattedSQL(const OrderedJSON &result, const QString &text)
 
 } // namespace
 
+bool sqlReadsAsProse(QStringView text)
+{
+    // Past the first lines the question has long been answered; a longer head only costs time.
+    const qsizetype end = std::min<qsizetype>(text.size(), 65536);
+    const auto skipTo = [&](qsizetype from, QStringView closer) {
+        const qsizetype at = text.first(end).indexOf(closer, from);
+        return at < 0 ? end : at + closer.size() - 1;
+    };
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text[i];
+        if (c == u';')
+            return false;
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            i = skipTo(i + 1, QStringView(&c, 1));
+        } else if (c == u'-' && i + 1 < end && text[i + 1] == u'-') {
+            i = skipTo(i, u"\n");
+        } else if (c == u'/' && i + 1 < end && text[i + 1] == u'*') {
+            i = skipTo(i + 2, u"*/");
+        } else if (c == u'#' && (i == 0 || text[i - 1] == u'\n')) {
+            i = skipTo(i, u"\n");
+        } else if ((c == u'.' || c == u'!' || c == u'?' || c == u'\u2026') && i > 0 && text[i - 1].isLetter()) {
+            qsizetype after = i + 1;
+            while (after < text.size() && (text[after] == c || text[after] == u'\u2026'))
+                ++after;
+            if (after >= text.size() || text[after].isSpace())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool looksLikeSQL(QStringView text)
 {
     QStringView rest = text;
@@ -221,7 +252,7 @@ bool looksLikeSQL(QStringView text)
         return false;
 
     const auto statement = PasteFormat::regex(statementPattern(), true);
-    return statement && statement->firstMatch(rest).has_value();
+    return statement && statement->firstMatch(rest).has_value() && !sqlReadsAsProse(rest);
 }
 
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)

@@ -18,6 +18,11 @@ namespace WorkspaceFeature {
 // comments and BigQuery's #standardSQL / #legacySQL lines. Runs no script.
 bool looksLikeSQL(QStringView text);
 
+// Whether the first statement of a text that opens with an SQL word reads as a sentence: a
+// word ends in ".", "!", "?" or "…" before white space, outside strings and comments, as
+// "Select the rows you want.\nThen update them." does and no statement does.
+bool sqlReadsAsProse(QStringView text);
+
 // The SQL report of a trimmed paste: one inspection by the shared script context, then
 // the report of its outcome. Never fails: a parser that cannot load or answer keeps the
 // input visible and says why.

@@ -426,6 +426,52 @@ std::pair<qsizetype, qsizetype> topLevelFilter(QStringView text)
     return {-1, -1};
 }
 
+// The pieces of `text` between top-level occurrences of `op` ("||", "&&" or "|"); a "|" that
+// is half of "||" does not split.
+QStringList splitAtOperator(QStringView text, QStringView op)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    TopLevelScanner scanner;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!scanner.take(text[i]) || scanner.nesting() != 0 || !text.sliced(i).startsWith(op))
+            continue;
+        if (op == u"|" && ((i + 1 < text.size() && text[i + 1] == u'|') || (i > 0 && text[i - 1] == u'|')))
+            continue;
+        pieces.append(text.sliced(start, i - start).trimmed().toString());
+        start = i + op.size();
+        i = start - 1;
+    }
+    pieces.append(text.sliced(start).trimmed().toString());
+    return pieces;
+}
+
+// Where the parenthesis that opens at `open` closes, or -1.
+qsizetype closingParenthesis(QStringView text, qsizetype open)
+{
+    TopLevelScanner scanner;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (scanner.take(text[i]) && scanner.nesting() == 0)
+            return text[i] == u')' ? i : -1;
+    }
+    return -1;
+}
+
+// Where the call "name(…)" that opens the text closes, when a sub-expression follows it
+// ("max_by(@, &size).number", "sort(@)[0]"); -1 otherwise.
+qsizetype leadingCallEnd(QStringView text)
+{
+    qsizetype open = 0;
+    while (open < text.size() && (text[open].isLetterOrNumber() || text[open] == u'_'))
+        ++open;
+    if (open == 0 || open >= text.size() || text[open] != u'(' || text[0].isDigit())
+        return -1;
+    const qsizetype close = closingParenthesis(text, open);
+    if (close < 0 || close + 1 >= text.size() || (text[close + 1] != u'.' && text[close + 1] != u'['))
+        return -1;
+    return close + 1;
+}
+
 // A filter whose condition calls a function ("[?contains(labels, 'bug')].number") is read
 // here, element by element, since the path engine's filter form has no functions.
 QelJMESPathResult evaluateFilter(QStringView text, qsizetype open, qsizetype close, const QelJSON &value, int depth)
@@ -595,16 +641,36 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
     if (text.isEmpty() || text == u"@")
         return value;
 
-    const QStringList pipes = splitTopLevel(text, u'|');
+    const QStringList pipes = splitAtOperator(text, u"|");
     if (pipes.size() >= 2) {
         if (std::any_of(pipes.begin(), pipes.end(), [](const QString &piece) { return piece.isEmpty(); }))
-            return fail(QStringLiteral("Boolean operators are not supported by the core evaluator."));
+            return fail(QStringLiteral("A pipe needs an expression on each side."));
         QelJSON current = value;
         for (const QString &piece : pipes) {
             auto next = evaluateJMESPath(piece, current, depth + 1);
             if (!next)
                 return next;
             current = std::move(*next);
+        }
+        return current;
+    }
+
+    // "a || b" gives the first truthy side, "a && b" the first falsy one, each side evaluated
+    // only when reached, as JMESPath does.
+    for (const bool isOr : {true, false}) {
+        const QStringList sides = splitAtOperator(text, isOr ? u"||" : u"&&");
+        if (sides.size() < 2)
+            continue;
+        QelJSON current;
+        for (const QString &side : sides) {
+            if (side.isEmpty())
+                return fail(QStringLiteral("Use an expression on each side of ") + (isOr ? QStringLiteral("||") : QStringLiteral("&&")) + u'.');
+            auto next = evaluateJMESPath(side, value, depth + 1);
+            if (!next)
+                return next;
+            current = std::move(*next);
+            if (isTruthy(current) == isOr)
+                return current;
         }
         return current;
     }
@@ -626,6 +692,14 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
             return right;
         return compared(*left, comparison.op, *right);
     }
+    if (text.startsWith(u'!') && !text.startsWith(u"!=")) {
+        auto operand = evaluateJMESPath(text.sliced(1), value, depth + 1);
+        if (!operand)
+            return operand;
+        return !isTruthy(*operand);
+    }
+    if (text.startsWith(u'(') && closingParenthesis(text, 0) == text.size() - 1)
+        return evaluateJMESPath(text.sliced(1, text.size() - 2), value, depth + 1);
     if (isEnclosed(text, u'{', u'}'))
         return multiSelectHash(text.sliced(1, text.size() - 2), value, depth);
     if (isEnclosed(text, u'[', u']') && !text.startsWith(u"[?") && trailingGroupStart(text) == 0) {
@@ -663,6 +737,13 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
         }
         return selected;
     }
+    if (const qsizetype end = leadingCallEnd(text); end > 0) {
+        auto called = evaluateJMESPath(text.first(end), value, depth + 1);
+        if (!called)
+            return called;
+        const QStringView rest = text.sliced(end);
+        return evaluateJMESPath(rest.startsWith(u'.') ? rest.sliced(1) : rest, *called, depth + 1);
+    }
     if (text.contains(u'(') && text.endsWith(u')')) {
         const qsizetype open = text.indexOf(u'(');
         const QStringList arguments = splitTopLevel(text.sliced(open + 1, text.size() - open - 2), u',');
@@ -671,14 +752,16 @@ QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value,
             return first;
         return callFunction(text.first(open).toString(), *first, arguments, value, depth);
     }
-    if (text.contains(u"&&") || text.contains(u"||") || text.contains(u'&'))
-        return fail(QStringLiteral("Unsupported JMESPath expression."));
-    if (text.contains(u'(')) {
-        const auto [open, close] = topLevelFilter(text);
-        if (open < 0 || !text.sliced(open, close - open).contains(u'('))
-            return fail(QStringLiteral("Unsupported JMESPath expression."));
-        return evaluateFilter(text, open, close, value, depth);
+    // A filter with a call, "&&", "||" or "!" in its condition is read here; the path engine's
+    // own filter form has none of them.
+    if (const auto [open, close] = topLevelFilter(text); open >= 0) {
+        const QStringView condition = text.sliced(open + 2, close - open - 2);
+        if (condition.contains(u'(') || condition.contains(u"&&") || condition.contains(u"||")
+            || condition.trimmed().startsWith(u'!'))
+            return evaluateFilter(text, open, close, value, depth);
     }
+    if (text.contains(u"&&") || text.contains(u"||") || text.contains(u'&') || text.contains(u'('))
+        return fail(QStringLiteral("Unsupported JMESPath expression."));
     if (text.startsWith(u'"')) {
         const auto key = QelJSON::parse(text);
         if (key && key->isString())

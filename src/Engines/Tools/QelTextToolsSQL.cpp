@@ -1,5 +1,6 @@
 #include "Engines/Tools/QelTextTools.h"
 
+#include "Engines/Inspection/SQLPasteReport.h"
 #include "Engines/Tools/QelTextCharacters_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
@@ -791,7 +792,8 @@ bool opensSQLStatement(QStringView text)
                 ++i;
             continue;
         }
-        return piece.kind == Kind::word && statementWords().contains(piece.text.toString().toUpper());
+        return piece.kind == Kind::word && statementWords().contains(piece.text.toString().toUpper())
+            && !WorkspaceFeature::sqlReadsAsProse(trimmed);
     }
     // Comments alone are an empty script, which is SQL.
     return !pieces.empty() && !parenthesis;

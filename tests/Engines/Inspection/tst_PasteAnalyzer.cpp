@@ -450,6 +450,10 @@ void tst_PasteAnalyzer::sqlSniff_data()
     QTest::addRow("pragma call") << u"PRAGMA table_info(orders);"_s << true;
     QTest::addRow("set in prose") << u"Set aside an hour for the review; bring the notes."_s << false;
     QTest::addRow("set without a value") << u"set up the server;"_s << false;
+    QTest::addRow("prose over two lines naming FROM")
+        << u"Select the rows you want to remove from the table\u2026\nThen update the index."_s << false;
+    QTest::addRow("stops in a string and a comment")
+        << u"SELECT 'Done.' AS note -- nightly. Really!\nFROM t"_s << true;
 }
 
 void tst_PasteAnalyzer::sqlSniff()

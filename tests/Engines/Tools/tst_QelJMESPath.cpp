@@ -140,18 +140,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("message");
 
-        const QString boolean = u"Boolean operators are not supported by the core evaluator."_qs;
-        QTest::addRow("or") << "a || b" << boolean;
-        QTest::addRow("trailing pipe") << "a |" << boolean;
+        QTest::addRow("or without a right side") << "a ||" << "Use an expression on each side of ||.";
+        QTest::addRow("trailing pipe") << "a |" << "A pipe needs an expression on each side.";
         QTest::addRow("one-key hash") << "{a}" << "Invalid multiselect object.";
         QTest::addRow("empty hash") << "{}" << "Invalid multiselect object.";
-        QTest::addRow("and") << "a && b" << "Unsupported JMESPath expression.";
+        QTest::addRow("and without a left side") << "&& b" << "Use an expression on each side of &&.";
         QTest::addRow("ampersand in filter") << "items[?name == 'a&b']" << "Unsupported JMESPath expression.";
         QTest::addRow("open call") << "length(a" << "Unsupported JMESPath expression.";
-        QTest::addRow("call inside a path") << "sort(@)[0]" << "Unsupported JMESPath expression.";
+        QTest::addRow("call inside a path") << "items.sort(@)" << "Function 'items.sort' is not supported by the core evaluator.";
+        QTest::addRow("call then a path passes its error") << "sort(@)[0]" << "sort requires an array.";
         QTest::addRow("unknown function") << "abs(`1`)" << "Function 'abs' is not supported by the core evaluator.";
         QTest::addRow("space before parenthesis") << "length (@)" << "Function 'length ' is not supported by the core evaluator.";
-        QTest::addRow("unknown function with failing argument") << "abs(a || b)" << boolean;
+        QTest::addRow("unknown function with failing argument") << "abs(a ||)" << "Use an expression on each side of ||.";
         QTest::addRow("missing argument") << "contains('a')" << "Missing function argument.";
         QTest::addRow("length of number") << "length(`1`)" << "length requires an array, object or string.";
         QTest::addRow("keys of array") << "keys(`[]`)" << "keys requires an object.";
@@ -220,6 +220,17 @@ private Q_SLOTS:
         QTest::addRow("number equality in a filter") << "[?size == `15`].number" << "[19]";
         QTest::addRow("number equality outside a filter") << "[0].size == `20`" << "true";
         QTest::addRow("function filter, then pipe") << "[?contains(title, 'query')] | [0].number" << "19";
+        QTest::addRow("call, then a projection") << "sort_by(@, &size)[*].number" << "[15,19,12]";
+        QTest::addRow("max_by, then a field") << "max_by(@, &comments).number" << "19";
+        QTest::addRow("nested calls, then an index") << "reverse(sort_by(@, &size))[0].number" << "12";
+        QTest::addRow("and in a filter") << "[?state == 'open' && size > `15`].number" << "[12]";
+        QTest::addRow("or in a filter") << "[?size < `10` || comments > `5`].number" << "[15,19]";
+        QTest::addRow("not in a filter") << "[?!contains(title, 'query')].number" << "[12,15]";
+        QTest::addRow("grouped condition") << "[?(state == 'closed' || size > `18`) && comments > `2`].number" << "[12]";
+        QTest::addRow("or as a default") << "[0].missing || 'none'" << "\"none\"";
+        QTest::addRow("not of a list") << "!([0].labels)" << "false";
+        QTest::addRow("and stops at an empty list") << "[2].labels && [0].number" << "[]";
+        QTest::addRow("zero is truthy") << "[1].reactions.\"+1\" && [0].number" << "12";
     }
     void agreesWithJp()
     {

@@ -276,6 +276,22 @@ private Q_SLOTS:
         QTest::addRow("a sentence opening with a keyword") << QStringLiteral("Select the rows you want.") << false
                                                            << QStringLiteral("SELECT");
         QTest::addRow("a lone parenthesis") << QStringLiteral("(") << false << QStringLiteral("UNKNOWN");
+        // Prose over several lines that opens with a statement's word: a word ending a sentence
+        // says so, where a statement holds such a stop only in a string or a comment.
+        QTest::addRow("prose over two lines") << u"Select the rows you want\u2026\nThen update the table."_qs << false
+                                              << QStringLiteral("SELECT");
+        QTest::addRow("prose, a stop mid-text") << QStringLiteral("Update the README. Then tag\nthe release") << false
+                                                << QStringLiteral("UPDATE");
+        QTest::addRow("prose asking") << QStringLiteral("Show me the logs?\nThe last hour is enough") << false
+                                      << QStringLiteral("UNKNOWN");
+        QTest::addRow("stops inside a string and comments")
+            << QStringLiteral("SELECT 'Done. Really!' AS note -- runs nightly. Really!\n/* see the wiki. */ FROM t")
+            << true << QStringLiteral("SELECT");
+        QTest::addRow("qualified names and placeholders")
+            << QStringLiteral("SELECT s.t.a, b\nFROM s.t\nWHERE a LIKE ? AND b = ?\nLIMIT 1.") << true
+            << QStringLiteral("SELECT");
+        QTest::addRow("a sentence after the statement") << QStringLiteral("DELETE FROM t;\nThat clears it.") << true
+                                                        << QStringLiteral("DELETE");
     }
 
     void opensStatement()

@@ -195,27 +195,6 @@ private:
     QHash<QString, QString> m_targets;
 };
 
-// The common leading blanks of a code block's lines: a fence indented under a list item
-// keeps that indentation in its lines, which belongs to the item, not to the code.
-QString dedented(const QString &code)
-{
-    QStringList lines = code.split(u'\n');
-    qsizetype common = -1;
-    for (const QString &line : std::as_const(lines)) {
-        if (HostPlatform::Text::trimmedSpacesAndTabs(line).isEmpty())
-            continue;
-        qsizetype blanks = 0;
-        while (blanks < line.size() && line[blanks] == u' ')
-            ++blanks;
-        common = common < 0 ? blanks : std::min(common, blanks);
-    }
-    if (common <= 0)
-        return code;
-    for (QString &line : lines)
-        line.remove(0, std::min(common, line.size()));
-    return lines.join(u'\n');
-}
-
 class Renderer
 {
 public:
@@ -280,7 +259,7 @@ private:
             return;
         case Block::Kind::code:
             if (!m_lists.empty() && belongsToItem(block)) {
-                insideItem(QStringLiteral("<pre>") + codeOpening(block) + escaped(dedented(block.code))
+                insideItem(QStringLiteral("<pre>") + codeOpening(block) + escaped(block.code)
                            + QStringLiteral("</code></pre>"));
                 return;
             }
@@ -323,12 +302,11 @@ private:
                                          : QStringLiteral("<code class=\"language-") + escaped(block.language) + QStringLiteral("\">");
     }
 
-    // A fence under an item belongs to it when its lines are indented like the item's text, or
-    // when the list goes on after it.
+    // A fence under an item belongs to it when it is indented like the item's text, or when the
+    // list goes on after it.
     bool belongsToItem(const Block &code) const
     {
-        const QString first = code.code.section(u'\n', 0, 0);
-        if (first.startsWith(u"  "))
+        if (code.indent >= 2)
             return true;
         for (qsizetype next = m_index + 1; next < m_blocks.size(); ++next) {
             const Block::Kind kind = m_blocks[next].kind;

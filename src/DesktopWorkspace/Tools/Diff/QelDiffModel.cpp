@@ -171,14 +171,16 @@ std::optional<QelDataFormat> QelDiffModel::detectedFormat(int side) const
 {
     const QString &text = side == 0 ? m_original : m_modified;
     auto &cached = m_detected[size_t(side == 0 ? 0 : 1)];
-    if (cached && sameText(cached->first, text))
-        return cached->second;
+    // The comparison's reading goes first: a text that opens like JSON but is not was guessed
+    // to be YAML before it was read, and the reading, which names JSON, corrects that guess.
     const QelDiffResult &compared = result();
     const std::optional<QelDataFormat> found = side == 0 ? compared.originalFormat : compared.modifiedFormat;
     if (found && sameText(side == 0 ? compared.sourceOriginal : compared.sourceModified, text)) {
         cached.emplace(text, *found);
         return found;
     }
+    if (cached && sameText(cached->first, text))
+        return cached->second;
     if (text.size() > detectAtOnceUnits)
         return std::nullopt;
     cached.emplace(text, QelDataFormat::detect(text));

@@ -613,7 +613,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
                             + QString::number(std::clamp(input.document, 0, m_documentCount - 1) + 1);
     } else if (document) {
         output.facts << plural(elements, u"element", u"elements")
-                     << u"depth "_qs + QString::number(std::max(0, deepestElement - 1));
+                     << u"depth "_qs + QString::number(deepestElement);
     } else {
         output.facts << plural(members, u"key", u"keys") << u"depth "_qs + QString::number(depth);
     }

@@ -197,7 +197,7 @@ QString format(const QString &text, int dialect, int keywordCase, int indent, bo
 {
     // Laying out prose or Markdown as SQL joins "1. Install" into "1.Install": what isn't SQL
     // comes back as it was typed.
-    if (!QelTextTools::opensSQLStatement(text))
+    if (!QelTextTools::opensSQLStatement(text) || isTemplated(text))
         return text;
     QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
     if (keywordCase != 2) {
@@ -208,6 +208,25 @@ QString format(const QString &text, int dialect, int keywordCase, int indent, bo
     if (indent == 1 && !minify)
         laidOut = reindentText(laidOut, u"    ");
     return laidOut;
+}
+
+bool isTemplated(QStringView text)
+{
+    // "{{" before a name, so a PostgreSQL array literal such as '{{1,2},{3,4}}' is no tag.
+    static const HostPlatform::Regex tag(uR"(\{\{-?\s*[A-Za-z_][\s\S]*?\}\}|\{%[\s\S]*?%\}|\{#[\s\S]*?#\})");
+    if (!text.contains(u'{'))
+        return false;
+    QString blanked;
+    qsizetype copied = 0;
+    for (qsizetype from = 0; const std::optional<HostPlatform::RegexMatch> match = tag.firstMatch(text, from);) {
+        blanked += text.sliced(copied, match->whole.start - copied);
+        blanked += QString(match->whole.end - match->whole.start, u' ');
+        copied = from = match->whole.end;
+    }
+    if (copied == 0)
+        return false;
+    blanked += text.sliced(copied);
+    return QelTextTools::opensSQLStatement(blanked);
 }
 
 QString applyKeywordCase(const QString &text, const QSet<QString> &keywords, bool upper)

@@ -30,8 +30,13 @@ int clampedDialect(int dialect);
 
 // The text tools' layout, its dialect words re-cased like the common ones and, for indent 1,
 // four spaces per level. keywordCase: 0 upper, 1 lower, 2 as typed. Never fails. A text that
-// doesn't open like SQL (QelTextTools::opensSQLStatement) is given back unchanged.
+// doesn't open like SQL (QelTextTools::opensSQLStatement), and templated SQL, are given back
+// unchanged.
 QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify);
+// Whether the text is SQL with Jinja tags in it ({{ ref('x') }}, {% if %}, {# note #}), as a dbt
+// model is: the tags are filled in before the SQL exists, so laying it out as SQL would split
+// them and re-case their words.
+bool isTemplated(QStringView text);
 // Words of `keywords` (upper-case) re-cased; strings, quoted names and comments untouched.
 QString applyKeywordCase(const QString &text, const QSet<QString> &keywords, bool upper);
 

@@ -27,9 +27,11 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 Check check(const QString &input, int dialect)
 {
     Check result;
-    result.opensStatement = QelTextTools::opensSQLStatement(input);
-    // An apostrophe in prose is no unterminated string: text that isn't SQL gets no syntax check.
-    if (result.opensStatement)
+    result.templated = QelSQLFormatter::isTemplated(input);
+    result.opensStatement = result.templated || QelTextTools::opensSQLStatement(input);
+    // An apostrophe in prose is no unterminated string: text that isn't SQL gets no syntax
+    // check, and neither does a template, whose SQL exists only once its tags are filled in.
+    if (result.opensStatement && !result.templated)
         result.issue = QelSQLFormatter::syntaxIssue(input, dialect);
     result.statements = QelSQLFormatter::statementCount(input, dialect);
     return result;
@@ -49,6 +51,8 @@ Status status(const State &state)
     const QString dialect = QelSQLFormatter::dialectName(state.dialect);
     if (!state.check->opensStatement)
         return {notSQLTitle(), CraftelColor::danger, {dialect}, std::nullopt};
+    if (state.check->templated)
+        return {templatedTitle(), CraftelColor::warningText, {dialect, templatedFact()}, QelStatusTone::warning};
     if (const auto &issue = state.check->issue) {
         QString text = u"Syntax error \u00b7 "_s + dialect;
         if (issue->line)
@@ -98,6 +102,16 @@ QString notSQLTitle()
 QString notSQLDetail()
 {
     return u"SQL starts with a statement such as SELECT, WITH, INSERT or CREATE. The text is left as it is."_s;
+}
+
+QString templatedTitle()
+{
+    return u"Templated SQL"_s;
+}
+
+QString templatedFact()
+{
+    return u"Jinja tags kept, not formatted"_s;
 }
 
 qsizetype outputLineCount(const QString &output)

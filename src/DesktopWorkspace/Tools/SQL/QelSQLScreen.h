@@ -21,6 +21,7 @@ struct Check
     std::optional<QelFormatterIssue> issue;
     int statements = 0;
     bool opensStatement = true; // false for prose, Markdown and anything else that isn't SQL
+    bool templated = false;     // SQL with Jinja tags, shown as written
     friend bool operator==(const Check &, const Check &) = default;
 };
 Check check(const QString &input, int dialect);
@@ -55,6 +56,9 @@ QString emptyDetail();
 // Said, in the status line and the output area, of a text that isn't SQL.
 QString notSQLTitle();
 QString notSQLDetail();
+// Said in the status line of templated SQL, which is shown as written.
+QString templatedTitle();
+QString templatedFact();
 // The parts between line feeds; 0 for an empty output.
 qsizetype outputLineCount(const QString &output);
 // Title of the case button: what a click does.

@@ -43,10 +43,11 @@ QString counted(qsizetype count, const QString &noun);
 // Said beside the findings when validation stopped at its limit of findings.
 QString stoppedAtLimitNote();
 
-// Height of a finding or note list of `rows` rows.
+// Height of a finding or note list of `rows` rows: its header and up to ten rows in view,
+// the rest scrolled to.
 inline int listHeight(qsizetype rows)
 {
-    return int(std::min<qsizetype>(30 * (rows + 1), 150));
+    return int(std::min<qsizetype>(30 * (rows + 1), 330));
 }
 
 } // namespace QelSchemaScreen

@@ -151,6 +151,15 @@ private Q_SLOTS:
                                                 << "ol li ul li /li /ul /li li /li /ol | a b c";
         QTest::addRow("bullet short of the number's text") << "1. a\n  - b"
                                                             << "ol li /li /ol ul li /li /ul | a b";
+        // A tab reaches the next multiple of four columns, past the text of the item above.
+        QTest::addRow("nested list indented with tabs") << "- a\n\t- b\n\t- c\n- d"
+                                                        << "ul li ul li /li li /li /ul /li li /li /ul | a b c d";
+        QTest::addRow("numbered levels indented with tabs") << "1. one\n\t1. deep\n\t\t1. deeper\n2. two"
+                                                            << "ol li ol li ol li /li /ol /li /ol /li li /li /ol | one deep deeper two";
+        QTest::addRow("fence under an item indented with a tab") << "- a\n\t```\n\tmake\n\t```\n- b"
+                                                                 << "ul li pre code /code /pre /li li /li /ul | a make b";
+        QTest::addRow("fence under an item keeps the code's own indentation") << "1. a\n   ```\n     make\n     more\n   ```"
+                                                                        << "ol li pre code /code /pre /li /ol | a make more";
         QTest::addRow("indented first item") << "  - x\n- y\n1. z"
                                              << "ul li /li li /li /ul ol li /li /ol | x y z";
     }
@@ -163,6 +172,29 @@ private Q_SLOTS:
         if (!peer)
             QSKIP("pandoc is not installed");
         QCOMPARE(shape(*peer), pandoc);
+    }
+
+    // The text of a fenced block under a list item, as `pandoc -f gfm -t html --no-highlight`
+    // gives it: the fence's indentation (a tab reaching column four) is the item's, the rest
+    // is the code's.
+    void codeUnderAnItem_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("code");
+        QTest::addRow("fence in item 2") << "1. Install\n2. Build:\n   ```sh\n   make\n   ```\n3. Run" << "make";
+        QTest::addRow("fence indented with a tab") << "- a\n\t```\n\tmake\n\t  deeper\n\t```\n- b" << "make\n  deeper";
+        QTest::addRow("code indented past its fence") << "1. a\n   ```\n     make\n     more\n   ```" << "  make\n  more";
+    }
+    void codeUnderAnItem()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, code);
+        static const QRegularExpression block(uR"(<pre[^>]*><code[^>]*>([\s\S]*?)</code></pre>)"_qs);
+        QCOMPARE(block.match(QelMarkdownHTML::render(markdown, true)).captured(1), code);
+        const auto peer = peerOutput(u"pandoc"_qs, {u"-f"_qs, u"gfm"_qs, u"-t"_qs, u"html"_qs, u"--no-highlight"_qs}, markdown);
+        if (!peer)
+            QSKIP("pandoc is not installed");
+        QCOMPARE(block.match(*peer).captured(1), code);
     }
 
     // What pandoc -f gfm renders otherwise than this renderer: a nested ordered list inside

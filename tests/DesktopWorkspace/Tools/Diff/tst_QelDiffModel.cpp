@@ -156,11 +156,15 @@ private Q_SLOTS:
         model.setCompareAs(QelDiffCompare::automatic);
         model.setOriginal(QStringLiteral("{\"a\": 1}"));
         model.setModified(QStringLiteral("{\"a\": 1,\n \"b\": }"));
+        // The side's title asks before the comparison is in, and after it names JSON as the
+        // message does.
+        QVERIFY(model.detectedFormat(1));
         QVERIFY(settle(model));
         const std::optional<QString> error = model.result().structuredError;
         QVERIFY(error);
         QVERIFY2(error->startsWith(QStringLiteral("Changed isn’t valid JSON: ")) && error->contains(QStringLiteral("Line 2, column 7")),
                  qPrintable(*error));
+        QVERIFY(model.detectedFormat(1) == QelDataFormat::json);
     }
 
     void status()

@@ -104,7 +104,13 @@ void tst_QelJSONEngine::summary_data()
                                   << QStringList{u"1 key"_qs, u"depth 1"_qs, u"JSON \u2192 YAML \u00b7 7 B \u2192 4 B"_qs};
     QTest::addRow("xml to xml") << xml << u"<r><a/><a><b/></a></r>"_qs << int(QelFormatterTarget::xml) << QString()
                                 << u"Valid XML"_qs
-                                << QStringList{u"4 elements"_qs, u"depth 2"_qs, u"22 B \u2192 37 B"_qs};
+                                << QStringList{u"4 elements"_qs, u"depth 3"_qs, u"22 B \u2192 37 B"_qs};
+    // Depth counts the levels of elements, the root being 1, as the paste report and a JSON
+    // document's depth do: xmllint --xpath 'count(//*[count(ancestor::*) = 4])' finds the one
+    // element on the fifth level here.
+    QTest::addRow("five levels") << xml << u"<a><b><c><d><e/></d></c></b></a>"_qs << int(QelFormatterTarget::xml)
+                                 << QString() << u"Valid XML"_qs
+                                 << QStringList{u"5 elements"_qs, u"depth 5"_qs, u"32 B \u2192 72 B"_qs};
     QTest::addRow("three documents") << yaml << u"a: 1\n---\nb: 2\nc: 3\n---\nd: 4"_qs << int(QelFormatterTarget::yaml)
                                      << QString() << u"Valid YAML"_qs
                                      << QStringList{u"3 documents"_qs, u"1 key in document 1"_qs};

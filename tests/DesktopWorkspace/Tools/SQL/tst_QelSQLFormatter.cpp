@@ -70,6 +70,8 @@ private Q_SLOTS:
     void formatDialectWords();
     void formatKeepsTypedCase();
     void formatFourSpaceIndent();
+    void templatedSQLIsLeftAsWritten_data();
+    void templatedSQLIsLeftAsWritten();
 };
 
 void tst_QelSQLFormatter::syntaxIssue_data()
@@ -330,6 +332,43 @@ void tst_QelSQLFormatter::formatKeepsEveryToken()
         QSKIP("sqlparse (the sqlformat package) is not installed");
     // sqlparse keeps the white space inside a token of several words (NOT NULL).
     QCOMPARE(sqlparseTokens(formatted)->simplified(), before->simplified());
+}
+
+// A dbt model's Jinja is filled in before the SQL exists. `sqlformat -r -k upper` lays the
+// model out anyway, re-casing the tag's words ({% IF is_incremental() %}) and joining
+// {% endif %} onto the line above; the tool gives the text back as written and says why.
+void tst_QelSQLFormatter::templatedSQLIsLeftAsWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("templated");
+    QTest::addColumn<QString>("sqlformat"); // a piece of sqlformat's layout, for a template
+    QTest::addRow("dbt incremental model")
+        << u"select {{ ref('orders') }}.id, sum(amount) as total from {{ ref('orders') }}\n{% if is_incremental() %}\n"
+           "where created_at > (select max(created_at) from {{ this }})\n{% endif %}\ngroup by 1"_s
+        << true << u"{% IF is_incremental() %}"_s;
+    QTest::addRow("config block first") << u"{{ config(materialized='table') }}\n\nselect id from {{ source('app', 'users') }}"_s
+                                        << true << u"FROM {{ source('app', 'users') }}"_s;
+    QTest::addRow("Jinja comment and whitespace control")
+        << u"{# staging #}\nselect *\nfrom t\n{%- if var('full') -%} where 1 = 1 {%- endif -%}"_s << true
+        << u"{%- IF var('full') -%}"_s;
+    QTest::addRow("PostgreSQL array literal") << u"select '{{1,2},{3,4}}'::int[] as m"_s << false << QString();
+    QTest::addRow("a template that isn't SQL") << u"Hello {{ name }}, welcome"_s << false << QString();
+}
+
+void tst_QelSQLFormatter::templatedSQLIsLeftAsWritten()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, templated);
+    QFETCH(QString, sqlformat);
+    QCOMPARE(QelSQLFormatter::isTemplated(sql), templated);
+    if (!templated)
+        return;
+    QCOMPARE(QelSQLFormatter::format(sql, postgres, 0, 0, false), sql);
+    QCOMPARE(QelSQLFormatter::format(sql, postgres, 0, 0, true), sql);
+    const auto peer = peerOutput(u"sqlformat"_s, {u"-r"_s, u"-k"_s, u"upper"_s, u"-"_s}, sql);
+    if (!peer)
+        QSKIP("sqlformat is not installed");
+    QVERIFY2(peer->contains(sqlformat), qPrintable(*peer));
 }
 
 QTEST_GUILESS_MAIN(tst_QelSQLFormatter)

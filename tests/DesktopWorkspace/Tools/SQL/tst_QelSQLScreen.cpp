@@ -75,6 +75,11 @@ void tst_QelSQLScreen::status_data()
     // An apostrophe in prose is no unterminated string.
     QTest::newRow("prose with an apostrophe") << u"Don't run this twice\nit's slow"_s << QString() << false << 2
                                               << false << u"Not SQL"_s << QStringList{u"SQLite"_s};
+    QTest::newRow("prose over two lines") << u"Select the rows you want\u2026\nThen update the table."_s << QString()
+                                          << false << 0 << false << u"Not SQL"_s << QStringList{u"PostgreSQL"_s};
+    QTest::newRow("dbt model") << u"select {{ ref('x') }}.id\nfrom {{ ref('x') }}\n{% if is_incremental() %}where 1{% endif %}"_s
+                               << QString() << false << 0 << false << u"Templated SQL"_s
+                               << QStringList{u"PostgreSQL"_s, u"Jinja tags kept, not formatted"_s};
     QTest::newRow("dialect out of range") << u"select 1"_s << u"SELECT 1"_s << false << 9 << false << u"Valid SQL"_s
                                           << QStringList{u"Snowflake"_s, u"1 statement"_s, u"1 line"_s};
 }

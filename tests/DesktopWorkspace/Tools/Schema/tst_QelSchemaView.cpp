@@ -26,6 +26,7 @@ private Q_SLOTS:
     void generate();
     void draftMenu();
     void findingRows();
+    void manyFindingsInView();
     void largeDataSavesItsOwnVerdict();
     void messageKeepsToOneLine();
 };
@@ -129,6 +130,24 @@ void tst_QelSchemaView::draftMenu()
         if (action->text() == u"Stop at first error")
             action->trigger();
     QCOMPARE(model.draft(ToolKind::jsonSchema).flags.value(u"schema.stop"_s), true);
+}
+
+// Ten findings are in view at once, the rest a scroll away: 23 findings, as Python's
+// jsonschema counts them on the same draft, keep their rows.
+void tst_QelSchemaView::manyFindingsInView()
+{
+    QelWorkbenchModel model;
+    QelWorkbenchDraft draft;
+    QStringList items;
+    for (int i = 0; i < 8; ++i)
+        items.append(u"{\"id\": \"x%1\", \"n\": -%1}"_s.arg(i));
+    draft.text = u'[' + items.join(u", "_s) + u']';
+    draft.secondary = uR"({"type": "array", "items": {"type": "object", "properties": {"id": {"type": "integer"}, "n": {"minimum": 0}}, "required": ["id", "name"]}})"_s;
+    model.setDraft(draft, ToolKind::jsonSchema);
+    QelSchemaView view(model);
+    QCOMPARE(view.status()->text(), u"23 errors"_s);
+    QCOMPARE(view.findChildren<QAbstractButton *>(u"jsonSchema.error"_s).size(), 23);
+    QCOMPARE(view.results()->height(), 330);
 }
 
 void tst_QelSchemaView::findingRows()

@@ -99,8 +99,8 @@ void TestQelWorkbenchInspect::dispatch_data()
                               << "Query evaluated" << "[\n  1,\n  2,\n  3\n]";
     QTest::addRow("jmespath, empty query") << int(ToolKind::jsonQuery) << draftOf("{\"a\":1}", 1) << "Query evaluated"
                                            << "{\n  \"a\": 1\n}";
-    QTest::addRow("jmespath error") << int(ToolKind::jsonQuery) << draftOf("{}", 1, "a && b") << "Invalid input"
-                                    << "Unsupported JMESPath expression.";
+    QTest::addRow("jmespath error") << int(ToolKind::jsonQuery) << draftOf("{}", 1, "a ||") << "Invalid input"
+                                    << "Use an expression on each side of ||.";
     QTest::addRow("graphql error") << int(ToolKind::graphql) << draftOf("{ a ;") << "Invalid input"
                                    << "Unrecognized GraphQL token at 4.";
     QTest::addRow("markdown") << int(ToolKind::markdown) << draftOf("# A") << "Offline sanitized preview" << "# A";
