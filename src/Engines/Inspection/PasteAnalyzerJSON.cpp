@@ -478,7 +478,8 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     const auto [line, column] = HostPlatform::JsonErrorPlace::of(error, bytes);
 
     const QStringView last = lastCharacter(trimmedView(prefix));
-    const QStringView next = firstCharacter(trimmedView(rest));
+    const QStringView after = trimmedView(rest);
+    const QStringView next = firstCharacter(after);
 
     QString cause;
     if (error.code == HostPlatform::JsonError::Code::tooDeep)
@@ -492,8 +493,10 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     else if (matches(text, uR"('[^']*'\s*:)"_s) || matches(text, uR"(:\s*'[^']*')"_s))
         cause = u"Single quotes — JSON needs double quotes"_s;
     else if (index < n - 1)
-        cause = text.contains(u"//") || text.contains(u"/*") ? u"Comments are not allowed in JSON"_s
-                                                             : u"Unexpected character"_s;
+        // Only a comment where the reading stopped: a "//" inside a URL says nothing about a stray "+".
+        cause = after.startsWith(u"//") || after.startsWith(u"/*")
+            ? u"Comments are not allowed in JSON"_s
+            : u"Unexpected character"_s;
     else
         cause = u"Unexpected end — missing closing bracket or quote"_s;
 

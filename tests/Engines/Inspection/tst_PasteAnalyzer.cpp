@@ -574,7 +574,11 @@ void tst_PasteAnalyzer::jsonErrorCauses_data()
     QTest::addRow("unquoted key") << u"{\"a\": 1, b: 2}"_s << u"Unquoted object key"_s;
     QTest::addRow("single-quoted value") << u"{\"a\": 'x'}"_s << u"Single quotes — JSON needs double quotes"_s;
     QTest::addRow("comment") << u"{\"a\": 1 # c\n}"_s << u"Unexpected character"_s;
-    QTest::addRow("comment marker") << u"{\"a\": 1 / 2, \"u\": \"//\"}"_s << u"Comments are not allowed in JSON"_s;
+    QTest::addRow("line comment") << u"{\"a\": 1 // c\n}"_s << u"Comments are not allowed in JSON"_s;
+    QTest::addRow("block comment") << u"{\"a\": 1, /* c */ \"b\": 2}"_s << u"Comments are not allowed in JSON"_s;
+    QTest::addRow("slashes elsewhere") << u"{\"a\": 1 / 2, \"u\": \"//\"}"_s << u"Unexpected character"_s;
+    QTest::addRow("stray plus beside a URL") << u"{\"url\": \"https://example.com\", \"n\": +1}"_s
+                                            << u"Unexpected character"_s;
     QTest::addRow("cut off") << u"{\"a\": [1, 2"_s << u"Unexpected end — missing closing bracket or quote"_s;
 }
 
