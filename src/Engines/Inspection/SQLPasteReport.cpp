@@ -235,6 +235,7 @@ struct SQLInspectionPlan
 {
     QString opening;
     QString split;
+    qsizetype sent = 0; // the statements in the opening
 };
 
 SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRange> &ranges)
@@ -249,6 +250,7 @@ SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRa
             break;
     }
     SQLInspectionPlan plan;
+    plan.sent = sent;
     if (sent > 0)
         plan.opening = text.first(ranges[sent - 1].to);
     else if (!ranges.isEmpty())
@@ -304,9 +306,19 @@ SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRa
 
 // The cards of the statements past those the script listed, up to the preview's limit: each
 // shown as written.
-void appendWrittenStatements(const QString &text, const QList<SQLStatementRange> &ranges, qsizetype from,
-                             QList<QStringList> &previewRows, QList<PasteSection> &sections)
+struct WrittenStatements
 {
+    qsizetype from = -1;
+    QList<QStringList> previewRows;
+    QList<PasteSection> sections;
+};
+
+WrittenStatements writtenStatements(const QString &text, const QList<SQLStatementRange> &ranges, qsizetype from)
+{
+    WrittenStatements written;
+    written.from = from;
+    QList<QStringList> &previewRows = written.previewRows;
+    QList<PasteSection> &sections = written.sections;
     const qsizetype last = std::min<qsizetype>(ranges.size(), maximumDetails);
     for (qsizetype position = from; position < last; ++position) {
         const QStringView statement = QStringView(text).sliced(ranges[position].from, ranges[position].to - ranges[position].from);
@@ -326,7 +338,11 @@ void appendWrittenStatements(const QString &text, const QList<SQLStatementRange>
         sections.append(rowsSection(statementPrefix(index) + action, std::move(rows)));
         sections.append(textSection(statementPrefix(index) + u"Formatted statement"_s, statement.toString(), std::nullopt, false));
     }
+    return written;
 }
+
+PasteReport reportFrom(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                       const QList<SQLStatementRange> *ranges, WrittenStatements *prepared);
 
 } // namespace
 
@@ -349,7 +365,12 @@ PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
 {
     const QList<SQLStatementRange> ranges = sqlStatementRanges(text, dialect);
     const SQLInspectionPlan plan = inspectionPlan(text, ranges);
-    return sqlReportFromOutcome(SQLInspectionPool::shared().inspect(plan.opening, dialect, plan.split), text, dialect, &ranges);
+    // The cards of the statements past the opening are made while the script reads it.
+    WrittenStatements written;
+    HostPlatform::BackgroundPiece writing([&] { written = writtenStatements(text, ranges, plan.sent); });
+    const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(plan.opening, dialect, plan.split);
+    writing.wait();
+    return reportFrom(outcome, text, dialect, &ranges, &written);
 }
 
 QStringList sqlStatementPreviewRow(const OrderedJSON &detail)
@@ -386,6 +407,14 @@ bool sqlSectionOrder(const std::pair<qsizetype, OrderedJSON> &first, const std::
 PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
                                  const QList<SQLStatementRange> *ranges)
 {
+    return reportFrom(outcome, text, dialect, ranges, nullptr);
+}
+
+namespace {
+
+PasteReport reportFrom(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                       const QList<SQLStatementRange> *ranges, WrittenStatements *prepared)
+{
     switch (outcome.kind) {
     case SQLInspectionOutcome::Kind::unavailable:
         return failureReport(text, u"SQL parser could not be loaded."_s);
@@ -409,13 +438,16 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
     report.tone = error ? PasteTone::warn : PasteTone::info;
 
     // Past the script's cards come the statements it was not sent, as written.
-    QList<QStringList> writtenRows;
-    QList<PasteSection> writtenSections;
+    WrittenStatements written;
     if (ranges && !details.isEmpty()) {
         const qint64 lastIndex = integerMember(details.last(), u"index").value_or(0);
-        if (lastIndex > 0)
-            appendWrittenStatements(text, *ranges, lastIndex, writtenRows, writtenSections);
+        if (prepared && prepared->from == lastIndex)
+            written = std::move(*prepared);
+        else if (lastIndex > 0)
+            written = writtenStatements(text, *ranges, lastIndex);
     }
+    QList<QStringList> &writtenRows = written.previewRows;
+    QList<PasteSection> &writtenSections = written.sections;
 
     if (details.size() + writtenRows.size() >= 2) {
         QList<QStringList> rows;
@@ -463,5 +495,7 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
                          PasteHighlight{u"Dialect"_s, dialectText, PasteTone::fg}};
     return report;
 }
+
+} // namespace
 
 } // namespace WorkspaceFeature
