@@ -190,9 +190,13 @@ std::optional<PasteReport> reportOfKind(const TextDetection::Verdict &verdict, c
         return ifRead(regexPasteReport(t));
     case Kind::base64: {
         // Mail and PEM bodies wrap Base64 over lines.
-        const QString run = QString(t).remove(u'\n').remove(u'\r');
-        if (const auto decoded = decodeBase64Text(run); decoded && !decoded->isEmpty() && !hasControlCharacters(*decoded))
-            return base64Report(run, *decoded);
+        const QString run = t.contains(u'\n') || t.contains(u'\r') ? QString(t).remove(u'\n').remove(u'\r') : t;
+        // Control characters are the same bytes in UTF-8, so the bytes are checked before
+        // the one conversion to UTF-16.
+        auto bytes = decodeBase64UTF8(run);
+        if (bytes && !bytes->isEmpty()
+            && std::none_of(bytes->cbegin(), bytes->cend(), [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; }))
+            return base64Report(run, *bytes);
         return std::nullopt;
     }
     case Kind::base64Inspector:
@@ -337,7 +341,7 @@ std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kin
     case PasteKind::uuid:
         return uuidReport(text, now);
     case PasteKind::base64:
-        if (const auto decoded = decodeBase64Text(text))
+        if (const auto decoded = decodeBase64UTF8(text))
             return base64Report(text, *decoded);
         return std::unexpected(PasteError{u"not valid base64 text"_s});
     case PasteKind::text:
@@ -390,26 +394,35 @@ PasteReport tomlReport(const QString &text)
 
 std::optional<QString> decodeBase64Text(QStringView text)
 {
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+    const auto decoded = decodeBase64UTF8(text);
+    if (!decoded)
+        return std::nullopt;
+    return utf8Text(*decoded);
+}
+
+std::optional<QString> utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QByteArray> decodeBase64UTF8(QStringView text)
+{
+    if (!HostPlatform::Text::isAscii(text))
         return std::nullopt;
     QByteArray encoded = text.toLatin1();
-    for (char &c : encoded) {
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-    }
+    if (encoded.contains('-') || encoded.contains('_'))
+        encoded.replace('-', '+').replace('_', '/');
     while (encoded.size() % 4 != 0)
         encoded.append('=');
     const auto decoded = HostPlatform::decodeBase64(encoded);
     // Bytes that are no UTF-8 need no decoding to say so.
     if (!decoded || !QByteArrayView(*decoded).isValidUtf8())
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString result = decoder.decode(*decoded);
-    if (decoder.hasError())
-        return std::nullopt;
-    return result;
+    return decoded;
 }
 
 } // namespace WorkspaceFeature::PasteAnalyzer

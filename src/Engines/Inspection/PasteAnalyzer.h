@@ -63,6 +63,10 @@ PasteReport patchReport(const QString &text);
 PasteReport tomlReport(const QString &text);
 // URL-safe or standard Base64, padding optional, decoded to UTF-8 text.
 std::optional<QString> decodeBase64Text(QStringView text);
+// The same, as its valid UTF-8 bytes.
+std::optional<QByteArray> decodeBase64UTF8(QStringView text);
+// Valid UTF-8 as text, an opening byte order mark left out.
+std::optional<QString> utf8Text(QByteArrayView bytes);
 // A text that is one run of the Base64 alphabet, standard or URL-safe but not both, line
 // breaks allowed, padded to whole groups or not padded, and holding a digit or a sign no
 // word has: what it decodes to.
@@ -167,6 +171,8 @@ std::expected<PasteReport, PasteError> timestampReport(const QString &text, cons
 std::expected<PasteReport, PasteError> cronReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> uuidReport(const QString &text, const QDateTime &now);
 PasteReport base64Report(const QString &text, const QString &decoded);
+// The same from the decoded UTF-8 bytes, read as JSON where they are and made text once.
+PasteReport base64Report(const QString &text, const QByteArray &decoded);
 // Base64 (or a data URL) of bytes that are no text: the sizes, and the text as it stands.
 PasteReport binaryBase64Report(const QString &text);
 std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDateTime &now);

@@ -12,17 +12,19 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature::PasteAnalyzer {
 
-PasteReport base64Report(const QString &text, const QString &decoded)
+namespace {
+
+PasteReport base64ReportOf(const QString &text, const QByteArray &bytes, const std::function<QString()> &decoded)
 {
     using HostPlatform::JsonSerialization;
     using HostPlatform::JsonWritingOption;
-    const QByteArray bytes = decoded.toUtf8();
     const auto json = JsonSerialization::read(QByteArrayView(bytes));
     const QString encoding = text.contains(u'-') || text.contains(u'_') ? u"base64url"_s : u"base64"_s;
     const QString content = json ? u"JSON"_s : u"text"_s;
@@ -46,9 +48,21 @@ PasteReport base64Report(const QString &text, const QString &decoded)
                                             std::nullopt, false, std::nullopt});
     } else {
         report.sections.append(
-            PasteSection{u"Decoded"_s, PasteSection::Text{decoded, true}, std::nullopt, false, std::nullopt});
+            PasteSection{u"Decoded"_s, PasteSection::Text{decoded(), true}, std::nullopt, false, std::nullopt});
     }
     return report;
+}
+
+} // namespace
+
+PasteReport base64Report(const QString &text, const QString &decoded)
+{
+    return base64ReportOf(text, decoded.toUtf8(), [&] { return decoded; });
+}
+
+PasteReport base64Report(const QString &text, const QByteArray &decoded)
+{
+    return base64ReportOf(text, decoded, [&] { return utf8Text(decoded).value_or(QString()); });
 }
 
 namespace {

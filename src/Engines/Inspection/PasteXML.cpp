@@ -551,6 +551,11 @@ private:
             const auto u = static_cast<unsigned char>(c);
             return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
         });
+        // Trimmed, the text keeps white space beyond ASCII only at ends that are not ASCII.
+        const bool asciiEnds = begin == end || (uchar(*begin) < 0x80 && uchar(end[-1]) < 0x80);
+        if (!plain && (!trim || asciiEnds) && !QByteArrayView(begin, end - begin).startsWith("\xEF\xBB\xBF")
+            && appendEscapedUTF8(begin, end, out))
+            return;
         if (!plain) {
             QString decoded = QString::fromUtf8(begin, end - begin);
             PasteFormat::appendJSONString(trim ? std::move(decoded).trimmed() : decoded, out);
@@ -561,18 +566,80 @@ private:
         out.append(u'"');
     }
 
-    static bool isASCII(const xmlChar *text)
+    // UTF-8 as a JSON string, decoded and escaped as appendJSONString escapes it, straight
+    // into `out`; false, writing nothing, for bytes that are no UTF-8.
+    static bool appendEscapedUTF8(const char *begin, const char *end, QString &out)
     {
-        for (const xmlChar *c = text; c && *c; ++c)
-            if (*c >= 0x80)
+        static const char16_t hex[] = u"0123456789abcdef";
+        const qsizetype start = out.size();
+        // At most six units a byte (a control character's \u00XX), and the quotes.
+        out.resize(start + 6 * (end - begin) + 2);
+        char16_t *const first = reinterpret_cast<char16_t *>(out.data());
+        char16_t *d = first + start;
+        *d++ = u'"';
+        const auto *p = reinterpret_cast<const unsigned char *>(begin);
+        const auto *const stop = reinterpret_cast<const unsigned char *>(end);
+        while (p < stop) {
+            const unsigned c = *p;
+            if (c < 0x80) {
+                ++p;
+                if (c >= 0x20 && c != '"' && c != '\\') {
+                    *d++ = char16_t(c);
+                    continue;
+                }
+                *d++ = u'\\';
+                switch (c) {
+                case '"': *d++ = u'"'; break;
+                case '\\': *d++ = u'\\'; break;
+                case '\b': *d++ = u'b'; break;
+                case '\f': *d++ = u'f'; break;
+                case '\n': *d++ = u'n'; break;
+                case '\r': *d++ = u'r'; break;
+                case '\t': *d++ = u't'; break;
+                default:
+                    *d++ = u'u';
+                    *d++ = u'0';
+                    *d++ = u'0';
+                    *d++ = hex[c >> 4];
+                    *d++ = hex[c & 0xF];
+                }
+                continue;
+            }
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+            if (length == 0 || stop - p < length) {
+                out.resize(start);
                 return false;
+            }
+            char32_t point = c & (0x7F >> length);
+            for (int k = 1; k < length; ++k) {
+                if ((p[k] & 0xC0) != 0x80) {
+                    out.resize(start);
+                    return false;
+                }
+                point = (point << 6) | (p[k] & 0x3F);
+            }
+            const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+                out.resize(start);
+                return false;
+            }
+            p += length;
+            if (point < 0x10000) {
+                *d++ = char16_t(point);
+            } else {
+                *d++ = QChar::highSurrogate(point);
+                *d++ = QChar::lowSurrogate(point);
+            }
+        }
+        *d++ = u'"';
+        out.resize(d - first);
         return true;
     }
 
     // The element's text pieces trimmed and joined by spaces.
     static void appendText(std::span<const xmlNode *const> texts, QString &out)
     {
-        if (texts.size() == 1 && isASCII(texts.front()->content)) {
+        if (texts.size() == 1) {
             appendString(texts.front()->content, true, out);
             return;
         }

@@ -19,7 +19,7 @@ namespace {
 constexpr int primeTimeLimitMs = 20000;
 constexpr int collectTimeLimitMs = 5000;
 
-QByteArray inspectionRequest(const QString &text, SQLDialect dialect)
+QByteArray inspectionRequest(const QString &text, SQLDialect dialect, const QString &split)
 {
     QString line;
     line.reserve(text.size() + 1024);
@@ -28,7 +28,10 @@ QByteArray inspectionRequest(const QString &text, SQLDialect dialect)
     PasteFormat::appendJSONString(text, line);
     line += u",\"dialect\":"_s;
     OrderedJSON::appendStringLiteral(SQLDialects::rawValue(dialect), line);
-    line += u",\"dialects\":"_s + sqlDialectListJSON() + u'}';
+    line += u",\"dialects\":"_s + sqlDialectListJSON();
+    if (!split.isEmpty())
+        line += u",\"split\":"_s + split;
+    line += u'}';
     return line.toUtf8();
 }
 
@@ -99,10 +102,10 @@ std::unique_ptr<SQLInspectionContext> SQLInspectionContext::make(const QStringLi
     return std::unique_ptr<SQLInspectionContext>(new SQLInspectionContext(std::move(worker)));
 }
 
-SQLInspectionOutcome SQLInspectionContext::run(const QString &text, SQLDialect dialect)
+SQLInspectionOutcome SQLInspectionContext::run(const QString &text, SQLDialect dialect, const QString &split)
 {
     auto inspection = beginPasteSignpost(u"SQL inspection"_s);
-    const auto answer = m_worker->call(inspectionRequest(text, dialect), timeLimitMs);
+    const auto answer = m_worker->call(inspectionRequest(text, dialect, split), timeLimitMs);
     endPasteSignpost(inspection);
     // A worker killed at the limit starts afresh on the next call: nothing to collect.
     if (answer) {
@@ -118,9 +121,10 @@ int SQLInspectionContext::startCount() const
     return m_worker->startCount();
 }
 
-SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect)
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect,
+                                      const QString &split)
 {
-    return context ? context->run(text, dialect) : SQLInspectionOutcome::unavailable();
+    return context ? context->run(text, dialect, split) : SQLInspectionOutcome::unavailable();
 }
 
 SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer)
@@ -150,17 +154,17 @@ SQLInspectionPool &SQLInspectionPool::shared()
     return pool;
 }
 
-SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect dialect)
+SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect dialect, const QString &split)
 {
     if (m_lock.tryLock()) {
         if (!m_context)
             m_context = SQLInspectionContext::make(m_scripts); // none stored on failure: the next caller tries again
-        SQLInspectionOutcome outcome = runSQLInspection(m_context.get(), text, dialect);
+        SQLInspectionOutcome outcome = runSQLInspection(m_context.get(), text, dialect, split);
         m_lock.unlock();
         return outcome;
     }
     const std::unique_ptr<SQLInspectionContext> own = SQLInspectionContext::make(m_scripts);
-    return runSQLInspection(own.get(), text, dialect);
+    return runSQLInspection(own.get(), text, dialect, split);
 }
 
 bool SQLInspectionPool::holdsContext()

@@ -55,7 +55,9 @@ public:
     // A started and primed worker; none unless all four scripts are there and load.
     static std::unique_ptr<SQLInspectionContext> make(const QStringList &scripts = sqlInspectionScripts());
 
-    SQLInspectionOutcome run(const QString &text, SQLDialect dialect);
+    // `split`, when given, is a JSON object of the statements the app has already found in
+    // the paste, of which `text` is then only the opening (see sqlPasteReport).
+    SQLInspectionOutcome run(const QString &text, SQLDialect dialect, const QString &split = {});
 
     // Worker processes started so far (a killed worker is started again on the next run).
     int startCount() const;
@@ -66,7 +68,8 @@ private:
 };
 
 // One inspection: `unavailable` without a context, else the context's run.
-SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect);
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect,
+                                      const QString &split = {});
 
 // The worker's answer line read into an outcome. Any bytes give an outcome.
 SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer);
@@ -81,7 +84,7 @@ public:
 
     static SQLInspectionPool &shared();
 
-    SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect);
+    SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect, const QString &split = {});
 
     // Whether the shared context has been made (tests check a failed make stores none).
     bool holdsContext();

@@ -1,6 +1,11 @@
 #include "Engines/Inspection/SQLPasteReport.h"
 
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/SQLStatements.h"
+
+#include "HostPlatform/ParallelPieces.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -202,10 +207,142 @@ QString formattedSQL(const OrderedJSON &result, const QString &text)
     if (!from || *from < 0 || *from >= text.size())
         return *formatted;
     const QStringView rest = QStringView(text).sliced(*from).trimmed();
-    if (formatted->isEmpty())
-        return rest.toString();
-    return *formatted + u"\n\n"_s + rest.toString();
+    QString joined;
+    HostPlatform::reserveLarge(joined, formatted->size() + 2 + rest.size());
+    if (!formatted->isEmpty())
+        joined += *formatted + u"\n\n"_s;
+    HostPlatform::appendLong(joined, rest);
+    return joined;
 }
+
+// The inspection's budgets, as its script has them: the preview parses the statements within
+// the first 64 KB and lists at most 5000; with none within it, the dialect is told from the
+// first 16 KB of the first statement.
+constexpr qsizetype openingBudget = 64 * 1024;
+constexpr qsizetype headBudget = 16 * 1024;
+constexpr qsizetype maximumDetails = 5000;
+// The statements read for their names alone, one of each kind, take at most this much text.
+constexpr qsizetype namesBudget = 64 * 1024;
+
+QString longPasteAnalysis()
+{
+    return u"Detailed preview parses the opening of a long paste; this statement is shown as written"_s;
+}
+
+// What the inspection is sent of a paste the app has split: the opening as its text, and
+// the split object of the script.
+struct SQLInspectionPlan
+{
+    QString opening;
+    QString split;
+    qsizetype sent = 0; // the statements in the opening
+};
+
+SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRange> &ranges)
+{
+    const auto statement = [&](qsizetype index) {
+        return QStringView(text).sliced(ranges[index].from, ranges[index].to - ranges[index].from);
+    };
+    qsizetype sent = 0;
+    for (qsizetype used = 0; sent < ranges.size() && sent < maximumDetails; ++sent) {
+        used += ranges[sent].to - ranges[sent].from;
+        if (used > openingBudget)
+            break;
+    }
+    SQLInspectionPlan plan;
+    plan.sent = sent;
+    if (sent > 0)
+        plan.opening = text.first(ranges[sent - 1].to);
+    else if (!ranges.isEmpty())
+        plan.opening = text.first(std::min(text.size(), ranges.first().from + headBudget));
+
+    QString split = u"{\"ranges\":["_s;
+    for (qsizetype index = 0; index < sent; ++index) {
+        if (index)
+            split += u',';
+        split += u'[' + QString::number(ranges[index].from) + u',' + QString::number(ranges[index].to) + u']';
+    }
+    split += u"],\"total\":"_s + QString::number(ranges.size());
+    if (sent < ranges.size())
+        split += u",\"restFrom\":"_s + QString::number(ranges[sent].from);
+    split += u",\"names\":["_s;
+    // Each statement's sample, worked out side by side in pieces of about a megabyte.
+    std::vector<SQLNameSample> samples(size_t(ranges.size()));
+    const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+    std::vector<qsizetype> bounds(size_t(pieces) + 1, ranges.size());
+    bounds[0] = 0;
+    for (qsizetype k = 1, index = 0; k < pieces; ++k) {
+        const qsizetype at = text.size() * k / pieces;
+        while (index < ranges.size() && ranges[index].to <= at)
+            ++index;
+        bounds[size_t(k)] = index;
+    }
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype index = bounds[size_t(k)]; index < bounds[size_t(k) + 1]; ++index)
+            samples[size_t(index)] = sqlNameSample(statement(index));
+    });
+    QSet<SQLNameSample::Key> seen;
+    qsizetype namesUsed = 0;
+    bool first = true;
+    for (qsizetype index = 0; index < ranges.size(); ++index) {
+        const SQLNameSample &reduced = samples[size_t(index)];
+        if (seen.contains(reduced.key))
+            continue;
+        seen.insert(reduced.key);
+        const QString sample = reduced.text(statement(index));
+        namesUsed += sample.size();
+        if (namesUsed > namesBudget)
+            break;
+        if (!first)
+            split += u',';
+        first = false;
+        split += u"{\"text\":"_s;
+        PasteFormat::appendJSONString(sample, split);
+        split += u",\"at\":"_s + QString::number(index) + u'}';
+    }
+    plan.split = split + u"]}"_s;
+    return plan;
+}
+
+// The cards of the statements past those the script listed, up to the preview's limit: each
+// shown as written.
+struct WrittenStatements
+{
+    qsizetype from = -1;
+    QList<QStringList> previewRows;
+    QList<PasteSection> sections;
+};
+
+WrittenStatements writtenStatements(const QString &text, const QList<SQLStatementRange> &ranges, qsizetype from)
+{
+    WrittenStatements written;
+    written.from = from;
+    QList<QStringList> &previewRows = written.previewRows;
+    QList<PasteSection> &sections = written.sections;
+    const qsizetype last = std::min<qsizetype>(ranges.size(), maximumDetails);
+    for (qsizetype position = from; position < last; ++position) {
+        const QStringView statement = QStringView(text).sliced(ranges[position].from, ranges[position].to - ranges[position].from);
+        const qint64 index = position + 1;
+        const QString action = sqlFirstKeyword(statement);
+        previewRows.append({QString::number(index), action, QString(), sqlOneLine(statement)});
+        QList<PasteRow> rows{
+            PasteRow{u"Operation"_s, action, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt},
+            PasteRow{u"Target / source"_s, u"No table"_s, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt},
+            PasteRow{u"Analysis"_s, longPasteAnalysis(), QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt}};
+        if (position + 1 == last && ranges.size() > maximumDetails) {
+            rows.append(PasteRow{u"Analysis"_s,
+                                 u"Detailed preview lists the first %1 statements; the formatted SQL holds all %2"_s.arg(maximumDetails).arg(
+                                     ranges.size()),
+                                 QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt});
+        }
+        sections.append(rowsSection(statementPrefix(index) + action, std::move(rows)));
+        sections.append(textSection(statementPrefix(index) + u"Formatted statement"_s, statement.toString(), std::nullopt, false));
+    }
+    return written;
+}
+
+PasteReport reportFrom(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                       const QList<SQLStatementRange> *ranges, WrittenStatements *prepared);
 
 } // namespace
 
@@ -257,7 +394,14 @@ bool looksLikeSQL(QStringView text)
 
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
 {
-    return sqlReportFromOutcome(SQLInspectionPool::shared().inspect(text, dialect), text, dialect);
+    const QList<SQLStatementRange> ranges = sqlStatementRanges(text, dialect);
+    const SQLInspectionPlan plan = inspectionPlan(text, ranges);
+    // The cards of the statements past the opening are made while the script reads it.
+    WrittenStatements written;
+    HostPlatform::BackgroundPiece writing([&] { written = writtenStatements(text, ranges, plan.sent); });
+    const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(plan.opening, dialect, plan.split);
+    writing.wait();
+    return reportFrom(outcome, text, dialect, &ranges, &written);
 }
 
 QStringList sqlStatementPreviewRow(const OrderedJSON &detail)
@@ -291,7 +435,16 @@ bool sqlSectionOrder(const std::pair<qsizetype, OrderedJSON> &first, const std::
     return firstRank != secondRank ? firstRank < secondRank : first.first < second.first;
 }
 
-PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect)
+PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                                 const QList<SQLStatementRange> *ranges)
+{
+    return reportFrom(outcome, text, dialect, ranges, nullptr);
+}
+
+namespace {
+
+PasteReport reportFrom(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                       const QList<SQLStatementRange> *ranges, WrittenStatements *prepared)
 {
     switch (outcome.kind) {
     case SQLInspectionOutcome::Kind::unavailable:
@@ -315,11 +468,24 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
     report.label = u"SQL"_s;
     report.tone = error ? PasteTone::warn : PasteTone::info;
 
-    if (details.size() >= 2) {
+    // Past the script's cards come the statements it was not sent, as written.
+    WrittenStatements written;
+    if (ranges && !details.isEmpty()) {
+        const qint64 lastIndex = integerMember(details.last(), u"index").value_or(0);
+        if (prepared && prepared->from == lastIndex)
+            written = std::move(*prepared);
+        else if (lastIndex > 0)
+            written = writtenStatements(text, *ranges, lastIndex);
+    }
+    QList<QStringList> &writtenRows = written.previewRows;
+    QList<PasteSection> &writtenSections = written.sections;
+
+    if (details.size() + writtenRows.size() >= 2) {
         QList<QStringList> rows;
-        rows.reserve(details.size());
+        rows.reserve(details.size() + writtenRows.size());
         for (const OrderedJSON &detail : details)
             rows.append(sqlStatementPreviewRow(detail));
+        rows.append(std::move(writtenRows));
         PasteValueTable table({u"#"_s, u"Operation"_s, u"Target / source"_s, u"Preview"_s}, rows, QString());
         report.sections.append(PasteSection{u"Statements"_s, PasteSection::Table{std::move(table)}, std::nullopt, false, std::nullopt});
     }
@@ -339,6 +505,7 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
                 report.sections.append(std::move(*made));
         }
     }
+    report.sections.append(std::move(writtenSections));
 
     if (error) {
         PasteSection parser = rowsSection(u"Parser"_s, {PasteRow{u"Details"_s, *error, QString(), PasteTone::warn, PasteTone::dim,
@@ -359,5 +526,7 @@ PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QStr
                          PasteHighlight{u"Dialect"_s, dialectText, PasteTone::fg}};
     return report;
 }
+
+} // namespace
 
 } // namespace WorkspaceFeature

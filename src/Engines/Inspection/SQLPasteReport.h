@@ -4,6 +4,7 @@
 #include "Engines/Inspection/PasteReport.h"
 #include "Engines/Inspection/SQLDialect.h"
 #include "Engines/Inspection/SQLInspection.h"
+#include "Engines/Inspection/SQLStatements.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,10 @@ bool sqlReadsAsProse(QStringView text);
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect);
 
 // The report of one inspection outcome for `text` inspected in `dialect`. Members of the
-// result of another type than expected count as absent.
-PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect);
+// result of another type than expected count as absent. With the paste's statements, those
+// past the result's cards get cards of their own, shown as written.
+PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect,
+                                 const QList<SQLStatementRange> *ranges = nullptr);
 
 // The "#", "Operation", "Target / source" and "Preview" cells of one statement detail.
 QStringList sqlStatementPreviewRow(const OrderedJSON &detail);

@@ -2,6 +2,7 @@
 
 #include "Engines/Tools/QelJSON.h"
 #include "Engines/Tools/QelNetworkKit.h"
+#include "Engines/Inspection/BinarySignature.h"
 #include "HostPlatform/Text.h"
 
 #include <QStringDecoder>
@@ -13,63 +14,6 @@ using namespace Qt::StringLiterals;
 namespace DesktopWorkspace::QelMIMEInspector {
 
 namespace {
-
-struct Signature
-{
-    QList<std::optional<uchar>> bytes; // an absent byte matches any byte
-    QString mime;
-    QString name;
-    bool ascii = false; // readable text: the evidence quotes the file's printable start
-};
-
-Signature hexSignature(std::initializer_list<int> bytes, QString mime, QString name)
-{
-    Signature signature{{}, std::move(mime), std::move(name), false};
-    for (const int byte : bytes)
-        signature.bytes.append(byte < 0 ? std::nullopt : std::optional<uchar>(uchar(byte)));
-    return signature;
-}
-
-Signature textSignature(QLatin1StringView text, QString mime, QString name)
-{
-    Signature signature{{}, std::move(mime), std::move(name), true};
-    for (const char c : text)
-        signature.bytes.append(uchar(c));
-    return signature;
-}
-
-constexpr int any = -1;
-
-const QList<Signature> &signatures()
-{
-    static const QList<Signature> all = {
-        hexSignature({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}, u"image/png"_s, u"PNG"_s),
-        hexSignature({0xFF, 0xD8, 0xFF}, u"image/jpeg"_s, u"JPEG"_s),
-        textSignature("GIF8"_L1, u"image/gif"_s, u"GIF"_s),
-        textSignature("%PDF-"_L1, u"application/pdf"_s, u"PDF"_s),
-        hexSignature({0x52, 0x49, 0x46, 0x46, any, any, any, any, 0x57, 0x45, 0x42, 0x50}, u"image/webp"_s, u"WebP"_s),
-        hexSignature({0x52, 0x49, 0x46, 0x46, any, any, any, any, 0x57, 0x41, 0x56, 0x45}, u"audio/wav"_s, u"WAV"_s),
-        hexSignature({0x50, 0x4B, 0x03, 0x04}, u"application/zip"_s, u"ZIP"_s),
-        hexSignature({0x1F, 0x8B}, u"application/gzip"_s, u"gzip"_s),
-        hexSignature({0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C}, u"application/x-7z-compressed"_s, u"7-Zip"_s),
-        hexSignature({0x28, 0xB5, 0x2F, 0xFD}, u"application/zstd"_s, u"Zstandard"_s),
-        textSignature("SQLite format 3"_L1, u"application/vnd.sqlite3"_s, u"SQLite"_s),
-        hexSignature({0x00, 0x61, 0x73, 0x6D}, u"application/wasm"_s, u"WebAssembly"_s),
-        hexSignature({0x7F, 0x45, 0x4C, 0x46}, u"application/x-executable"_s, u"ELF"_s),
-        hexSignature({0x4D, 0x5A}, u"application/vnd.microsoft.portable-executable"_s, u"Windows executable"_s),
-        hexSignature({0x49, 0x49, 0x2A, 0x00}, u"image/tiff"_s, u"TIFF"_s),
-        hexSignature({0x4D, 0x4D, 0x00, 0x2A}, u"image/tiff"_s, u"TIFF"_s),
-        hexSignature({0x77, 0x4F, 0x46, 0x32}, u"font/woff2"_s, u"WOFF2"_s),
-        hexSignature({0x77, 0x4F, 0x46, 0x46}, u"font/woff"_s, u"WOFF"_s),
-        hexSignature({0x49, 0x44, 0x33}, u"audio/mpeg"_s, u"MP3"_s),
-        hexSignature({0x66, 0x4C, 0x61, 0x43}, u"audio/flac"_s, u"FLAC"_s),
-        hexSignature({0x4F, 0x67, 0x67, 0x53}, u"audio/ogg"_s, u"Ogg"_s),
-        hexSignature({0x1A, 0x45, 0xDF, 0xA3}, u"video/webm"_s, u"WebM/Matroska"_s),
-        hexSignature({any, any, any, any, 0x66, 0x74, 0x79, 0x70}, u"video/mp4"_s, u"MP4"_s),
-        textSignature("bplist00"_L1, u"application/x-plist"_s, u"binary plist"_s),
-    };
-    return all;
-}
 
 struct TypeRow
 {
@@ -109,28 +53,22 @@ struct Content
 
 std::optional<Content> bySignature(QByteArrayView bytes)
 {
-    for (const Signature &signature : signatures()) {
-        if (signature.bytes.size() > bytes.size())
-            continue;
-        bool hit = true;
-        for (qsizetype i = 0; i < signature.bytes.size() && hit; ++i)
-            hit = !signature.bytes[i] || *signature.bytes[i] == uchar(bytes[i]);
-        if (!hit)
-            continue;
-        QString shown;
-        if (signature.ascii) {
-            const qsizetype span = std::min<qsizetype>(bytes.size(), std::max<qsizetype>(8, signature.bytes.size()));
-            for (qsizetype i = 0; i < span && uchar(bytes[i]) >= 0x20 && uchar(bytes[i]) <= 0x7E; ++i)
-                shown.append(QLatin1Char(bytes[i]));
-        } else {
-            QStringList pairs;
-            for (qsizetype i = 0; i < signature.bytes.size(); ++i)
-                pairs.append(hexByte(uchar(bytes[i])));
-            shown = pairs.join(u' ');
-        }
-        return Content{signature.mime, u"starts with "_s + shown, signature.name, false, int(signature.bytes.size())};
+    const auto opening = WorkspaceFeature::BinarySignature::opening(bytes);
+    if (!opening)
+        return std::nullopt;
+    QString shown;
+    if (opening->text) {
+        const qsizetype span = std::min<qsizetype>(bytes.size(), std::max<qsizetype>(8, opening->length));
+        for (qsizetype i = 0; i < span && uchar(bytes[i]) >= 0x20 && uchar(bytes[i]) <= 0x7E; ++i)
+            shown.append(QLatin1Char(bytes[i]));
+    } else {
+        QStringList pairs;
+        for (qsizetype i = 0; i < opening->length; ++i)
+            pairs.append(hexByte(uchar(bytes[i])));
+        shown = pairs.join(u' ');
     }
-    return std::nullopt;
+    return Content{opening->signature.mime.toString(), u"starts with "_s + shown, opening->signature.shortName.toString(), false,
+                   int(opening->length)};
 }
 
 Content unknownContent()

@@ -40,7 +40,8 @@ export function qelInspectSQL(request, scriptPaths) {
     if (request.prime)
         return '{"ready":true}';
     try {
-        const result = inspect(String(request.text ?? ''), String(request.dialect ?? 'auto'), request.dialects ?? []);
+        const result = inspect(String(request.text ?? ''), String(request.dialect ?? 'auto'), request.dialects ?? [],
+            request.split ?? null);
         if (result !== null && typeof result === 'object' && !Array.isArray(result))
             return `{"result":${JSON.stringify(result)}}`;
     } catch {

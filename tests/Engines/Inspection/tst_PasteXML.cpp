@@ -306,6 +306,9 @@ void tst_PasteXML::conversionMatchesTheValue_data()
     QTest::addRow("namespaces and escapes") << u"<p:r xmlns:p=\"urn:x\" p:k=\"&quot;\\/\"><p:c>&lt;&#x1F600;\t</p:c><![CDATA[ raw ]]></p:r>"_s;
     QTest::addRow("a prefix declared on each element") << u"<r><p:a xmlns:p=\"urn:x\">1</p:a><p:a xmlns:p=\"urn:x\">2</p:a></r>"_s;
     QTest::addRow("non-breaking space is trimmed") << u"<r><a>\u00A0</a><b>x</b>\u00A0</r>"_s;
+    QTest::addRow("quotes, controls and text beyond ASCII")
+        << u"<r k=\"caf\u00E9 &quot;&#10;\\\"><a> say \"hi\" \\ caf&#233; &#x1F600;&#9;&#13;end </a><b>&#xFEFF;x \"q\"</b>"
+           u"<c>&#160;\"x\" \u00E9</c><d>\u00E9 \"x\" \u4E2D&#160;</d><e>\"\u00E9</e></r>"_s;
 
     // Large enough to be parsed beside its precheck and written in pieces at once; a name
     // first met deep in the list must still rank where one pass would put it.

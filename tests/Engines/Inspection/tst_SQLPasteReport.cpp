@@ -78,6 +78,7 @@ private Q_SLOTS:
     void scriptLabels();
     void distinctNames_data();
     void distinctNames();
+    void namesPastTheOpening();
 };
 
 void tst_SQLPasteReport::failureReportsKeepTheInput_data()
@@ -494,6 +495,39 @@ void tst_SQLPasteReport::distinctNames()
     };
     QCOMPARE(entries(u"Tables"_s), tables);
     QCOMPARE(entries(u"Columns"_s), columns);
+}
+
+// Past the opening the preview parses, statements are listed as written, and their tables
+// and columns still count: one statement of each kind is read for its names.
+void tst_SQLPasteReport::namesPastTheOpening()
+{
+    QString sql = u"CREATE TABLE a (x INT, y INT);\n"_s;
+    for (int insert = 0; insert < 400; ++insert) {
+        sql += u"INSERT INTO a (x, y) VALUES "_s;
+        for (int row = 0; row < 40; ++row)
+            sql += (row ? u","_s : QString()) + u"(%1, %2)"_s.arg(insert * 40 + row).arg(row * 7);
+        sql += u";\n"_s;
+    }
+    sql += u"INSERT INTO b (z) VALUES (1);\nUPDATE c SET w = 2 WHERE v = 3;"_s;
+    QVERIFY(sql.size() > 3 * 64 * 1024);
+
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    QCOMPARE(report.summary, u"MySQL · 403 statements · 3 tables · 5 columns"_s);
+    QStringList tables;
+    for (const PasteRow &row : rowsOf(section(report, u"Tables"_s)))
+        tables.append(row.key + u'=' + row.value);
+    QCOMPARE(tables, (QStringList{u"a=CREATE, INSERT"_s, u"b=INSERT"_s, u"c=UPDATE"_s}));
+    QCOMPARE(tableOf(section(report, u"Statements"_s))->rows.size(), 403);
+    const QStringList last = tableOf(section(report, u"Statements"_s))->rows.last().cells;
+    QCOMPARE(last, (QStringList{u"403"_s, u"UPDATE"_s, QString(), u"UPDATE c SET w = 2 WHERE v = 3;"_s}));
+    QStringList header;
+    for (const PasteRow &row : rowsOf(section(report, u"403 · UPDATE"_s)))
+        header.append(row.key + u'=' + row.value.section(u';', 0, 0));
+    QCOMPARE(header, (QStringList{u"Operation=UPDATE"_s, u"Target / source=No table"_s,
+                                  u"Analysis=Detailed preview parses the opening of a long paste"_s}));
+    const PasteSection *written = section(report, u"403 · Formatted statement"_s);
+    QVERIFY(written);
+    QCOMPARE(written->content, PasteSection::Content(PasteSection::Text{u"UPDATE c SET w = 2 WHERE v = 3;"_s, true}));
 }
 
 QTEST_GUILESS_MAIN(tst_SQLPasteReport)

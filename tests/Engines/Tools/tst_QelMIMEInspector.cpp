@@ -86,6 +86,13 @@ private Q_SLOTS:
         QTest::addRow("zip container") << zip << "a.docx" << "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
                                        << "application/zip" << "starts with 50 4B 03 04" << Verdict::match << 4;
         QTest::addRow("zip") << zip << "a.zip" << "application/zip" << "application/zip" << "starts with 50 4B 03 04" << Verdict::match << 4;
+        // The signatures are the ones the Base64 reports read: bzip2 and xz are among them.
+        QTest::addRow("bzip2") << QByteArray("BZh91AY&SY\xA1\xB2", 12) << "a.bz2" << "application/x-bzip2" << "application/x-bzip2"
+                               << "starts with 42 5A 68" << Verdict::match << 3;
+        QTest::addRow("xz") << QByteArray("\xFD" "7zXZ\0\0\x04\xE6", 9) << "a.xz" << "application/x-xz" << "application/x-xz"
+                            << "starts with FD 37 7A 58 5A 00" << Verdict::match << 6;
+        QTest::addRow("png head cut short") << QByteArray("\x89PNG\r\n") << "a.png" << "image/png" << "image/png"
+                                            << "starts with 89 50 4E 47 0D 0A" << Verdict::match << 6;
         QTest::addRow("webm as mkv") << webm << "a.mkv" << "video/x-matroska" << "video/webm" << "starts with 1A 45 DF A3"
                                      << Verdict::match << 4;
         QTest::addRow("iso media container") << mp4 << "a.mov" << "video/quicktime" << "video/mp4"

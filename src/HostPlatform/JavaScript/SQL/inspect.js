@@ -1,6 +1,10 @@
-// The SQL inspection of a paste: `inspectSQL(text, dialect, dialectList)` splits the text
-// into statements, chooses a dialect when asked for "auto", parses and formats each statement
-// and returns the report's result object. Runs after node-sql-parser, sql-formatter and
+// The SQL inspection of a paste: `inspectSQL(text, dialect, dialectList, split)` splits the
+// text into statements, chooses a dialect when asked for "auto", parses and formats each
+// statement and returns the report's result object. The app splits a paste itself and sends
+// only its opening, what the preview reads, with `split`: {ranges: [[from, to], ...] of the
+// statements in the opening, total: statements in the paste, restFrom: where the first
+// statement past the opening begins, names: [{text, at}, ...] one statement of each kind in
+// the paste, reduced to what names its tables and columns, with the index of its first}. Runs after node-sql-parser, sql-formatter and
 // "simulate"; the text only ever reaches the parser and the formatter as a string.
 'use strict';
 
@@ -18,6 +22,8 @@
     const dialectSampleBudget = 16 * 1024;
     // Statements past this many are in the formatted SQL only, without cards of their own.
     const maximumDetails = 5000;
+    // The statements of `split.names` are read for their names within this time.
+    const namesTimeMs = 100;
     const summaryLength = 120;
 
     const formatterLanguages = {
@@ -114,7 +120,7 @@
 
     // The dialect the first statements parse in: hinted dialects first, then MySQL and the
     // others in list order. When none reads them, MySQL.
-    function chooseDialect(parser, statements, byId) {
+    function chooseDialect(parser, statements, byId, head) {
         const opening = [];
         for (let used = 0; opening.length < 3 && opening.length < statements.length; ) {
             used += statements[opening.length].length;
@@ -123,7 +129,7 @@
             opening.push(statements[opening.length]);
         }
         const sample = opening.join('\n');
-        const hints = dialectHints(sample || statements[0]?.slice(0, dialectSampleBudget) || '');
+        const hints = dialectHints(sample || (statements[0] ?? head).slice(0, dialectSampleBudget));
         if (opening.length === 0)
             return hints.find((id) => byId[id]) ?? (byId.mysql ? 'mysql' : Object.keys(byId)[0]);
         const order = [...hints, 'mysql', ...Object.keys(byId)];
@@ -228,7 +234,7 @@
     // positions in the text ("from" and "to" of a statement's formatted section, and
     // "writtenFrom", where the formatted SQL goes on as written), not as copies of a text the
     // app already holds.
-    function inspectSQL(text, dialect, dialectList) {
+    function inspectSQL(text, dialect, dialectList, split) {
         const source = String(text ?? '');
         const byId = {};
         for (const entry of Array.isArray(dialectList) ? dialectList : [])
@@ -236,9 +242,13 @@
         const Parser = global.NodeSQLParser?.Parser;
         const formatter = global.sqlFormatter;
         const parser = new Parser();
-        const ranges = statementRanges(source);
+        const given = Array.isArray(split?.ranges);
+        const ranges = given ? split.ranges : statementRanges(source);
         const statements = ranges.map(([from, to]) => source.slice(from, to));
-        const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId);
+        const total = given && Number.isInteger(split.total) ? Math.max(split.total, statements.length) : statements.length;
+        const restFrom = given && Number.isInteger(split.restFrom) ? split.restFrom : null;
+        const head = restFrom !== null ? source.slice(restFrom) : '';
+        const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId, head);
         const entry = byId[chosen] ?? { id: 'mysql', name: 'MySQL', title: 'MySQL' };
         const option = { database: entry.name };
         const language = formatterLanguages[chosen] ?? 'sql';
@@ -250,6 +260,7 @@
         let firstError = null;
         let parsedChars = 0;
         let deadline = null;
+        const attempted = new Set();
         const shown = formatStatements(formatter, statements, language);
 
         const detailed = Math.min(statements.length, maximumDetails);
@@ -264,6 +275,7 @@
             let analysis = null;
             if (parses) {
                 deadline ??= Date.now() + parseTimeMs;
+                attempted.add(position);
                 try {
                     const parsed = parser.parse(statement, option);
                     addNames(tables, columns, parsed);
@@ -292,9 +304,26 @@
             details.push({ index, action, target, summary: oneLine(statement), metadata, sections });
         }
 
-        if (statements.length > maximumDetails) {
+        if (total > maximumDetails && details.length === maximumDetails) {
             details[details.length - 1].metadata.push(['Analysis',
-                `Detailed preview lists the first ${maximumDetails} statements; the formatted SQL holds all ${statements.length}`]);
+                `Detailed preview lists the first ${maximumDetails} statements; the formatted SQL holds all ${total}`]);
+        }
+
+        // The rest of the paste's names, from one statement of each kind.
+        const namesDeadline = Date.now() + namesTimeMs;
+        let namesLeft = 0;
+        for (const name of Array.isArray(split?.names) ? split.names : []) {
+            if (attempted.has(name?.at))
+                continue;
+            if (Date.now() > namesDeadline) {
+                namesLeft++;
+                continue;
+            }
+            try {
+                addNames(tables, columns, parser.parse(String(name?.text ?? ''), option));
+            } catch (error) {
+                continue;
+            }
         }
 
         const result = {
@@ -302,11 +331,15 @@
             tables: tables.entries,
             columns: columns.entries,
             dialect: entry.title,
-            statements: statements.length,
+            statements: total,
         };
+        if (namesLeft > 0)
+            result.namesLeft = namesLeft;
         if (shown.count < statements.length)
             result.writtenFrom = ranges[shown.count][0];
-        if (parsedCount === 0 && statements.length > 0) {
+        else if (restFrom !== null)
+            result.writtenFrom = restFrom;
+        if (parsedCount === 0 && total > 0) {
             // Nothing parsed: the statements' cards would only repeat the formatted SQL.
             result.error = firstError ?? 'The parser could not read this SQL';
             result.status = 'Unsupported syntax';
