@@ -283,16 +283,23 @@ SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRa
     });
     QSet<SQLNameSample::Key> seen;
     qsizetype namesUsed = 0;
+    qsizetype namesLeft = 0;
     bool first = true;
     for (qsizetype index = 0; index < ranges.size(); ++index) {
         const SQLNameSample &reduced = samples[size_t(index)];
         if (seen.contains(reduced.key))
             continue;
         seen.insert(reduced.key);
+        if (namesUsed > namesBudget) {
+            ++namesLeft;
+            continue;
+        }
         const QString sample = reduced.text(statement(index));
         namesUsed += sample.size();
-        if (namesUsed > namesBudget)
-            break;
+        if (namesUsed > namesBudget) {
+            ++namesLeft;
+            continue;
+        }
         if (!first)
             split += u',';
         first = false;
@@ -300,7 +307,10 @@ SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRa
         PasteFormat::appendJSONString(sample, split);
         split += u",\"at\":"_s + QString::number(index) + u'}';
     }
-    plan.split = split + u"]}"_s;
+    split += u']';
+    if (namesLeft > 0)
+        split += u",\"namesLeft\":"_s + QString::number(namesLeft);
+    plan.split = split + u'}';
     return plan;
 }
 
@@ -512,6 +522,13 @@ PasteReport reportFrom(const SQLInspectionOutcome &outcome, const QString &text,
                                                                  false, std::nullopt}});
         parser.initiallyCollapsed = status != u"Unsupported syntax";
         report.sections.append(std::move(parser));
+    }
+    if (const qint64 namesLeft = integerMember(result, u"namesLeft").value_or(0); namesLeft > 0) {
+        // The counts below would otherwise read as the whole paste's.
+        const QString note = PasteFormat::counted(namesLeft, u"kind of statement", u"kinds of statements")
+            + u" past the preview's reading limit were not read for names; the tables and columns cover the rest"_s;
+        report.sections.append(rowsSection(u"Names"_s, {PasteRow{u"Not read"_s, note, QString(), PasteTone::warn,
+                                                               PasteTone::dim, false, std::nullopt}}));
     }
     if (!tables.isEmpty())
         report.sections.append(entriesSection(u"Tables"_s, tables, PasteTone::info));

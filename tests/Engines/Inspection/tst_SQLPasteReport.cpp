@@ -79,6 +79,8 @@ private Q_SLOTS:
     void distinctNames_data();
     void distinctNames();
     void namesPastTheOpening();
+    void longOpeningIsNotCalledBroken();
+    void unreadNamesAreSaid();
 };
 
 void tst_SQLPasteReport::failureReportsKeepTheInput_data()
@@ -528,6 +530,37 @@ void tst_SQLPasteReport::namesPastTheOpening()
     const PasteSection *written = section(report, u"403 · Formatted statement"_s);
     QVERIFY(written);
     QCOMPARE(written->content, PasteSection::Content(PasteSection::Text{u"UPDATE c SET w = 2 WHERE v = 3;"_s, true}));
+}
+
+// One statement past the parse budget is not parsed; that says nothing against the SQL.
+void tst_SQLPasteReport::longOpeningIsNotCalledBroken()
+{
+    QString sql = u"INSERT INTO big (x, y) VALUES "_s;
+    for (int row = 0; row < 8000; ++row)
+        sql += (row ? u","_s : QString()) + u"(%1, %2)"_s.arg(row).arg(row * 3);
+    sql += u';';
+    QVERIFY(sql.size() > 64 * 1024);
+
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    QCOMPARE(report.summary, u"MySQL · 1 statement · 1 table · 2 columns"_s);
+    QCOMPARE(report.highlights.first().value, u"Not parsed"_s);
+    const QString details = rowsOf(section(report, u"Parser"_s)).first().value;
+    QVERIFY2(!details.contains(u"could not read"_s), qPrintable(details));
+    QVERIFY(details.contains(u"longer than the preview parses"_s));
+}
+
+// Past the names budget the counts cover only what was read, and the report says so.
+void tst_SQLPasteReport::unreadNamesAreSaid()
+{
+    QString sql;
+    for (int table = 0; table < 6000; ++table)
+        sql += u"INSERT INTO table_number_%1 (column_of_table_%1) VALUES (1);\n"_s.arg(table);
+
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    const PasteSection *names = section(report, u"Names"_s);
+    QVERIFY(names);
+    QVERIFY(rowsOf(names).first().value.contains(u"were not read for names"_s));
+    QVERIFY(rowsOf(section(report, u"Tables"_s)).size() < 6000);
 }
 
 QTEST_GUILESS_MAIN(tst_SQLPasteReport)

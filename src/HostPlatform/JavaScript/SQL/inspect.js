@@ -333,13 +333,19 @@
             dialect: entry.title,
             statements: total,
         };
+        namesLeft += Number.isInteger(split?.namesLeft) ? split.namesLeft : 0;
         if (namesLeft > 0)
             result.namesLeft = namesLeft;
         if (shown.count < statements.length)
             result.writtenFrom = ranges[shown.count][0];
         else if (restFrom !== null)
             result.writtenFrom = restFrom;
-        if (parsedCount === 0 && total > 0) {
+        if (parsedCount === 0 && total > 0 && attempted.size === 0) {
+            // The opening statement alone is past the parse budget: nothing says the SQL is wrong.
+            result.error = 'The first statement is longer than the preview parses; the SQL is shown as written';
+            result.status = 'Not parsed';
+            result.details = [];
+        } else if (parsedCount === 0 && total > 0) {
             // Nothing parsed: the statements' cards would only repeat the formatted SQL.
             result.error = firstError ?? 'The parser could not read this SQL';
             result.status = 'Unsupported syntax';
