@@ -77,8 +77,9 @@ private Q_SLOTS:
                                          << u"{ \"id\" : 12345678901234567890,\n\t\"b\": [1.50] }"_qs;
         QTest::addRow("invalid") << u"ab-c"_qs << 0 << false << QString();
         QTest::addRow("encode URL-safe") << u"hi?>"_qs << 1 << true << u"aGk_Pg"_qs;
-        QTest::addRow("pdf dumps hex") << QString::fromLatin1(QByteArray("%PDF").toBase64()) << 0 << false
-                                       << u"00000000  25 50 44 46"_qs + QString(36, u' ') + u"  |%PDF|"_qs;
+        // As hexdump -C prints it; a PDF opens with "%PDF-" and its version.
+        QTest::addRow("pdf dumps hex") << QString::fromLatin1(QByteArray("%PDF-1.7").toBase64()) << 0 << false
+                                       << u"00000000  25 50 44 46 2d 31 2e 37"_qs + QString(24, u' ') + u"  |%PDF-1.7|"_qs;
     }
     void base64Output()
     {
