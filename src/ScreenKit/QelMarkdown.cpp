@@ -247,6 +247,7 @@ protected:
         painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
     }
 };
+
 // The code of a card that scrolls sideways: as tall as the code, and the bar's height more
 // when the longest line is wider than the card. Vertical wheel turns go on to the view around.
 class SidewaysScroll final : public QScrollArea
