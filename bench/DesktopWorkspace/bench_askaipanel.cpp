@@ -2,7 +2,9 @@
 // probe on a shown panel:
 // - a long streamed answer with code blocks (about 4,096 tokens, cut at its limit and continued
 //   twice), its text handed over every 80 ms as the local chat engine does;
-// - a direct conversion of a 20 MB one-line JSON input to YAML, from Return to the answer shown.
+// - a direct conversion of a 20 MB one-line JSON input to YAML, from Return to the answer shown;
+// - answers of 100 KB in three shapes, streamed in as fast as the panel takes them and then
+//   laid out again at another width (wall clock of each).
 // Each reports the longest gap (wall clock, which on a loaded machine also holds waits for a
 // processor) and the longest stretch of the main thread's own CPU time.
 
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPromise>
 #include <QScrollArea>
@@ -206,8 +209,79 @@ void BM_DirectReplyOf20MB(benchmark::State &state)
     }
 }
 
+// Answers of 100 KB in three shapes: headings, short items and a code block now and then;
+// paragraphs of 100-character lines; long numbered items with nested items and quotes, all
+// wrapping across the panel.
+QString answerOf100KB(int shape)
+{
+    QString text;
+    for (int i = 1; text.size() < 100'000; ++i) {
+        if (shape == 0) {
+            text += QStringLiteral("### Section %1\n\nStep %1 explained with **bold** words and `code` so that the "
+                                   "line wraps across the panel.\n\n- Check field %1.\n- Validate its type.\n\n")
+                        .arg(i);
+            if (i % 5 == 0)
+                text += QStringLiteral("```python\nreturn {'status': %1, 'body': 'item processed with a fairly long "
+                                       "line of text that runs on'}\n```\n\n")
+                            .arg(i);
+        } else if (shape == 1) {
+            text += QStringLiteral("word%1 ").arg(i).repeated(12).left(100) + u'\n';
+        } else {
+            text += QStringLiteral("1. ") + QStringLiteral("item text that goes on ").repeated(6)
+                + QStringLiteral("\n   - nested ") + QStringLiteral("bullet words ").repeated(10)
+                + QStringLiteral("\n> a quote ") + QStringLiteral("quoted ").repeated(20) + u'\n';
+        }
+    }
+    return text;
+}
+
+// A 100 KB answer streamed into the panel in 40 steps as fast as the panel takes them, then
+// the panel made wider and narrower again: the time of each, on the main thread.
+void BM_LayOutAnswerOf100KB(benchmark::State &state)
+{
+    const QString answer = answerOf100KB(int(state.range(0)));
+    constexpr int steps = 40;
+    for (auto _ : state) {
+        std::function<void(const QString &)> feed;
+        auto promise = std::make_shared<QPromise<QelAIChatResult<QelAIChatCompletion>>>();
+        QelAIChatStream stream = [&](const QelAIChatRequest &, std::function<void(const QString &)> onPartial,
+                                     HostPlatform::CancellationToken) {
+            feed = std::move(onPartial);
+            promise->start();
+            return promise->future();
+        };
+        Panel p(QStringLiteral("{\"id\": 1}"), stream);
+        p.panel->resize(400, 900);
+        p.ask(QStringLiteral("Explain every field"));
+        runUntil([&] { return bool(feed); });
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 1; step <= steps; ++step) {
+            feed(answer.first(answer.size() * step / steps));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QelAIChatCompletion completion;
+        completion.text = answer;
+        promise->addResult(completion);
+        promise->finish();
+        runUntil([&] { return !p.panel->chat().isBusy(); });
+        QCoreApplication::processEvents();
+        state.counters["stream_ms"] = double(clock.restart());
+        p.panel->resize(640, 900);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        p.panel->resize(400, 900);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        state.counters["resize_ms"] = double(clock.elapsed());
+        state.counters["column_px"] = double(p.panel->messageList()->widget()->height());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LayOutAnswerOf100KB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamLongAnswerContinuedTwice)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReplyViewOfTheSameGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MaskOneStreamedText)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/MarkdownInline.h"
 #include "DesignSystem/MarkdownTableView.h"
 #include "Engines/Tools/QelHighlighting.h"
@@ -18,8 +19,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -112,16 +116,84 @@ QString styledHtml(const DesignSystem::MarkdownInlineText &styled)
     return QStringLiteral("<span style=\"white-space:pre-wrap\">") + html + QStringLiteral("</span>");
 }
 
+// A wrapped block of text, as tall as its width makes it. A layout pass asks each label its
+// height for the same width several times (its height and its minimum), and a plain label
+// lays its whole text out for every question, so the last few answers are kept. The text is
+// set once, when the block is made; a font or margin change lays it out anew.
+class WrappedText final : public QLabel
+{
+public:
+    WrappedText(const QString &html, QWidget *parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::RichText);
+        setText(html);
+        // Expanding across, and as tall as the width needs: the policy comes before word
+        // wrap, which adds height-for-width to whatever policy the label has then.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setWordWrap(true);
+    }
+
+    int heightForWidth(int width) const override
+    {
+        for (const Known &known : m_known) {
+            if (known.width == width)
+                return known.height;
+        }
+        Known &slot = m_known[m_nextSlot];
+        m_nextSlot = (m_nextSlot + 1) % m_known.size();
+        slot = Known{width, QLabel::heightForWidth(width)};
+        return slot.height;
+    }
+
+    // A plain label works its hints out by laying its text out at several trial widths; a
+    // wrapped block takes the width it is given, so a line of 80 characters stands for the
+    // width it would like, and the height is the one for that width.
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().averageCharWidth() * 80 + margins.left() + margins.right();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().averageCharWidth() * 4 + margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+            m_known.fill(Known{});
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    struct Known
+    {
+        int width = -1;
+        int height = -1;
+    };
+    mutable std::array<Known, 3> m_known;
+    mutable std::size_t m_nextSlot = 0;
+};
+
 QLabel *textLabel(const QString &html, const QFont &font, const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(html);
-    label->setWordWrap(true);
+    auto *label = new WrappedText(html, parent);
     label->setFont(font);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(true);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setTextColor(label, color);
     return label;
 }
@@ -184,6 +256,53 @@ protected:
         painter.setPen((copied ? CraftelColor::success : CraftelColor::accentInk).resolve());
         painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
     }
+};
+
+// The code of a card that scrolls sideways: as tall as the code, and the bar's height more
+// when the longest line is wider than the card. Vertical wheel turns go on to the view around.
+class SidewaysScroll final : public QScrollArea
+{
+public:
+    explicit SidewaysScroll(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
+        setWidgetResizable(true);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    void setCode(QWidget *code)
+    {
+        setWidget(code);
+        code->setAutoFillBackground(false); // the card's fill shows through
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize code = codeSize();
+        return code.height() + (code.width() > width ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+    QSize sizeHint() const override { return codeSize(); }
+    QSize minimumSizeHint() const override { return {0, codeSize().height()}; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The code's new size reaches the scroll area alone; the card is told its height changed.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::event(event);
+    }
+
+private:
+    QSize codeSize() const { return widget() ? widget()->sizeHint() : QSize(); }
 };
 } // namespace
 
@@ -305,12 +424,18 @@ QelMarkdownBlocks::QelMarkdownBlocks(const QString &source, qreal fontSize, QWid
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
-    m_layout->setAlignment(Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Height given beyond the blocks' own goes under them. A stretch and not the layout's
+    // alignment: an aligned layout is laid out at its preferred size, where the wrapped
+    // blocks are the height of their preferred widths rather than of the width they have.
+    m_layout->addStretch(1);
+    // As tall as the wrapped text at the width given. A fixed height would be the one at the
+    // width the blocks would like (their longest lines), which the layout keeps as the least
+    // height: a long text in a narrower column then ends in a blank stretch.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Inline code fills are resolved into the rich text, so they are rebuilt for the other look.
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
-            &QelMarkdownBlocks::rebuild);
-    rebuild();
+            [this] { rebuild(0); });
+    rebuild(0);
 }
 
 void QelMarkdownBlocks::setSource(const QString &source)
@@ -318,19 +443,42 @@ void QelMarkdownBlocks::setSource(const QString &source)
     if (source == m_source)
         return;
     m_source = source;
-    rebuild();
+    // A streamed text grows at its end: the blocks before the first changed one keep their
+    // views, so each update lays out its tail and not the whole text again.
+    const QList<Block> blocks = parse(m_source);
+    qsizetype kept = 0;
+    while (kept < blocks.size() && kept < m_blocks.size() && blocks[kept] == m_blocks[kept])
+        ++kept;
+    rebuild(kept, blocks);
 }
 
-void QelMarkdownBlocks::rebuild()
+void QelMarkdownBlocks::rebuild(qsizetype kept, std::optional<QList<Block>> blocks)
 {
-    qDeleteAll(m_widgets);
-    m_widgets.clear();
-    m_blocks = parse(m_source);
-    for (const Block &block : m_blocks) {
-        QWidget *view = blockView(block);
-        m_layout->addWidget(view);
+    qDeleteAll(m_widgets.begin() + kept, m_widgets.end());
+    m_widgets.resize(kept);
+    m_blocks = blocks ? std::move(*blocks) : parse(m_source);
+    for (qsizetype i = kept; i < m_blocks.size(); ++i) {
+        QWidget *view = blockView(m_blocks[i]);
+        group(i / groupSize)->addWidget(view);
         m_widgets.append(view);
     }
+    const qsizetype groupsUsed = (m_blocks.size() + groupSize - 1) / groupSize;
+    while (m_groups.size() > groupsUsed)
+        delete m_groups.takeLast();
+}
+
+QVBoxLayout *QelMarkdownBlocks::group(qsizetype index)
+{
+    while (m_groups.size() <= index) {
+        auto *group = new QWidget(this);
+        group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *column = new QelHeightCachedColumn(group);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(m_layout->spacing());
+        m_layout->insertWidget(m_layout->count() - 1, group);
+        m_groups.append(group);
+    }
+    return static_cast<QVBoxLayout *>(m_groups[index]->layout());
 }
 
 QWidget *QelMarkdownBlocks::blockView(const Block &block)
@@ -443,6 +591,21 @@ QelCodeBlock::QelCodeBlock(const QString &code, const QString &language, QWidget
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
             &QelCodeBlock::refresh);
     refresh();
+}
+
+void QelCodeBlock::scrollSideways()
+{
+    if (m_sideways)
+        return;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->removeWidget(m_body);
+    auto *scroll = new SidewaysScroll(this);
+    scroll->setObjectName(QStringLiteral("codeBlock.scroll"));
+    scroll->setCode(m_body);
+    column->addWidget(scroll);
+    m_sideways = scroll;
+    // As tall as the code and its bar at the width given.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 QString QelCodeBlock::displayText(const QString &code, const QString &language)

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
@@ -76,13 +79,20 @@ public:
     static QString inlineHtml(const QString &line);
 
 private:
-    void rebuild();
+    // The block views sit in groups of a few dozen, so that a text growing at its end lays out
+    // its last group and the column of groups, not every block above it.
+    static constexpr qsizetype groupSize = 32;
+
+    // Views for the blocks from `kept` on, of `blocks` or else of the source parsed again.
+    void rebuild(qsizetype kept, std::optional<QList<Block>> blocks = std::nullopt);
+    QVBoxLayout *group(qsizetype index);
     QWidget *blockView(const Block &block);
 
     QString m_source;
     qreal m_fontSize;
     QList<Block> m_blocks;
     QList<QWidget *> m_widgets;
+    QList<QWidget *> m_groups;
     QVBoxLayout *m_layout;
 };
 
@@ -104,6 +114,10 @@ public:
     bool isCopied() const { return m_copied; }
     QAbstractButton *copyButton() const { return m_button; }
     QLabel *codeLabel() const { return m_body; }
+    // Lines wider than the card scroll sideways inside it, where they would be cut at its edge.
+    void scrollSideways();
+    // The sideways scroll around the code, once asked for.
+    QScrollArea *sidewaysScroll() const { return m_sideways; }
 
     // Puts the shown text on the clipboard; the button reads "Copied" until the code changes.
     void copy();
@@ -119,6 +133,7 @@ private:
     bool m_copied = false;
     QAbstractButton *m_button;
     QLabel *m_body;
+    QScrollArea *m_sideways = nullptr;
 };
 
 } // namespace DesktopWorkspace

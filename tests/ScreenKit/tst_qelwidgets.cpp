@@ -25,13 +25,17 @@
 #include "ScreenKit/QelToolPage.h"
 #include "Support/FakeClipboard.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace DesktopWorkspace;
 using Block = QelMarkdownBlocks::Block;
@@ -123,6 +127,124 @@ private Q_SLOTS:
         const auto marks = view.blockWidgets()[1]->findChildren<QLabel *>("markdown.mark");
         QCOMPARE(marks.size(), 1);
         QCOMPARE(marks[0]->text(), QStringLiteral("\u2611"));
+    }
+
+    // Wrapped blocks in a scroll area are as tall as their text at the width they have: a
+    // paragraph, an item, a nested item or a quote never shows fewer lines than it has, nor
+    // stands in a blank band, and the column ends with its last block.
+    void markdownBlocksFitTheirWidth_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addRow("paragraph") << u"A paragraph "_qs + u"that wraps across the view "_qs.repeated(8);
+        QTest::addRow("numbered item") << u"1. An item "_qs + u"that wraps across the view "_qs.repeated(8);
+        QTest::addRow("nested item") << u"  - A nested item "_qs + u"that wraps across the view "_qs.repeated(8);
+        QTest::addRow("quote") << u"> A quote "_qs + u"that wraps across the view "_qs.repeated(8);
+        QTest::addRow("heading") << u"## A heading "_qs + u"that wraps across the view "_qs.repeated(4);
+    }
+
+    void markdownBlocksFitTheirWidth()
+    {
+        QFETCH(QString, line);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *blocks = new QelMarkdownBlocks({}, 13);
+        area.setWidget(blocks);
+        area.resize(360, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QString source;
+        for (int i = 0; i < 60; ++i)
+            source += line + u"\n"_qs;
+        blocks->setSource(source);
+        const auto misfits = [&] {
+            int count = 0;
+            for (QLabel *label : blocks->findChildren<QLabel *>()) {
+                if (!label->wordWrap())
+                    continue;
+                const int needed = label->heightForWidth(label->width());
+                if (label->height() < needed || label->height() >= needed + label->fontMetrics().height())
+                    ++count;
+            }
+            return count;
+        };
+        const auto lastBottom = [&] {
+            QWidget *last = blocks->blockWidgets().last();
+            return last->mapTo(blocks, QPoint(0, last->height())).y();
+        };
+        for (const int width : {360, 600, 300}) {
+            area.resize(width, 400);
+            QTRY_COMPARE(misfits(), 0);
+            QTRY_COMPARE(blocks->height(), lastBottom());
+        }
+    }
+
+    // A text that grows at its end keeps the views of the blocks before its last.
+    void markdownBlocksKeepTheUnchangedBlocks()
+    {
+        QelMarkdownBlocks view(u"# Title\n\nFirst paragraph.\n\n- an item\n\nThe last"_qs, 13);
+        const QList<QWidget *> before = view.blockWidgets();
+        QCOMPARE(before.size(), 7);
+        view.setSource(view.source() + u" words."_qs);
+        const QList<QWidget *> after = view.blockWidgets();
+        QCOMPARE(after.size(), 7);
+        QCOMPARE(after.first(6), before.first(6));
+        QVERIFY(after.last() != before.last());
+        QVERIFY(after.last()->findChild<QLabel *>() || qobject_cast<QLabel *>(after.last()));
+        view.setSource(u"# Other\n\nFirst paragraph."_qs);
+        QCOMPARE(view.blockWidgets().size(), 3);
+        QVERIFY(!before.contains(view.blockWidgets().first()));
+    }
+
+    // Asked to, a code block scrolls a line wider than itself sideways, and is as tall as its
+    // code and the bar; a block not asked to is laid out as before. A vertical wheel turn over
+    // the code goes on to the view around it.
+    void codeBlockScrollsSideways()
+    {
+        const QString code = u"short\n"_qs + u"a_long_line_of_code("_qs + u"argument, "_qs.repeated(20) + u")"_qs;
+        QScrollArea outer;
+        outer.setWidgetResizable(true);
+        auto *column = new QWidget;
+        auto *stack = new QVBoxLayout(column);
+        QWidget other;
+        auto *plain = new QelCodeBlock(code, u"python"_qs, &other);
+        auto *scrolling = new QelCodeBlock(code, u"python"_qs);
+        scrolling->scrollSideways();
+        stack->addWidget(scrolling);
+        for (int i = 0; i < 20; ++i)
+            stack->addWidget(new QLabel(u"filler"_qs));
+        outer.setWidget(column);
+        outer.resize(320, 240);
+        outer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outer));
+        QVERIFY(!plain->sidewaysScroll());
+        QScrollArea *scroll = scrolling->sidewaysScroll();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scrolling->width() <= outer.viewport()->width());
+        QLabel *body = scrolling->codeLabel();
+        QVERIFY(body->width() >= body->sizeHint().width());
+        QTRY_COMPARE(scroll->height(), body->sizeHint().height() + scroll->horizontalScrollBar()->height());
+        // The plain block is as wide as its longest line.
+        QCOMPARE(plain->minimumSizeHint().width(), plain->codeLabel()->sizeHint().width());
+
+        // The code leaves a vertical turn unused; the application hands an unused turn of the
+        // wheel to the widget's parents.
+        const QPoint at = scroll->viewport()->rect().center();
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+        QWheelEvent sideways(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &sideways);
+        QVERIFY(scroll->horizontalScrollBar()->value() > 0);
+
+        // A short code needs no bar and no room for one.
+        scrolling->setCode(u"short"_qs);
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QTRY_COMPARE(scroll->height(), body->sizeHint().height());
     }
 
     void codeBlockDisplayAndCopy()

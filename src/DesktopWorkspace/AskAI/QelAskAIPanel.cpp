@@ -316,6 +316,8 @@ QList<QelAIAction> QelAskAIPanel::visibleActions(bool isLoading, QelAISuggestion
 void QelAskAIPanel::takeAction(const QelAIAction &action)
 {
     m_used.insert(action.id);
+    // The chip goes before the answer starts, while the chips may still change height.
+    showChips();
     m_chat->send(action);
     refresh();
 }
@@ -341,7 +343,10 @@ void QelAskAIPanel::refresh()
 void QelAskAIPanel::showChips()
 {
     const QList<QelAIAction> actions = visibleActions();
-    if (actions != m_shownActions) {
+    // Chips that come or go while an answer streams wait for its end: a change in their
+    // number would move the conversation above them, and Stop with it, by their height.
+    const bool waits = m_chat->isBusy() && actions.size() != m_shownActions.size();
+    if (actions != m_shownActions && !waits) {
         m_shownActions = actions;
         // A chip may be the one whose click got us here: it goes once its click is over.
         while (QLayoutItem *item = m_chipLayout->takeAt(0)) {

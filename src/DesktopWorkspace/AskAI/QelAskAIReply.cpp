@@ -44,9 +44,12 @@ QelAskAICodeCard::QelAskAICodeCard(const QString &code, const QString &language,
     column->setSpacing(4);
     column->addWidget(m_block);
     column->addWidget(m_note);
+    // A line wider than the panel stays readable where it is.
+    m_block->scrollSideways();
     m_note->setObjectName(QStringLiteral("askAI.codeNote"));
     m_note->setWordWrap(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as the wrapped note makes it at the card's width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The block copies what it shows; for a cut text the whole one goes over it afterwards.
     connect(m_block->copyButton(), &QAbstractButton::clicked, this, [this] {
         if (QelLargeTextPreview::isLarge(m_code))

@@ -304,11 +304,12 @@ void InspectionAIExplanationView::hideEvent(QHideEvent *event)
 }
 
 // The answer's new text reaches the panel's height through the layout, after the partial that
-// brought it: the panel growing is what is followed.
+// brought it: the panel growing is what is followed, from its first height on, so that Cancel
+// is in view before the first words come.
 void InspectionAIExplanationView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_loading && !m_response.isEmpty())
+    if (m_loading)
         followTheAnswer();
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPromise>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSemaphore>
@@ -384,10 +385,25 @@ private Q_SLOTS:
     }
 
     // An answer of 100 KB, streamed in and ended, leaves the list at its end with the answer's
-    // last line at the bottom of the view, not a blank stretch past it.
+    // last line at the bottom of the view, not a blank stretch past it, and shows every wrapped
+    // line: at the panel's width, and again once the panel was made wider and back.
+    void aLongAnswerEndsWithNoBlankArea_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("width");
+        QTest::addRow("headings, items and code") << 0 << 400;
+        QTest::addRow("headings, items and code, narrow") << 0 << 320;
+        QTest::addRow("lines of 100 characters") << 1 << 400;
+        QTest::addRow("long items and quotes") << 2 << 400;
+        QTest::addRow("long items and quotes, wide") << 2 << 640;
+    }
+
     void aLongAnswerEndsWithNoBlankArea()
     {
+        QFETCH(int, shape);
+        QFETCH(int, width);
         makePanel(json());
+        m_panel->resize(width, 700);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
         QTRY_VERIFY(m_panel->isReady());
@@ -395,17 +411,24 @@ private Q_SLOTS:
         m_panel->chat().send();
         QString text;
         for (int i = 1; text.size() < 100'000; ++i) {
-            text += u"### Section "_qs + QString::number(i) + u"\n\nStep "_qs + QString::number(i)
-                    + u" explained with **bold** words and `code` so that the line wraps across the panel.\n\n"_qs
-                    + u"- Check field "_qs + QString::number(i) + u".\n- Validate its type.\n\n"_qs;
-            // A code line wider than the panel must not widen the prose around it.
-            if (i % 5 == 0)
-                text += u"```python\nreturn {'status': "_qs + QString::number(i)
-                        + u", 'body': 'item processed with a fairly long line of text that runs on'}\n```\n\n"_qs;
+            if (shape == 0) {
+                text += u"### Section "_qs + QString::number(i) + u"\n\nStep "_qs + QString::number(i)
+                        + u" explained with **bold** words and `code` so that the line wraps across the panel.\n\n"_qs
+                        + u"- Check field "_qs + QString::number(i) + u".\n- Validate its type.\n\n"_qs;
+                // A code line wider than the panel must not widen the prose around it.
+                if (i % 5 == 0)
+                    text += u"```python\nreturn {'status': "_qs + QString::number(i)
+                            + u", 'body': 'item processed with a fairly long line of text that runs on'}\n```\n\n"_qs;
+            } else if (shape == 1) {
+                text += u"word%1 "_qs.arg(i).repeated(12).left(100) + u"\n"_qs;
+            } else {
+                text += u"1. "_qs + u"item text that goes on "_qs.repeated(6) + u"\n   - nested "_qs
+                        + u"bullet words "_qs.repeated(10) + u"\n> a quote "_qs + u"quoted "_qs.repeated(20) + u"\n"_qs;
+            }
             if (i % 40 == 0)
                 m_stream.calls.last().onPartial(text);
         }
-        text += u"The last line."_qs;
+        text += u"\n\nThe last line."_qs;
         m_stream.finish(text);
         QelAskAIMessageList *list = m_panel->messageList();
         QScrollBar *bar = list->verticalScrollBar();
@@ -419,19 +442,80 @@ private Q_SLOTS:
             return nullptr;
         };
         QTRY_VERIFY(lastLine());
-        QLabel *last = lastLine();
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        const int bottom = last->mapTo(list->viewport(), QPoint(0, last->height())).y();
-        QVERIFY2(bottom <= list->viewport()->height(), qPrintable(QString::number(bottom)));
-        QVERIFY2(list->viewport()->height() - bottom < 60,
-                 qPrintable(u"blank "_qs + QString::number(list->viewport()->height() - bottom)));
+        const auto endsAtTheLastLine = [&] {
+            QLabel *last = lastLine();
+            const int bottom = last->mapTo(list->viewport(), QPoint(0, last->height())).y();
+            return bar->value() == bar->maximum() && bottom <= list->viewport()->height()
+                && list->viewport()->height() - bottom < 60;
+        };
+        // A wrapped label shorter than its text at its width shows only its first lines; one
+        // a line taller has its text in a blank band.
+        const auto misfitLabels = [&] {
+            int misfits = 0;
+            for (QLabel *label : list->widget()->findChildren<QLabel *>()) {
+                if (!label->wordWrap() || !label->isVisibleTo(list->widget()))
+                    continue;
+                const int needed = label->heightForWidth(label->width());
+                if (label->height() < needed || label->height() >= needed + label->fontMetrics().height())
+                    ++misfits;
+            }
+            return misfits;
+        };
+        QTRY_VERIFY(endsAtTheLastLine());
+        QTRY_COMPARE(misfitLabels(), 0);
         // Every piece of the answer fits the panel's width.
         const QRect shown = list->viewport()->rect();
         for (QWidget *piece : m_panel->findChildren<QelCodeBlock *>())
             QVERIFY2(piece->mapTo(list->viewport(), QPoint(piece->width(), 0)).x() <= shown.right() + 1,
                      qPrintable(QString::number(piece->width())));
+        QLabel *last = lastLine();
         QVERIFY2(last->mapTo(list->viewport(), QPoint(last->width(), 0)).x() <= shown.right() + 1,
                  qPrintable(QString::number(last->width())));
+
+        for (const int step : {width + 160, width}) {
+            m_panel->resize(step, 700);
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY(endsAtTheLastLine());
+            QTRY_COMPARE(misfitLabels(), 0);
+        }
+    }
+
+    // Chips that the model writes while an answer streams wait for its end: Stop keeps its
+    // place meanwhile.
+    void chipsArrivingMidAnswerLeaveStopInPlace()
+    {
+        auto written = std::make_shared<QPromise<QelAIRequestResult<QList<QelAIAction>>>>();
+        auto *suggestions = new QelAISuggestions(
+            QelAISuggestions::panelTimeout, {}, [written](const QelAIContext &, HostPlatform::CancellationToken) {
+                written->start();
+                return written->future();
+            });
+        m_panel = std::make_unique<QelAskAIPanel>(json(), u"JSON Formatter"_qs, *m_settings, [] {}, nullptr,
+                                                  QelAskAIChatOperations{m_stream.operation(), {}, nullptr}, suggestions);
+        m_panel->resize(400, 700);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTRY_VERIFY(m_panel->isReady());
+        QTRY_VERIFY(m_panel->suggestions().isLoading());
+        QVERIFY(m_panel->chipArea()->isHidden());
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        m_stream.calls.last().onPartial(u"The first words"_qs);
+        QWidget *busy = m_panel->messageList()->busyRow();
+        QTRY_VERIFY(busy->isVisible());
+        QTest::qWait(20);
+        const QPoint stop = busy->mapTo(m_panel.get(), QPoint());
+
+        written->addResult(QelAIRequestResult<QList<QelAIAction>>(actions({u"a"_qs, u"b"_qs, u"c"_qs})));
+        written->finish();
+        QTRY_COMPARE(m_panel->suggestions().actions().size(), 3);
+        QTest::qWait(20);
+        QCOMPARE(busy->mapTo(m_panel.get(), QPoint()), stop);
+        QVERIFY(m_panel->chipArea()->isHidden());
+
+        m_stream.finish(u"The first words and the rest."_qs);
+        QTRY_VERIFY(!m_panel->chipArea()->isHidden());
+        QCOMPARE(m_panel->chipArea()->findChildren<QAbstractButton *>().size(), 3);
     }
 
     void stopKeepsWhatStreamed()

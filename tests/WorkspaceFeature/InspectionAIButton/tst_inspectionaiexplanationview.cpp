@@ -300,6 +300,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->isLoading());
     }
 
+    // Opened low in its host, the panel brings Cancel into view at once, before any text came.
+    void cancelIsInViewBeforeTheFirstWords()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        QScrollArea host;
+        host.setWidgetResizable(true);
+        host.resize(420, 260);
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        auto *above = new QWidget(column);
+        above->setFixedHeight(180);
+        layout->addWidget(above);
+        auto *view = new InspectionAIExplanationView(explainRequest(), provider, column);
+        layout->addWidget(view);
+        auto *below = new QWidget(column);
+        below->setFixedHeight(800);
+        layout->addWidget(below);
+        host.setWidget(column);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *cancel = view->findChild<QPushButton *>(u"inspect.explain.action"_s);
+        QCOMPARE(cancel->text(), u"Cancel"_s);
+        QVERIFY(provider->runs.size() == 1 && view->isLoading());
+        QTRY_VERIFY(host.viewport()->rect().contains(QRect(cancel->mapTo(host.viewport(), QPoint(0, 0)), cancel->size())));
+        provider->runs[0].finish(u"Done."_s);
+        QTRY_VERIFY(!view->isLoading());
+    }
+
     void tryAgainStartsAFreshRunAndIgnoresTheOldOne()
     {
         auto provider = std::make_shared<HandProvider>();
