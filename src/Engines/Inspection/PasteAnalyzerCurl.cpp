@@ -1,9 +1,8 @@
 // The curl command report: method, host, path, authentication and body at a glance,
-// the headers, cookies and query parameters, the body, an equivalent fetch() call and
-// the remaining flags. The command is only read: nothing is run or sent.
+// the headers, cookies and query parameters, the body, the fetch() program the curl
+// tool writes and the remaining flags. The command is only read: nothing is run or sent.
 #include "Engines/Inspection/PasteAnalyzer.h"
 
-#include "Engines/Inspection/InspectionText.h"
 #include "Engines/Inspection/PasteCurlWords.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/PasteRequestHeaders.h"
@@ -12,6 +11,7 @@
 #include "Engines/Curl/CurlBodyFormatter.h"
 #include "Engines/Curl/CurlOptions.h"
 #include "Engines/Curl/CurlParser.h"
+#include "Engines/Tools/QelCurlTool.h"
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
@@ -47,11 +47,6 @@ QString flagMeaning(const QString &option)
     return meanings.value(option);
 }
 
-QString J(const QString &text)
-{
-    return InspectionText::jsonStringLiteral(text);
-}
-
 struct HeaderEntry
 {
     QString name;
@@ -66,11 +61,6 @@ PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone = Pa
 }
 
 } // namespace
-
-QString fetchHeaderLine(const QString &name, const QString &value)
-{
-    return u"    "_s + J(name) + u": "_s + J(value);
-}
 
 PasteRow curlFlagRow(const QString &flag)
 {
@@ -266,31 +256,16 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
                 PasteSection{u"Body"_s, PasteSection::Text{body, true}, std::nullopt, false, std::nullopt});
     }
 
-    QStringList snippet;
-    // The card hides a credential wherever it shows the request, so its program carries the
-    // same bullets as its Headers and Params; the curl Converter writes the working program.
-    snippet.append(u"const res = await fetch("_s + J(PasteSecretMask::maskedText(url.value_or(QString()))) + u", {"_s);
-    snippet.append(u"  method: \""_s + *method + u"\","_s);
-    if (!entries.isEmpty()) {
-        snippet.append(u"  headers: {"_s);
-        QStringList lines;
-        for (const HeaderEntry &entry : std::as_const(entries))
-            lines.append(fetchHeaderLine(entry.name, PasteSecretMask::maskedValue(entry.name, entry.value)));
-        snippet.append(lines.join(u",\n"_s));
-        snippet.append(u"  },"_s);
-    }
-    if (!body.isEmpty()) {
-        if (bodyIsJSON) {
-            QString indented = PasteFormat::reindentJSON(body, u"  ");
-            indented.replace(u"\n"_s, u"\n  "_s);
-            snippet.append(u"  body: JSON.stringify("_s + indented + u"),"_s);
-        } else {
-            snippet.append(u"  body: "_s + J(body) + u","_s);
-        }
-    }
-    snippet.append(u"});"_s);
-    report.sections.append(
-        PasteSection{u"fetch()"_s, PasteSection::Text{snippet.join(u'\n'), false}, std::nullopt, false, std::nullopt});
+    // The Code tab: the fetch() program the curl tool writes for the command, or, as a comment,
+    // why its parser does not read it. The card hides a credential wherever it shows the
+    // request, so its program carries the same bullets as its Headers and Params; the curl
+    // Converter writes the working program.
+    const auto fetchCode = DesktopWorkspace::curlTargetCode(
+        text, DesktopWorkspace::QelCurlCode::Target::fetch,
+        DesktopWorkspace::QelCurlMask{&PasteSecretMask::maskedValue, &PasteSecretMask::maskedText});
+    report.sections.append(PasteSection{u"fetch()"_s,
+                                        PasteSection::Text{fetchCode ? *fetchCode : u"// "_s + fetchCode.error(), false},
+                                        std::nullopt, false, std::nullopt});
 
     if (!flags.isEmpty()) {
         QList<PasteRow> flagRows;

@@ -7,12 +7,11 @@
 #include "Engines/Inspection/EnvDocument.h"
 #include "Engines/Inspection/InspectionText.h"
 #include "Engines/Inspection/JSONTypes.h"
-#include "Engines/Inspection/PasteRequestSnippets.h"
 #include "Engines/Inspection/PasteFormat.h"
 #include "HostPlatform/URLComponents.h"
 #include "Engines/Inspection/XMLToJSON.h"
 
-#include "Engines/Curl/CurlParser.h"
+#include "Engines/Tools/QelCurlTool.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -221,15 +220,15 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
         list.append(entry(u"yaml", u"YAML", u"list.bullet.indent", PasteKind::yaml,
                           [trimmed] { return Result(envConversionYAML(trimmed.value())); }));
     } else if (label == u"curl"_s) {
-        auto snippet = [trimmed](SnippetWriter write) {
-            return [trimmed, write] { return requestSnippet(trimmed.value(), write); };
+        using DesktopWorkspace::QelCurlCode::Target;
+        auto snippet = [trimmed](Target target) {
+            return [trimmed, target] { return requestSnippet(trimmed.value(), target); };
         };
         list.append(entry(u"python", u"Python requests", u"chevron.left.forwardslash.chevron.right", PasteKind::code,
-                          snippet(&PasteRequestSnippets::pythonRequests)));
-        list.append(entry(u"httpie", u"HTTPie", u"terminal", PasteKind::code, snippet(&PasteRequestSnippets::httpie)));
-        list.append(entry(u"go", u"Go net/http", u"g.square", PasteKind::code, snippet(&PasteRequestSnippets::goNetHTTP)));
-        list.append(entry(u"fetch", u"JavaScript fetch", u"curlybraces", PasteKind::code,
-                          snippet(&PasteRequestSnippets::javaScriptFetch)));
+                          snippet(Target::python)));
+        list.append(entry(u"httpie", u"HTTPie", u"terminal", PasteKind::code, snippet(Target::httpie)));
+        list.append(entry(u"go", u"Go net/http", u"g.square", PasteKind::code, snippet(Target::go)));
+        list.append(entry(u"fetch", u"JavaScript fetch", u"curlybraces", PasteKind::code, snippet(Target::fetch)));
     } else if (label == u"URL"_s) {
         const auto components = HostPlatform::URLComponents::parse(trimmed.value());
         const auto items = components && !components->query.value_or(QString()).isEmpty()
@@ -267,12 +266,13 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
 
 // --- JSON strings and Base64 ------------------------------------------------------------
 
-PasteConversion::Result PasteConversion::requestSnippet(const QString &command, SnippetWriter write)
+PasteConversion::Result PasteConversion::requestSnippet(const QString &command,
+                                                        DesktopWorkspace::QelCurlCode::Target target)
 {
-    const auto parsed = CurlFeature::CurlParser::parse(command);
-    if (!parsed)
-        return failure(parsed.error().message);
-    return write(parsed->request);
+    auto code = DesktopWorkspace::curlTargetCode(command, target);
+    if (!code)
+        return failure(code.error());
+    return std::move(*code);
 }
 
 PasteConversion::Result PasteConversion::unescapeJSONString(const QString &text)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppContracts/HTTPRequestDraft.h"
 #include "Engines/Inspection/OrderedJSON.h"
 #include "Engines/Inspection/PasteError.h"
 #include "Engines/Inspection/PasteKind.h"
 #include "Engines/Inspection/PasteReport.h"
+#include "Engines/Tools/QelCurlCode.h"
 
 #include <QList>
 #include <QString>
@@ -62,10 +62,9 @@ struct PasteConversion
     static QString tableRowsToCSV(const Table &table);
     static Result queryStringToJSON(const QString &text);
 
-    // The request a curl command describes, written by one of the snippet writers; the
-    // curl parser's own message when the command does not parse.
-    using SnippetWriter = QString (*)(const AppContracts::HTTPRequestDraft &request);
-    static Result requestSnippet(const QString &command, SnippetWriter write);
+    // The request a curl command describes, written by the curl tool's code writer for one
+    // of its targets; the curl parser's own message when the command does not parse.
+    static Result requestSnippet(const QString &command, DesktopWorkspace::QelCurlCode::Target target);
 };
 
 } // namespace WorkspaceFeature

@@ -16,7 +16,5 @@ QStringList curlWords(const QString &text);
 
 // One row of the curl report's Flags section from a flag entry ("-k", "--max-time 10").
 PasteRow curlFlagRow(const QString &flag);
-// One header line of the fetch() snippet: four spaces, name and value as JSON strings.
-QString fetchHeaderLine(const QString &name, const QString &value);
 
 } // namespace WorkspaceFeature::PasteAnalyzer

@@ -229,12 +229,7 @@ QString bodyText(const QelCurlParsed &parsed, const QelCurlSettings &settings)
 
 QString code(const QelCurlParsed &parsed, const QelCurlSettings &settings)
 {
-    if (parsed.error || !parsed.url)
-        return {};
-    const QelCurlCode::Target target = QelCurlCode::targetAt(settings.codeTarget);
-    const bool hashComments = target == QelCurlCode::Target::python || target == QelCurlCode::Target::httpie;
-    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, parsed.bodyJSON, settings.envSecrets),
-                         curlCodeNotes(parsed.request, parsed.secondCommandLine), hashComments ? u"#" : u"//");
+    return curlTargetCode(parsed, QelCurlCode::targetAt(settings.codeTarget), settings.envSecrets);
 }
 
 QString copyText(const QelCurlParsed &parsed, const QelCurlSettings &settings)

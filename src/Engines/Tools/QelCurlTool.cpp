@@ -372,12 +372,15 @@ QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
 // From this many UTF-16 units a body's passes run on threads of their own.
 constexpr qsizetype largeBody = 1 << 20;
 
-QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
+namespace {
+
+// The request, its URL and where a second command starts; false with the error set when the
+// text holds no command that reads.
+bool readCommand(QStringView text, QelCurlParsed &parsed)
 {
-    QelCurlParsed parsed;
     if (HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty()) {
         parsed.error = QString();
-        return parsed;
+        return false;
     }
     // Two commands pasted one under the other are two requests: the first is read, and the
     // status says where the next begins rather than merging its options into the first.
@@ -389,14 +392,53 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     if (!request) {
         parsed.error = request.error().message;
         parsed.failure = request.error();
-        return parsed;
+        return false;
     }
     parsed.url = QelURLParts::parse(request->url);
     if (!parsed.url) {
         parsed.error = u"Invalid URL"_s;
-        return parsed;
+        return false;
     }
     parsed.request = std::move(*request);
+    return true;
+}
+
+} // namespace
+
+QString curlTargetCode(const QelCurlParsed &parsed, QelCurlCode::Target target, bool envSecrets)
+{
+    if (parsed.error || !parsed.url)
+        return {};
+    const bool hashComments = target == QelCurlCode::Target::python || target == QelCurlCode::Target::httpie;
+    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, parsed.bodyJSON, envSecrets),
+                         curlCodeNotes(parsed.request, parsed.secondCommandLine), hashComments ? u"#" : u"//");
+}
+
+std::expected<QString, QString> curlTargetCode(QStringView text, QelCurlCode::Target target,
+                                               const std::optional<QelCurlMask> &mask)
+{
+    QelCurlParsed parsed;
+    if (!readCommand(text, parsed)) {
+        return std::unexpected(parsed.error->isEmpty() ? u"Command should start with curl"_s : *parsed.error);
+    }
+    if (mask) {
+        for (QelCurlPair &header : parsed.request.headers)
+            header.second = mask->value(header.first, header.second);
+        for (QelCurlPair &pair : parsed.url->query)
+            pair.second = mask->value(pair.first, pair.second);
+        parsed.request.url = mask->url(parsed.request.url);
+    }
+    const QString body = parsed.request.body();
+    if (!body.isEmpty())
+        parsed.bodyJSON = QelCurlJSONBody::read(body);
+    return curlTargetCode(parsed, target, false);
+}
+
+QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
+{
+    QelCurlParsed parsed;
+    if (!readCommand(text, parsed))
+        return parsed;
     parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
     parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
     const QString body = parsed.request.body();

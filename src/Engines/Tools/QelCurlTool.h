@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <expected>
+#include <functional>
 #include <optional>
 
 namespace DesktopWorkspace {
@@ -98,5 +100,20 @@ QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
                        const std::optional<QelCurlJSONBody> &bodyJSON,
                        int format);
 QString curlFormatName(int format);
+
+// The program a Code-tab target writes for a parsed command, with what it cannot carry of
+// the paste said at its top; empty when the command did not parse.
+QString curlTargetCode(const QelCurlParsed &parsed, QelCurlCode::Target target, bool envSecrets);
+// The same for a pasted command, every value as pasted; the parser's message when the
+// command does not read.
+// A screen that hides credentials passes how it shows a header or query value (name, value)
+// and a URL.
+struct QelCurlMask
+{
+    std::function<QString(QStringView name, QStringView value)> value;
+    std::function<QString(QStringView url)> url;
+};
+std::expected<QString, QString> curlTargetCode(QStringView text, QelCurlCode::Target target,
+                                               const std::optional<QelCurlMask> &mask = std::nullopt);
 
 } // namespace DesktopWorkspace

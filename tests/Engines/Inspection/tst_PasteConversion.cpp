@@ -129,7 +129,7 @@ void tst_PasteConversion::requestSnippetsComeFromTheParsedCommand()
     QVERIFY(made(list, u"fetch"_s).contains(u"fetch("_s));
 
     // A command the parser refuses still lists its snippets; each gives the parser's words.
-    const auto refused = PasteConversion::conversions(report(u"curl"_s), u"curl --no-such-option https://x.io"_s);
+    const auto refused = PasteConversion::conversions(report(u"curl"_s), u"curl 'https://x.io"_s);
     QCOMPARE(::ids(refused).size(), 4);
     const QString message = made(refused, u"go"_s);
     QVERIFY(message.startsWith(u"error: "_s));

@@ -182,7 +182,7 @@ private Q_SLOTS:
                                    std::nullopt}}));
         QCOMPARE(section(report, u"Headers · 0"_s)->copyText, std::optional<QString>(QString()));
         QCOMPARE(text(report, u"fetch()"_s),
-                 u"const res = await fetch(\"https://api.example.com\", {\n  method: \"GET\",\n});"_s);
+                 u"const res = await fetch(\"https://api.example.com\", {\n  method: \"GET\",\n});\nconst data = await res.json();"_s);
         QVERIFY(!report.formattedJSON && !report.conversion);
     }
 
@@ -196,6 +196,15 @@ private Q_SLOTS:
         const auto forced = PasteAnalyzer::analyze(u"https://example.com"_s, PasteKind::curl, SQLDialect::automatic, kNow);
         QVERIFY(forced);
         QCOMPARE(chip(*forced, u"Reason"_s), u"no arguments after curl"_s);
+    }
+
+    // The Code tab holds the curl tool's fetch() program; where its parser does not read the
+    // command, the tab says why in a comment and the rest of the report stands.
+    void codeTabOfACommandTheToolRefuses()
+    {
+        const PasteReport report = curl(u"curl -H 'X-Trace: a1'"_s);
+        QCOMPARE(titles(report), (QStringList{u"Headers · 1"_s, u"fetch()"_s}));
+        QCOMPARE(text(report, u"fetch()"_s), u"// No URL found"_s);
     }
 
     void readsMethodsAndBodies_data()
@@ -264,12 +273,13 @@ private Q_SLOTS:
                  u"  method: \"POST\",\n"
                  u"  headers: {\n"
                  u"    \"Accept\": \"*/*\",\n"
-                 u"    \"Content-Type\": \"application/json\"\n"
+                 u"    \"Content-Type\": \"application/json\",\n"
                  u"  },\n"
                  u"  body: JSON.stringify({\n"
                  u"    \"a\": 1\n"
                  u"  }),\n"
-                 u"});"_s);
+                 u"});\n"
+                 u"const data = await res.json();"_s);
         QCOMPARE(chipTone(report, u"Method"_s), PasteTone::ok);
     }
 
@@ -284,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(chip(report, u"Auth"_s), u"Basic"_s);
         QCOMPARE(chipTone(report, u"Auth"_s), PasteTone::fg);
         // The card's program hides the credential as its Headers do.
-        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic "_s + PasteSecretMask::bullets() + u"\"\n"_s));
+        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic "_s + PasteSecretMask::bullets() + u"\",\n"_s));
         QVERIFY(!text(report, u"fetch()"_s).contains(u"YWxpY2U6czNjcjN0"_s));
         QCOMPARE(section(report, u"Headers · 1"_s)->copyText,
                  std::optional<QString>(u"Authorization: Basic "_s + PasteSecretMask::bullets()));

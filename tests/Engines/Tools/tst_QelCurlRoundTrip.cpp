@@ -1,9 +1,11 @@
-// Each program the curl tool writes sends the request curl sends: an echo server here
-// receives what curl itself sends for the command and what the written program sends (Python
-// requests, Node's fetch, HTTPie, where each is installed), and the two are compared by
+// Each program the curl tool and the paste card write sends the request curl sends: an echo
+// server here receives what curl itself sends for the command and what the written program
+// sends (Python requests, Node's fetch, HTTPie, where each is installed), and the two are compared by
 // method, target, the headers the command sets, Content-Type and body bytes; a multipart body
 // is compared part by part, its boundary aside.
 
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Inspection/PasteConversion.h"
 #include "Engines/Tools/QelCurlInspection.h"
 #include "Engines/Tools/QelCurlTool.h"
 
@@ -115,6 +117,35 @@ bool pythonHasRequests()
 
 enum class Runner { python, node, httpie };
 
+// Where the program comes from: the curl tool's output formats and Code tab, the paste card's
+// conversions and its Code tab (the report's fetch() section).
+enum class Source { format, codeTab, cardConversion, cardCodeTab };
+
+// The paste card's text for a command; a refusal's message when the card has none.
+QString cardCode(const QString &command, Source source, const QString &conversion)
+{
+    using namespace WorkspaceFeature;
+    if (source == Source::cardCodeTab) {
+        const auto report = PasteAnalyzer::curlReport(command, QDateTime::currentDateTimeUtc());
+        if (!report)
+            return report.error().message;
+        for (const PasteSection &section : report->sections) {
+            if (section.title == u"fetch()"_s)
+                return std::get<PasteSection::Text>(section.content).text;
+        }
+        return u"no fetch() section"_s;
+    }
+    PasteReport report;
+    report.label = u"curl"_s;
+    for (const PasteConversion &entry : PasteConversion::conversions(report, command)) {
+        if (entry.id == conversion) {
+            const PasteConversion::Result made = entry.make();
+            return made ? *made : made.error().message;
+        }
+    }
+    return u"no conversion "_s + conversion;
+}
+
 } // namespace
 
 class TestQelCurlRoundTrip : public QObject
@@ -133,7 +164,9 @@ private Q_SLOTS:
     void sameRequest_data()
     {
         QTest::addColumn<QString>("command"); // ORIGIN stands for the echo server
-        QTest::addColumn<int>("format");      // a curl tool output format, or -1 - a Code tab target
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("format");      // a curl tool output format or Code tab target
+        QTest::addColumn<QString>("conversion"); // the card's conversion id
         QTest::addColumn<int>("runner");
         const QList<std::pair<const char *, QString>> commands = {
             {"multipart", u"curl ORIGIN/upload -F 'file=@upload.txt' -F 'title=Quarterly report' "
@@ -146,24 +179,35 @@ private Q_SLOTS:
             {"json", u"curl -X PUT ORIGIN/json -H 'Content-Type: application/json' -d '{\"a\":[1,2],\"b\":null}'"_s},
             {"basic and quotes", u"curl ORIGIN/auth?x=1 -u 'alice:s3cr:et' -H \"X-Trace: \\\"abc\\\" it's\""_s},
         };
-        const QList<std::tuple<const char *, int, Runner>> targets = {
-            {"Python", pythonFormat, Runner::python},
-            {"fetch", fetchFormat, Runner::node},
-            {"HTTPie", httpieFormat, Runner::httpie},
-            {"Code tab Python", -1 - int(QelCurlCode::Target::python), Runner::python},
-            {"Code tab fetch", -1 - int(QelCurlCode::Target::fetch), Runner::node},
-            {"Code tab HTTPie", -1 - int(QelCurlCode::Target::httpie), Runner::httpie},
+        const QList<std::tuple<const char *, Source, int, QString, Runner>> targets = {
+            {"Python", Source::format, pythonFormat, {}, Runner::python},
+            {"fetch", Source::format, fetchFormat, {}, Runner::node},
+            {"HTTPie", Source::format, httpieFormat, {}, Runner::httpie},
+            {"Code tab Python", Source::codeTab, int(QelCurlCode::Target::python), {}, Runner::python},
+            {"Code tab fetch", Source::codeTab, int(QelCurlCode::Target::fetch), {}, Runner::node},
+            {"Code tab HTTPie", Source::codeTab, int(QelCurlCode::Target::httpie), {}, Runner::httpie},
+            {"card Python", Source::cardConversion, 0, u"python"_s, Runner::python},
+            {"card fetch", Source::cardConversion, 0, u"fetch"_s, Runner::node},
+            {"card HTTPie", Source::cardConversion, 0, u"httpie"_s, Runner::httpie},
+            {"card Code tab", Source::cardCodeTab, 0, {}, Runner::node},
         };
         for (const auto &[name, command] : commands) {
-            for (const auto &[target, format, runner] : targets)
-                QTest::addRow("%s, %s", name, target) << command << format << int(runner);
+            for (const auto &[target, source, format, conversion, runner] : targets) {
+                // The card's Code tab shows a credential as bullets, as its Headers do, so that
+                // program is no request to send (tst_QelSecretCorpus holds it to that).
+                if (source == Source::cardCodeTab && command.contains(u" -u "_s))
+                    continue;
+                QTest::addRow("%s, %s", name, target) << command << int(source) << format << conversion << int(runner);
+            }
         }
     }
 
     void sameRequest()
     {
         QFETCH(QString, command);
+        QFETCH(int, source);
         QFETCH(int, format);
+        QFETCH(QString, conversion);
         QFETCH(int, runner);
 
         QString program;
@@ -202,14 +246,22 @@ private Q_SLOTS:
 
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
         QString code;
-        if (format >= 0) {
+        switch (Source(source)) {
+        case Source::format:
             code = buildCurlParsed(command, format, now).code;
-        } else {
+            break;
+        case Source::codeTab: {
             QelCurlSettings settings;
             settings.text = command;
-            settings.codeTarget = -1 - format;
+            settings.codeTarget = format;
             settings.envSecrets = false;
             code = QelCurlInspection::code(buildCurlParsed(command, 0, now), settings);
+            break;
+        }
+        case Source::cardConversion:
+        case Source::cardCodeTab:
+            code = cardCode(command, Source(source), conversion);
+            break;
         }
         QVERIFY(!code.isEmpty());
         writeFile(m_dir.filePath(file), code.toUtf8());
