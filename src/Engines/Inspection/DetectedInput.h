@@ -2,7 +2,6 @@
 
 #include "AppContracts/ToolInput.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -11,16 +10,21 @@
 
 namespace WorkspaceFeature {
 
-// What a Home text was recognised as. The raw value is also the display name.
-enum class DetectedFormat { text, cron, url, environment, json, jwt, curl, openAPI, logs, diff, base64, uuid, timestamp };
+// What a Home text was recognised as, among the formats the workspace coordinator has a tool
+// for. The raw value is also the display name.
+enum class DetectedFormat {
+    text, cron, url, environment, json, jwt, curl, openAPI, logs, diff, base64, uuid, timestamp,
+    certificate, regex, color, hash,
+};
 
 namespace DetectedFormats {
 
-inline constexpr std::array<DetectedFormat, 13> allCases{
-    DetectedFormat::text, DetectedFormat::cron,    DetectedFormat::url,  DetectedFormat::environment,
-    DetectedFormat::json, DetectedFormat::jwt,     DetectedFormat::curl, DetectedFormat::openAPI,
-    DetectedFormat::logs, DetectedFormat::diff,    DetectedFormat::base64, DetectedFormat::uuid,
-    DetectedFormat::timestamp,
+inline constexpr std::array<DetectedFormat, 17> allCases{
+    DetectedFormat::text,        DetectedFormat::cron,   DetectedFormat::url,    DetectedFormat::environment,
+    DetectedFormat::json,        DetectedFormat::jwt,    DetectedFormat::curl,   DetectedFormat::openAPI,
+    DetectedFormat::logs,        DetectedFormat::diff,   DetectedFormat::base64, DetectedFormat::uuid,
+    DetectedFormat::timestamp,   DetectedFormat::certificate, DetectedFormat::regex, DetectedFormat::color,
+    DetectedFormat::hash,
 };
 
 QString rawValue(DetectedFormat format);
@@ -39,25 +43,18 @@ struct DetectedInput
     // False only for JSON whose top-level value is a scalar.
     bool automatic = true;
 
-    // Which of the formats a Home text is, trying them in a fixed order; none for a blank
-    // text or one that no format accepts. Pure and safe on any thread.
+    // The text detection's answer, as the coordinator's format and tool input; none for a
+    // blank text or a kind whose tool the coordinator does not have. Pure and safe on any
+    // thread.
     static std::optional<DetectedInput> detect(const QString &text);
 
-    // The tests detect is made of, each on the trimmed text.
-    // Quotes all closed and no escape left dangling; a backslash is plain inside '...'.
-    static bool hasBalancedQuotes(QStringView text);
-    static bool isJWT(QStringView text);
-    static std::optional<QDateTime> timestamp(QStringView text);
     struct DiffSides
     {
         QString left;
         QString right;
     };
+    // The old and new sides of a unified diff of one file; none for a patch of several.
     static std::optional<DiffSides> unifiedDiff(QStringView text);
-    static bool logLines(QStringView text);
-    static bool isBase64(QStringView text);
-    // URL, cron or .env, whose input is the text itself.
-    static std::optional<DetectedFormat> plainFormat(const QString &text);
 };
 
 } // namespace WorkspaceFeature

@@ -369,14 +369,16 @@ HomeInspection HomeInspection::make(const DetectedInput &input, const QString &t
     inspection.format = input.format;
     inspection.title = DetectedFormats::rawValue(input.format);
     if (DetectedFormats::isPlainText(input.format)) {
-        inspectCronURLEnv(inspection, text);
+        // The tool's input: a crontab line's schedule rather than the whole line.
+        const auto *plain = std::get_if<ToolInput::Text>(&input.input.value);
+        inspectCronURLEnv(inspection, plain ? plain->text : text);
         return inspection;
     }
     std::visit(
         [&](const auto &value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, ToolInput::Jwt>)
-                inspectJWT(inspection, text, now);
+                inspectJWT(inspection, value.token, now);
             else if constexpr (std::is_same_v<T, ToolInput::OpenAPISpec>)
                 inspectOpenAPI(inspection, text);
             else if constexpr (std::is_same_v<T, ToolInput::Diff>)

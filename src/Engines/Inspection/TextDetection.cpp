@@ -186,7 +186,7 @@ bool isJWT(const Paste &paste)
 
 bool isCurl(const Paste &paste)
 {
-    static const Regex command(u"^(\\$\\s+)?curl(\\s|$)");
+    static const Regex command(u"^(\\$\\s+)?(/\\S*/)?curl(\\s|$)");
     return command.containsMatch(paste.text);
 }
 
@@ -456,7 +456,7 @@ bool isMarkdown(const Paste &paste)
 
 bool isCronExpression(QStringView text)
 {
-    static const Regex macro(u"^@(yearly|annually|monthly|weekly|daily|midnight|hourly|reboot)$");
+    static const Regex macro(u"^@(yearly|annually|monthly|weekly|daily|midnight|hourly|reboot)$", Regex::CaseInsensitive);
     static const Regex fields(
         u"^([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)(\\s+([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)){4,5}$");
     static const Regex hasDigitOrStar(u"[\\d*]");
@@ -469,7 +469,7 @@ bool isCronExpression(QStringView text)
 // the fields or the command must show a cron mark or a path.
 QStringView crontabSchedule(const Paste &paste)
 {
-    static const Regex line(u"^(@[a-z]+|\\S+(?:[ \\t]+\\S+){4})[ \\t]+\\S");
+    static const Regex line(u"^(@[A-Za-z]+|\\S+(?:[ \\t]+\\S+){4})[ \\t]+\\S");
     static const Regex mark(u"[*/]");
     if (paste.text.size() > kTokenLimit || paste.text.contains(u'\n'))
         return {};

@@ -1,5 +1,6 @@
 #include "Engines/Tools/ConverterFormats.h"
 
+#include "Engines/Inspection/TextDetection.h"
 #include "Engines/Tools/ConverterCodecs.h"
 #include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelCountedNoun.h"
@@ -220,8 +221,37 @@ bool ConverterFormat::isReadable() const
     }
 }
 
+namespace {
+
+// The format the text detection names, where it is one the converter reads: the text then
+// converts as Home and Quick Paste take it (broken JSON is read as JSON and fails there,
+// rather than as a YAML flow collection that changes its values). None for the kinds the
+// converter has no reader of, and for CSV, whose delimiter the converter's own test finds.
+std::optional<ConverterFormat> detectedFormat(QStringView text)
+{
+    using Kind = WorkspaceFeature::TextDetection::Kind;
+    const auto verdict = WorkspaceFeature::TextDetection::detect(text);
+    if (!verdict)
+        return std::nullopt;
+    switch (verdict->kind) {
+    case Kind::json:
+    case Kind::jsonSchema: return ConverterFormat::json;
+    case Kind::jsonLogs: return ConverterFormat::jsonLines;
+    case Kind::yaml:
+    case Kind::compose:
+    case Kind::kubernetes: return ConverterFormat::yaml;
+    case Kind::toml: return ConverterFormat::toml;
+    case Kind::xml: return ConverterFormat::xml;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 ConverterFormat ConverterFormat::detect(QStringView text)
 {
+    if (const std::optional<ConverterFormat> detected = detectedFormat(text))
+        return *detected;
     const ConverterFormat guess = sameTitle(QelDataFormat::detect(text));
     if (guess == json || guess == xml || guess == jsonLines)
         return guess;
@@ -344,16 +374,19 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
         // Text that opens like JSON but is not (a truncated document) reads as a YAML flow
         // collection and fails there without a line: JSON's own error says where it breaks.
         const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
-        if (result.detected && result.source == yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
+        std::optional<QString> jsonError;
+        if (result.detected && result.source == ConverterFormat::json) {
+            jsonError = value.error();
+        } else if (result.detected && result.source == yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
             if (const auto json = read(text, ConverterFormat::json); !json) {
                 result.source = ConverterFormat::json;
-                // JSON's message for a text that stops short has no place: it is the last line.
-                if (!json.error().contains(u"(line "))
-                    return fail(json.error() + QStringLiteral(" (line %1)").arg(trimmed.count(u'\n') + 1));
-                return fail(json.error());
+                jsonError = json.error();
             }
         }
-        return fail(value.error());
+        // JSON's message for a text that stops short has no place: it is the last line.
+        if (jsonError && !jsonError->contains(u"(line "))
+            return fail(*jsonError + QStringLiteral(" (line %1)").arg(trimmed.count(u'\n') + 1));
+        return fail(jsonError.value_or(value.error()));
     }
     auto written = write(value->value, target);
     if (!written) {

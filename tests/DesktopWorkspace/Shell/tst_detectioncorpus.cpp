@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 
+#include "Engines/Inspection/DetectedInput.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <QDir>
@@ -110,6 +111,17 @@ const QHash<QString, QStringList> cardKinds{
 };
 // Forms the card has no report of its own for: it shows them as text, and opens them as Home does.
 const QSet<QString> cardShowsText{u"csv/semicolon.csv"_s, u"identifiers/ulid.txt"_s};
+
+// The workspace coordinator's format for the inputs of each folder: its tools are fewer, so
+// several folders share one, and a folder missing here has no tool there (it detects nothing).
+const QHash<QString, QString> coordinatorFormats{
+    {u"json"_s, u"JSON"_s}, {u"jsonSchema"_s, u"JSON"_s}, {u"jwt"_s, u"JWT"_s}, {u"curl"_s, u"cURL"_s},
+    {u"openapi"_s, u"OpenAPI"_s}, {u"log"_s, u"Logs"_s}, {u"jsonLogs"_s, u"Logs"_s}, {u"stackTrace"_s, u"Logs"_s},
+    {u"gitPatch"_s, u"Unified diff"_s}, {u"diff"_s, u"Unified diff"_s}, {u"b64"_s, u"Base64"_s},
+    {u"base64Inspector"_s, u"Base64"_s}, {u"identifiers"_s, u"UUID"_s}, {u"ts"_s, u"Timestamp"_s},
+    {u"certificate"_s, u"Certificate"_s}, {u"regex"_s, u"Regex"_s}, {u"color"_s, u"Color"_s}, {u"hash"_s, u"Hash"_s},
+    {u"cron"_s, u"Cron"_s}, {u"url"_s, u"URL"_s}, {u"oauth"_s, u"URL"_s}, {u"environment"_s, u".env"_s},
+};
 
 // What the card's "Open in Quillbox" hands the main window, and where the main window opens it.
 std::pair<QelPasteTarget, QString> quickPasteOpens(const PasteReport &report, const QString &text)
@@ -274,10 +286,18 @@ void TestDetectionCorpus::verifyOpensEverywhere(const QString &text, const QStri
     QCOMPARE(quickPaste.first.rawValue(), home->first.rawValue());
     QCOMPARE(quickPaste.second.trimmed(), home->second.trimmed());
 
+    // A drop on the window or on Home's editor opens the file as File › Open does.
     const auto file = fileOpens(text);
     QVERIFY(file);
     QCOMPARE(file->first.rawValue(), home->first.tool().rawValue());
     QCOMPARE(file->second.trimmed(), home->second.trimmed());
+
+    // The workspace coordinator reads the same detection, into the tools it has.
+    const std::optional<WorkspaceFeature::DetectedInput> coordinator = WorkspaceFeature::DetectedInput::detect(text);
+    const QString format = coordinatorFormats.value(kind);
+    QCOMPARE(coordinator ? WorkspaceFeature::DetectedFormats::rawValue(coordinator->format) : QString(), format);
+    if (const auto *plain = coordinator ? std::get_if<AppContracts::ToolInput::Text>(&coordinator->input.value) : nullptr)
+        QCOMPARE(plain->text.trimmed(), home->second.trimmed());
 }
 
 // The card's JSON view and the JSON Formatter on the same text: both valid with the same

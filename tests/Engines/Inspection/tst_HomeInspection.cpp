@@ -94,6 +94,9 @@ void tst_HomeInspection::jwtExpiry()
     QFETCH(QString, headline);
     QFETCH(QString, detailStart);
     const HomeInspection inspection = inspect(token(R"({"alg":"HS256"})", payload));
+    // The header as copied from a request reads as the token it carries.
+    const HomeInspection bearer = inspect(u"Authorization: Bearer "_qs + token(R"({"alg":"HS256"})", payload));
+    QCOMPARE(bearer.headline, inspection.headline);
     QCOMPARE(inspection.title, u"JSON Web Token");
     QVERIFY(!inspection.error);
     QCOMPARE(inspection.headline, headline);
@@ -185,6 +188,11 @@ void tst_HomeInspection::cron()
     const HomeInspection invalid = inspectInput(ToolInput::Text{u"99 * * * *"_qs}, DetectedFormat::cron, u"99 * * * *"_qs);
     QVERIFY(invalid.error);
     QVERIFY(invalid.summary.isEmpty());
+
+    // A crontab line is read for its schedule; the command after it is no sixth field.
+    const HomeInspection line = inspect(u"*/15 9-17 * * 1-5 /usr/local/bin/backup.sh"_qs);
+    QVERIFY2(!line.error, qPrintable(line.error.value_or(QString())));
+    QCOMPARE(line.code, inspection.code);
 }
 
 void tst_HomeInspection::openAPI()
@@ -283,7 +291,8 @@ void tst_HomeInspection::json()
     QCOMPARE(inspection.summary, u"3 keys \u00B7 2 levels \u00B7 26 B");
     QCOMPARE(inspection.code, u"{\n  \"a\" : {\n    \"c\" : true\n  },\n  \"b\" : 1\n}");
     QVERIFY(inspection.json);
-    QCOMPARE(inspect(u"42"_qs).code, u"42");
+    // Home takes a lone number for text; handed to the inspection as JSON it is still read.
+    QCOMPARE(inspectInput(ToolInput::JsonText{u"42"_qs}, DetectedFormat::json, u"42"_qs).code, u"42");
 }
 
 void tst_HomeInspection::values()

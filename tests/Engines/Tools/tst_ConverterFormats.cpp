@@ -125,6 +125,13 @@ void tst_ConverterFormats::detection_data()
     QTest::addRow("toml") << u"title = \"x\"\n[owner]\nname = \"y\""_s << u"toml"_s;
     QTest::addRow("xml") << u"<a>1</a>"_s << u"xml"_s;
     QTest::addRow("blank") << u"  \n "_s << u"yaml"_s;
+    // The text detection's answer where it names a format the converter reads.
+    QTest::addRow("broken json") << u"{\"a\": [1 2]}"_s << u"json"_s;
+    QTest::addRow("object with unquoted keys") << u"{users: [{id: 0}]}"_s << u"json"_s;
+    QTest::addRow("json lines") << u"{\"level\":\"info\",\"msg\":\"up\"}\n{\"level\":\"warn\",\"msg\":\"slow\"}"_s
+                                << u"jsonLines"_s;
+    QTest::addRow("pyproject") << u"[project]\nname = \"demo\"\nversion = \"0.1.0\""_s << u"toml"_s;
+    QTest::addRow("compose") << u"services:\n  web:\n    image: nginx\n"_s << u"yaml"_s;
     // Past 20,000 characters the record cut short by the window does not count.
     QTest::addRow("long csv") << u"id,name\n"_s + QString(u"12345,item\n"_s).repeated(3000) << u"csv"_s;
 }
@@ -168,6 +175,11 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("truncated json") << u"{\"a\": [1,\n  \"b\": 2"_s << QString() << u"yaml"_s << QString()
                                     << u"Read as JSON. Expected ',' or ']' after array element in JSON at position 15 (line 2 column 6)"_s
                                     << QStringList();
+    // Read as YAML, this flow mapping held the string "1 2" and converted without a word
+    // (Python: "Expecting ',' delimiter: line 1 column 10 (char 9)").
+    QTest::addRow("json missing a comma") << u"{\"a\": [1 2]}"_s << QString() << u"yaml"_s << QString()
+                                          << u"Read as JSON. Expected ',' or ']' after array element in JSON at position 9 (line 1 column 10)"_s
+                                          << QStringList();
     // Python: "Expecting ',' delimiter: line 2 column 28 (char 64)"; the JavaScript wording has
     // no place for a text that stops short, so the line is added.
     QTest::addRow("json cut short") << u"{\"users\": [{\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name\": \"Linus\""_s

@@ -1,5 +1,6 @@
 // The data-format page: structured text read in one format, written in another.
 
+#include "Engines/Tools/ConverterFormats.h"
 #include "Engines/Tools/QelDataFormat.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"
@@ -39,8 +40,9 @@ QelUtilityModel::Computed QelUtilityModel::convertResult(const QString &text, in
         return result;
     const bool automatic = convertFrom == 0;
     // Choices below 0 read as the first format, those past the list as logfmt.
+    // Detected as the data converter detects, where it names one of these formats.
     const QelDataFormat source = automatic
-        ? QelDataFormat::detect(text)
+        ? ConverterFormat::detect(text).dataFormat().value_or(QelDataFormat::detect(text))
         : QelDataFormat(QelDataFormat::Value(std::clamp(convertFrom - 1, 0, int(QelDataFormat::logfmt))));
     const auto failed = [&](const QString &message) {
         result.meta = automatic ? QStringLiteral("Read as %1. %2").arg(source.title(), message) : message;

@@ -379,6 +379,11 @@ private Q_SLOTS:
         const QString xml = QStringLiteral("<a><b></a>");
         const QString message = QelUtilityModel::convertResult(xml, 4, 0).meta;
         QCOMPARE(QelUtilityModel::convertResult(xml, 0, 0).meta, QStringLiteral("Read as XML. ") + message);
+        // JSON missing a comma is read as JSON and fails there, not as a YAML flow mapping
+        // holding the string "1 2".
+        const QelUtilityModel::Computed broken = QelUtilityModel::convertResult(QStringLiteral("{\"a\": [1 2]}"), 0, 1);
+        QVERIFY(broken.rows.isEmpty());
+        QVERIFY2(broken.meta.startsWith(QStringLiteral("Read as JSON. ")), qPrintable(broken.meta));
     }
 
     void timestamp_data()

@@ -1,0 +1,1 @@
+/usr/bin/curl -sS https://api.example.com/v1/health
