@@ -4,6 +4,8 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelRadius.h"
 
+#include "CoreTypes/RawValue.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,11 +37,7 @@ QString ToolBadge::rawValue(Tone tone)
 
 std::optional<ToolBadge::Tone> ToolBadge::toneFromRawValue(QStringView raw)
 {
-    for (const Tone tone : allTones) {
-        if (raw == rawValue(tone))
-            return tone;
-    }
-    return std::nullopt;
+    return CoreTypes::fromRawValue(raw, allTones, &ToolBadge::rawValue);
 }
 
 ToolBadge::ToneStyle ToolBadge::style(Tone tone)
@@ -54,20 +52,9 @@ ToolBadge::ToneStyle ToolBadge::style(Tone tone)
     return {CraftelColor::tertiaryText, CraftelColor::chipFill};
 }
 
-ToolBadge::ToolBadge(const QString& text, Tone tone, QWidget* parent) : QWidget(parent), m_text(text), m_tone(tone)
+ToolBadge::ToolBadge(const QString& text, Tone tone, QWidget* parent) : PaintedText(text, parent), m_tone(tone)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-void ToolBadge::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void ToolBadge::setTone(Tone tone)
@@ -81,7 +68,7 @@ void ToolBadge::setTone(Tone tone)
 QSize ToolBadge::sizeHint() const
 {
     const QFontMetricsF metrics(badgeFont());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * horizontalPadding,
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * horizontalPadding,
             int(std::ceil(metrics.height())) + 2 * verticalPadding};
 }
 
@@ -95,7 +82,7 @@ void ToolBadge::paintEvent(QPaintEvent*)
     painter.fillPath(shape, QColor(tone.fill));
     painter.setFont(badgeFont());
     painter.setPen(QColor(tone.text));
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 } // namespace DesignSystem

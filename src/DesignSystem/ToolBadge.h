@@ -1,8 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-
-#include <QWidget>
+#include "DesignSystem/PaintedText.h"
 
 #include <array>
 #include <optional>
@@ -11,7 +10,7 @@ namespace DesignSystem {
 
 // A small coloured pill with a short text, on one line at its full width. Other views use its
 // tone as their own vocabulary of row tones.
-class ToolBadge : public QWidget {
+class ToolBadge : public PaintedText {
     Q_OBJECT
 
 public:
@@ -29,8 +28,6 @@ public:
 
     ToolBadge(const QString& text, Tone tone, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
     Tone tone() const { return m_tone; }
     void setTone(Tone tone);
 
@@ -44,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
     Tone m_tone;
 };
 

@@ -6,6 +6,8 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/ToolText.h"
 
+#include "CoreTypes/RawValue.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,11 +39,7 @@ QString ToolStatus::rawValue(Tone tone)
 
 std::optional<ToolStatus::Tone> ToolStatus::toneFromRawValue(QStringView raw)
 {
-    for (const Tone tone : allTones) {
-        if (raw == rawValue(tone))
-            return tone;
-    }
-    return std::nullopt;
+    return CoreTypes::fromRawValue(raw, allTones, &ToolStatus::rawValue);
 }
 
 ToolStatus::ToneStyle ToolStatus::style(Tone tone)
@@ -55,22 +53,11 @@ ToolStatus::ToneStyle ToolStatus::style(Tone tone)
     return {QStringLiteral("about"), CraftelColor::tertiaryText, CraftelColor::surfaceSubtle};
 }
 
-ToolStatus::ToolStatus(const QString& text, Tone tone, QWidget* parent) : QWidget(parent), m_text(text), m_tone(tone)
+ToolStatus::ToolStatus(const QString& text, Tone tone, QWidget* parent) : PaintedText(text, parent), m_tone(tone)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleName(text);
-}
-
-void ToolStatus::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void ToolStatus::setTone(Tone tone)
@@ -84,7 +71,7 @@ void ToolStatus::setTone(Tone tone)
 QSize ToolStatus::sizeHint() const
 {
     const ToolTextStyle style = messageStyle();
-    const qreal textWidth = std::ceil(style.idealWidth(m_text)) + 1;
+    const qreal textWidth = std::ceil(style.idealWidth(text())) + 1;
     const int width = int(textWidth) + 2 * horizontalPadding + iconSize + spacing;
     return {width, heightForWidth(width)};
 }
@@ -97,7 +84,7 @@ QSize ToolStatus::minimumSizeHint() const
 int ToolStatus::heightForWidth(int width) const
 {
     const qreal textWidth = std::max(1, width - 2 * horizontalPadding - iconSize - spacing);
-    const qreal content = std::max<qreal>(iconSize, messageStyle().height(m_text, textWidth));
+    const qreal content = std::max<qreal>(iconSize, messageStyle().height(text(), textWidth));
     return int(std::ceil(content)) + 2 * verticalPadding;
 }
 
@@ -114,7 +101,7 @@ void ToolStatus::paintEvent(QPaintEvent*)
     icon.paint(painter, QRectF(horizontalPadding, verticalPadding, iconSize, iconSize), tone.foreground);
     const qreal x = horizontalPadding + iconSize + spacing;
     const QRectF textRect(x, verticalPadding, width() - x - horizontalPadding, height() - 2 * verticalPadding);
-    messageStyle().draw(painter, m_text, textRect, tone.foreground);
+    messageStyle().draw(painter, text(), textRect, tone.foreground);
 }
 
 } // namespace DesignSystem

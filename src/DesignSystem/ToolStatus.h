@@ -1,9 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-
-#include <QString>
-#include <QWidget>
+#include "DesignSystem/PaintedText.h"
 
 #include <array>
 #include <optional>
@@ -12,7 +10,7 @@ namespace DesignSystem {
 
 // The one-line status banner under a tool's work area: an 18-pixel icon and the message, which
 // wraps rather than truncates, coloured by the tone on the tone's background.
-class ToolStatus : public QWidget {
+class ToolStatus : public PaintedText {
     Q_OBJECT
 
 public:
@@ -30,8 +28,6 @@ public:
 
     ToolStatus(const QString& text, Tone tone, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
     Tone tone() const { return m_tone; }
     void setTone(Tone tone);
 
@@ -49,7 +45,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
     Tone m_tone;
 };
 

@@ -121,22 +121,11 @@ void ToolTextStyle::draw(QPainter& painter, const QString& text, const QRectF& r
 }
 
 ToolText::ToolText(const QString& text, const ToolTextStyle& style, const CraftelDynamicColor& color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_style(style), m_color(color)
+    : PaintedText(text, parent), m_style(style), m_color(color)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(style.wraps);
     setSizePolicy(policy);
-    setAccessibleName(text);
-}
-
-void ToolText::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void ToolText::setStyle(const ToolTextStyle& style)
@@ -157,8 +146,8 @@ void ToolText::setColor(const CraftelDynamicColor& color)
 
 QSize ToolText::sizeHint() const
 {
-    const qreal width = std::ceil(m_style.idealWidth(m_text));
-    return {int(width), int(std::ceil(m_style.height(m_text, width + 1)))};
+    const qreal width = std::ceil(m_style.idealWidth(text()));
+    return {int(width), int(std::ceil(m_style.height(text(), width + 1)))};
 }
 
 QSize ToolText::minimumSizeHint() const
@@ -170,15 +159,15 @@ QSize ToolText::minimumSizeHint() const
 
 int ToolText::heightForWidth(int width) const
 {
-    return int(std::ceil(m_style.height(m_text, width)));
+    return int(std::ceil(m_style.height(text(), width)));
 }
 
 bool ToolText::event(QEvent* event)
 {
     // A text cut with an ellipsis shows itself whole on hover.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        if (m_style.cuts(m_text, width()))
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_text, this);
+        if (m_style.cuts(text(), width()))
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
         else
             QToolTip::hideText();
         return true;
@@ -190,7 +179,7 @@ void ToolText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    m_style.draw(painter, m_text, QRectF(rect()), m_color.resolve());
+    m_style.draw(painter, text(), QRectF(rect()), m_color.resolve());
 }
 
 } // namespace DesignSystem

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
+#include "DesignSystem/PaintedText.h"
 
 #include <QFont>
-#include <QWidget>
 
 class QPainter;
 
@@ -31,15 +31,13 @@ struct ToolTextStyle {
 
 // A piece of text in a palette colour, resolved when painted. The views of the design system use
 // it for their captions and titles; it takes no input, and shows its whole text on hover when cut.
-class ToolText : public QWidget {
+class ToolText : public PaintedText {
     Q_OBJECT
 
 public:
     ToolText(const QString& text, const ToolTextStyle& style, const CraftelDynamicColor& color,
              QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
     const ToolTextStyle& style() const { return m_style; }
     void setStyle(const ToolTextStyle& style);
     void setColor(const CraftelDynamicColor& color);
@@ -54,7 +52,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
     ToolTextStyle m_style;
     CraftelDynamicColor m_color;
 };

@@ -23,20 +23,13 @@ constexpr qreal compactRadius = 6;
 } // namespace
 
 QelBarIcon::QelBarIcon(const QString &icon, const QString &title, const QString &label, QWidget *parent)
-    : QAbstractButton(parent)
+    : QelBarButton(parent)
     , m_icon(icon)
     , m_label(label)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
     setTitle(title);
-}
-
-bool QelBarIcon::isRibbon() const
-{
-    return QelEnvironment::find<QelRibbonKey>(this);
 }
 
 void QelBarIcon::setIconName(const QString &icon)
@@ -82,14 +75,6 @@ QSize QelBarIcon::sizeHint() const
     return {compactWidth, compactHeight};
 }
 
-bool QelBarIcon::event(QEvent *event)
-{
-    // The ribbon flag comes from the containers: follow a move into another one.
-    if (event->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QAbstractButton::event(event);
-}
-
 void QelBarIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -130,12 +115,10 @@ void QelMoreGlyph::paint(QPainter &painter, const QRectF &rect, const QColor &co
 }
 
 QelMoreMenu::QelMoreMenu(const QString &title, QWidget *parent)
-    : QAbstractButton(parent)
+    : QelBarButton(parent)
     , m_title(title)
     , m_menu(new QMenu(this))
 {
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
     setToolTip(title);
     setAccessibleName(title);
@@ -150,18 +133,6 @@ QelMoreMenu::QelMoreMenu(const QString &title, QWidget *parent)
             at.setX(std::max(top->mapToGlobal(QPoint(0, 0)).x(), mapToGlobal(QPoint(width(), 0)).x() - menuWidth));
         m_menu->popup(at);
     });
-}
-
-bool QelMoreMenu::isRibbon() const
-{
-    return QelEnvironment::find<QelRibbonKey>(this);
-}
-
-bool QelMoreMenu::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QAbstractButton::event(event);
 }
 
 QSize QelMoreMenu::sizeHint() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ScreenKit/QelBarButton.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ namespace DesktopWorkspace {
 // `label`) inside a QelRibbonKey container. `title` is the tooltip and accessible name; the on
 // state shows as the accent on the accent wash and is reported as checked; a dimmed button
 // is drawn faint and still acts. Callers set the accessibility identifier as objectName.
-class QelBarIcon : public QAbstractButton
+class QelBarIcon : public QelBarButton
 {
     Q_OBJECT
 
@@ -26,8 +26,6 @@ public:
     QString label() const { return m_label; }
     bool isOn() const { return isChecked(); }
     bool isDimmed() const { return m_dimmed; }
-    // Whether it draws the ribbon face, as its containers ask.
-    bool isRibbon() const;
 
     void setIconName(const QString &icon);
     void setTitle(const QString &title);
@@ -36,12 +34,10 @@ public:
     void setDimmed(bool dimmed);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override {} // the owner decides what on means
-    bool event(QEvent *event) override;
 
 private:
     QString m_icon;
@@ -60,7 +56,7 @@ struct QelMoreGlyph
 // The overflow button of a tool bar: three dots (or the ribbon face "More") that open the
 // button's menu. It never stretches and draws no chevron. `title` is the tooltip and the
 // accessible name.
-class QelMoreMenu : public QAbstractButton
+class QelMoreMenu : public QelBarButton
 {
     Q_OBJECT
 
@@ -69,15 +65,12 @@ public:
 
     QString title() const { return m_title; }
     QMenu *menu() const { return m_menu; }
-    bool isRibbon() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &) const override { return true; }
-    bool event(QEvent *event) override;
 
 private:
     QString m_title;

@@ -30,36 +30,21 @@ const QFont &titleFont()
 } // namespace
 
 QelBarTextButton::QelBarTextButton(const QString &icon, const QString &title, const QString &label, QWidget *parent)
-    : QAbstractButton(parent)
+    : QelBarButton(parent)
     , m_icon(icon)
     , m_title(title)
     , m_label(label)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
     setToolTip(title);
     setAccessibleName(title);
-}
-
-bool QelBarTextButton::isRibbon() const
-{
-    return QelEnvironment::find<QelRibbonKey>(this);
 }
 
 void QelBarTextButton::setOn(bool on)
 {
     setChecked(on);
     update();
-}
-
-bool QelBarTextButton::event(QEvent *event)
-{
-    // The ribbon flag comes from the containers: follow a move into another one.
-    if (event->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QAbstractButton::event(event);
 }
 
 QSize QelBarTextButton::sizeHint() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ScreenKit/QelBarButton.h"
 
 namespace DesktopWorkspace {
 
@@ -8,7 +8,7 @@ namespace DesktopWorkspace {
 // or a ribbon face showing `label` (else the title) inside a QelRibbonKey container. `title`
 // is the tooltip and accessible name; on shows in the accent on the accent wash and is
 // reported as checked. Callers set the accessibility identifier as objectName.
-class QelBarTextButton : public QAbstractButton
+class QelBarTextButton : public QelBarButton
 {
     Q_OBJECT
 
@@ -19,18 +19,15 @@ public:
     QString title() const { return m_title; }
     QString label() const { return m_label; }
     bool isOn() const { return isChecked(); }
-    bool isRibbon() const;
 
     void setOn(bool on);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override {} // the owner decides what on means
     bool hitButton(const QPoint &) const override { return true; }
-    bool event(QEvent *event) override;
 
 private:
     QString ribbonCaption() const { return m_label.isEmpty() ? m_title : m_label; }

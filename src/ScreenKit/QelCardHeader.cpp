@@ -275,12 +275,8 @@ void QelCardHeader::refresh()
 
 void QelCardHeader::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        disconnect(m_pane, nullptr, this, nullptr);
-    m_pane = pane;
     if (m_toolbar)
         delete m_toolbar;
     if (m_pane) {

@@ -140,12 +140,8 @@ bool QelCodeScroll::effectiveLineNumbers() const
 
 void QelCodeScroll::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        disconnect(m_pane, nullptr, this, nullptr);
-    m_pane = pane;
     if (m_pane) {
         for (auto changed : {&QelPaneState::wrapsChanged, &QelPaneState::searchingChanged,
                              &QelPaneState::findQueryChanged, &QelPaneState::findIndexChanged})

@@ -27,15 +27,21 @@ void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, boo
     output->show();
 }
 
-QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
+QScrollArea *qelPlainScroll(QWidget *content, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    return scroll;
+}
+
+QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
+{
+    QScrollArea *scroll = qelPlainScroll(content, parent);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }
 
@@ -71,13 +77,6 @@ qreal heightAt(const QLayoutItem *item, qreal width)
     return item->sizeHint().height();
 }
 
-QLayoutItem *takeFrom(QList<QLayoutItem *> &items, int index)
-{
-    if (index < 0 || index >= items.size())
-        return nullptr;
-    return items.takeAt(index);
-}
-
 QRect pixelRect(qreal x, qreal y, qreal width, qreal height)
 {
     // Edges are rounded, not sizes, so neighbouring cells never overlap or leave a gap.
@@ -87,21 +86,41 @@ QRect pixelRect(qreal x, qreal y, qreal width, qreal height)
 }
 } // namespace
 
-// --- Flow row ---
-
-QelFlowRow::QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent)
+QelItemLayout::QelItemLayout(QWidget *parent)
     : QLayout(parent)
-    , m_spacing(spacing)
-    , m_lineSpacing(lineSpacing)
-    , m_minLineHeight(minLineHeight)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-QelFlowRow::~QelFlowRow()
+QelItemLayout::~QelItemLayout()
 {
     while (QLayoutItem *item = takeAt(0))
         delete item;
+}
+
+void QelItemLayout::addItem(QLayoutItem *item)
+{
+    m_items.append(item);
+    invalidate();
+}
+
+QLayoutItem *QelItemLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    QLayoutItem *item = m_items.takeAt(index);
+    invalidate();
+    return item;
+}
+
+// --- Flow row ---
+
+QelFlowRow::QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent)
+    : QelItemLayout(parent)
+    , m_spacing(spacing)
+    , m_lineSpacing(lineSpacing)
+    , m_minLineHeight(minLineHeight)
+{
 }
 
 void QelFlowRow::setMinLineHeight(qreal height)
@@ -153,20 +172,6 @@ QList<QSizeF> QelFlowRow::itemSizes() const
     return sizes;
 }
 
-void QelFlowRow::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem *QelFlowRow::takeAt(int index)
-{
-    QLayoutItem *item = takeFrom(m_items, index);
-    if (item)
-        invalidate();
-    return item;
-}
-
 int QelFlowRow::heightForWidth(int width) const
 {
     const auto lines = makeLines(itemSizes(), m_spacing, m_minLineHeight, width);
@@ -213,18 +218,11 @@ void QelFlowRow::setGeometry(const QRect &rect)
 // --- Grid row ---
 
 QelGridRow::QelGridRow(QList<Column> columns, qreal spacing, bool centered, QWidget *parent)
-    : QLayout(parent)
+    : QelItemLayout(parent)
     , m_columns(std::move(columns))
     , m_spacing(spacing)
     , m_centered(centered)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-QelGridRow::~QelGridRow()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
 }
 
 void QelGridRow::setColumns(QList<Column> columns)
@@ -268,20 +266,6 @@ QList<qreal> QelGridRow::columnOffsets(const QList<qreal> &widths, qreal spacing
     return offsets;
 }
 
-void QelGridRow::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem *QelGridRow::takeAt(int index)
-{
-    QLayoutItem *item = takeFrom(m_items, index);
-    if (item)
-        invalidate();
-    return item;
-}
-
 int QelGridRow::heightForWidth(int width) const
 {
     const QList<qreal> widths = columnWidths(int(m_items.size()), width);
@@ -323,19 +307,12 @@ void QelGridRow::setGeometry(const QRect &rect)
 
 QelFlexColumns::QelFlexColumns(QList<qreal> weights, QList<std::optional<qreal>> fixed,
                                QList<std::optional<qreal>> fractions, qreal spacing, QWidget *parent)
-    : QLayout(parent)
+    : QelItemLayout(parent)
     , m_weights(std::move(weights))
     , m_fixed(std::move(fixed))
     , m_fractions(std::move(fractions))
     , m_spacing(spacing)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-QelFlexColumns::~QelFlexColumns()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
 }
 
 QList<qreal> QelFlexColumns::columnWidths(const QList<qreal> &weights, const QList<std::optional<qreal>> &fixed,
@@ -386,20 +363,6 @@ QList<qreal> QelFlexColumns::raisedToMinimums(QList<qreal> widths, const QList<q
         widths[i] -= difference * (difference < 0 ? raised : share);
     }
     return widths;
-}
-
-void QelFlexColumns::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem *QelFlexColumns::takeAt(int index)
-{
-    QLayoutItem *item = takeFrom(m_items, index);
-    if (item)
-        invalidate();
-    return item;
 }
 
 void QelFlexColumns::setGeometry(const QRect &rect)

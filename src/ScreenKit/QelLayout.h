@@ -16,6 +16,8 @@ namespace DesktopWorkspace {
 // A frameless vertical scroll area around `content`, as wide as the area and on the
 // background behind it: the scrolling column of a result pane.
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
+// The same scroll area, free to scroll sideways as well when `content` is wider than it.
+QScrollArea *qelPlainScroll(QWidget *content, QWidget *parent = nullptr);
 
 // `content` inside a plain widget with `margins` around it, for views that paint edge to edge.
 QWidget *qelPadded(QWidget *content, const QMargins &margins);
@@ -50,9 +52,28 @@ private:
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings
 // are not consulted.
 
+// What the kit's layouts share: their items in order, owned and deleted with the layout, and no
+// margins of their own.
+class QelItemLayout : public QLayout
+{
+    Q_OBJECT
+
+public:
+    explicit QelItemLayout(QWidget *parent = nullptr);
+    ~QelItemLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+
+protected:
+    QList<QLayoutItem *> m_items;
+};
+
 // Wraps its items onto as many lines as the width needs, like words in a paragraph; each line
 // starts at the left edge and centres its items vertically.
-class QelFlowRow : public QLayout
+class QelFlowRow : public QelItemLayout
 {
     Q_OBJECT
 
@@ -66,7 +87,6 @@ public:
     };
 
     QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent = nullptr);
-    ~QelFlowRow() override;
 
     qreal itemSpacing() const { return m_spacing; }
     qreal lineSpacing() const { return m_lineSpacing; }
@@ -80,10 +100,6 @@ public:
     // The height of the lines stacked with `lineSpacing`, at least minLineHeight.
     static qreal totalHeight(const QList<Line> &lines, qreal lineSpacing, qreal minLineHeight);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -94,7 +110,6 @@ public:
 private:
     QList<QSizeF> itemSizes() const;
 
-    QList<QLayoutItem *> m_items;
     qreal m_spacing;
     qreal m_lineSpacing;
     qreal m_minLineHeight;
@@ -102,7 +117,7 @@ private:
 
 // One row of cells in columns that are either a fixed width or a share of the width left
 // after the fixed columns and the gaps. Cells beyond the columns are fraction-1 columns.
-class QelGridRow : public QLayout
+class QelGridRow : public QelItemLayout
 {
     Q_OBJECT
 
@@ -119,7 +134,6 @@ public:
     };
 
     QelGridRow(QList<Column> columns, qreal spacing, bool centered, QWidget *parent = nullptr);
-    ~QelGridRow() override;
 
     const QList<Column> &columns() const { return m_columns; }
     void setColumns(QList<Column> columns);
@@ -135,10 +149,6 @@ public:
     // The x offset of each cell from the row's left edge.
     static QList<qreal> columnOffsets(const QList<qreal> &widths, qreal spacing);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -147,7 +157,6 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QLayoutItem *> m_items;
     QList<Column> m_columns;
     qreal m_spacing;
     bool m_centered;
@@ -156,14 +165,13 @@ private:
 // Side-by-side columns by shares of the whole width, fixed widths and weights of what is left.
 // A share wins over a fixed width for the same column; fixed widths and shares are never
 // reduced, so when they exceed the width the columns run past the right edge.
-class QelFlexColumns : public QLayout
+class QelFlexColumns : public QelItemLayout
 {
     Q_OBJECT
 
 public:
     QelFlexColumns(QList<qreal> weights, QList<std::optional<qreal>> fixed, QList<std::optional<qreal>> fractions,
                    qreal spacing, QWidget *parent = nullptr);
-    ~QelFlexColumns() override;
 
     static QList<qreal> columnWidths(const QList<qreal> &weights, const QList<std::optional<qreal>> &fixed,
                                      const QList<std::optional<qreal>> &fractions, qreal spacing, int count,
@@ -172,16 +180,11 @@ public:
     // up the difference.
     static QList<qreal> raisedToMinimums(QList<qreal> widths, const QList<qreal> &minimums);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
     QSize sizeHint() const override { return {800, 400}; }
     QSize minimumSize() const override { return {0, 0}; }
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QLayoutItem *> m_items;
     QList<qreal> m_weights;
     QList<std::optional<qreal>> m_fixed;
     QList<std::optional<qreal>> m_fractions;

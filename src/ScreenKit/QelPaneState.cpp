@@ -1,6 +1,7 @@
 #include "ScreenKit/QelPaneState.h"
 
 #include "HostPlatform/UserDefaults.h"
+#include "ScreenKit/QelEnvironment.h"
 
 #include <QMetaType>
 
@@ -64,6 +65,17 @@ void QelPaneState::setValue(const QString &text)
     m_value = text;
     setCleared(false);
     Q_EMIT valueRecorded();
+}
+
+bool qelFollowPane(const QWidget *owner, QPointer<QelPaneState> &pane)
+{
+    QelPaneState *found = QelEnvironment::find<QelPaneStateKey>(owner);
+    if (found == pane)
+        return false;
+    if (pane)
+        QObject::disconnect(pane, nullptr, owner, nullptr);
+    pane = found;
+    return true;
 }
 
 } // namespace DesktopWorkspace

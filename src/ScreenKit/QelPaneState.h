@@ -11,6 +11,8 @@ namespace HostPlatform {
 class UserDefaults;
 }
 
+class QWidget;
+
 namespace DesktopWorkspace {
 
 // The shared state of one input or output card, through which the card's editor, header,
@@ -104,5 +106,9 @@ struct QelPaneStateKey
     using Value = QPointer<QelPaneState>;
     static Value defaultValue() { return nullptr; }
 };
+
+// Points `pane` at the pane state `owner` sits in now and drops the old one's connections to
+// `owner`; false when it sits in the same one as before, so there is nothing new to connect.
+bool qelFollowPane(const QWidget *owner, QPointer<QelPaneState> &pane);
 
 } // namespace DesktopWorkspace

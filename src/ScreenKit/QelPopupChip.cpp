@@ -37,14 +37,12 @@ QelHoverBackground *chipBackground(const QWidget *chip)
 } // namespace
 
 QelPopupChip::QelPopupChip(const QString &title, const std::optional<QString> &icon, bool isOn, QWidget *parent)
-    : QAbstractButton(parent)
+    : QelBarButton(parent)
     , m_title(title)
     , m_icon(icon)
     , m_on(!isOn)
     , m_menu(new QMenu(this))
 {
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
     hoverBackground(this, QelControlColor::codeFill, CraftelColor::hoverFill, 6);
     setOn(isOn);
@@ -80,18 +78,6 @@ void QelPopupChip::setOn(bool on)
             background->setColors(QelControlColor::codeFill, CraftelColor::hoverFill);
     }
     update();
-}
-
-bool QelPopupChip::isRibbon() const
-{
-    return QelEnvironment::find<QelRibbonKey>(this);
-}
-
-bool QelPopupChip::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QAbstractButton::event(event);
 }
 
 QSize QelPopupChip::sizeHint() const
@@ -220,20 +206,10 @@ QFont badgeFont()
 } // namespace
 
 QelBadge::QelBadge(const QString &text, Kind kind, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : DesignSystem::PaintedText(text, parent)
     , m_kind(kind)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-void QelBadge::setText(const QString &text)
-{
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void QelBadge::setKind(Kind kind)
@@ -244,7 +220,7 @@ void QelBadge::setKind(Kind kind)
 
 QSize QelBadge::sizeHint() const
 {
-    return {int(width(m_text)), 18};
+    return {int(width(text())), 18};
 }
 
 qreal QelBadge::width(const QString &text)
@@ -279,7 +255,7 @@ void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text,
 void QelBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), m_text, m_kind, Qt::AlignHCenter);
+    paint(painter, QRectF(rect()), text(), m_kind, Qt::AlignHCenter);
 }
 
 } // namespace DesktopWorkspace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "DesignSystem/PaintedText.h"
+#include "ScreenKit/QelBarButton.h"
 #include <QStringList>
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class QelSegmented;
 // A pull-down menu whose button is a compact chip (icon, title, chevron), tinted while the
 // option it stands for is on; a ribbon face with a chevron inside a ribbon container. The
 // chip owns its menu; fill it directly or with qelFillPopupOptions().
-class QelPopupChip : public QAbstractButton
+class QelPopupChip : public QelBarButton
 {
     Q_OBJECT
 
@@ -33,15 +34,12 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on);
     QMenu *menu() const { return m_menu; }
-    bool isRibbon() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &) const override { return true; }
-    bool event(QEvent *event) override;
 
 private:
     void popUp();
@@ -67,7 +65,7 @@ QelSegmented *qelSegI(const QStringList &icons, const QStringList &titles, int s
 
 // A small coloured label for a status word or a count: bold monospaced text on a tinted
 // rounded rectangle, 18 points high, as wide as its text.
-class QelBadge : public QWidget
+class QelBadge : public DesignSystem::PaintedText
 {
     Q_OBJECT
 
@@ -77,8 +75,6 @@ public:
 
     QelBadge(const QString &text, Kind kind, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString &text);
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);
 
@@ -97,7 +93,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_text;
     Kind m_kind;
 };
 

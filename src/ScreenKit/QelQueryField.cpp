@@ -46,6 +46,18 @@ void qelPaintFieldBackground(QPainter &painter, const QRectF &field, qreal radiu
     painter.restore();
 }
 
+void qelFollowAppearance(QLineEdit &edit)
+{
+    const QColor text = Qel::primaryText.resolve();
+    const QColor prompt = Qel::emptyGlyph.resolve();
+    QPalette colours = edit.palette();
+    if (colours.color(QPalette::Text) != text || colours.color(QPalette::PlaceholderText) != prompt) {
+        colours.setColor(QPalette::Text, text);
+        colours.setColor(QPalette::PlaceholderText, prompt);
+        edit.setPalette(colours);
+    }
+}
+
 void qelPaintFieldChrome(QPainter &painter, const QRectF &field, qreal radius, bool focused, bool error)
 {
     DesignSystem::CraftelDynamicColor border = Qel::fieldBorder;
@@ -224,16 +236,7 @@ bool QelQueryField::eventFilter(QObject *watched, QEvent *event)
 
 void QelQueryField::paintEvent(QPaintEvent *)
 {
-    // The text colours follow the appearance the field is drawn in.
-    const QColor text = Qel::primaryText.resolve();
-    const QColor prompt = Qel::emptyGlyph.resolve();
-    QPalette colours = m_edit->palette();
-    if (colours.color(QPalette::Text) != text || colours.color(QPalette::PlaceholderText) != prompt) {
-        colours.setColor(QPalette::Text, text);
-        colours.setColor(QPalette::PlaceholderText, prompt);
-        m_edit->setPalette(colours);
-    }
-
+    qelFollowAppearance(*m_edit);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The widget is the field plus the halo band around it.

@@ -24,6 +24,9 @@ void qelPaintFieldBackground(QPainter &painter, const QRectF &field, qreal radiu
 // border with a red halo, an accent 1-point border with an accent halo, or a 0.5-point field
 // border without one; the border is drawn inside the outline.
 void qelPaintFieldChrome(QPainter &painter, const QRectF &field, qreal radius, bool focused, bool error);
+// Gives a field's editor the text and prompt colours of the appearance the field is drawn in;
+// called as the field paints, it sets the palette only when they changed.
+void qelFollowAppearance(QLineEdit &edit);
 
 // The workspace's single-line query input: an optional glyph, the text, and a trailing
 // widget, on a rounded field whose border and halo follow focus and error (error wins).

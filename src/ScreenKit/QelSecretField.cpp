@@ -44,11 +44,9 @@ QList<qsizetype> graphemeEnds(const QString &text)
 // --- Reveal button ---
 
 QelRevealButton::QelRevealButton(bool revealed, QWidget *parent)
-    : QAbstractButton(parent)
+    : QelBarButton(parent)
     , m_revealed(!revealed)
 {
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);
     hoverBackground(this, clear, Qel::hoverFill, 5);
     setRevealed(revealed);
@@ -64,11 +62,6 @@ void QelRevealButton::setRevealed(bool revealed)
     update();
 }
 
-bool QelRevealButton::isRibbon() const
-{
-    return QelEnvironment::find<QelRibbonKey>(this);
-}
-
 QSize QelRevealButton::sizeHint() const
 {
     if (isRibbon()) {
@@ -76,13 +69,6 @@ QSize QelRevealButton::sizeHint() const
         return {int(std::ceil(face.width())), int(std::ceil(face.height()))};
     }
     return {24, 22};
-}
-
-bool QelRevealButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        updateGeometry();
-    return QAbstractButton::event(event);
 }
 
 void QelRevealButton::paintEvent(QPaintEvent *)
@@ -240,14 +226,7 @@ void QelSecretField::hideEvent(QHideEvent *event)
 
 void QelSecretField::paintEvent(QPaintEvent *)
 {
-    const QColor text = Qel::primaryText.resolve();
-    const QColor prompt = Qel::emptyGlyph.resolve();
-    QPalette colours = m_edit->palette();
-    if (colours.color(QPalette::Text) != text || colours.color(QPalette::PlaceholderText) != prompt) {
-        colours.setColor(QPalette::Text, text);
-        colours.setColor(QPalette::PlaceholderText, prompt);
-        m_edit->setPalette(colours);
-    }
+    qelFollowAppearance(*m_edit);
     QPainter painter(this);
     const QRectF field = QRectF(rect()).adjusted(haloWidth, haloWidth, -haloWidth, -haloWidth);
     qelPaintFieldChrome(painter, field, fieldRadius, m_edit->hasFocus(), false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ScreenKit/QelBarButton.h"
 #include <QTimer>
 #include <QWidget>
 
@@ -16,7 +16,7 @@ class QelLineText;
 // The eye button that shows or hides a secret: a 24 × 22 glyph button ("mask-on" while
 // hidden), or the ribbon face "Secrets" inside a ribbon container. Tooltip "Show" or "Hide",
 // accessible name "Show value" or "Hide value".
-class QelRevealButton : public QAbstractButton
+class QelRevealButton : public QelBarButton
 {
     Q_OBJECT
 
@@ -25,15 +25,12 @@ public:
 
     bool isRevealed() const { return m_revealed; }
     void setRevealed(bool revealed);
-    bool isRibbon() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &) const override { return true; }
-    bool event(QEvent *event) override;
 
 private:
     bool m_revealed;

@@ -591,12 +591,8 @@ void QelTextArea::preferenceChanged(const QString &key)
 
 void QelTextArea::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        disconnect(m_pane, nullptr, this, nullptr);
-    m_pane = pane;
     if (m_pane)
         connect(m_pane, &QelPaneState::wrapsChanged, this, &QelTextArea::refresh);
 }

@@ -1,7 +1,5 @@
 #include "WorkspaceFeature/Paste/FlowLayout.h"
 
-#include "ScreenKit/QelLayout.h"
-
 #include <QWidget>
 
 #include <cmath>
@@ -18,31 +16,9 @@ constexpr qreal unlimited = std::numeric_limits<qreal>::infinity();
 } // namespace
 
 FlowLayout::FlowLayout(qreal horizontalSpacing, qreal verticalSpacing, Alignment alignment, QWidget *parent)
-    : QLayout(parent), m_horizontalSpacing(horizontalSpacing), m_verticalSpacing(verticalSpacing),
-      m_alignment(alignment)
+    : DesktopWorkspace::QelItemLayout(parent), m_horizontalSpacing(horizontalSpacing),
+      m_verticalSpacing(verticalSpacing), m_alignment(alignment)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem *FlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 // Each visible item's measured size with its width cut to `width`; the row rule is the

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLayout>
+#include "ScreenKit/QelLayout.h"
+
 #include <QList>
 
 namespace WorkspaceFeature {
@@ -8,7 +9,7 @@ namespace WorkspaceFeature {
 // Places its items left to right and wraps them onto further rows like words, each row
 // top-aligned and either at the left edge or centred. An item wider than the width gets a
 // row of its own, cut to the width. Keeps no cache between passes.
-class FlowLayout : public QLayout
+class FlowLayout : public DesktopWorkspace::QelItemLayout
 {
     Q_OBJECT
 
@@ -17,15 +18,10 @@ public:
 
     explicit FlowLayout(qreal horizontalSpacing, qreal verticalSpacing, Alignment alignment = Alignment::leading,
                         QWidget *parent = nullptr);
-    ~FlowLayout() override;
 
     // The size of the flow in `width`, or of one row when no width is given.
     QSizeF sizeThatFits(std::optional<qreal> width) const;
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -36,7 +32,6 @@ public:
 private:
     QList<QSizeF> cutSizes(qreal width) const;
 
-    QList<QLayoutItem *> m_items;
     qreal m_horizontalSpacing;
     qreal m_verticalSpacing;
     Alignment m_alignment;

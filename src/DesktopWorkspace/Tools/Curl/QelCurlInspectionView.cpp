@@ -242,12 +242,8 @@ void QelCurlInspectionView::showEvent(QShowEvent *event)
 
 void QelCurlInspectionView::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        disconnect(m_pane, nullptr, this, nullptr);
-    m_pane = pane;
     if (m_pane) {
         connect(m_pane, &QelPaneState::searchingChanged, this, &QelCurlInspectionView::refresh);
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelCurlInspectionView::refresh);

@@ -85,12 +85,8 @@ void QelFormatterTable::showEvent(QShowEvent *event)
 
 void QelFormatterTable::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        m_pane->disconnect(this);
-    m_pane = pane;
     if (m_pane) {
         connect(m_pane, &QelPaneState::searchingChanged, this, &QelFormatterTable::filter);
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelFormatterTable::filter);

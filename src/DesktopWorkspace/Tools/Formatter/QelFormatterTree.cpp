@@ -45,12 +45,8 @@ void QelFormatterTree::showEvent(QShowEvent *event)
 
 void QelFormatterTree::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        m_pane->disconnect(this);
-    m_pane = pane;
     if (m_pane) {
         connect(m_pane, &QelPaneState::searchingChanged, this, &QelFormatterTree::findMatches);
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelFormatterTree::findMatches);

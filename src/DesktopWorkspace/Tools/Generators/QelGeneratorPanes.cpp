@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorPanes.h"
 
 #include "DesignSystem/CraftelFont.h"
+#include "ScreenKit/QelRoundedFill.h"
 #include "ScreenKit/QelCodeLine.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"
@@ -80,23 +81,6 @@ QSpinBox *stepper(QelGeneratorModel &model, int O::*field, int lower, int upper,
 }
 
 
-// The rounded accent-tinted box around the password.
-class TintBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(Qel::accentWash));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
 // Four capsules filled up to the strength level.
 class Meter : public QWidget
 {
@@ -159,7 +143,7 @@ public:
         auto *content = new QWidget;
         auto *layout = column(content, 14, 16);
 
-        auto *box = new TintBox(content);
+        auto *box = new QelRoundedFill(Qel::accentWash, 10, content); // the rounded accent-tinted box around the password
         auto *boxLayout = column(box, 6);
         boxLayout->setContentsMargins(16, 14, 16, 14);
         m_caption = caption(QString(), 11.5, box);

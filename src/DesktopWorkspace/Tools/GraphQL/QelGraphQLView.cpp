@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
 #include "Engines/Tools/QelSecurityText.h"
+#include "ScreenKit/QelRoundedFill.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"
@@ -28,7 +29,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -58,23 +58,6 @@ QLabel *sectionTitle(const QString &text)
     title->setStyleSheet(colourStyle(Qel::mutedText));
     return title;
 }
-
-// The variables editor's faint rounded ground.
-class FaintGround : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(Qel::subtleFill));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 QelBadge::Kind badgeKind(const QString &kind)
 {
@@ -203,7 +186,7 @@ QWidget *QelGraphQLView::makeQueryContent()
     m_variables->placeholderLabel()->installEventFilter(this);
     auto *card = new QelPaneCard;
     card->setContent(m_variables);
-    auto *ground = new FaintGround;
+    auto *ground = new QelRoundedFill(Qel::subtleFill, 8); // the variables editor's faint rounded ground
     auto *groundLayout = new QVBoxLayout(ground);
     groundLayout->setContentsMargins(0, 0, 0, 0);
     groundLayout->addWidget(card);

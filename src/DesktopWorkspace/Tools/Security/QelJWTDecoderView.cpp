@@ -3,6 +3,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
+#include "ScreenKit/QelRoundedFill.h"
+#include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelEmptyState.h"
 #include "ScreenKit/QelEnvironment.h"
@@ -42,10 +44,11 @@ using Glyph = DesignSystem::CraftelStatusGlyph;
 namespace {
 
 // The claims of one section: a name, value and description per member, on the faint fill.
-class ClaimsTable : public QWidget
+class ClaimsTable : public QelRoundedFill
 {
 public:
     ClaimsTable(const QList<QelJWTClaimRow> &rows, const QelKitColor &nameColor)
+        : QelRoundedFill(CraftelColor::subtleFill, 10)
     {
         setObjectName(u"jwt.claims"_s);
         auto *column = new QVBoxLayout(this);
@@ -73,16 +76,6 @@ public:
                               Qt::AlignVCenter);
             column->addWidget(line);
         }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(CraftelColor::subtleFill.resolve());
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 
 private:
@@ -295,13 +288,7 @@ void QelJWTDecoderView::rebuildBody()
     m_sections->addWidget(m_payloadSection);
     m_sections->addWidget(m_signatureSection);
     m_sections->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    setOutputBody(scroll);
+    setOutputBody(qelPlainScroll(content));
     updateSignatureState();
 }
 

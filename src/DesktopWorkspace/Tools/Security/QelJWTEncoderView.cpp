@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
@@ -198,13 +199,7 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     m_column->addWidget(payloadBlock);
     m_column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    inputCard()->setContent(scroll);
+    inputCard()->setContent(qelPlainScroll(content));
 
     // Output card: "Open in JWT Decoder" and the shell's actions in its header.
     auto *trailing = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelCopyFlash.h"
@@ -200,13 +201,7 @@ QWidget *QelOAuthView::makeReport()
     column->addWidget(padded(footer, 16, 12, 12));
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
+    return qelPlainScroll(content);
 }
 
 } // namespace DesktopWorkspace

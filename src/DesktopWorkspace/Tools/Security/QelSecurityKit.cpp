@@ -76,24 +76,12 @@ private:
 
 QelKitText::QelKitText(const QString &text, const QFont &font, const QelKitColor &color, Qt::TextElideMode elide,
                        QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : DesignSystem::PaintedText(text, parent)
     , m_color(color)
     , m_elide(elide)
 {
     setFont(font);
-    setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void QelKitText::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void QelKitText::setColor(const QelKitColor &color)
@@ -123,7 +111,7 @@ int QelKitText::heightForWidth(int width) const
 {
     if (!m_wraps)
         return QWidget::heightForWidth(width);
-    QTextLayout layout(m_text, font());
+    QTextLayout layout(text(), font());
     layout.setTextOption(wrappingOption());
     layout.beginLayout();
     qreal height = 0;
@@ -139,7 +127,7 @@ int QelKitText::heightForWidth(int width) const
 QSize QelKitText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal width = metrics.horizontalAdvance(m_wraps ? m_text : QelElidedLabel::oneLine(m_text));
+    const qreal width = metrics.horizontalAdvance(m_wraps ? text() : QelElidedLabel::oneLine(text()));
     return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
 }
 
@@ -158,10 +146,10 @@ void QelKitText::paintEvent(QPaintEvent *)
     if (m_wraps) {
         QTextOption option = wrappingOption();
         option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        painter.drawText(QRectF(rect()), m_text, option);
+        painter.drawText(QRectF(rect()), text(), option);
         return;
     }
-    const QString shown = QFontMetrics(font()).elidedText(QelElidedLabel::oneLine(m_text), m_elide, width());
+    const QString shown = QFontMetrics(font()).elidedText(QelElidedLabel::oneLine(text()), m_elide, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

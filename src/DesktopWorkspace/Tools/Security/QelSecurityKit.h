@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
+#include "DesignSystem/PaintedText.h"
 #include "Engines/Tools/QelJSON.h"
 #include "ScreenKit/QelPopupChip.h"
 
@@ -27,7 +28,7 @@ namespace DesktopWorkspace {
 using QelKitColor = DesignSystem::CraftelDynamicColor;
 
 // One line of text in a palette colour, re-resolved whenever it is drawn, elided as asked.
-class QelKitText : public QWidget
+class QelKitText : public DesignSystem::PaintedText
 {
     Q_OBJECT
 
@@ -35,8 +36,6 @@ public:
     QelKitText(const QString &text, const QFont &font, const QelKitColor &color,
                Qt::TextElideMode elide = Qt::ElideRight, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString &text);
     QelKitColor color() const { return m_color; }
     void setColor(const QelKitColor &color);
     // Breaks the text over as many lines as the width needs instead of cutting it short.
@@ -53,7 +52,6 @@ protected:
 private:
     static QTextOption wrappingOption();
 
-    QString m_text;
     QelKitColor m_color;
     Qt::TextElideMode m_elide;
     bool m_wraps = false;

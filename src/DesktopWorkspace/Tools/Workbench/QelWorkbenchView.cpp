@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"
@@ -150,13 +151,7 @@ QList<qreal> weightsFor(ToolKind tool)
 
 QWidget *scrolling(QWidget *content)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
+    return qelPlainScroll(content);
 }
 
 } // namespace

@@ -142,12 +142,8 @@ void QelXPathMatchList::showEvent(QShowEvent *event)
 
 void QelXPathMatchList::attachPane()
 {
-    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this);
-    if (pane == m_pane)
+    if (!qelFollowPane(this, m_pane))
         return;
-    if (m_pane)
-        disconnect(m_pane, nullptr, this, nullptr);
-    m_pane = pane;
     if (m_pane)
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelXPathMatchList::applyFind);
     applyFind();

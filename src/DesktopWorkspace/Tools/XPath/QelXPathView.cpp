@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "ScreenKit/QelRoundedFill.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"
@@ -23,7 +24,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -39,11 +39,11 @@ QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 }
 
 // The value card under a single answer: caption, value and how it came about.
-class ScalarCard : public QWidget
+class ScalarCard : public QelRoundedFill
 {
 public:
     explicit ScalarCard(const QelXPathTool::Scalar &scalar, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : QelRoundedFill(DesignSystem::CraftelColor::accentFill, 8, parent)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(14, 14, 14, 14);
@@ -67,16 +67,6 @@ public:
             detail->setWordWrap(true);
             layout->addWidget(detail);
         }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(DesignSystem::CraftelColor::accentFill)); // #0A7AFF at 9% / #0A84FF at 18%
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
 

@@ -8,23 +8,11 @@ namespace WorkspaceFeature {
 
 PanelText::PanelText(const QString &text, const QFont &font, DesignSystem::CraftelDynamicColor color,
                      QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : DesignSystem::PaintedText(text, parent)
     , m_color(color)
 {
     setFont(font);
-    setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void PanelText::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 void PanelText::setElided(bool elided)
@@ -51,7 +39,7 @@ void PanelText::setColor(DesignSystem::CraftelDynamicColor color)
 
 int PanelText::heightForWidth(int width) const
 {
-    const QRectF bounds = QFontMetricsF(font()).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_text);
+    const QRectF bounds = QFontMetricsF(font()).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text());
     return int(std::ceil(bounds.height()));
 }
 
@@ -64,7 +52,7 @@ void PanelText::setDottedUnderline(std::optional<DesignSystem::CraftelDynamicCol
 QSize PanelText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())) + (m_underline ? 2 : 0)};
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 1, int(std::ceil(metrics.height())) + (m_underline ? 2 : 0)};
 }
 
 QSize PanelText::minimumSizeHint() const
@@ -84,10 +72,10 @@ void PanelText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QFontMetricsF metrics(font());
-    const QString shown = m_elided ? metrics.elidedText(m_text, Qt::ElideRight, width()) : m_text;
+    const QString shown = m_elided ? metrics.elidedText(text(), Qt::ElideRight, width()) : text();
     painter.setPen(m_color.resolve());
     if (m_wraps) {
-        painter.drawText(QRectF(rect()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
+        painter.drawText(QRectF(rect()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text());
         return;
     }
     painter.drawText(QPointF(0, metrics.ascent()), shown);

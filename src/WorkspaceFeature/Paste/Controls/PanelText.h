@@ -1,8 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-
-#include <QWidget>
+#include "DesignSystem/PaintedText.h"
 
 #include <optional>
 
@@ -11,7 +10,7 @@ namespace WorkspaceFeature {
 // A text of the card's panels, drawn in a palette colour resolved when painted, so it follows
 // the appearance: one line, optionally cut to the width it gets or underlined with dots, or
 // wrapped to its width.
-class PanelText : public QWidget
+class PanelText : public DesignSystem::PaintedText
 {
     Q_OBJECT
 
@@ -19,8 +18,6 @@ public:
     PanelText(const QString &text, const QFont &font, DesignSystem::CraftelDynamicColor color,
               QWidget *parent = nullptr);
 
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
     void setElided(bool elided);
     void setWraps(bool wraps);
     void setDottedUnderline(std::optional<DesignSystem::CraftelDynamicColor> color);
@@ -36,7 +33,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QString m_text;
     DesignSystem::CraftelDynamicColor m_color;
     std::optional<DesignSystem::CraftelDynamicColor> m_underline;
     bool m_elided = false;
