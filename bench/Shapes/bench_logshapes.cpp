@@ -3,15 +3,18 @@
 // (`lnav -n -c ';SELECT count(*) FROM all_logs' <file>`, Debian's lnav), which exits when
 // the count is printed.
 //
-// BM_LogReportStages times what follows the parse on the parsed rows of each shape: the
-// whole report made from them, freeing the rows included (its wall time, and the processor time of all threads), and
-// apart from it the JSON export and the summary rows, each of which the report also makes;
-// "parse ms" is the parse they start from.
+// BM_LogReportStages times what follows the log engine's parse on the entries of each shape:
+// the whole report made from them, freeing the rows included (its wall time, and the
+// processor time of all threads), and apart from it the rows made of the entries, the JSON
+// export and the summary rows, each of which the report also makes; "parse ms" is the
+// parse they start from.
 
 #include "ShapeBenchmark.h"
 
+#include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <ctime>
@@ -54,24 +57,25 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     while (text.endsWith(u'\n'))
         text.chop(1);
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-16T00:00:00Z"), Qt::ISODate);
-    std::optional<LogFeature::LogSnapshot> parsed;
-    const double parse = milliseconds(
-        [&] { parsed = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic); });
-    double report = 0, reportProcessor = 0, exporting = 0, summaries = 0;
+    QList<DesktopWorkspace::QelLogLine> entries;
+    const double parse = milliseconds([&] { entries = DesktopWorkspace::parseLogLines(text, {}, {}); });
+    QList<LogFeature::LogRow> parsed;
+    double report = 0, reportProcessor = 0, rowing = 0, exporting = 0, summaries = 0;
     QString label;
     for (auto _ : state) {
         std::optional<WorkspaceFeature::PasteReport> made;
         // A parse of the report's own, which it frees as it does in the analysis.
         state.PauseTiming();
-        LogFeature::LogSnapshot own = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+        QList<DesktopWorkspace::QelLogLine> own = DesktopWorkspace::parseLogLines(text, {}, {});
         state.ResumeTiming();
         const double one = milliseconds(
             [&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, std::move(own), now); }, &reportProcessor);
         report += one;
-        exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed->rows)); });
+        rowing += milliseconds([&] { parsed = LogFeature::rowsOfEntries(text, entries); });
+        exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed)); });
         summaries += milliseconds([&] {
             benchmark::DoNotOptimize(
-                LogFeature::LogSummaryRow::rows(parsed->rows, LogFeature::LogSummaryRow::Content::withoutExtra));
+                LogFeature::LogSummaryRow::rows(parsed, LogFeature::LogSummaryRow::Content::withoutExtra));
         });
         label = made->summary + u" | "_qs + QuillboxBench::ReportFingerprint(*made).hex();
         state.SetIterationTime(one / 1e3);
@@ -80,6 +84,7 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     state.counters["parse ms"] = parse;
     state.counters["report ms"] = report / runs;
     state.counters["report cpu ms"] = reportProcessor / runs;
+    state.counters["rows ms"] = rowing / runs;
     state.counters["export ms"] = exporting / runs;
     state.counters["summary ms"] = summaries / runs;
     if (!QStandardPaths::findExecutable(lnav.program).isEmpty()) {

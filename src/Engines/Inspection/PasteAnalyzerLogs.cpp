@@ -6,8 +6,10 @@
 #include "Engines/Inspection/PasteLogLevel.h"
 #include "Engines/Inspection/PasteTimestampReader.h"
 
+#include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -460,7 +462,7 @@ public:
     LogClassification::Piece classes;
 
 private:
-    const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
+    const QString &bucketOf(const LogFeature::LogSummaryRow &summary);
     std::optional<qint64> millisecondsOf(QStringView text);
 
     EntryStore &m_entries;
@@ -468,7 +470,7 @@ private:
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
     QString m_lastLevel; // the level text looked up last, and its bucket
     QString m_lastBucket;
-    QString m_rawBucket;
+    const QString m_noBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
     QString m_lastTime; // the last text the fast reader failed on, and its date
     std::optional<qint64> m_lastDate;
@@ -477,12 +479,11 @@ private:
     MessagePatterns m_patterns;
 };
 
-const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row)
+const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary)
 {
-    if (summary.level.isEmpty()) {
-        m_rawBucket = logLevelBucket(row.raw);
-        return m_rawBucket;
-    }
+    // The log engine's level, as the Log Viewer counts it; an entry it gives none has none.
+    if (summary.level.isEmpty())
+        return m_noBucket;
     // Rows of one level mostly share its upper-case string with the row before.
     if (summary.level.constData() == m_lastLevel.constData() && summary.level.size() == m_lastLevel.size())
         return m_lastBucket;
@@ -524,7 +525,7 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
 void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)
 {
     tally.repaired += row.wasRepaired;
-    const QString &bucket = bucketOf(summary, row);
+    const QString &bucket = bucketOf(summary);
     const bool error = bucket == u"error";
     const bool warning = bucket == u"warn";
     tally.errors += error;
@@ -538,10 +539,6 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
             haveTime = true;
             break;
         }
-    }
-    if (!haveTime) {
-        timeText = firstLogTimestamp(row.raw);
-        haveTime = !timeText.isEmpty();
     }
     if (haveTime) {
         if (const std::optional<qint64> date = millisecondsOf(timeText)) {
@@ -628,11 +625,15 @@ QString logLevelBucket(QStringView level)
 
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
-    return logsReport(text, LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic), now);
+    return logsReport(text, DesktopWorkspace::parseLogLines(text, {}, {}), now);
 }
 
-PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, const QDateTime &now)
+PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> lines, const QDateTime &now)
 {
+    // The report reads the log engine's entries, through the rows the summaries and the
+    // export are made of; each entry's time shows as the Log Viewer shows it.
+    LogFeature::LogSnapshot snapshot;
+    snapshot.rows = LogFeature::rowsOfEntries(text, lines);
     // The JSON export needs nothing but the parsed rows: for a long log it is made
     // beside the rest.
     std::optional<QString> conversion;
@@ -654,8 +655,11 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();
+            const QString &time = lines.at(i).time;
+            summary.time = time == u"\u2014" ? QString() : time;
             readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
         });
+    HostPlatform::releaseInBackground(std::move(lines));
     QList<LogFeature::LogSummaryRow> entries = store.take();
     Tally tally;
     std::vector<LogClassification::Piece> classes;

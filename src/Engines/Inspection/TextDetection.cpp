@@ -8,6 +8,8 @@
 
 #include "Engines/JWT/JWTVerdict.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogStackTrace.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "Engines/Inspection/CSVInspector.h"
 #include "Engines/Inspection/CronSchedule.h"
@@ -271,6 +273,10 @@ bool isLogLine(QStringView line)
 {
     if (LogFeature::LogParser::looksLikeLogLine(line))
         return true;
+    // A plain layout of the log engine's that dates the line (logback's "[thread] LEVEL").
+    if (const DesktopWorkspace::QelLogLine read = DesktopWorkspace::parseLogLine(line.trimmed(), 0);
+        read.recognized && !read.isJSON && !read.timestamp.isEmpty())
+        return true;
     // log4j and Python write the milliseconds after a comma ("10:00:00,123 WARN"); the
     // engine's leading timestamp stops at the comma, so it is asked again with a point.
     static const Regex commaFraction(u"^\\[?\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}:\\d{2},\\d");
@@ -292,8 +298,11 @@ bool isLog(const Paste &paste)
     const QList<QStringView> lines = Inspection::classificationLines(paste.text);
     if (lines.isEmpty() || !isLogLineOpening(lines.first()))
         return false;
-    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLineOpening);
-    return logLines * 2 >= lines.size();
+    // A stack trace a program logged belongs to its entry: the log still reads as a log.
+    const auto entryLines = std::count_if(lines.begin(), lines.end(), [&](QStringView line) {
+        return isLogLineOpening(line) || LogFeature::LogStackTrace::isTraceLine(line.first(std::min(line.size(), kHeadLimit)));
+    });
+    return entryLines * 2 >= lines.size();
 }
 
 bool isStackTrace(const Paste &paste)

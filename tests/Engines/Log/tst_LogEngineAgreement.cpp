@@ -1,5 +1,6 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteLogLevel.h"
+#include "Engines/Inspection/TextDetection.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/QelLogTime.h"
 #include "Support/CrashReports.h"
@@ -119,6 +120,28 @@ QString instantText(std::optional<qint64> milliseconds)
                         : u"none"_s;
 }
 
+// The time column as the Log Viewer shows it, which marks a missing time with a dash.
+QString viewerTime(const QelLogLine &line)
+{
+    return line.time == u"\u2014" ? QString() : line.time;
+}
+
+// A field's value as a row holds it: a string as it is, anything else as compact JSON.
+QString writtenValue(const DesktopWorkspace::QelJSON &value)
+{
+    return value.isString() ? value.toString() : value.toJSONText();
+}
+
+// The card's value of a field, none when the entry has no such field.
+std::optional<QString> pasteField(const LogFeature::LogSummaryRow &entry, QStringView name)
+{
+    for (const LogFeature::LogField &field : entry.fields) {
+        if (field.nameView() == name)
+            return field.value();
+    }
+    return std::nullopt;
+}
+
 const QList<LogFeature::LogSummaryRow> &pasteEntries(const WorkspaceFeature::PasteReport &report)
 {
     static const QList<LogFeature::LogSummaryRow> none;
@@ -195,6 +218,12 @@ private Q_SLOTS:
             earliest = std::min(earliest, *viewerInstant(viewer[i]));
             latest = std::max(latest, *viewerInstant(viewer[i]));
             QCOMPARE(paste[i].message.trimmed().section(u'\n', 0, 0), viewer[i].message.section(u'\n', 0, 0));
+            // one time column ("10:00:00 +01:00" on both), one level word (nginx's crit is ERROR)
+            QCOMPARE(paste[i].time, viewerTime(viewer[i]));
+            QCOMPARE(paste[i].level, viewer[i].level);
+            // the thread, logger, pid and the rest the Log Viewer lists, named and valued alike
+            for (const auto &member : viewer[i].extra)
+                QCOMPARE(pasteField(paste[i], member.key.view()), std::optional(writtenValue(member.value)));
             // A trace stays in its entry on both: the entry's text holds every line of it.
             QCOMPARE(viewer[i].raw.count(u'\n'), paste[i].raw.trimmed().count(u'\n'));
         }
@@ -202,6 +231,27 @@ private Q_SLOTS:
         QCOMPARE(report.highlight(u"Warnings"_s)->value, QString::number(warnings));
         QCOMPARE(latest - earliest, span);
         QCOMPARE(report.highlight(u"Time span"_s).value_or(WorkspaceFeature::PasteHighlight{}).value, spanText);
+    }
+
+    // Home opens a log in the Log Viewer, also when an entry holds the trace its program
+    // logged; a trace pasted alone still goes to the Stack Trace Parser.
+    void homeOpensLogsWithTraces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("target");
+        QTest::addRow("Spring Boot with a Java trace") << kSpring << u"log"_s;
+        QTest::addRow("Python with a traceback") << kPython << u"log"_s;
+        QTest::addRow("logback Caused by and more") << kLogback << u"log"_s;
+        QTest::addRow("nginx error") << kNginxError << u"log"_s;
+        QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
+    }
+    void homeOpensLogsWithTraces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, target);
+        const auto verdict = WorkspaceFeature::TextDetection::detect(text);
+        QVERIFY(verdict);
+        QCOMPARE(WorkspaceFeature::TextDetection::rawValue(verdict->kind).toString(), target);
     }
 
     // Go, Node and .NET crash text pasted together, without times: three entries on both, each

@@ -1,0 +1,108 @@
+#include "Engines/Log/LogEntryRows.h"
+
+#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogText.h"
+#include "Engines/Log/QelLogParsing.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
+
+namespace LogFeature {
+
+namespace {
+
+using DesktopWorkspace::QelJSON;
+using DesktopWorkspace::QelLogLine;
+
+// Rows are made in pieces of at least this many entries on threads of their own.
+constexpr qsizetype kEntriesPerPiece = 8192;
+
+LogField memberField(QStringView name, const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::String: {
+        const QString text = value.toString();
+        return LogField(name, QStringView(text), LogField::Type::string);
+    }
+    case QelJSON::Kind::Number:
+        return LogField(name, value.numberText(), LogField::Type::number);
+    case QelJSON::Kind::Bool:
+        return LogField(name, value.toBool() ? u"true"_qs : u"false"_qs, LogField::Type::boolean);
+    case QelJSON::Kind::Null:
+        return LogField(name, u"null"_qs, LogField::Type::null);
+    case QelJSON::Kind::Array:
+        return LogField(name, value.toJSONText(), LogField::Type::array);
+    case QelJSON::Kind::Object:
+        return LogField(name, value.toJSONText(), LogField::Type::object);
+    }
+    return LogField(name, value.toJSONText(), LogField::Type::value);
+}
+
+void appendText(QList<LogField> &fields, QStringView name, const QString &value)
+{
+    if (!value.isEmpty())
+        fields.append(LogField(name, QStringView(value), LogField::Type::string));
+}
+
+// A line that opens a JSON object the engine did not read as one.
+bool mayBeBrokenJSON(const QelLogLine &entry)
+{
+    return !entry.recognized && !entry.isJSON && entry.raw.startsWith(u'{');
+}
+
+LogRow rowOf(const QelLogLine &read, const QString &raw, bool repaired)
+{
+    QList<LogField> fields;
+    fields.reserve(8 + read.extra.size());
+    appendText(fields, u"time", read.timestamp);
+    // Always written, also empty, so that no other field is read as the entry's level.
+    fields.append(LogField(u"level", QStringView(read.level), LogField::Type::string));
+    appendText(fields, u"method", read.request->method);
+    appendText(fields, u"message", read.message);
+    appendText(fields, u"status", read.status);
+    appendText(fields, u"duration", read.duration);
+    appendText(fields, u"path", read.request->path);
+    appendText(fields, u"trace", read.request->trace);
+    if (read.origin && !read.origin->component.isEmpty())
+        appendText(fields, u"component", read.origin->component);
+    for (const QelJSON::Member &member : read.extra)
+        fields.append(memberField(member.key.view(), member.value));
+    appendText(fields, u"source", read.source);
+    LogRow row = LogRow::make(read.id, read.isJSON ? u"JSON"_qs : u"Text"_qs, std::move(fields), raw, raw, repaired);
+    if (read.isJSON && raw.startsWith(u'{'))
+        row.setFormattedFromRaw();
+    return row;
+}
+
+LogRow rowOf(const QelLogLine &entry)
+{
+    if (mayBeBrokenJSON(entry)) {
+        if (const auto reading = LogParser::readJSONValue(entry.raw); reading && reading->wasRepaired
+            && reading->value.isObject()) {
+            const QelLogLine repaired = DesktopWorkspace::parseLogLine(LogParser::compactJSON(reading->value), entry.id);
+            if (repaired.isJSON)
+                return rowOf(repaired, entry.raw, true);
+        }
+    }
+    return rowOf(entry, entry.raw, false);
+}
+
+} // namespace
+
+QList<LogRow> rowsOfEntries(const QString &text, const QList<QelLogLine> &entries)
+{
+    QList<LogRow> rows(entries.size());
+    LogRow *const out = rows.data(); // detached once, before the threads
+    const qsizetype pieces = HostPlatform::pieceCount(entries.size(), kEntriesPerPiece);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const LogText::SourceScope sharing(text);
+        for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i) {
+            if ((i & 1023) == 1023)
+                HostPlatform::checkCancellation();
+            out[i] = rowOf(entries[i]);
+        }
+    });
+    return rows;
+}
+
+} // namespace LogFeature
