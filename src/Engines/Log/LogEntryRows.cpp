@@ -17,13 +17,27 @@ using DesktopWorkspace::QelLogLine;
 // Rows are made in pieces of at least this many entries on threads of their own.
 constexpr qsizetype kEntriesPerPiece = 8192;
 
+// A text of the entry as a row keeps it: a part of the log through the parse's scope (whose
+// buffer the threads would otherwise all count on at once), any other string shared as it is.
+QString kept(const QString &text)
+{
+    const LogText::SourceScope *scope = LogText::SourceScope::current();
+    return scope && !text.isEmpty() && scope->holds(text) ? LogText::text(text) : text;
+}
+
+LogField textField(QStringView name, const QString &value, LogField::Type type)
+{
+    const LogText::SourceScope *scope = LogText::SourceScope::current();
+    if (scope && scope->holds(value))
+        return LogField(name, QStringView(value), type);
+    return LogField(name, value, type);
+}
+
 LogField memberField(QStringView name, const QelJSON &value)
 {
     switch (value.kind()) {
-    case QelJSON::Kind::String: {
-        const QString text = value.toString();
-        return LogField(name, QStringView(text), LogField::Type::string);
-    }
+    case QelJSON::Kind::String:
+        return textField(name, value.toString(), LogField::Type::string);
     case QelJSON::Kind::Number:
         return LogField(name, value.numberText(), LogField::Type::number);
     case QelJSON::Kind::Bool:
@@ -41,7 +55,7 @@ LogField memberField(QStringView name, const QelJSON &value)
 void appendText(QList<LogField> &fields, QStringView name, const QString &value)
 {
     if (!value.isEmpty())
-        fields.append(LogField(name, QStringView(value), LogField::Type::string));
+        fields.append(textField(name, value, LogField::Type::string));
 }
 
 // A line that opens a JSON object the engine did not read as one.
@@ -56,7 +70,7 @@ LogRow rowOf(const QelLogLine &read, const QString &raw, bool repaired)
     fields.reserve(8 + read.extra.size());
     appendText(fields, u"time", read.timestamp);
     // Always written, also empty, so that no other field is read as the entry's level.
-    fields.append(LogField(u"level", QStringView(read.level), LogField::Type::string));
+    fields.append(textField(u"level", read.level, LogField::Type::string));
     appendText(fields, u"method", read.request->method);
     appendText(fields, u"message", read.message);
     appendText(fields, u"status", read.status);
@@ -68,7 +82,8 @@ LogRow rowOf(const QelLogLine &read, const QString &raw, bool repaired)
     for (const QelJSON::Member &member : read.extra)
         fields.append(memberField(member.key.view(), member.value));
     appendText(fields, u"source", read.source);
-    LogRow row = LogRow::make(read.id, read.isJSON ? u"JSON"_qs : u"Text"_qs, std::move(fields), raw, raw, repaired);
+    const QString text = kept(raw);
+    LogRow row = LogRow::make(read.id, read.isJSON ? u"JSON"_qs : u"Text"_qs, std::move(fields), text, text, repaired);
     if (read.isJSON && raw.startsWith(u'{'))
         row.setFormattedFromRaw();
     return row;
