@@ -76,7 +76,7 @@ const std::array<FramePattern, 9> &framePatterns()
 const Regex &exceptionHeaderPattern()
 {
     static const Regex pattern(
-        uR"re(^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
+        uR"re(^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
     return pattern;
 }
 
@@ -284,6 +284,14 @@ bool isRustFrameLine(QStringView line)
     return found && isRustSymbol(found->captured(line, 1));
 }
 
+// Whether a line is one a Go file line follows in a goroutine dump: a call ("main.main()",
+// "runtime.gopark(0x0?, …)") or "created by …". A file line below anything else names no frame.
+bool namesGoCall(QStringView line)
+{
+    const QStringView call = HostPlatform::Text::trimmedWhitespace(line);
+    return call.startsWith(u"created by ") || (call.endsWith(u')') && call.contains(u'('));
+}
+
 // The name and message of an exception line into the event.
 void readNamed(Event &event, QStringView header, const RegexMatch &found)
 {
@@ -318,7 +326,8 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         if (!*found)
             continue;
         if ((pattern.kind == Pattern::dotnet && !isDotnetFrame(line, **found))
-            || (pattern.kind == Pattern::rust && !isRustSymbol((*found)->captured(line, 1))))
+            || (pattern.kind == Pattern::rust && !isRustSymbol((*found)->captured(line, 1)))
+            || (pattern.kind == Pattern::go && !namesGoCall(previous)))
             continue;
         Event event{Event::Kind::frame, pattern.kind};
         event.frame = readFrame(pattern.kind, line, **found, previous, first, event.language);
@@ -486,8 +495,10 @@ public:
         case Event::Kind::panic:
         case Event::Kind::rustPanic:
         case Event::Kind::fatal:
-            if (!m_report.type)
+            if (!m_report.type) {
                 m_report.type = event.kind == Event::Kind::fatal ? QStringLiteral("Fatal error") : QStringLiteral("panic");
+                m_report.name = m_report.type;
+            }
             if (!m_report.message)
                 m_report.message = event.message;
             if (event.kind == Event::Kind::panic)
@@ -521,6 +532,7 @@ public:
             if (m_report.type && !m_python)
                 return;
             m_report.type = event.type;
+            m_report.name = event.name;
             m_report.message = event.message;
             return;
         case Event::Kind::cause:

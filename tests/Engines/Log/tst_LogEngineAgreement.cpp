@@ -3,8 +3,10 @@
 #include "Engines/Inspection/TextDetection.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/QelLogTime.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 #include "Support/CrashReports.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <limits>
@@ -120,6 +122,35 @@ QString instantText(std::optional<qint64> milliseconds)
                         : u"none"_s;
 }
 
+namespace Traces = DesktopWorkspace::QelStackTraceEngine;
+
+// A trace as the card lists it, and the Stack Trace Parser's reading of the same text in the
+// same words: language, headline, then "function @ file:line" per frame.
+QString cardTrace(const std::optional<LogFeature::LogStackTrace> &trace)
+{
+    if (!trace)
+        return u"none"_s;
+    QStringList parts{trace->language, trace->summary};
+    for (const LogFeature::LogStackFrame &frame : trace->frames)
+        parts.append(frame.symbol + u" @ "_s + frame.location);
+    return parts.join(u" | "_s);
+}
+
+QString toolTrace(const QString &text)
+{
+    const std::optional<Traces::Report> report = Traces::parse(text);
+    if (!report)
+        return u"none"_s;
+    QString headline = u"Stack trace"_s;
+    if (report->type)
+        headline = report->name.value_or(*report->type) + (report->message ? u": "_s + *report->message : QString());
+    QStringList parts{report->language, headline};
+    for (const Traces::Frame &frame : report->frames)
+        parts.append(frame.function + u" @ "_s
+                     + (frame.file == u"\u2014" ? QString() : frame.line == u"\u2014" ? frame.file : frame.file + u':' + frame.line));
+    return parts.join(u" | "_s);
+}
+
 // The time column as the Log Viewer shows it, which marks a missing time with a dash.
 QString viewerTime(const QelLogLine &line)
 {
@@ -224,6 +255,10 @@ private Q_SLOTS:
             // the thread, logger, pid and the rest the Log Viewer lists, named and valued alike
             for (const auto &member : viewer[i].extra)
                 QCOMPARE(pasteField(paste[i], member.key.view()), std::optional(writtenValue(member.value)));
+            // the trace the card shows is the Stack Trace Parser's reading of the entry
+            const std::optional<LogFeature::LogStackTrace> shown =
+                paste[i].stackTrace ? std::optional(*paste[i].stackTrace) : std::nullopt;
+            QCOMPARE(cardTrace(shown), viewer[i].raw.contains(u'\n') ? toolTrace(viewer[i].raw) : u"none"_s);
             // A trace stays in its entry on both: the entry's text holds every line of it.
             QCOMPARE(viewer[i].raw.count(u'\n'), paste[i].raw.trimmed().count(u'\n'));
         }
@@ -231,6 +266,27 @@ private Q_SLOTS:
         QCOMPARE(report.highlight(u"Warnings"_s)->value, QString::number(warnings));
         QCOMPARE(latest - earliest, span);
         QCOMPARE(report.highlight(u"Time span"_s).value_or(WorkspaceFeature::PasteHighlight{}).value, spanText);
+    }
+
+    // Each runtime's own output (tests/Engines/Log/data/traces, printed by the runtime named
+    // in the file) reads alike in a log entry and in the Stack Trace Parser: its language, the
+    // exception it headlines and every frame.
+    void tracesReadAlike_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir traces(QStringLiteral(QUILLBOX_TEST_DATA "/traces"));
+        for (const QString &name : traces.entryList({u"*.txt"_s}, QDir::Files, QDir::Name))
+            QTest::addRow("%s", qPrintable(name)) << traces.filePath(name);
+    }
+    void tracesReadAlike()
+    {
+        QFETCH(QString, file);
+        QFile input(file);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(input.readAll());
+        const QString tool = toolTrace(text);
+        QVERIFY2(tool != u"none", qPrintable(file));
+        QCOMPARE(cardTrace(LogFeature::LogStackTrace::detect(text)), tool);
     }
 
     // Home opens a log in the Log Viewer, also when an entry holds the trace its program
