@@ -309,7 +309,9 @@ bool isStackTrace(const Paste &paste)
 {
     // Indents are spaces and tabs: a \s there would run on through every blank line.
     static const Regex frames(u"(^[ \\t]+at \\S+ ?\\(|^Traceback \\(most recent call last\\):|^goroutine \\d+ \\[|"
-                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ )",
+                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ |"
+                              // Firefox's and Safari's "function@location:line:column"
+                              u"^[^@\\s]*@(?:[a-z][\\w+.-]*://|/)\\S+:\\d+:\\d+$)",
                               Regex::MultiLine);
     return frames.containsMatch(paste.head());
 }

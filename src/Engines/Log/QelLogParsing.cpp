@@ -10,6 +10,7 @@
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogLines.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogPlainJSON.h"
 #include "Engines/Log/LogText.h"
 
@@ -941,6 +942,24 @@ bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
         && readEngineLayoutLine(text, id, line);
 }
 
+// The key=value pairs a plain layout's message carries ("disk full service=api"), kept as
+// fields after those the layout read; the message stays as written.
+void addMessagePairs(QelLogLine &line)
+{
+    if (!line.message.contains(u'='))
+        return;
+    const QStringView message = line.message;
+    auto reader = LogFeature::LogPatterns::PairReader::firstLineOf(message);
+    LogFeature::LogPatterns::Pair pair;
+    while (reader.next(pair)) {
+        const QStringView key = message.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+        QStringView value = message.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.sliced(1, value.size() - 2);
+        line.extra.append(lineMember(key, value));
+    }
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -954,10 +973,15 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     } else if (readLogfmtLine(text, id, line)) {
         return;
     }
-    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readNginxErrorLine(text, id, line)
-        && !readGoLine(text, id, line)
-        && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
+    if (readIsoLine(text, id, line)) {
+        addMessagePairs(line);
+    } else if (readColonLine(text, id, line) || readNginxErrorLine(text, id, line) || readGoLine(text, id, line)) {
+        return;
+    } else if (readLevelWordLine(text, id, line) || readThreadLine(text, id, line)) {
+        addMessagePairs(line);
+    } else if (!readEngineLayoutLine(text, id, line)) {
         readCatchAllLine(text, id, line);
+    }
 }
 
 QStringView trimTrailingWhitespace(QStringView text)

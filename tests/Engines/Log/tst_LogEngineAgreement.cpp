@@ -300,6 +300,10 @@ private Q_SLOTS:
         QTest::addRow("logback Caused by and more") << kLogback << u"log"_s;
         QTest::addRow("nginx error") << kNginxError << u"log"_s;
         QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
+        QTest::addRow("Firefox trace alone")
+            << u"Uncaught TypeError: cart is undefined\ntotal@https://shop.example.com/static/cart.js:2:3\n"
+               u"checkout@https://shop.example.com/static/cart.js:5:10\n@https://shop.example.com/static/cart.js:7:9"_s
+            << u"stackTrace"_s;
     }
     void homeOpensLogsWithTraces()
     {
