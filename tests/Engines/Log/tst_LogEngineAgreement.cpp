@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     // Each runtime's own output (tests/Engines/Log/data/traces, printed by the runtime named
     // in the file) reads alike in a log entry and in the Stack Trace Parser: its language, the
-    // exception it headlines and every frame.
+    // exception it headlines and every frame. lnav 0.11 reads none of them as a log.
     void tracesReadAlike_data()
     {
         QTest::addColumn<QString>("file");
@@ -287,6 +287,13 @@ private Q_SLOTS:
         const QString tool = toolTrace(text);
         QVERIFY2(tool != u"none", qPrintable(file));
         QCOMPARE(cardTrace(LogFeature::LogStackTrace::detect(text)), tool);
+        // pasted alone, the trace is one entry on both paths, the card's with the same trace
+        QCOMPARE(DesktopWorkspace::parseLogLines(text, {}, {}).size(), 1);
+        const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text.trimmed(), QDateTime::currentDateTimeUtc());
+        const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
+        QCOMPARE(paste.size(), 1);
+        QVERIFY(paste[0].stackTrace);
+        QCOMPARE(cardTrace(*paste[0].stackTrace), tool);
     }
 
     // Home opens a log in the Log Viewer, also when an entry holds the trace its program
