@@ -5,14 +5,14 @@
 //
 // BM_LogReportStages times what follows the log engine's parse on the entries of each shape:
 // the whole report made from them, freeing the rows included (its wall time, and the
-// processor time of all threads), and apart from it the rows made of the entries, the JSON
-// export and the summary rows, each of which the report also makes; "parse ms" is the
+// processor time of all threads), and apart from it the summary rows made of the entries
+// and the JSON export made of those, each of which the report also makes; "parse ms" is the
 // parse they start from.
 
 #include "ShapeBenchmark.h"
 
 #include "Engines/Log/LogEntryRows.h"
-#include "Engines/Log/LogParser.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogSummaryRow.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
@@ -59,8 +59,8 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-16T00:00:00Z"), Qt::ISODate);
     QList<DesktopWorkspace::QelLogLine> entries;
     const double parse = milliseconds([&] { entries = DesktopWorkspace::parseLogLines(text, {}, {}); });
-    QList<LogFeature::LogRow> parsed;
-    double report = 0, reportProcessor = 0, rowing = 0, exporting = 0, summaries = 0;
+    QList<LogFeature::LogSummaryRow> condensed;
+    double report = 0, reportProcessor = 0, exporting = 0, summaries = 0;
     QString label;
     for (auto _ : state) {
         std::optional<WorkspaceFeature::PasteReport> made;
@@ -71,11 +71,20 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
         const double one = milliseconds(
             [&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, std::move(own), now); }, &reportProcessor);
         report += one;
-        rowing += milliseconds([&] { parsed = LogFeature::rowsOfEntries(text, entries); });
-        exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed)); });
+        std::optional<LogFeature::EntryExport> plan;
         summaries += milliseconds([&] {
-            benchmark::DoNotOptimize(
-                LogFeature::LogSummaryRow::rows(parsed, LogFeature::LogSummaryRow::Content::withoutExtra));
+            condensed = QList<LogFeature::LogSummaryRow>(entries.size());
+            LogFeature::LogSummaryRow *const out = condensed.data();
+            LogFeature::condenseEntries(text, entries, LogFeature::LogSummaryRow::Content::withoutExtra,
+                                        [out](qsizetype, qsizetype i, LogFeature::LogSummaryRow &&summary) {
+                                            out[i] = std::move(summary);
+                                        });
+        });
+        exporting += milliseconds([&] {
+            plan.emplace(text, entries.size());
+            HostPlatform::runPieces(LogFeature::LogSummaryRow::condensingPieces(entries.size()),
+                                    [&](qsizetype k) { plan->measure(k, condensed.constData(), entries.constData()); });
+            benchmark::DoNotOptimize(plan->write());
         });
         label = made->summary + u" | "_qs + QuillboxBench::ReportFingerprint(*made).hex();
         state.SetIterationTime(one / 1e3);
@@ -84,7 +93,6 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     state.counters["parse ms"] = parse;
     state.counters["report ms"] = report / runs;
     state.counters["report cpu ms"] = reportProcessor / runs;
-    state.counters["rows ms"] = rowing / runs;
     state.counters["export ms"] = exporting / runs;
     state.counters["summary ms"] = summaries / runs;
     if (!QStandardPaths::findExecutable(lnav.program).isEmpty()) {

@@ -7,7 +7,6 @@
 #include "Engines/Inspection/PasteTimestampReader.h"
 
 #include "Engines/Log/LogEntryRows.h"
-#include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSummaryRow.h"
 #include "Engines/Log/QelLogParsing.h"
 
@@ -427,6 +426,8 @@ public:
             first = index;
         end = index + 1;
     }
+    // Where each built entry lies until the list is taken, and in the list after.
+    const LogFeature::LogSummaryRow *data() const { return m_data; }
     // Once every place is built.
     QList<LogFeature::LogSummaryRow> take()
     {
@@ -456,7 +457,7 @@ public:
     {
     }
 
-    void read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index);
+    void read(LogFeature::LogSummaryRow &summary, qsizetype index);
     Tally tally;
     RepeatCounter repeats;
     LogClassification::Piece classes;
@@ -522,9 +523,9 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
     return m_lastDate;
 }
 
-void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)
+void EntryReader::read(LogFeature::LogSummaryRow &summary, qsizetype index)
 {
-    tally.repaired += row.wasRepaired;
+    tally.repaired += summary.wasRepaired;
     const QString &bucket = bucketOf(summary);
     const bool error = bucket == u"error";
     const bool warning = bucket == u"warn";
@@ -533,7 +534,8 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
 
     QStringView timeText;
     bool haveTime = false;
-    for (const LogFeature::LogField &field : row.fields) {
+    // The fields are in column order: the time's come first.
+    for (const LogFeature::LogField &field : summary.fields) {
         if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
             timeText = field.valueView();
             haveTime = true;
@@ -559,36 +561,6 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
     classes.add(summary);
     m_entries.build(m_piece, index, std::move(summary));
 }
-
-// A parsed log whose rows, when it goes and nothing else holds them, are freed in pieces
-// side by side: a long log's rows are millions of blocks, which one thread takes tens of
-// milliseconds to give back.
-class PieceFreedSnapshot
-{
-public:
-    explicit PieceFreedSnapshot(LogFeature::LogSnapshot snapshot)
-        : m_snapshot(std::move(snapshot))
-    {
-    }
-    PieceFreedSnapshot(PieceFreedSnapshot &&) = default;
-    PieceFreedSnapshot &operator=(PieceFreedSnapshot &&) = default;
-    ~PieceFreedSnapshot()
-    {
-        QList<LogFeature::LogRow> &rows = m_snapshot.rows;
-        const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsFreedPerPiece);
-        if (pieces < 2 || !rows.isDetached())
-            return;
-        LogFeature::LogRow *const data = rows.data();
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
-                LogFeature::LogRow gone = std::move(data[i]);
-        });
-    }
-
-private:
-    static constexpr qsizetype kRowsFreedPerPiece = 16'384;
-    LogFeature::LogSnapshot m_snapshot;
-};
 
 } // namespace
 
@@ -630,37 +602,35 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
 
 PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> lines, const QDateTime &now)
 {
-    // The report reads the log engine's entries, through the rows the summaries and the
-    // export are made of; each entry's time shows as the Log Viewer shows it.
-    LogFeature::LogSnapshot snapshot;
-    snapshot.rows = LogFeature::rowsOfEntries(text, lines);
-    // The JSON export needs nothing but the parsed rows: for a long log it is made
-    // beside the rest.
-    std::optional<QString> conversion;
-    HostPlatform::BackgroundPiece exporting([&] {
-        if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
-            conversion = **exported;
-    }, snapshot.rows.size() >= kExportBesideRowLimit);
-    // Each entry is read as soon as its summary row is made, on the summary's thread. A
-    // long log's entries would double their fields with `extra`; the table takes it from
-    // the end of `fields` for the lines it shows.
-    const qsizetype entryCount = snapshot.rows.size();
+    // The report reads the log engine's entries, each condensed into the summary row the
+    // card and the export are made of; each entry's time shows as the Log Viewer shows it.
+    // A long log's entries would double their fields with `extra`; the table takes it from
+    // the end of `fields` for the lines it shows. Each entry is read as soon as its summary
+    // row is made, on the summary's thread.
+    const qsizetype entryCount = lines.size();
     const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
     EntryStore store(entryCount, pieces);
     std::deque<EntryReader> readers; // which stay where they are made
     for (qsizetype k = 0; k < pieces; ++k)
         readers.emplace_back(store, k, entryCount / pieces + 1);
-    LogFeature::LogSummaryRow::condense(
-        snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
+    LogFeature::EntryExport exportPlan(text, entryCount);
+    LogFeature::condenseEntries(
+        text, lines, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();
             const QString &time = lines.at(i).time;
             summary.time = time == u"\u2014" ? QString() : time;
-            readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
-        });
-    HostPlatform::releaseInBackground(std::move(lines));
+            readers[size_t(piece)].read(summary, i);
+        },
+        [&](qsizetype piece) { exportPlan.measure(piece, store.data(), lines.constData()); });
     QList<LogFeature::LogSummaryRow> entries = store.take();
+    // The JSON export's pieces are measured: its text is written beside the rest.
+    std::optional<QString> conversion;
+    HostPlatform::BackgroundPiece exporting([&] {
+        if (const auto exported = exportPlan.write(); exported && *exported)
+            conversion = **exported;
+    }, entryCount >= kExportBesideRowLimit);
     Tally tally;
     std::vector<LogClassification::Piece> classes;
     classes.reserve(readers.size());
@@ -697,7 +667,7 @@ PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> 
         report.highlights.append(PasteHighlight{
             u"Correction"_s, QString::number(tally.repaired) + u" JSON records corrected"_s, PasteTone::warn});
 
-    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries), LogClassification(std::move(classes))}, text, false, std::nullopt});
+    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{entries, LogClassification(std::move(classes))}, text, false, std::nullopt});
 
     if (const std::vector<MergedRepeat> repeated = mostRepeated(repeats, 5); !repeated.empty()) {
         QList<PasteRow> rows;
@@ -719,9 +689,7 @@ PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> 
 
     exporting.wait();
     report.conversion = std::move(conversion);
-    // The report holds its own copies of what it shows; a long log's rows are freed
-    // while the report is on its way.
-    HostPlatform::releaseInBackground(PieceFreedSnapshot(std::move(snapshot)));
+    HostPlatform::releaseInBackground(std::move(lines));
     return report;
 }
 

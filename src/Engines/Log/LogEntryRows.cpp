@@ -1,10 +1,10 @@
 #include "Engines/Log/LogEntryRows.h"
 
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryMaker_p.h"
 #include "Engines/Log/LogText.h"
 #include "Engines/Log/QelLogParsing.h"
 
-#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 
 namespace LogFeature {
@@ -13,9 +13,6 @@ namespace {
 
 using DesktopWorkspace::QelJSON;
 using DesktopWorkspace::QelLogLine;
-
-// Rows are made in pieces of at least this many entries on threads of their own.
-constexpr qsizetype kEntriesPerPiece = 8192;
 
 // A text of the entry as a row keeps it: a part of the log through the parse's scope (whose
 // buffer the threads would otherwise all count on at once), any other string shared as it is.
@@ -104,20 +101,19 @@ LogRow rowOf(const QelLogLine &entry)
 
 } // namespace
 
-QList<LogRow> rowsOfEntries(const QString &text, const QList<QelLogLine> &entries)
+void condenseEntries(const QString &text, const QList<QelLogLine> &entries, LogSummaryRow::Content content,
+                     const LogSummaryRow::Taker &take, const std::function<void(qsizetype piece)> &done)
 {
-    QList<LogRow> rows(entries.size());
-    LogRow *const out = rows.data(); // detached once, before the threads
-    const qsizetype pieces = HostPlatform::pieceCount(entries.size(), kEntriesPerPiece);
+    const qsizetype pieces = LogSummaryRow::condensingPieces(entries.size());
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const LogText::SourceScope sharing(text);
-        for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i) {
-            if ((i & 1023) == 1023)
-                HostPlatform::checkCancellation();
-            out[i] = rowOf(entries[i]);
-        }
+        // The maker shares the log's texts through its own scope, which the rows' texts,
+        // made first, share too.
+        SummaryMaker maker(text);
+        for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i)
+            take(k, i, maker.make(rowOf(entries[i]), content));
+        if (done)
+            done(k);
     });
-    return rows;
 }
 
 } // namespace LogFeature
