@@ -509,6 +509,10 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
         if (auto date = readISOMilliseconds(m_dashed, m_offsets))
             return date;
     }
+    // The formatters' patterns and the epoch reader all start with a number: a time that
+    // starts with a word (syslog's "Jan 15 10:00:00") is none of theirs.
+    if (!text.isEmpty() && isASCIILetter(text.front().unicode()))
+        return std::nullopt;
     // Entries of one second share their time text, and the formatters are slow to say no.
     if (text == m_lastTime)
         return m_lastDate;
