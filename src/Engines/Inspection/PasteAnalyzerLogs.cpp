@@ -607,7 +607,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
 PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> lines, const QDateTime &now)
 {
     // The report reads the log engine's entries, each condensed into the summary row the
-    // card and the export are made of; each entry's time shows as the Log Viewer shows it.
+    // card and the export are made of, with its time as the Log Viewer shows it.
     // A long log's entries would double their fields with `extra`; the table takes it from
     // the end of `fields` for the lines it shows. Each entry is read as soon as its summary
     // row is made, on the summary's thread.
@@ -623,8 +623,6 @@ PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> 
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();
-            const QString &time = lines.at(i).time;
-            summary.time = time == u"\u2014" ? QString() : time;
             readers[size_t(piece)].read(summary, i);
         },
         [&](qsizetype piece) { exportPlan.measure(piece, store.data(), lines.constData()); });

@@ -14,6 +14,8 @@ namespace {
 using DesktopWorkspace::QelJSON;
 using DesktopWorkspace::QelLogLine;
 
+const QString kNoTime = QStringLiteral("\u2014"); // the engine's time of an entry without one
+
 // A text of the entry as a row keeps it: a part of the log through the parse's scope (whose
 // buffer the threads would otherwise all count on at once), any other string shared as it is.
 QString kept(const QString &text)
@@ -109,8 +111,14 @@ void condenseEntries(const QString &text, const QList<QelLogLine> &entries, LogS
         // The maker shares the log's texts through its own scope, which the rows' texts,
         // made first, share too.
         SummaryMaker maker(text);
-        for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i)
-            take(k, i, maker.make(rowOf(entries[i]), content));
+        maker.leaveTimes();
+        for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i) {
+            LogSummaryRow summary = maker.make(rowOf(entries[i]), content);
+            // the time as the Log Viewer's column shows it
+            if (entries[i].time != kNoTime)
+                summary.time = entries[i].time;
+            take(k, i, std::move(summary));
+        }
         if (done)
             done(k);
     });

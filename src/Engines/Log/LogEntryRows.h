@@ -16,8 +16,8 @@
 namespace LogFeature {
 
 // The log engine's entries as the paste report's summary rows, condensed as
-// LogSummaryRow::condense condenses rows, in condensingPieces(entries.size()) pieces: each
-// entry's fields are its time, level, method, message, status and duration in column
+// LogSummaryRow::condense condenses rows, in condensingPieces(entries.size()) pieces, with
+// the time the Log Viewer shows (empty for an entry without one): each entry's fields are its time, level, method, message, status and duration in column
 // order, then its request texts and other fields, with the stack trace its text holds. A
 // JSON line the engine could only take as text is read once more from its repaired
 // writing, and its summary marked repaired. `text` is the log the entries were read from,

@@ -19,6 +19,8 @@ public:
     }
 
     LogSummaryRow make(const LogRow &row, LogSummaryRow::Content content);
+    // Leaves the time column empty, for a maker whose caller sets it.
+    void leaveTimes() { m_times = false; }
 
 private:
     QString shown(LogSummaryColumn kind, const LogField *field) const;
@@ -29,6 +31,7 @@ private:
     // of the first few, by the level as written.
     static constexpr size_t keptLevels = 8;
     QVarLengthArray<std::pair<QString, QString>, keptLevels> m_levels;
+    bool m_times = true;
 };
 
 } // namespace LogFeature

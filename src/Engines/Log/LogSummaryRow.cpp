@@ -196,7 +196,8 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
             first[size_t(kind)] = &field;
         }
     }
-    summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
+    if (m_times)
+        summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
     summary.status = shown(LogSummaryColumn::status, first[size_t(LogSummaryColumn::status)]);
     summary.duration = shown(LogSummaryColumn::duration, first[size_t(LogSummaryColumn::duration)]);
     summary.method = shown(LogSummaryColumn::method, first[size_t(LogSummaryColumn::method)]).toUpper();
