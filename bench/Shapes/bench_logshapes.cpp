@@ -3,15 +3,18 @@
 // (`lnav -n -c ';SELECT count(*) FROM all_logs' <file>`, Debian's lnav), which exits when
 // the count is printed.
 //
-// BM_LogReportStages times what follows the parse on the parsed rows of each shape: the
-// whole report made from them, freeing the rows included (its wall time, and the processor time of all threads), and
-// apart from it the JSON export and the summary rows, each of which the report also makes;
-// "parse ms" is the parse they start from.
+// BM_LogReportStages times what follows the log engine's parse on the entries of each shape:
+// the whole report made from them, freeing the rows included (its wall time, and the
+// processor time of all threads), and apart from it the summary rows made of the entries
+// and the JSON export made of those, each of which the report also makes; "parse ms" is the
+// parse they start from.
 
 #include "ShapeBenchmark.h"
 
-#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogEntryRows.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
 
 #include <ctime>
@@ -54,24 +57,34 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
     while (text.endsWith(u'\n'))
         text.chop(1);
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-16T00:00:00Z"), Qt::ISODate);
-    std::optional<LogFeature::LogSnapshot> parsed;
-    const double parse = milliseconds(
-        [&] { parsed = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic); });
+    QList<DesktopWorkspace::QelLogLine> entries;
+    const double parse = milliseconds([&] { entries = DesktopWorkspace::parseLogLines(text, {}, {}); });
+    QList<LogFeature::LogSummaryRow> condensed;
     double report = 0, reportProcessor = 0, exporting = 0, summaries = 0;
     QString label;
     for (auto _ : state) {
         std::optional<WorkspaceFeature::PasteReport> made;
         // A parse of the report's own, which it frees as it does in the analysis.
         state.PauseTiming();
-        LogFeature::LogSnapshot own = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+        QList<DesktopWorkspace::QelLogLine> own = DesktopWorkspace::parseLogLines(text, {}, {});
         state.ResumeTiming();
         const double one = milliseconds(
             [&] { made = WorkspaceFeature::PasteAnalyzer::logsReport(text, std::move(own), now); }, &reportProcessor);
         report += one;
-        exporting += milliseconds([&] { benchmark::DoNotOptimize(LogFeature::LogParser::exportJSON(parsed->rows)); });
+        std::optional<LogFeature::EntryExport> plan;
         summaries += milliseconds([&] {
-            benchmark::DoNotOptimize(
-                LogFeature::LogSummaryRow::rows(parsed->rows, LogFeature::LogSummaryRow::Content::withoutExtra));
+            condensed = QList<LogFeature::LogSummaryRow>(entries.size());
+            LogFeature::LogSummaryRow *const out = condensed.data();
+            LogFeature::condenseEntries(text, entries, LogFeature::LogSummaryRow::Content::withoutExtra,
+                                        [out](qsizetype, qsizetype i, LogFeature::LogSummaryRow &&summary) {
+                                            out[i] = std::move(summary);
+                                        });
+        });
+        exporting += milliseconds([&] {
+            plan.emplace(text, entries.size());
+            HostPlatform::runPieces(LogFeature::LogSummaryRow::condensingPieces(entries.size()),
+                                    [&](qsizetype k) { plan->measure(k, condensed.constData(), entries.constData()); });
+            benchmark::DoNotOptimize(plan->write());
         });
         label = made->summary + u" | "_qs + QuillboxBench::ReportFingerprint(*made).hex();
         state.SetIterationTime(one / 1e3);

@@ -19,8 +19,8 @@
 #include <expected>
 #include <optional>
 
-namespace LogFeature {
-struct LogSnapshot;
+namespace DesktopWorkspace {
+struct QelLogLine;
 }
 
 namespace WorkspaceFeature {
@@ -165,8 +165,8 @@ std::optional<EmbeddedJWT> embeddedJWT(const HostPlatform::JsonValue &value, con
 // --- Report builders of the other kinds --------------------------------------------
 
 PasteReport logsReport(const QString &text, const QDateTime &now);
-// The same for the log parsed from `text`.
-PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, const QDateTime &now);
+// The same for the log engine's entries of `text`.
+PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> entries, const QDateTime &now);
 std::expected<PasteReport, PasteError> timestampReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> cronReport(const QString &text, const QDateTime &now);
 std::expected<PasteReport, PasteError> uuidReport(const QString &text, const QDateTime &now);

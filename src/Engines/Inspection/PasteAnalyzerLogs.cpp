@@ -6,8 +6,9 @@
 #include "Engines/Inspection/PasteLogLevel.h"
 #include "Engines/Inspection/PasteTimestampReader.h"
 
-#include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -425,6 +426,8 @@ public:
             first = index;
         end = index + 1;
     }
+    // Where each built entry lies until the list is taken, and in the list after.
+    const LogFeature::LogSummaryRow *data() const { return m_data; }
     // Once every place is built.
     QList<LogFeature::LogSummaryRow> take()
     {
@@ -454,13 +457,13 @@ public:
     {
     }
 
-    void read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index);
+    void read(LogFeature::LogSummaryRow &summary, qsizetype index);
     Tally tally;
     RepeatCounter repeats;
     LogClassification::Piece classes;
 
 private:
-    const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
+    const QString &bucketOf(const LogFeature::LogSummaryRow &summary);
     std::optional<qint64> millisecondsOf(QStringView text);
 
     EntryStore &m_entries;
@@ -468,7 +471,7 @@ private:
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
     QString m_lastLevel; // the level text looked up last, and its bucket
     QString m_lastBucket;
-    QString m_rawBucket;
+    const QString m_noBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
     QString m_lastTime; // the last text the fast reader failed on, and its date
     std::optional<qint64> m_lastDate;
@@ -477,12 +480,11 @@ private:
     MessagePatterns m_patterns;
 };
 
-const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row)
+const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary)
 {
-    if (summary.level.isEmpty()) {
-        m_rawBucket = logLevelBucket(row.raw);
-        return m_rawBucket;
-    }
+    // The log engine's level, as the Log Viewer counts it; an entry it gives none has none.
+    if (summary.level.isEmpty())
+        return m_noBucket;
     // Rows of one level mostly share its upper-case string with the row before.
     if (summary.level.constData() == m_lastLevel.constData() && summary.level.size() == m_lastLevel.size())
         return m_lastBucket;
@@ -507,6 +509,10 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
         if (auto date = readISOMilliseconds(m_dashed, m_offsets))
             return date;
     }
+    // The formatters' patterns and the epoch reader all start with a number: a time that
+    // starts with a word (syslog's "Jan 15 10:00:00") is none of theirs.
+    if (!text.isEmpty() && isASCIILetter(text.front().unicode()))
+        return std::nullopt;
     // Entries of one second share their time text, and the formatters are slow to say no.
     if (text == m_lastTime)
         return m_lastDate;
@@ -521,10 +527,10 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
     return m_lastDate;
 }
 
-void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)
+void EntryReader::read(LogFeature::LogSummaryRow &summary, qsizetype index)
 {
-    tally.repaired += row.wasRepaired;
-    const QString &bucket = bucketOf(summary, row);
+    tally.repaired += summary.wasRepaired;
+    const QString &bucket = bucketOf(summary);
     const bool error = bucket == u"error";
     const bool warning = bucket == u"warn";
     tally.errors += error;
@@ -532,16 +538,13 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
 
     QStringView timeText;
     bool haveTime = false;
-    for (const LogFeature::LogField &field : row.fields) {
+    // The fields are in column order: the time's come first.
+    for (const LogFeature::LogField &field : summary.fields) {
         if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
             timeText = field.valueView();
             haveTime = true;
             break;
         }
-    }
-    if (!haveTime) {
-        timeText = firstLogTimestamp(row.raw);
-        haveTime = !timeText.isEmpty();
     }
     if (haveTime) {
         if (const std::optional<qint64> date = millisecondsOf(timeText)) {
@@ -562,36 +565,6 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
     classes.add(summary);
     m_entries.build(m_piece, index, std::move(summary));
 }
-
-// A parsed log whose rows, when it goes and nothing else holds them, are freed in pieces
-// side by side: a long log's rows are millions of blocks, which one thread takes tens of
-// milliseconds to give back.
-class PieceFreedSnapshot
-{
-public:
-    explicit PieceFreedSnapshot(LogFeature::LogSnapshot snapshot)
-        : m_snapshot(std::move(snapshot))
-    {
-    }
-    PieceFreedSnapshot(PieceFreedSnapshot &&) = default;
-    PieceFreedSnapshot &operator=(PieceFreedSnapshot &&) = default;
-    ~PieceFreedSnapshot()
-    {
-        QList<LogFeature::LogRow> &rows = m_snapshot.rows;
-        const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsFreedPerPiece);
-        if (pieces < 2 || !rows.isDetached())
-            return;
-        LogFeature::LogRow *const data = rows.data();
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
-                LogFeature::LogRow gone = std::move(data[i]);
-        });
-    }
-
-private:
-    static constexpr qsizetype kRowsFreedPerPiece = 16'384;
-    LogFeature::LogSnapshot m_snapshot;
-};
 
 } // namespace
 
@@ -628,35 +601,38 @@ QString logLevelBucket(QStringView level)
 
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
-    return logsReport(text, LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic), now);
+    return logsReport(text, DesktopWorkspace::parseLogLines(text, {}, {}), now);
 }
 
-PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, const QDateTime &now)
+PasteReport logsReport(const QString &text, QList<DesktopWorkspace::QelLogLine> lines, const QDateTime &now)
 {
-    // The JSON export needs nothing but the parsed rows: for a long log it is made
-    // beside the rest.
-    std::optional<QString> conversion;
-    HostPlatform::BackgroundPiece exporting([&] {
-        if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
-            conversion = **exported;
-    }, snapshot.rows.size() >= kExportBesideRowLimit);
-    // Each entry is read as soon as its summary row is made, on the summary's thread. A
-    // long log's entries would double their fields with `extra`; the table takes it from
-    // the end of `fields` for the lines it shows.
-    const qsizetype entryCount = snapshot.rows.size();
+    // The report reads the log engine's entries, each condensed into the summary row the
+    // card and the export are made of, with its time as the Log Viewer shows it.
+    // A long log's entries would double their fields with `extra`; the table takes it from
+    // the end of `fields` for the lines it shows. Each entry is read as soon as its summary
+    // row is made, on the summary's thread.
+    const qsizetype entryCount = lines.size();
     const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
     EntryStore store(entryCount, pieces);
     std::deque<EntryReader> readers; // which stay where they are made
     for (qsizetype k = 0; k < pieces; ++k)
         readers.emplace_back(store, k, entryCount / pieces + 1);
-    LogFeature::LogSummaryRow::condense(
-        snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
+    LogFeature::EntryExport exportPlan(text, entryCount);
+    LogFeature::condenseEntries(
+        text, lines, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();
-            readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
-        });
+            readers[size_t(piece)].read(summary, i);
+        },
+        [&](qsizetype piece) { exportPlan.measure(piece, store.data(), lines.constData()); });
     QList<LogFeature::LogSummaryRow> entries = store.take();
+    // The JSON export's pieces are measured: its text is written beside the rest.
+    std::optional<QString> conversion;
+    HostPlatform::BackgroundPiece exporting([&] {
+        if (const auto exported = exportPlan.write(); exported && *exported)
+            conversion = **exported;
+    }, entryCount >= kExportBesideRowLimit);
     Tally tally;
     std::vector<LogClassification::Piece> classes;
     classes.reserve(readers.size());
@@ -693,7 +669,7 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
         report.highlights.append(PasteHighlight{
             u"Correction"_s, QString::number(tally.repaired) + u" JSON records corrected"_s, PasteTone::warn});
 
-    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries), LogClassification(std::move(classes))}, text, false, std::nullopt});
+    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{entries, LogClassification(std::move(classes))}, text, false, std::nullopt});
 
     if (const std::vector<MergedRepeat> repeated = mostRepeated(repeats, 5); !repeated.empty()) {
         QList<PasteRow> rows;
@@ -715,9 +691,7 @@ PasteReport logsReport(const QString &text, LogFeature::LogSnapshot snapshot, co
 
     exporting.wait();
     report.conversion = std::move(conversion);
-    // The report holds its own copies of what it shows; a long log's rows are freed
-    // while the report is on its way.
-    HostPlatform::releaseInBackground(PieceFreedSnapshot(std::move(snapshot)));
+    HostPlatform::releaseInBackground(std::move(lines));
     return report;
 }
 

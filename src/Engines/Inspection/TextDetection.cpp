@@ -8,6 +8,8 @@
 
 #include "Engines/JWT/JWTVerdict.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogStackTrace.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "Engines/Inspection/CSVInspector.h"
 #include "Engines/Inspection/CronSchedule.h"
@@ -280,6 +282,10 @@ bool isLogLine(QStringView line)
 {
     if (LogFeature::LogParser::looksLikeLogLine(line))
         return true;
+    // A plain layout of the log engine's that dates the line (logback's "[thread] LEVEL").
+    if (const DesktopWorkspace::QelLogLine read = DesktopWorkspace::parseLogLine(line.trimmed(), 0);
+        read.recognized && !read.isJSON && !read.timestamp.isEmpty())
+        return true;
     // log4j and Python write the milliseconds after a comma ("10:00:00,123 WARN"); the
     // engine's leading timestamp stops at the comma, so it is asked again with a point.
     static const Regex commaFraction(u"^\\[?\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}:\\d{2},\\d");
@@ -301,8 +307,11 @@ bool isLog(const Paste &paste)
     const QList<QStringView> lines = Inspection::classificationLines(paste.text);
     if (lines.isEmpty() || !isLogLineOpening(lines.first()))
         return false;
-    const auto logLines = std::count_if(lines.begin(), lines.end(), isLogLineOpening);
-    return logLines * 2 >= lines.size();
+    // A stack trace a program logged belongs to its entry: the log still reads as a log.
+    const auto entryLines = std::count_if(lines.begin(), lines.end(), [&](QStringView line) {
+        return isLogLineOpening(line) || LogFeature::LogStackTrace::isTraceLine(line.first(std::min(line.size(), kHeadLimit)));
+    });
+    return entryLines * 2 >= lines.size();
 }
 
 // Lines the Logs tool reads as entries, at least two and half of the lines, wherever the
@@ -327,7 +336,9 @@ bool isStackTrace(const Paste &paste)
 {
     // Indents are spaces and tabs: a \s there would run on through every blank line.
     static const Regex frames(u"(^[ \\t]+at \\S+ ?\\(|^Traceback \\(most recent call last\\):|^goroutine \\d+ \\[|"
-                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ )",
+                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ |"
+                              // Firefox's and Safari's "function@location:line:column"
+                              u"^[^@\\s]*@(?:[a-z][\\w+.-]*://|/)\\S+:\\d+:\\d+$)",
                               Regex::MultiLine);
     return frames.containsMatch(paste.head());
 }

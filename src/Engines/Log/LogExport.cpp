@@ -1,3 +1,4 @@
+#include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSharedTexts_p.h"
 
@@ -28,6 +29,17 @@ constexpr qsizetype rowsPerPiece = 8192;
 
 constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
 
+// What the export reads of a row: whether it is a JSON line, its fields and its text.
+struct ExportedRow
+{
+    bool json = false;
+    const QList<LogField> *fieldList = nullptr;
+    const QString *text = nullptr;
+
+    const QList<LogField> &fields() const { return *fieldList; }
+    const QString &raw() const { return *text; }
+};
+
 // The texts of a piece of the export's rows that lie in the log, copied into one buffer of
 // the piece's own: the piece takes one allocation for them rather than one each, and the
 // writer's threads, which copy every string value, each touch the reference count of their
@@ -39,7 +51,7 @@ public:
     PieceTexts(const LogSharedTexts &log, qsizetype room);
 
     // What a row that is exported from its fields, and not written directly, adds to the room.
-    static qsizetype roomOf(const LogSharedTexts &log, const LogRow &row);
+    static qsizetype roomOf(const LogSharedTexts &log, const ExportedRow &row);
 
     QString name(const LogField &field)
     {
@@ -60,13 +72,13 @@ private:
     qsizetype m_room = 0;
 };
 
-qsizetype PieceTexts::roomOf(const LogSharedTexts &log, const LogRow &row)
+qsizetype PieceTexts::roomOf(const LogSharedTexts &log, const ExportedRow &row)
 {
     // JSON rows are exported as read again from their raw text, mostly without their fields.
-    if (row.format == u"JSON")
+    if (row.json)
         return 0;
     qsizetype room = 0;
-    for (const LogField &field : row.fields) {
+    for (const LogField &field : row.fields()) {
         room += log.holds(field.nameView()) ? field.nameView().size() : 0;
         room += log.holds(field.valueView()) ? field.valueView().size() : 0;
     }
@@ -112,18 +124,18 @@ std::optional<JsonValue> plainInteger(QStringView text)
     return JsonValue(number);
 }
 
-JsonValue exportedValue(const LogRow &row, PieceTexts &texts)
+JsonValue exportedValue(const ExportedRow &row, PieceTexts &texts)
 {
-    if (row.format == u"JSON") {
-        const std::optional<QString> repaired = StructuredData::JSONSyntaxRepair::repair(row.raw);
-        auto value = JsonSerialization::read(QStringView(repaired ? *repaired : row.raw),
+    if (row.json) {
+        const std::optional<QString> repaired = StructuredData::JSONSyntaxRepair::repair(row.raw());
+        auto value = JsonSerialization::read(QStringView(repaired ? *repaired : row.raw()),
                                              JsonReadingOption::fragmentsAllowed);
         if (value)
             return std::move(*value);
     }
     JsonValue::Object object;
-    object.reserve(row.fields.size());
-    for (const LogField &field : row.fields) {
+    object.reserve(row.fields().size());
+    for (const LogField &field : row.fields()) {
         if (field.valueType() == LogField::Type::string) {
             object.append({texts.name(field), JsonValue(texts.value(field))});
             continue;
@@ -188,7 +200,7 @@ qsizetype escapedLength(QStringView string)
 class ElementText
 {
 public:
-    ElementText(const LogRow *rows, qsizetype from, qsizetype to)
+    ElementText(const ExportedRow *rows, qsizetype from, qsizetype to)
         : m_rows(rows)
         , m_from(from)
         , m_to(to)
@@ -203,7 +215,7 @@ public:
         qsizetype room = 0;
         m_direct.reserve(size_t(m_to - m_from));
         for (qsizetype i = m_from; i < m_to; ++i) {
-            const LogRow &row = m_rows[i];
+            const ExportedRow &row = m_rows[i];
             length += i > 0 ? 4 : 2; // ",\n  " or "  "
             const std::optional<qsizetype> direct = directLength(row);
             m_direct.push_back(direct.has_value());
@@ -245,11 +257,11 @@ public:
         qsizetype elementStart = 0;
         size_t integers = 0;
         for (qsizetype i = m_from; i < m_to; ++i) {
-            const LogRow &row = m_rows[i];
+            const ExportedRow &row = m_rows[i];
             put(i > 0 ? u",\n  " : u"  ");
             if (m_direct[size_t(i - m_from)]) {
                 putFields(row, integers);
-                integers += size_t(row.fields.size());
+                integers += size_t(row.fields().size());
             } else {
                 const qsizetype end = m_ends[next++];
                 put(QStringView(m_elements).sliced(elementStart, end - elementStart));
@@ -267,13 +279,13 @@ private:
     // The length of a row whose export is an object of its fields as strings and plain
     // integers, which is written straight to text without building its value; none for
     // any other row. Which of its values are integers is noted for the writing.
-    std::optional<qsizetype> directLength(const LogRow &row)
+    std::optional<qsizetype> directLength(const ExportedRow &row)
     {
-        if (row.format == u"JSON")
+        if (row.json)
             return std::nullopt;
         const size_t noted = m_integers.size();
         qsizetype length = 6; // "{\n" ... "\n  }"
-        for (const LogField &field : row.fields) {
+        for (const LogField &field : row.fields()) {
             const DirectValue value = directValue(field);
             if (value == DirectValue::other) {
                 m_integers.resize(noted);
@@ -283,7 +295,7 @@ private:
             length += 4 + escapedLength(field.nameView()) + 3; // "    " name " : "
             length += value == DirectValue::integer ? field.valueView().size() : escapedLength(field.valueView());
         }
-        return length + 2 * std::max<qsizetype>(0, row.fields.size() - 1); // ",\n" between members
+        return length + 2 * std::max<qsizetype>(0, row.fields().size() - 1); // ",\n" between members
     }
 
     // The length of an element that is an object of at most a few dozen members, all of
@@ -388,9 +400,9 @@ private:
     }
 
     // `integers`: where the row's notes begin in m_integers.
-    void putFields(const LogRow &row, size_t integers)
+    void putFields(const ExportedRow &row, size_t integers)
     {
-        const qsizetype count = row.fields.size();
+        const qsizetype count = row.fields().size();
         put(u"{\n");
         QVarLengthArray<qsizetype, 16> order(count);
         std::iota(order.begin(), order.end(), 0);
@@ -398,12 +410,12 @@ private:
         for (qsizetype k = 1; k < count; ++k) {
             const qsizetype moved = order[k];
             qsizetype at = k;
-            for (; at > 0 && row.fields[moved].nameView() < row.fields[order[at - 1]].nameView(); --at)
+            for (; at > 0 && row.fields()[moved].nameView() < row.fields()[order[at - 1]].nameView(); --at)
                 order[at] = order[at - 1];
             order[at] = moved;
         }
         for (qsizetype k = 0; k < count; ++k) {
-            const LogField &field = row.fields[order[k]];
+            const LogField &field = row.fields()[order[k]];
             put(k > 0 ? u",\n    " : u"    ");
             putString(field.nameView());
             put(u" : ");
@@ -459,7 +471,7 @@ private:
         m_p = d;
     }
 
-    const LogRow *m_rows;
+    const ExportedRow *m_rows;
     qsizetype m_from;
     qsizetype m_to;
     static constexpr qsizetype maximumFlatMembers = 32;
@@ -474,36 +486,63 @@ private:
 
 } // namespace
 
-std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::exportJSON(const QList<LogRow> &rows)
+namespace {
+
+// The export of a list of rows: the rows' places filled, each piece's elements measured,
+// on any thread and in any order, then the text written. `source`: the stretch of the log
+// the rows' texts lie in (see LogSharedTexts::sourceOf).
+class RowsExport
 {
-    if (rows.isEmpty())
+public:
+    RowsExport(qsizetype count, qsizetype pieces, QString source)
+        : m_rows(size_t(count))
+        , m_source(std::move(source))
+    {
+        if (count < 2)
+            return;
+        m_elements.reserve(size_t(pieces));
+        for (qsizetype k = 0; k < pieces; ++k)
+            m_elements.emplace_back(m_rows.data(), count * k / pieces, count * (k + 1) / pieces);
+        m_lengths.resize(size_t(pieces));
+    }
+
+    ExportedRow *rows() { return m_rows.data(); }
+    qsizetype pieces() const { return qsizetype(m_elements.size()); }
+    void measure(qsizetype piece)
+    {
+        const LogSharedTexts log(m_source);
+        m_lengths[size_t(piece)] = m_elements[size_t(piece)].measure(log);
+    }
+
+    // Once every piece is measured.
+    std::expected<std::optional<QString>, HostPlatform::JsonError> write();
+
+private:
+    std::vector<ExportedRow> m_rows;
+    QString m_source;
+    std::vector<ElementText> m_elements;
+    std::vector<std::expected<qsizetype, HostPlatform::JsonError>> m_lengths;
+};
+
+std::expected<std::optional<QString>, HostPlatform::JsonError> RowsExport::write()
+{
+    if (m_rows.empty())
         return std::optional<QString>();
-    const QString source = LogSharedTexts::sourceOf(rows);
-    if (rows.size() == 1) {
-        const LogSharedTexts log(source);
-        PieceTexts texts(log, PieceTexts::roomOf(log, rows.front()));
-        auto text = JsonSerialization::writeText(exportedValue(rows.front(), texts), writingOptions);
+    if (m_rows.size() == 1) {
+        const LogSharedTexts log(m_source);
+        PieceTexts texts(log, PieceTexts::roomOf(log, m_rows.front()));
+        auto text = JsonSerialization::writeText(exportedValue(m_rows.front(), texts), writingOptions);
         if (!text)
             return std::unexpected(text.error());
         return std::optional<QString>(std::move(*text));
     }
-    // The array's elements are measured in pieces, then each piece is written into its
-    // place in the text.
-    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-    std::vector<ElementText> elements;
-    elements.reserve(size_t(pieces));
-    for (qsizetype k = 0; k < pieces; ++k)
-        elements.emplace_back(rows.data(), rows.size() * k / pieces, rows.size() * (k + 1) / pieces);
-    auto lengths = std::vector<std::expected<qsizetype, HostPlatform::JsonError>>(size_t(pieces));
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const LogSharedTexts log(source);
-        lengths[size_t(k)] = elements[size_t(k)].measure(log);
-    });
+    // Each piece is written into its place in the text.
+    const qsizetype pieces = this->pieces();
     std::vector<qsizetype> offsets(size_t(pieces) + 1, 2); // after "[\n"
     for (size_t k = 0; k < size_t(pieces); ++k) {
-        if (!lengths[k])
-            return std::unexpected(std::move(lengths[k].error()));
-        offsets[k + 1] = offsets[k] + *lengths[k];
+        if (!m_lengths[k])
+            return std::unexpected(std::move(m_lengths[k].error()));
+        offsets[k + 1] = offsets[k] + *m_lengths[k];
     }
     // From large pages: the pieces' threads would otherwise fault in every 4 KB of it, all
     // contending for the process's memory map.
@@ -513,10 +552,53 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     out[0] = u'[';
     out[1] = u'\n';
-    HostPlatform::runPieces(pieces, [&](qsizetype k) { elements[size_t(k)].write(out + offsets[size_t(k)]); });
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { m_elements[size_t(k)].write(out + offsets[size_t(k)]); });
     out[offsets.back()] = u'\n';
     out[offsets.back() + 1] = u']';
     return std::optional<QString>(std::move(text));
+}
+
+} // namespace
+
+std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::exportJSON(const QList<LogRow> &rows)
+{
+    RowsExport exporting(rows.size(), HostPlatform::pieceCount(rows.size(), rowsPerPiece),
+                         LogSharedTexts::sourceOf(rows));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        exporting.rows()[i] = {rows[i].format == u"JSON", &rows[i].fields, &rows[i].raw};
+    HostPlatform::runPieces(exporting.pieces(), [&](qsizetype k) { exporting.measure(k); });
+    return exporting.write();
+}
+
+struct EntryExport::Private
+{
+    RowsExport rows;
+    qsizetype count = 0;
+    qsizetype pieces = 0;
+};
+
+EntryExport::EntryExport(const QString &text, qsizetype count)
+    : d(std::make_unique<Private>(Private{RowsExport(count, LogSummaryRow::condensingPieces(count), text), count,
+                                          LogSummaryRow::condensingPieces(count)}))
+{
+}
+
+EntryExport::~EntryExport() = default;
+
+void EntryExport::measure(qsizetype piece, const LogSummaryRow *rows, const DesktopWorkspace::QelLogLine *entries)
+{
+    const qsizetype from = d->count * piece / d->pieces;
+    const qsizetype to = d->count * (piece + 1) / d->pieces;
+    ExportedRow *const exported = d->rows.rows();
+    for (qsizetype i = from; i < to; ++i)
+        exported[i] = {entries[i].isJSON || rows[i].wasRepaired, &rows[i].fields, &rows[i].raw};
+    if (piece < d->rows.pieces())
+        d->rows.measure(piece);
+}
+
+std::expected<std::optional<QString>, HostPlatform::JsonError> EntryExport::write()
+{
+    return d->rows.write();
 }
 
 } // namespace LogFeature

@@ -41,7 +41,7 @@ constexpr QStringView kCommon[] = {
     u"path",     u"status",     u"user",        u"bytes",   u"referrer", u"user_agent", u"duration_ms", u"host",
     u"app",      u"pid",        u"stream",      u"pod",     u"container", u"source",   u"event_id", u"category",
     u"value",    u"true",       u"false",       u"null",    u"ERROR",  u"WARN",        u"INFO",     u"DEBUG",
-    u"FATAL",
+    u"FATAL",    u"thread",
 };
 constexpr qsizetype kLongestCommon = 11;
 

@@ -117,7 +117,7 @@ private:
     }
     // The common texts: names and values the engine writes itself, then from kFirstNumber
     // the numbers 0 to 9999, four units each.
-    static constexpr quint32 kFirstNumber = 33;
+    static constexpr quint32 kFirstNumber = 34;
     static const QStringView *const s_commonTexts;
     static const char16_t *const s_numberTexts;
     static QStringView commonText(quint32 index)

@@ -5,6 +5,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogScanners_p.h"
 #include "Engines/Log/LogText.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 
 #include <QVarLengthArray>
 
@@ -24,6 +25,7 @@ using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
 using HostPlatform::Regex;
 using LogText::operator""_view;
+namespace QelStackTraceEngine = DesktopWorkspace::QelStackTraceEngine;
 
 namespace {
 
@@ -284,6 +286,8 @@ int languagePriority(const QString &language)
     return index < 0 ? 9 : int(index);
 }
 
+// The frame rules tell quickly whether a line may belong to a trace (isTraceLine, the plain
+// line tests); the frames themselves are read by QelStackTraceEngine.
 const std::vector<Rule> &rules()
 {
     static const std::vector<Rule> list = [] {
@@ -491,6 +495,14 @@ bool traceMayStartAt(QStringView text, qsizetype i)
         return frameMarkerAt(text, i + 1);
     case u'.':
         return LogText::startsWithUnits(text.sliced(i), u".go:"_view);
+    case u'@': {
+        // Firefox's and Safari's frames: "function@" and a path or a URL
+        const QStringView rest = text.sliced(i + 1);
+        qsizetype letters = 0;
+        while (letters < rest.size() && rest[letters].unicode() < 0x80 && rest[letters].isLetter())
+            ++letters;
+        return rest.startsWith(u'/') || (letters > 0 && rest.sliced(letters).startsWith(u"://"));
+    }
     case u'F':
         if (LogText::startsWithUnits(text.sliced(i), u"File "_view)) {
             const QStringView rest = text.sliced(i + 5);
@@ -516,7 +528,7 @@ bool traceMayStartAt(QStringView text, qsizetype i)
 bool mayContainTrace(QStringView text)
 {
     return frameMarkerAt(text, 0)
-        || anyStop<true, u'"', u'.', u'F', u'\\'>(text, [text](qsizetype i) {
+        || anyStop<true, u'"', u'.', u'F', u'\\', u'@'>(text, [text](qsizetype i) {
                // the quotes of JSON text are most of the stops
                return text[i] == u'"' ? frameMarkerAt(text, i + 1) : traceMayStartAt(text, i);
            });
@@ -646,44 +658,6 @@ bool containsAny(QStringView t, std::initializer_list<QStringView> needles)
     return false;
 }
 
-bool isSummaryLine(QStringView t)
-{
-    if (LogText::startsWithUnits(t, u"panic:"_view))
-        return true;
-    if (const LogScanners::Decision scanned = LogScanners::exceptionSummary(t))
-        return *scanned;
-    if (!containsAny(t, {u"Error:", u"Exception:"}))
-        return false;
-    static const Regex header(uR"re(^[\w.]+(?:Error|Exception):)re");
-    return header.containsMatch(t);
-}
-
-// The line Python ends a traceback with, flush left below its frames: the exception's name,
-// whatever it is called, alone or before ": " and its message ("DatabaseUnavailable: …").
-bool isPythonExceptionLine(QStringView line)
-{
-    if (line.isEmpty() || !(line.front().isLetter() || line.front() == u'_'))
-        return false;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u':')
-            return i + 1 == line.size() || line[i + 1] == u' ';
-        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
-            return false;
-    }
-    return true;
-}
-
-bool isGoFunctionLine(QStringView t)
-{
-    if (!t.endsWith(u')') || !t.contains(u'('))
-        return false;
-    if (const LogScanners::Decision scanned = LogScanners::goFunctionLine(t))
-        return *scanned;
-    static const Regex call(uR"re(^[\w./*()\[\]-]+\([^\n]*\)$)re");
-    return call.containsMatch(t);
-}
-
 struct RuleMatch
 {
     const Rule *rule = nullptr;
@@ -714,64 +688,6 @@ std::optional<RuleMatch> matchRules(QStringView line)
 {
     const std::optional<Lead> lead = leadOf(line);
     return lead ? matchRules(line, *lead) : std::nullopt;
-}
-
-// Reads the frames of a trace from its lines in order: the frame rules, Go's function
-// lines with the locations after them, and Rust's locations of the frame before.
-class FrameReader
-{
-public:
-    // `t` is `line` without its blanks, `lead` what the line offers the rules.
-    void read(QStringView line, QStringView t, std::optional<Lead> lead);
-
-    QString language; // set with the first frame
-    // Gathered on the stack, so the trace's own list is allocated once at its final size.
-    QVarLengthArray<LogStackFrame, 16> frames;
-
-private:
-    // A line that may name the function of a Go location to come, a view into the text
-    // or the scan's strings.
-    QStringView m_pending;
-    bool m_hasPending = false;
-};
-
-void FrameReader::read(QStringView line, QStringView t, std::optional<Lead> lead)
-{
-    if (m_hasPending && t.contains(u".go:")) {
-        static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
-        const LogScanners::Decision scanned = LogScanners::goLocation(t);
-        if (scanned ? *scanned : goLocation.containsMatch(t)) {
-            frames.append(LogStackFrame::make(frames.size(), LogText::text(m_pending), LogText::text(t)));
-            language = u"Go"_qs;
-            m_hasPending = false;
-            return;
-        }
-    }
-    if (LogText::startsWithUnits(t, u"at "_view) && LogText::sameUnits(language, u"Rust"_view) && !frames.isEmpty()) {
-        LogStackFrame &last = frames.back();
-        last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
-        m_hasPending = false;
-        return;
-    }
-    if (const auto found = lead ? matchRules(line, *lead) : std::nullopt) {
-        const Rule &rule = *found->rule;
-        QString location;
-        if (rule.location > 0)
-            location = LogText::text(found->match.captured(line, rule.location));
-        if (LogText::sameUnits(rule.language, u"Python"_view))
-            location += u':' + found->match.captured(line, 2).toString();
-        QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
-        if (symbol.isEmpty())
-            symbol = u"<anonymous>"_qs;
-        if (language.isEmpty())
-            language = rule.language;
-        frames.append(LogStackFrame::make(frames.size(), std::move(symbol), std::move(location)));
-        m_hasPending = false;
-        return;
-    }
-    m_hasPending = LogText::startsWithUnits(t, u"created by "_view) || isGoFunctionLine(t);
-    if (m_hasPending)
-        m_pending = t;
 }
 
 } // namespace
@@ -805,8 +721,8 @@ bool LogStackTrace::isPlainLine(QStringView text)
 
 std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
-    // One line that is not JSON is scanned as itself, and only the frame rules can find a
-    // trace in a single line: most texts of a log are settled by their first characters.
+    // One line that is not JSON is scanned as itself, and a single line holds no trace:
+    // most texts of a log are settled by their first characters.
     if (isPlainLine(text))
         return std::nullopt;
     if (!mayContainTrace(text))
@@ -815,41 +731,34 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     buildScanList(text, scan);
     if (scan.lines.isEmpty())
         return std::nullopt;
-    // A single line yields frames only through the rules (the Go and Rust forms need a line
-    // before them), so most one-line texts are settled here.
-    if (scan.lines.size() == 1 && !matchRules(scan.lines.front()))
-        return std::nullopt;
-
-    // Views into the text or the scan list's strings, both alive until the end; copied
-    // only when a trace is found.
-    std::optional<QStringView> summary;
+    // The lines, those of JSON text replaced by its strings', are read by the one stack
+    // trace reader, which the Stack Trace Parser shows.
+    QString lines;
     for (const QStringView line : scan.lines) {
-        if (!LogText::trimBlanks(line).isEmpty()) {
-            summary = line;
-            break;
-        }
+        if (!lines.isEmpty())
+            lines += u'\n';
+        lines += line;
     }
-    FrameReader reader;
-    for (const QStringView line : scan.lines) {
-        const QStringView t = LogText::trimBlanks(line);
-        // A line led as a frame is no summary: its leading word is followed by white space,
-        // or is digits, or it begins with a character no word holds.
-        const std::optional<Lead> lead = leadOf(line);
-        if (!lead && isSummaryLine(t))
-            summary = t;
-        // each traceback of a chained one ends with its exception; the last is the one raised
-        else if (!lead && reader.language == u"Python" && line.size() == t.size() && isPythonExceptionLine(t))
-            summary = t;
-        reader.read(line, t, lead);
-    }
-    if (reader.language.isEmpty() || reader.frames.isEmpty())
+    const std::optional<QelStackTraceEngine::Report> report = QelStackTraceEngine::parse(lines);
+    if (!report)
         return std::nullopt;
     LogStackTrace trace;
-    trace.language = std::move(reader.language);
-    trace.frames.reserve(reader.frames.size());
-    for (LogStackFrame &frame : reader.frames)
-        trace.frames.append(std::move(frame));
-    trace.summary = summary ? LogText::text(*summary) : u"Stack trace"_qs;
+    trace.language = report->language;
+    // the exception the reader headlines, by the name its runtime printed
+    if (report->type)
+        trace.summary = report->name.value_or(*report->type) + (report->message ? u": "_qs + *report->message : QString());
+    else
+        trace.summary = report->message.value_or(u"Stack trace"_qs);
+    trace.frames.reserve(report->frames.size());
+    for (const QelStackTraceEngine::Frame &frame : report->frames) {
+        LogStackFrame shown;
+        shown.id = trace.frames.size();
+        shown.symbol = frame.function.isEmpty() ? u"<anonymous>"_qs : frame.function;
+        if (frame.file != u"\u2014")
+            shown.location = frame.line == u"\u2014" ? frame.file : frame.file + u':' + frame.line;
+        shown.isLibrary = !frame.isApp;
+        trace.frames.append(std::move(shown));
+    }
     return trace;
 }
 
@@ -857,15 +766,21 @@ bool LogStackTrace::hasFrames(QStringView text, qsizetype count)
 {
     if (isPlainLine(text) || !mayContainTrace(text))
         return false;
-    // Frames are only ever added, so the reading stops once there are enough of them.
+    // Every frame the reader reads is on a line that opens as a frame does or names a Go
+    // file, a "function@location" or an LLDB frame: a text of fewer such lines is no trace
+    // of `count` frames, and a long text of another kind is settled without reading it.
     const qsizetype enough = std::max<qsizetype>(count, 1);
+    qsizetype candidates = 0;
     QList<QString> storage;
-    FrameReader reader;
     forEachScanLine(text, storage, [&](QStringView line) {
-        reader.read(line, LogText::trimBlanks(line), leadOf(line));
-        return reader.frames.size() < enough;
+        if (leadOf(line) || line.contains(u".go:") || line.contains(u'@') || line.contains(u"frame #"))
+            ++candidates;
+        return candidates < enough;
     });
-    return reader.frames.size() >= enough;
+    if (candidates < enough)
+        return false;
+    const std::optional<LogStackTrace> trace = detect(text);
+    return trace && trace->frames.size() >= std::max<qsizetype>(count, 1);
 }
 
 bool LogStackTrace::isTraceLine(QStringView line)

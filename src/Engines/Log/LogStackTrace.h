@@ -19,20 +19,20 @@ struct LogStackFrame
     friend bool operator==(const LogStackFrame &, const LogStackFrame &) = default;
 };
 
-// A stack trace found in a block of text, whatever runtime printed it.
+// A stack trace found in a log entry, as the Stack Trace Parser's reader reads it
+// (QelStackTraceEngine); this side decides quickly which texts may hold one.
 struct LogStackTrace
 {
-    QString language; // "Python", "JavaScript", ".NET", "Swift", "Go", "Java", "Rust", "C / C++"
-    QString summary;  // the line that names the error
-    QList<LogStackFrame> frames; // never empty
+    QString language; // the reader's label: "Python", "Java", "Node.js", "JavaScript", ".NET", "Go", "Rust", "Swift" ...
+    QString summary;  // the exception the reader headlines and its message, "Stack trace" when none is named
+    QList<LogStackFrame> frames; // never empty; the innermost call first
 
     // "Python · 3 frames"
     QString headline() const { return headlineText(language, frames); }
     static QString headlineText(const QString &language, const QList<LogStackFrame> &frames);
 
     static std::optional<LogStackTrace> detect(QStringView text);
-    // Whether detect finds a trace of at least `count` frames in `text`, read only as far
-    // as those frames.
+    // Whether detect finds a trace of at least `count` frames in `text`.
     static bool hasFrames(QStringView text, qsizetype count);
     // Whether detect finds nothing in `text` for want of JSON, a frame or a second line.
     // False only means detect must be asked.

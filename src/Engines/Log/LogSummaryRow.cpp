@@ -1,6 +1,7 @@
 #include "Engines/Log/LogSummaryRow.h"
 
 #include "Engines/Log/LogSharedTexts_p.h"
+#include "Engines/Log/LogSummaryMaker_p.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -153,33 +154,15 @@ bool hasLowerCaseASCII(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
 
-// Makes the summary rows of a piece of a log's rows, on one thread.
-class SummaryMaker
+} // namespace
+
+QString SummaryMaker::shown(LogSummaryColumn kind, const LogField *field) const
 {
-public:
-    explicit SummaryMaker(const QString &source)
-        : m_texts(source)
-    {
-    }
-
-    LogSummaryRow make(const LogRow &row, LogSummaryRow::Content content);
-
-private:
-    QString shown(LogSummaryColumn kind, const LogField *field) const
-    {
-        if (!field)
-            return QString();
-        return shownValue(kind, field->valueView(), field->nameView(),
-                          [&](QStringView part) { return m_texts.valuePart(*field, part); });
-    }
-    QString upperCase(QStringView level);
-
-    LogSharedTexts m_texts;
-    // A log repeats a handful of level words: the rows share one upper-case string of each
-    // of the first few, by the level as written.
-    static constexpr size_t keptLevels = 8;
-    QVarLengthArray<std::pair<QString, QString>, keptLevels> m_levels;
-};
+    if (!field)
+        return QString();
+    return shownValue(kind, field->valueView(), field->nameView(),
+                      [&](QStringView part) { return m_texts.valuePart(*field, part); });
+}
 
 QString SummaryMaker::upperCase(QStringView level)
 {
@@ -213,7 +196,8 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
             first[size_t(kind)] = &field;
         }
     }
-    summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
+    if (m_times)
+        summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
     summary.status = shown(LogSummaryColumn::status, first[size_t(LogSummaryColumn::status)]);
     summary.duration = shown(LogSummaryColumn::duration, first[size_t(LogSummaryColumn::duration)]);
     summary.method = shown(LogSummaryColumn::method, first[size_t(LogSummaryColumn::method)]).toUpper();
@@ -245,7 +229,6 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
     return summary;
 }
 
-} // namespace
 
 QString LogSummaryRow::displayValue(const QString &value, QStringView name)
 {

@@ -10,6 +10,7 @@
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogLines.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogPlainJSON.h"
 #include "Engines/Log/LogText.h"
 
@@ -941,6 +942,24 @@ bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
         && readEngineLayoutLine(text, id, line);
 }
 
+// The key=value pairs a plain layout's message carries ("disk full service=api"), kept as
+// fields after those the layout read; the message stays as written.
+void addMessagePairs(QelLogLine &line)
+{
+    if (!line.message.contains(u'='))
+        return;
+    const QStringView message = line.message;
+    auto reader = LogFeature::LogPatterns::PairReader::firstLineOf(message);
+    LogFeature::LogPatterns::Pair pair;
+    while (reader.next(pair)) {
+        const QStringView key = message.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+        QStringView value = message.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.sliced(1, value.size() - 2);
+        line.extra.append(lineMember(key, value));
+    }
+}
+
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
@@ -954,10 +973,15 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     } else if (readLogfmtLine(text, id, line)) {
         return;
     }
-    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readNginxErrorLine(text, id, line)
-        && !readGoLine(text, id, line)
-        && !readLevelWordLine(text, id, line) && !readThreadLine(text, id, line) && !readEngineLayoutLine(text, id, line))
+    if (readIsoLine(text, id, line)) {
+        addMessagePairs(line);
+    } else if (readColonLine(text, id, line) || readNginxErrorLine(text, id, line) || readGoLine(text, id, line)) {
+        return;
+    } else if (readLevelWordLine(text, id, line) || readThreadLine(text, id, line)) {
+        addMessagePairs(line);
+    } else if (!readEngineLayoutLine(text, id, line)) {
         readCatchAllLine(text, id, line);
+    }
 }
 
 QStringView trimTrailingWhitespace(QStringView text)
@@ -1178,6 +1202,55 @@ std::optional<QelLogLine> parseGoLogLine(QStringView text, int id)
     return line;
 }
 
+namespace {
+
+// Python's line below a traceback's frames: the exception's name, whatever it is called,
+// alone or before ": " and its message.
+bool isPythonExceptionLine(QStringView line)
+{
+    if (line.isEmpty() || !(line.front().isLetter() || line.front() == u'_'))
+        return false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u':')
+            return i + 1 == line.size() || line[i + 1] == u' ';
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
+            return false;
+    }
+    return true;
+}
+
+bool chainsTracebacks(QStringView line)
+{
+    return line.startsWith(u"During handling of the above exception")
+        || line.startsWith(u"The above exception was the direct cause");
+}
+
+// A trace pasted without a log line above it keeps its own lines: Firefox's and Safari's
+// frames ("function@location:line:column"), a Java cause below the frames, what follows
+// Rust's panic line, and Python's exception line below the frames with the lines that
+// chain one traceback to the next.
+bool continuesTrace(QStringView trimmed, const QelLogLine &previous)
+{
+    static const Regex browserFrame(uR"re(^[^@]*@(?:[a-z][\w+.-]*://|/)\S+:\d+:\d+$)re");
+    if (trimmed.contains(u'@') && browserFrame.containsMatch(trimmed))
+        return true;
+    const QStringView last = QStringView(previous.raw).sliced(previous.raw.lastIndexOf(u'\n') + 1);
+    if (trimmed.startsWith(u"Caused by: ") && startsWithBlank(last))
+        return true;
+    if (previous.message.startsWith(u"thread '") && previous.message.contains(u" panicked at "))
+        return !startsLikeEntry(trimmed);
+    if (!previous.raw.contains(u"Traceback (most recent call last):"))
+        return false;
+    if (chainsTracebacks(trimmed))
+        return true;
+    if (chainsTracebacks(last))
+        return trimmed.startsWith(u"Traceback (most recent call last):");
+    return startsWithBlank(last) && isPythonExceptionLine(trimmed);
+}
+
+} // namespace
+
 bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLine &previous)
 {
     if (previous.isJSON || trimmed.startsWith(u'{'))
@@ -1186,6 +1259,9 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return true;
     if (startsCrashReport(trimmed))
         return false;
+    // (an entry with a time takes in every line that starts no entry of its own)
+    if (previous.timestamp.isEmpty() && continuesTrace(trimmed, previous))
+        return true;
     // Node prints its error ("TypeError: …") below the script's location and source line
     if (LogFeature::continuesNodeCrash(previous.message, previous.raw.contains(u"\n    at "), trimmed))
         return true;

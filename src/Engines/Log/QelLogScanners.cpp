@@ -253,6 +253,40 @@ std::optional<bool> startsEntry(QStringView text)
     return levelWordAt(text, 0) || (n > 0 && text[0] == u'[' && levelWordAt(text, 1));
 }
 
+namespace {
+
+// Whether the level word can follow a time group whose clock ends at `from`: the group's \S*
+// stops anywhere in the rest of that word, or at its end, and then blanks, a bracket and the
+// word may come. A unit outside ASCII or a control other than a blank, which the pattern
+// reads by its own rules, says yes.
+bool levelWordFollowsTime(QStringView text, qsizetype from)
+{
+    constexpr qsizetype kLongestLevelWord = 8; // "critical"
+    const auto unusual = [](char16_t c) {
+        return c >= 0x80 || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r');
+    };
+    const auto levelAt = [text](qsizetype at) {
+        return levelWordAt(text, at) || (at < text.size() && text[at] == u'[' && levelWordAt(text, at + 1));
+    };
+    qsizetype i = from;
+    for (; i < text.size() && !isSpace(text[i].unicode()); ++i) {
+        if (unusual(text[i].unicode()) || levelAt(i))
+            return true;
+    }
+    for (; i < text.size() && isSpace(text[i].unicode()); ++i) {
+        if (unusual(text[i].unicode()))
+            return true;
+    }
+    const qsizetype end = std::min(text.size(), i + kLongestLevelWord + 2);
+    for (qsizetype k = i; k < end; ++k) {
+        if (unusual(text[k].unicode()))
+            return true;
+    }
+    return levelAt(i);
+}
+
+} // namespace
+
 bool mayBeLevelLine(QStringView text)
 {
     const qsizetype n = text.size();
@@ -274,11 +308,11 @@ bool mayBeLevelLine(QStringView text)
         ++i;
     if (levelWordAt(text, i) || (i < n && text[i] == u'[' && levelWordAt(text, i + 1)))
         return true;
-    if (clockAt(text, 0))
+    if (clockAt(text, 0) && levelWordFollowsTime(text, 8))
         return true;
-    // \S+[ T]dd:dd:dd: the separator lies inside the first word or just after it
+    // \S+[ T]dd:dd:dd: the separator, in either case, lies inside the first word or just after it
     for (qsizetype k = 1; k < n && !isSpace(text[k - 1].unicode()); ++k) {
-        if ((text[k] == u' ' || text[k] == u'T') && clockAt(text, k + 1))
+        if ((text[k] == u' ' || text[k] == u'T' || text[k] == u't') && clockAt(text, k + 1) && levelWordFollowsTime(text, k + 9))
             return true;
         if (isSpace(text[k].unicode()))
             break;

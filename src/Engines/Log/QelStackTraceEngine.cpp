@@ -76,7 +76,7 @@ const std::array<FramePattern, 9> &framePatterns()
 const Regex &exceptionHeaderPattern()
 {
     static const Regex pattern(
-        uR"re(^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
+        uR"re(^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
     return pattern;
 }
 
@@ -141,6 +141,59 @@ bool isRustSymbol(QStringView symbol)
     return symbol.contains(u"::") || symbol.startsWith(u'_') || symbol == u"<unknown>";
 }
 
+// Whether a line may be a .NET frame, tested without the expression: isDotnetFrame holds only
+// for a line naming ":line " or whose first parentheses are empty or hold a space. Java frames,
+// by far the most common "at " lines, mostly fail this.
+bool mayBeDotnetFrame(QStringView line)
+{
+    if (line.contains(u":line "))
+        return true;
+    const qsizetype open = line.indexOf(u'(');
+    if (open < 0)
+        return false;
+    const qsizetype close = line.indexOf(u')', open + 1);
+    if (close < 0)
+        return false;
+    const QStringView inside = line.sliced(open + 1, close - open - 1);
+    return inside.isEmpty() || (inside.contains(u' ') && inside != u"Native Method" && inside != u"Unknown Source");
+}
+
+// The last two of a qualified name's dot-separated parts ("Main.run" of "com.acme.Main.run"),
+// empty parts skipped; the name itself when it has fewer.
+QString lastTwoParts(QStringView name)
+{
+    qsizetype end = name.size();
+    QStringView parts[2];
+    int found = 0;
+    while (found < 2) {
+        while (end > 0 && name[end - 1] == u'.')
+            --end;
+        if (end == 0)
+            break;
+        const qsizetype start = name.lastIndexOf(u'.', end - 1) + 1;
+        parts[found++] = name.sliced(start, end - start);
+        end = start;
+    }
+    if (found < 2)
+        return name.toString();
+    QString joined;
+    joined.reserve(parts[1].size() + 1 + parts[0].size());
+    joined.append(parts[1]).append(u'.').append(parts[0]);
+    return joined;
+}
+
+// The last of a qualified name's dot-separated parts, empty parts skipped.
+QString lastPart(QStringView name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u'.')
+        --end;
+    if (end == 0)
+        return QString();
+    const qsizetype start = name.lastIndexOf(u'.', end - 1) + 1;
+    return name.sliced(start, end - start).toString();
+}
+
 // A .NET frame's parentheses hold its parameters; a Java one's its file, "Native Method" or
 // "Unknown Source".
 bool isDotnetFrame(QStringView line, const RegexMatch &m)
@@ -196,8 +249,7 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
     }
     case Pattern::java: {
         const QString method = group(line, m, 1);
-        const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
-        frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
+        frame.function = lastTwoParts(method);
         frame.file = group(line, m, 2);
         frame.line = group(line, m, 3, u"\u2014");
         frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(),
@@ -208,8 +260,7 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
     }
     case Pattern::dotnet: {
         const QString method = group(line, m, 1);
-        const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
-        frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
+        frame.function = lastTwoParts(method);
         frame.file = m.hasGroup(3) ? shortFile(group(line, m, 3)) : QStringLiteral("\u2014");
         frame.line = group(line, m, 4, u"\u2014");
         frame.isApp = !method.startsWith(u"System.") && !method.startsWith(u"Microsoft.");
@@ -284,11 +335,19 @@ bool isRustFrameLine(QStringView line)
     return found && isRustSymbol(found->captured(line, 1));
 }
 
+// Whether a line is one a Go file line follows in a goroutine dump: a call ("main.main()",
+// "runtime.gopark(0x0?, …)") or "created by …". A file line below anything else names no frame.
+bool namesGoCall(QStringView line)
+{
+    const QStringView call = HostPlatform::Text::trimmedWhitespace(line);
+    return call.startsWith(u"created by ") || (call.endsWith(u')') && call.contains(u'('));
+}
+
 // The name and message of an exception line into the event.
 void readNamed(Event &event, QStringView header, const RegexMatch &found)
 {
     event.name = group(header, found, 1);
-    event.type = event.name.split(u'.', Qt::SkipEmptyParts).last();
+    event.type = lastPart(event.name);
     if (found.hasGroup(2))
         event.message = HostPlatform::Text::trimmedWhitespace(found.captured(header, 2)).toString();
 }
@@ -310,7 +369,7 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         }
     }
     for (const FramePattern &pattern : framePatterns()) {
-        if (!line.contains(pattern.needle))
+        if (!line.contains(pattern.needle) || (pattern.kind == Pattern::dotnet && !mayBeDotnetFrame(line)))
             continue;
         const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
         if (!found)
@@ -318,7 +377,8 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         if (!*found)
             continue;
         if ((pattern.kind == Pattern::dotnet && !isDotnetFrame(line, **found))
-            || (pattern.kind == Pattern::rust && !isRustSymbol((*found)->captured(line, 1))))
+            || (pattern.kind == Pattern::rust && !isRustSymbol((*found)->captured(line, 1)))
+            || (pattern.kind == Pattern::go && !namesGoCall(previous)))
             continue;
         Event event{Event::Kind::frame, pattern.kind};
         event.frame = readFrame(pattern.kind, line, **found, previous, first, event.language);
@@ -486,8 +546,10 @@ public:
         case Event::Kind::panic:
         case Event::Kind::rustPanic:
         case Event::Kind::fatal:
-            if (!m_report.type)
+            if (!m_report.type) {
                 m_report.type = event.kind == Event::Kind::fatal ? QStringLiteral("Fatal error") : QStringLiteral("panic");
+                m_report.name = m_report.type;
+            }
             if (!m_report.message)
                 m_report.message = event.message;
             if (event.kind == Event::Kind::panic)
@@ -521,6 +583,7 @@ public:
             if (m_report.type && !m_python)
                 return;
             m_report.type = event.type;
+            m_report.name = event.name;
             m_report.message = event.message;
             return;
         case Event::Kind::cause:

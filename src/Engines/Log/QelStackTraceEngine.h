@@ -44,6 +44,7 @@ struct Report
     std::optional<QString> type; // simple name, "panic" or "Fatal error"
     std::optional<QString> message; // never empty
     QString language;
+    std::optional<QString> name; // as written, qualified; with `type`
     QList<Frame> frames; // never empty; the innermost call first, each cause's after the exception's
     QList<Cause> causes; // the nearest first
 

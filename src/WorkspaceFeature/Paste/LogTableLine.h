@@ -28,7 +28,7 @@ struct LogTableColumns : LogClassification::Filled
 // painted lines and the expanded one.
 namespace LogTableLine {
 
-inline constexpr int timeWidth = 92;
+inline constexpr int timeWidth = 116; // "10:00:00 +01:00": a clock of another zone shows its offset
 inline constexpr int levelWidth = 58;
 inline constexpr int methodWidth = 58;
 inline constexpr int statusWidth = 50;

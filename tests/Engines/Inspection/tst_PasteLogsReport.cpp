@@ -4,6 +4,7 @@
 #include "Engines/Inspection/PasteLogLevel.h"
 
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/QelLogParsing.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
@@ -210,10 +211,15 @@ private Q_SLOTS:
         QCOMPARE(report.summary, u"6 entries · 5m"_s);
     }
 
+    // Text lines carry their level as a word after the time. A line that starts like no
+    // entry goes on the entry above it, as the Log Viewer and lnav read it: its words are
+    // no level of their own.
     void countsLevelsFromRawText()
     {
-        const QString text = u"2024-05-01T10:00:00Z ERROR broke\nsomething Warning happened\nplain words only"_s;
+        const QString text = u"2024-05-01T10:00:00Z ERROR broke\nsomething Warning happened\n"
+                             u"2024-05-01T10:00:01Z Warning: disk low\nplain words only"_s;
         const PasteReport report = PasteAnalyzer::logsReport(text, kNow);
+        QCOMPARE(chip(report, u"Lines"_s), u"2"_s);
         QCOMPARE(chip(report, u"Errors"_s), u"1"_s);
         QCOMPARE(chipTone(report, u"Errors"_s), PasteTone::bad);
         QCOMPARE(chip(report, u"Warnings"_s), u"1"_s);
@@ -298,11 +304,11 @@ private Q_SLOTS:
     void cancelsWhileReadingEntries()
     {
         const QString text = longLogOfRepeats();
-        LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+        QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(text, {}, {});
         HostPlatform::CancellationToken token;
         token.cancel();
         HostPlatform::CancellationScope scope(token);
-        QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, PasteAnalyzer::logsReport(text, std::move(snapshot), kNow));
+        QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, PasteAnalyzer::logsReport(text, std::move(entries), kNow));
     }
 
     void capsProblemRows()

@@ -1,9 +1,12 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteLogLevel.h"
+#include "Engines/Inspection/TextDetection.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/QelLogTime.h"
+#include "Engines/Log/QelStackTraceEngine.h"
 #include "Support/CrashReports.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <limits>
@@ -119,6 +122,57 @@ QString instantText(std::optional<qint64> milliseconds)
                         : u"none"_s;
 }
 
+namespace Traces = DesktopWorkspace::QelStackTraceEngine;
+
+// A trace as the card lists it, and the Stack Trace Parser's reading of the same text in the
+// same words: language, headline, then "function @ file:line" per frame.
+QString cardTrace(const std::optional<LogFeature::LogStackTrace> &trace)
+{
+    if (!trace)
+        return u"none"_s;
+    QStringList parts{trace->language, trace->summary};
+    for (const LogFeature::LogStackFrame &frame : trace->frames)
+        parts.append(frame.symbol + u" @ "_s + frame.location);
+    return parts.join(u" | "_s);
+}
+
+QString toolTrace(const QString &text)
+{
+    const std::optional<Traces::Report> report = Traces::parse(text);
+    if (!report)
+        return u"none"_s;
+    QString headline = u"Stack trace"_s;
+    if (report->type)
+        headline = report->name.value_or(*report->type) + (report->message ? u": "_s + *report->message : QString());
+    QStringList parts{report->language, headline};
+    for (const Traces::Frame &frame : report->frames)
+        parts.append(frame.function + u" @ "_s
+                     + (frame.file == u"\u2014" ? QString() : frame.line == u"\u2014" ? frame.file : frame.file + u':' + frame.line));
+    return parts.join(u" | "_s);
+}
+
+// The time column as the Log Viewer shows it, which marks a missing time with a dash.
+QString viewerTime(const QelLogLine &line)
+{
+    return line.time == u"\u2014" ? QString() : line.time;
+}
+
+// A field's value as a row holds it: a string as it is, anything else as compact JSON.
+QString writtenValue(const DesktopWorkspace::QelJSON &value)
+{
+    return value.isString() ? value.toString() : value.toJSONText();
+}
+
+// The card's value of a field, none when the entry has no such field.
+std::optional<QString> pasteField(const LogFeature::LogSummaryRow &entry, QStringView name)
+{
+    for (const LogFeature::LogField &field : entry.fields) {
+        if (field.nameView() == name)
+            return field.value();
+    }
+    return std::nullopt;
+}
+
 const QList<LogFeature::LogSummaryRow> &pasteEntries(const WorkspaceFeature::PasteReport &report)
 {
     static const QList<LogFeature::LogSummaryRow> none;
@@ -195,6 +249,16 @@ private Q_SLOTS:
             earliest = std::min(earliest, *viewerInstant(viewer[i]));
             latest = std::max(latest, *viewerInstant(viewer[i]));
             QCOMPARE(paste[i].message.trimmed().section(u'\n', 0, 0), viewer[i].message.section(u'\n', 0, 0));
+            // one time column ("10:00:00 +01:00" on both), one level word (nginx's crit is ERROR)
+            QCOMPARE(paste[i].time, viewerTime(viewer[i]));
+            QCOMPARE(paste[i].level, viewer[i].level);
+            // the thread, logger, pid and the rest the Log Viewer lists, named and valued alike
+            for (const auto &member : viewer[i].extra)
+                QCOMPARE(pasteField(paste[i], member.key.view()), std::optional(writtenValue(member.value)));
+            // the trace the card shows is the Stack Trace Parser's reading of the entry
+            const std::optional<LogFeature::LogStackTrace> shown =
+                paste[i].stackTrace ? std::optional(*paste[i].stackTrace) : std::nullopt;
+            QCOMPARE(cardTrace(shown), viewer[i].raw.contains(u'\n') ? toolTrace(viewer[i].raw) : u"none"_s);
             // A trace stays in its entry on both: the entry's text holds every line of it.
             QCOMPARE(viewer[i].raw.count(u'\n'), paste[i].raw.trimmed().count(u'\n'));
         }
@@ -202,6 +266,59 @@ private Q_SLOTS:
         QCOMPARE(report.highlight(u"Warnings"_s)->value, QString::number(warnings));
         QCOMPARE(latest - earliest, span);
         QCOMPARE(report.highlight(u"Time span"_s).value_or(WorkspaceFeature::PasteHighlight{}).value, spanText);
+    }
+
+    // Each runtime's own output (tests/Engines/Log/data/traces, printed by the runtime named
+    // in the file) reads alike in a log entry and in the Stack Trace Parser: its language, the
+    // exception it headlines and every frame. lnav 0.11 reads none of them as a log.
+    void tracesReadAlike_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir traces(QStringLiteral(QUILLBOX_TEST_DATA "/traces"));
+        for (const QString &name : traces.entryList({u"*.txt"_s}, QDir::Files, QDir::Name))
+            QTest::addRow("%s", qPrintable(name)) << traces.filePath(name);
+    }
+    void tracesReadAlike()
+    {
+        QFETCH(QString, file);
+        QFile input(file);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(input.readAll());
+        const QString tool = toolTrace(text);
+        QVERIFY2(tool != u"none", qPrintable(file));
+        QCOMPARE(cardTrace(LogFeature::LogStackTrace::detect(text)), tool);
+        // pasted alone, the trace is one entry on both paths, the card's with the same trace
+        QCOMPARE(DesktopWorkspace::parseLogLines(text, {}, {}).size(), 1);
+        const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text.trimmed(), QDateTime::currentDateTimeUtc());
+        const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
+        QCOMPARE(paste.size(), 1);
+        QVERIFY(paste[0].stackTrace);
+        QCOMPARE(cardTrace(*paste[0].stackTrace), tool);
+    }
+
+    // Home opens a log in the Log Viewer, also when an entry holds the trace its program
+    // logged; a trace pasted alone still goes to the Stack Trace Parser.
+    void homeOpensLogsWithTraces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("target");
+        QTest::addRow("Spring Boot with a Java trace") << kSpring << u"log"_s;
+        QTest::addRow("Python with a traceback") << kPython << u"log"_s;
+        QTest::addRow("logback Caused by and more") << kLogback << u"log"_s;
+        QTest::addRow("nginx error") << kNginxError << u"log"_s;
+        QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
+        QTest::addRow("Firefox trace alone")
+            << u"Uncaught TypeError: cart is undefined\ntotal@https://shop.example.com/static/cart.js:2:3\n"
+               u"checkout@https://shop.example.com/static/cart.js:5:10\n@https://shop.example.com/static/cart.js:7:9"_s
+            << u"stackTrace"_s;
+    }
+    void homeOpensLogsWithTraces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, target);
+        const auto verdict = WorkspaceFeature::TextDetection::detect(text);
+        QVERIFY(verdict);
+        QCOMPARE(WorkspaceFeature::TextDetection::rawValue(verdict->kind).toString(), target);
     }
 
     // Go, Node and .NET crash text pasted together, without times: three entries on both, each

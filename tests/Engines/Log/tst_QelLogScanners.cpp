@@ -174,6 +174,39 @@ private Q_SLOTS:
         QVERIFY(matches > 10000);
     }
 
+    // lines that start with a time, or none, and go on with the units the level-word
+    // pattern turns on: the quick test never turns away a line the pattern reads, and turns
+    // away a container runtime's prefix, whose level word comes after its stream
+    void levelLineTestAgreesOnPiecedLines()
+    {
+        const Regex levelWord(u"^(\\S+[ T]\\d{2}:\\d{2}:\\d{2}\\S*|\\d{2}:\\d{2}:\\d{2}\\S*)?\\s*\\[?"
+                              u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b\\]?\\s*(.*)$",
+                              Regex::CaseInsensitive | Regex::DotMatchesAll);
+        const QStringList starts{u"2024-03-01T10:20:30"_qs, u"2024-03-01 10:20:30"_qs, u"10:20:30"_qs, u"x"_qs, QString()};
+        const QStringList pieces{u" "_qs,   u"T"_qs,      u"["_qs,     u"]"_qs,     u"INFO"_qs, u"info"_qs,
+                                 u"xWARN"_qs, u"stdout"_qs, u" F "_qs,   u"\t"_qs,    u"\v"_qs,   u".123456Z"_qs,
+                                 u"10:20:30"_qs, u"ERR"_qs, u"_"_qs,     u"\u00e9"_qs, u"critical"_qs, u"\n"_qs,
+                                 u"1"_qs,   u"Z"_qs};
+        quint32 seed = 4242;
+        const auto next = [&](quint32 below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % below;
+        };
+        int turnedAway = 0;
+        for (int k = 0; k < 100000; ++k) {
+            QString line = starts[qsizetype(next(quint32(starts.size())))];
+            for (quint32 count = next(6); count > 0; --count)
+                line += pieces[qsizetype(next(quint32(pieces.size())))];
+            if (line.isEmpty() || QelLogScanners::mayBeLevelLine(line))
+                continue;
+            ++turnedAway;
+            QVERIFY2(!levelWord.firstMatch(line), qPrintable(line));
+        }
+        QVERIFY(turnedAway > 10000);
+        QVERIFY(!QelLogScanners::mayBeLevelLine(u"2026-01-15T10:00:00.123456Z stdout F INFO order 42 paid"_qs));
+        QVERIFY(QelLogScanners::mayBeLevelLine(u"2026-01-15T10:00:00.123456Z INFO order 42 paid"_qs));
+    }
+
     void plainAsciiAtEveryPosition_data()
     {
         QTest::addColumn<char16_t>("unit");

@@ -110,13 +110,14 @@ void TestQelStackTraceEngine::traces_data()
                   {"Server.handle", "express/lib/router.js", "284:7", false, 3},
                   {"Module._compile", "node:internal", "1256:14", false, 4},
                   {"<anonymous>", "src/app.js", "3:1", true, 5}};
+    // The file line at the top follows no call, so it names no frame: Go writes each frame
+    // as the call and then its file.
     QTest::newRow("go")
         << QStringLiteral("/src/main.go:1\npanic: runtime error: index out of range [3] with length 3\n\n"
                           "goroutine 1 [running]:\nmain.lookup(...)\n\t/home/me/app/main.go:12 +0x1d\n"
                           "runtime.main()\n\t/home/me/app/proc.go:250 +0x207\n")
         << OptionalText("panic") << OptionalText("runtime error: index out of range [3] with length 3") << "Go"
-        << Frames{{"<anonymous>", "src/main.go", "1", true, 1},
-                  {"main.lookup", "/home/me/app/main.go", "12", true, 6},
+        << Frames{{"main.lookup", "/home/me/app/main.go", "12", true, 6},
                   {"runtime.main", "/home/me/app/proc.go", "250", false, 8}};
     QTest::newRow("lldb")
         << QStringLiteral("* thread #1, stop reason = Fatal error: Index out of range\n"

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void lineBreaks();
     void fieldStorage_data();
     void fieldStorage();
+    void commonNamesKeepTheValue_data();
+    void commonNamesKeepTheValue();
     void partsReadAsOne_data();
     void partsReadAsOne();
     void stretchesSplitAsOne_data();
@@ -443,6 +445,28 @@ void TestLogParser::fieldStorage()
     moved = inside;
     QCOMPARE(moved.valueType(), LogField::Type::string);
     QCOMPARE(moved.name(), name);
+}
+
+// The names the log layouts give fields take no room of their own: a field of one keeps
+// its value's buffer as it is, where another name is copied into a new one beside the value.
+void TestLogParser::commonNamesKeepTheValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("common");
+    for (const char16_t *name : {u"time", u"level", u"message", u"logger", u"thread", u"pid", u"host", u"source"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << true;
+    QTest::addRow("a name of the log's own") << u"order_id"_qs << false;
+}
+
+void TestLogParser::commonNamesKeepTheValue()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, common);
+    const QString value = u"nio-8080-exec-"_qs + QString::number(1); // a buffer of its own
+    const LogField field(QStringView(name), value, LogField::Type::string);
+    QCOMPARE(field.name(), name);
+    QCOMPARE(field.value(), value);
+    QCOMPARE(field.valueView().data() == value.constData(), common);
 }
 
 void TestLogParser::partsReadAsOne_data()

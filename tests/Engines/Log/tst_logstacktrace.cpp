@@ -52,6 +52,9 @@ static QString framesOf(const LogStackTrace &trace)
     return parts.join(u" | "_qs);
 }
 
+// The log engine's traces are read by the Stack Trace Parser's reader: the exception it
+// headlines (the one the runtime printed, by its qualified name), its language label, and its
+// frames innermost first with the function and the file as the tool shows them.
 void TestLogStackTrace::detect_data()
 {
     QTest::addColumn<QString>("text");
@@ -60,19 +63,19 @@ void TestLogStackTrace::detect_data()
     QTest::addColumn<QString>("frames");
     QTest::addRow("java")
         << u"Exception in thread \"main\" java.lang.IllegalStateException: boom\n\tat app.Main.run(Main.java:10)\n\tat java.base/java.lang.Thread.run(Thread.java:833)"_qs
-        << u"Java"_qs << u"Exception in thread \"main\" java.lang.IllegalStateException: boom"_qs
-        << u"app.Main.run @ Main.java:10 | java.base/java.lang.Thread.run @ Thread.java:833 [lib]"_qs;
+        << u"Java"_qs << u"java.lang.IllegalStateException: boom"_qs
+        << u"Main.run @ Main.java:10 | Thread.run @ Thread.java:833 [lib]"_qs;
     QTest::addRow("java caused by")
         << u"java.io.IOException: outer\n\tat a.B.c(B.java:1)\nCaused by: java.net.SocketException: reset\n\tat a.D.e(D.java:2)"_qs
-        << u"Java"_qs << u"java.io.IOException: outer"_qs << u"a.B.c @ B.java:1 | a.D.e @ D.java:2"_qs;
+        << u"Java"_qs << u"java.io.IOException: outer"_qs << u"B.c @ B.java:1 | D.e @ D.java:2"_qs;
     QTest::addRow("python")
         << u"Traceback (most recent call last):\n  File \"/app/x.py\", line 3, in <module>\n    main()\nValueError: bad"_qs
-        << u"Python"_qs << u"ValueError: bad"_qs << u"<module> @ /app/x.py:3"_qs;
+        << u"Python"_qs << u"ValueError: bad"_qs << u"<module> @ x.py:3"_qs;
     QTest::addRow("python library")
         << u"Traceback (most recent call last):\n  File \"/usr/lib/python3/site-packages/req.py\", line 9, in get\nKeyError: 'x'"_qs
-        << u"Python"_qs << u"KeyError: 'x'"_qs << u"get @ /usr/lib/python3/site-packages/req.py:9 [lib]"_qs;
+        << u"Python"_qs << u"KeyError: 'x'"_qs << u"get @ req.py:9 [lib]"_qs;
     // Python prints the exception it raised last, as Python 3.11's traceback module does;
-    // the class name need not end in Error.
+    // the class name need not end in Error. Its frames come first, then the cause's.
     QTest::addRow("python chained")
         << u"Traceback (most recent call last):\n  File \"/app/db.py\", line 24, in connect\n    sock.connect()\n"
            u"ConnectionRefusedError: [Errno 111] Connection refused\n\n"
@@ -80,50 +83,45 @@ void TestLogStackTrace::detect_data()
            u"Traceback (most recent call last):\n  File \"/app/main.py\", line 9, in <module>\n    connect()\n"
            u"DatabaseUnavailable: orders database is down"_qs
         << u"Python"_qs << u"DatabaseUnavailable: orders database is down"_qs
-        << u"connect @ /app/db.py:24 | <module> @ /app/main.py:9"_qs;
+        << u"<module> @ main.py:9 | connect @ db.py:24"_qs;
     QTest::addRow("python bare exception")
         << u"Traceback (most recent call last):\n  File \"/app/x.py\", line 3, in <module>\n    raise Stop\nStop"_qs
-        << u"Python"_qs << u"Stop"_qs << u"<module> @ /app/x.py:3"_qs;
+        << u"Python"_qs << u"Stop"_qs << u"<module> @ x.py:3"_qs;
     QTest::addRow("javascript")
         << u"TypeError: x is undefined\n    at Object.<anonymous> (/app/index.js:3:9)\n    at /app/index.js:3:9\n    at Module._compile (/app/node_modules/m/index.js:1105:14)"_qs
-        << u"JavaScript"_qs << u"TypeError: x is undefined"_qs
-        << u"Object.<anonymous> @ /app/index.js:3:9 | <anonymous> @ /app/index.js:3:9 | Module._compile @ /app/node_modules/m/index.js:1105:14 [lib]"_qs;
+        << u"Node.js"_qs << u"TypeError: x is undefined"_qs
+        << u"<anonymous> @ index.js:3:9 | <anonymous> @ index.js:3:9 | Module._compile @ m/index.js:1105:14 [lib]"_qs;
     QTest::addRow("go")
         << u"panic: boom\n\ngoroutine 1 [running]:\nmain.main()\n\t/app/main.go:5 +0x1d\ncreated by main.start\n\t/app/start.go:9 +0x2"_qs
         << u"Go"_qs << u"panic: boom"_qs
-        << u"main.main() @ /app/main.go:5 +0x1d | created by main.start @ /app/start.go:9 +0x2"_qs;
+        << u"main.main @ main.go:5 | created by main.start @ start.go:9"_qs;
     QTest::addRow("swift")
         << u"Fatal error: Index out of range\n0   libswiftCore.dylib   0x00000001 $ss12precondition + 120\n1   App   0x0000abcd App.ViewModel.load() + 44 (ViewModel.swift:88)"_qs
         << u"Swift"_qs << u"Fatal error: Index out of range"_qs
-        << u"$ss12precondition + 120 @  | App.ViewModel.load() @ ViewModel.swift:88"_qs;
+        << u"$ss12precondition @ libswiftCore.dylib [lib] | App.ViewModel.load @ ViewModel.swift:88"_qs;
+    // frames without the panic line above them: no exception to headline
     QTest::addRow("rust")
         << u"   0: std::panicking::begin_panic\n             at /rustc/abc/library/std/src/panicking.rs:616:12\n   1: app::main\n             at ./src/main.rs:2:5"_qs
-        << u"Rust"_qs << u"   0: std::panicking::begin_panic"_qs
-        << u"std::panicking::begin_panic @ /rustc/abc/library/std/src/panicking.rs:616:12 [lib] | app::main @ ./src/main.rs:2:5"_qs;
+        << u"Rust"_qs << u"Stack trace"_qs
+        << u"std::panicking::begin_panic @ src/panicking.rs:616:12 [lib] | app::main @ src/main.rs:2:5"_qs;
     QTest::addRow(".NET")
         << u"System.InvalidOperationException: nope\n   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12"_qs
         << u".NET"_qs << u"System.InvalidOperationException: nope"_qs
-        << u"MyApp.Program.Main(String[] args) @ C:\\src\\Program.cs:line 12"_qs;
-    QTest::addRow("c++")
-        << u"#0  0x00007f in abort () at abort.c:79\n#1  main () at main.cpp:5"_qs << u"C / C++"_qs
-        << u"#0  0x00007f in abort () at abort.c:79"_qs << u"abort () @ abort.c:79 | main () @ main.cpp:5"_qs;
+        << u"Program.Main @ C:\\src\\Program.cs:12"_qs;
     QTest::addRow("json stack member")
         << uR"({"level":"error","msg":"failed","stack":"Error: x\n    at run (/app/a.js:1:2)\n    at /app/b.js:3:4"})"_qs
-        << u"JavaScript"_qs << u"error"_qs << u"run @ /app/a.js:1:2 | <anonymous> @ /app/b.js:3:4"_qs;
-    QTest::addRow("javascript async")
-        << u"Error: x\n    at async run (index 0)"_qs << u"JavaScript"_qs << u"Error: x"_qs << u"async run @ index 0"_qs;
+        << u"Node.js"_qs << u"Error: x"_qs << u"run @ a.js:1:2 | <anonymous> @ b.js:3:4"_qs;
     QTest::addRow("javascript script location")
         << u"Error: x\n    at app.js:3:9"_qs << u"JavaScript"_qs << u"Error: x"_qs << u"<anonymous> @ app.js:3:9"_qs;
     QTest::addRow(".NET runtime frame")
         << u"System.Exception: x\n   at System.Threading.Tasks.Task.Wait(Int32 ms)"_qs << u".NET"_qs
-        << u"System.Exception: x"_qs << u"System.Threading.Tasks.Task.Wait(Int32 ms) @  [lib]"_qs;
-    QTest::addRow("go at form")
-        << u"panic: x\n    at main.run (main.go:12)"_qs << u"Go"_qs << u"panic: x"_qs << u"main.run @ main.go:12"_qs;
+        << u"System.Exception: x"_qs << u"Task.Wait @  [lib]"_qs;
+    // "E" names no exception the reader knows by its name
     QTest::addRow("java frame beyond ASCII")
-        << u"E: x\n\tat a.B.\u00e9(B.java:1)"_qs << u"Java"_qs << u"E: x"_qs << u"a.B.\u00e9 @ B.java:1"_qs;
+        << u"E: x\n\tat a.B.\u00e9(B.java:1)"_qs << u"Java"_qs << u"Stack trace"_qs << u"B.\u00e9 @ B.java:1"_qs;
     QTest::addRow("go wins over first language")
-        << u"\tat a.B.c(B.java:1)\nmain.main()\n\t/app/main.go:5"_qs << u"Go"_qs << u"\tat a.B.c(B.java:1)"_qs
-        << u"a.B.c @ B.java:1 | main.main() @ /app/main.go:5"_qs;
+        << u"\tat a.B.c(B.java:1)\nmain.main()\n\t/app/main.go:5"_qs << u"Go"_qs << u"Stack trace"_qs
+        << u"B.c @ B.java:1 | main.main @ main.go:5"_qs;
 }
 
 void TestLogStackTrace::detect()
@@ -146,6 +144,13 @@ void TestLogStackTrace::nothingFound_data()
     QTest::addRow("header only") << u"ValueError: bad"_qs;
     QTest::addRow("empty") << QString();
     QTest::addRow("json without trace") << uR"({"msg":"12 items"})"_qs;
+    // Runtimes and forms the reader does not know are declined, as the Stack Trace Parser
+    // declines them, rather than labelled as another's: gdb's backtrace, V8's async frame
+    // without a location, and "at" lines naming a .go file (Go writes the function, then
+    // the file on the next line).
+    QTest::addRow("gdb") << u"#0  0x00007f in abort () at abort.c:79\n#1  main () at main.cpp:5"_qs;
+    QTest::addRow("javascript async") << u"Error: x\n    at async run (index 0)"_qs;
+    QTest::addRow("go at form") << u"panic: x\n    at main.run (main.go:12)"_qs;
 }
 
 void TestLogStackTrace::nothingFound()
@@ -276,15 +281,16 @@ void TestLogStackTrace::fileNameBeforeColon_data()
         QTest::addRow("%s bare", qPrintable(file)) << u"    at "_qs + file + u":3:9"_qs
                                                   << u"<anonymous> @ "_qs + file + u":3:9"_qs;
     }
+    // V8 names a script by whatever its file or URL is called
     for (const char16_t *name : {u"a.jz", u"a.j", u"ajs", u"a.jss", u"a.sx", u"a.tz", u"a.mj", u"a.xjs"})
         QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << u"    at run (x/"_qs + QString::fromUtf16(name) + u":3:9)"_qs
-                                                                << QString();
+                                                                << u"run @ x/"_qs + QString::fromUtf16(name) + u":3:9"_qs;
     QTest::addRow("js without colon") << u"    at run (x/a.js 3)"_qs << QString();
     QTest::addRow("colon first") << u"    at :a.js:3"_qs << QString();
-    QTest::addRow("go") << u"    at main.run (main.go:12)"_qs << u"main.run @ main.go:12"_qs;
+    QTest::addRow("go") << u"    at main.run (main.go:12)"_qs << QString(); // no form of Go's
     QTest::addRow("go near miss") << u"    at main.run (main.og:12)"_qs << QString();
     QTest::addRow("go without dot") << u"    at main.run (maingo:12)"_qs << QString();
-    QTest::addRow("go in java frame") << u"\tat a.B.c(b.go:12)"_qs << u"a.B.c @ b.go:12"_qs;
+    QTest::addRow("go in java frame") << u"\tat a.B.c(b.go:12)"_qs << u"B.c @ b.go:12"_qs;
 }
 
 void TestLogStackTrace::fileNameBeforeColon()
@@ -295,13 +301,14 @@ void TestLogStackTrace::fileNameBeforeColon()
     QCOMPARE(trace ? framesOf(*trace) : QString(), frames);
 }
 
-// A line that begins as a frame does is never taken as the summary; the near misses that
-// are summaries differ from such lines by one character.
+// A line that begins as a frame does is never taken as the summary (which then says no
+// exception was named); the near misses that are summaries differ from such lines by one
+// character.
 void TestLogStackTrace::summaryBesideLead_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("summary");
-    const QString first = u"first line"_qs;
+    const QString first = u"Stack trace"_qs;
     QTest::addRow("summary") << u"java.lang.Error: x"_qs << u"java.lang.Error: x"_qs;
     QTest::addRow("at word") << u"at Error: x"_qs << first;
     QTest::addRow("at joined") << u"atError: x"_qs << u"atError: x"_qs;
@@ -468,7 +475,7 @@ void TestLogStackTrace::valueCutFromLine_data()
     QTest::addRow("at without frame") << logfmt.arg(u"at noon"_qs) << u"at noon"_qs << QString();
     QTest::addRow("python file") << logfmt.arg(u"File \"/app/x.py\", line 3, in main"_qs) << u"File \"/app/x.py\", line 3, in main"_qs << u"Python"_qs;
     QTest::addRow("file without quote") << logfmt.arg(u"File /app/x.py, line 3"_qs) << u"File /app/x.py, line 3"_qs << QString();
-    QTest::addRow("native frame") << logfmt.arg(u"#0 0x1 in main /a.c:3"_qs) << u"#0 0x1 in main /a.c:3"_qs << u"C / C++"_qs;
+    QTest::addRow("native frame") << logfmt.arg(u"#0 0x1 in main /a.c:3"_qs) << u"#0 0x1 in main /a.c:3"_qs << QString();
     QTest::addRow("digits colon") << logfmt.arg(u"12:30 done"_qs) << u"12:30 done"_qs << QString();
     QTest::addRow("digits space") << logfmt.arg(u"200 OK"_qs) << u"200 OK"_qs << QString();
     QTest::addRow("json value") << logfmt.arg(u"{\"s\":\"at a.B.c(B.java:1)\"}"_qs) << u"{\"s\":\"at a.B.c(B.java:1)\"}"_qs << u"Java"_qs;

@@ -1,4 +1,6 @@
+#include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/LogSummaryRow.h"
 
 #include "HostPlatform/Regex.h"
@@ -192,6 +194,16 @@ void TestLogSummary::exportJSONLines()
         values.append(HostPlatform::JsonSerialization::read(line).value());
     QCOMPARE(*LogParser::exportJSON(snapshot.rows).value(),
              HostPlatform::JsonSerialization::writeText(JsonValue(values), HostPlatform::JsonWritingOptions::fromInt(15)).value());
+
+    // The paste card's export, made from the log engine's entries through their summary rows.
+    const QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(log, {}, {});
+    QList<LogSummaryRow> summaries(entries.size());
+    condenseEntries(log, entries, LogSummaryRow::Content::withoutExtra,
+                    [&](qsizetype, qsizetype i, LogSummaryRow &&summary) { summaries[i] = std::move(summary); });
+    EntryExport exporting(log, entries.size());
+    for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
+        exporting.measure(k, summaries.constData(), entries.constData());
+    QCOMPARE(*exporting.write().value(), python);
 }
 
 // Each row's level upper-cased as written, in a log long enough to be condensed in pieces,

@@ -420,8 +420,8 @@ void tst_LogTable::indentsAndTraceLine_data()
     QTest::addColumn<bool>("time");
     QTest::addColumn<bool>("level");
     QTest::addColumn<int>("indent");
-    QTest::addRow("time and level") << true << true << 184;
-    QTest::addRow("time") << true << false << 114;
+    QTest::addRow("time and level") << true << true << 208;
+    QTest::addRow("time") << true << false << 138;
     QTest::addRow("level") << false << true << 80;
     QTest::addRow("neither") << false << false << 10;
 }
