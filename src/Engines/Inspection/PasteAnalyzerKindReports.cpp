@@ -14,6 +14,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSummaryRow.h"
 #include "Engines/OpenAPI/YAMLParser.h"
+#include "Engines/Inspection/PasteValueTree.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -23,6 +24,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -176,6 +178,23 @@ struct FreedInShares
     JsonValue value;
 };
 
+// Each number row shows the number as the text writes it (`1440.50`, `1e3`, a 20-digit ID),
+// where the double would spell it anew; `texts` holds them in the order of the rows.
+void keepWrittenNumbers(PasteValueTree &tree, const QStringList &texts)
+{
+    qsizetype next = 0;
+    for (PasteValueTree::Row &row : tree.rows) {
+        if (row.container || row.tone != PasteTone::number)
+            continue;
+        if (next == texts.size())
+            return;
+        QString &shown = row.value;
+        if (shown != texts.at(next))
+            shown = texts.at(next);
+        ++next;
+    }
+}
+
 } // namespace
 
 std::optional<PasteReport> yamlLooksLike(const QString &text)
@@ -205,45 +224,16 @@ std::optional<PasteReport> yamlLooksLike(const QString &text)
 
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
-    // The key order comes from the text alone, so it is read beside the parse; a long
-    // text in pieces, each piece's keys in the order they first appear, then joined in
-    // the pieces' order.
+    // The document separators are counted beside the parse, a long text in pieces.
     const bool large = text.size() >= kParallelYAMLReport;
-    QHash<QString, int> ranks;
-    qint64 separators = 0;
-    const auto readKeyOrder = [&] {
+    std::atomic<qint64> separators = 0;
+    const auto countSeparators = [&] {
         const std::vector<qsizetype> starts = HostPlatform::lineAlignedPieces(
             text, large ? HostPlatform::pieceCount(text.size(), kParallelYAMLReport) : 1);
-        struct PieceKeys
-        {
-            QList<QString> firsts; // each key once, in the order of its first line
-            QSet<QString> seen;
-            qint64 separators = 0;
-        };
-        std::vector<PieceKeys> pieces(starts.size() - 1);
-        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-            PieceKeys &piece = pieces[size_t(k)];
+        HostPlatform::runPieces(qsizetype(starts.size()) - 1, [&](qsizetype k) {
             const QStringView part = QStringView(text).sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
-            // The key last met at each of a few places, by its length and its ends: most
-            // lines name a key met a few lines before, found again without hashing it.
-            std::array<QStringView, 256> recent;
+            qint64 found = 0;
             forEachLineBreakPiece(part, [&](QStringView line) {
-                if (const auto lineKey = yamlLineKey(line)) {
-                    // Most keys were met before: they are looked up in place, and copied once.
-                    const QStringView key = trimmedBlanks(*lineKey);
-                    const size_t place = key.isEmpty()
-                                             ? 0
-                                             : (size_t(key.size()) * 31 + key.front().unicode() * 7 + key.back().unicode()) % recent.size();
-                    if (key.isEmpty() || recent[place] != key) {
-                        const auto seen = piece.seen.constFind(QString::fromRawData(key.data(), key.size()));
-                        if (seen == piece.seen.cend()) {
-                            piece.firsts.append(key.toString());
-                            recent[place] = *piece.seen.insert(piece.firsts.back());
-                        } else {
-                            recent[place] = *seen;
-                        }
-                    }
-                }
                 // A separator line's first blank-trimmed unit is a dash.
                 qsizetype lead = 0;
                 while (lead < line.size() && line[lead].isSpace())
@@ -251,36 +241,26 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
                 if (lead < line.size() && line[lead] == u'-') {
                     const QStringView blankTrimmed = trimmedBlanks(line);
                     if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-                        ++piece.separators;
+                        ++found;
                 }
                 return true;
             });
+            separators += found;
         });
-        qsizetype keys = 0;
-        for (const PieceKeys &piece : pieces)
-            keys += piece.firsts.size();
-        ranks.reserve(keys);
-        for (const PieceKeys &piece : pieces) {
-            for (const QString &key : piece.firsts) {
-                if (!ranks.contains(key))
-                    ranks.insert(key, int(ranks.size()));
-            }
-            separators += piece.separators;
-        }
     };
-    std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
+    std::expected<DesktopWorkspace::QelJSON, OpenAPIFeature::YAMLParser::Failure> read =
         std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
     if (large) {
-        HostPlatform::BackgroundPiece keyOrder(readKeyOrder);
-        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
-        keyOrder.wait();
+        HostPlatform::BackgroundPiece counting(countSeparators);
+        read = OpenAPIFeature::YAMLParser::readDocuments(text);
+        counting.wait();
     } else {
-        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
-        if (value)
-            readKeyOrder();
+        read = OpenAPIFeature::YAMLParser::readDocuments(text);
+        if (read)
+            countSeparators();
     }
-    if (!value) {
-        const QString message = value.error().description();
+    if (!read) {
+        const QString message = read.error().description();
         PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
         report.highlights = {PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
                              PasteHighlight{u"Reason"_s, message, PasteTone::warn}};
@@ -292,26 +272,29 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
                            inputSection(u"Input"_s, text, false)};
         return report;
     }
-    if (!value->isObject() && !value->isArray())
+    if (!read->isObject() && !read->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
+    // Every mapping's keys come as written, and every number shows as written.
+    QStringList numbers;
+    JsonValue value = OpenAPIFeature::YAMLParser::jsonValue(*read, &numbers);
+    if (large)
+        HostPlatform::releaseInBackground(std::move(*read));
 
     // The counts read the value beside the tree, and the JSON conversion is written from
     // the tree's rows: both in pieces side by side.
     KeyDepthCounts counts;
-    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(*value, 0, counts); }, large);
-    // The tree keeps every mapping's keys in the document's order, as the source shows them.
-    const PasteValueTree tree = PasteValueTree::inReadOrder(*value);
+    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(value, 0, counts); }, large);
+    PasteValueTree tree = PasteValueTree::inReadOrder(value);
+    keepWrittenNumbers(tree, numbers);
     counting.wait();
-    const bool rootIsArray = value->isArray();
-    const qsizetype rootSize = rootIsArray ? value->toArray().size() : value->toObject().size();
+    const bool rootIsArray = value.isArray();
+    const qsizetype rootSize = rootIsArray ? value.toArray().size() : value.toObject().size();
     const QString root = rootIsArray ? u"array["_s + QString::number(rootSize) + u"]"_s
                                      : u"object{"_s + QString::number(rootSize) + u"}"_s;
     std::optional<QString> conversion = tree.orderedJSON();
-    if (!conversion)
-        conversion = PasteFormat::orderedJSON(*value, ranks, 0);
     // The report holds what it shows of the value; a large value is freed off the way to it.
     if (large)
-        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
+        HostPlatform::releaseInBackground(FreedInShares(std::move(value)));
 
     QString summary = root + u" · "_s + PasteFormat::counted(counts.keys, u"key", u"keys") + u" · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
