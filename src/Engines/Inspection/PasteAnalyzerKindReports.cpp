@@ -178,6 +178,42 @@ struct FreedInShares
     JsonValue value;
 };
 
+// The reader's value handed to the pool to free, freed in shares side by side: the elements
+// of its longest collection near the root, each share by a thread of its own.
+struct FreedReading
+{
+    explicit FreedReading(DesktopWorkspace::QelJSON freed)
+        : value(std::move(freed))
+    {
+    }
+    FreedReading(FreedReading &&) = default;
+    FreedReading &operator=(FreedReading &&) = delete;
+    ~FreedReading()
+    {
+        using DesktopWorkspace::QelJSON;
+        std::vector<QelJSON> held;
+        for (int level = 0; level < 2 && held.size() < 2; ++level) {
+            held.clear();
+            for (const QelJSON &item : value.items())
+                held.push_back(item);
+            for (const QelJSON::Member &member : value.members())
+                held.push_back(member.value);
+            if (held.size() == 1) {
+                QelJSON only = held.front();
+                value = std::move(only);
+            }
+        }
+        value = QelJSON();
+        const qsizetype shares = HostPlatform::pieceCount(qsizetype(held.size()), 1);
+        HostPlatform::runPieces(shares, [&](qsizetype k) {
+            for (size_t i = held.size() * size_t(k) / size_t(shares); i < held.size() * size_t(k + 1) / size_t(shares); ++i)
+                held[i] = QelJSON();
+        });
+    }
+
+    DesktopWorkspace::QelJSON value;
+};
+
 // Each number row shows the number as the text writes it (`1440.50`, `1e3`, a 20-digit ID),
 // where the double would spell it anew; `texts` holds them in the order of the rows.
 void keepWrittenNumbers(PasteValueTree &tree, const QStringList &texts)
@@ -278,7 +314,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     QStringList numbers;
     JsonValue value = OpenAPIFeature::YAMLParser::jsonValue(*read, &numbers);
     if (large)
-        HostPlatform::releaseInBackground(std::move(*read));
+        HostPlatform::releaseInBackground(FreedReading(std::move(*read)));
 
     // The counts read the value beside the tree, and the JSON conversion is written from
     // the tree's rows: both in pieces side by side.
