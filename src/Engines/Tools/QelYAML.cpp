@@ -943,8 +943,8 @@ private:
         } catch (const YAMLFailure &failure) {
             if (!failure.textEnded || !current())
                 throw;
-            if (!flow)
-                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            if (quoted)
+                return quotedOverLines(text, start, row, indent);
             if (!flowOverLines)
                 unsupported(QStringLiteral("Flow collections over several lines as the whole document"), start);
             value = flowCollectionOverLines(start, row, indent);
@@ -953,6 +953,75 @@ private:
         if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
             unsupported(QStringLiteral("Quoted scalars over several lines"), next->start);
         return value;
+    }
+
+    // A quoted scalar that opens with `text` on line `row` and closes on a line below, each
+    // more indented than `indent`, read as written on one line: a line break folds to a
+    // space, or to a line feed for each empty line between; the blanks around a break go,
+    // and in double quotes a backslash before the break joins the lines without a space.
+    QelJSON quotedOverLines(const QString &text, qsizetype start, int row, int indent)
+    {
+        const QChar quote = text.front();
+        const auto withoutTrailingBlanks = [](QStringView line) {
+            while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t'))
+                line.chop(1);
+            return line;
+        };
+        // Where the quote closes in `line`, a line after the first; -1 where it does not.
+        const auto closing = [&](QStringView line) -> qsizetype {
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                if (quote == u'"' && line[i] == u'\\') {
+                    ++i;
+                } else if (line[i] == quote) {
+                    if (quote == u'\'' && i + 1 < line.size() && line[i + 1] == u'\'') {
+                        ++i;
+                        continue;
+                    }
+                    return i;
+                }
+            }
+            return -1;
+        };
+        QString folded = withoutTrailingBlanks(text).toString();
+        int empty = 0;
+        for (qsizetype r = row + 1; r < m_endRow; ++r) {
+            const QStringView raw = m_raw[r];
+            const QString content = trimmed(raw);
+            if (content.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            qsizetype lineIndent = 0;
+            while (lineIndent < raw.size() && raw[lineIndent] == u' ')
+                ++lineIndent;
+            if (lineIndent <= indent)
+                fail(QStringLiteral("A quoted scalar goes on less indented than its node"), m_rowStarts[r] + lineIndent);
+            qsizetype backslashes = 0;
+            while (backslashes < folded.size() && folded[folded.size() - 1 - backslashes] == u'\\')
+                ++backslashes;
+            if (quote == u'"' && backslashes % 2 == 1)
+                folded.chop(1);
+            else if (!empty)
+                folded += u' ';
+            folded += QString(empty, u'\n');
+            empty = 0;
+            const qsizetype close = closing(content);
+            if (close < 0) {
+                folded += withoutTrailingBlanks(content);
+                continue;
+            }
+            folded += QStringView(content).first(close + 1);
+            const QStringView after = QStringView(content).sliced(close + 1);
+            const QStringView rest = QStringView(after).trimmed();
+            if (!rest.isEmpty() && !(rest.startsWith(u'#') && after.front().isSpace()))
+                fail(QStringLiteral("Unexpected text after a quoted scalar"), m_rowStarts[r] + leadingBlanks(raw) + close + 1);
+            if (!rest.isEmpty())
+                m_comments = true;
+            while (m_cursor < m_lines.size() && m_lines[m_cursor].row <= r)
+                ++m_cursor;
+            return inlineValue(folded, start);
+        }
+        fail(QStringLiteral("Unterminated quoted string"), start, true);
     }
 
     // A flow collection from `start` on line `row` that goes on over the lines below that

@@ -228,7 +228,8 @@ private Q_SLOTS:
                                                             << R"({"s":"one\n two\nthree","t":1})";
         QTest::addRow("literal block in a sequence item, CR LF") << "l:\r\n  - s: |\r\n      one\r\n      two\r\n    t: 1\r\n"
                                                                  << R"({"l":[{"s":"one\ntwo\n","t":1}]})";
-        QTest::addRow("continued scalars, CR LF") << "p: one\r\n  two\r\n\r\n  three\r\n" << R"({"p":"one two\nthree"})";
+        QTest::addRow("continued scalars, CR LF") << "p: one\r\n  two\r\n\r\n  three\r\nq: \"a\r\n  b\"\r\nr: 'c\r\n  d'\r\n"
+                                                  << R"({"p":"one two\nthree","q":"a b","r":"c d"})";
         // yq reads it's as a key, as YAML does; the reader took the apostrophe for a quote.
         QTest::addRow("apostrophe in a key") << "ok: 1\nit's: x" << "{\"ok\":1,\"it's\":\"x\"}";
         QTest::addRow("literal strip") << "s: |-\n  one\n  two" << R"({"s":"one\ntwo"})";
@@ -377,8 +378,7 @@ private Q_SLOTS:
         QTest::addRow("unknown alias") << "a: 1\nb: *nope" << "Unknown alias *nope at position 8 (line 2 column 4).";
         QTest::addRow("left over") << "  a: 1\nb: 2" << "Unexpected indentation near \"b: 2\".";
         QTest::addRow("CR LF line numbers") << "a: 1\r\nbad: b: c" << "A plain value cannot hold \": \" at position 12 (line 2 column 7).";
-        // The reader refuses a quoted scalar over several lines by name, where the old one folded it.
-        QTest::addRow("quoted over lines") << "q: \"a\r\n  b\"\r\n" << "Quoted scalars over several lines are not supported at position 3 (line 1 column 4).";
+        QTest::addRow("quoted over lines, less indented") << "q: \"a\r\nb\"\r\n" << "A quoted scalar goes on less indented than its node at position 7 (line 2 column 1).";
         QTest::addRow("129 nested") << nestedMappings(129) << "Nesting is deeper than 128 levels.";
         QTest::addRow("deep flow") << u"x: "_qs + QString(300, u'[') + QString(300, u']') << "Nesting is deeper than 256 levels.";
     }
