@@ -48,7 +48,7 @@ JsonValue number(const QelJSON &value)
             return JsonValue(*whole);
         return JsonValue(value.toNumber());
     }
-    // A number the reader kept no text for reads back from the double as JavaScript prints it.
+    // A number the reader kept no text for (0x1F, 0o17) is an integer when its double is whole.
     const double read = value.toNumber();
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (std::isfinite(read) && std::trunc(read) == read && read >= -limit && read < limit && !(read == 0 && std::signbit(read)))
