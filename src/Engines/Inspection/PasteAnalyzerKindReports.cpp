@@ -128,56 +128,6 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
     }
 }
 
-// Frees `value` on several threads at once: its containers are opened level by level until
-// a level holds enough values to share out evenly, and the shares are freed side by side,
-// where one thread freeing it all took as long as building the tree did.
-void freeInShares(JsonValue value)
-{
-    constexpr size_t kEnoughValues = 1024;
-    std::vector<JsonValue> level;
-    level.push_back(std::move(value));
-    std::vector<JsonValue> opened; // the containers emptied, with their keys
-    while (level.size() < kEnoughValues) {
-        std::vector<JsonValue> next;
-        const size_t before = opened.size();
-        for (JsonValue &node : level) {
-            if (node.isArray()) {
-                for (JsonValue &element : node.asArray())
-                    next.push_back(std::move(element));
-                opened.push_back(std::move(node));
-            } else if (node.isObject()) {
-                for (HostPlatform::JsonMember &member : node.asObject())
-                    next.push_back(std::move(member.value));
-                opened.push_back(std::move(node));
-            } else {
-                next.push_back(std::move(node));
-            }
-        }
-        level = std::move(next);
-        if (opened.size() == before)
-            break;
-    }
-    const qsizetype shares = HostPlatform::pieceCount(qsizetype(level.size()), 1);
-    HostPlatform::runPieces(shares, [&](qsizetype k) {
-        for (size_t i = level.size() * size_t(k) / size_t(shares); i < level.size() * size_t(k + 1) / size_t(shares); ++i)
-            level[i] = JsonValue();
-    });
-}
-
-// A value handed to the pool to free, which frees it in shares.
-struct FreedInShares
-{
-    explicit FreedInShares(JsonValue freed)
-        : value(std::move(freed))
-    {
-    }
-    FreedInShares(FreedInShares &&) = default;
-    FreedInShares &operator=(FreedInShares &&) = delete;
-    ~FreedInShares() { freeInShares(std::move(value)); }
-
-    JsonValue value;
-};
-
 // The reader's value handed to the pool to free, freed in shares side by side: the elements
 // of its longest collection near the root, each share by a thread of its own.
 struct FreedReading
@@ -213,23 +163,6 @@ struct FreedReading
 
     DesktopWorkspace::QelJSON value;
 };
-
-// Each number row shows the number as the text writes it (`1440.50`, `1e3`, a 20-digit ID),
-// where the double would spell it anew; `texts` holds them in the order of the rows.
-void keepWrittenNumbers(PasteValueTree &tree, const QStringList &texts)
-{
-    qsizetype next = 0;
-    for (PasteValueTree::Row &row : tree.rows) {
-        if (row.container || row.tone != PasteTone::number)
-            continue;
-        if (next == texts.size())
-            return;
-        QString &shown = row.value;
-        if (shown != texts.at(next))
-            shown = texts.at(next);
-        ++next;
-    }
-}
 
 } // namespace
 
@@ -310,27 +243,22 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     }
     if (!read->isObject() && !read->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
-    // Every mapping's keys come as written, and every number shows as written.
-    QStringList numbers;
-    JsonValue value = OpenAPIFeature::YAMLParser::jsonValue(*read, &numbers);
-    if (large)
-        HostPlatform::releaseInBackground(FreedReading(std::move(*read)));
-
-    // The counts read the value beside the tree, and the JSON conversion is written from
-    // the tree's rows: both in pieces side by side.
+    // The tree is made straight from the reader's value: every mapping's keys come as
+    // written, and every number shows as written. The counts read the value beside the
+    // tree, and the JSON conversion is written from the tree's rows in pieces side by side.
+    const DesktopWorkspace::QelJSON &value = *read;
     KeyDepthCounts counts;
     HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(value, 0, counts); }, large);
     PasteValueTree tree = PasteValueTree::inReadOrder(value);
-    keepWrittenNumbers(tree, numbers);
     counting.wait();
     const bool rootIsArray = value.isArray();
-    const qsizetype rootSize = rootIsArray ? value.toArray().size() : value.toObject().size();
+    const qsizetype rootSize = value.size();
     const QString root = rootIsArray ? u"array["_s + QString::number(rootSize) + u"]"_s
                                      : u"object{"_s + QString::number(rootSize) + u"}"_s;
-    std::optional<QString> conversion = tree.orderedJSON();
     // The report holds what it shows of the value; a large value is freed off the way to it.
     if (large)
-        HostPlatform::releaseInBackground(FreedInShares(std::move(value)));
+        HostPlatform::releaseInBackground(FreedReading(std::move(*read)));
+    std::optional<QString> conversion = tree.orderedJSON();
 
     QString summary = root + u" · "_s + PasteFormat::counted(counts.keys, u"key", u"keys") + u" · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
