@@ -207,12 +207,9 @@ public:
         , m_origin(origin)
     {
         // In ASCII without a carriage return every character is a grapheme of its own.
-        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; })) {
-            m_chars.reserve(text.size());
-            for (qsizetype i = 0; i < text.size(); ++i)
-                m_chars.append(QStringView(m_text).sliced(i, 1));
+        m_ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; });
+        if (m_ascii)
             return;
-        }
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype previous = 0;
         while (finder.toNextBoundary() != -1) {
@@ -238,7 +235,7 @@ public:
             return inlineValue(readQuotedToken(), start);
         QString collected;
         while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
-            collected += m_chars[m_position++];
+            collected += charAt(m_position++);
         if (sequenceItem && mappingColon(collected) >= 0)
             unsupported(QStringLiteral("Mappings inside flow sequences"), start);
         return inlineValue(folded(collected), start);
@@ -254,16 +251,25 @@ public:
     }
 
 private:
-    bool atEnd() const { return m_position >= m_chars.size(); }
+    // The characters read, each a grapheme.
+    qsizetype charCount() const { return m_ascii ? m_text.size() : m_chars.size(); }
+    QStringView charAt(qsizetype i) const { return m_ascii ? QStringView(m_text).sliced(i, 1) : m_chars[i]; }
+    bool atEnd() const { return m_position >= charCount(); }
     // Where the current character starts in the text read.
     qsizetype offset() const
     {
-        return m_origin + (atEnd() ? m_text.size() : m_chars[m_position].data() - m_text.constData());
+        return m_origin + (atEnd() ? m_text.size() : charAt(m_position).data() - m_text.constData());
     }
-    bool is(QStringView c) const { return !atEnd() && m_chars[m_position] == c; }
+    bool is(QStringView c) const
+    {
+        if (atEnd())
+            return false;
+        const QStringView here = charAt(m_position);
+        return here.size() == 1 && c.size() == 1 ? here.front() == c.front() : here == c;
+    }
     bool isWhitespaceAt(qsizetype i) const
     {
-        return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
+        return i < charCount() && isSpaceOrBreak(charAt(i).front());
     }
     // A comment, in a collection over several lines, runs to the end of its line.
     bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
@@ -286,7 +292,7 @@ private:
             unsupported(QStringLiteral("Tags"), offset());
         if (is(u"&") || is(u"*"))
             unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
-        if (is(u"?") && (m_position + 1 == m_chars.size() || isWhitespaceAt(m_position + 1)))
+        if (is(u"?") && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
             unsupported(QStringLiteral("Complex keys"), offset());
     }
 
@@ -315,20 +321,20 @@ private:
     QString readQuotedToken()
     {
         const qsizetype start = offset();
-        const QStringView quote = m_chars[m_position++];
+        const QStringView quote = charAt(m_position++);
         QString token = quote.toString();
         for (;;) {
             if (atEnd())
                 fail(QStringLiteral("Unterminated quoted string"), offset(), true);
-            const QStringView c = m_chars[m_position++];
+            const QStringView c = charAt(m_position++);
             token += c;
             if (quote == u"\"" && c == u"\\") {
                 if (!atEnd())
-                    token += m_chars[m_position++];
+                    token += charAt(m_position++);
                 continue;
             }
             if (quote == u"'" && c == u"'" && is(u"'")) {
-                token += m_chars[m_position++];
+                token += charAt(m_position++);
                 continue;
             }
             if (c == quote && token.contains(u'\n'))
@@ -376,11 +382,11 @@ private:
                     while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
                         if (is(u":")) {
                             const qsizetype next = m_position + 1;
-                            if (next >= m_chars.size() || isWhitespaceAt(next)
-                                || m_chars[next] == u"," || m_chars[next] == u"}")
+                            if (next >= charCount() || isWhitespaceAt(next)
+                                || charAt(next) == u"," || charAt(next) == u"}")
                                 break;
                         }
-                        keyText += m_chars[m_position++];
+                        keyText += charAt(m_position++);
                     }
                 }
                 const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
@@ -419,6 +425,7 @@ private:
 
     QString m_text;
     qsizetype m_origin = 0;
+    bool m_ascii = false; // each unit a character of its own, and m_chars left empty
     QList<QStringView> m_chars;
     qsizetype m_position = 0;
     int m_depth = 0;
@@ -439,6 +446,22 @@ QStringView firstCharacter(const QString &text)
 // Inline values nest through flow collections; each level is a real collection, but
 // the guard keeps any path of recursion bounded.
 thread_local int inlineDepth = 0;
+
+// Whether a flow collection may be JSON as it stands, by what opens its first entry: a
+// record of plain keys is read as YAML without the JSON reader failing on it first.
+bool mayBeJSON(QStringView text)
+{
+    qsizetype at = 1;
+    while (at < text.size() && isSpaceOrBreak(text[at]))
+        ++at;
+    if (at == text.size())
+        return true;
+    const QChar next = text[at];
+    if (text.front() == u'{')
+        return next == u'"' || next == u'}';
+    return next == u'"' || next == u'-' || next.isDigit() || next == u't' || next == u'f' || next == u'n' || next == u'['
+           || next == u'{' || next == u']';
+}
 
 QelJSON inlineValue(const QString &input, qsizetype origin)
 {
@@ -467,8 +490,10 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         return QelJSON(scalar->value);
     }
     if (first == u"[" || first == u"{") {
-        if (auto value = QelJSON::parse(text); value && !(t_writtenOrder && holdsIndexKey(*value)))
-            return *value;
+        if (mayBeJSON(text)) {
+            if (auto value = QelJSON::parse(text); value && !(t_writtenOrder && holdsIndexKey(*value)))
+                return *value;
+        }
         FlowReader reader(text, origin);
         QelJSON value = reader.readValue();
         reader.expectOnlyWhitespace();
