@@ -62,11 +62,6 @@ constexpr qsizetype kElementsInPieces = 4096;
 class Converter
 {
 public:
-    explicit Converter(QStringList *numberTexts)
-        : m_numberTexts(numberTexts)
-    {
-    }
-
     JsonValue convert(const QelJSON &value)
     {
         switch (value.kind()) {
@@ -75,8 +70,6 @@ public:
         case QelJSON::Kind::Bool:
             return JsonValue(value.toBool());
         case QelJSON::Kind::Number:
-            if (m_numberTexts)
-                m_numberTexts->append(value.numberText());
             return number(value);
         case QelJSON::Kind::String:
             return JsonValue(value.toString());
@@ -96,9 +89,6 @@ public:
             object.append(HostPlatform::JsonMember{member.key.toString(), convert(member.value)});
         return JsonValue(std::move(object));
     }
-
-private:
-    QStringList *m_numberTexts;
 };
 
 } // namespace
@@ -119,46 +109,42 @@ std::expected<QelJSON, Failure> readDocuments(QStringView text)
     return QelJSON(std::move(values));
 }
 
-JsonValue jsonValue(const QelJSON &value, QStringList *numberTexts)
+JsonValue jsonValue(const QelJSON &value)
 {
     if (!value.isArray() && !value.isObject())
-        return Converter(numberTexts).convert(value);
+        return Converter().convert(value);
     // A long collection's elements are converted side by side, in runs of consecutive
-    // elements, each run's numbers kept apart and joined in order; a short collection that
-    // holds a long one, as a mapping of one key over the long one, is looked into.
+    // elements; a short collection that holds a long one, as a mapping of one key over the
+    // long one, is looked into.
     if (value.size() < kElementsInPieces) {
         const auto isLong = [](const QelJSON &element) { return element.size() >= kElementsInPieces; };
         const bool holdsLong = std::any_of(value.items().begin(), value.items().end(), isLong)
                                || std::any_of(value.members().begin(), value.members().end(),
                                               [&](const QelJSON::Member &member) { return isLong(member.value); });
         if (!holdsLong)
-            return Converter(numberTexts).convert(value);
+            return Converter().convert(value);
         if (value.isArray()) {
             JsonValue::Array items;
             items.reserve(value.size());
             for (const QelJSON &item : value.items())
-                items.append(jsonValue(item, numberTexts));
+                items.append(jsonValue(item));
             return JsonValue(std::move(items));
         }
         JsonValue::Object members;
         members.reserve(value.size());
         for (const QelJSON::Member &member : value.members())
-            members.append(HostPlatform::JsonMember{member.key.toString(), jsonValue(member.value, numberTexts)});
+            members.append(HostPlatform::JsonMember{member.key.toString(), jsonValue(member.value)});
         return JsonValue(std::move(members));
     }
     const qsizetype count = std::min<qsizetype>(value.size() / (kElementsInPieces / 8), 64);
     const auto first = [&](qsizetype k) { return value.size() * k / count; };
     std::vector<QList<JsonValue>> items(static_cast<size_t>(count));
-    std::vector<QStringList> numbers(static_cast<size_t>(count));
     HostPlatform::runPieces(count, [&](qsizetype k) {
-        Converter converter(numberTexts ? &numbers[size_t(k)] : nullptr);
+        Converter converter;
         items[size_t(k)].reserve(first(k + 1) - first(k));
         for (qsizetype i = first(k); i < first(k + 1); ++i)
             items[size_t(k)].append(converter.convert(value.isArray() ? value.items()[size_t(i)] : value.members()[size_t(i)].value));
     });
-    if (numberTexts)
-        for (const QStringList &piece : numbers)
-            numberTexts->append(piece);
     if (value.isArray()) {
         JsonValue::Array all;
         all.reserve(value.size());

@@ -34,10 +34,7 @@ struct Failure
 std::expected<DesktopWorkspace::QelJSON, Failure> readDocuments(QStringView text);
 
 // `value` as the platform JSON value: a number written whole that fits 64 bits is an integer.
-// `numberTexts`, when given, receives each number's text as written (or as JavaScript prints
-// it where the reader kept no text), in the order a walk of the result meets them, each
-// container before its elements.
-HostPlatform::JsonValue jsonValue(const DesktopWorkspace::QelJSON &value, QStringList *numberTexts = nullptr);
+HostPlatform::JsonValue jsonValue(const DesktopWorkspace::QelJSON &value);
 
 // readDocuments() as the platform JSON value.
 std::expected<HostPlatform::JsonValue, Failure> parseDocuments(QStringView text);
