@@ -80,12 +80,18 @@ int main(int argc, char **argv)
     idle(300);
 
     const QString text = DesktopWorkspace::QelAPIBenchSpec::yamlSpec();
+    probe.reset();
+    QElapsedTimer loading;
+    loading.start();
     view.setSpecification(text);
     if (!idleUntil([&] { return state.loaded().has_value(); }, 120000))
         return 1;
+    const qint64 loadedAfter = loading.elapsed();
     idle(500);
     std::printf("specification: %.1f MB, %lld endpoints\n", double(text.toUtf8().size()) / 1e6,
                 qlonglong(state.loaded()->endpoints.size()));
+    std::printf("  loaded after                      %7lld ms\n", qlonglong(loadedAfter));
+    report("loading the YAML specification", probe);
 
     QLineEdit *search = view.sidebar()->searchField();
     probe.reset();

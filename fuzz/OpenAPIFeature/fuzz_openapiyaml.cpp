@@ -1,6 +1,5 @@
-// The restricted YAML reader through both of its entry points.
+// The YAML reader as the OpenAPI reader and the paste analysis take it.
 
-#include "Engines/OpenAPI/OpenAPIYAML.h"
 #include "Engines/OpenAPI/YAMLParser.h"
 
 #include <QString>
@@ -11,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)OpenAPIFeature::OpenAPIYAML::parse(text);
+    (void)OpenAPIFeature::YAMLParser::parseMapping(text);
     (void)OpenAPIFeature::YAMLParser::parseDocuments(text);
     return 0;
 }

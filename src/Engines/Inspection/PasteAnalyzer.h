@@ -126,6 +126,7 @@ struct KeyDepthCounts
     qint64 visited = 0;
 };
 void countKeysAndDepth(const HostPlatform::JsonValue &value, qint64 depth, KeyDepthCounts &counts);
+void countKeysAndDepth(const DesktopWorkspace::QelJSON &value, qint64 depth, KeyDepthCounts &counts);
 QString jsonTypeName(const HostPlatform::JsonValue &value);
 QString jsonValuePreview(const HostPlatform::JsonValue &value);
 std::optional<HostPlatform::JsonValue::Array> recordArray(const HostPlatform::JsonValue &value);

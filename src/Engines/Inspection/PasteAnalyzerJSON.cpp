@@ -252,6 +252,24 @@ void countKeysAndDepth(const JsonValue &value, qint64 depth, KeyDepthCounts &cou
     }
 }
 
+void countKeysAndDepth(const DesktopWorkspace::QelJSON &value, qint64 depth, KeyDepthCounts &counts)
+{
+    if (++counts.visited > kCountVisitLimit || HostPlatform::isCancelled())
+        return;
+    counts.maxDepth = std::max(counts.maxDepth, depth);
+    for (const DesktopWorkspace::QelJSON &element : value.items()) {
+        if (HostPlatform::isCancelled())
+            break;
+        countKeysAndDepth(element, depth + 1, counts);
+    }
+    for (const DesktopWorkspace::QelJSON::Member &member : value.members()) {
+        if (HostPlatform::isCancelled())
+            break;
+        ++counts.keys;
+        countKeysAndDepth(member.value, depth + 1, counts);
+    }
+}
+
 QString jsonValuePreview(const JsonValue &value)
 {
     if (value.isArray())

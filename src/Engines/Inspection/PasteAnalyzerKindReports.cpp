@@ -14,6 +14,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSummaryRow.h"
 #include "Engines/OpenAPI/YAMLParser.h"
+#include "Engines/Inspection/PasteValueTree.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -23,6 +24,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -126,99 +128,56 @@ void forEachLineBreakPiece(QStringView text, Visit visit)
     }
 }
 
-// Frees `value` on several threads at once: its containers are opened level by level until
-// a level holds enough values to share out evenly, and the shares are freed side by side,
-// where one thread freeing it all took as long as building the tree did.
-void freeInShares(JsonValue value)
+// The reader's value handed to the pool to free, freed in shares side by side: the elements
+// of its longest collection near the root, each share by a thread of its own.
+struct FreedReading
 {
-    constexpr size_t kEnoughValues = 1024;
-    std::vector<JsonValue> level;
-    level.push_back(std::move(value));
-    std::vector<JsonValue> opened; // the containers emptied, with their keys
-    while (level.size() < kEnoughValues) {
-        std::vector<JsonValue> next;
-        const size_t before = opened.size();
-        for (JsonValue &node : level) {
-            if (node.isArray()) {
-                for (JsonValue &element : node.asArray())
-                    next.push_back(std::move(element));
-                opened.push_back(std::move(node));
-            } else if (node.isObject()) {
-                for (HostPlatform::JsonMember &member : node.asObject())
-                    next.push_back(std::move(member.value));
-                opened.push_back(std::move(node));
-            } else {
-                next.push_back(std::move(node));
-            }
-        }
-        level = std::move(next);
-        if (opened.size() == before)
-            break;
-    }
-    const qsizetype shares = HostPlatform::pieceCount(qsizetype(level.size()), 1);
-    HostPlatform::runPieces(shares, [&](qsizetype k) {
-        for (size_t i = level.size() * size_t(k) / size_t(shares); i < level.size() * size_t(k + 1) / size_t(shares); ++i)
-            level[i] = JsonValue();
-    });
-}
-
-// A value handed to the pool to free, which frees it in shares.
-struct FreedInShares
-{
-    explicit FreedInShares(JsonValue freed)
+    explicit FreedReading(DesktopWorkspace::QelJSON freed)
         : value(std::move(freed))
     {
     }
-    FreedInShares(FreedInShares &&) = default;
-    FreedInShares &operator=(FreedInShares &&) = delete;
-    ~FreedInShares() { freeInShares(std::move(value)); }
+    FreedReading(FreedReading &&) = default;
+    FreedReading &operator=(FreedReading &&) = delete;
+    ~FreedReading()
+    {
+        using DesktopWorkspace::QelJSON;
+        std::vector<QelJSON> held;
+        for (int level = 0; level < 2 && held.size() < 2; ++level) {
+            held.clear();
+            for (const QelJSON &item : value.items())
+                held.push_back(item);
+            for (const QelJSON::Member &member : value.members())
+                held.push_back(member.value);
+            if (held.size() == 1) {
+                QelJSON only = held.front();
+                value = std::move(only);
+            }
+        }
+        value = QelJSON();
+        const qsizetype shares = HostPlatform::pieceCount(qsizetype(held.size()), 1);
+        HostPlatform::runPieces(shares, [&](qsizetype k) {
+            for (size_t i = held.size() * size_t(k) / size_t(shares); i < held.size() * size_t(k + 1) / size_t(shares); ++i)
+                held[i] = QelJSON();
+        });
+    }
 
-    JsonValue value;
+    DesktopWorkspace::QelJSON value;
 };
 
 } // namespace
 
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
-    // The key order comes from the text alone, so it is read beside the parse; a long
-    // text in pieces, each piece's keys in the order they first appear, then joined in
-    // the pieces' order.
+    // The document separators are counted beside the parse, a long text in pieces.
     const bool large = text.size() >= kParallelYAMLReport;
-    QHash<QString, int> ranks;
-    qint64 separators = 0;
-    const auto readKeyOrder = [&] {
+    std::atomic<qint64> separators = 0;
+    const auto countSeparators = [&] {
         const std::vector<qsizetype> starts = HostPlatform::lineAlignedPieces(
             text, large ? HostPlatform::pieceCount(text.size(), kParallelYAMLReport) : 1);
-        struct PieceKeys
-        {
-            QList<QString> firsts; // each key once, in the order of its first line
-            QSet<QString> seen;
-            qint64 separators = 0;
-        };
-        std::vector<PieceKeys> pieces(starts.size() - 1);
-        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-            PieceKeys &piece = pieces[size_t(k)];
+        HostPlatform::runPieces(qsizetype(starts.size()) - 1, [&](qsizetype k) {
             const QStringView part = QStringView(text).sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
-            // The key last met at each of a few places, by its length and its ends: most
-            // lines name a key met a few lines before, found again without hashing it.
-            std::array<QStringView, 256> recent;
+            qint64 found = 0;
             forEachLineBreakPiece(part, [&](QStringView line) {
-                if (const auto lineKey = yamlLineKey(line)) {
-                    // Most keys were met before: they are looked up in place, and copied once.
-                    const QStringView key = trimmedBlanks(*lineKey);
-                    const size_t place = key.isEmpty()
-                                             ? 0
-                                             : (size_t(key.size()) * 31 + key.front().unicode() * 7 + key.back().unicode()) % recent.size();
-                    if (key.isEmpty() || recent[place] != key) {
-                        const auto seen = piece.seen.constFind(QString::fromRawData(key.data(), key.size()));
-                        if (seen == piece.seen.cend()) {
-                            piece.firsts.append(key.toString());
-                            recent[place] = *piece.seen.insert(piece.firsts.back());
-                        } else {
-                            recent[place] = *seen;
-                        }
-                    }
-                }
                 // A separator line's first blank-trimmed unit is a dash.
                 qsizetype lead = 0;
                 while (lead < line.size() && line[lead].isSpace())
@@ -226,36 +185,26 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
                 if (lead < line.size() && line[lead] == u'-') {
                     const QStringView blankTrimmed = trimmedBlanks(line);
                     if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-                        ++piece.separators;
+                        ++found;
                 }
                 return true;
             });
+            separators += found;
         });
-        qsizetype keys = 0;
-        for (const PieceKeys &piece : pieces)
-            keys += piece.firsts.size();
-        ranks.reserve(keys);
-        for (const PieceKeys &piece : pieces) {
-            for (const QString &key : piece.firsts) {
-                if (!ranks.contains(key))
-                    ranks.insert(key, int(ranks.size()));
-            }
-            separators += piece.separators;
-        }
     };
-    std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
+    std::expected<DesktopWorkspace::QelJSON, OpenAPIFeature::YAMLParser::Failure> read =
         std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
     if (large) {
-        HostPlatform::BackgroundPiece keyOrder(readKeyOrder);
-        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
-        keyOrder.wait();
+        HostPlatform::BackgroundPiece counting(countSeparators);
+        read = OpenAPIFeature::YAMLParser::readDocuments(text);
+        counting.wait();
     } else {
-        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
-        if (value)
-            readKeyOrder();
+        read = OpenAPIFeature::YAMLParser::readDocuments(text);
+        if (read)
+            countSeparators();
     }
-    if (!value) {
-        const QString message = value.error().description();
+    if (!read) {
+        const QString message = read.error().description();
         PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
         report.highlights = {PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
                              PasteHighlight{u"Reason"_s, message, PasteTone::warn}};
@@ -267,26 +216,24 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
                            inputSection(u"Input"_s, text, false)};
         return report;
     }
-    if (!value->isObject() && !value->isArray())
+    if (!read->isObject() && !read->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
-
-    // The counts read the value beside the tree, and the JSON conversion is written from
-    // the tree's rows: both in pieces side by side.
+    // The tree is made straight from the reader's value: every mapping's keys come as
+    // written, and every number shows as written. The counts read the value beside the
+    // tree, and the JSON conversion is written from the tree's rows in pieces side by side.
+    const DesktopWorkspace::QelJSON &value = *read;
     KeyDepthCounts counts;
-    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(*value, 0, counts); }, large);
-    // The tree keeps every mapping's keys in the document's order, as the source shows them.
-    const PasteValueTree tree = PasteValueTree::inReadOrder(*value);
+    HostPlatform::BackgroundPiece counting([&] { countKeysAndDepth(value, 0, counts); }, large);
+    PasteValueTree tree = PasteValueTree::inReadOrder(value);
     counting.wait();
-    const bool rootIsArray = value->isArray();
-    const qsizetype rootSize = rootIsArray ? value->toArray().size() : value->toObject().size();
+    const bool rootIsArray = value.isArray();
+    const qsizetype rootSize = value.size();
     const QString root = rootIsArray ? u"array["_s + QString::number(rootSize) + u"]"_s
                                      : u"object{"_s + QString::number(rootSize) + u"}"_s;
-    std::optional<QString> conversion = tree.orderedJSON();
-    if (!conversion)
-        conversion = PasteFormat::orderedJSON(*value, ranks, 0);
     // The report holds what it shows of the value; a large value is freed off the way to it.
     if (large)
-        HostPlatform::releaseInBackground(FreedInShares(std::move(*value)));
+        HostPlatform::releaseInBackground(FreedReading(std::move(*read)));
+    std::optional<QString> conversion = tree.orderedJSON();
 
     QString summary = root + u" · "_s + PasteFormat::counted(counts.keys, u"key", u"keys") + u" · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);

@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using DesktopWorkspace::QelJSON;
 using HostPlatform::JsonValue;
 
 namespace WorkspaceFeature {
@@ -42,6 +45,48 @@ PasteTone scalarTone(const JsonValue &value)
     default:
         return PasteTone::number;
     }
+}
+
+// The reader's value, a number row showing the number as written.
+PasteTone scalarTone(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::String:
+        return PasteTone::string;
+    case QelJSON::Kind::Null:
+        return PasteTone::null;
+    case QelJSON::Kind::Bool:
+        return PasteTone::boolean;
+    default:
+        return PasteTone::number;
+    }
+}
+
+// The tree is built from either value: these read both alike.
+const JsonValue &elementAt(const JsonValue &value, qsizetype i)
+{
+    return value.toArray().at(i);
+}
+const QelJSON &elementAt(const QelJSON &value, qsizetype i)
+{
+    return value.items()[size_t(i)];
+}
+const JsonValue::Object &membersOf(const JsonValue &value)
+{
+    return value.toObject();
+}
+std::span<const QelJSON::Member> membersOf(const QelJSON &value)
+{
+    return value.members();
+}
+const QString &keyText(const QString &key)
+{
+    return key;
+}
+// Shares the key's buffer, so the key cache knows it by where it lies.
+QString keyText(const QelJSON::Key &key)
+{
+    return key.toString();
 }
 
 using Row = PasteValueTree::Row;
@@ -120,7 +165,8 @@ KeyOrder keyOrder(const QHash<QString, int> &keyRanks, bool asRead)
 }
 
 // Member positions in the members' own order, each key once, at its first place.
-QList<qsizetype> firstOfEachKey(const JsonValue::Object &members, bool &dropped)
+template <typename Members>
+QList<qsizetype> firstOfEachKey(const Members &members, bool &dropped)
 {
     // Most objects have a few keys: a look back along them beats a set.
     constexpr qsizetype fewKeys = 16;
@@ -128,11 +174,11 @@ QList<qsizetype> firstOfEachKey(const JsonValue::Object &members, bool &dropped)
     QSet<QString> seen;
     if (members.size() > fewKeys) {
         seen.reserve(members.size());
-        for (const HostPlatform::JsonMember &member : members)
-            seen.insert(member.key);
-        repeated = seen.size() < members.size();
+        for (const auto &member : members)
+            seen.insert(keyText(member.key));
+        repeated = seen.size() < qsizetype(members.size());
     } else {
-        for (qsizetype i = 1; !repeated && i < members.size(); ++i) {
+        for (qsizetype i = 1; !repeated && i < qsizetype(members.size()); ++i) {
             for (qsizetype j = 0; !repeated && j < i; ++j)
                 repeated = members[i].key == members[j].key;
         }
@@ -141,9 +187,9 @@ QList<qsizetype> firstOfEachKey(const JsonValue::Object &members, bool &dropped)
         return {};
     QList<qsizetype> order;
     seen.clear();
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (!seen.contains(members[i].key)) {
-            seen.insert(members[i].key);
+    for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
+        if (!seen.contains(keyText(members[i].key))) {
+            seen.insert(keyText(members[i].key));
             order.append(i);
         }
     }
@@ -153,20 +199,22 @@ QList<qsizetype> firstOfEachKey(const JsonValue::Object &members, bool &dropped)
 
 // Member positions in display order: the object's own key list when it names exactly
 // its keys, else the members' own or rank order. Empty when that is the members' own order.
-QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, KeyOrder keyOrder,
-                             const QStringList *listed, bool &dropped)
+template <typename Members>
+QList<qsizetype> memberOrder(const Members &members, KeyCache &keys, KeyOrder keyOrder, const QStringList *listed,
+                             bool &dropped)
 {
+    const qsizetype size = qsizetype(members.size());
     QList<qsizetype> order;
-    if (listed && listed->size() == members.size()) {
+    if (listed && listed->size() == size) {
         bool same = true;
-        for (qsizetype i = 0; same && i < members.size(); ++i)
+        for (qsizetype i = 0; same && i < size; ++i)
             same = members[i].key == listed->at(i);
         if (same)
             return order;
         QHash<QString, qsizetype> position;
-        position.reserve(members.size());
-        for (qsizetype i = 0; i < members.size(); ++i)
-            position.insert(members[i].key, i);
+        position.reserve(size);
+        for (qsizetype i = 0; i < size; ++i)
+            position.insert(keyText(members[i].key), i);
         order.reserve(members.size());
         for (const QString &key : *listed) {
             const auto found = position.constFind(key);
@@ -174,7 +222,7 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, K
                 break;
             order.append(*found);
         }
-        if (order.size() == members.size())
+        if (order.size() == size)
             return order;
         order.clear();
     }
@@ -182,18 +230,18 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, K
         return firstOfEachKey(members, dropped);
     const bool ranked = keyOrder == KeyOrder::byRank;
     // Each key's rank is looked up once, not at every comparison of a large mapping.
-    QVarLengthArray<int, 16> ranks(members.size(), 0);
+    QVarLengthArray<int, 16> ranks(size, 0);
     bool rising = ranked;
-    for (qsizetype i = 0; i < members.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         if (ranked)
-            ranks[i] = keys.rank(members[i].key);
+            ranks[i] = keys.rank(keyText(members[i].key));
         rising = rising && (i == 0 || ranks[i - 1] < ranks[i]);
     }
     // Keys already in rank order, each rank once (so each key once), stay as they are.
     if (rising)
         return order;
-    order.reserve(members.size());
-    for (qsizetype i = 0; i < members.size(); ++i)
+    order.reserve(size);
+    for (qsizetype i = 0; i < size; ++i)
         order.append(i);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (ranks[a] != ranks[b])
@@ -205,41 +253,46 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, KeyCache &keys, K
     order.erase(std::unique(order.begin(), order.end(),
                             [&](qsizetype a, qsizetype b) { return members[a].key == members[b].key; }),
                 order.end());
-    dropped = dropped || order.size() < members.size();
+    dropped = dropped || order.size() < size;
     return order;
 }
 
 // Rows the tree will hold: one a value, members repeated in a mapping counted too; once
 // past `cap`, some count past it. A container counts its children as it is met; only those
 // that are containers themselves wait their turn.
-qsizetype nodeCount(const JsonValue &root, qsizetype cap = std::numeric_limits<qsizetype>::max())
+qsizetype childCount(const JsonValue &value)
+{
+    return value.isArray() ? value.toArray().size() : value.isObject() ? value.toObject().size() : 0;
+}
+qsizetype childCount(const QelJSON &value)
+{
+    return value.size();
+}
+
+template <typename Value>
+qsizetype nodeCount(const Value &root, qsizetype cap = std::numeric_limits<qsizetype>::max())
 {
     qsizetype count = 1;
-    std::vector<const JsonValue *> pending;
-    const auto meet = [&](const JsonValue &child) {
+    std::vector<const Value *> pending;
+    const auto meet = [&](const Value &child) {
         if (child.isArray() || child.isObject())
             pending.push_back(&child);
     };
     meet(root);
     while (!pending.empty() && count <= cap) {
-        const JsonValue *value = pending.back();
+        const Value *value = pending.back();
         pending.pop_back();
+        const qsizetype children = childCount(*value);
+        count += children;
         if (value->isArray()) {
-            count += value->toArray().size();
-            for (const JsonValue &element : value->toArray())
-                meet(element);
+            for (qsizetype i = 0; i < children; ++i)
+                meet(elementAt(*value, i));
         } else {
-            count += value->toObject().size();
-            for (const HostPlatform::JsonMember &member : value->toObject())
+            for (const auto &member : membersOf(*value))
                 meet(member.value);
         }
     }
     return count;
-}
-
-qsizetype childCount(const JsonValue &value)
-{
-    return value.isArray() ? value.toArray().size() : value.isObject() ? value.toObject().size() : 0;
 }
 
 // "[n]" or "{n}" for a container of `size` children, and "n" for an index or a number:
@@ -277,9 +330,33 @@ QString scalarText(const JsonValue &value)
     }
 }
 
+QString scalarText(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::String:
+        return value.toString();
+    case QelJSON::Kind::Null:
+        return u"null"_s;
+    case QelJSON::Kind::Bool:
+        return value.toBool() ? u"true"_s : u"false"_s;
+    default:
+        break;
+    }
+    const QLatin1StringView written = value.numberSource();
+    if (!written.isEmpty())
+        return QString(written);
+    // A whole number prints as the integer it is; others as JavaScript prints them.
+    const double number = value.toNumber();
+    if (number >= -9007199254740992.0 && number <= 9007199254740992.0 && number == double(qint64(number))
+        && !(number == 0 && std::signbit(number)))
+        return sharedNumber(qint64(number));
+    return value.numberText();
+}
+
 // Makes the rows of subtrees, without recursion, in display order, each in its place in
 // `rows`, which has room for them. Keys and ranks are looked up through a cache of the
 // builder's own, so each thread has a builder.
+template <typename Value>
 class RowBuilder
 {
 public:
@@ -298,7 +375,7 @@ public:
 
     // Writes one row, for `node` itself; a container's children are left to those who call
     // this, and its end to be set once they are made.
-    void appendRow(const JsonValue &node, QString key, std::optional<int> parent, int depth)
+    void appendRow(const Value &node, QString key, std::optional<int> parent, int depth)
     {
         Row &row = m_rows[m_at];
         row.id = m_at++;
@@ -308,9 +385,9 @@ public:
         row.end = m_at;
         row.container = node.isArray() || node.isObject();
         if (node.isArray())
-            row.value = sharedNumber(node.toArray().size(), u'[', u']');
+            row.value = sharedNumber(childCount(node), u'[', u']');
         else if (node.isObject())
-            row.value = sharedNumber(node.toObject().size(), u'{', u'}');
+            row.value = sharedNumber(childCount(node), u'{', u'}');
         else
             row.value = scalarText(node);
         row.tone = row.container ? PasteTone::dim : scalarTone(node);
@@ -319,22 +396,26 @@ public:
     void setEnd(int id, int end) { m_rows[id].end = end; }
 
     // An object's display order (see memberOrder), the objects asked for in source order.
-    QList<qsizetype> objectOrder(const JsonValue &object)
+    QList<qsizetype> objectOrder(const Value &object)
     {
         const qsizetype n = m_objectCount++;
         const QStringList *listed = m_objectKeys && n < m_objectKeys->size() ? &m_objectKeys->at(n) : nullptr;
-        return memberOrder(object.toObject(), m_keys, m_order, listed, m_dropped);
+        return memberOrder(membersOf(object), m_keys, m_order, listed, m_dropped);
     }
 
     // The key a member's row shows, in this builder's own text once met twice.
-    QString memberKey(const QString &key) { return m_keys.text(key); }
+    template <typename Key>
+    QString memberKey(const Key &key)
+    {
+        return m_keys.text(keyText(key));
+    }
 
     // Writes the rows of `root`'s subtree.
-    void appendSubtree(const JsonValue &root, QString rootKey, std::optional<int> rootParent, int rootDepth)
+    void appendSubtree(const Value &root, QString rootKey, std::optional<int> rootParent, int rootDepth)
     {
         struct Frame
         {
-            const JsonValue *value;
+            const Value *value;
             int id;
             int depth;
             qsizetype count;
@@ -342,7 +423,7 @@ public:
             qsizetype next = 0;
         };
         QList<Frame> stack;
-        const auto append = [&](const JsonValue &node, QString key, std::optional<int> parent, int depth) {
+        const auto append = [&](const Value &node, QString key, std::optional<int> parent, int depth) {
             const int id = m_at;
             appendRow(node, std::move(key), parent, depth);
             if (!node.isArray() && !node.isObject())
@@ -363,9 +444,9 @@ public:
             const int parent = top.id;
             const int depth = top.depth + 1;
             if (top.value->isArray()) {
-                append(top.value->toArray().at(i), sharedNumber(i), parent, depth);
+                append(elementAt(*top.value, i), sharedNumber(i), parent, depth);
             } else {
-                const HostPlatform::JsonMember &member = top.value->toObject().at(top.order.isEmpty() ? i : top.order.at(i));
+                const auto &member = membersOf(*top.value)[top.order.isEmpty() ? i : top.order.at(i)];
                 append(member.value, memberKey(member.key), parent, depth);
             }
         }
@@ -407,9 +488,10 @@ constexpr qsizetype kOpenedRows = 4096;
 constexpr qsizetype kRowsInPieces = 16384;
 
 // A container opened, with the rows each child's subtree takes.
+template <typename Value>
 struct Opened
 {
-    const JsonValue *value = nullptr;
+    const Value *value = nullptr;
     QString key;
     std::optional<int> parent; // the parent's row
     int depth = 0;
@@ -430,15 +512,16 @@ struct Stretch
 // The tree cut into stretches whose rows are known before any is made, so that pieces of
 // about even weight are built side by side, each row straight into its place: containers
 // of more than kOpenedRows rows are opened, all others are built whole.
+template <typename Value>
 class TreePlan
 {
 public:
-    TreePlan(const JsonValue &root, QString rootKey, const QHash<QString, int> &keyRanks, bool asRead)
+    TreePlan(const Value &root, QString rootKey, const QHash<QString, int> &keyRanks, bool asRead)
         : m_keys(keyRanks)
         , m_asRead(asRead)
         , m_order(keyOrder(keyRanks, asRead))
     {
-        m_rows = open(Opened{&root, std::move(rootKey), std::nullopt, 0, 0, {}, {}});
+        m_rows = open(Opened<Value>{&root, std::move(rootKey), std::nullopt, 0, 0, {}, {}});
     }
 
     qsizetype rows() const { return m_rows; }
@@ -455,9 +538,9 @@ public:
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             const qsizetype first = m_rows * k / pieces;
             const qsizetype last = m_rows * (k + 1) / pieces;
-            RowBuilder builder(placed, keyRanks, noKeys, m_asRead);
+            RowBuilder<Value> builder(placed, keyRanks, noKeys, m_asRead);
             for (const Stretch &stretch : m_stretches) {
-                const Opened &opened = m_opened[size_t(stretch.opened)];
+                const Opened<Value> &opened = m_opened[size_t(stretch.opened)];
                 if (stretch.from < 0) {
                     if (opened.row < first || opened.row >= last)
                         continue;
@@ -476,12 +559,11 @@ public:
                 qsizetype to = std::lower_bound(begin + from, begin + stretch.to, last - base) - begin;
                 for (qsizetype i = from; i < to; ++i) {
                     builder.moveTo(int(startOf(i)));
-                    const JsonValue &parent = *opened.value;
+                    const Value &parent = *opened.value;
                     if (parent.isArray()) {
-                        builder.appendSubtree(parent.toArray().at(i), sharedNumber(i), opened.row, opened.depth + 1);
+                        builder.appendSubtree(elementAt(parent, i), sharedNumber(i), opened.row, opened.depth + 1);
                     } else {
-                        const HostPlatform::JsonMember &member =
-                            parent.toObject().at(opened.order.isEmpty() ? i : opened.order.at(i));
+                        const auto &member = membersOf(parent)[opened.order.isEmpty() ? i : opened.order.at(i)];
                         builder.appendSubtree(member.value, builder.memberKey(member.key), opened.row, opened.depth + 1);
                     }
                     if (builder.at() != startOf(i + 1))
@@ -495,19 +577,15 @@ public:
 private:
     // Counts the children's rows, opens those of many in turn, and returns the rows of the
     // whole subtree.
-    qsizetype open(Opened opened)
+    qsizetype open(Opened<Value> opened)
     {
-        const JsonValue &value = *opened.value;
+        const Value &value = *opened.value;
         const QList<qsizetype> order =
-            value.isObject() ? memberOrder(value.toObject(), m_keys, m_order, nullptr, m_dropped) : QList<qsizetype>();
+            value.isObject() ? memberOrder(membersOf(value), m_keys, m_order, nullptr, m_dropped) : QList<qsizetype>();
         opened.order = order;
         const qsizetype count = order.isEmpty() ? childCount(value) : order.size();
-        const auto member = [&](qsizetype i) -> const HostPlatform::JsonMember & {
-            return value.toObject().at(order.isEmpty() ? i : order.at(i));
-        };
-        const auto child = [&](qsizetype i) -> const JsonValue & {
-            return value.isArray() ? value.toArray().at(i) : member(i).value;
-        };
+        const auto member = [&](qsizetype i) -> const auto & { return membersOf(value)[order.isEmpty() ? i : order.at(i)]; };
+        const auto child = [&](qsizetype i) -> const Value & { return value.isArray() ? elementAt(value, i) : member(i).value; };
         std::vector<qsizetype> weights(size_t(count), 0);
         const qsizetype pieces = HostPlatform::pieceCount(count, 256);
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
@@ -526,7 +604,7 @@ private:
                 if (run < i)
                     m_stretches.push_back(Stretch{index, run, i});
                 run = i + 1;
-                weights[size_t(i)] = open(Opened{&child(i), value.isArray() ? sharedNumber(i) : member(i).key, row,
+                weights[size_t(i)] = open(Opened<Value>{&child(i), value.isArray() ? sharedNumber(i) : keyText(member(i).key), row,
                                                  depth + 1, int(row + 1 + before[size_t(i)]), {}, {}});
             }
             before[size_t(i) + 1] = before[size_t(i)] + weights[size_t(i)];
@@ -542,7 +620,7 @@ private:
     bool m_asRead;
     KeyOrder m_order;
     bool m_dropped = false;
-    std::vector<Opened> m_opened;
+    std::vector<Opened<Value>> m_opened;
     std::vector<Stretch> m_stretches;
     qsizetype m_rows = 0;
 };
@@ -662,15 +740,29 @@ PasteValueTree PasteValueTree::inReadOrder(const JsonValue &value)
     return PasteValueTree(value, {}, std::nullopt, true);
 }
 
+PasteValueTree PasteValueTree::inReadOrder(const QelJSON &value)
+{
+    PasteValueTree tree;
+    tree.build(value, {}, std::nullopt, true);
+    return tree;
+}
+
 PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
                                const std::optional<QList<QStringList>> &objectKeys, bool asRead)
     : PasteValueTree()
+{
+    build(value, keyRanks, objectKeys, asRead);
+}
+
+template <typename Value>
+void PasteValueTree::build(const Value &value, const QHash<QString, int> &keyRanks,
+                           const std::optional<QList<QStringList>> &objectKeys, bool asRead)
 {
     const QString rootKey = value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s;
     // Key lists name the objects in the order they open in the source, so with them the
     // tree is built in that order, on one thread.
     if (!objectKeys && nodeCount(value, kRowsInPieces) > kRowsInPieces) {
-        const TreePlan plan(value, rootKey, keyRanks, asRead);
+        const TreePlan<Value> plan(value, rootKey, keyRanks, asRead);
         reserveRows(rows, plan.rows());
         rows.resize(plan.rows());
         if (plan.build(rows, keyRanks))
@@ -680,7 +772,7 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
     const qsizetype count = nodeCount(value);
     reserveRows(rows, count);
     rows.resize(count);
-    RowBuilder builder(rows.data(), keyRanks, objectKeys, asRead);
+    RowBuilder<Value> builder(rows.data(), keyRanks, objectKeys, asRead);
     builder.appendSubtree(value, rootKey, std::nullopt, 0);
     rows.resize(builder.at());
     m_everyMember = !builder.dropped();

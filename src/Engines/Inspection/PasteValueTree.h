@@ -2,6 +2,8 @@
 
 #include "Engines/Inspection/PasteTone.h"
 
+#include "Engines/Tools/QelJSON.h"
+
 #include "HostPlatform/JsonSerialization.h"
 
 #include <QHash>
@@ -45,6 +47,8 @@ struct PasteValueTree
     // Every object's keys in the order the value holds them, as its reader found them in the
     // source; a key repeated in a mapping shows once, in its first place, with its first value.
     static PasteValueTree inReadOrder(const HostPlatform::JsonValue &value);
+    // The same straight from the YAML reader's value, each number as written.
+    static PasteValueTree inReadOrder(const DesktopWorkspace::QelJSON &value);
 
     // The ids of the rows whose key or value holds the query by the card's one caseless
     // search, in row order; none for an empty query. Any thread.
@@ -73,6 +77,9 @@ struct PasteValueTree
 private:
     PasteValueTree(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks,
                    const std::optional<QList<QStringList>> &objectKeys, bool asRead);
+    template <typename Value>
+    void build(const Value &value, const QHash<QString, int> &keyRanks,
+               const std::optional<QList<QStringList>> &objectKeys, bool asRead);
 
     struct SearchCache;
     std::shared_ptr<SearchCache> m_search;

@@ -1,7 +1,7 @@
 #include "Engines/OpenAPI/OpenAPIParser.h"
 
 #include "Engines/OpenAPI/OpenAPIExampleGenerator.h"
-#include "Engines/OpenAPI/OpenAPIYAML.h"
+#include "Engines/OpenAPI/YAMLParser.h"
 
 #include <QSet>
 
@@ -366,7 +366,7 @@ std::expected<OpenAPISpec, Error> parse(QStringView text)
             return std::unexpected(OpenAPIParseError::invalidDocument(QStringLiteral("The JSON root must be an object.")));
         root = std::move(*json);
     } else {
-        auto yaml = OpenAPIYAML::parse(text);
+        auto yaml = YAMLParser::parseMapping(text);
         if (!yaml)
             return std::unexpected(yaml.error());
         root = std::move(*yaml);

@@ -1,233 +1,201 @@
 #include "Engines/OpenAPI/YAMLParser.h"
 
-#include "Engines/OpenAPI/OpenAPIYAML.h"
-#include "Engines/OpenAPI/YAMLText.h"
-
 #include "HostPlatform/ParallelPieces.h"
-#include "HostPlatform/Text.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <cmath>
+#include <limits>
 
 namespace OpenAPIFeature::YAMLParser {
 
+using DesktopWorkspace::QelJSON;
+using DesktopWorkspace::QelYAML;
 using HostPlatform::JsonValue;
-using namespace YAMLText;
 
 namespace {
 
-// A document this long reads itself in pieces on several threads.
-constexpr qsizetype kLongDocument = 1'000'000;
-// A long stream is searched for document separators in pieces of this many units.
-constexpr qsizetype kUnitsPerSearchPiece = qsizetype(1) << 20;
-// Short documents are read side by side once there are this many units of them a thread.
-constexpr qsizetype kUnitsPerThread = qsizetype(1) << 18;
-
-bool isIgnorableLine(QStringView line)
+// The reader's messages name a place and no full stop; the screens show sentences.
+QString sentence(QString message)
 {
-    const QStringView text = trimmed(line);
-    return text.isEmpty() || text.startsWith(u'#');
+    if (!message.endsWith(u'.'))
+        message += u'.';
+    return message;
 }
 
-// The lines from `begin` to just before the line break that ends the last of them at
-// `end`; a null view when there is no line between.
-QStringView linesBetween(QStringView text, qsizetype begin, qsizetype end)
+// A number's text that is digits alone, after an optional minus, and fits 64 bits.
+std::optional<qint64> wholeNumber(QLatin1StringView token)
 {
-    if (begin > text.size() || end <= begin)
-        return {};
-    return text.sliced(begin, std::max<qsizetype>(end - 1, begin) - begin);
+    if (token.isEmpty() || token == QLatin1StringView("-0"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 whole = QByteArrayView(token.data(), token.size()).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (qsizetype i = token.front() == u'-' ? 1 : 0; i < token.size(); ++i)
+        if (token[i] < u'0' || token[i] > u'9')
+            return std::nullopt;
+    return whole;
 }
 
-// Where "---" next stands in `text` from `from`, or -1: a search for its first dash, which
-// goes many units at a time, where a search for the three walks a long text unit by unit.
-qsizetype indexOfDashes(QStringView text, qsizetype from)
+JsonValue number(const QelJSON &value)
 {
-    for (qsizetype at = text.indexOf(u'-', from); at >= 0 && at + 3 <= text.size(); at = text.indexOf(u'-', at + 1)) {
-        if (text[at + 1] == u'-' && text[at + 2] == u'-')
-            return at;
+    const QLatin1StringView source = value.numberSource();
+    if (!source.isEmpty()) {
+        if (const auto whole = wholeNumber(source))
+            return JsonValue(*whole);
+        return JsonValue(value.toNumber());
     }
-    return -1;
+    // A number the reader kept no text for (0x1F, 0o17) is an integer when its double is whole.
+    const double read = value.toNumber();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isfinite(read) && std::trunc(read) == read && read >= -limit && read < limit && !(read == 0 && std::signbit(read)))
+        return JsonValue(qint64(read));
+    return JsonValue(read);
 }
 
-// A "---" or "..." line at the margin: the one starts a document, the other ends one.
-struct Marker
-{
-    qsizetype lineStart = 0;
-    qsizetype lineEnd = 0; // where its line break stands, or the text's end
-    bool starts = false;
-    bool holdsNode = false; // more than a comment follows the marker on its line
-};
+// A collection of this many elements is converted in pieces side by side.
+constexpr qsizetype kElementsInPieces = 4096;
 
-// The marker lines of `text` among the lines from `begin`, which starts one, to `end`,
-// which follows a line feed or is the text's end. Every marker line holds "---" or "...",
-// so only the lines that do are looked at.
-std::vector<Marker> markersIn(QStringView text, qsizetype begin, qsizetype end)
+class Converter
 {
-    std::vector<Marker> markers;
-    const QStringView lines = text.first(end);
-    const auto lookAt = [&](qsizetype hit, QStringView marker) {
-        qsizetype lineStart = hit;
-        while (lineStart > 0 && !HostPlatform::Text::isNewline(lines[lineStart - 1]))
-            --lineStart;
-        qsizetype lineEnd = hit + 3;
-        while (lineEnd < lines.size() && !HostPlatform::Text::isNewline(lines[lineEnd]))
-            ++lineEnd;
-        const QStringView line = lines.sliced(lineStart, lineEnd - lineStart);
-        if (lineStart == hit && (line.size() == 3 || line[3] == u' ' || line[3] == u'\t') && line.startsWith(marker)) {
-            const QStringView rest = trimmed(line.sliced(3));
-            markers.push_back(Marker{lineStart, lineEnd, marker == u"---", !rest.isEmpty() && !rest.startsWith(u'#')});
+public:
+    JsonValue convert(const QelJSON &value)
+    {
+        switch (value.kind()) {
+        case QelJSON::Kind::Null:
+            return JsonValue();
+        case QelJSON::Kind::Bool:
+            return JsonValue(value.toBool());
+        case QelJSON::Kind::Number:
+            return number(value);
+        case QelJSON::Kind::String:
+            return JsonValue(value.toString());
+        case QelJSON::Kind::Array: {
+            JsonValue::Array items;
+            items.reserve(value.size());
+            for (const QelJSON &item : value.items())
+                items.append(convert(item));
+            return JsonValue(std::move(items));
         }
-        return lineEnd;
-    };
-    for (qsizetype hit = indexOfDashes(lines, begin); hit >= 0;) {
-        const qsizetype lineEnd = lookAt(hit, u"---");
-        hit = lineEnd < lines.size() ? indexOfDashes(lines, lineEnd + 1) : -1;
-    }
-    for (qsizetype hit = lines.indexOf(u"...", begin); hit >= 0;) {
-        const qsizetype lineEnd = lookAt(hit, u"...");
-        hit = lineEnd < lines.size() ? lines.indexOf(u"...", lineEnd + 1) : -1;
-    }
-    std::sort(markers.begin(), markers.end(), [](const Marker &a, const Marker &b) { return a.lineStart < b.lineStart; });
-    return markers;
-}
-
-struct DocumentText
-{
-    QStringView text;
-    bool started = false; // a "---" line opens it, so that it is a document even when empty
-};
-
-// Each document as a view of `text` from its first line to its last: the lines between
-// two markers stay one break apart, so the reader sees the lines it would see in a copy.
-// A long text is searched for markers in pieces side by side.
-std::expected<std::vector<DocumentText>, Failure> splitDocuments(QStringView text)
-{
-    const std::vector<qsizetype> cuts =
-        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerSearchPiece));
-    std::vector<std::vector<Marker>> found(cuts.size() - 1);
-    HostPlatform::runPieces(qsizetype(found.size()), [&](qsizetype k) {
-        found[size_t(k)] = markersIn(text, cuts[size_t(k)], cuts[size_t(k) + 1]);
-    });
-    std::vector<DocumentText> documents;
-    qsizetype documentStart = 0;
-    bool started = false;
-    for (const std::vector<Marker> &markers : found) {
-        for (const Marker &marker : markers) {
-            if (marker.holdsNode) {
-                const qsizetype line = text.first(marker.lineStart).count(u'\n') + 1;
-                return std::unexpected(Failure{QStringLiteral("YAML nodes on a document start line are unsupported near line %1.").arg(line)});
-            }
-            documents.push_back(DocumentText{linesBetween(text, documentStart, marker.lineStart), started});
-            documentStart = marker.lineEnd + 1;
-            started = marker.starts;
+        case QelJSON::Kind::Object:
+            break;
         }
+        JsonValue::Object object;
+        object.reserve(value.size());
+        for (const QelJSON::Member &member : value.members())
+            object.append(HostPlatform::JsonMember{member.key.toString(), convert(member.value)});
+        return JsonValue(std::move(object));
     }
-    // The text after the last marker is its last line even when empty, unless the
-    // marker ends the text.
-    documents.push_back(DocumentText{documentStart > text.size() ? QStringView() : text.sliced(documentStart), started});
-    return documents;
-}
-
-// Stops at the first line that is not blank or a comment.
-bool hasContent(QStringView document)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= document.size(); ++i) {
-        if (i < document.size() && !HostPlatform::Text::isNewline(document[i]))
-            continue;
-        if (!isIgnorableLine(document.sliced(start, i - start)))
-            return true;
-        start = i + 1;
-    }
-    return false;
-}
-
-std::expected<JsonValue, Failure> parseDocument(QStringView document)
-{
-    bool sequenceRoot = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= document.size(); ++i) {
-        if (i < document.size() && !HostPlatform::Text::isNewline(document[i]))
-            continue;
-        const QStringView line = document.sliced(start, i - start);
-        start = i + 1;
-        if (isIgnorableLine(line))
-            continue;
-        const QStringView text = trimmed(line);
-        sequenceRoot = text.startsWith(u"- ") || text == u"-";
-        break;
-    }
-    auto failure = [](const OpenAPIParseError &error) {
-        return Failure{QString(error.message).remove(QStringLiteral(" Import an equivalent JSON specification."))};
-    };
-    if (!sequenceRoot) {
-        auto object = OpenAPIYAML::parse(document);
-        if (!object)
-            return std::unexpected(failure(object.error()));
-        return std::move(*object);
-    }
-    auto object = OpenAPIYAML::parseUnderRootKey(document);
-    if (!object)
-        return std::unexpected(failure(object.error()));
-    if (const JsonValue *root = object->find(u"root"))
-        return *root;
-    return JsonValue(JsonValue::Array{});
-}
+};
 
 } // namespace
 
+std::expected<QelJSON, Failure> readDocuments(QStringView text)
+{
+    auto documents = QelYAML::documents(text, maximumDepth, QelYAML::KeyOrder::asWritten);
+    if (!documents)
+        return std::unexpected(Failure{sentence(std::move(documents.error().message))});
+    if (documents->isEmpty())
+        return std::unexpected(Failure{QStringLiteral("The YAML document is empty.")});
+    if (documents->size() == 1)
+        return std::move(documents->first().value);
+    QelJSON::Array values;
+    values.reserve(documents->size());
+    for (QelYAML::Document &document : *documents)
+        values.append(std::move(document.value));
+    return QelJSON(std::move(values));
+}
+
+JsonValue jsonValue(const QelJSON &value)
+{
+    if (!value.isArray() && !value.isObject())
+        return Converter().convert(value);
+    // A long collection's elements are converted side by side, in runs of consecutive
+    // elements; a short collection that holds a long one, as a mapping of one key over the
+    // long one, is looked into.
+    if (value.size() < kElementsInPieces) {
+        const auto isLong = [](const QelJSON &element) { return element.size() >= kElementsInPieces; };
+        const bool holdsLong = std::any_of(value.items().begin(), value.items().end(), isLong)
+                               || std::any_of(value.members().begin(), value.members().end(),
+                                              [&](const QelJSON::Member &member) { return isLong(member.value); });
+        if (!holdsLong)
+            return Converter().convert(value);
+        if (value.isArray()) {
+            JsonValue::Array items;
+            items.reserve(value.size());
+            for (const QelJSON &item : value.items())
+                items.append(jsonValue(item));
+            return JsonValue(std::move(items));
+        }
+        JsonValue::Object members;
+        members.reserve(value.size());
+        for (const QelJSON::Member &member : value.members())
+            members.append(HostPlatform::JsonMember{member.key.toString(), jsonValue(member.value)});
+        return JsonValue(std::move(members));
+    }
+    const qsizetype count = std::min<qsizetype>(value.size() / (kElementsInPieces / 8), 64);
+    const auto first = [&](qsizetype k) { return value.size() * k / count; };
+    std::vector<QList<JsonValue>> items(static_cast<size_t>(count));
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        Converter converter;
+        items[size_t(k)].reserve(first(k + 1) - first(k));
+        for (qsizetype i = first(k); i < first(k + 1); ++i)
+            items[size_t(k)].append(converter.convert(value.isArray() ? value.items()[size_t(i)] : value.members()[size_t(i)].value));
+    });
+    if (value.isArray()) {
+        JsonValue::Array all;
+        all.reserve(value.size());
+        for (QList<JsonValue> &piece : items)
+            for (JsonValue &item : piece)
+                all.append(std::move(item));
+        return JsonValue(std::move(all));
+    }
+    JsonValue::Object all;
+    all.reserve(value.size());
+    qsizetype at = 0;
+    for (QList<JsonValue> &piece : items)
+        for (JsonValue &item : piece)
+            all.append(HostPlatform::JsonMember{value.members()[size_t(at++)].key.toString(), std::move(item)});
+    return JsonValue(std::move(all));
+}
+
 std::expected<JsonValue, Failure> parseDocuments(QStringView text)
 {
-    const auto split = splitDocuments(text);
-    if (!split)
-        return std::unexpected(split.error());
-    std::vector<QStringView> documents;
-    documents.reserve(split->size());
-    for (const DocumentText &document : *split)
-        documents.push_back(document.text);
-    std::vector<std::optional<std::expected<JsonValue, Failure>>> read(documents.size());
-    // A document that "---" opens is one even when empty: its value is null.
-    const auto readDocument = [&](size_t k) {
-        if (hasContent(documents[k]))
-            read[k] = parseDocument(documents[k]);
-        else if ((*split)[k].started)
-            read[k] = JsonValue();
-    };
-    // Each document is read on its own, anchors included, so the short documents of a
-    // stream are read side by side.
-    std::vector<size_t> shortDocuments;
-    qsizetype shortUnits = 0;
-    for (size_t k = 0; k < documents.size(); ++k) {
-        if (documents[k].size() < kLongDocument) {
-            shortDocuments.push_back(k);
-            shortUnits += documents[k].size();
+    auto value = readDocuments(text);
+    if (!value)
+        return std::unexpected(value.error());
+    return jsonValue(*value);
+}
+
+std::expected<JsonValue, OpenAPIParseError> parseMapping(QStringView text)
+{
+    auto documents = QelYAML::documents(text, maximumDepth, QelYAML::KeyOrder::asWritten);
+    if (!documents)
+        return std::unexpected(OpenAPIParseError::invalidDocument(sentence(std::move(documents.error().message))));
+    for (const QelYAML::Document &document : std::as_const(*documents))
+        if (!document.value.isObject())
+            return std::unexpected(OpenAPIParseError::invalidDocument(QStringLiteral("The YAML root must be an object.")));
+    if (documents->isEmpty())
+        return std::unexpected(OpenAPIParseError::invalidDocument(QStringLiteral("The YAML root must be an object.")));
+    if (documents->size() == 1)
+        return jsonValue(documents->first().value);
+    QelJSON::Object members;
+    QHash<QString, qsizetype> places;
+    for (const QelYAML::Document &document : std::as_const(*documents)) {
+        for (const QelJSON::Member &member : document.value.members()) {
+            const auto place = places.constFind(member.key.toString());
+            if (place != places.cend()) {
+                members[*place].value = member.value;
+            } else {
+                places.insert(member.key.toString(), members.size());
+                members.append(member);
+            }
         }
     }
-    HostPlatform::runPiecesOn(qsizetype(shortDocuments.size()), HostPlatform::pieceCount(shortUnits, kUnitsPerThread),
-                              [&](qsizetype i) { readDocument(shortDocuments[size_t(i)]); });
-    // The long ones are then read side by side too, each also in pieces of its own: one after
-    // the other, each would wait on the stretches of its reading that one thread does alone.
-    std::vector<size_t> longDocuments;
-    for (size_t k = 0; k < documents.size(); ++k) {
-        if (documents[k].size() >= kLongDocument)
-            longDocuments.push_back(k);
-    }
-    HostPlatform::runPieces(qsizetype(longDocuments.size()), [&](qsizetype i) { readDocument(longDocuments[size_t(i)]); });
-    // The first document that fails, in the stream's order, is the one reported.
-    JsonValue::Array values;
-    for (std::optional<std::expected<JsonValue, Failure>> &value : read) {
-        if (!value)
-            continue;
-        if (!*value)
-            return std::unexpected(value->error());
-        values.append(std::move(**value));
-    }
-    if (values.isEmpty())
-        return std::unexpected(Failure{QStringLiteral("The YAML document is empty.")});
-    if (values.size() == 1)
-        return values.first();
-    return JsonValue(std::move(values));
+    return jsonValue(QelJSON(std::move(members)));
 }
 
 } // namespace OpenAPIFeature::YAMLParser

@@ -3,6 +3,7 @@
 #include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelJSONUnicode_p.h"
 #include "HostPlatform/NestingLimit.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "Engines/OpenAPI/YAMLText.h"
 #include "Engines/StructuredData/YAMLBlockScalar.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -54,12 +56,35 @@ QString locatedMessage(const YAMLFailure &failure, QStringView text)
         + u" at position %1 (line %2 column %3)"_qs.arg(offset).arg(before.count(u'\n') + 1).arg(offset - lineStart + 1);
 }
 
-constexpr int maximumBlockDepth = 64;
 constexpr int maximumFlowDepth = 256;
 
 bool isSpaceOrBreak(QChar c)
 {
     return c.isSpace() || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+// White space as a regular expression's \s takes it: tab, line feed, form feed, carriage
+// return and the Unicode separators.
+bool isPatternSpace(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\f':
+    case u'\r':
+        return true;
+    default:
+        return c.unicode() >= 0x80 ? (c.category() == QChar::Separator_Space || c.category() == QChar::Separator_Line
+                                      || c.category() == QChar::Separator_Paragraph)
+                                   : c == u' ';
+    }
+}
+
+// What ends a line for a regular expression's "." and "$".
+bool isPatternLineEnd(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 qsizetype leadingBlanks(QStringView text)
@@ -94,6 +119,33 @@ QString quotedExcerpt(const QString &text)
     return u'"' + cut + u'"';
 }
 
+// Whether the mappings read on this thread keep their keys in the written order, rather than
+// JavaScript's (array-index keys first).
+thread_local bool t_writtenOrder = false;
+
+struct KeyOrderOfReading
+{
+    explicit KeyOrderOfReading(QelYAML::KeyOrder order)
+        : saved(t_writtenOrder)
+    {
+        t_writtenOrder = order == QelYAML::KeyOrder::asWritten;
+    }
+    ~KeyOrderOfReading() { t_writtenOrder = saved; }
+    bool saved;
+};
+
+// Whether a value holds a mapping with an array-index key, which the JSON reader moves first.
+bool holdsIndexKey(const QelJSON &value)
+{
+    for (const QelJSON &item : value.items())
+        if (holdsIndexKey(item))
+            return true;
+    for (const QelJSON::Member &member : value.members())
+        if (QelJSON::arrayIndexKey(member.key.view()) || holdsIndexKey(member.value))
+            return true;
+    return false;
+}
+
 // Members keyed by their canonical form, so a repeated key replaces its value in place.
 class MemberList
 {
@@ -118,7 +170,7 @@ public:
                 set(key, member.value);
         }
     }
-    QelJSON object() { return QelJSON(QelJSON::orderMembers(std::move(m_members))); }
+    QelJSON object() { return QelJSON(t_writtenOrder ? std::move(m_members) : QelJSON::orderMembers(std::move(m_members))); }
 
 private:
     static QString canonicalKey(const QString &key)
@@ -137,9 +189,13 @@ QelJSON inlineValue(const QString &text, qsizetype origin);
 // scalar, which would make it a key; -1 for none.
 qsizetype mappingColon(const QString &text)
 {
-    static const Regex colon(uR"(:(\s|$))");
-    const auto match = colon.firstMatch(text);
-    return match ? match->whole.start : -1;
+    for (qsizetype at = text.indexOf(u':'); at >= 0; at = text.indexOf(u':', at + 1)) {
+        const qsizetype next = at + 1;
+        if (next == text.size() || isPatternSpace(text[next])
+            || (next + 1 == text.size() && isPatternLineEnd(text[next])))
+            return at;
+    }
+    return -1;
 }
 
 // The flow reader works on user-perceived characters.
@@ -150,6 +206,10 @@ public:
         : m_text(text)
         , m_origin(origin)
     {
+        // In ASCII without a carriage return every character is a grapheme of its own.
+        m_ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; });
+        if (m_ascii)
+            return;
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype previous = 0;
         while (finder.toNextBoundary() != -1) {
@@ -175,7 +235,7 @@ public:
             return inlineValue(readQuotedToken(), start);
         QString collected;
         while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
-            collected += m_chars[m_position++];
+            collected += charAt(m_position++);
         if (sequenceItem && mappingColon(collected) >= 0)
             unsupported(QStringLiteral("Mappings inside flow sequences"), start);
         return inlineValue(folded(collected), start);
@@ -191,16 +251,25 @@ public:
     }
 
 private:
-    bool atEnd() const { return m_position >= m_chars.size(); }
+    // The characters read, each a grapheme.
+    qsizetype charCount() const { return m_ascii ? m_text.size() : m_chars.size(); }
+    QStringView charAt(qsizetype i) const { return m_ascii ? QStringView(m_text).sliced(i, 1) : m_chars[i]; }
+    bool atEnd() const { return m_position >= charCount(); }
     // Where the current character starts in the text read.
     qsizetype offset() const
     {
-        return m_origin + (atEnd() ? m_text.size() : m_chars[m_position].data() - m_text.constData());
+        return m_origin + (atEnd() ? m_text.size() : charAt(m_position).data() - m_text.constData());
     }
-    bool is(QStringView c) const { return !atEnd() && m_chars[m_position] == c; }
+    bool is(QStringView c) const
+    {
+        if (atEnd())
+            return false;
+        const QStringView here = charAt(m_position);
+        return here.size() == 1 && c.size() == 1 ? here.front() == c.front() : here == c;
+    }
     bool isWhitespaceAt(qsizetype i) const
     {
-        return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
+        return i < charCount() && isSpaceOrBreak(charAt(i).front());
     }
     // A comment, in a collection over several lines, runs to the end of its line.
     bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
@@ -223,7 +292,7 @@ private:
             unsupported(QStringLiteral("Tags"), offset());
         if (is(u"&") || is(u"*"))
             unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
-        if (is(u"?") && (m_position + 1 == m_chars.size() || isWhitespaceAt(m_position + 1)))
+        if (is(u"?") && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
             unsupported(QStringLiteral("Complex keys"), offset());
     }
 
@@ -252,20 +321,20 @@ private:
     QString readQuotedToken()
     {
         const qsizetype start = offset();
-        const QStringView quote = m_chars[m_position++];
+        const QStringView quote = charAt(m_position++);
         QString token = quote.toString();
         for (;;) {
             if (atEnd())
                 fail(QStringLiteral("Unterminated quoted string"), offset(), true);
-            const QStringView c = m_chars[m_position++];
+            const QStringView c = charAt(m_position++);
             token += c;
             if (quote == u"\"" && c == u"\\") {
                 if (!atEnd())
-                    token += m_chars[m_position++];
+                    token += charAt(m_position++);
                 continue;
             }
             if (quote == u"'" && c == u"'" && is(u"'")) {
-                token += m_chars[m_position++];
+                token += charAt(m_position++);
                 continue;
             }
             if (c == quote && token.contains(u'\n'))
@@ -313,24 +382,35 @@ private:
                     while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
                         if (is(u":")) {
                             const qsizetype next = m_position + 1;
-                            if (next >= m_chars.size() || isWhitespaceAt(next)
-                                || m_chars[next] == u"," || m_chars[next] == u"}")
+                            if (next >= charCount() || isWhitespaceAt(next)
+                                || charAt(next) == u"," || charAt(next) == u"}")
                                 break;
                         }
-                        keyText += m_chars[m_position++];
+                        keyText += charAt(m_position++);
                     }
                 }
                 const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
+                const qsizetype valueStart = offset();
                 if (is(u":")) {
                     ++m_position;
                     skipWhitespace();
                     if (!(atEnd() || is(u",") || is(u"}")))
                         value = readValue();
                 }
-                members.set(key, std::move(value));
+                // A plain "<<" merges, as in a block mapping: the mapping's own keys win.
+                if (key == u"<<" && !keyText.startsWith(u'"') && !keyText.startsWith(u'\'')) {
+                    const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
+                    for (const QelJSON &source : sources) {
+                        if (!source.isObject())
+                            fail(QStringLiteral("A merge key takes a mapping or a list of mappings"), valueStart);
+                        members.merge(source);
+                    }
+                } else {
+                    members.set(key, std::move(value));
+                }
             }
             skipWhitespace();
             if (is(u",")) {
@@ -345,6 +425,7 @@ private:
 
     QString m_text;
     qsizetype m_origin = 0;
+    bool m_ascii = false; // each unit a character of its own, and m_chars left empty
     QList<QStringView> m_chars;
     qsizetype m_position = 0;
     int m_depth = 0;
@@ -354,6 +435,9 @@ private:
 // is not a quote or bracket.
 QStringView firstCharacter(const QString &text)
 {
+    // Two ASCII characters other than CR LF are two graphemes.
+    if (text.size() == 1 || (text.size() > 1 && text[0].unicode() < 0x80 && text[1].unicode() < 0x80 && text[0] != u'\r'))
+        return QStringView(text).first(1);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     const qsizetype end = finder.toNextBoundary();
     return QStringView(text).first(end < 0 ? text.size() : end);
@@ -362,6 +446,22 @@ QStringView firstCharacter(const QString &text)
 // Inline values nest through flow collections; each level is a real collection, but
 // the guard keeps any path of recursion bounded.
 thread_local int inlineDepth = 0;
+
+// Whether a flow collection may be JSON as it stands, by what opens its first entry: a
+// record of plain keys is read as YAML without the JSON reader failing on it first.
+bool mayBeJSON(QStringView text)
+{
+    qsizetype at = 1;
+    while (at < text.size() && isSpaceOrBreak(text[at]))
+        ++at;
+    if (at == text.size())
+        return true;
+    const QChar next = text[at];
+    if (text.front() == u'{')
+        return next == u'"' || next == u'}';
+    return next == u'"' || next == u'-' || next.isDigit() || next == u't' || next == u'f' || next == u'n' || next == u'['
+           || next == u'{' || next == u']';
+}
 
 QelJSON inlineValue(const QString &input, qsizetype origin)
 {
@@ -390,8 +490,10 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         return QelJSON(scalar->value);
     }
     if (first == u"[" || first == u"{") {
-        if (auto value = QelJSON::parse(text))
-            return *value;
+        if (mayBeJSON(text)) {
+            if (auto value = QelJSON::parse(text); value && !(t_writtenOrder && holdsIndexKey(*value)))
+                return *value;
+        }
         FlowReader reader(text, origin);
         QelJSON value = reader.readValue();
         reader.expectOnlyWhitespace();
@@ -456,14 +558,33 @@ std::optional<MappingKey> mappingKey(const QString &text, qsizetype origin)
             return std::nullopt;
         return MappingKey{scalar->value, colon + 1 + leadingBlanks(QStringView(text).sliced(colon + 1)), true};
     }
-    // The first colon that ends the text or comes before white space ends a plain key.
-    static const Regex plainKey(uR"(^(.+?):(?:\s+(.*))?$)");
-    const auto match = plainKey.firstMatch(text);
-    if (!match || match->whole.start != 0 || match->whole.end != text.size())
-        return std::nullopt;
-    const RegexMatch::Range value = match->groups.value(1);
-    // A plain scalar ends at its last character that is not white space.
-    return MappingKey{trimmed(match->captured(text, 1)), value.isValid() ? value.start : text.size(), false};
+    // The first colon that ends the text or comes before white space ends a plain key, which
+    // holds no line end: the key of ^(.+?):(?:\s+(.*))?$ when that matches the whole text.
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar c = text[at];
+        if (isPatternLineEnd(c))
+            return std::nullopt;
+        if (c != u':' || at == 0)
+            continue;
+        const qsizetype next = at + 1;
+        if (next == size)
+            return MappingKey{trimmed(QStringView(text).first(at)), size, false};
+        if (!isPatternSpace(text[next]))
+            continue;
+        qsizetype valueStart = next;
+        while (valueStart < size && isPatternSpace(text[valueStart]))
+            ++valueStart;
+        qsizetype valueEnd = valueStart;
+        while (valueEnd < size && !isPatternLineEnd(text[valueEnd]))
+            ++valueEnd;
+        if (valueEnd == size)
+            return MappingKey{trimmed(QStringView(text).first(at)), valueStart, false};
+        // The pattern matches here short of the text's end, or not at all: either way no pair.
+        if (valueEnd + 1 == size || next + 1 == size)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Whether the text starts as a "key: value" line does; a quoted key that does not close
@@ -591,7 +712,13 @@ public:
         const auto pieces = text.split(u'\n');
         raw.reserve(pieces.size());
         rowStarts.reserve(pieces.size());
-        static const Regex commentLine(uR"(^\s*#)");
+        // ^\s*#
+        const auto isCommentLine = [](QStringView line) {
+            qsizetype at = 0;
+            while (at < line.size() && isPatternSpace(line[at]))
+                ++at;
+            return at < line.size() && line[at] == u'#';
+        };
         qsizetype pieceStart = 0;
         for (qsizetype row = 0; row < pieces.size(); ++row) {
             QStringView piece = pieces[row];
@@ -600,7 +727,7 @@ public:
             pieceStart += piece.size() + 1;
             if (piece.endsWith(u'\r'))
                 piece.chop(1);
-            raw.append(piece.toString());
+            raw.append(piece);
             if (marks(piece, u"---")) {
                 close(row);
                 const QString rest = trimmed(piece.sliced(3));
@@ -625,7 +752,7 @@ public:
             const QString content = trimmed(piece);
             if (content.isEmpty())
                 continue;
-            if (commentLine.containsMatch(piece)) {
+            if (isCommentLine(piece)) {
                 commentRows.append(row);
                 continue;
             }
@@ -644,7 +771,7 @@ public:
     }
 
     QStringView text;
-    QStringList raw; // every line, without its line break
+    QList<QStringView> raw; // every line, without its line break, in the text read
     QList<qsizetype> rowStarts; // of each raw line in the text
     QList<Line> lines; // the content lines of every document
     QList<qsizetype> commentRows; // in order; those inside block scalars are content
@@ -674,7 +801,7 @@ private:
 class BlockReader
 {
 public:
-    BlockReader(const Stream &stream, const Stream::Document &document)
+    BlockReader(const Stream &stream, const Stream::Document &document, int blockNesting = QelYAML::defaultBlockNesting)
         : m_stream(stream)
         , m_document(document)
         , m_raw(stream.raw)
@@ -682,6 +809,7 @@ public:
         , m_text(stream.text)
         , m_rowStarts(stream.rowStarts)
         , m_endRow(document.endRow)
+        , m_blockNesting(blockNesting)
     {
     }
 
@@ -727,11 +855,11 @@ private:
     // One level of nesting more while it lives, refused past the limit.
     struct Nesting
     {
-        explicit Nesting(int &depth)
+        Nesting(int &depth, int limit)
             : depth(depth)
         {
-            if (++depth > maximumBlockDepth)
-                fail(HostPlatform::nestingRefusal(maximumBlockDepth));
+            if (++depth > limit)
+                fail(HostPlatform::nestingRefusal(limit));
         }
         ~Nesting() { --depth; }
         int &depth;
@@ -739,7 +867,7 @@ private:
 
     QelJSON readBlock(int indent)
     {
-        const Nesting nesting(m_depth);
+        const Nesting nesting(m_depth, m_blockNesting);
         return readNode(indent);
     }
 
@@ -770,8 +898,19 @@ private:
 
     static bool isBlockScalarHeader(const QString &text)
     {
-        static const Regex header(uR"(^[|>][+-]?[1-9]?[+-]?$)");
-        return header.matchesWhole(text);
+        // ^[|>][+-]?[1-9]?[+-]?$
+        qsizetype at = 0;
+        const auto take = [&](auto accepts) {
+            if (at < text.size() && accepts(text[at].unicode()))
+                ++at;
+        };
+        if (text.isEmpty() || (text[0] != u'|' && text[0] != u'>'))
+            return false;
+        ++at;
+        take([](char16_t c) { return c == u'+' || c == u'-'; });
+        take([](char16_t c) { return c >= u'1' && c <= u'9'; });
+        take([](char16_t c) { return c == u'+' || c == u'-'; });
+        return at == text.size();
     }
 
     // The value that follows a key or a dash: `text` on the key's line `row`, or the block
@@ -793,7 +932,7 @@ private:
             // A node on the lines below its key or dash, properties and all.
             if (properties.anchor && Properties(next->text, next->start).anchor)
                 fail(QStringLiteral("A node has at most one anchor"), next->start);
-            const Nesting nesting(m_depth);
+            const Nesting nesting(m_depth, m_blockNesting);
             ++m_cursor;
             value = nodeValue(withoutComment(next->text), next->start, next->row, indent,
                               dashesAtIndent);
@@ -829,8 +968,8 @@ private:
         } catch (const YAMLFailure &failure) {
             if (!failure.textEnded || !current())
                 throw;
-            if (!flow)
-                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
+            if (quoted)
+                return quotedOverLines(text, start, row, indent);
             if (!flowOverLines)
                 unsupported(QStringLiteral("Flow collections over several lines as the whole document"), start);
             value = flowCollectionOverLines(start, row, indent);
@@ -839,6 +978,75 @@ private:
         if (quoted && next && next->indent > indent && !looksLikeKey(next->text))
             unsupported(QStringLiteral("Quoted scalars over several lines"), next->start);
         return value;
+    }
+
+    // A quoted scalar that opens with `text` on line `row` and closes on a line below, each
+    // more indented than `indent`, read as written on one line: a line break folds to a
+    // space, or to a line feed for each empty line between; the blanks around a break go,
+    // and in double quotes a backslash before the break joins the lines without a space.
+    QelJSON quotedOverLines(const QString &text, qsizetype start, int row, int indent)
+    {
+        const QChar quote = text.front();
+        const auto withoutTrailingBlanks = [](QStringView line) {
+            while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t'))
+                line.chop(1);
+            return line;
+        };
+        // Where the quote closes in `line`, a line after the first; -1 where it does not.
+        const auto closing = [&](QStringView line) -> qsizetype {
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                if (quote == u'"' && line[i] == u'\\') {
+                    ++i;
+                } else if (line[i] == quote) {
+                    if (quote == u'\'' && i + 1 < line.size() && line[i + 1] == u'\'') {
+                        ++i;
+                        continue;
+                    }
+                    return i;
+                }
+            }
+            return -1;
+        };
+        QString folded = withoutTrailingBlanks(text).toString();
+        int empty = 0;
+        for (qsizetype r = row + 1; r < m_endRow; ++r) {
+            const QStringView raw = m_raw[r];
+            const QString content = trimmed(raw);
+            if (content.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            qsizetype lineIndent = 0;
+            while (lineIndent < raw.size() && raw[lineIndent] == u' ')
+                ++lineIndent;
+            if (lineIndent <= indent)
+                fail(QStringLiteral("A quoted scalar goes on less indented than its node"), m_rowStarts[r] + lineIndent);
+            qsizetype backslashes = 0;
+            while (backslashes < folded.size() && folded[folded.size() - 1 - backslashes] == u'\\')
+                ++backslashes;
+            if (quote == u'"' && backslashes % 2 == 1)
+                folded.chop(1);
+            else if (!empty)
+                folded += u' ';
+            folded += QString(empty, u'\n');
+            empty = 0;
+            const qsizetype close = closing(content);
+            if (close < 0) {
+                folded += withoutTrailingBlanks(content);
+                continue;
+            }
+            folded += QStringView(content).first(close + 1);
+            const QStringView after = QStringView(content).sliced(close + 1);
+            const QStringView rest = QStringView(after).trimmed();
+            if (!rest.isEmpty() && !(rest.startsWith(u'#') && after.front().isSpace()))
+                fail(QStringLiteral("Unexpected text after a quoted scalar"), m_rowStarts[r] + leadingBlanks(raw) + close + 1);
+            if (!rest.isEmpty())
+                m_comments = true;
+            while (m_cursor < m_lines.size() && m_lines[m_cursor].row <= r)
+                ++m_cursor;
+            return inlineValue(folded, start);
+        }
+        fail(QStringLiteral("Unterminated quoted string"), start, true);
     }
 
     // A flow collection from `start` on line `row` that goes on over the lines below that
@@ -995,7 +1203,7 @@ private:
         const auto scalar = StructuredData::YAMLBlockScalar::read(header, parentIndent, [&]() -> std::optional<QStringView> {
             if (row >= m_endRow)
                 return std::nullopt;
-            return QStringView(m_raw[row++]);
+            return m_raw[row++];
         });
         if (!scalar)
             fail(u"Line %1: "_qs.arg(headerRow + 2 + scalar.error().line) + scalar.error().message);
@@ -1008,7 +1216,7 @@ private:
 
     const Stream &m_stream;
     const Stream::Document &m_document;
-    const QStringList &m_raw;
+    const QList<QStringView> &m_raw;
     QList<Line> m_lines;
     Anchors m_anchors;
     QStringView m_text;
@@ -1019,24 +1227,274 @@ private:
     bool m_merged = false;
     qsizetype m_cursor = 0;
     int m_depth = 0;
+    int m_blockNesting = QelYAML::defaultBlockNesting;
 };
 
 } // namespace
 
-std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QStringView text)
+namespace {
+
+// A carriage return alone ends a line as a line feed does: the text with a line feed for
+// each, in `copy` where there are any. One for the other keeps every place in the text.
+QStringView withLineFeeds(QStringView text, QString &copy)
 {
-    try {
-        const Stream stream(text);
-        QList<Document> read;
-        read.reserve(stream.documents.size());
-        for (const Stream::Document &document : stream.documents) {
-            BlockReader reader(stream, document);
-            std::optional<QelJSON> value = reader.read();
-            if (!value && !document.started)
-                continue;
-            read.append(Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            continue;
+        if (copy.isNull())
+            copy = text.toString();
+        copy[at] = u'\n';
+    }
+    return copy.isNull() ? text : QStringView(copy);
+}
+
+// A text this long is read in pieces side by side.
+constexpr qsizetype kPiecewiseText = 1'000'000;
+constexpr qsizetype kUnitsPerPiece = qsizetype(1) << 18;
+
+QList<QelYAML::Document> readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order)
+{
+    const KeyOrderOfReading keyOrder(order);
+    const Stream stream(text);
+    QList<QelYAML::Document> read;
+    read.reserve(stream.documents.size());
+    for (const Stream::Document &document : stream.documents) {
+        BlockReader reader(stream, document, blockNesting);
+        std::optional<QelJSON> value = reader.read();
+        if (!value && !document.started)
+            continue;
+        read.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+    }
+    return read;
+}
+
+// Where a piece of a long text starts, and where it opens: at its document's root, or in
+// the block under the root key `nestedKey` (a mapping of services under "services:").
+struct Cut
+{
+    qsizetype at = 0;
+    QString nestedKey;
+};
+
+// The key of a root line that holds a plain key alone, its value the block below; else empty.
+QString keyAlone(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon <= 0 || !line[0].isLetterOrNumber())
+        return {};
+    for (const QChar c : line.first(colon))
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            return {};
+    const QStringView rest = line.sliced(colon + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(u'#'))
+        return {};
+    return line.first(colon).toString();
+}
+
+// Where a long text may be cut so that each piece reads on its own as the whole would: at
+// the start of a line that starts an entry of its document's root (a key of a root
+// mapping, an item of a root sequence, at the margin), or of the block under a root key
+// that holds nothing else (at that block's indentation), where the line before that is
+// neither blank nor a comment is content of the same document. A block cut in pieces is
+// cut again where it ends. None when a directive makes the stream other than plain
+// documents. Ends with text.size().
+std::vector<Cut> pieceCuts(QStringView text)
+{
+    std::vector<Cut> cuts{Cut{}};
+    const qsizetype step = std::max(kUnitsPerPiece, text.size() / 64);
+    enum class Root { unknown, mapping, sequence, uncut };
+    Root root = Root::unknown;
+    bool afterContent = false; // the last line that is neither blank nor a comment is content
+    QString openKey;           // the last root line's key, when it holds nothing else
+    QString blockKey;          // the root key whose block the lines are in
+    qsizetype blockIndent = 0;
+    bool blockDashes = false;
+    bool blockCut = false;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const auto marks = [&](QStringView marker) {
+            return line.startsWith(marker) && (line.size() == 3 || isSpaceOrBreak(line[3]));
+        };
+        if (line.startsWith(u'%'))
+            return {Cut{}, Cut{text.size(), {}}};
+        const qsizetype blanks = leadingBlanks(line);
+        if (marks(u"---") || marks(u"...")) {
+            root = Root::unknown;
+            afterContent = false;
+            openKey.clear();
+            blockKey.clear();
+        } else if (blanks < line.size() && line[blanks] != u'#') {
+            const QStringView rest = line.sliced(blanks);
+            const bool dash = rest == u"-" || rest.startsWith(u"- ") || rest.startsWith(u"-\t");
+            const bool spaces = line.first(blanks).count(u' ') == blanks;
+            const bool opens = rest[0] != u']' && rest[0] != u'}';
+            if (root == Root::unknown) {
+                root = blanks > 0 ? Root::uncut : dash ? Root::sequence : Root::mapping;
+            } else if (blanks == 0 && root != Root::uncut) {
+                // A block cut in pieces ends here, and so does its piece.
+                if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && opens)
+                    cuts.push_back(Cut{start, {}});
+                blockKey.clear();
+                blockCut = false;
+            } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && spaces) {
+                blockKey = openKey;
+                blockIndent = blanks;
+                blockDashes = dash;
+            } else if (!blockKey.isEmpty() && blanks == blockIndent && spaces && afterContent && dash == blockDashes && opens
+                       && start >= cuts.back().at + step) {
+                cuts.push_back(Cut{start, blockKey});
+                blockCut = true;
+            }
+            openKey = blanks == 0 && root == Root::mapping ? keyAlone(line) : QString();
+            afterContent = true;
         }
-        return read;
+        start = end + 1;
+    }
+    cuts.push_back(Cut{text.size(), {}});
+    return cuts;
+}
+
+// The value of a collection read in parts: one mapping whose keys are set in order (a key
+// again replaces its value in its first place), or one sequence. None when the parts are
+// not all of one kind.
+std::optional<QelJSON> joined(const std::vector<QelJSON> &parts)
+{
+    const QelJSON &first = parts.front();
+    if (first.isArray()) {
+        QelJSON::Array items;
+        qsizetype size = 0;
+        for (const QelJSON &part : parts)
+            size += part.size();
+        items.reserve(size);
+        for (const QelJSON &part : parts) {
+            if (!part.isArray())
+                return std::nullopt;
+            for (const QelJSON &item : part.items())
+                items.append(item);
+        }
+        return QelJSON(std::move(items));
+    }
+    if (!first.isObject())
+        return std::nullopt;
+    MemberList members;
+    for (const QelJSON &part : parts) {
+        if (!part.isObject())
+            return std::nullopt;
+        for (const QelJSON::Member &member : part.members())
+            members.set(member.key.toString(), member.value);
+    }
+    return members.object();
+}
+
+// A document read in parts: parts at its root, each followed by the parts that continue
+// the block under its last key.
+struct DocumentParts
+{
+    struct Part
+    {
+        const QelYAML::Document *document;
+        QString nestedKey; // empty for a part at the root
+    };
+    std::vector<Part> parts;
+
+    std::optional<QelJSON> value() const
+    {
+        std::vector<QelJSON> roots;
+        for (size_t i = 0; i < parts.size();) {
+            if (!parts[i].nestedKey.isEmpty())
+                return std::nullopt;
+            QelJSON root = parts[i].document->value;
+            size_t next = i + 1;
+            if (next < parts.size() && !parts[next].nestedKey.isEmpty()) {
+                const QString &key = parts[next].nestedKey;
+                const QelJSON *block = root.find(key);
+                if (!block)
+                    return std::nullopt;
+                std::vector<QelJSON> blockParts{*block};
+                for (; next < parts.size() && parts[next].nestedKey == key; ++next)
+                    blockParts.push_back(parts[next].document->value);
+                std::optional<QelJSON> whole = joined(blockParts);
+                if (!whole)
+                    return std::nullopt;
+                MemberList members;
+                for (const QelJSON::Member &member : root.members())
+                    members.set(member.key.toString(), member.key == key ? *whole : member.value);
+                root = members.object();
+            }
+            roots.push_back(std::move(root));
+            i = next;
+        }
+        return roots.size() == 1 ? std::optional(roots.front()) : joined(roots);
+    }
+};
+
+// A long text read in pieces side by side; none where a piece fails or holds anchors,
+// aliases or merge keys (they reach across pieces), or the pieces do not join: the text
+// is then read as a whole, which also places its failure in the whole text.
+std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int blockNesting, QelYAML::KeyOrder order)
+{
+    const std::vector<Cut> cuts = pieceCuts(text);
+    const qsizetype count = qsizetype(cuts.size()) - 1;
+    if (count < 2)
+        return std::nullopt;
+    std::vector<std::optional<QList<QelYAML::Document>>> pieces(static_cast<size_t>(count));
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        try {
+            const qsizetype begin = cuts[size_t(k)].at;
+            QList<QelYAML::Document> read = readStream(text.sliced(begin, cuts[size_t(k) + 1].at - begin), blockNesting, order);
+            if (std::none_of(read.cbegin(), read.cend(), [](const QelYAML::Document &document) { return document.references; }))
+                pieces[size_t(k)] = std::move(read);
+        } catch (const YAMLFailure &) {
+        }
+    });
+    // Each piece after the first opens in the last document of the piece before.
+    std::vector<DocumentParts> documents;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!pieces[size_t(k)] || pieces[size_t(k)]->isEmpty())
+            return std::nullopt;
+        for (qsizetype d = 0; d < pieces[size_t(k)]->size(); ++d) {
+            const QelYAML::Document *document = &pieces[size_t(k)]->at(d);
+            if (k > 0 && d == 0)
+                documents.back().parts.push_back({document, cuts[size_t(k)].nestedKey});
+            else
+                documents.push_back(DocumentParts{{{document, QString()}}});
+        }
+    }
+    QList<QelYAML::Document> read;
+    read.reserve(qsizetype(documents.size()));
+    for (const DocumentParts &document : documents) {
+        if (document.parts.size() == 1) {
+            read.append(*document.parts.front().document);
+            continue;
+        }
+        std::optional<QelJSON> value = document.value();
+        if (!value)
+            return std::nullopt;
+        const bool comments = std::any_of(document.parts.cbegin(), document.parts.cend(),
+                                          [](const DocumentParts::Part &part) { return part.document->comments; });
+        read.append(QelYAML::Document{std::move(*value), comments, false});
+    }
+    return read;
+}
+
+} // namespace
+
+std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QStringView text, int blockNesting, KeyOrder order)
+{
+    const KeyOrderOfReading keyOrder(order);
+    QString copy;
+    text = withLineFeeds(text, copy);
+    try {
+        if (text.size() >= kPiecewiseText) {
+            if (auto read = readInPieces(text, blockNesting, order))
+                return std::move(*read);
+        }
+        return readStream(text, blockNesting, order);
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }
@@ -1068,6 +1526,8 @@ const Stream::Document *onlyDocument(const Stream &stream)
 
 std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
 {
+    QString copy;
+    text = withLineFeeds(text, copy);
     try {
         const Stream stream(text);
         const Stream::Document *document = onlyDocument(stream);
@@ -1082,6 +1542,8 @@ std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringVi
 
 std::expected<QelYAML::Document, QelYAML::Failure> QelYAML::parseDocument(QStringView text)
 {
+    QString copy;
+    text = withLineFeeds(text, copy);
     try {
         const Stream stream(text);
         const Stream::Document *document = onlyDocument(stream);

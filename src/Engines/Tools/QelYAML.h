@@ -40,7 +40,13 @@ public:
         // What a text written from the value loses, as the status line says it.
         QStringList notes() const;
     };
-    static std::expected<QList<Document>, Failure> documents(QStringView text);
+    // `blockNesting`: the most blocks nested in one another, the outermost included. A
+    // mapping's keys come in JavaScript's order (array-index keys first, as the JSON reader
+    // gives them) or as written.
+    static constexpr int defaultBlockNesting = 64;
+    enum class KeyOrder { javaScript, asWritten };
+    static std::expected<QList<Document>, Failure> documents(QStringView text, int blockNesting = defaultBlockNesting,
+                                                             KeyOrder order = KeyOrder::javaScript);
     // parse() with what its value cannot keep; a text of blank and comment lines is a null
     // document.
     static std::expected<Document, Failure> parseDocument(QStringView text);

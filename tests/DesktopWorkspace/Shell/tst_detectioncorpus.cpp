@@ -10,6 +10,8 @@
 
 #include "Engines/Inspection/DetectedInput.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Support/YAMLSuiteValues.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -165,6 +167,8 @@ private Q_SLOTS:
     void brokenJSONOpensFormatter();
     void jsonCardAgreesWithFormatter_data();
     void jsonCardAgreesWithFormatter();
+    void yamlCardAgreesWithFormatter_data();
+    void yamlCardAgreesWithFormatter();
 
 private:
     // Home, the card's "Open in Quillbox" and File › Open open the text in the kind's tool.
@@ -352,6 +356,57 @@ void TestDetectionCorpus::jsonCardAgreesWithFormatter()
     QVERIFY(output.issue);
     QCOMPARE(QelFormatterIssue::locationTitle(*output.issue), place);
     QCOMPARE(QelPasteTarget::detect(text)->reason, u"JSON with a syntax error at "_s + place.toLower());
+}
+
+void TestDetectionCorpus::yamlCardAgreesWithFormatter_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const QString &folder : {u"yaml"_s, u"kubernetes"_s, u"compose"_s, u"openapi"_s}) {
+        QDirIterator files(corpusRoot + u'/' + folder, {u"*.yaml"_s, u"*.yml"_s}, QDir::Files);
+        QStringList names;
+        while (files.hasNext())
+            names.append(files.next());
+        names.sort();
+        for (const QString &name : std::as_const(names)) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(QFileInfo(name).fileName())) << QString::fromUtf8(file.readAll());
+        }
+    }
+    // yq -c . reads these as [["a"]], {"base":{"a":1},"copy":{"a":1,"b":2}} and
+    // {"keep":"one\ntwo\n\n","strip":"three","n":1.50}.
+    QTest::addRow("sequence on a dash line") << u"- - a\n"_s;
+    QTest::addRow("anchor, alias and merge") << u"base: &b\n  a: 1\ncopy:\n  <<: *b\n  b: 2\n"_s;
+    QTest::addRow("keep and strip chomping") << u"keep: |+\n  one\n  two\n\nstrip: |-\n  three\n\nn: 1.50\n"_s;
+}
+
+// The card's JSON conversion holds, document by document, the value the YAML Formatter
+// writes as JSON; the card keeps each mapping's written order where the Formatter puts
+// array-index keys first, so the members are compared in any order.
+void TestDetectionCorpus::yamlCardAgreesWithFormatter()
+{
+    QFETCH(QString, text);
+    const auto card = WorkspaceFeature::PasteAnalyzer::yamlReport(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u"YAML"_s);
+    QVERIFY(card->conversion);
+    const auto converted = QelJSON::parse(*card->conversion);
+    QVERIFY(converted);
+    QelJSONEngine::Input input;
+    input.text = text;
+    input.source = QelDataFormat::yaml;
+    const QelJSONEngine::Output first = QelJSONEngine().derive(input);
+    QVERIFY2(!first.issue, qPrintable(first.title));
+    const int documents = std::max(first.documents, 1);
+    QCOMPARE(documents > 1, converted->isArray() && card->summary.contains(u"documents"_s));
+    for (int document = 0; document < documents; ++document) {
+        input.document = document;
+        const QelJSONEngine::Output output = QelJSONEngine().derive(input);
+        const auto formatted = QelJSON::parse(output.text);
+        QVERIFY2(formatted, qPrintable(output.text));
+        const QelJSON &shown = documents > 1 ? converted->items()[size_t(document)] : *converted;
+        QVERIFY2(sameYAMLValue(shown, *formatted), qPrintable(u"document %1: "_s.arg(document) + output.text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDetectionCorpus)

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void structuredDataFromReports();
     void numbersShowAsWritten_data();
     void numbersShowAsWritten();
+    void yamlNumbersShowAsWritten_data() { numbersShowAsWritten_data(); }
+    void yamlNumbersShowAsWritten();
     void presentations();
     void orderedJSONWritesStringsAsTheWriter();
     void orderedJSONWritesScalarsAsTheWriter();
@@ -438,6 +440,29 @@ void tst_PasteStructuredData::numbersShowAsWritten()
     QCOMPARE(amount->value, number);
     QCOMPARE(data->tree.copyText(amount->id), number);
     QCOMPARE(data->tree.orderedJSON(), std::optional<QString>(*report->formattedJSON));
+}
+
+// The YAML card as the JSON card: each number shows, copies and converts as written. The
+// YAML reader types all six as numbers, as the YAML Formatter does.
+void tst_PasteStructuredData::yamlNumbersShowAsWritten()
+{
+    QFETCH(QString, number);
+    const QString yaml = u"- id: a\n  amount: "_s + number + u"\n  note: \"1.0\"\n"_s;
+    const auto report = PasteAnalyzer::report(yaml, PasteKind::yaml, QDateTime::currentDateTimeUtc());
+    QVERIFY(report);
+    QCOMPARE(report->label, u"YAML"_s);
+    const auto data = PasteStructuredData::make(*report);
+    QVERIFY(data);
+    QCOMPARE(data->table.columns, (QStringList{u"id"_s, u"amount"_s, u"note"_s}));
+    QCOMPARE(data->table.rows.size(), 1);
+    QCOMPARE(data->table.rows.first().cells, (QStringList{u"a"_s, number, u"1.0"_s}));
+    const auto amount = std::find_if(data->tree.rows.cbegin(), data->tree.rows.cend(),
+                                     [](const PasteValueTree::Row &row) { return row.key == u"amount"_s; });
+    QVERIFY(amount != data->tree.rows.cend());
+    QCOMPARE(amount->value, number);
+    QCOMPARE(data->tree.copyText(amount->id), number);
+    QVERIFY(report->conversion);
+    QVERIFY2(report->conversion->contains(u"\"amount\": "_s + number + u",\n"_s), qPrintable(*report->conversion));
 }
 
 void tst_PasteStructuredData::structuredDataFromReports()

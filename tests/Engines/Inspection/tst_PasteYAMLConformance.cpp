@@ -1,55 +1,26 @@
 // The YAML test suite through the paste analysis: the JSON conversion of every valid case
-// the report reads equals the suite's in.json, and no invalid case gets a report as valid
-// YAML. A case the report refuses (a scalar as the whole document, a form it does not
-// read) is counted, not a fault.
+// the report reads equals the suite's in.json and what the YAML reader itself reads (as the
+// YAML Formatter does), no invalid case gets a report as valid YAML, and the report refuses
+// only what the reader refuses or what is no mapping or list.
 
 #include "Engines/Inspection/PasteAnalyzer.h"
-#include "Support/ConformanceSuite.h"
-
-#include "HostPlatform/JsonSerialization.h"
+#include "Engines/Tools/QelYAML.h"
+#include "Support/YAMLSuiteValues.h"
 
 #include <QTest>
 
 using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
-using HostPlatform::JsonValue;
+using DesktopWorkspace::QelJSON;
+using DesktopWorkspace::QelYAML;
 
 namespace {
 
-JsonValue jsonValue(const QString &text)
+// The documents of a stream as the report shows them: a single one alone, several as the
+// list of their values.
+QelJSON asOneValue(const QList<QelJSON> &documents)
 {
-    auto value = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed);
-    if (!value)
-        qFatal("bad JSON: %s", qPrintable(value.error().message()));
-    return std::move(*value);
-}
-
-// Equal as JSON values: members in any order, numbers by value.
-bool sameValue(const JsonValue &read, const JsonValue &expected)
-{
-    if (expected.isNumber())
-        return read.isNumber() && read.toDouble() == expected.toDouble();
-    if (read.type() != expected.type())
-        return false;
-    if (expected.isArray()) {
-        if (read.toArray().size() != expected.toArray().size())
-            return false;
-        for (qsizetype k = 0; k < expected.toArray().size(); ++k)
-            if (!sameValue(read.toArray()[k], expected.toArray()[k]))
-                return false;
-        return true;
-    }
-    if (expected.isObject()) {
-        if (read.toObject().size() != expected.toObject().size())
-            return false;
-        for (const HostPlatform::JsonMember &member : expected.toObject()) {
-            const JsonValue *found = read.find(member.key);
-            if (!found || !sameValue(*found, member.value))
-                return false;
-        }
-        return true;
-    }
-    return read == expected;
+    return documents.size() == 1 ? documents.first() : QelJSON(QelJSON::Array(documents));
 }
 
 } // namespace
@@ -72,36 +43,41 @@ void tst_PasteYAMLConformance::suite()
     QStringList faults;
     for (const YAMLSuiteCase &suiteCase : yamlSuiteCases(folder)) {
         const QString &id = suiteCase.id;
-        const bool invalid = suiteCase.invalid;
         const auto report = PasteAnalyzer::yamlReport(suiteCase.yaml);
         const bool read = report && report->conversion;
-        if (invalid) {
+        const auto direct = QelYAML::documents(suiteCase.yaml);
+        if (suiteCase.invalid) {
             if (read)
                 faults.append(id + u": accepted, though YAML refuses it"_s);
             else
                 ++invalidRefused;
             continue;
         }
+        QList<QelJSON> readDocuments;
+        if (direct)
+            for (const QelYAML::Document &document : *direct)
+                readDocuments.append(document.value);
         if (!read) {
             ++refused;
+            // The report takes a mapping or a list, of one document or several.
+            const bool collection = readDocuments.size() > 1
+                                    || (readDocuments.size() == 1 && (readDocuments.first().isArray() || readDocuments.first().isObject()));
+            if (collection)
+                faults.append(id + u": refused, though the YAML reader reads it"_s);
             continue;
         }
-        const QStringList texts = concatenatedJSONTexts(suiteCase.json);
-        JsonValue expected;
-        if (texts.size() == 1) {
-            expected = jsonValue(texts.first());
-        } else {
-            // The report reads a stream of several documents as the list of their values.
-            JsonValue::Array documents;
-            for (const QString &text : texts)
-                documents.append(jsonValue(text));
-            expected = JsonValue(std::move(documents));
+        const auto conversion = QelJSON::parse(*report->conversion);
+        if (!conversion) {
+            faults.append(id + u": the conversion is no JSON: "_s + conversion.error().message);
+            continue;
         }
-        if (sameValue(jsonValue(*report->conversion), expected))
-            ++agree;
-        else
+        if (!sameYAMLValue(*conversion, asOneValue(yamlSuiteValues(suiteCase.json))))
             faults.append(id + u": converted to "_s + report->conversion->simplified() + u", YAML reads "_s
                           + suiteCase.json.simplified());
+        else if (readDocuments.isEmpty() || !sameYAMLValue(*conversion, asOneValue(readDocuments)))
+            faults.append(id + u": converted otherwise than the YAML reader reads it"_s);
+        else
+            ++agree;
     }
     qInfo("valid: %d agree, %d refused; invalid: %d refused", agree, refused, invalidRefused);
     for (const QString &line : std::as_const(faults))

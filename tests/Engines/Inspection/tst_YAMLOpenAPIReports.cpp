@@ -120,6 +120,12 @@ void tst_YAMLOpenAPIReports::writtenKeyOrder()
                                              u"ports"_s, u"0"_s, u"port"_s, u"name"_s}));
     QVERIFY2(nested->conversion.value_or(QString()).contains(u"\"login\": \"octo\",\n    \"id\": 2"_s),
              qPrintable(nested->conversion.value_or(QString())));
+
+    // Keys that are array indexes stay where they were written too, in a block mapping and in
+    // a flow mapping written as JSON (yq -c . gives {"r":{"default":"x","404":"y","200":"z"},"f":{"b":1,"2":2}}).
+    const auto statuses = PasteAnalyzer::yamlReport(u"r:\n  default: x\n  '404': y\n  '200': z\nf: {\"b\": 1, \"2\": 2}\n"_s);
+    QVERIFY(statuses);
+    QCOMPARE(treeKeys(*statuses), (QStringList{u"object"_s, u"r"_s, u"default"_s, u"404"_s, u"200"_s, u"f"_s, u"b"_s, u"2"_s}));
 }
 
 // A text of megabytes has its key order and document separators read in pieces: keys
@@ -154,7 +160,7 @@ void tst_YAMLOpenAPIReports::scalarAndErrors()
     QCOMPARE(invalid->tone, PasteTone::bad);
     QCOMPARE(highlight(*invalid, u"Status"_s), u"Invalid"_s);
     QCOMPARE(highlight(*invalid, u"Reason"_s), invalid->summary);
-    QCOMPARE(invalid->summary, u"Invalid or multiline YAML flow collection."_s);
+    QCOMPARE(invalid->summary, u"Missing ] at position 6 (line 1 column 7)."_s);
     QCOMPARE(invalid->sections.size(), 2);
     QCOMPARE(invalid->sections[1].title, u"Input"_s);
     QCOMPARE(std::get<PasteSection::Text>(invalid->sections[1].content).text, broken);

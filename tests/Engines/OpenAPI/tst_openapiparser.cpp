@@ -57,13 +57,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addRow("empty") << "" << "Paste or open an OpenAPI specification first.";
         QTest::addRow("blank") << "  \n\r\n\t" << "Paste or open an OpenAPI specification first.";
-        QTest::addRow("JSON array goes to YAML") << "[1, 2]" << "Invalid YAML mapping near line 1.";
+        QTest::addRow("JSON array goes to YAML") << "[1, 2]" << "The YAML root must be an object.";
         QTest::addRow("no openapi") << R"({"paths": {}})" << "Expected an OpenAPI 3.x document with a paths object.";
         QTest::addRow("openapi 2.0") << R"({"openapi": "2.0", "paths": {}})" << "Expected an OpenAPI 3.x document with a paths object.";
         QTest::addRow("openapi number") << R"({"openapi": 3.0, "paths": {}})" << "Expected an OpenAPI 3.x document with a paths object.";
         QTest::addRow("swagger") << "swagger: '2.0'\npaths: {}" << "Expected an OpenAPI 3.x document with a paths object.";
         QTest::addRow("paths not object") << "openapi: 3.0.0\npaths: []" << "Expected an OpenAPI 3.x document with a paths object.";
-        QTest::addRow("YAML refusal") << "openapi: 3.0.0\nx: [1" << "Invalid or multiline YAML flow collection. Import an equivalent JSON specification.";
+        QTest::addRow("YAML refusal") << "openapi: 3.0.0\nx: [1" << "Expected , or ] in a flow collection at position 20 (line 2 column 6).";
     }
     void failures()
     {

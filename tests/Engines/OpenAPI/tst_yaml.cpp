@@ -1,4 +1,3 @@
-#include "Engines/OpenAPI/OpenAPIYAML.h"
 #include "Engines/OpenAPI/YAMLParser.h"
 
 #include <QTest>
@@ -231,6 +230,8 @@ private Q_SLOTS:
                                                                  << R"({"l":[{"s":"one\ntwo\n","t":1}]})";
         QTest::addRow("continued scalars, CR LF") << "p: one\r\n  two\r\n\r\n  three\r\nq: \"a\r\n  b\"\r\nr: 'c\r\n  d'\r\n"
                                                   << R"({"p":"one two\nthree","q":"a b","r":"c d"})";
+        // yq reads it's as a key, as YAML does; the reader took the apostrophe for a quote.
+        QTest::addRow("apostrophe in a key") << "ok: 1\nit's: x" << "{\"ok\":1,\"it's\":\"x\"}";
         QTest::addRow("literal strip") << "s: |-\n  one\n  two" << R"({"s":"one\ntwo"})";
         QTest::addRow("folded block") << "s: >\n  one\n  two" << R"({"s":"one two\n"})";
         // The rows below are yq's readings: an empty line between lines of text gives one
@@ -256,7 +257,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, yaml);
         QFETCH(QString, json);
-        const auto value = OpenAPIYAML::parse(yaml);
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
         QCOMPARE(canonical(*value), canonicalJSON(json));
     }
@@ -315,37 +316,37 @@ private Q_SLOTS:
     {
         QFETCH(QString, yaml);
         QFETCH(QString, json);
-        const auto value = OpenAPIYAML::parse(yaml);
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
         QCOMPARE(canonical(*value), canonicalJSON(json));
     }
     void longMappingFailureNamesItsLine()
     {
         QString yaml = longMapping(30'000, 0).first;
-        yaml += u"it's: x\n"_qs + longMapping(100, 0).first; // line 90,001
-        const auto value = OpenAPIYAML::parse(yaml);
+        yaml += u"bad: b: c\n"_qs + longMapping(100, 0).first; // line 90,001
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY(!value.has_value());
-        QCOMPARE(value.error().message, u"Invalid YAML mapping near line 90001."_qs);
+        QCOMPARE(value.error().message, u"A plain value cannot hold \": \" at position 877786 (line 90001 column 7)."_qs);
     }
     void unknownAliasInALaterPieceNamesItsLine()
     {
         const QString yaml = u"root:\n"_qs + longMapping(30'000, 2).first + u"  z: *nope\n"_qs; // line 90,002
-        const auto value = OpenAPIYAML::parse(yaml);
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY(!value.has_value());
-        QCOMPARE(value.error().message, u"Unknown YAML alias *nope near line 90002."_qs);
+        QCOMPARE(value.error().message, u"Unknown alias *nope at position 1057791 (line 90002 column 6)."_qs);
     }
     void failureNamesItsLineInALaterPieceOfLines()
     {
         QString yaml = longMapping(100'000, 0).first;
-        yaml += u"it's: x\n"_qs + longMapping(100, 0).first; // line 300,001
-        const auto value = OpenAPIYAML::parse(yaml);
+        yaml += u"bad: b: c\n"_qs + longMapping(100, 0).first; // line 300,001
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY(!value.has_value());
-        QCOMPARE(value.error().message, u"Invalid YAML mapping near line 300001."_qs);
+        QCOMPARE(value.error().message, u"A plain value cannot hold \": \" at position 2977786 (line 300001 column 7)."_qs);
     }
 
     void scalarTypes()
     {
-        const auto value = OpenAPIYAML::parse(u"d: 1.0\ni: -42\nb: true\nbig: 1.0e999\nhuge: 99999999999999999999");
+        const auto value = YAMLParser::parseMapping(u"d: 1.0\ni: -42\nb: true\nbig: 1.0e999\nhuge: 99999999999999999999");
         QVERIFY(value.has_value());
         QVERIFY(value->find(u"d")->isReal());
         QCOMPARE(value->find(u"i")->toInteger(), -42);
@@ -361,30 +362,31 @@ private Q_SLOTS:
 
         QTest::addRow("sequence root") << "- a\n- b" << "The YAML root must be an object.";
         QTest::addRow("only comments") << "# x\n...\n" << "The YAML root must be an object.";
-        QTest::addRow("apostrophe hides colon") << "ok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
+        QTest::addRow("colon in a value") << "ok: 1\nbad: b: c" << "A plain value cannot hold \": \" at position 12 (line 2 column 7).";
         // Refused as the YAML test suite refuses them (G5U8, CTN5, ZCZ6, Q4CL, SR86, 4EJS).
-        QTest::addRow("plain dash in a flow sequence") << "z: [-, +1]" << "Invalid YAML value near line 1: A plain value cannot start with \"-\".";
-        QTest::addRow("empty flow item") << "x: [a, , b]" << "A YAML flow sequence has no item before a comma near line 1.";
-        QTest::addRow("colon in a plain value") << "a: b: c" << "Invalid YAML value near line 1: A plain value cannot hold \": \".";
-        QTest::addRow("key line under a plain value") << "key: a\n  b: c" << "Invalid YAML value near line 2: A plain value cannot hold \": \".";
-        QTest::addRow("text after a quoted value") << "a: \"b\" c" << "Invalid YAML value near line 1: Unexpected text after a quoted scalar.";
-        QTest::addRow("anchor on an alias") << "a: &x 1\nb: &y *x" << "A YAML alias cannot take an anchor near line 2.";
-        QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "A tab cannot indent YAML near line 2.";
-        QTest::addRow("JSON array") << "[1, 2]" << "Invalid YAML mapping near line 1.";
-        QTest::addRow("open flow") << "x: [1, 2" << "Invalid or multiline YAML flow collection. Import an equivalent JSON specification.";
-        QTest::addRow("tag") << "x: !!str 1" << "Inline YAML anchors, aliases and custom tags are unsupported. Import an equivalent JSON specification.";
-        QTest::addRow("alias in flow") << "a: &a 1\nx: [*a]" << "Inline YAML anchors, aliases and custom tags are unsupported. Import an equivalent JSON specification.";
-        QTest::addRow("unknown alias") << "a: 1\nb: *nope" << "Unknown YAML alias *nope near line 2.";
-        QTest::addRow("left over") << "  a: 1\nb: 2" << "Unsupported YAML structure near line 2. Import an equivalent JSON specification.";
-        QTest::addRow("CR LF line numbers") << "a: 1\r\nit's: x" << "Invalid YAML mapping near line 3.";
-        QTest::addRow("129 nested") << nestedMappings(129) << "YAML nests more than 128 levels deep near line 129.";
-        QTest::addRow("deep flow") << u"x: "_qs + QString(200, u'[') + QString(200, u']') << "YAML nests more than 128 levels deep near line 1.";
+        QTest::addRow("plain dash in a flow sequence") << "z: [-, +1]" << "A plain value cannot start with \"-\" at position 4 (line 1 column 5).";
+        QTest::addRow("empty flow item") << "x: [a, , b]" << "A flow sequence has no item before a comma at position 7 (line 1 column 8).";
+        QTest::addRow("colon in a plain value") << "a: b: c" << "A plain value cannot hold \": \" at position 4 (line 1 column 5).";
+        QTest::addRow("key line under a plain value") << "key: a\n  b: c" << "Unexpected indentation near \"b: c\".";
+        QTest::addRow("text after a quoted value") << "a: \"b\" c" << "Unexpected text after a quoted scalar at position 6 (line 1 column 7).";
+        QTest::addRow("anchor on an alias") << "a: &x 1\nb: &y *x" << "An alias cannot take an anchor at position 11 (line 2 column 4).";
+        QTest::addRow("tab as indentation") << "a:\n\tb: 1" << "Line 2: a tab cannot indent a line.";
+        QTest::addRow("JSON array") << "[1, 2]" << "The YAML root must be an object.";
+        QTest::addRow("open flow") << "x: [1, 2" << "Expected , or ] in a flow collection at position 8 (line 1 column 9).";
+        QTest::addRow("tag") << "x: !!str 1" << "Tags are not supported at position 3 (line 1 column 4).";
+        QTest::addRow("alias in flow") << "a: &a 1\nx: [*a]" << "Anchors and aliases in flow collections are not supported at position 12 (line 2 column 5).";
+        QTest::addRow("unknown alias") << "a: 1\nb: *nope" << "Unknown alias *nope at position 8 (line 2 column 4).";
+        QTest::addRow("left over") << "  a: 1\nb: 2" << "Unexpected indentation near \"b: 2\".";
+        QTest::addRow("CR LF line numbers") << "a: 1\r\nbad: b: c" << "A plain value cannot hold \": \" at position 12 (line 2 column 7).";
+        QTest::addRow("quoted over lines, less indented") << "q: \"a\r\nb\"\r\n" << "A quoted scalar goes on less indented than its node at position 7 (line 2 column 1).";
+        QTest::addRow("129 nested") << nestedMappings(129) << "Nesting is deeper than 128 levels.";
+        QTest::addRow("deep flow") << u"x: "_qs + QString(300, u'[') + QString(300, u']') << "Nesting is deeper than 256 levels.";
     }
     void failures()
     {
         QFETCH(QString, yaml);
         QFETCH(QString, message);
-        const auto value = OpenAPIYAML::parse(yaml);
+        const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY(!value.has_value());
         QCOMPARE(value.error().message, message);
         QCOMPARE(value.error().kind, OpenAPIParseError::Case::invalidDocument);
@@ -392,15 +394,15 @@ private Q_SLOTS:
 
     void nestingLimit()
     {
-        const auto deepest = OpenAPIYAML::parse(nestedMappings(128));
+        const auto deepest = YAMLParser::parseMapping(nestedMappings(128));
         QVERIFY2(deepest.has_value(), qPrintable(deepest ? QString() : deepest.error().message));
         // A very deep text is refused with the same message, not by the stack.
         QString deep;
         for (int level = 0; level < 10'000; ++level)
             deep += QString(level, u' ') + QStringLiteral("k:\n");
-        const auto refused = OpenAPIYAML::parse(deep);
+        const auto refused = YAMLParser::parseMapping(deep);
         QVERIFY(!refused.has_value());
-        QVERIFY(refused.error().message.startsWith(u"YAML nests more than 128 levels deep near line "));
+        QCOMPARE(refused.error().message, u"Nesting is deeper than 128 levels."_qs);
     }
 
     void aliasBudget()
@@ -413,11 +415,11 @@ private Q_SLOTS:
                 text += QStringLiteral("a%1: &a%1\n  - *a%2\n  - *a%2\n").arg(k).arg(k - 1);
             return text;
         };
-        const auto within = OpenAPIYAML::parse(chain(16));
+        const auto within = YAMLParser::parseMapping(chain(16));
         QVERIFY2(within.has_value(), qPrintable(within ? QString() : within.error().message));
-        const auto beyond = OpenAPIYAML::parse(chain(17));
+        const auto beyond = YAMLParser::parseMapping(chain(17));
         QVERIFY(!beyond.has_value());
-        QCOMPARE(beyond.error().message, u"YAML aliases expand to too many nodes."_qs);
+        QVERIFY(beyond.error().message.startsWith(u"Aliases stand for more than 1,000,000 values"_qs));
         // The aliases of a long mapping's pieces count together: a12 copies 16,382 nodes, and
         // 40 of them stay within the budget where 70 do not, though no piece holds 70.
         const auto spread = [&](int aliases) {
@@ -425,11 +427,11 @@ private Q_SLOTS:
                        return std::pair{i % (30'000 / aliases) ? u" 1\n"_qs : u" *a12\n"_qs, QString()};
                    }).first;
         };
-        const auto spreadWithin = OpenAPIYAML::parse(spread(40));
+        const auto spreadWithin = YAMLParser::parseMapping(spread(40));
         QVERIFY2(spreadWithin.has_value(), qPrintable(spreadWithin ? QString() : spreadWithin.error().message));
-        const auto spreadBeyond = OpenAPIYAML::parse(spread(70));
+        const auto spreadBeyond = YAMLParser::parseMapping(spread(70));
         QVERIFY(!spreadBeyond.has_value());
-        QCOMPARE(spreadBeyond.error().message, u"YAML aliases expand to too many nodes."_qs);
+        QVERIFY(spreadBeyond.error().message.startsWith(u"Aliases stand for more than 1,000,000 values"_qs));
     }
 
     void documents_data()
@@ -463,17 +465,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("yaml");
         QTest::addColumn<QString>("message");
         QTest::addRow("empty stream") << "# a\n...\n# b" << "The YAML document is empty.";
-        QTest::addRow("node on a start line") << "--- a: 1\nb: 2" << "YAML nodes on a document start line are unsupported near line 1.";
-        QTest::addRow("advice removed") << "x: [1" << "Invalid or multiline YAML flow collection.";
-        QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
-        QTest::addRow("sequence root counts added line") << "- a\n- b: 1\n  it's: x" << "Invalid YAML mapping near line 4.";
+        QTest::addRow("node on a start line") << "--- a: 1\nb: 2" << "Nodes on a document start line are not supported at position 4 (line 1 column 5).";
+        QTest::addRow("a sentence") << "x: [1" << "Expected , or ] in a flow collection at position 5 (line 1 column 6).";
+        QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nbad: b: c" << "A plain value cannot hold \": \" at position 21 (line 4 column 7).";
+        QTest::addRow("sequence root counts its lines") << "- a\n- b: 1\n  bad: b: c" << "A plain value cannot hold \": \" at position 19 (line 3 column 9).";
         // yq: "found undefined alias": a document's anchors end with it.
         QTest::addRow("alias of an earlier document") << QString::fromUtf8(peerStream) + u"y: *l\n"_qs
-                                                      << "Unknown YAML alias *l near line 3.";
+                                                      << "Unknown alias *l at position 102 (line 12 column 4).";
         QString failing = longStream(50'000).first;
-        failing.replace(u"---\na: &x 7000\n"_qs, u"---\na: &x 7000\nit's: x\n"_qs);
+        failing.replace(u"---\na: &x 7000\n"_qs, u"---\na: &x 7000\nbad: b: c\n"_qs);
         failing.replace(u"---\na: &x 15000\n"_qs, u"---\na: [15000\n"_qs);
-        QTest::addRow("long stream names its first failing document") << failing << "Invalid YAML mapping near line 2.";
+        QTest::addRow("long stream names its first failing document") << failing << "A plain value cannot hold \": \" at position 145911 (line 21003 column 7).";
     }
     void documentFailures()
     {
@@ -560,21 +562,21 @@ private Q_SLOTS:
         const QString items = longSequence(30'000, 0).first;
         // The root sequence is read under a key of its own, and its lines count from 2.
         QTest::addRow("sequence root, a later piece")
-            << items + u"- n: 1\n  it's: x\n"_qs + items << "Invalid YAML mapping near line 60003.";
+            << items + u"- n: 1\n  bad: b: c\n"_qs + items << "A plain value cannot hold \": \" at position 648905 (line 60002 column 9).";
         QTest::addRow("a long sequence at its key's indent, items after a key")
             << u"list:\n"_qs + longSequence(40'000, 0).first + u"mid: 1\n"_qs + longSequence(40'000, 0).first
-            << "Unsupported YAML structure near line 80003.";
+            << "Unexpected indentation near \"- n: 0\".";
         const QString top = longMapping(30'000, 0).first;
         QTest::addRow("flow collection over two lines in a later piece")
-            << top + u"k: [1,\n  2]\n"_qs + top << "Invalid or multiline YAML flow collection.";
+            << top + u"k: [1,\n  2\n"_qs + top << "Expected , or ] in a flow collection at position 877790 (line 90002 column 4).";
         QTest::addRow("of long documents side by side, the first that fails")
-            << longMapping(45'000, 0).first + u"---\n"_qs + longMapping(45'000, 0).first + u"it's: x\n"_qs
-                   + u"---\nit's: x\n"_qs + longMapping(45'000, 0).first
-            << "Invalid YAML mapping near line 135001.";
+            << longMapping(45'000, 0).first + u"---\n"_qs + longMapping(45'000, 0).first + u"bad: b: c\n"_qs
+                   + u"---\nbad: b: c\n"_qs + longMapping(45'000, 0).first
+            << "A plain value cannot hold \": \" at position 2655570 (line 270002 column 7).";
         QString stream = mixedStream(120'000).first;
         stream.replace(u"---   \nv: x---y\nw: ----\n# ---\n"_qs, u"---   \nv: x---y\nw: [----\n"_qs);
         QTest::addRow("stream, its first failing document")
-            << stream << "Invalid or multiline YAML flow collection.";
+            << stream << "Expected , or ] in a flow collection at position 314 (line 41 column 9).";
     }
     void piecewiseFailures()
     {

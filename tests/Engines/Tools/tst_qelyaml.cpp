@@ -248,7 +248,13 @@ void TestQelYAML::yamlForms_data()
     QTest::addRow("block scalar ends at a document start") << "a: |\n  x\n---\n" 
         << "error: Several documents in one text are not supported at position 9 (line 3 column 1)";
 
-    QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "error: Quoted scalars over several lines are not supported at position 3 (line 1 column 4)";
+    // yq -c . reads these as {"a":"b c"}, {"a":"b\nc d"} and {"a":"bc"}. A line at the key's
+    // indentation cannot go on the scalar in YAML 1.2 (the value is one level deeper); yq
+    // (PyYAML) takes it.
+    QTest::addRow("quoted scalar over lines") << "a: \"b\n  c\"" << "{\"a\":\"b c\"}";
+    QTest::addRow("quoted scalar over lines, an empty line") << "a: 'b\n\n  c  \n  d'" << "{\"a\":\"b\\nc d\"}";
+    QTest::addRow("quoted scalar over lines, escaped break") << "a: \"b\\\n   c\"" << "{\"a\":\"bc\"}";
+    QTest::addRow("quoted scalar over lines, too little indented") << "a: \"b\nc\"" << "error: A quoted scalar goes on less indented than its node at position 6 (line 2 column 1)";
     QTest::addRow("quoted scalar in a flow collection over lines") << "a: [\"b\n  c\"]"
         << "error: Quoted scalars over several lines are not supported at position 4 (line 1 column 5)";
     QTest::addRow("pair in a flow sequence") << "a: [b: c]" << "error: Mappings inside flow sequences are not supported at position 4 (line 1 column 5)";

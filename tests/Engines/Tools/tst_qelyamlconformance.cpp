@@ -1,5 +1,5 @@
 #include "Engines/Tools/QelYAML.h"
-#include "Support/ConformanceSuite.h"
+#include "Support/YAMLSuiteValues.h"
 
 #include <QHash>
 #include <QMap>
@@ -9,50 +9,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-// The JSON texts written one after another, one per document of the stream.
-QList<QelJSON> jsonTexts(const QString &text)
-{
-    QList<QelJSON> values;
-    for (const QString &piece : concatenatedJSONTexts(text)) {
-        auto value = QelJSON::parse(piece);
-        if (!value)
-            qFatal("bad expected JSON: %s", qPrintable(value.error().message));
-        values.append(*value);
-    }
-    return values;
-}
-
-// Equal as JSON values: members in any order, numbers by value (the reader keeps the
-// written text of a number, the suite writes its own).
-bool sameValue(const QelJSON &read, const QelJSON &expected)
-{
-    if (read.kind() != expected.kind())
-        return false;
-    if (expected.isNumber())
-        return read.toNumber() == expected.toNumber();
-    if (expected.isString())
-        return read.toString() == expected.toString();
-    if (expected.isArray()) {
-        if (read.size() != expected.size())
-            return false;
-        for (qsizetype k = 0; k < expected.size(); ++k)
-            if (!sameValue(read.items()[k], expected.items()[k]))
-                return false;
-        return true;
-    }
-    if (expected.isObject()) {
-        if (read.size() != expected.size())
-            return false;
-        for (const QelJSON::Member &member : expected.members()) {
-            const QelJSON *found = read.find(member.key.view());
-            if (!found || !sameValue(*found, member.value))
-                return false;
-        }
-        return true;
-    }
-    return read.toBool() == expected.toBool();
-}
 
 // What the reader's refusal names: "Tags are not supported at …" names tags.
 std::optional<QString> unsupportedForm(const QString &message)
@@ -110,7 +66,7 @@ void TestQelYAMLConformance::suite()
             continue;
         }
 
-        const QList<QelJSON> expected = jsonTexts(suiteCase.json);
+        const QList<QelJSON> expected = yamlSuiteValues(suiteCase.json);
         if (!result) {
             const auto form = unsupportedForm(result.error().message);
             if (!form) {
@@ -129,7 +85,7 @@ void TestQelYAMLConformance::suite()
         const QString read = readTexts.isEmpty() ? u"nothing"_qs : readTexts.join(u" "_qs);
         bool same = result->size() == expected.size();
         for (qsizetype k = 0; same && k < expected.size(); ++k)
-            same = sameValue(result->at(k).value, expected[k]);
+            same = sameYAMLValue(result->at(k).value, expected[k]);
         if (same && known)
             fault(id, u"reads as YAML does, so no longer a known difference"_qs);
         else if (same)
@@ -155,7 +111,7 @@ void TestQelYAMLConformance::suite()
         }
         if (result->size() == 1) {
             const auto single = QelYAML::parse(yaml);
-            if (!single || !*single || !sameValue(**single, result->first().value))
+            if (!single || !*single || !sameYAMLValue(**single, result->first().value))
                 fault(id, u"one document, but parse() reads it otherwise"_qs);
         }
     }
