@@ -55,54 +55,6 @@ PasteReport makeReport(const QString &label, PasteTone tone, const QString &summ
     return report;
 }
 
-// The key of a YAML key line: an optional list dash, an optionally quoted key, a colon
-// that ends the line or is followed by a blank. Read by hand, as the expression
-// `^\s*(?:- )?(["']?)([^"'#:\s][^"'#:]*?)\1\s*:(\s|$)` reads it: a key line is on
-// every line of a large YAML paste. Within a line the expression's blanks are the
-// characters QChar::isSpace takes.
-std::optional<QStringView> keyAfter(QStringView line, qsizetype from)
-{
-    const auto excluded = [](QChar c) { return c == u'"' || c == u'\'' || c == u'#' || c == u':'; };
-    if (from >= line.size() || line[from].isSpace())
-        return std::nullopt;
-    const QChar quote = line[from];
-    const bool quoted = quote == u'"' || quote == u'\'';
-    const qsizetype start = quoted ? from + 1 : from;
-    if (start >= line.size() || excluded(line[start]) || line[start].isSpace())
-        return std::nullopt;
-    qsizetype end = start + 1;
-    while (end < line.size() && !excluded(line[end]))
-        ++end;
-    if (end == line.size())
-        return std::nullopt;
-    qsizetype colon = end;
-    if (quoted) {
-        if (line[end] != quote)
-            return std::nullopt;
-        colon = end + 1;
-        while (colon < line.size() && line[colon].isSpace())
-            ++colon;
-    } else {
-        while (end > start + 1 && line[end - 1].isSpace())
-            --end;
-    }
-    if (colon >= line.size() || line[colon] != u':' || (colon + 1 < line.size() && !line[colon + 1].isSpace()))
-        return std::nullopt;
-    return line.sliced(start, end - start);
-}
-
-std::optional<QStringView> yamlLineKey(QStringView line)
-{
-    qsizetype i = 0;
-    while (i < line.size() && line[i].isSpace())
-        ++i;
-    if (i + 1 < line.size() && line[i] == u'-' && line[i + 1] == u' ') {
-        if (const auto key = keyAfter(line, i + 2))
-            return key;
-    }
-    return keyAfter(line, i);
-}
-
 QStringView trimmedBlanks(QStringView text)
 {
     auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f'
