@@ -1,6 +1,7 @@
 #include "../Paste/Session/PasteSessionFakes.h"
 
 #include "WorkspaceFeature/QuickPaste/WorkspaceHandoffs.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
