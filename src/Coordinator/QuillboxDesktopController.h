@@ -85,6 +85,7 @@ public:
 
     void goHome() { m_model.goHome(); }
     void openSettings() { m_model.openSettings(); }
+    void openLocalModelSettings() { m_model.openLocalModelSettings(); }
     void showAllTools() { m_model.showAllTools(); }
     void openTool(const QString &id) { m_model.openTool(id); }
     void showHelp() { m_model.showHelp(); }

@@ -92,6 +92,8 @@ void QuillboxRouter::install(AppContracts::AppUpdateInstaller *updater)
             m_desktop.openAppHandoff(payload.value<QuillboxAppHandoff>());
             showMainWindow();
         }));
+    m_observers.append(center.addObserver(QString::fromLatin1(localModelSettingsNotification), this,
+                                          [this](const QVariant &) { m_desktop.openLocalModelSettings(); }));
 }
 
 void QuillboxRouter::showMainWindow()

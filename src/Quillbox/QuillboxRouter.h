@@ -39,6 +39,7 @@ public:
     static constexpr auto reopenNotification = "QuillboxReopen";
     static constexpr auto aiHandoffNotification = "Quillbox.openAIFromQuickSight";
     static constexpr auto appHandoffNotification = "Quillbox.openAppFromQuickSight";
+    static constexpr auto localModelSettingsNotification = "Quillbox.openLocalModelSettingsFromQuickSight";
 
     static constexpr auto folderMessage = "Open a file to inspect its contents.";
     static constexpr auto notTextMessage = DesktopWorkspace::QelInputNotice::fileNotTextMessage;

@@ -79,6 +79,14 @@ struct QuickPasteOpenAppKey
     static Value defaultValue() { return {}; }
 };
 
+// The Quick Paste panel's way to Settings → General → Local model in the main window's
+// process: it hides the panel, then has the settings shown there.
+struct QuickPasteLocalModelSettingsKey
+{
+    using Value = std::function<void()>;
+    static Value defaultValue() { return {}; }
+};
+
 namespace QelPasteEnvironment {
 
 // Sent to a writer and everything below it after a paste value changed, so that readers that

@@ -7,6 +7,8 @@
 #include "QuillboxTestSupport.h"
 #include "Coordinator/QuillboxDesktopView.h"
 #include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void reopenAfterCloseShowsHomeInANewWindow();
     void handoffsNeedTheirPayloadType();
     void installRunsOnce();
+    void quickPasteOpensTheLocalModelSettings();
     void aHandoffLeftInTheAIWorkspaceShowsOnHome();
     void fileAlertShowsAndClearsTheMessage();
 
@@ -294,6 +297,22 @@ void TestQuillboxRouter::installRunsOnce()
     HostPlatform::NotificationCenter::shared().post(u"Quillbox.openAIFromQuickSight"_qs, QVariant::fromValue(handoff));
     QCOMPARE(m_router->desktop().model().workspace().askAIRevision(), 1);
     QCOMPARE(pageId(), u"json"_qs);
+}
+
+// Quick Paste's "Set up a local model" link: Settings on General, its Local model group in view.
+void TestQuillboxRouter::quickPasteOpensTheLocalModelSettings()
+{
+    m_router->install();
+    DesktopWorkspace::QelSettingsWindow &settings = DesktopWorkspace::QelSettingsWindow::shared();
+    settings.selection().setTab(DesktopWorkspace::WorkspaceSettingsTab::about);
+    HostPlatform::NotificationCenter::shared().post(u"Quillbox.openLocalModelSettingsFromQuickSight"_qs);
+    QPointer<QWidget> window = settings.window();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(settings.selection().tab(), DesktopWorkspace::WorkspaceSettingsTab::general);
+    auto *group = window->findChild<DesktopWorkspace::LocalModelSettingsGroup *>();
+    QVERIFY(group);
+    QTRY_VERIFY(group->isVisible() && !group->visibleRegion().isEmpty());
+    window->close();
 }
 
 void TestQuillboxRouter::aHandoffLeftInTheAIWorkspaceShowsOnHome()

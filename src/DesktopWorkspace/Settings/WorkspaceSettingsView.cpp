@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -408,6 +409,22 @@ void QelSettingsWindow::show(QelvarWorkspace &workspace, WorkspaceCoordinator &c
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void QelSettingsWindow::showLocalModel(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator)
+{
+    show(workspace, coordinator, WorkspaceSettingsTab::general);
+    // The Local model group stands far down General: it is brought into view once laid out.
+    QPointer<QWidget> window = m_window;
+    QTimer::singleShot(0, window, [window] {
+        auto *group = window ? window->findChild<LocalModelSettingsGroup *>() : nullptr;
+        for (QWidget *above = group ? group->parentWidget() : nullptr; above; above = above->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(above)) {
+                area->ensureWidgetVisible(group, 0, 0);
+                return;
+            }
+        }
+    });
 }
 
 QWidget *QelSettingsWindow::build(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator)

@@ -119,6 +119,9 @@ public:
     // `coordinator` serves the About tab's privacy row.
     void show(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator,
               std::optional<WorkspaceSettingsTab> tab = std::nullopt);
+    // Shows General with its Local model group in view: where every "set up a local model"
+    // link leads.
+    void showLocalModel(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator);
 
 private:
     QelSettingsWindow() = default;

@@ -141,6 +141,12 @@ void DesktopModel::openSettings()
     QelSettingsWindow::shared().show(m_workspace, m_navigation);
 }
 
+void DesktopModel::openLocalModelSettings()
+{
+    observeSystemAppearance();
+    QelSettingsWindow::shared().showLocalModel(m_workspace, m_navigation);
+}
+
 void DesktopModel::showHelp()
 {
     m_navigation.showHelp();

@@ -91,6 +91,8 @@ public:
     void openTool(const QString &id);
     // Refreshes the system's appearance, then shows the settings window on its last tab.
     void openSettings();
+    // The same on General, at its Local model group.
+    void openLocalModelSettings();
     void showHelp();
     void showAbout();
     void showPrivacy();

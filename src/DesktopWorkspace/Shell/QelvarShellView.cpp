@@ -24,7 +24,6 @@
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
-#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
@@ -55,9 +54,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -65,9 +62,6 @@
 namespace DesktopWorkspace {
 
 namespace {
-
-// Where Ask AI is set up, as the palette and the AI button's note offer it.
-const QString localModelSetUpTitle = QStringLiteral("Set up a local model for Ask AI…");
 
 // Where the keyboard goes on a screen just opened: its first text field, as a user
 // expects of a tool they chose by name; failing that, its first control Tab reaches.
@@ -493,7 +487,7 @@ void QelvarShellView::syncPalette()
         QList<QelPaletteEntry> commands;
         // Without a model the palette says where Ask AI is set up, as the AI button does.
         if (askAISetUpSentence())
-            commands.append({localModelSetUpTitle, std::nullopt, std::nullopt, QStringLiteral("askAI.setUp"),
+            commands.append({askAISetUpTitle(), std::nullopt, std::nullopt, QStringLiteral("askAI.setUp"),
                              QStringLiteral("ask-ai")});
         m_palette->present(QelvarWorkspace::orderedTools(m_workspace.defaults()), std::move(commands));
         m_palette->show();
@@ -561,25 +555,13 @@ void QelvarShellView::offerAskAI(QWidget *button)
     auto *text = new QWidgetAction(menu);
     text->setDefaultWidget(line);
     menu->addAction(text);
-    menu->addAction(localModelSetUpTitle, this, &QelvarShellView::openLocalModelSettings);
+    menu->addAction(askAISetUpTitle(), this, &QelvarShellView::openLocalModelSettings);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void QelvarShellView::openLocalModelSettings()
 {
-    QelSettingsWindow &settings = QelSettingsWindow::shared();
-    settings.show(m_workspace, m_coordinator, WorkspaceSettingsTab::general);
-    // The Local model group stands far down General: it is brought into view once laid out.
-    QPointer<QWidget> window = settings.window();
-    QTimer::singleShot(0, this, [window] {
-        auto *group = window ? window->findChild<LocalModelSettingsGroup *>() : nullptr;
-        for (QWidget *above = group ? group->parentWidget() : nullptr; above; above = above->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(above)) {
-                area->ensureWidgetVisible(group, 0, 0);
-                return;
-            }
-        }
-    });
+    QelSettingsWindow::shared().showLocalModel(m_workspace, m_coordinator);
 }
 
 // What the panel is about: the inspection handed over for this page, else the tool's input.

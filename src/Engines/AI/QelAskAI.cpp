@@ -69,6 +69,11 @@ void setAskAISetUpOverride(std::optional<QString> sentence)
     setUpOverride() = std::move(sentence);
 }
 
+QString askAISetUpTitle()
+{
+    return QStringLiteral("Set up a local model for Ask AI…");
+}
+
 void setAskAIEnabledOverride(std::optional<bool> enabled)
 {
     enabledOverride() = enabled;

@@ -33,6 +33,8 @@ void setAskAIEnabledOverride(std::optional<bool> enabled);
 std::optional<QString> askAISetUpSentence();
 std::optional<QString> askAISetUpSentence(const HostPlatform::AppProperties &properties);
 void setAskAISetUpOverride(std::optional<QString> sentence);
+// The link that goes with that sentence, to Settings → General → Local model.
+QString askAISetUpTitle();
 
 // The one sentence the workspace's AI features show when the local model cannot run, or none
 // while it can. Reads the model's published state and never waits for it; main thread, as the model.

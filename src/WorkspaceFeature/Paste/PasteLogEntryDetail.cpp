@@ -4,6 +4,7 @@
 #include "Engines/InspectionAI/InspectionAIAvailability.h"
 #include "Engines/InspectionAI/InspectionAIInput.h"
 #include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "WorkspaceFeature/Paste/PasteAISetUpNote.h"
 #include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
@@ -130,6 +131,11 @@ PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
         m_layout->addWidget(new PasteLogAIActions(row, logEntries, [this](const InspectionAIRequest &request) {
             handleRequest(request);
         }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), palette, generateSuggestedTasks, this));
+    else if (m_isQuickSight && containsExplainableError(row.raw, u"Logs"_s)) {
+        // Explain and the questions wait for a model: the entry says how to set one up.
+        if (auto *setUp = PasteAISetUpNote::forQuickPaste(palette, this))
+            m_layout->addWidget(setUp);
+    }
     rebuildBody();
 }
 

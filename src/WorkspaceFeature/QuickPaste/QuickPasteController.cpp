@@ -35,6 +35,7 @@ namespace {
 // Names the router observes.
 constexpr auto appHandoffNotification = "Quillbox.openAppFromQuickSight";
 constexpr auto aiHandoffNotification = "Quillbox.openAIFromQuickSight";
+constexpr auto localModelSettingsNotification = "Quillbox.openLocalModelSettingsFromQuickSight";
 
 std::optional<GlobalHotKeyStatus> registerOn(GlobalHotKey &slot, const QuickPasteShortcut &shortcut)
 {
@@ -234,6 +235,12 @@ void QuickPasteController::openInAI(const InspectionAIHandoff &handoff)
                                                     QVariant::fromValue(handoff));
 }
 
+void QuickPasteController::openLocalModelSettings()
+{
+    hide();
+    HostPlatform::NotificationCenter::shared().post(QString::fromLatin1(localModelSettingsNotification), {});
+}
+
 void QuickPasteController::makePanel()
 {
     if (m_panel)
@@ -251,6 +258,10 @@ void QuickPasteController::makePanel()
             if (weak)
                 weak->openInApp({source, format, target, image});
         });
+    DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QuickPasteLocalModelSettingsKey>(m_content, [weak] {
+        if (weak)
+            weak->openLocalModelSettings();
+    });
     layout->addWidget(m_content);
     panel->installEventFilter(this);
     m_panel = panel;

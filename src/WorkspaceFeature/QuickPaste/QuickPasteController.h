@@ -73,6 +73,8 @@ public:
     // Hide, then hand the content to the main window or its AI.
     void openInApp(const QuillboxAppHandoff &handoff);
     void openInAI(const InspectionAIHandoff &handoff);
+    // Hide, then have the main window's process show Settings at the Local model group.
+    void openLocalModelSettings();
 
     // The panel's place (screen coordinates, y down).
     void placePanel();

@@ -1,6 +1,7 @@
 #include "../Paste/Session/PasteSessionFakes.h"
 
 #include "WorkspaceFeature/QuickPaste/WorkspaceHandoffs.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
@@ -9,6 +10,7 @@
 #include "HostPlatform/Desktop/FocusReturn.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"
+#include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void leavingThePanel();
     void closingThePanelGivesTheKeyboardBack();
     void sampleAndHandOff();
+    void localModelSettingsHideThePanelAndGoToTheMainWindow();
     void movesAreStoredAndReset();
 
 private:
@@ -291,6 +294,24 @@ void TestQuickPasteController::sampleAndHandOff()
     controller().openInApp({u"{}"_s, u"JSON"_s, u"json"_s, {}});
     QVERIFY(panelWasHidden);
     QCOMPARE(received.value<QuillboxAppHandoff>().source, u"{}"_s);
+}
+
+void TestQuickPasteController::localModelSettingsHideThePanelAndGoToTheMainWindow()
+{
+    controller().showSample();
+    const auto openSettings =
+        DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::QuickPasteLocalModelSettingsKey>(controller().content());
+    QVERIFY(openSettings);
+    int asked = 0;
+    bool panelWasHidden = false;
+    HostPlatform::NotificationCenter::shared().addObserver(
+        u"Quillbox.openLocalModelSettingsFromQuickSight"_s, this, [&](const QVariant &) {
+            ++asked;
+            panelWasHidden = !controller().panel()->isVisible();
+        });
+    openSettings();
+    QCOMPARE(asked, 1);
+    QVERIFY(panelWasHidden);
 }
 
 void TestQuickPasteController::movesAreStoredAndReset()
