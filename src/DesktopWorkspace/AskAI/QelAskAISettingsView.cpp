@@ -2,7 +2,6 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelTextColor.h"
@@ -84,11 +83,13 @@ QelAskAISettingsView::QelAskAISettingsView(QelAskAISettings &settings, QWidget *
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_cancel = cancel;
     buttons->addWidget(cancel);
-    m_save = new DesignSystem::LibraryButton(QStringLiteral("Save"), QStringLiteral("Save"), [this] { save(); }, this);
-    m_save->setAccessibleName(QStringLiteral("Save"));
-    m_save->setToolTip(QStringLiteral("Save"));
-    m_save->setObjectName(QStringLiteral("askAI.settings.save"));
-    buttons->addWidget(m_save);
+    // The dialog's default button reads its word, as Cancel beside it does.
+    auto *save = new QPushButton(QStringLiteral("Save"), this);
+    save->setObjectName(QStringLiteral("askAI.settings.save"));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, &QelAskAISettingsView::save);
+    m_save = save;
+    buttons->addWidget(save);
     column->addLayout(buttons);
     adjustSize();
 }

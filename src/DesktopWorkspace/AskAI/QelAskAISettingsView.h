@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPushButton;
 
 namespace DesktopWorkspace {
 
@@ -32,7 +33,7 @@ public:
     QelSegmented *styles() const { return m_styles; }
     QLabel *availability() const { return m_availability; }
     QLabel *error() const { return m_error; }
-    QAbstractButton *saveButton() const { return m_save; }
+    QPushButton *saveButton() const { return m_save; }
     QAbstractButton *cancelButton() const { return m_cancel; }
 
     static QString availabilityText();
@@ -47,7 +48,7 @@ private:
     QelSegmented *m_styles;
     QLabel *m_availability;
     QLabel *m_error;
-    QAbstractButton *m_save;
+    QPushButton *m_save;
     QAbstractButton *m_cancel;
 };
 

@@ -324,7 +324,7 @@ std::optional<QString> askAICardText()
     if (askAISetUpSentence())
         return PlatformWords::adapt(QStringLiteral(
             "Ask AI needs a local model: set one up in Settings → General → Local model. Until then the AI button "
-            "says so, and Fix syntax repairs invalid input by its rules alone. Everything runs on your Mac."));
+            "and Quick Paste say so, and Fix syntax repairs invalid input by its rules alone. Everything runs on your Mac."));
     return std::nullopt;
 }
 

@@ -102,10 +102,11 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     connect(&session, &PasteSession::loadRevisionChanged, this, &PasteCard::resetForLoad);
     connect(&session, &PasteSession::analysisRevisionChanged, this, &PasteCard::onAnalysisApplied);
     connect(&session, &PasteSession::inputVisibleChanged, this, &PasteCard::onInputVisibleChanged);
-    // Fix with AI, Ask about this input and the log entries' Explain show while the local
-    // model can answer: a model set up or removed redraws them.
+    // Fix with AI and Ask about this input follow the local model's state in place, and the
+    // log entries their own: the result is not built again, so an open entry and an answer
+    // shown in it stay as they are when the model goes or comes back.
     connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
-            &PasteCard::changeViewState);
+            &PasteCard::scheduleRefresh);
     new HostPlatform::LocalModelWatch(HostPlatform::LocalModel::shared(), this);
     m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(session.report());
     DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::PasteEscapeKey>(this, [this] { handleEscape(); });

@@ -5,6 +5,7 @@
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "WorkspaceFeature/OCRAIFix/Views/OCRAIFixPanel.h"
 #include "WorkspaceFeature/OCRReviewView/OCRReviewPanel.h"
 #include "WorkspaceFeature/Paste/CSSColorPreview.h"
@@ -17,6 +18,7 @@
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/MarkdownPreview.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteAISetUpNote.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 #include "WorkspaceFeature/Paste/PasteFontWarmup.h"
 #include "WorkspaceFeature/Paste/PasteHandoffControls.h"
@@ -148,6 +150,9 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     headerStack->addWidget(m_review);
     m_aiFix = new OCRAIFixPanel(card.session(), m_header);
     headerStack->addWidget(m_aiFix);
+    m_aiFixNoteSlot = new QVBoxLayout;
+    m_aiFixNoteSlot->setContentsMargins(10, 2, 10, 6);
+    headerStack->addLayout(m_aiFixNoteSlot);
     m_searchBar = new PasteSearchBar(card, m_header);
     headerStack->addWidget(m_searchBar);
     m_layout->addWidget(m_header);
@@ -180,6 +185,7 @@ void PasteExpandedResult::updateStatus()
     m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
     m_review->refresh();
     m_aiFix->refresh();
+    refreshAIFixNote();
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
     m_toolbar->updateCopied();
@@ -196,6 +202,39 @@ void PasteExpandedResult::refreshSearchBar()
     m_searchBar->setVisible(visible);
     m_searchBar->refresh(shown ? int(shown->matches.size()) : 0);
     if (changed && m_content)
+        fitScroll();
+}
+
+// A fix asked while the model could not take it says why under the fix panel, until the
+// model can answer or the content changes. After Try again there the fix runs once the model
+// answers.
+void PasteExpandedResult::refreshAIFixNote()
+{
+    PasteSession &session = m_card.session();
+    if (!session.aiFixWaitsForModel())
+        m_fixRetried = false;
+    else if (session.canFixWithAI() && std::exchange(m_fixRetried, false))
+        session.fixWithAI();
+    const std::optional<PasteAISetUpNote::Content> content =
+        session.aiFixWaitsForModel() && !session.canFixWithAI() ? PasteAISetUpNote::contentForQuickPaste(this)
+                                                                : std::nullopt;
+    if (content == (m_aiFixNote ? std::optional(m_aiFixNote->content()) : std::nullopt))
+        return;
+    if (PasteAISetUpNote *shown = std::exchange(m_aiFixNote, nullptr)) {
+        shown->hide();
+        shown->deleteLater(); // its own Try again may have brought the change
+    }
+    if (content) {
+        m_aiFixNote = PasteAISetUpNote::forQuickPaste(m_header, [this, &session] {
+            m_fixRetried = true;
+            HostPlatform::LocalModel::shared().recheck();
+            session.fixWithAI();
+        });
+        m_aiFixNote->setObjectName(u"ai.fix.setUp"_s);
+        m_aiFixNoteSlot->addWidget(m_aiFixNote);
+        m_aiFixNote->show();
+    }
+    if (m_content)
         fitScroll();
 }
 

@@ -21,6 +21,7 @@ class LibraryIconView;
 namespace WorkspaceFeature {
 
 class OCRAIFixPanel;
+class PasteAISetUpNote;
 class OCRReviewPanel;
 class PasteCard;
 class PasteReadAsMenu;
@@ -70,6 +71,7 @@ private:
     void showSQLStatements(const PasteReport &analysed);
     QWidget *regexTester();
     void refreshSearchBar();
+    void refreshAIFixNote();
     // A replaced result can hold megabytes (a long code block's text): it is deleted in a
     // later turn of the event loop, so building the new result and freeing the old one
     // are two short stalls instead of one long one.
@@ -90,6 +92,9 @@ private:
     PasteReadAsMenu *m_readAs = nullptr;
     OCRReviewPanel *m_review = nullptr;
     OCRAIFixPanel *m_aiFix = nullptr;
+    QVBoxLayout *m_aiFixNoteSlot = nullptr;
+    QPointer<PasteAISetUpNote> m_aiFixNote; // why a fix asked for cannot run
+    bool m_fixRetried = false;              // Try again pressed there
     PasteSearchBar *m_searchBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;

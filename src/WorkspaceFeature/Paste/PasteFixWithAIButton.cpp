@@ -12,7 +12,8 @@ using namespace DesignSystem;
 
 namespace WorkspaceFeature {
 
-PasteFixWithAIButton::PasteFixWithAIButton(bool fixing, bool fixedBefore, bool recognizedText, QWidget *parent)
+PasteFixWithAIButton::PasteFixWithAIButton(bool fixing, bool fixedBefore, bool recognizedText,
+                                           const std::optional<QString> &unavailable, QWidget *parent)
     : QAbstractButton(parent)
     , m_fixing(fixing)
 {
@@ -21,8 +22,9 @@ PasteFixWithAIButton::PasteFixWithAIButton(bool fixing, bool fixedBefore, bool r
     setCursor(Qt::PointingHandCursor);
     setEnabled(!fixing);
     setAccessibleName(fixedBefore ? u"Fix again"_s : u"Fix with AI"_s);
-    setToolTip(recognizedText ? u"Compare the text with the image and fix what OCR misread"_s
-                              : u"Repair the input so it parses"_s);
+    const QString does = recognizedText ? u"Compare the text with the image and fix what OCR misread"_s
+                                        : u"Repair the input so it parses"_s;
+    setToolTip(unavailable ? does + u'\n' + *unavailable : does);
     if (fixing) {
         m_spin = new QTimer(this);
         m_spin->setInterval(80);

@@ -11,6 +11,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,28 +116,66 @@ PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
         note->setObjectName(u"logs.jsonCorrected"_s);
         m_layout->addWidget(note);
     }
-    const QString service = serviceName(row);
-    PasteLogDetailActions::Actions actions;
-    actions.canExplain = canExplain(row);
-    actions.entryID = row.id;
-    actions.serviceName = service;
-    actions.onCopy = [raw = row.raw] { PasteRowCopyButton::copyText(raw); };
-    if (!service.isEmpty())
-        actions.onOnlyService = std::move(onOnlyService);
-    actions.onExplain = [this] { explain(); };
-    m_actions = new PasteLogDetailActions(false, std::move(actions), palette, this);
-    connect(m_actions, &PasteLogDetailActions::showsRawEdited, this, &PasteLogEntryDetail::setShowsRaw);
-    m_layout->addWidget(m_actions);
-    if (actions.canExplain)
-        m_layout->addWidget(new PasteLogAIActions(row, logEntries, [this](const InspectionAIRequest &request) {
-            handleRequest(request);
-        }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), palette, generateSuggestedTasks, this));
-    else if (m_isQuickSight && containsExplainableError(row.raw, u"Logs"_s)) {
-        // Explain and the questions wait for a model: the entry says how to set one up.
-        if (auto *setUp = PasteAISetUpNote::forQuickPaste(palette, this))
-            m_layout->addWidget(setUp);
-    }
+    m_onOnlyService = std::move(onOnlyService);
+    buildActions();
+    // The model set up, gone or back changes Explain and the note in place, so the entry stays
+    // open and an explanation shown keeps its text.
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
+            &PasteLogEntryDetail::followModel);
     rebuildBody();
+}
+
+// The action bar, then the questions while the model can answer, or inside Quick Paste the
+// note that says why it cannot.
+void PasteLogEntryDetail::buildActions()
+{
+    const int at = m_actions ? m_layout->indexOf(m_actions) : m_layout->count();
+    for (QWidget *old : {static_cast<QWidget *>(m_actions), m_aiPart}) {
+        if (old) {
+            old->hide();
+            old->deleteLater(); // the note's own Try again may have brought the change
+        }
+    }
+    m_aiPart = nullptr;
+    const QString service = serviceName(m_row);
+    PasteLogDetailActions::Actions actions;
+    actions.canExplain = canExplain(m_row);
+    actions.entryID = m_row.id;
+    actions.serviceName = service;
+    actions.onCopy = [raw = m_row.raw] { PasteRowCopyButton::copyText(raw); };
+    if (!service.isEmpty())
+        actions.onOnlyService = m_onOnlyService;
+    actions.onExplain = [this] { explain(); };
+    m_explains = actions.canExplain;
+    m_note = notePlace(m_explains) ? PasteAISetUpNote::contentForQuickPaste(this) : std::nullopt;
+    m_actions = new PasteLogDetailActions(m_showsRaw, std::move(actions), m_palette, this);
+    connect(m_actions, &PasteLogDetailActions::showsRawEdited, this, &PasteLogEntryDetail::setShowsRaw);
+    m_layout->insertWidget(at, m_actions);
+    if (m_explains) {
+        m_aiPart = new PasteLogAIActions(m_row, m_logEntries, [this](const InspectionAIRequest &request) {
+            handleRequest(request);
+        }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), m_palette, generateSuggestedTasks, this);
+    } else if (m_note) {
+        m_aiPart = PasteAISetUpNote::forQuickPaste(this);
+    }
+    if (m_aiPart)
+        m_layout->insertWidget(at + 1, m_aiPart);
+}
+
+// Explain and the questions wait for the model; inside Quick Paste the entry says why.
+bool PasteLogEntryDetail::notePlace(bool explains) const
+{
+    return !explains && m_isQuickSight && containsExplainableError(m_row.raw, u"Logs"_s);
+}
+
+void PasteLogEntryDetail::followModel()
+{
+    const bool explains = canExplain(m_row);
+    const std::optional<PasteAISetUpNote::Content> note =
+        notePlace(explains) ? PasteAISetUpNote::contentForQuickPaste(this) : std::nullopt;
+    if (explains == m_explains && note == m_note)
+        return;
+    buildActions();
 }
 
 int PasteLogEntryDetail::heightForWidth(int width) const

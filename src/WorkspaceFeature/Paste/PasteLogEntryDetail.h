@@ -2,6 +2,7 @@
 
 #include "Engines/InspectionAI/InspectionAIHandoff.h"
 #include "Engines/InspectionAI/InspectionAIRequest.h"
+#include "WorkspaceFeature/Paste/PasteAISetUpNote.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
 #include "Engines/Log/LogSummaryRow.h"
@@ -54,6 +55,9 @@ public:
     int heightForWidth(int width) const override;
 
 private:
+    void buildActions();
+    bool notePlace(bool explains) const;
+    void followModel();
     void rebuildBody();
     void explain();
     void showExplanation(const InspectionAIRequest &request);
@@ -68,7 +72,11 @@ private:
     bool m_showsExplanation = false;
     bool m_isQuickSight = false;
     std::optional<InspectionAIRequest> m_activeRequest;
-    PasteLogDetailActions *m_actions;
+    std::function<void()> m_onOnlyService;
+    bool m_explains = false;
+    std::optional<PasteAISetUpNote::Content> m_note; // shown in place of the questions
+    PasteLogDetailActions *m_actions = nullptr;
+    QWidget *m_aiPart = nullptr; // the questions or the note
     QWidget *m_explanation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout;

@@ -113,7 +113,8 @@ PasteResultToolbar::Look PasteResultToolbar::look() const
     look.copyLabel = resultCopyLabel(m_card);
     look.hidesSecrets = session.hidesSecrets();
     look.showsOriginalText = session.showsOriginalText();
-    look.fixesWithAI = session.canFixWithAI();
+    look.fixesWithAI = session.offersFixWithAI();
+    look.fixUnavailable = look.fixesWithAI ? session.aiFixUnavailableReason() : std::nullopt;
     look.fixingWithAI = session.isFixingWithAI();
     look.fixedWithAI = session.aiFix().has_value();
     look.ocrResult = session.isOCRResult();
@@ -208,7 +209,7 @@ void PasteResultToolbar::populate()
                 state.setShowsOriginalText(false);
         }));
     }
-    if (session.canFixWithAI())
+    if (session.offersFixWithAI())
         m_row->addWidget(fixWithAIButton());
     if (session.isOCRResult()) {
         Chip text{u"doc.plaintext"_s, session.showsOCRText() ? u"Hide read text"_s : u"Show the text read from the image"_s,
@@ -298,7 +299,7 @@ QWidget *PasteResultToolbar::fixWithAIButton()
 {
     const PasteSession &session = m_card.session();
     auto *button = new PasteFixWithAIButton(session.isFixingWithAI(), session.aiFix().has_value(),
-                                            session.isOCRResult(), this);
+                                            session.isOCRResult(), session.aiFixUnavailableReason(), this);
     connect(button, &QAbstractButton::clicked, this, [this] { m_card.session().fixWithAI(); });
     return button;
 }

@@ -76,7 +76,8 @@ private:
         QString copyLabel;
         bool hidesSecrets = false;
         bool showsOriginalText = false;
-        bool fixesWithAI = false;
+        bool fixesWithAI = false;               // the fix is offered
+        std::optional<QString> fixUnavailable; // why it cannot run now
         bool fixingWithAI = false;
         bool fixedWithAI = false;
         bool ocrResult = false;

@@ -19,6 +19,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QPushButton>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -630,6 +631,11 @@ private Q_SLOTS:
         QCOMPARE(labels, (QStringList{u"Short"_qs, u"Balanced"_qs, u"Detailed"_qs}));
         QCOMPARE(sheet->availability()->text(), QelAskAISettingsView::availabilityText());
         QVERIFY(sheet->error()->isHidden());
+        // Save reads its word beside Cancel, and is the dialog's default button.
+        QCOMPARE(sheet->saveButton()->text(), u"Save"_qs);
+        QVERIFY(sheet->saveButton()->isDefault());
+        QCOMPARE(sheet->saveButton()->objectName(), u"askAI.settings.save"_qs);
+        QCOMPARE(sheet->cancelButton()->text(), u"Cancel"_qs);
 
         // Cancel (Escape) writes nothing.
         sheet->choose(QelLocalResponseMode::detailed);

@@ -15,12 +15,15 @@ struct PasteCardFixture
     FakeTimers timers;
     FakeRecognizer recognizer;
     FakeAIFixing ai; // unavailable until a test says otherwise
-    WorkspaceFeature::PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
+    WorkspaceFeature::PasteSession session;
     WorkspaceFeature::PasteCard card;
 
+    // `fixing` stands in for the fake, such as the local model's own provider.
     explicit PasteCardFixture(WorkspaceFeature::PasteCard::Options options = {QStringLiteral("Paste anything"), 500,
-                                                                              true, false, {}})
-        : card(session, clipboard, std::move(options))
+                                                                              true, false, {}},
+                              WorkspaceFeature::PasteAIFixing *fixing = nullptr)
+        : session(QString(), {&clipboard, &recognizer, fixing ? fixing : &ai, &timers})
+        , card(session, clipboard, std::move(options))
     {
         ai.available = false;
         card.resize(760, 600);

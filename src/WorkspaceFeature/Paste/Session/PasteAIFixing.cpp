@@ -11,6 +11,7 @@ namespace {
 class UnavailableAIFixing final : public PasteAIFixing
 {
 public:
+    bool isOffered() const override { return false; }
     std::optional<QString> unavailableReason() const override
     {
         return u"Fixing text with the on-device model is not available in this build."_s;

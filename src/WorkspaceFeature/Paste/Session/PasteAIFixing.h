@@ -32,6 +32,8 @@ public:
     using Result = std::expected<PasteAIFixResult, PasteAIFixError>;
 
     virtual ~PasteAIFixing() = default;
+    // Whether the card offers the fix at all, able to run now or not.
+    virtual bool isOffered() const { return true; }
     // None when the model can answer; otherwise why it cannot, for the user.
     virtual std::optional<QString> unavailableReason() const = 0;
     // `repair` on: make input that does not parse parse (syntax only); off: correct text read

@@ -123,6 +123,9 @@ public:
     const std::optional<AIFix> &aiFix() const { return m_aiFix; }
     bool isFixingWithAI() const { return m_isFixingWithAI; }
     const std::optional<QString> &aiFixError() const { return m_aiFixError; }
+    // A fix was asked while the model could not take it: the card says why until the content
+    // changes or a fix starts.
+    bool aiFixWaitsForModel() const { return m_aiFixWaitsForModel; }
 
     // Revisions.
     int analysisRevision() const { return m_analysisRevision; }
@@ -177,8 +180,12 @@ public:
     // the session is emptied.
     void dismissError();
 
-    // AI fix.
+    // AI fix. Offered for a result the model could fix, where the provider fixes at all; it
+    // can run while the model can answer. Asked while it cannot, it only says why.
+    bool offersFixWithAI() const;
     bool canFixWithAI() const;
+    // Why the fix cannot run now, for the user; none while it can.
+    std::optional<QString> aiFixUnavailableReason() const;
     void fixWithAI();
     void undoAIFix();
 
@@ -249,6 +256,7 @@ private:
     std::optional<AIFix> m_aiFix;
     bool m_isFixingWithAI = false;
     std::optional<QString> m_aiFixError;
+    bool m_aiFixWaitsForModel = false;
     bool m_showsOCRText = false;
     int m_focusRevision = 0;
     int m_analysisRevision = 0;

@@ -4,19 +4,35 @@ using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
+bool PasteSession::offersFixWithAI() const
+{
+    if (!m_services.aiFixing->isOffered())
+        return false;
+    return m_isOCRResult || m_aiFix || (m_report && m_report->label.endsWith(u"· invalid"))
+           || (m_report && m_report->tone == PasteTone::bad && hasContent());
+}
+
+std::optional<QString> PasteSession::aiFixUnavailableReason() const
+{
+    return m_services.aiFixing->unavailableReason();
+}
+
+// Asking the model looks for its file on disk: only a result it could fix asks, so a refresh
+// of a valid report reads nothing from disk on the main thread.
 bool PasteSession::canFixWithAI() const
 {
-    // Asking the model looks for its file on disk: only a result it could fix asks, so a
-    // refresh of a valid report reads nothing from disk on the main thread.
-    const bool fixable = m_isOCRResult || m_aiFix || (m_report && m_report->label.endsWith(u"· invalid"))
-                         || (m_report && m_report->tone == PasteTone::bad && hasContent());
-    return fixable && !m_services.aiFixing->unavailableReason();
+    return offersFixWithAI() && !m_services.aiFixing->unavailableReason();
 }
 
 void PasteSession::fixWithAI()
 {
-    if (!canFixWithAI() || m_isFixingWithAI)
+    if (!offersFixWithAI() || m_isFixingWithAI)
         return;
+    if (!canFixWithAI()) {
+        update(m_aiFixWaitsForModel, true);
+        return;
+    }
+    update(m_aiFixWaitsForModel, false);
     const bool fromImage = m_isOCRResult;
     const QString original = m_aiFix ? m_aiFix->original : m_input;
     const QImage image = m_ocrImage;

@@ -42,6 +42,7 @@ void PasteSession::replaceContent(const QString &text, std::optional<PasteKind> 
     update(m_showsOCRText, false);
     m_aiFix.reset();
     update(m_aiFixError, std::nullopt);
+    update(m_aiFixWaitsForModel, false);
     update(m_showsOriginalText, false);
     update(m_hidesSecrets, false);
     update(m_originalText, text);

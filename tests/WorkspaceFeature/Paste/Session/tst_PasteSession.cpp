@@ -384,8 +384,25 @@ private Q_SLOTS:
         QVERIFY(f.session.canFixWithAI());
         f.ai.available = false;
         QVERIFY(!f.session.canFixWithAI());
+        // Still offered while the model cannot answer: asked, it sends nothing and waits.
+        QVERIFY(f.session.offersFixWithAI());
+        QCOMPARE(f.session.aiFixUnavailableReason(), std::optional(u"No model."_s));
+        QVERIFY(!f.session.aiFixWaitsForModel());
         f.session.fixWithAI();
         QVERIFY(f.ai.calls.isEmpty());
+        QVERIFY(f.session.aiFixWaitsForModel());
+        QVERIFY(!f.session.isFixingWithAI());
+        // Asked again once the model answers, the fix runs and no longer waits.
+        f.ai.available = true;
+        f.session.fixWithAI();
+        QCOMPARE(f.ai.calls.size(), 1);
+        QVERIFY(!f.session.aiFixWaitsForModel());
+        f.ai.answer(0, std::unexpected(PasteAIFixError{true, u"No answer."_s}));
+        QTRY_VERIFY(!f.session.isFixingWithAI());
+        // New content forgets a fix that waited.
+        f.ai.available = false;
+        f.session.fixWithAI();
+        QVERIFY(f.session.aiFixWaitsForModel());
 
         f.ai.available = true;
         f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
@@ -395,8 +412,10 @@ private Q_SLOTS:
         const int asked = f.ai.asked;
         QVERIFY(!f.session.canFixWithAI());
         QCOMPARE(f.ai.asked, asked);
+        QVERIFY(!f.session.aiFixWaitsForModel());
         // The unavailable provider never offers the fix, even for recognised text.
         QVERIFY(PasteAIFixing::unavailable().unavailableReason().has_value());
+        QVERIFY(!PasteAIFixing::unavailable().isOffered());
     }
 
     void aiFixAppliesAndUndoes()
