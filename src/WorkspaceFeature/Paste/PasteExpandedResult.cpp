@@ -272,6 +272,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
 
     m_content = new QWidget;
     m_content->setObjectName(u"paste.resultList"_s);
+    m_content->installEventFilter(this);
     auto *list = new QVBoxLayout(m_content);
     list->setContentsMargins(6, 0, 6, 2);
     list->setSpacing(0);
@@ -430,6 +431,21 @@ void PasteExpandedResult::refitAfterLateText(CodeBlock *block)
     for (QWidget *level = block->textView(); level && level != m_content; level = level->parentWidget())
         level->updateGeometry();
     fitScroll();
+}
+
+// A log entry opened, or an answer growing inside it, makes the result taller: the scroll
+// grows with it up to its limit, so the card shows the entry and its Cancel.
+bool PasteExpandedResult::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_refitScheduled) {
+        m_refitScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitScheduled = false;
+            if (m_content)
+                fitScroll();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PasteExpandedResult::fitScroll()

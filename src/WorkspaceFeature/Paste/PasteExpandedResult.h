@@ -55,6 +55,9 @@ public:
     // The scroll view's height limit for the measured header heights.
     static int scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *sectionContainer(const PasteSection &section, const PasteReport &presented,
                               const QList<PasteSection> &results);
@@ -95,6 +98,7 @@ private:
     QVBoxLayout *m_aiFixNoteSlot = nullptr;
     QPointer<PasteAISetUpNote> m_aiFixNote; // why a fix asked for cannot run
     bool m_fixRetried = false;              // Try again pressed there
+    bool m_refitScheduled = false;
     PasteSearchBar *m_searchBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;

@@ -573,6 +573,25 @@ private Q_SLOTS:
         QTRY_VERIFY(f.card.findChild<QScrollArea *>(u"paste.scroll"_s)->height() > 200);
     }
 
+    // A short log's result is as tall as its lines; an entry opened in it grows the result
+    // (up to its limit) rather than scrolling inside a few lines' height, and closed it shrinks.
+    void anOpenedEntryGrowsTheResult()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"2024-05-01T10:00:00Z INFO started\n2024-05-01T10:00:01Z ERROR payment failed\n"
+                       "2024-05-01T10:00:02Z INFO finished\n"_s));
+        auto *scroll = f.find<QScrollArea>(u"paste.scroll"_s);
+        LogTable *table = f.find<LogTable>(u"logs.table"_s);
+        QVERIFY(scroll && table && table->rows().size() == 3);
+        QTRY_VERIFY(scroll->height() > 0);
+        const int closed = scroll->height();
+        table->toggle(table->rows()[1].id);
+        QTRY_VERIFY(scroll->height() > closed + 40);
+        QVERIFY(scroll->height() <= 500);
+        table->toggle(table->rows()[1].id);
+        QTRY_COMPARE(scroll->height(), closed);
+    }
+
     // An error's snippet writes each line's number before it; the block adds no second one.
     // A patch's lines carry none, and the block numbers them.
     void snippetLinesNumberedOnce_data()
