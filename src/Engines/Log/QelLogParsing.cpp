@@ -12,6 +12,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogPlainJSON.h"
+#include "Engines/Log/LogTextEntries_p.h"
 #include "Engines/Log/LogText.h"
 
 #include <QVarLengthArray>
@@ -957,12 +958,16 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     // a layout's own fields where it has them all; a container's text inside its prefix and
     // the prefix layouts are read as the paste analysis reads a whole entry
     QList<LogFeature::LogField> fields;
-    if (std::optional<Formats::Reading> reading = Formats::read(text); reading && reading->innerStart < 0) {
+    std::optional<Formats::Reading> reading = Formats::read(text);
+    if (reading && reading->innerStart < 0) {
         fields = std::move(reading->fields);
-    } else if (LogFeature::LogParser::looksLikeLogLine(text)) {
-        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
-    } else {
+    } else if (!LogFeature::LogParser::looksLikeLogLine(text)) {
         return false;
+    } else if (reading) {
+        // the row's reading of a container starts with this very reading of its layout
+        fields = LogFeature::LogTextEntries::layoutFields(std::move(*reading), entry, LogFeature::LogInputFormat::text);
+    } else {
+        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
     }
     setPlain(line, text, id, QStringLiteral("INFO"), QString());
     QString timestamp;
