@@ -80,9 +80,13 @@ QByteArray pythonTrace(int index)
     return trace;
 }
 
+// Which traces follow the error lines.
+enum class Traces { javaAndPython, java };
+
 // Lines of `layout` until `bytes`; `traceShare` in a hundred of the bytes are stack traces
-// after an error line, Java and Python in turn.
-QByteArray logText(const Layout &layout, qsizetype bytes, quint32 seed, int messageLength, int traceShare = 0)
+// after an error line, Java and Python in turn or Java alone.
+QByteArray logText(const Layout &layout, qsizetype bytes, quint32 seed, int messageLength, int traceShare = 0,
+                   Traces traces = Traces::javaAndPython)
 {
     QRandomGenerator random(seed);
     QByteArray text;
@@ -104,7 +108,7 @@ QByteArray logText(const Layout &layout, qsizetype bytes, quint32 seed, int mess
         text += layout(parts);
         text += '\n';
         if (trace) {
-            const QByteArray lines = i % 2 ? pythonTrace(i) : javaTrace(i);
+            const QByteArray lines = i % 2 && traces == Traces::javaAndPython ? pythonTrace(i) : javaTrace(i);
             text += lines;
             traceBytes += lines.size();
         }
@@ -112,10 +116,13 @@ QByteArray logText(const Layout &layout, qsizetype bytes, quint32 seed, int mess
     return text;
 }
 
-Shape logShape(const char *name, const char *description, Layout layout, int messageLength = 60, int traceShare = 0)
+Shape logShape(const char *name, const char *description, Layout layout, int messageLength = 60, int traceShare = 0,
+               Traces traces = Traces::javaAndPython)
 {
     return Shape{QStringLiteral("log"), QString::fromLatin1(name), QString::fromLatin1(description),
-                 [=](qsizetype bytes, quint32 seed) { return logText(layout, bytes, seed, messageLength, traceShare); }};
+                 [=](qsizetype bytes, quint32 seed) {
+                     return logText(layout, bytes, seed, messageLength, traceShare, traces);
+                 }};
 }
 
 QByteArray timestampedLine(const LineParts &p)
@@ -144,6 +151,14 @@ QList<Shape> logShapes()
                  timestampedLine, 60, 50),
         logShape("java-layout", "Java's default layout: time with a comma, level, [thread], logger - message",
                  javaLine),
+        logShape("spring-boot",
+                 "Spring Boot's layout (time with zone, level, pid, ---, [thread], logger : message); a tenth of the "
+                 "bytes Java traces",
+                 [](const LineParts &p) {
+                     return isoTime(p) + "+01:00 " + QByteArray(p.level).rightJustified(5) + " 4242 --- [nio-8080-exec-"
+                         + QByteArray::number(p.index % 10) + "] c.e.orders.OrderController            : " + p.message;
+                 },
+                 40, 10, Traces::java),
         logShape("logfmt", "time=, level=, msg= and two more pairs",
                  [](const LineParts &p) {
                      return "time=" + isoTime(p) + "Z level=" + lowered(p.level) + " msg=\"" + p.message

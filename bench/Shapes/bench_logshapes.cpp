@@ -7,7 +7,7 @@
 // the whole report made from them, freeing the rows included (its wall time, and the
 // processor time of all threads), and apart from it the summary rows made of the entries
 // and the JSON export made of those, each of which the report also makes; "parse ms" is the
-// parse they start from.
+// parse they start from. The NDJSON shapes also run `jq -c .` on the same file ("jq ms").
 
 #include "ShapeBenchmark.h"
 
@@ -101,6 +101,12 @@ void runStages(benchmark::State &state, const QuillboxShapes::Shape &shape)
             state.counters["peer ms"] = seconds * 1e3;
             state.counters["ratio"] = report / runs / (seconds * 1e3);
         }
+    }
+    // NDJSON is also read by jq, which writes each object again on a line of its own
+    if (shape.name.startsWith(u"json-lines") && !QStandardPaths::findExecutable(u"jq"_qs).isEmpty()) {
+        const double seconds = QuillboxBench::peerCommandSeconds(u"jq"_qs, {u"-c"_qs, u"."_qs, sample.path});
+        if (seconds > 0)
+            state.counters["jq ms"] = seconds * 1e3;
     }
     state.SetLabel(label.toStdString());
 }

@@ -194,6 +194,234 @@ qsizetype escapedLength(QStringView string)
     return length;
 }
 
+// A JSON line as the writer writes it, pretty-printed with sorted keys, read once from its
+// text: the line's tokens are copied as they are, in the writer's layout. Only text that the
+// reader reads back to these very tokens is taken: strings without escapes, control units or
+// surrogates, integers that are plain digits, and no key twice in an object. Any other line
+// (or one that is no JSON at all) is left to the reader and the writer.
+class PrettyLine
+{
+public:
+    // The element's text appended to `out` as an element of the export's array; false, and
+    // `out` as it was, for a line this reading leaves to the others.
+    bool append(QStringView line, QString &out)
+    {
+        m_nodes.clear();
+        m_children.clear();
+        m_p = line.utf16();
+        m_end = m_p + line.size();
+        skipBlanks();
+        if (m_p == m_end || *m_p != u'{' || readValue(0) < 0)
+            return false;
+        skipBlanks();
+        if (m_p != m_end)
+            return false;
+        const qsizetype start = out.size();
+        out.resize(start + measured(0, 2));
+        char16_t *at = reinterpret_cast<char16_t *>(out.data()) + start;
+        write(0, 2, at);
+        Q_ASSERT(at == reinterpret_cast<const char16_t *>(out.constData()) + out.size());
+        return true;
+    }
+
+private:
+    enum class Kind : quint8 { token, object, array };
+    struct Node
+    {
+        Kind kind = Kind::token;
+        QStringView key;   // a member's key, without its quotes
+        QStringView token; // a scalar as written
+        qsizetype first = 0; // its children are m_children[first .. first + count)
+        qsizetype count = 0;
+    };
+    static constexpr int maximumDepth = 64;
+
+    static bool isBlank(char16_t c) { return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t'; }
+    static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+    void skipBlanks()
+    {
+        while (m_p < m_end && isBlank(*m_p))
+            ++m_p;
+    }
+
+    // A string at m_p, its text without the quotes; none for one this reading leaves alone.
+    std::optional<QStringView> readString()
+    {
+        const char16_t *const start = ++m_p;
+        while (m_p < m_end && *m_p != u'"') {
+            const char16_t c = *m_p;
+            if (c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
+                return std::nullopt;
+            ++m_p;
+        }
+        if (m_p == m_end)
+            return std::nullopt;
+        ++m_p;
+        return QStringView(start, m_p - 1 - start);
+    }
+
+    // The node of the value at m_p, or -1.
+    qsizetype readValue(int depth)
+    {
+        if (m_p == m_end)
+            return -1;
+        const qsizetype index = qsizetype(m_nodes.size());
+        m_nodes.emplace_back();
+        const char16_t c = *m_p;
+        if (c == u'{' || c == u'[')
+            return readContainer(index, c == u'{', depth + 1) ? index : -1;
+        const char16_t *const start = m_p;
+        if (c == u'"') {
+            if (!readString())
+                return -1;
+        } else if (c == u'-' || isDigit(c)) {
+            // -?(0|[1-9][0-9]*), short enough for a 64-bit integer, and not "-0" (a double)
+            if (c == u'-')
+                ++m_p;
+            const char16_t *const digits = m_p;
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+            const qsizetype count = m_p - digits;
+            if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || c == u'-')))
+                return -1;
+            if (m_p < m_end && (*m_p == u'.' || *m_p == u'e' || *m_p == u'E'))
+                return -1;
+        } else {
+            static constexpr QStringView literals[] = {u"true", u"false", u"null"};
+            const QStringView rest(m_p, m_end - m_p);
+            const auto literal = std::find_if(std::begin(literals), std::end(literals),
+                                              [&](QStringView word) { return rest.startsWith(word); });
+            if (literal == std::end(literals))
+                return -1;
+            m_p += literal->size();
+        }
+        m_nodes[size_t(index)].token = QStringView(start, m_p - start);
+        return index;
+    }
+
+    bool readContainer(qsizetype index, bool object, int depth)
+    {
+        if (depth > maximumDepth)
+            return false;
+        const char16_t close = object ? u'}' : u']';
+        ++m_p;
+        skipBlanks();
+        QVarLengthArray<qsizetype, 16> items;
+        QVarLengthArray<QStringView, 16> keys;
+        if (m_p < m_end && *m_p == close) {
+            ++m_p;
+        } else {
+            for (;;) {
+                skipBlanks();
+                if (object) {
+                    if (m_p == m_end || *m_p != u'"')
+                        return false;
+                    const std::optional<QStringView> key = readString();
+                    if (!key)
+                        return false;
+                    skipBlanks();
+                    if (m_p == m_end || *m_p != u':')
+                        return false;
+                    ++m_p;
+                    skipBlanks();
+                    keys.append(*key);
+                }
+                const qsizetype item = readValue(depth);
+                if (item < 0)
+                    return false;
+                items.append(item);
+                skipBlanks();
+                if (m_p == m_end)
+                    return false;
+                if (*m_p == u',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != close)
+                    return false;
+                ++m_p;
+                break;
+            }
+        }
+        Node &node = m_nodes[size_t(index)];
+        node.kind = object ? Kind::object : Kind::array;
+        node.first = qsizetype(m_children.size());
+        node.count = items.size();
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            if (object)
+                m_nodes[size_t(items[k])].key = keys[k];
+            m_children.push_back(items[k]);
+        }
+        if (object) {
+            // the writer's stable order by key, in UTF-16 order; a key read twice keeps one
+            // member on reading, which is left to the reader
+            const auto begin = m_children.begin() + node.first;
+            const auto less = [&](qsizetype a, qsizetype b) { return m_nodes[size_t(a)].key < m_nodes[size_t(b)].key; };
+            std::stable_sort(begin, begin + node.count, less);
+            for (qsizetype k = 1; k < node.count; ++k) {
+                if (m_nodes[size_t(begin[k - 1])].key == m_nodes[size_t(begin[k])].key)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The length of node `index` written at `depth` (that of its members, as the writer counts).
+    qsizetype measured(qsizetype index, int depth) const
+    {
+        const Node &node = m_nodes[size_t(index)];
+        if (node.kind == Kind::token)
+            return node.token.size();
+        if (node.count == 0)
+            return 2 + 2 + 2 * (depth - 1); // "{\n\n" indent "}"
+        qsizetype length = 2 + 1 + 2 * (depth - 1) + 1; // "{\n" ... "\n" indent "}"
+        for (qsizetype k = 0; k < node.count; ++k) {
+            const Node &child = m_nodes[size_t(m_children[size_t(node.first + k)])];
+            length += (k > 0 ? 2 : 0) + 2 * depth; // ",\n" and the indent
+            if (node.kind == Kind::object)
+                length += child.key.size() + 2 + 3; // quotes and " : "
+            length += measured(m_children[size_t(node.first + k)], depth + 1);
+        }
+        return length;
+    }
+
+    static void put(char16_t *&at, QStringView text) { at = std::copy(text.utf16(), text.utf16() + text.size(), at); }
+    static void indent(char16_t *&at, int depth) { at = std::fill_n(at, 2 * depth, u' '); }
+
+    void write(qsizetype index, int depth, char16_t *&at) const
+    {
+        const Node &node = m_nodes[size_t(index)];
+        if (node.kind == Kind::token) {
+            put(at, node.token);
+            return;
+        }
+        *at++ = node.kind == Kind::object ? u'{' : u'[';
+        *at++ = u'\n';
+        for (qsizetype k = 0; k < node.count; ++k) {
+            const qsizetype child = m_children[size_t(node.first + k)];
+            if (k > 0) {
+                *at++ = u',';
+                *at++ = u'\n';
+            }
+            indent(at, depth);
+            if (node.kind == Kind::object) {
+                *at++ = u'"';
+                put(at, m_nodes[size_t(child)].key);
+                put(at, u"\" : ");
+            }
+            write(child, depth + 1, at);
+        }
+        *at++ = u'\n';
+        indent(at, depth - 1);
+        *at++ = node.kind == Kind::object ? u'}' : u']';
+    }
+
+    std::vector<Node> m_nodes;
+    std::vector<qsizetype> m_children;
+    const char16_t *m_p = nullptr;
+    const char16_t *m_end = nullptr;
+};
+
 // The text of a piece of the export's array elements, as the JSON writer writes them
 // pretty-printed with sorted keys and slashes unescaped, decoded from UTF-8. Its length
 // is measured first, so that every piece writes straight into its place in the export.
@@ -225,9 +453,14 @@ public:
                 room += PieceTexts::roomOf(log, row);
         }
         PieceTexts texts(log, room);
+        PrettyLine pretty;
         for (qsizetype i = m_from; i < m_to; ++i) {
             if (m_direct[size_t(i - m_from)])
                 continue;
+            if (m_rows[i].json && pretty.append(m_rows[i].raw(), m_elements)) {
+                m_ends.push_back(m_elements.size());
+                continue;
+            }
             JsonValue value = exportedValue(m_rows[i], texts);
             if (const std::optional<qsizetype> flat = flatLength(value)) {
                 const qsizetype start = m_elements.size();

@@ -13,7 +13,8 @@ std::optional<SpringBootParts> springBootParts(QStringView text)
     const qsizetype n = text.size();
     while (i < n && text[i].isDigit())
         ++i;
-    if (i == 0 || !text.sliced(i).startsWith(u" --- ["))
+    using LogText::operator""_view;
+    if (i == 0 || !LogText::startsWithUnits(text.sliced(i), u" --- ["_view))
         return std::nullopt;
     parts.pid = text.first(i);
     const auto bracket = [&](qsizetype open) -> std::optional<qsizetype> {
@@ -24,7 +25,7 @@ std::optional<SpringBootParts> springBootParts(QStringView text)
     std::optional<qsizetype> close = bracket(open);
     if (!close)
         return std::nullopt;
-    if (text.sliced(*close + 1).startsWith(u" [")) {
+    if (LogText::startsWithUnits(text.sliced(*close + 1), u" ["_view)) {
         open = *close + 2;
         if (!(close = bracket(open)))
             return std::nullopt;

@@ -294,7 +294,13 @@ LogField::LogField(QStringView name, QString value, Type type)
         m_nameStart = *common;
         return;
     }
-    *this = LogField(LogText::text(name), this->value(), type);
+    // A name outside the parse's source is written once, into the buffer made for the field,
+    // rather than copied into a string of its own first.
+    const LogText::SourceScope *scope = LogText::SourceScope::current();
+    QString written = scope && scope->holds(name)
+        ? LogText::text(name)
+        : QString::fromRawData(reinterpret_cast<const QChar *>(name.utf16()), name.size());
+    *this = LogField(std::move(written), this->value(), type);
 }
 
 // Makes the field from the places of its texts when each is a common one or lies in the

@@ -565,6 +565,11 @@ LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format
     return LogTextEntries::textRow(entry, id, format, false);
 }
 
+QList<LogField> LogTextEntries::layoutFields(LogLineFormats::Reading reading, QStringView entry, LogInputFormat format)
+{
+    return layoutReading(std::move(reading), entry, format).fields;
+}
+
 LogRow LogTextEntries::textRow(QString entry, qint64 id, LogInputFormat format, bool prefixRuledOut)
 {
     if (format == LogInputFormat::json) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogRecords.h"
 
 #include <QString>
@@ -10,5 +11,10 @@ namespace LogFeature::LogTextEntries {
 // `prefixRuledOut` tells that the entry is a single line hasTimestampLevelPrefix turned
 // away, so the prefix is not sought again. The entry moves into the row.
 LogRow textRow(QString entry, qint64 id, LogInputFormat format, bool prefixRuledOut);
+
+// The fields textRow gives an entry in `format` (automatic or text) that `reading`,
+// LogLineFormats::read of the entry, has read already: the layout's own and those of a
+// container's inner text.
+QList<LogField> layoutFields(LogLineFormats::Reading reading, QStringView entry, LogInputFormat format);
 
 } // namespace LogFeature::LogTextEntries

@@ -12,6 +12,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogPlainJSON.h"
+#include "Engines/Log/LogTextEntries_p.h"
 #include "Engines/Log/LogText.h"
 
 #include <QVarLengthArray>
@@ -112,10 +113,10 @@ QString sharedPart(const QString &whole, QStringView text)
     return part;
 }
 
-// The offset written right after the clock at `at` ("+01:00" for "+0100" too), empty for
-// UTC or none: a time of another zone shows it, so that it is never read as one of the
-// UTC times around it.
-QString zoneAfterClock(QStringView text, qsizetype at)
+// The offset written right after the clock at `at` ("+01:00" for "+0100" too), written into
+// `zone`; false for UTC or none: a time of another zone shows it, so that it is never read
+// as one of the UTC times around it.
+bool zoneAfterClock(QStringView text, qsizetype at, char16_t (&zone)[6])
 {
     qsizetype i = at + 8;
     if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
@@ -124,21 +125,43 @@ QString zoneAfterClock(QStringView text, qsizetype at)
             ++i;
     }
     if (i >= text.size() || (text[i] != u'+' && text[i] != u'-'))
-        return {};
+        return false;
     const QStringView rest = text.sliced(i + 1);
     const auto digits = [&](qsizetype from) {
         return rest.size() >= from + 2 && rest[from].isDigit() && rest[from + 1].isDigit();
     };
     if (!digits(0))
-        return {};
+        return false;
     const qsizetype minutes = rest.size() > 2 && rest[2] == u':' ? 3 : 2;
     if (!digits(minutes) || (rest.size() > minutes + 2 && rest[minutes + 2].isDigit()))
-        return {};
+        return false;
     const QStringView hours = rest.first(2);
     const QStringView mins = rest.sliced(minutes, 2);
     if (hours == u"00" && mins == u"00")
-        return {};
-    return text[i] + hours.toString() + u':' + mins.toString();
+        return false;
+    zone[0] = text[i].unicode();
+    zone[1] = hours[0].unicode();
+    zone[2] = hours[1].unicode();
+    zone[3] = u':';
+    zone[4] = mins[0].unicode();
+    zone[5] = mins[1].unicode();
+    return true;
+}
+
+// The clock and its zone as one string of its own (one grown from a share of the log would
+// copy the whole log). Entries of one second follow each other: the thread's last such
+// text is handed out again while it reads the same.
+QString zonedClock(QStringView clock, const char16_t (&zone)[6])
+{
+    char16_t units[15];
+    std::copy_n(clock.utf16(), 8, units);
+    units[8] = u' ';
+    std::copy_n(zone, 6, units + 9);
+    const QStringView zoned(units, 15);
+    thread_local QString last;
+    if (!LogText::sameUnits(last, zoned))
+        last = zoned.toString();
+    return last;
 }
 
 QString firstClock(const QString &text)
@@ -151,13 +174,8 @@ QString firstClock(const QString &text)
     if (*at < 0)
         return {};
     const QStringView clock = QStringView(text).sliced(*at, 8);
-    if (const QString zone = zoneAfterClock(text, *at); !zone.isEmpty()) {
-        // a string of its own: one grown from a share of the log would copy the whole log
-        QString zoned;
-        zoned.reserve(clock.size() + 1 + zone.size());
-        zoned.append(clock).append(u' ').append(zone);
-        return zoned;
-    }
+    if (char16_t zone[6]; zoneAfterClock(text, *at, zone))
+        return zonedClock(clock, zone);
     return sharedPart(text, clock);
 }
 
@@ -216,15 +234,60 @@ QString jsonLevelWord(const QelJSON &value)
     return levelWord(jsonPlainText(value));
 }
 
-// A text of the line as a member's value: shared with the log, not copied out of it.
+// A text of the line as a member's value: shared with the log, not copied out of it. A value
+// shares the log only within its buffer's first 64K units (it keeps the offset in 16 bits)
+// and copies a text beyond them; threads, loggers and hosts repeat from entry to entry, so
+// the thread keeps its recent short copies and hands out one that reads the same.
+QelJSON lineValue(QStringView text)
+{
+    constexpr qsizetype kLongestKept = 64;
+    if (text.size() <= QelJSON::inlineCapacity || text.size() > kLongestKept || !LogText::SourceScope::current())
+        return QelJSON(cut(text));
+    struct Kept
+    {
+        QString text;
+        QelJSON value; // sharing the buffer of `text`
+    };
+    thread_local std::array<Kept, 64> kept;
+    // by the length and a few units: names that repeat mostly differ in their last ones
+    const qsizetype n = text.size();
+    const char16_t *units = text.utf16();
+    const size_t hash = size_t(n) * 31 + units[0] * 7 + units[n / 2] * 5 + units[n - 2] * 3 + units[n - 1];
+    Kept &slot = kept[hash % kept.size()];
+    if (!LogText::sameUnits(slot.text, text)) {
+        slot.text = text.toString();
+        slot.value = QelJSON(QString(slot.text));
+    }
+    return slot.value;
+}
+
 QelJSON::Member lineMember(QStringView key, QStringView text)
 {
-    return {QelDataFormat::logfmtKey(key), QelJSON(cut(text))};
+    return {QelDataFormat::logfmtKey(key), lineValue(text)};
+}
+
+// The names the layouts give their fields, each made once on a thread.
+const QelJSON::Key &loggerKey()
+{
+    thread_local const QelJSON::Key key = QelDataFormat::logfmtKey(u"logger");
+    return key;
+}
+
+const QelJSON::Key &threadKey()
+{
+    thread_local const QelJSON::Key key = QelDataFormat::logfmtKey(u"thread");
+    return key;
+}
+
+const QelJSON::Key &pidKey()
+{
+    thread_local const QelJSON::Key key = QelDataFormat::logfmtKey(u"pid");
+    return key;
 }
 
 QelJSON::Member loggerMember(QStringView name)
 {
-    return lineMember(u"logger", name);
+    return {loggerKey(), lineValue(name)};
 }
 
 void setPlainTime(QelLogLine &line, QString text)
@@ -749,8 +812,13 @@ std::optional<LevelWordParts> isoLevelWordParts(QStringView text)
     parts.level = text.sliced(word, i - word);
     static constexpr QStringView levels[] = {u"trace", u"debug", u"info", u"notice", u"warn", u"warning",
                                              u"error", u"err",   u"critical", u"fatal"};
-    if (std::none_of(std::begin(levels), std::end(levels),
-                     [&](QStringView level) { return parts.level.compare(level, Qt::CaseInsensitive) == 0; }))
+    // the word is ASCII letters: a unit matches its letter in either case
+    const auto sameWord = [&](QStringView level) {
+        return parts.level.size() == level.size()
+            && std::equal(level.begin(), level.end(), parts.level.begin(),
+                          [](QChar letter, QChar c) { return (c.unicode() | 0x20) == letter.unicode(); });
+    };
+    if (std::none_of(std::begin(levels), std::end(levels), sameWord))
         return std::nullopt;
     if (i < text.size() && text[i] == u']')
         ++i;
@@ -762,13 +830,15 @@ std::optional<LevelWordParts> isoLevelWordParts(QStringView text)
 
 bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 {
-    if (!QelLogScanners::mayBeLevelLine(text))
-        return false;
     QStringView message;
+    // the commonest form first: where it reads the parts the pattern would read, the quick
+    // test before the pattern would have let the line pass
     if (const std::optional<LevelWordParts> parts = isoLevelWordParts(text)) {
         message = parts->message;
         setPlain(line, text, id, levelWord(parts->level), cut(message));
         setPlainTime(line, cut(parts->time));
+    } else if (!QelLogScanners::mayBeLevelLine(text)) {
+        return false;
     } else if (const auto match = levelWordPattern().firstMatch(text)) {
         message = match->captured(text, 3);
         setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
@@ -781,8 +851,8 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
         if (const std::optional<LogFeature::SpringBootParts> boot = LogFeature::springBootParts(message)) {
             line.message = cut(boot->message);
             line.extra.reserve(3);
-            line.extra.append({QelDataFormat::logfmtKey(u"pid"), QelJSON(boot->pid)}); // a few digits, inside the value
-            line.extra.append(lineMember(u"thread", boot->thread));
+            line.extra.append({pidKey(), QelJSON(boot->pid)}); // a few digits, inside the value
+            line.extra.append({threadKey(), lineValue(boot->thread)});
             line.extra.append(loggerMember(boot->logger));
         }
     }
@@ -803,7 +873,7 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
         return false;
     setPlain(line, text, id, levelWord(parts->level), cut(parts->message));
     setPlainTime(line, cut(match->captured(text, 1)));
-    line.extra.append(lineMember(u"thread", parts->thread));
+    line.extra.append({threadKey(), lineValue(parts->thread)});
     line.extra.append(loggerMember(parts->logger));
     return true;
 }
@@ -888,12 +958,16 @@ bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
     // a layout's own fields where it has them all; a container's text inside its prefix and
     // the prefix layouts are read as the paste analysis reads a whole entry
     QList<LogFeature::LogField> fields;
-    if (std::optional<Formats::Reading> reading = Formats::read(text); reading && reading->innerStart < 0) {
+    std::optional<Formats::Reading> reading = Formats::read(text);
+    if (reading && reading->innerStart < 0) {
         fields = std::move(reading->fields);
-    } else if (LogFeature::LogParser::looksLikeLogLine(text)) {
-        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
-    } else {
+    } else if (!LogFeature::LogParser::looksLikeLogLine(text)) {
         return false;
+    } else if (reading) {
+        // the row's reading of a container starts with this very reading of its layout
+        fields = LogFeature::LogTextEntries::layoutFields(std::move(*reading), entry, LogFeature::LogInputFormat::text);
+    } else {
+        fields = LogFeature::LogParser::textRow(entry, id, LogFeature::LogInputFormat::text).fields;
     }
     setPlain(line, text, id, QStringLiteral("INFO"), QString());
     QString timestamp;
@@ -1262,8 +1336,10 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
     // (an entry with a time takes in every line that starts no entry of its own)
     if (previous.timestamp.isEmpty() && continuesTrace(trimmed, previous))
         return true;
-    // Node prints its error ("TypeError: …") below the script's location and source line
-    if (LogFeature::continuesNodeCrash(previous.message, previous.raw.contains(u"\n    at "), trimmed))
+    // Node prints its error ("TypeError: …") below the script's location and source line;
+    // only a location starts with "/", and only then are the frames looked for in the whole entry
+    if (previous.message.startsWith(u'/')
+        && LogFeature::continuesNodeCrash(previous.message, previous.raw.contains(u"\n    at "), trimmed))
         return true;
     if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrashReport(previous.message))
         return false;

@@ -1,5 +1,6 @@
 #include "Engines/Log/QelLogScanners.h"
 
+#include "Engines/Log/LogText.h"
 #include "Engines/Tools/QelDataFormat.h"
 
 #include <QVarLengthArray>
@@ -13,6 +14,8 @@
 namespace DesktopWorkspace::QelLogScanners {
 
 namespace {
+
+namespace LogText = LogFeature::LogText;
 
 bool isSpace(char16_t c)
 {
@@ -142,7 +145,7 @@ bool isoLevelFrom(QStringView text, qsizetype at, IsoLineParts &parts)
     static constexpr std::array<QStringView, 9> words{u"TRACE", u"DEBUG", u"INFO", u"NOTICE", u"WARN",
                                                      u"WARNING", u"ERROR", u"CRITICAL", u"FATAL"};
     for (const QStringView word : words) {
-        if (!text.sliced(at).startsWith(word))
+        if (!LogText::startsWithUnits(text.sliced(at), word))
             continue;
         if (const qsizetype message = dashFrom(text, at + word.size()); message >= 0) {
             parts.level = text.sliced(at, word.size());

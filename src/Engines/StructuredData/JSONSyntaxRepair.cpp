@@ -86,8 +86,54 @@ private:
 
 } // namespace
 
+namespace {
+
+// For a text of ASCII alone, where every unit is a character of its own (CR LF, the one
+// cluster of two, is neither a quote, a slash nor a comma): whether the repair finds a
+// comment or a comma before a closing bracket outside the strings, as it reads them.
+bool asciiNeedsRepair(QStringView text)
+{
+    bool inString = false;
+    bool escaped = false;
+    bool pendingComma = false;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p < end; ++p) {
+        const char16_t unit = *p;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (unit == u'\\')
+                escaped = true;
+            else if (unit == u'"')
+                inString = false;
+            continue;
+        }
+        if (unit == u'"') {
+            inString = true;
+            pendingComma = false;
+        } else if (unit == u'/') {
+            if (p + 1 < end && (p[1] == u'/' || p[1] == u'*'))
+                return true;
+            pendingComma = false;
+        } else if (unit == u',') {
+            pendingComma = true;
+        } else if (unit == u'}' || unit == u']') {
+            if (pendingComma)
+                return true;
+        } else if (!(unit == u' ' || (unit >= 9 && unit <= 13))) {
+            pendingComma = false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool JSONSyntaxRepair::mightNeedRepair(QStringView text)
 {
+    if (HostPlatform::Text::isAscii(text))
+        return asciiNeedsRepair(text);
     // The same answer as a scan of the UTF-8 bytes: every byte of a character outside
     // ASCII is 128 or above, and every such UTF-16 unit is too.
     bool pendingComma = false;

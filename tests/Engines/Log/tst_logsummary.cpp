@@ -180,6 +180,13 @@ void TestLogSummary::exportJSONLines_data()
 {"z":"flat"})"_qs
                                         << u"[\n  {\n    \"a\" : {\n      \"b\" : [\n        1,\n        2\n      ]\n    }\n  },\n  "
                                            u"{\n    \"z\" : \"flat\"\n  }\n]"_qs;
+    // lines written again from their own tokens, and a key given twice, which the reader takes
+    QTest::newRow("nested in arrays, a repeated key")
+        << u"{\"z\":[{\"b\":2,\"a\":1},[3,[4]]],\"m\":{\"y\":\"\u00e9\",\"x\":null}}\n"
+           u"{\"k\":\"v\",\"k\":\"w\", \"n\" : [ true , false ]}"_qs
+        << u"[\n  {\n    \"m\" : {\n      \"x\" : null,\n      \"y\" : \"\u00e9\"\n    },\n    \"z\" : [\n      {\n        "
+           u"\"a\" : 1,\n        \"b\" : 2\n      },\n      [\n        3,\n        [\n          4\n        ]\n      ]\n    ]\n  "
+           u"},\n  {\n    \"k\" : \"w\",\n    \"n\" : [\n      true,\n      false\n    ]\n  }\n]"_qs;
 }
 
 void TestLogSummary::exportJSONLines()

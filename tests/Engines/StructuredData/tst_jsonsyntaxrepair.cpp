@@ -78,13 +78,22 @@ void TestJSONSyntaxRepair::mightNeedRepair_data()
     QTest::addColumn<bool>("might");
     QTest::addRow("empty") << "" << false;
     QTest::addRow("plain JSON") << "{\"a\": [1, 2], \"b\": {}}" << false;
-    QTest::addRow("slash anywhere") << "\"a/b\"" << true;
+    // ASCII text is read as the repair reads it: strings, comments and commas
+    QTest::addRow("slashes in a string") << "{\"path\": \"/api/a//b/*\"}" << false;
+    QTest::addRow("slash outside a string, no comment") << "[1] /" << false;
+    QTest::addRow("line comment") << "[1] // x" << true;
+    QTest::addRow("block comment") << "[1 /* x */]" << true;
+    QTest::addRow("comment after an escaped quote") << "[\"a\\\"\" // c\n]" << true;
+    QTest::addRow("comment after an escaped backslash") << "[\"a\\\\\" // c\n]" << true;
     QTest::addRow("comma then bracket") << "[1,]" << true;
     QTest::addRow("comma, whitespace, bracket") << "[1, \t\r\n\v\f]" << true;
-    QTest::addRow("comma, non-ASCII, bracket") << u"[1,\u00e9]"_qs << true;
     QTest::addRow("comma then value") << "[1, 2]" << false;
     QTest::addRow("comma in a string before a bracket") << "[\"a,\"]" << false;
-    QTest::addRow("comma then quote") << "[\",]" << true;
+    QTest::addRow("comma and bracket inside an open string") << "[\",]" << false;
+    // other text by its units alone: a slash anywhere, a comma before a bracket
+    QTest::addRow("slash anywhere, non-ASCII") << u"\"\u00e9/b\""_qs << true;
+    QTest::addRow("comma, non-ASCII, bracket") << u"[1,\u00e9]"_qs << true;
+    QTest::addRow("comma then quote, non-ASCII") << u"[\"\u00e9,]"_qs << true;
 }
 
 void TestJSONSyntaxRepair::mightNeedRepair()
