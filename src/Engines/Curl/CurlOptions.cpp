@@ -7,7 +7,7 @@ namespace CurlFeature {
 const QSet<QString> &curlValueOptions()
 {
     static const QSet<QString> options = {
-        u"-o"_s, u"--output"_s, u"-e"_s, u"--referer"_s, u"-m"_s, u"--max-time"_s, u"--connect-timeout"_s,
+        u"-o"_s, u"--output"_s, u"-m"_s, u"--max-time"_s, u"--connect-timeout"_s,
         u"-w"_s, u"--write-out"_s, u"-x"_s, u"--proxy"_s, u"-U"_s, u"--proxy-user"_s, u"--retry"_s,
         u"--retry-delay"_s, u"--retry-max-time"_s, u"--cacert"_s, u"--capath"_s, u"-E"_s, u"--cert"_s,
         u"--cert-type"_s, u"--key"_s, u"--key-type"_s, u"--pass"_s, u"-c"_s, u"--cookie-jar"_s, u"-T"_s,

@@ -4,12 +4,10 @@
 #include "AppContracts/HTTPRequestPolicy.h"
 #include "Engines/Curl/CurlParseError.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <expected>
-#include <optional>
 
 namespace CurlFeature {
 
@@ -21,13 +19,6 @@ struct ParsedCurl
     QStringList warnings; // in the order they arose
 };
 
-struct CurlOptionParts
-{
-    QString name;
-    std::optional<QString> value; // the attached value, possibly empty
-    bool operator==(const CurlOptionParts &) const = default;
-};
-
 namespace CurlParser {
 
 // Splits a command into words as a POSIX shell splits one simple command and removes
@@ -35,9 +26,6 @@ namespace CurlParser {
 std::expected<QStringList, CurlParseError> tokenize(const QString &command);
 
 std::expected<ParsedCurl, CurlParseError> parse(const QString &command);
-
-// "--name=value", "-Hvalue" and plain words.
-CurlOptionParts splitOption(const QString &word);
 
 bool hasNonTokenCharacter(QStringView text);
 bool hasForbiddenHeaderCharacter(QStringView text);

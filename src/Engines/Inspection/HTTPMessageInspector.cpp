@@ -23,12 +23,6 @@ bool isStartLine(QStringView line)
     return regex && regex->matchesWhole(InspectionText::firstLine(line));
 }
 
-bool isTokenName(QStringView name)
-{
-    const auto regex = PasteFormat::regex(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"), false);
-    return regex && regex->matchesWhole(name);
-}
-
 // Whether the body reads as one JSON value, a bare scalar included.
 bool isJSONValue(const QString &body)
 {
@@ -78,8 +72,6 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     QStringList headerLines;
     std::optional<QString> host;
     for (const HTTP::Field &field : message.fields) {
-        if (!isTokenName(field.name))
-            return std::unexpected(UtilityFailure{QStringLiteral("Invalid HTTP header name.")});
         headerRows.append(plainRow(field.name, field.value));
         headerLines.append(field.name + QStringLiteral(": ") + field.value);
         if (!host && field.name.compare(u"host", Qt::CaseInsensitive) == 0)

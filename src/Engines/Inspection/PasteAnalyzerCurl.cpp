@@ -9,23 +9,18 @@
 #include "Engines/Inspection/PasteSecretMask.h"
 
 #include "Engines/Curl/CurlBodyFormatter.h"
-#include "Engines/Curl/CurlOptions.h"
-#include "Engines/Curl/CurlParser.h"
+#include "Engines/Curl/CurlCommand.h"
 #include "Engines/Tools/QelCurlTool.h"
 
 #include "HostPlatform/JsonSerialization.h"
-#include "HostPlatform/Text.h"
 
 #include <QHash>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
-
-using CurlFeature::curlValueOptions;
 
 const QHash<QString, PasteTone> &methodTones()
 {
@@ -46,14 +41,6 @@ QString flagMeaning(const QString &option)
     };
     return meanings.value(option);
 }
-
-struct HeaderEntry
-{
-    QString name;
-    QString value;
-};
-
-using HostPlatform::Text::trimmedSpacesAndTabs;
 
 PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone = PasteTone::fg)
 {
@@ -84,83 +71,18 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     if (words.isEmpty())
         return std::unexpected(PasteError{u"no arguments after curl"_s});
 
-    std::optional<QString> method;
-    std::optional<QString> url;
-    QStringList headerLines;
-    QStringList dataParts;
-    std::optional<QString> user;
-    bool get = false;
-    QStringList flags;
-
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString &word = words.at(i);
-        const CurlFeature::CurlOptionParts parts = CurlFeature::CurlParser::splitOption(word);
-        const QString &option = parts.name;
-        auto takeValue = [&]() -> QString {
-            if (parts.value)
-                return *parts.value;
-            if (i + 1 < words.size())
-                return words.at(++i);
-            return QString();
-        };
-        if (option == u"-X" || option == u"--request") {
-            method = takeValue().toUpper();
-        } else if (option == u"-H" || option == u"--header") {
-            headerLines.append(takeValue());
-        } else if (option == u"-d" || option == u"--data" || option == u"--data-raw" || option == u"--data-binary"
-                   || option == u"--data-urlencode" || option == u"--json") {
-            dataParts.append(takeValue());
-            if (option == u"--json")
-                headerLines.append(u"Content-Type: application/json"_s);
-        } else if (option == u"-u" || option == u"--user") {
-            user = takeValue();
-        } else if (option == u"--url") {
-            url = takeValue();
-        } else if (option == u"-A" || option == u"--user-agent") {
-            headerLines.append(u"User-Agent: "_s + takeValue());
-        } else if (option == u"-b" || option == u"--cookie") {
-            headerLines.append(u"Cookie: "_s + takeValue());
-        } else if (option == u"-F" || option == u"--form") {
-            dataParts.append(takeValue());
-        } else if (option == u"--oauth2-bearer") {
-            headerLines.append(u"Authorization: Bearer "_s + takeValue());
-        } else if (option == u"-G" || option == u"--get") {
-            get = true;
-        } else if (option == u"-I" || option == u"--head") {
-            if (!method)
-                method = u"HEAD"_s;
-        } else if (curlValueOptions().contains(option)) {
-            flags.append(option + u' ' + takeValue());
-        } else if (option.startsWith(u'-')) {
-            flags.append(word);
-        } else if (!url) {
-            url = word;
-        } else if (!url->contains(u"://") && word.contains(u"://")) {
-            url = word;
-        }
-    }
-
-    if (get && !dataParts.isEmpty() && url) {
-        *url += (url->contains(u'?') ? u"&"_s : u"?"_s) + dataParts.join(u'&');
-        dataParts.clear();
-        if (!method)
-            method = u"GET"_s;
-    } else if (!method) {
-        method = dataParts.isEmpty() ? u"GET"_s : u"POST"_s;
-    }
-    const QString body = dataParts.join(u'&');
-
-    QList<HeaderEntry> entries;
-    for (const QString &line : std::as_const(headerLines)) {
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0)
-            entries.append(HeaderEntry{line, QString()});
-        else
-            entries.append(HeaderEntry{trimmedSpacesAndTabs(QStringView(line).first(colon)).toString(),
-                                       trimmedSpacesAndTabs(QStringView(line).sliced(colon + 1)).toString()});
-    }
-    if (user)
-        entries.append(HeaderEntry{u"Authorization"_s, u"Basic "_s + QString::fromLatin1(user->toUtf8().toBase64())});
+    const CurlFeature::CurlReading reading = CurlFeature::CurlCommand::read(words);
+    const CurlFeature::CurlRequest &request = reading.request;
+    const QString &method = request.method;
+    const std::optional<QString> url =
+        reading.targets.isEmpty() ? std::nullopt : std::optional<QString>(request.url);
+    const QString body = request.body();
+    // The method and query show what -G and -I do, so they are no flags of their own here.
+    QStringList flags = request.flags;
+    flags.removeIf([](const QString &flag) {
+        return flag == u"-G" || flag == u"--get" || flag == u"-I" || flag == u"--head";
+    });
+    const QList<CurlFeature::CurlPair> &entries = request.headers;
 
     const QByteArray bodyBytes = body.toUtf8();
     const bool bodyIsJSON =
@@ -171,8 +93,8 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
 
     RequestAuthState auth;
     QList<PasteRow> headerRows;
-    for (const HeaderEntry &entry : std::as_const(entries))
-        headerRows.append(headerRow(entry.name, entry.value, now, auth));
+    for (const CurlFeature::CurlPair &entry : std::as_const(entries))
+        headerRows.append(headerRow(entry.first, entry.second, now, auth));
 
     QList<PasteRow> queryRows;
     if (components) {
@@ -216,9 +138,9 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     PasteReport report;
     report.label = u"curl"_s;
     report.tone = PasteTone::ok;
-    report.summary = *method + u' ' + PasteSecretMask::maskedText(url.value_or(QString()));
+    report.summary = method + u' ' + PasteSecretMask::maskedText(url.value_or(QString()));
     report.highlights = {
-        PasteHighlight{u"Method"_s, *method, methodTones().value(*method, PasteTone::fg)},
+        PasteHighlight{u"Method"_s, method, methodTones().value(method, PasteTone::fg)},
         PasteHighlight{u"Host"_s, host, PasteTone::fg},
         PasteHighlight{u"Path"_s, path, PasteTone::fg},
         PasteHighlight{u"Auth"_s, auth.kind, auth.tone},
@@ -228,8 +150,8 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
         report.highlights.append(*auth.token);
 
     QStringList headerCopy;
-    for (const HeaderEntry &entry : std::as_const(entries))
-        headerCopy.append(entry.name + u": "_s + PasteSecretMask::maskedValue(entry.name, entry.value));
+    for (const CurlFeature::CurlPair &entry : std::as_const(entries))
+        headerCopy.append(entry.first + u": "_s + PasteSecretMask::maskedValue(entry.first, entry.second));
     QList<PasteRow> shownHeaders = headerRows;
     if (shownHeaders.isEmpty())
         shownHeaders.append(PasteRow{u"—"_s, u"no headers"_s, QString(), PasteTone::dim, PasteTone::dim, false,

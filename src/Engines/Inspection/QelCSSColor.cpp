@@ -133,7 +133,7 @@ std::optional<Argument> readArgument(QStringView piece)
 {
     if (piece == u"none")
         return Argument{0, {}};
-    static const Regex number(u"^([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:e[+-]?\\d+)?)(%|deg|grad|rad|turn)?$");
+    static const Regex number(u"^([+-]?(?:\\d+(?:\\.\\d+)?|\\.\\d+)(?:e[+-]?\\d+)?)(%|deg|grad|rad|turn)?$");
     const auto match = number.firstMatch(piece);
     if (!match)
         return std::nullopt;
@@ -153,55 +153,66 @@ std::optional<Argument> readArgument(QStringView piece)
     return Argument{value, match->captured(piece, 2).toString()};
 }
 
-bool isSeparator(QChar c)
+bool isBlank(QChar c)
 {
-    return c == u',' || c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-
+// The arguments of a colour function in either CSS syntax: the legacy one, commas between
+// every value and no "none", or the modern one, blanks between the three channels and an
+// optional "/ alpha". A text mixing the two, or with an empty value, is no colour.
 struct ArgumentList
 {
     std::array<Argument, 3> channels;
     double alpha = 1;
+    bool legacy = false; // written with commas
 };
 
 std::optional<ArgumentList> readArgumentList(QStringView text)
 {
-    QStringView channelText = text;
-    std::optional<QStringView> alphaText;
-    if (const qsizetype slash = text.indexOf(u'/'); slash >= 0) {
-        alphaText = HostPlatform::Text::trimmedSpacesAndTabs(text.sliced(slash + 1));
-        channelText = text.first(slash);
-    }
-
+    ArgumentList list;
     QList<QStringView> pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= channelText.size(); ++i) {
-        if (i == channelText.size() || isSeparator(channelText[i])) {
-            if (i > start)
-                pieces.append(channelText.sliced(start, i - start));
-            start = i + 1;
+    std::optional<QStringView> alphaText;
+    const auto trimmed = [](QStringView piece) { return HostPlatform::Text::trimmedSpacesAndTabs(piece).trimmed(); };
+    if (text.contains(u',')) {
+        list.legacy = true;
+        if (text.contains(u'/'))
+            return std::nullopt;
+        for (QStringView piece : text.split(u',')) {
+            piece = trimmed(piece);
+            if (piece.isEmpty() || std::any_of(piece.begin(), piece.end(), isBlank) || piece == u"none")
+                return std::nullopt;
+            pieces.append(piece);
+        }
+        if (pieces.size() == 4)
+            alphaText = pieces.takeLast();
+    } else {
+        QStringView channelText = text;
+        if (const qsizetype slash = text.indexOf(u'/'); slash >= 0) {
+            alphaText = trimmed(text.sliced(slash + 1));
+            channelText = text.first(slash);
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= channelText.size(); ++i) {
+            if (i == channelText.size() || isBlank(channelText[i])) {
+                if (i > start)
+                    pieces.append(channelText.sliced(start, i - start));
+                start = i + 1;
+            }
         }
     }
-    if (!alphaText && channelText.contains(u',') && pieces.size() == 4)
-        alphaText = pieces.takeLast();
-
-    ArgumentList list;
-    int read = 0;
-    for (QStringView piece : pieces) {
-        const auto argument = readArgument(piece);
-        if (!argument)
-            continue;
-        if (read < 3)
-            list.channels[read] = *argument;
-        ++read;
-    }
-    if (pieces.size() != 3 || read != 3)
+    if (pieces.size() != 3)
         return std::nullopt;
+    for (int k = 0; k < 3; ++k) {
+        const auto argument = readArgument(pieces[k]);
+        if (!argument)
+            return std::nullopt;
+        list.channels[k] = *argument;
+    }
 
     if (alphaText) {
         const auto alpha = readArgument(*alphaText);
-        if (!alpha)
+        if (!alpha || !(alpha->unit.isEmpty() || alpha->unit == u"%"))
             return std::nullopt;
         list.alpha = alpha->unit == u"%" ? alpha->value / 100 : alpha->value;
     }
@@ -209,6 +220,39 @@ std::optional<ArgumentList> readArgumentList(QStringView text)
     if (std::isnan(list.alpha))
         list.alpha = 0;
     return list;
+}
+
+bool isAngleOrNumber(const Argument &argument)
+{
+    return argument.unit.isEmpty() || argument.unit == u"deg" || argument.unit == u"grad" || argument.unit == u"rad"
+        || argument.unit == u"turn";
+}
+
+bool isPercentOrNumber(const Argument &argument)
+{
+    return argument.unit.isEmpty() || argument.unit == u"%";
+}
+
+// The value types each function takes, as CSS Color 4 gives them: the legacy syntax of rgb()
+// takes three numbers or three percentages and that of hsl() percentages for S and L; only
+// rgb() and hsl() have a legacy syntax.
+bool fitsGrammar(QStringView name, const ArgumentList &list)
+{
+    const auto &c = list.channels;
+    const bool hueFirst = name == u"hsl" || name == u"hsla" || name == u"hwb";
+    const bool hueLast = name == u"lch" || name == u"oklch";
+    if (list.legacy && name != u"rgb" && name != u"rgba" && name != u"hsl" && name != u"hsla")
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const bool hue = (hueFirst && k == 0) || (hueLast && k == 2);
+        if (hue ? !isAngleOrNumber(c[k]) : !isPercentOrNumber(c[k]))
+            return false;
+    }
+    if (list.legacy && (name == u"rgb" || name == u"rgba"))
+        return (c[0].unit == c[1].unit) && (c[1].unit == c[2].unit);
+    if (list.legacy)
+        return c[1].unit == u"%" && c[2].unit == u"%";
+    return true;
 }
 
 double hueDegrees(const Argument &argument)
@@ -370,10 +414,11 @@ std::optional<QelCSSColor> QelCSSColor::parse(QStringView input)
     const qsizetype open = text.indexOf(u'(');
     if (open < 0 || !text.endsWith(u')'))
         return std::nullopt;
-    const QStringView name = HostPlatform::Text::trimmedSpacesAndTabs(QStringView(text).first(open));
+    // The name runs right up to its "(": "rgb (…)" is no function in CSS.
+    const QStringView name = QStringView(text).first(open);
     const QStringView arguments = QStringView(text).sliced(open + 1, text.size() - open - 2);
     const auto list = readArgumentList(arguments);
-    if (!list)
+    if (!list || !fitsGrammar(name, *list))
         return std::nullopt;
     const auto channels = convert(name, list->channels);
     if (!channels)

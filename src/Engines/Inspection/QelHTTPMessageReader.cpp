@@ -16,6 +16,15 @@ bool isBlank(QStringView line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return Text::isWhitespace(c); });
 }
 
+// A header name is an HTTP token.
+bool isToken(QStringView name)
+{
+    static constexpr QStringView marks = u"!#$%&'*+-.^_`|~";
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || marks.contains(c);
+    });
+}
+
 Invalid notHTTP(int line)
 {
     return {u"Not an HTTP message"_s,
@@ -90,10 +99,23 @@ public:
                 endedByEmptyLine = true;
                 break;
             }
+            // A line that starts with a blank folds onto the field before it: the line break
+            // goes and the blanks stay, as python's HTTP header policy unfolds it.
+            if ((line->front() == u' ' || line->front() == u'\t') && !reading.fields.isEmpty()) {
+                Field &folded = reading.fields.last();
+                folded.value = Text::trimmedSpacesAndTabs(folded.value + line->toString()).toString();
+                continue;
+            }
             const qsizetype colon = line->indexOf(u':');
             if (colon <= 0 || line->first(colon).contains(u' ')) {
                 return Invalid{u"Malformed header"_s,
                                u"Headers use Name: value. Line "_s + QString::number(m_number) + u" has no colon."_s,
+                               m_number};
+            }
+            if (!isToken(line->first(colon))) {
+                return Invalid{u"Malformed header"_s,
+                               u"A header name is letters, digits and !#$%&'*+-.^_`|~. Line "_s
+                                   + QString::number(m_number) + u" has another character in its name."_s,
                                m_number};
             }
             reading.fields.append({line->first(colon).toString(), Text::trimmedSpacesAndTabs(line->sliced(colon + 1)).toString()});

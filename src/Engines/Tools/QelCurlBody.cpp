@@ -133,6 +133,17 @@ QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlB
     return headers;
 }
 
+bool curlSendsJSON(const QelCurlRequest &request)
+{
+    for (const QelCurlPair &header : request.headers) {
+        if (header.first.compare(u"content-type", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString type = header.second.section(u';', 0, 0).trimmed().toLower();
+        return type == u"application/json" || type.endsWith(u"+json");
+    }
+    return false;
+}
+
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine)
 {
     QStringList notes;

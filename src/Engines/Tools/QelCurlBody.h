@@ -53,6 +53,10 @@ QString curlFileType(QStringView path);
 // (`jsonBody`) is written as the JSON it is, with the type its client gives it.
 QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body, bool jsonBody);
 
+// Whether the body goes with a JSON Content-Type (-H, --json). Without one curl sends even a
+// JSON text as a form, so a program may write the body as JSON only when this holds.
+bool curlSendsJSON(const QelCurlRequest &request);
+
 // What a program written from the request cannot send as curl does, one sentence each: a
 // second command in the paste, a URL with a blank, standard input as a body.
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine);

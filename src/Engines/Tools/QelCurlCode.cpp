@@ -928,8 +928,9 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 }
 
 QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
-                 const std::optional<QelCurlJSONBody> &bodyJSON, bool envSecrets)
+                 const std::optional<QelCurlJSONBody> &readJSON, bool envSecrets)
 {
+    const std::optional<QelCurlJSONBody> &bodyJSON = curlSendsJSON(request) ? readJSON : std::nullopt;
     const QList<Header> headers = parts(request, envSecrets, bodyJSON.has_value());
     switch (target) {
     case Target::fetch: return fetch(request, headers, bodyJSON);

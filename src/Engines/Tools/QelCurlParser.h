@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/Curl/CurlCommand.h"
 #include "Engines/Curl/CurlWords.h"
 
 #include <QList>
@@ -13,28 +14,10 @@
 
 namespace DesktopWorkspace {
 
-using QelCurlPair = std::pair<QString, QString>;
-
-// The option a body piece came from, which decides how curl reads an "@" in it.
-enum class QelCurlData { data, binary, raw, json, urlEncoded, form, formString };
-
-// One pasted curl command as the request it describes; nothing is ever run.
-struct QelCurlRequest
-{
-    QString method;
-    QString url;                   // as written; after -G it carries the data as its query
-    QList<QelCurlPair> headers;    // command order, including those -u, -A, -b, --json add
-    QStringList data;              // body pieces; the body is these joined with "&"
-    QList<QelCurlData> dataKinds;  // one per piece of `data`
-    QStringList flags;             // other options: a switch as written, or "name value"
-    bool isMultipart = false;
-    std::optional<QString> explicitMethod; // -X upper-cased
-    std::optional<QString> userCredential; // -u as given
-
-    // One piece is handed out shared, not copied: a pasted body can be many megabytes.
-    QString body() const { return data.size() == 1 ? data.front() : data.join(u'&'); }
-    bool operator==(const QelCurlRequest &) const = default;
-};
+using QelCurlPair = CurlFeature::CurlPair;
+using QelCurlData = CurlFeature::CurlData;
+// The request is the one curl reader's (CurlFeature::CurlCommand).
+using QelCurlRequest = CurlFeature::CurlRequest;
 
 using QelCurlWord = CurlFeature::CurlWord;
 
@@ -65,8 +48,6 @@ using Unquoted = CurlFeature::CurlWords::Unquoted;
 Unquoted unquote(QStringView source);
 // Line and column (1-based, in user-perceived characters) of a UTF-16 position.
 std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
-// --data-urlencode: "name=content" keeps the name and encodes the content, a blank as "+".
-QString urlEncodeData(QStringView value);
 
 } // namespace QelCurlParser
 

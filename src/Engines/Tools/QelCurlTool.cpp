@@ -359,8 +359,9 @@ QString curlFormatName(int format)
 }
 
 QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
-                       const std::optional<QelCurlJSONBody> &bodyJSON, int format)
+                       const std::optional<QelCurlJSONBody> &readJSON, int format)
 {
+    const std::optional<QelCurlJSONBody> &bodyJSON = curlSendsJSON(request) ? readJSON : std::nullopt;
     switch (format) {
     case fetchFormat: return fetchOutput(request, bodyJSON);
     case pythonFormat: return pythonOutput(request, url, bodyJSON);

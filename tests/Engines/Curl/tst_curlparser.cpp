@@ -20,7 +20,7 @@ private Q_SLOTS:
     void headersAndWarnings();
     void dataFromFileIsNeverRead();
     void urlencodeEncodesUtf8Bytes();
-    void splitOption();
+    void attachedValues();
     void bodyFormatter_data();
     void bodyFormatter();
 };
@@ -107,8 +107,10 @@ void TestCurlParser::parseRefusals_data()
                                    << u"Unsupported option: -F. The request has not been sent."_qs;
     QTest::addRow("long with equals") << u"curl --foo=bar https://x.io"_qs
                                       << u"Unsupported option: --foo. The request has not been sent."_qs;
-    QTest::addRow("bad cluster") << u"curl -sX https://x.io"_qs
-                                 << u"Unsupported option: -sX. The request has not been sent."_qs;
+    // As curl reads it: the URL is the method's value.
+    QTest::addRow("method eats the URL") << u"curl -sX https://x.io"_qs << u"The command has no URL."_qs;
+    QTest::addRow("bad cluster") << u"curl -sk https://x.io"_qs
+                                 << u"Unsupported option: -sk. The request has not been sent."_qs;
     QTest::addRow("two urls") << u"curl https://a.io https://b.io"_qs
                               << u"Unexpected argument; only one request is supported."_qs;
     QTest::addRow("url option after url") << u"curl https://a.io --url https://b.io"_qs
@@ -238,14 +240,15 @@ void TestCurlParser::headersAndWarnings()
         QVERIFY(parsed->request.headers[0].id != parsed->request.headers[1].id);
     }
     {
+        // A header given with -H wins over the one -A would add, in either order, as in curl.
         const auto parsed = CurlParser::parse(u"curl https://x.io -H 'User-Agent: a' -H 'B: 1' -A agent"_qs);
-        QCOMPARE(headerNames(*parsed), (QStringList{u"B: 1"_qs, u"User-Agent: agent"_qs}));
+        QCOMPARE(headerNames(*parsed), (QStringList{u"User-Agent: a"_qs, u"B: 1"_qs}));
         QVERIFY(parsed->warnings.isEmpty());
     }
     {
         const auto parsed = CurlParser::parse(u"curl https://x.io -A agent -H 'User-Agent: a'"_qs);
-        QCOMPARE(headerNames(*parsed), (QStringList{u"User-Agent: agent"_qs, u"User-Agent: a"_qs}));
-        QCOMPARE(parsed->warnings, QStringList{u"Duplicate header User-Agent will be combined."_qs});
+        QCOMPARE(headerNames(*parsed), (QStringList{u"User-Agent: a"_qs}));
+        QVERIFY(parsed->warnings.isEmpty());
     }
     {
         const auto parsed = CurlParser::parse(u"curl https://x.io -H $'X:\\t spaced \\t' -b 'a=1' -e https://r.io"_qs);
@@ -271,19 +274,20 @@ void TestCurlParser::urlencodeEncodesUtf8Bytes()
 {
     const auto parsed = CurlParser::parse(u"curl https://x.io --data-urlencode 'q=a b&c' --data-urlencode 'name=Zoë 東'"_qs);
     QVERIFY(parsed);
-    QCOMPARE(*parsed->request.body, QByteArray("q=a%20b%26c&name=Zo%C3%AB%20%E6%9D%B1"));
+    // A blank is "+", as curl sends it.
+    QCOMPARE(*parsed->request.body, QByteArray("q=a+b%26c&name=Zo%C3%AB+%E6%9D%B1"));
     const auto whole = CurlParser::parse(u"curl https://x.io --data-urlencode 'x~y.z_-!'"_qs);
     QCOMPARE(*whole->request.body, QByteArray("x~y.z_-%21"));
 }
 
-void TestCurlParser::splitOption()
+void TestCurlParser::attachedValues()
 {
-    QCOMPARE(CurlParser::splitOption(u"--data=a=b"_qs), (CurlOptionParts{u"--data"_qs, u"a=b"_qs}));
-    QCOMPARE(CurlParser::splitOption(u"--get="_qs), (CurlOptionParts{u"--get"_qs, QString()}));
-    QCOMPARE(CurlParser::splitOption(u"-HAccept: x"_qs), (CurlOptionParts{u"-H"_qs, u"Accept: x"_qs}));
-    QCOMPARE(CurlParser::splitOption(u"-H"_qs), (CurlOptionParts{u"-H"_qs, std::nullopt}));
-    QCOMPARE(CurlParser::splitOption(u"-sS"_qs), (CurlOptionParts{u"-sS"_qs, std::nullopt}));
-    QCOMPARE(CurlParser::splitOption(u"https://x"_qs), (CurlOptionParts{u"https://x"_qs, std::nullopt}));
+    const auto parsed = CurlParser::parse(u"curl --data=a=b -HAccept:\\ x https://x.io -sS"_qs);
+    QVERIFY(parsed);
+    QCOMPARE(*parsed->request.body, QByteArray("a=b"));
+    QCOMPARE(headerNames(*parsed), (QStringList{u"Accept: x"_qs, u"Content-Type: application/x-www-form-urlencoded"_qs}));
+    const auto missing = CurlParser::parse(u"curl https://x.io -H"_qs);
+    QCOMPARE(missing.error().message, u"Missing value for -H."_qs);
 }
 
 void TestCurlParser::bodyFormatter_data()

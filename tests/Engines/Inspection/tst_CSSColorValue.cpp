@@ -107,7 +107,6 @@ void tst_CSSColorValue::functional_data()
     QTest::addRow("negative") << u"rgb(-1, 0, 0)"_s << u"0,0,0,255,opaque"_s;
     QTest::addRow("alpha above 1") << u"rgb(1, 2, 3, 1.5)"_s << u"1,2,3,255,opaque"_s;
     QTest::addRow("tab separates") << u"rgb(1,\t2, 3)"_s << u"1,2,3,255,opaque"_s;
-    QTest::addRow("saturation as a number") << u"hsl(120, 100, 50%)"_s << u"0,255,0,255,opaque"_s;
     QTest::addRow("turn unit") << u"hsl(1turn, 50%, 50%)"_s << u"191,64,64,255,opaque"_s;
 }
 
@@ -127,6 +126,8 @@ void tst_CSSColorValue::rejectedFunctional_data()
     QTest::addRow("five tokens") << u"rgb(1, 2, 3, 4, 5)"_s;
     QTest::addRow("empty") << u"rgb()"_s;
     QTest::addRow("space before parenthesis") << u"rgb (1, 2, 3)"_s;
+    // The comma syntax of hsl() takes S and L as percentages only, as browsers read it.
+    QTest::addRow("saturation as a number") << u"hsl(120, 100, 50%)"_s;
     QTest::addRow("truncated") << u"rgb(1, 2, 3"_s;
     QTest::addRow("unknown name") << u"hwb(1, 2, 3)"_s;
     // strtod reads these as infinity and not-a-number; no colour has such a hue.

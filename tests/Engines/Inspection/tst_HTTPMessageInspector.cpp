@@ -136,10 +136,11 @@ void tst_HTTPMessageInspector::failures_data()
     QTest::addRow("empty") << QString() << u"Use an HTTP request or response start line."_s;
     QTest::addRow("truncated start line") << u"GET / HTT"_s << u"Use an HTTP request or response start line."_s;
     QTest::addRow("header without colon") << u"GET / HTTP/1.1\nHost a"_s << u"Invalid HTTP header: Host a"_s;
-    QTest::addRow("blank-looking line inside the head")
-        << u"GET / HTTP/1.1\nHost: a\n \nX: b"_s << u"Invalid HTTP header:  "_s;
+    // A line that starts with a blank folds onto the header before it; the first has none.
+    QTest::addRow("blank-looking first header line")
+        << u"GET / HTTP/1.1\n \nX: b"_s << u"Invalid HTTP header:  "_s;
     QTest::addRow("space before colon") << u"GET / HTTP/1.1\nContent-Type : text/plain"_s << u"Invalid HTTP header name."_s;
-    QTest::addRow("continuation line") << u"GET / HTTP/1.1\nA: b\n c: d"_s << u"Invalid HTTP header name."_s;
+    QTest::addRow("continuation without a header") << u"GET / HTTP/1.1\n c: d"_s << u"Invalid HTTP header name."_s;
     QTest::addRow("empty name") << u"GET / HTTP/1.1\n: x"_s << u"Invalid HTTP header name."_s;
 }
 

@@ -222,8 +222,8 @@ private Q_SLOTS:
         QTest::addRow("get with data and query") << u"curl -G -d b=2 'https://h.test/p?a=1'"_s
                                                  << u"GET https://h.test/p?a=1&b=2"_s << u"none"_s
                                                  << QStringList{u"Headers · 0"_s, u"Query · 2"_s, u"fetch()"_s};
-        QTest::addRow("get without url") << u"curl -G -d a=1"_s << u"POST "_s << u"form · 3 B"_s
-                                         << QStringList{u"Headers · 0"_s, u"Body"_s, u"fetch()"_s};
+        QTest::addRow("get without url") << u"curl -G -d a=1"_s << u"GET "_s << u"none"_s
+                                         << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         QTest::addRow("attached method") << u"curl -XPOST h.test"_s << u"POST h.test"_s << u"none"_s
                                          << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         QTest::addRow("long method lower case") << u"curl --request=post h.test"_s << u"POST h.test"_s << u"none"_s
@@ -239,13 +239,14 @@ private Q_SLOTS:
                                     << u"5 B"_s << QStringList{u"Headers · 0"_s, u"Body"_s, u"fetch()"_s};
         QTest::addRow("bare word after url") << u"curl https://h.test/a other"_s << u"GET https://h.test/a"_s
                                              << u"none"_s << QStringList{u"Headers · 0"_s, u"fetch()"_s};
-        QTest::addRow("scheme wins") << u"curl plain https://h.test/b"_s << u"GET https://h.test/b"_s << u"none"_s
+        // curl requests each URL in turn; the card reads the first, as the curl tool does.
+        QTest::addRow("first URL") << u"curl plain https://h.test/b"_s << u"GET plain"_s << u"none"_s
                                      << QStringList{u"Headers · 0"_s, u"fetch()"_s};
-        QTest::addRow("url option replaces") << u"curl https://a.test --url https://b.test"_s
-                                             << u"GET https://b.test"_s << u"none"_s
+        QTest::addRow("url option after a URL") << u"curl https://a.test --url https://b.test"_s
+                                             << u"GET https://a.test"_s << u"none"_s
                                              << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         QTest::addRow("header last word") << u"curl https://h.test -H"_s << u"GET https://h.test"_s << u"none"_s
-                                          << QStringList{u"Headers · 1"_s, u"fetch()"_s};
+                                          << QStringList{u"Headers · 0"_s, u"fetch()"_s};
     }
 
     void readsMethodsAndBodies()

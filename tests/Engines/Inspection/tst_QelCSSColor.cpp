@@ -46,7 +46,7 @@ private Q_SLOTS:
         QTest::addRow("none channel") << "rgb(none 0 0)" << rgba(0, 0, 0);
         QTest::addRow("none alpha") << "rgb(1 2 3 / none)" << rgba(1, 2, 3, 0);
         QTest::addRow("exponent") << "rgb(2.55e2 0 0)" << rgba(255, 0, 0);
-        QTest::addRow("space before parenthesis") << "rgb (1 2 3)" << rgba(1, 2, 3);
+        QTest::addRow("space before parenthesis") << "rgb (1 2 3)" << none; // no function in CSS
         QTest::addRow("upper-case function") << "RGB(1, 2, 3)" << rgba(1, 2, 3);
         QTest::addRow("long spaced arguments") << u"rgb(1,%1 2,%1 3)"_s.arg(QString(40, u' ')) << rgba(1, 2, 3);
         QTest::addRow("name over many lines") << QString(100, u'\n') + u"Red"_s << rgba(255, 0, 0);

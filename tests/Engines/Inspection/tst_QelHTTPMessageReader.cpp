@@ -1,5 +1,12 @@
 #include "Engines/Inspection/QelHTTPMessageReader.h"
 
+#include "Engines/Inspection/HTTPMessageInspector.h"
+#include "Engines/Tools/QelHTTPInspector.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +60,68 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<Reading>(result));
         QTEST(std::get<Reading>(result).body, "body");
         QTEST(std::get<Reading>(result).bodyAsPasted, "pasted");
+    }
+
+    // The header fields as python's HTTP header policy reads them (folded lines unfolded,
+    // duplicates and case kept, blanks around a value dropped), and the card and the tool
+    // show the same fields.
+    void fieldsAsPython_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("folded") << u"HTTP/1.1 200 OK\r\nX-Fold: one\r\n  two\r\n\tthree\r\nA: 1\r\n\r\nbody"_s;
+        QTest::addRow("folded onto an empty value") << u"GET / HTTP/1.1\nX-E:\n  later\nHost: h.test\n\n"_s;
+        QTest::addRow("duplicates and case") << u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\nSET-COOKIE: c=3\r\n\r\n"_s;
+        QTest::addRow("blanks around values") << u"POST /f HTTP/1.1\r\nX-Sp:   v  \t\r\nX-Empty:\r\nX-In: a  b\r\n\r\nq=1"_s;
+    }
+    void fieldsAsPython()
+    {
+        QFETCH(QString, text);
+        if (QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+            QSKIP("python3 is not installed");
+        const QString head = text.section(u'\n', 1).replace(u"\r\n"_s, u"\n"_s).section(u"\n\n"_s, 0, 0);
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import sys, json, email.parser, email.policy\n"
+                                             "m = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(sys.stdin.buffer.read())\n"
+                                             "print(json.dumps([[k, str(v).strip(' \\t')] for k, v in m.items()]))"_s});
+        python.write(head.toUtf8() + "\n\n");
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(30'000));
+        QCOMPARE(python.exitCode(), 0);
+        QList<Field> expected;
+        for (const QJsonValue &pair : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+            expected.append({pair[0].toString(), pair[1].toString()});
+        QVERIFY(!expected.isEmpty());
+
+        const ReadResult result = read(text, 0);
+        QVERIFY(std::holds_alternative<Reading>(result));
+        QCOMPARE(std::get<Reading>(result).fields, expected);
+
+        QStringList lines;
+        for (const Field &field : expected)
+            lines.append(field.name + u": "_s + field.value);
+        const auto card = WorkspaceFeature::httpMessageReport(text);
+        QVERIFY(card);
+        for (const WorkspaceFeature::PasteSection &section : card->sections) {
+            if (section.title == u"Headers"_s)
+                QCOMPARE(section.copyText.value_or(QString()), lines.join(u'\n'));
+        }
+        const Result tool = parse(text, 0);
+        QVERIFY(std::holds_alternative<Message>(tool));
+        QStringList toolLines;
+        for (const Header &header : std::get<Message>(tool).headers)
+            toolLines.append(header.name + u": "_s + header.value);
+        QCOMPARE(toolLines, lines);
+    }
+
+    // A header name is a token; the card and the tool refuse the same line.
+    void headerNameRefused()
+    {
+        const QString text = u"GET / HTTP/1.1\r\nHost: h.test\r\nX@Y: 1\r\n\r\n"_s;
+        const ReadResult result = read(text, 0);
+        QVERIFY(std::holds_alternative<Invalid>(result));
+        QCOMPARE(std::get<Invalid>(result).line, 3);
+        QCOMPARE(WorkspaceFeature::httpMessageReport(text).error().message, u"Invalid HTTP header name."_s);
+        QVERIFY(std::holds_alternative<Invalid>(parse(text, 0)));
     }
 
     void afterAnyStartLine()

@@ -56,11 +56,11 @@ private Q_SLOTS:
                                             << "  method: \"patch\",\n";
         QTest::addRow("python PURGE") << "curl -X PURGE u://h" << int(Target::python) << false
                                       << "resp = requests.request(\"PURGE\",\n";
-        QTest::addRow("python json literal") << "curl u://h -d '{\"a\":[true,null],\"b\":{}}'" << int(Target::python)
+        QTest::addRow("python json literal") << "curl u://h -H 'Content-Type: application/json' -d '{\"a\":[true,null],\"b\":{}}'" << int(Target::python)
                                              << false
                                              << "    json={\n        \"a\": [\n            True,\n            None,\n"
                                                 "        ],\n        \"b\": {},\n    },\n";
-        QTest::addRow("axios object") << "curl u://h -d '{\"a\":1}'" << int(Target::axios) << false
+        QTest::addRow("axios object") << "curl u://h --json '{\"a\":1}'" << int(Target::axios) << false
                                       << "  data: {\n    \"a\": 1\n  },\n";
         // curl sends -F fields as multipart/form-data, never as one form-encoded text.
         QTest::addRow("form as FormData") << "curl u://h -F a=1 -F b=2" << int(Target::fetch) << false
@@ -707,12 +707,26 @@ private Q_SLOTS:
                "print(resp.json())";
     }
 
+    // Each command gives a JSON type, without which curl sends the text as a form and the
+    // program writes it so; the type's header block is checked here, the rows show the rest.
     void jsonBodies()
     {
         QFETCH(QString, body);
         QFETCH(int, target);
         QFETCH(QString, expected);
-        QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
+        QString code = generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '"_s + body + u'\'',
+                                 Target(target));
+        const QString form = u"application/x-www-form-urlencoded"_s;
+        if (expected.contains(form)) {
+            expected.replace(form, u"application/json"_s);
+        } else {
+            const QString block = Target(target) == Target::python
+                ? u"    headers={\n        \"Content-Type\": \"application/json\",\n    },\n"_s
+                : u"  headers: {\n    \"Content-Type\": \"application/json\",\n  },\n"_s;
+            QCOMPARE(code.count(block), 1);
+            code.remove(block);
+        }
+        QCOMPARE(code, expected);
     }
 
     // Python, reading the program written for requests, sends the bytes curl sends: a
@@ -741,7 +755,7 @@ sys.stdout.write(ast.literal_eval(kw["data"]) if "data" in kw else json.dumps(as
         QProcess peer;
         peer.start(python, {u"-c"_s, script});
         QVERIFY(peer.waitForStarted());
-        peer.write(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target::python).toUtf8());
+        peer.write(generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '"_s + body + u'\'', Target::python).toUtf8());
         peer.closeWriteChannel();
         QVERIFY(peer.waitForFinished());
         QCOMPARE(peer.exitCode(), 0);
@@ -776,7 +790,7 @@ sys.stdout.write(ast.literal_eval(kw["data"]) if "data" in kw else json.dumps(as
                             u"            \"null\": \"false\",\n        },\n"_s;
         }
         expected += u"    ],\n"_s;
-        const QString code = generated(u"curl https://h.test --data-raw '["_s + elements.join(u',') + u"]'"_s, Target::python);
+        const QString code = generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '["_s + elements.join(u',') + u"]'"_s, Target::python);
         QVERIFY(code.contains(expected));
     }
 
@@ -793,12 +807,12 @@ sys.stdout.write(ast.literal_eval(kw["data"]) if "data" in kw else json.dumps(as
     void longPythonLiteralEscapes()
     {
         QFETCH(QString, element);
-        const QString one = generated(u"curl https://h.test --data-raw '["_s + element + u"]'"_s, Target::python);
+        const QString one = generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '["_s + element + u"]'"_s, Target::python);
         const qsizetype open = one.indexOf(u"    json=[\n"_s) + 11;
         const qsizetype close = one.lastIndexOf(u"\n    ],"_s) + 1;
         QVERIFY(open > 11 && close > open);
         constexpr int count = 200000;
-        const QString code = generated(u"curl https://h.test --data-raw '["_s + QStringList(count, element).join(u',') + u"]'"_s,
+        const QString code = generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '["_s + QStringList(count, element).join(u',') + u"]'"_s,
                                        Target::python);
         QCOMPARE(code, one.first(open) + one.sliced(open, close - open).repeated(count) + one.sliced(close));
     }
@@ -848,7 +862,7 @@ sys.stdout.write(ast.literal_eval(kw["data"]) if "data" in kw else json.dumps(as
         QFETCH(QString, expected);
         QString quoted = body;
         quoted.replace(u"'"_s, u"'\\''"_s);
-        QVERIFY(generated(u"curl https://h.test --data-raw '"_s + quoted + u'\'', Target(target)).contains(expected));
+        QVERIFY(generated(u"curl https://h.test -H 'Content-Type: application/json' --data-raw '"_s + quoted + u'\'', Target(target)).contains(expected));
     }
 
     void noTrailingBackslash()

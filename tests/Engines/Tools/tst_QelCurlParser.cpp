@@ -173,12 +173,13 @@ private Q_SLOTS:
         user.method = "GET";
         user.url = "u";
         user.userCredential = "ada:pa:ss";
-        user.headers = {{"Authorization", "Basic " + QByteArray("ada:pa:ss").toBase64()}, {"X-Empty", ""}, {"A", "b"}};
+        // curl sends nothing for a header without a colon.
+        user.headers = {{"Authorization", "Basic " + QByteArray("ada:pa:ss").toBase64()}, {"A", "b"}};
         QTest::addRow("-u and headers") << "curl u -u ada:pa:ss -H 'X-Empty' -H 'A:  b  '" << user;
 
         QelCurlRequest flagged;
         flagged.method = "GET";
-        flagged.url = "https://b.test";
+        flagged.url = "https://a.test"; // curl requests every URL in turn: the first is read
         flagged.flags = {"--max-time 10", "--max-time 10"};
         QTest::addRow("value options and --url")
             << "curl https://a.test --max-time 10 https://c.test --max-time=10 --url https://b.test" << flagged;
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QelCurlRequest added;
         added.method = "POST";
         added.url = "u";
-        added.headers = {{"Content-Type", "application/json"}, {"User-Agent", "ua"}, {"Cookie", "a=1"},
+        added.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}, {"User-Agent", "ua"}, {"Cookie", "a=1"},
                          {"Authorization", "Bearer t"}};
         added.data = {"{}", "f=@x.png"};
         added.dataKinds = {QelCurlData::json, QelCurlData::form};

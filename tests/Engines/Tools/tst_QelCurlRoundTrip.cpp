@@ -177,6 +177,9 @@ private Q_SLOTS:
             {"urlencoded from a file", u"curl ORIGIN/note --data-urlencode 'note@note.txt'"_s},
             {"form pieces", u"curl ORIGIN/form -d a=1 -d 'b=two words'"_s},
             {"json", u"curl -X PUT ORIGIN/json -H 'Content-Type: application/json' -d '{\"a\":[1,2],\"b\":null}'"_s},
+            // curl sends a JSON text given with -d and no type as a form: so must the programs.
+            {"json text without a type", u"curl ORIGIN/untyped -d '{\"a\":1,\"b\":[true]}'"_s},
+            {"json option", u"curl ORIGIN/typed --json '{\"a\":1}' --json '{\"b\":2}' -H 'Accept: text/plain'"_s},
             {"basic and quotes", u"curl ORIGIN/auth?x=1 -u 'alice:s3cr:et' -H \"X-Trace: \\\"abc\\\" it's\""_s},
         };
         const QList<std::tuple<const char *, Source, int, QString, Runner>> targets = {

@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(code("curl u://h", 2).contains("\n    headers={},\n"));
         QVERIFY(code("curl u://h -d 'a=1&b=2'", 1).contains("\n  body: \"a=1&b=2\",\n"));
         QVERIFY(code("curl u://h -d 'a=1&b=2'", 2).contains("\n    data=\"a=1&b=2\",\n"));
-        QVERIFY(code("curl u://h -d '{\"n\":null,\"t\":true,\"f\":false,\"s\":\"null\",\"nullable\":1}'", 2)
+        QVERIFY(code("curl u://h -H 'Content-Type: application/json' -d '{\"n\":null,\"t\":true,\"f\":false,\"s\":\"null\",\"nullable\":1}'", 2)
                     .contains("\"n\": None,\n      \"t\": True,\n      \"f\": False,\n      \"s\": \"null\",\n      "
                               "\"nullable\": 1"));
         QVERIFY(code("curl -X PURGE u://h", 2).contains("res = requests.request(\"PURGE\",\n"));
@@ -280,7 +280,7 @@ private Q_SLOTS:
                 out.append(QString::number(row.id) + u':' + row.key + u'=' + row.value);
             return out;
         };
-        const QelCurlParsed cookies = buildCurlParsed(u"curl u://h -b 'a=1; b=%20x; ; =z' -H 'Cookie: c=3'", 0, now);
+        const QelCurlParsed cookies = buildCurlParsed(u"curl u://h -b 'a=1; b=%20x; ; =z' -b c=3", 0, now);
         QCOMPARE(pairs(cookies.cookies), (QStringList{"0:a=1", "1:b= x", "2:c=3"}));
         const QelCurlParsed multipart = buildCurlParsed(u"curl u://h -F 'file=@photo.png' -F 'note'", 0, now);
         QCOMPARE(pairs(multipart.form), (QStringList{"0:file=@photo.png", "1:note="}));
@@ -350,7 +350,7 @@ private Q_SLOTS:
                                 u"        ],\n        \"s\": "_s + words + u"\n      }"_s;
         const QString expected = u"    json=[\n"_s + QStringList(count, written).join(u",\n"_s) + u"\n    ],\n)"_s;
         const QString body = u'[' + QStringList(count, element).join(u',') + u']';
-        QVERIFY(buildCurlParsed(u"curl u://h -d '"_s + body + u'\'', pythonFormat, now).code.contains(expected));
+        QVERIFY(buildCurlParsed(u"curl u://h --json '"_s + body + u'\'', pythonFormat, now).code.contains(expected));
     }
 };
 

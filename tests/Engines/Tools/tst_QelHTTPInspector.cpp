@@ -233,19 +233,19 @@ private Q_SLOTS:
             << "HTTP/1.1 404" << u"HTTP/1.1 404|Not Found \u00b6 "_s << u"HTTP/1.1 404| \u00b6 "_s
             << u"HTTP/1.1 404 \u00b6 "_s;
         // http.client ends the head only at an empty line; it reads a line of blanks as the
-        // Host value's continuation.
+        // Host value's continuation, and so does the one reader behind the three screens.
         QTest::addRow("a line of blanks in the head")
-            << "GET / HTTP/1.1\nHost: a\n \nX: b" << u"Malformed header"_s << u"Invalid HTTP header:  "_s
-            << u"Malformed header line."_s;
+            << "GET / HTTP/1.1\nHost: a\n \nX: b" << u"GET / HTTP/1.1 \u00b6 "_s << u"GET / HTTP/1.1 \u00b6 "_s
+            << u"GET / HTTP/1.1 \u00b6 "_s;
         // RFC 9112 5.1: no whitespace between the field name and the colon.
         QTest::addRow("space before the colon")
             << "HTTP/1.1 200 OK\nX Y: z" << u"Malformed header"_s << u"Invalid HTTP header name."_s
             << u"Malformed header line."_s;
-        // http.client reads no header from it (a missing-separator defect); the tool's rule
-        // refuses only a space.
+        // A header name is a token (RFC 9110 5.1); http.client reads no header from it either
+        // (a missing-separator defect).
         QTest::addRow("tab in the name")
-            << "HTTP/1.1 200 OK\nX\tY: z" << u"HTTP/1.1 200|OK \u00b6 "_s << u"Invalid HTTP header name."_s
-            << u"HTTP/1.1 200 OK \u00b6 "_s;
+            << "HTTP/1.1 200 OK\nX\tY: z" << u"Malformed header"_s << u"Invalid HTTP header name."_s
+            << u"Malformed header line."_s;
         // Content-Length counts the body's bytes as sent, so the workbench keeps its CR LF.
         QTest::addRow("CR LF inside the body")
             << "POST /f HTTP/1.1\r\nContent-Length: 4\r\n\r\na\r\nb" << u"POST /f HTTP/1.1 \u00b6 a\nb"_s

@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         Inspection one(u"curl https://x.test/ -H 'Cookie: a=1'"_s, Tab::headers);
         QCOMPARE(one.column(one.tables().first(), 2), QStringList{u"1 cookie"_s});
-        Inspection two(u"curl https://x.test/ -H 'Cookie: a=1; b=2' -b 'c=3'"_s, Tab::headers);
+        Inspection two(u"curl https://x.test/ -H 'Cookie: a=1; b=2' -H 'Cookie: c=3'"_s, Tab::headers);
         QCOMPARE(two.column(two.tables().first(), 2), (QStringList{u"3 cookies"_s, u"3 cookies"_s}));
     }
 
