@@ -39,7 +39,8 @@ UtilityFailure misshapenTable()
 enum class FaultReading { message, any };
 
 // The records of one stretch of the text that starts where a record starts, as the one
-// record reader reads them; cells share the text's buffer.
+// record reader reads them. Cells share the stretch's own copy of its text, so the threads
+// never count references to one buffer.
 struct CSVPiece
 {
     QList<QStringList> rows;
@@ -56,8 +57,8 @@ struct CSVPiece
 };
 
 // `stop` is set by the stretch that meets a fault no other stretch can outweigh.
-void readPiece(const QString &owner, QStringView text, qsizetype begin, qsizetype end, QChar delimiter,
-               CSVPiece &piece, FaultReading rule, std::atomic<bool> &stop)
+void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter, CSVPiece &piece, FaultReading rule,
+               std::atomic<bool> &stop)
 {
     using namespace DesktopWorkspace::QelCSV;
     piece.textSize = end - begin;
@@ -68,7 +69,8 @@ void readPiece(const QString &owner, QStringView text, qsizetype begin, qsizetyp
         if (fault == &CSVPiece::failed || rule == FaultReading::any)
             stop.store(true, std::memory_order_relaxed);
     };
-    RecordReader reader(owner, text.sliced(begin, end - begin), {delimiter, OpenQuote::runsToEnd, true});
+    const QString stretch = text.sliced(begin, end - begin).toString();
+    RecordReader reader(stretch, stretch, {delimiter, OpenQuote::runsToEnd, true});
     while (!reader.atEnd() && !stop.load(std::memory_order_relaxed)) {
         Record record = reader.next();
         // A stretch that ends inside quotes is one whose evenness a quote out of place
@@ -101,15 +103,14 @@ void readPiece(const QString &owner, QStringView text, qsizetype begin, qsizetyp
 
 // The records of the text in stretches, the blank lines after the last record dropped, or
 // the first failure a reading from the start meets (any failure, for FaultReading::any).
-std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(const QString &owner, QStringView text, QChar delimiter,
-                                                                  FaultReading rule)
+std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule)
 {
     text = withoutByteOrderMark(text);
     const std::vector<qsizetype> starts = DesktopWorkspace::QelCSV::recordStretches(text, kMinimumPiece);
     std::vector<CSVPiece> pieces(starts.size() - 1);
     std::atomic<bool> stop = false;
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        readPiece(owner, text, starts[size_t(k)], starts[size_t(k) + 1], delimiter, pieces[size_t(k)], rule, stop);
+        readPiece(text, starts[size_t(k)], starts[size_t(k) + 1], delimiter, pieces[size_t(k)], rule, stop);
     });
     for (const CSVPiece &piece : pieces) {
         if (piece.failed)
@@ -313,7 +314,7 @@ std::optional<DesktopWorkspace::QelCSV::Table> raggedTable(QStringView text, QCh
         return std::nullopt;
     const QString owner = text.toString();
     // The card's own reading meets no quote out of place, only the widths.
-    if (const auto strict = readRecords(owner, owner, delimiter, FaultReading::message);
+    if (const auto strict = readRecords(text, delimiter, FaultReading::message);
         strict || strict.error().message != misshapenTable().message)
         return std::nullopt;
     QelCSV::Options options;
@@ -383,7 +384,7 @@ std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &r
 
 std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text)
 {
-    auto pieces = readRecords(text, text, delimiterOf(text), FaultReading::message);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
     if (!pieces)
         return std::unexpected(pieces.error());
     QList<QStringList> rows;
@@ -401,7 +402,7 @@ QString markdownTableRow(const QStringList &cells)
 
 std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
 {
-    auto pieces = readRecords(text, text, delimiterOf(text), FaultReading::message);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::message);
     if (!pieces)
         return std::unexpected(pieces.error());
     return reportOf(*pieces);
@@ -409,7 +410,7 @@ std::expected<PasteReport, UtilityFailure> csvSections(const QString &text)
 
 std::optional<PasteReport> csvSectionsIfTable(const QString &text)
 {
-    auto pieces = readRecords(text, text, delimiterOf(text), FaultReading::any);
+    auto pieces = readRecords(text, delimiterOf(text), FaultReading::any);
     if (!pieces)
         return std::nullopt;
     return reportOf(*pieces);
@@ -417,9 +418,7 @@ std::optional<PasteReport> csvSectionsIfTable(const QString &text)
 
 bool isCSVTable(QStringView text, QChar delimiter)
 {
-    // One copy that every cell shares, in place of one for each.
-    const QString owner = text.toString();
-    return readRecords(owner, owner, delimiter, FaultReading::any).has_value();
+    return readRecords(text, delimiter, FaultReading::any).has_value();
 }
 
 bool csvHeadRulesOut(QStringView text)
@@ -437,7 +436,7 @@ bool csvHeadRulesOut(QStringView text)
     const QStringView head = text.first(headEnd);
     CSVPiece piece;
     std::atomic<bool> stop = false;
-    readPiece(QString(), head, 0, head.size(), delimiterOf(text), piece, FaultReading::any, stop);
+    readPiece(head, 0, head.size(), delimiterOf(text), piece, FaultReading::any, stop);
     if (!whole && piece.unclosed)
         return false; // the cut may fall inside quotes
     // An empty line with a record after it stays a row of one cell.

@@ -335,7 +335,7 @@ Parsed readLines(QStringView input)
         const QString value = ShellValue::text(pieces);
         earlier.insert(key, pieces);
         parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false,
-                                         std::move(pieces)});
+                                         std::move(pieces), pair->second.toString()});
     }
     parsed.variables = markDuplicates(std::move(parsed.variables));
     parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");

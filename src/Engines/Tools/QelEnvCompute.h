@@ -33,6 +33,7 @@ struct Variable
     // The value as literal text and the references left for a shell to expand ($PATH);
     // one literal piece for a value a shell would not read as one word.
     ShellValue::Pieces pieces;
+    QString written; // the value as the text writes it, its quotes and a comment after them kept
 
     friend bool operator==(const Variable &, const Variable &) = default;
 };
