@@ -75,23 +75,6 @@ bool isCharacter(QStringView text, qsizetype start, qsizetype end, QChar c)
     return end == start + 1 && text[start] == c;
 }
 
-// Where a run of plain ASCII characters that starts at `from` ends: none of them special, and
-// the last one followed by ASCII too, so no later mark can join it.
-qsizetype plainRunEnd(QStringView text, qsizetype from, char16_t delimiter, bool inQuotes)
-{
-    const qsizetype size = text.size();
-    qsizetype at = from;
-    while (at < size) {
-        const char16_t c = text[at].unicode();
-        if (c >= 0x80 || c == u'"' || c == u'\n' || c == u'\r' || (!inQuotes && c == delimiter))
-            break;
-        ++at;
-    }
-    if (at < size && text[at].unicode() >= 0x80 && at > from)
-        --at;
-    return at;
-}
-
 // The line of an unclosed quote, split at every delimiter with its quotes removed.
 Record rebuiltLine(QStringView line, QChar delimiter)
 {
@@ -158,18 +141,23 @@ struct RecordReader::State
         : owner(owner)
         , text(text)
         , reading(reading)
-        , walker(text)
+        , lone(text)
     {
     }
 
+    // The end of the line break at `from`: CR LF is one.
+    qsizetype breakEnd(qsizetype from) const
+    {
+        return text[from] == u'\r' && from + 1 < text.size() && text[from + 1] == u'\n' ? from + 2 : from + 1;
+    }
     // Without empty lines wanted, they go before the next record is asked for, so that
     // atEnd() is true once only empty lines are left.
     void skipEmptyLines()
     {
         if (reading.keepEmptyLines)
             return;
-        while (!walker.atEnd() && isLineBreak(text[walker.position()])) {
-            walker.advance();
+        while (at < text.size() && isLineBreak(text[at])) {
+            at = breakEnd(at);
             ++line;
         }
     }
@@ -177,7 +165,8 @@ struct RecordReader::State
     const QString &owner;
     QStringView text;
     Reading reading;
-    Walker walker;
+    LoneUnits lone;
+    qsizetype at = 0;
     int line = 1;
     qsizetype widest = 0;
 };
@@ -192,16 +181,17 @@ RecordReader::~RecordReader() = default;
 
 bool RecordReader::atEnd() const
 {
-    return m_state->walker.atEnd();
+    return m_state->at >= m_state->text.size();
 }
 
 Record RecordReader::next()
 {
     State &s = *m_state;
     const QStringView text = s.text;
-    Walker &walker = s.walker;
-    const QChar delimiter = s.reading.delimiter;
-    const qsizetype recordStart = walker.position();
+    const qsizetype size = text.size();
+    const char16_t *const units = text.utf16();
+    const char16_t delimiter = s.reading.delimiter.unicode();
+    const qsizetype recordStart = s.at;
     Record record;
     record.line = s.line;
     record.fields.reserve(s.widest);
@@ -218,83 +208,81 @@ Record RecordReader::next()
         record.faultColumn = int(record.fields.size());
         record.faultAt = at;
     };
-    while (!walker.atEnd()) {
-        if (!walker.inSpan()) {
-            // Most of a text is plain characters between delimiters: take them in one go.
-            const qsizetype start = walker.position();
-            const qsizetype end = plainRunEnd(text, start, delimiter.unicode(), inQuotes);
-            if (end > start) {
-                sawCharacter = true;
-                if (!inQuotes) {
-                    if (afterClosingQuote)
-                        fault(Fault::textAfterQuote, start);
-                    atFieldStart = false;
-                }
-                field.append(start, end);
-                walker.seek(end);
-                continue;
-            }
-        }
-        const qsizetype start = walker.position();
-        const qsizetype end = walker.advance();
-        const bool quote = isCharacter(text, start, end, u'"');
-        if (inQuotes) {
-            if (quote) {
-                if (!walker.atEnd() && text[walker.position()] == u'"') {
-                    const qsizetype after = walker.position();
-                    if (walker.advance() == after + 1) {
-                        field.appendQuote();
-                        continue;
-                    }
-                    walker.seek(after); // a quote with a mark on it is no quote
-                }
-                inQuotes = false;
-                afterClosingQuote = true;
-                continue;
-            }
-            field.append(start, end);
-            if (isLineBreak(text[start]))
-                ++s.line;
-            continue;
-        }
-        if (isLineBreak(text[start])) {
+    // Most units lie above the quote, and only a comma, semicolon or pipe among them counts.
+    const auto special = [&](char16_t c) {
+        if (c > u'"')
+            return !inQuotes && c == delimiter;
+        return c == u'"' || c == u'\n' || c == u'\r' || (!inQuotes && c == delimiter);
+    };
+    qsizetype i = s.at;
+    while (i < size) {
+        const char16_t c = units[i];
+        if (c == u'\n' || c == u'\r') {
+            const qsizetype end = s.breakEnd(i);
             ++s.line;
-            break;
-        }
-        sawCharacter = true;
-        if (quote && atFieldStart) {
-            inQuotes = true;
-            atFieldStart = false;
-            openedAt = start;
-            continue;
-        }
-        if (isCharacter(text, start, end, delimiter)) {
-            record.fields.append(field.take());
-            atFieldStart = true;
-            afterClosingQuote = false;
-            continue;
-        }
-        if (afterClosingQuote)
-            fault(Fault::textAfterQuote, start);
-        else if (quote)
-            fault(Fault::quoteInsideValue, start);
-        field.append(start, end);
-        atFieldStart = false;
-    }
-    if (inQuotes && s.reading.openQuote == OpenQuote::spoilsItsLine) {
-        walker.seek(recordStart);
-        qsizetype lineEnd = text.size();
-        while (!walker.atEnd()) {
-            const qsizetype start = walker.position();
-            walker.advance();
-            if (isLineBreak(text[start])) {
-                lineEnd = start;
+            if (!inQuotes) {
+                i = end;
                 break;
             }
+            field.append(i, end);
+            i = end;
+            continue;
         }
-        Record rebuilt = rebuiltLine(text.sliced(recordStart, lineEnd - recordStart), delimiter);
+        // A quote or delimiter carrying a mark is plain text, as is everything else: most of
+        // a text, taken a run at a time.
+        if (!special(c) || !s.lone.at(i)) {
+            qsizetype end = i + 1;
+            while (end < size && !special(units[end]))
+                ++end;
+            sawCharacter = true;
+            if (!inQuotes) {
+                if (afterClosingQuote)
+                    fault(Fault::textAfterQuote, i);
+                atFieldStart = false;
+            }
+            field.append(i, end);
+            i = end;
+            continue;
+        }
+        if (c == u'"' && inQuotes) {
+            if (i + 1 < size && units[i + 1] == u'"' && s.lone.at(i + 1)) {
+                field.appendQuote();
+                i += 2;
+                continue;
+            }
+            inQuotes = false;
+            afterClosingQuote = true;
+            ++i;
+            continue;
+        }
+        sawCharacter = true;
+        if (c == u'"' && atFieldStart) {
+            inQuotes = true;
+            atFieldStart = false;
+            openedAt = i++;
+            continue;
+        }
+        if (c == u'"') {
+            fault(afterClosingQuote ? Fault::textAfterQuote : Fault::quoteInsideValue, i);
+            field.append(i, i + 1);
+            atFieldStart = false;
+            ++i;
+            continue;
+        }
+        record.fields.append(field.take());
+        atFieldStart = true;
+        afterClosingQuote = false;
+        ++i;
+    }
+    s.at = i;
+    if (inQuotes && s.reading.openQuote == OpenQuote::spoilsItsLine) {
+        qsizetype lineEnd = recordStart;
+        while (lineEnd < size && !isLineBreak(text[lineEnd]))
+            ++lineEnd;
+        Record rebuilt = rebuiltLine(text.sliced(recordStart, lineEnd - recordStart), QChar(delimiter));
         rebuilt.line = record.line;
         rebuilt.faultAt = openedAt;
+        s.at = lineEnd < size ? s.breakEnd(lineEnd) : size;
         s.line = record.line + 1;
         s.skipEmptyLines();
         return rebuilt;
