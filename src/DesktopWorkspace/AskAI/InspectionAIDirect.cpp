@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/AskAI/InspectionAIDirect.h"
 
 #include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelDataFormat.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -419,9 +420,10 @@ QString sourceIdentifier(const QString &formatName, const QMap<QString, QString>
     QList<QStringView> lines = HostPlatform::Text::splitAtEachNewline(text);
     lines.removeIf([](QStringView line) { return line.isEmpty(); });
     if (lines.size() >= 2) {
-        if (lines.front().contains(u'\t'))
+        const QChar delimiter = QelCSV::sniffDelimiter(text);
+        if (delimiter == u'\t')
             return QStringLiteral("tsv");
-        if (lines.front().contains(u','))
+        if (delimiter == u',' && lines.front().contains(u','))
             return QStringLiteral("csv");
     }
     return QelDataFormat::detect(text).title().toLower();

@@ -1,9 +1,8 @@
 #include "Engines/Inspection/CSVInspector.h"
 
-#include "Engines/Inspection/InspectionText.h"
+#include "Engines/Tools/QelCSVRecords.h"
 #include "Engines/Tools/QelCSVTable.h"
 
-#include "HostPlatform/GraphemeBoundaries.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -24,52 +23,24 @@ UtilityFailure unexpectedCharacter()
     return UtilityFailure{QStringLiteral("Unexpected character after a quoted CSV field.")};
 }
 
+QStringView withoutByteOrderMark(QStringView text)
+{
+    return text.startsWith(QChar(0xFEFF)) ? text.sliced(1) : text;
+}
+
 UtilityFailure misshapenTable()
 {
     return UtilityFailure{QStringLiteral("CSV needs a header and rows with the same number of columns.")};
 }
-
-bool isRecordEnd(char16_t unit)
-{
-    return unit == u'\n' || unit == u'\r';
-}
-
-// Whether the unit at an index is a character of its own, in user-perceived characters: a
-// quote or a comma carrying a combining mark (or after a prepended one) is neither.
-class LoneUnits
-{
-public:
-    explicit LoneUnits(QStringView text)
-        : m_text(text)
-        , m_boundaries(text)
-    {
-    }
-
-    bool at(qsizetype i)
-    {
-        // Nothing below U+0300 joins the character before it, nothing below U+0600 the
-        // one after: most texts never ask the boundary rules.
-        const char16_t before = i > 0 ? m_text[i - 1].unicode() : 0;
-        const char16_t after = i + 1 < m_text.size() ? m_text[i + 1].unicode() : 0;
-        if (before < 0x600 && after < 0x300)
-            return true;
-        return m_boundaries.isBoundary(i) && m_boundaries.isBoundary(i + 1);
-    }
-
-private:
-    QStringView m_text;
-    HostPlatform::Text::GraphemeBoundaries m_boundaries;
-};
 
 // What a reading does once it meets a fault. A caller that shows the failure needs the one a
 // reading from the start would meet first, so a table of the wrong width is read on for a
 // quote fault further on; a caller that only asks whether there is a table stops at once.
 enum class FaultReading { message, any };
 
-// The records of one stretch of the text that starts where a record starts. Cells share
-// the stretch's own copy of its text: most are slices of it as it stands, and a quoted
-// field with a doubled quote or a line break to make LF is written over its own place in
-// it, which it never outgrows.
+// The records of one stretch of the text that starts where a record starts, as the one
+// record reader reads them. Cells share the stretch's own copy of its text, so the threads
+// never count references to one buffer.
 struct CSVPiece
 {
     QList<QStringList> rows;
@@ -85,212 +56,61 @@ struct CSVPiece
     bool misshapen = false;
 };
 
-class CSVPieceReader
+// `stop` is set by the stretch that meets a fault no other stretch can outweigh.
+void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter, CSVPiece &piece, FaultReading rule,
+               std::atomic<bool> &stop)
 {
-public:
-    CSVPieceReader(QStringView text, QChar delimiter, CSVPiece &piece, FaultReading rule, std::atomic<bool> &stop)
-        : m_text(text)
-        , m_delimiter(delimiter.unicode())
-        , m_lone(text)
-        , m_piece(piece)
-        , m_rule(rule)
-        , m_stop(stop)
-    {
-    }
-
-    void read(qsizetype begin, qsizetype end);
-
-private:
-    void endField(qsizetype contentEnd)
-    {
-        const qsizetype length = contentEnd - m_fieldStart;
-        if (!m_piece.misshapen)
-            m_row.append(length ? HostPlatform::Text::sharedSlice(m_buffer, QStringView(m_units + m_fieldStart, length))
-                                : QString());
-    }
-    // False once the stretch need not be read further.
-    bool endRecord(qsizetype contentEnd);
+    using namespace DesktopWorkspace::QelCSV;
+    piece.textSize = end - begin;
     // A character after a quoted field fails the whole text, whatever the other stretches
     // hold; the other faults only when any fault will do.
-    void fail(bool CSVPiece::*fault)
-    {
-        m_piece.*fault = true;
-        if (fault == &CSVPiece::failed || m_rule == FaultReading::any)
-            m_stop.store(true, std::memory_order_relaxed);
-    }
-
-    QStringView m_text;
-    char16_t m_delimiter;
-    LoneUnits m_lone;
-    CSVPiece &m_piece;
-    FaultReading m_rule;
-    std::atomic<bool> &m_stop; // set by the stretch that meets a fault no other stretch can outweigh
-    QString m_buffer;
-    char16_t *m_units = nullptr; // the buffer's
-    qsizetype m_fieldStart = 0;  // in the buffer
-    QStringList m_row;
-    bool m_rowHasContent = false; // anything beyond an empty line
-};
-
-bool CSVPieceReader::endRecord(qsizetype contentEnd)
-{
-    endField(contentEnd);
-    const bool blank = !std::exchange(m_rowHasContent, false);
-    if (m_piece.misshapen) {
-        // Read on for the faults that outweigh it.
-    } else if (!m_piece.rows.isEmpty() && !blank && m_row.size() != m_piece.width) {
-        m_piece.rows.clear();
-        m_row.clear();
-        fail(&CSVPiece::misshapen);
-    } else {
-        if (m_piece.rows.isEmpty())
-            m_piece.width = m_row.size();
-        m_piece.blankRows += blank;
-        m_piece.trailingBlank = blank ? m_piece.trailingBlank + 1 : 0;
-        m_piece.rows.append(std::move(m_row));
-        m_row = QStringList();
-        m_row.reserve(m_piece.width);
-    }
-    return !m_stop.load(std::memory_order_relaxed);
-}
-
-void CSVPieceReader::read(qsizetype begin, qsizetype end)
-{
-    m_piece.textSize = end - begin;
-    m_buffer = m_text.sliced(begin, end - begin).toString();
-    m_units = reinterpret_cast<char16_t *>(m_buffer.data());
-    const char16_t *const units = m_text.utf16();
-    const qsizetype size = m_text.size();
-    bool inQuotes = false;
-    bool afterClosingQuote = false;
-    qsizetype contentEnd = 0; // of the quoted field just closed, in the buffer
-    qsizetype written = -1;   // where the open quoted field is written to in the buffer, once it is rewritten
-    const auto at = [&](qsizetype i) { return i - begin; };
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = units[i];
-        if (inQuotes) {
-            if (c == u'"' && m_lone.at(i)) {
-                if (i + 1 < size && units[i + 1] == u'"' && m_lone.at(i + 1)) {
-                    if (written < 0)
-                        written = at(i);
-                    m_units[written++] = u'"';
-                    ++i;
-                    continue;
-                }
-                inQuotes = false;
-                afterClosingQuote = true;
-                contentEnd = written < 0 ? at(i) : written;
-            } else if (c == u'\r') {
-                if (written < 0)
-                    written = at(i);
-                m_units[written++] = u'\n';
-                if (i + 1 < size && units[i + 1] == u'\n')
-                    ++i;
-            } else if (written >= 0) {
-                m_units[written++] = c;
-            }
-            continue;
+    const auto fail = [&](bool CSVPiece::*fault) {
+        piece.*fault = true;
+        if (fault == &CSVPiece::failed || rule == FaultReading::any)
+            stop.store(true, std::memory_order_relaxed);
+    };
+    const QString stretch = text.sliced(begin, end - begin).toString();
+    RecordReader reader(stretch, stretch, {delimiter, OpenQuote::runsToEnd, true});
+    while (!reader.atEnd() && !stop.load(std::memory_order_relaxed)) {
+        Record record = reader.next();
+        // A stretch that ends inside quotes is one whose evenness a quote out of place
+        // upset, before it or in it.
+        if (record.fault == Fault::quoteNotClosed) {
+            fail(end == text.size() ? &CSVPiece::unclosed : &CSVPiece::failed);
+            return;
         }
-        if (c > u'"' && c != m_delimiter) {
-            if (afterClosingQuote) {
-                fail(&CSVPiece::failed);
-                return;
-            }
-            m_rowHasContent = true;
-        } else if (c == m_delimiter && m_lone.at(i)) {
-            endField(afterClosingQuote ? contentEnd : at(i));
-            m_fieldStart = at(i + 1);
-            afterClosingQuote = false;
-            m_rowHasContent = true;
-        } else if (isRecordEnd(c)) {
-            const qsizetype fieldEnd = afterClosingQuote ? contentEnd : at(i);
-            if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-                ++i;
-            afterClosingQuote = false;
-            if (!endRecord(fieldEnd))
-                return;
-            m_fieldStart = at(i + 1);
-        } else if (afterClosingQuote) {
+        if (record.fault != Fault::none) {
             fail(&CSVPiece::failed);
             return;
-        } else if (c == u'"' && m_lone.at(i)) {
-            if (at(i) > m_fieldStart) {
-                fail(&CSVPiece::failed);
-                return;
-            }
-            inQuotes = true;
-            written = -1;
-            m_fieldStart = at(i + 1);
-            m_rowHasContent = true;
-        } else {
-            m_rowHasContent = true;
         }
-    }
-    if (end < size)
-        return;
-    if (inQuotes) {
-        fail(&CSVPiece::unclosed);
-        return;
-    }
-    // A text that ends with a line break has no record after it.
-    if (m_text.isEmpty() || !isRecordEnd(m_text.back().unicode()))
-        endRecord(afterClosingQuote ? contentEnd : at(end));
-}
-
-// Where stretches of records start: each after a line break outside quotes. In a text that
-// reads, a quote opens or closes a field, or is doubled inside one, so whether a place lies
-// inside quotes is the evenness of the quotes before it; each stretch counts its own, and
-// where its first record starts for either evenness, side by side.
-std::vector<qsizetype> recordPieces(QStringView text)
-{
-    const qsizetype count = HostPlatform::pieceCount(text.size(), kMinimumPiece);
-    if (count < 2)
-        return {0, text.size()};
-    struct Stretch
-    {
-        qsizetype quotes = 0;
-        qsizetype afterEven = -1; // the first record start after an even count of quotes
-        qsizetype afterOdd = -1;
-    };
-    std::vector<Stretch> stretches(static_cast<size_t>(count));
-    HostPlatform::runPieces(count, [&](qsizetype k) {
-        const qsizetype begin = text.size() * k / count;
-        const qsizetype end = text.size() * (k + 1) / count;
-        LoneUnits lone(text);
-        Stretch &stretch = stretches[size_t(k)];
-        const char16_t *const units = text.utf16();
-        for (qsizetype i = begin; i < end; ++i) {
-            const char16_t c = units[i];
-            if (c == u'"') {
-                stretch.quotes += lone.at(i);
-            } else if (isRecordEnd(c) && !(c == u'\r' && i + 1 < text.size() && units[i + 1] == u'\n')) {
-                qsizetype &start = stretch.quotes % 2 ? stretch.afterOdd : stretch.afterEven;
-                if (start < 0)
-                    start = i + 1;
-            }
+        if (piece.misshapen)
+            continue; // read on for the faults that outweigh it
+        const bool blank = record.fields.isEmpty();
+        if (blank)
+            record.fields.append(QString());
+        if (!piece.rows.isEmpty() && !blank && record.fields.size() != piece.width) {
+            piece.rows.clear();
+            fail(&CSVPiece::misshapen);
+            continue;
         }
-    });
-    std::vector<qsizetype> starts{0};
-    qsizetype quotes = stretches.front().quotes;
-    for (size_t k = 1; k < stretches.size(); ++k) {
-        const qsizetype start = quotes % 2 ? stretches[k].afterOdd : stretches[k].afterEven;
-        if (start > starts.back() && start < text.size())
-            starts.push_back(start);
-        quotes += stretches[k].quotes;
+        if (piece.rows.isEmpty())
+            piece.width = record.fields.size();
+        piece.blankRows += blank;
+        piece.trailingBlank = blank ? piece.trailingBlank + 1 : 0;
+        piece.rows.append(std::move(record.fields));
     }
-    starts.push_back(text.size());
-    return starts;
 }
 
 // The records of the text in stretches, the blank lines after the last record dropped, or
 // the first failure a reading from the start meets (any failure, for FaultReading::any).
 std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule)
 {
-    const std::vector<qsizetype> starts = recordPieces(text);
+    text = withoutByteOrderMark(text);
+    const std::vector<qsizetype> starts = DesktopWorkspace::QelCSV::recordStretches(text, kMinimumPiece);
     std::vector<CSVPiece> pieces(starts.size() - 1);
     std::atomic<bool> stop = false;
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        CSVPieceReader(text, delimiter, pieces[size_t(k)], rule, stop).read(starts[size_t(k)], starts[size_t(k) + 1]);
+        readPiece(text, starts[size_t(k)], starts[size_t(k) + 1], delimiter, pieces[size_t(k)], rule, stop);
     });
     for (const CSVPiece &piece : pieces) {
         if (piece.failed)
@@ -420,25 +240,9 @@ private:
     qsizetype m_length = 0;
 };
 
-// Whether the first record holds a TAB outside quotes; none when the text ends before a TAB
-// or a line break outside quotes decides it.
-std::optional<bool> firstRecordHasTab(QStringView text)
-{
-    bool inQuotes = false;
-    for (QChar c : text) {
-        if (c == u'"')
-            inQuotes = !inQuotes;
-        else if (!inQuotes && c == u'\t')
-            return true;
-        else if (!inQuotes && InspectionText::isLineBreak(c))
-            return false;
-    }
-    return std::nullopt;
-}
-
 QChar delimiterOf(QStringView text)
 {
-    return firstRecordHasTab(text).value_or(false) ? QChar(u'\t') : QChar(u',');
+    return DesktopWorkspace::QelCSV::sniffDelimiter(withoutByteOrderMark(text));
 }
 
 PasteReport reportOf(std::vector<CSVPiece> &pieces)
@@ -508,6 +312,7 @@ std::optional<DesktopWorkspace::QelCSV::Table> raggedTable(QStringView text, QCh
     using namespace DesktopWorkspace;
     if ((delimiter != u',' && delimiter != u'\t') || !text.contains(delimiter))
         return std::nullopt;
+    const QString owner = text.toString();
     // The card's own reading meets no quote out of place, only the widths.
     if (const auto strict = readRecords(text, delimiter, FaultReading::message);
         strict || strict.error().message != misshapenTable().message)
@@ -515,7 +320,7 @@ std::optional<DesktopWorkspace::QelCSV::Table> raggedTable(QStringView text, QCh
     QelCSV::Options options;
     options.delimiter = delimiter == u',' ? QelCSVDelimiter::comma : QelCSVDelimiter::tab;
     options.trim = false;
-    QelCSV::Table table = QelCSV::parse(text.toString(), options);
+    QelCSV::Table table = QelCSV::parse(owner, options);
     const auto blankLed = [](const QString &cell) { return cell.startsWith(u' '); };
     const auto readable = [&](const QStringList &cells) {
         return cells.size() >= 2 && std::none_of(cells.cbegin(), cells.cend(), blankLed);
@@ -563,9 +368,9 @@ std::optional<PasteReport> raggedCSVSections(const QString &text)
     return reportOf(pieces);
 }
 
-bool csvUsesTabs(QStringView text)
+QChar csvDelimiter(QStringView text)
 {
-    return firstRecordHasTab(text).value_or(false);
+    return delimiterOf(text);
 }
 
 std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows)
@@ -618,14 +423,22 @@ bool isCSVTable(QStringView text, QChar delimiter)
 
 bool csvHeadRulesOut(QStringView text)
 {
-    const qsizetype headEnd = std::min(text.size(), kHeadUnits);
-    const std::optional<bool> tabs = firstRecordHasTab(text.first(headEnd));
-    if (!tabs && headEnd < text.size())
-        return false; // the first record runs on past the head
+    text = withoutByteOrderMark(text);
+    qsizetype headEnd = std::min(text.size(), kHeadUnits);
+    const bool whole = headEnd == text.size();
+    if (!whole) {
+        // The head ends with its last line break: a record cut short is no record.
+        while (headEnd > 0 && !DesktopWorkspace::QelCSV::isRecordBreak(text[headEnd - 1]))
+            --headEnd;
+        if (headEnd == 0)
+            return false; // the first record runs on past the head
+    }
+    const QStringView head = text.first(headEnd);
     CSVPiece piece;
     std::atomic<bool> stop = false;
-    CSVPieceReader(text, tabs.value_or(false) ? QChar(u'\t') : QChar(u','), piece, FaultReading::any, stop)
-        .read(0, headEnd);
+    readPiece(head, 0, head.size(), delimiterOf(text), piece, FaultReading::any, stop);
+    if (!whole && piece.unclosed)
+        return false; // the cut may fall inside quotes
     // An empty line with a record after it stays a row of one cell.
     return piece.failed || piece.unclosed || piece.misshapen || (!piece.rows.isEmpty() && piece.width < 2)
         || piece.blankRows > piece.trailingBlank;

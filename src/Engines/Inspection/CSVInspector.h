@@ -13,8 +13,9 @@
 
 namespace WorkspaceFeature {
 
-// A strict reading of comma- or tab-separated text: a header and rows of the same
-// width, at least two of each. A final empty line ends the text; it is no record.
+// A strict reading of delimited text, with the delimiter the CSV tool guesses and the one
+// record reader (QelCSVRecords): a header and rows of the same width, at least two of
+// each, and no quote out of place. A final empty line ends the text; it is no record.
 std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text);
 
 // The table and its Markdown form.
@@ -38,8 +39,8 @@ std::optional<PasteReport> raggedCSVSections(const QString &text);
 bool csvHeadRulesOut(QStringView text);
 
 QString markdownTableRow(const QStringList &cells);
-// TAB when the first record holds a TAB outside quotes, else ",".
-bool csvUsesTabs(QStringView text);
+// The delimiter the CSV tool's guess finds, the one the card reads with.
+QChar csvDelimiter(QStringView text);
 std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows);
 
 } // namespace WorkspaceFeature

@@ -2,9 +2,9 @@
 
 #include "Engines/Secrets/QelSecretFinder.h"
 
-#include "HostPlatform/Regex.h"
-#include "Engines/StructuredData/ShellValue.h"
 #include "Engines/StructuredData/YAMLPlainScalar.h"
+#include "Engines/Tools/QelEnvCompute.h"
+#include "HostPlatform/Regex.h"
 #include "Engines/Inspection/InspectionText.h"
 #include "HostPlatform/URLComponents.h"
 
@@ -15,53 +15,11 @@
 
 namespace WorkspaceFeature {
 
-using InspectionText::trimmedHorizontal;
 
 namespace {
 
 const QString kMask = QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
 const QString kURLMask = QStringLiteral("****");
-
-// The position of the closing quote of a value opened by its first character.
-qsizetype closingQuote(QStringView raw)
-{
-    const QChar quote = raw.front();
-    for (qsizetype i = 1; i < raw.size(); ++i) {
-        if (quote == u'"' && raw[i] == u'\\') {
-            ++i;
-            continue;
-        }
-        if (raw[i] == quote)
-            return i;
-    }
-    return -1;
-}
-
-bool isQuote(QChar c)
-{
-    return c == u'"' || c == u'\'';
-}
-
-QString unquote(const QString &raw, int lineNumber, QStringList &warnings)
-{
-    if (!raw.isEmpty() && isQuote(raw.front())) {
-        const qsizetype close = closingQuote(raw);
-        if (close < 0) {
-            warnings.append(QStringLiteral("Line %1: unclosed quote.").arg(lineNumber));
-            return raw.mid(1);
-        }
-        const QStringView inner = QStringView(raw).sliced(1, close - 1);
-        return raw.front() == u'"' ? EnvDocument::unescape(inner) : inner.toString();
-    }
-    qsizetype cut = raw.size();
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] == u'#' && (i == 0 || raw[i - 1].isSpace())) {
-            cut = i;
-            break;
-        }
-    }
-    return trimmedHorizontal(QStringView(raw).first(cut)).toString();
-}
 
 bool isNumberText(const QString &value)
 {
@@ -85,104 +43,36 @@ std::optional<QString> hiddenValue(const EnvEntry &entry, bool revealSecrets)
 
 } // namespace
 
-QString EnvDocument::unescape(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            out.append(text[i]);
-            continue;
-        }
-        const QChar next = text[++i];
-        switch (next.unicode()) {
-        case u'n': out.append(u'\n'); break;
-        case u'r': out.append(u'\r'); break;
-        case u't': out.append(u'\t'); break;
-        case u'"': out.append(u'"'); break;
-        case u'\\': out.append(u'\\'); break;
-        default:
-            out.append(u'\\');
-            out.append(next);
-        }
-    }
-    return out;
-}
-
 EnvDocument EnvDocument::parse(const QString &text)
 {
-    static const HostPlatform::Regex validName(u"^[A-Za-z_][A-Za-z0-9_]*$");
+    namespace Env = DesktopWorkspace::QelEnvCompute;
+    const Env::Parsed parsed = Env::readLines(text);
     EnvDocument document;
-    const QString normalized = InspectionText::normalizingCRLF(text);
-    const QList<QStringView> lines = QStringView(normalized).split(u'\n');
+    QList<std::pair<int, QString>> warnings; // by line, in the order each line gives them
+    for (const Env::InvalidLine &line : parsed.invalid) {
+        warnings.append({line.line, line.text.contains(u'=') ? QStringLiteral("Line %1: invalid variable name.").arg(line.line)
+                                                             : QStringLiteral("Line %1: expected KEY=value.").arg(line.line)});
+    }
+    for (const int line : parsed.unclosedQuotes)
+        warnings.append({line, QStringLiteral("Line %1: unclosed quote.").arg(line)});
     QHash<QString, qsizetype> positions;
-    QHash<QString, StructuredData::ShellValue::Pieces> earlier;
-
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const int lineNumber = int(index + 1);
-        QStringView line = trimmedHorizontal(lines[index]);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u"export ") || line.startsWith(u"export\t"))
-            line = trimmedHorizontal(line.sliced(7));
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) {
-            document.warnings.append(QStringLiteral("Line %1: expected KEY=value.").arg(lineNumber));
-            continue;
-        }
-        const QString name = trimmedHorizontal(line.first(equals)).toString();
-        if (!validName.matchesWhole(name)) {
-            document.warnings.append(QStringLiteral("Line %1: invalid variable name.").arg(lineNumber));
-            continue;
-        }
-        QString raw = trimmedHorizontal(line.sliced(equals + 1)).toString();
-        if (!raw.isEmpty() && isQuote(raw.front())) {
-            // The search resumes where it stopped, so a quote left open near the top
-            // of a long file costs one pass over it.
-            const QChar quote = raw.front();
-            qsizetype scanned = 1;
-            auto closed = [&] {
-                for (; scanned < raw.size(); ++scanned) {
-                    if (quote == u'"' && raw[scanned] == u'\\') {
-                        if (scanned + 1 == raw.size())
-                            return false; // the escaped character is on the next line
-                        ++scanned;
-                        continue;
-                    }
-                    if (raw[scanned] == quote)
-                        return true;
-                }
-                return false;
-            };
-            while (!closed() && index + 1 < lines.size()) {
-                ++index;
-                raw += u'\n';
-                raw += lines[index];
-            }
-        }
-        // A value a shell reads as one word is read as bash reads it, with the names set on
-        // earlier lines expanded; any other keeps the lenient .env reading.
-        QString value;
-        if (auto pieces = StructuredData::ShellValue::read(raw, true)) {
-            *pieces = StructuredData::ShellValue::expanded(*pieces, earlier);
-            value = StructuredData::ShellValue::text(*pieces);
-            earlier.insert(name, std::move(*pieces));
-        } else {
-            value = unquote(raw, lineNumber, document.warnings);
-            earlier.insert(name, {{value, false}});
-        }
-        const EnvEntry entry{name, value, lineNumber};
+    for (const Env::Variable &variable : parsed.variables) {
+        const EnvEntry entry{variable.key, variable.value, variable.line};
         document.sourceEntries.append(entry);
-        const auto existing = positions.constFind(name);
+        const auto existing = positions.constFind(entry.name);
         if (existing != positions.cend()) {
             document.entries[*existing] = entry;
-            document.warnings.append(
-                QStringLiteral("Line %1: %2 is defined twice. The last value wins.").arg(lineNumber).arg(name));
+            warnings.append({entry.lineNumber, QStringLiteral("Line %1: %2 is defined twice. The last value wins.")
+                                                   .arg(entry.lineNumber)
+                                                   .arg(entry.name)});
         } else {
-            positions.insert(name, document.entries.size());
+            positions.insert(entry.name, document.entries.size());
             document.entries.append(entry);
         }
     }
+    std::stable_sort(warnings.begin(), warnings.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[line, warning] : warnings)
+        document.warnings.append(std::move(warning));
     return document;
 }
 

@@ -11,7 +11,7 @@ namespace WorkspaceFeature {
 
 struct EnvEntry
 {
-    QString name; // always matches ^[A-Za-z_][A-Za-z0-9_]*$
+    QString name; // always matches ^[A-Za-z_][A-Za-z0-9_]*$, as bash names a variable
     QString value;
     int lineNumber = 0; // 1-based line on which the definition starts
 
@@ -20,8 +20,10 @@ struct EnvEntry
 
 enum class EnvRenderFormat { yaml, json };
 
-// A .env file read into ordered entries with reading warnings. Reading never fails:
-// every problem is a warning naming its line.
+// A .env file read into ordered entries with reading warnings, the paste analysis's side of
+// the one .env reader (QelEnvCompute::readLines): the same variables, values and lines as
+// the Environment Variables tool. Reading never fails: every problem is a warning naming
+// its line.
 struct EnvDocument
 {
     QList<EnvEntry> entries;       // one per name, first position, last value
@@ -38,7 +40,6 @@ struct EnvDocument
     static std::optional<QString> maskedURL(const QString &value);
     // "bool", "number" or "string".
     static QString valueType(const QString &value);
-    static QString unescape(QStringView text);
 
     bool operator==(const EnvDocument &) const = default;
 };

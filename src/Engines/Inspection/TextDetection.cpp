@@ -435,7 +435,7 @@ bool isDelimitedTable(const Paste &paste)
             return true;
     }
     // Rows of differing widths, which the CSV tool reads and flags, are a table too.
-    return isRaggedCSVTable(head, csvUsesTabs(head) ? QChar(u'\t') : QChar(u','));
+    return isRaggedCSVTable(head, csvDelimiter(head));
 }
 
 bool isReadableBase64(const Paste &paste);

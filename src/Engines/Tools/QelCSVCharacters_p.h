@@ -72,11 +72,10 @@ private:
     qsizetype m_next = 0;
 };
 
-// A line break is a character whose first scalar is LF, VT, FF, CR, NEL, LS or PS.
+// A record ends at a character whose first scalar is CR or LF, as in Python's csv module.
 inline bool isLineBreak(QChar first)
 {
-    const char16_t c = first.unicode();
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return first == u'\n' || first == u'\r';
 }
 
 } // namespace DesktopWorkspace::QelCSVCharacters

@@ -1,6 +1,7 @@
 #include "Engines/Tools/QelCSVTable.h"
 
 #include "Engines/Tools/QelCSVCharacters_p.h"
+#include "Engines/Tools/QelCSVRecords.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -22,242 +23,19 @@ const QString quoteNotClosed = QStringLiteral("quote is not closed");
 const QString quoteInsideValue = QStringLiteral("a quote appears inside an unquoted value");
 const QString textAfterQuote = QStringLiteral("text follows a closing quote");
 
-struct Problem
+// The tool's words for a record's fault.
+const QString &faultText(Fault fault)
 {
-    int column = 0;
-    const QString *text = nullptr;
-};
-
-struct RawRecord
-{
-    QStringList fields;
-    int line = 1;
-    std::optional<Problem> problem;
-};
-
-// A field's value, kept as one slice of the text for as long as it is one.
-class FieldBuilder
-{
-public:
-    FieldBuilder(const QString &owner, QStringView text)
-        : m_owner(owner)
-        , m_text(text)
-    {
+    switch (fault) {
+    case Fault::quoteNotClosed:
+        return quoteNotClosed;
+    case Fault::quoteInsideValue:
+        return quoteInsideValue;
+    case Fault::textAfterQuote:
+    case Fault::none:
+        break;
     }
-
-    void append(qsizetype start, qsizetype end)
-    {
-        if (m_runEnd == start && m_runEnd > m_runStart) {
-            m_runEnd = end;
-            return;
-        }
-        flush();
-        m_runStart = start;
-        m_runEnd = end;
-    }
-    void appendQuote()
-    {
-        flush();
-        m_buffer.append(u'"');
-    }
-    QString take()
-    {
-        QString value;
-        if (m_buffer.isEmpty())
-            value = HostPlatform::Text::sharedSlice(m_owner, m_text.sliced(m_runStart, m_runEnd - m_runStart));
-        else {
-            flush();
-            value = std::move(m_buffer);
-            m_buffer = QString();
-        }
-        m_runStart = m_runEnd = 0;
-        return value;
-    }
-    bool isEmpty() const { return m_buffer.isEmpty() && m_runEnd == m_runStart; }
-
-private:
-    void flush()
-    {
-        if (m_runEnd > m_runStart)
-            m_buffer.append(m_text.sliced(m_runStart, m_runEnd - m_runStart));
-        m_runStart = m_runEnd = 0;
-    }
-
-    const QString &m_owner;
-    QStringView m_text;
-    QString m_buffer;
-    qsizetype m_runStart = 0;
-    qsizetype m_runEnd = 0;
-};
-
-bool isCharacter(QStringView text, qsizetype start, qsizetype end, QChar c)
-{
-    return end == start + 1 && text[start] == c;
-}
-
-// The line of an unclosed quote, split at every delimiter with its quotes removed.
-RawRecord rebuiltLine(QStringView line, QChar delimiter, int startLine)
-{
-    RawRecord record;
-    record.line = startLine;
-    std::optional<int> oddPiece;
-    QString piece;
-    int quotes = 0;
-    const auto endPiece = [&] {
-        if (!oddPiece && quotes % 2 == 1)
-            oddPiece = int(record.fields.size());
-        record.fields.append(piece);
-        piece.clear();
-        quotes = 0;
-    };
-    Walker walker(line);
-    while (!walker.atEnd()) {
-        const qsizetype start = walker.position();
-        const qsizetype end = walker.advance();
-        if (isCharacter(line, start, end, delimiter))
-            endPiece();
-        else if (isCharacter(line, start, end, u'"'))
-            ++quotes;
-        else
-            piece.append(line.sliced(start, end - start));
-    }
-    endPiece();
-    record.problem = Problem{oddPiece.value_or(0), &quoteNotClosed};
-    return record;
-}
-
-// Where a run of plain ASCII characters that starts at `from` ends: none of them special, and
-// the last one followed by ASCII too, so no later mark can join it.
-qsizetype plainRunEnd(QStringView text, qsizetype from, char16_t delimiter, bool inQuotes)
-{
-    const qsizetype size = text.size();
-    qsizetype at = from;
-    while (at < size) {
-        const char16_t c = text[at].unicode();
-        if (c >= 0x80 || c == u'"' || (c >= 0x0A && c <= 0x0D) || (!inQuotes && c == delimiter))
-            break;
-        ++at;
-    }
-    if (at < size && text[at].unicode() >= 0x80 && at > from)
-        --at;
-    return at;
-}
-
-QList<RawRecord> scan(const QString &owner, QStringView text, QChar delimiter, bool quoteRunsToEnd)
-{
-    QList<RawRecord> records;
-    Walker walker(text);
-    qsizetype widest = 0;
-    int line = 1;
-    while (!walker.atEnd()) {
-        const qsizetype recordStart = walker.position();
-        const int recordLine = line;
-        RawRecord record;
-        record.line = recordLine;
-        record.fields.reserve(widest);
-        FieldBuilder field(owner, text);
-        bool atFieldStart = true;
-        bool inQuotes = false;
-        bool afterClosingQuote = false;
-        bool ended = false;
-        const auto problem = [&](const QString &what) {
-            if (!record.problem)
-                record.problem = Problem{int(record.fields.size()), &what};
-        };
-        while (!walker.atEnd()) {
-            if (!walker.inSpan()) {
-                // Most of a text is plain characters between delimiters: take them in one go.
-                const qsizetype start = walker.position();
-                const qsizetype end = plainRunEnd(text, start, delimiter.unicode(), inQuotes);
-                if (end > start) {
-                    if (!inQuotes) {
-                        if (afterClosingQuote)
-                            problem(textAfterQuote);
-                        atFieldStart = false;
-                    }
-                    field.append(start, end);
-                    walker.seek(end);
-                    continue;
-                }
-            }
-            const qsizetype start = walker.position();
-            const qsizetype end = walker.advance();
-            const bool quote = isCharacter(text, start, end, u'"');
-            if (inQuotes) {
-                if (quote) {
-                    if (!walker.atEnd() && walker.position() + 1 <= text.size()
-                        && text[walker.position()] == u'"') {
-                        const qsizetype after = walker.position();
-                        const qsizetype afterEnd = walker.advance();
-                        if (afterEnd == after + 1) {
-                            field.appendQuote();
-                            continue;
-                        }
-                        walker.seek(after); // a quote with a mark on it is no quote
-                    }
-                    inQuotes = false;
-                    afterClosingQuote = true;
-                    continue;
-                }
-                field.append(start, end);
-                if (isLineBreak(text[start]))
-                    ++line;
-                continue;
-            }
-            if (quote && atFieldStart) {
-                inQuotes = true;
-                atFieldStart = false;
-                continue;
-            }
-            if (isCharacter(text, start, end, delimiter)) {
-                record.fields.append(field.take());
-                atFieldStart = true;
-                afterClosingQuote = false;
-                continue;
-            }
-            if (isLineBreak(text[start])) {
-                ++line;
-                ended = true;
-                break;
-            }
-            if (afterClosingQuote)
-                problem(textAfterQuote);
-            else if (quote)
-                problem(quoteInsideValue);
-            field.append(start, end);
-            atFieldStart = false;
-        }
-        if (!ended && inQuotes && quoteRunsToEnd) {
-            problem(quoteNotClosed);
-            record.fields.append(field.take());
-            records.append(std::move(record));
-            break;
-        }
-        if (!ended && inQuotes) {
-            // One unclosed quote spoils only its own line: read that line again as plain
-            // pieces and go on after it.
-            walker.seek(recordStart);
-            qsizetype lineEnd = text.size();
-            while (!walker.atEnd()) {
-                const qsizetype start = walker.position();
-                walker.advance();
-                if (isLineBreak(text[start])) {
-                    lineEnd = start;
-                    break;
-                }
-            }
-            records.append(rebuiltLine(text.sliced(recordStart, lineEnd - recordStart), delimiter, recordLine));
-            line = recordLine + 1;
-            continue;
-        }
-        const bool onlyEmptyField = record.fields.isEmpty() && field.isEmpty();
-        record.fields.append(field.take());
-        if (onlyEmptyField)
-            continue;
-        widest = std::max(widest, record.fields.size());
-        records.append(std::move(record));
-    }
-    return records;
+    return textAfterQuote;
 }
 
 QString trimmed(const QString &value)
@@ -491,26 +269,27 @@ Table parse(const QString &owner, const Options &options)
     Table table;
     table.delimiter = delimiter;
     table.hasHeader = options.header;
-    QList<RawRecord> records = scan(owner, text, delimiter, options.quoteRunsToEnd);
+    QList<Record> records = readRecords(
+        owner, text, {delimiter, options.quoteRunsToEnd ? OpenQuote::runsToEnd : OpenQuote::spoilsItsLine, false});
     if (records.isEmpty())
         return table;
 
     qsizetype first = 0;
     if (options.header) {
-        RawRecord &head = records.first();
+        Record &head = records.first();
         table.header = std::move(head.fields);
         if (options.trim) {
             for (QString &name : table.header)
                 name = trimmed(name);
         }
-        if (head.problem) {
-            table.issues.append({-1, head.line, head.problem->column,
-                                 QStringLiteral("Line %1: ").arg(head.line) + *head.problem->text + u'.'});
+        if (head.fault != Fault::none) {
+            table.issues.append({-1, head.line, head.faultColumn,
+                                 QStringLiteral("Line %1: ").arg(head.line) + faultText(head.fault) + u'.'});
         }
         first = 1;
     } else {
         qsizetype widest = 0;
-        for (const RawRecord &record : std::as_const(records))
+        for (const Record &record : std::as_const(records))
             widest = std::max(widest, record.fields.size());
         for (qsizetype c = 0; c < widest; ++c)
             table.header.append(QStringLiteral("Column %1").arg(c + 1));
@@ -520,18 +299,18 @@ Table parse(const QString &owner, const Options &options)
     table.rows.reserve(records.size() - first);
     table.lines.reserve(records.size() - first);
     for (qsizetype r = first; r < records.size(); ++r) {
-        RawRecord &record = records[r];
+        Record &record = records[r];
         const int row = int(table.rows.size());
         const qsizetype count = record.fields.size();
         QStringList messages;
-        if (record.problem)
-            messages.append(*record.problem->text);
+        if (record.fault != Fault::none)
+            messages.append(faultText(record.fault));
         if (count != expected)
             messages.append(countMessage(count, expected));
         if (!messages.isEmpty()) {
             int column = 0;
-            if (record.problem)
-                column = record.problem->column;
+            if (record.fault != Fault::none)
+                column = record.faultColumn;
             else
                 column = int(count > expected ? expected : count - 1);
             for (qsizetype m = 1; m < messages.size(); ++m)

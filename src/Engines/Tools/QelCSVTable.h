@@ -14,10 +14,9 @@ namespace DesktopWorkspace {
 // The delimiter the user picked; the raw values are what the CSV draft's `choice` stores.
 enum class QelCSVDelimiter : int { autoDetect = 0, comma = 1, tab = 2, semicolon = 3, pipe = 4 };
 
-// The one reader of delimited text (CSV, TSV, semicolon- or pipe-separated), for the CSV tool
-// and the data converter alike: text into a table. It never fails; every problem of the text
-// becomes an issue of the table. Text is read in user-perceived characters, and a carriage
-// return with its line feed is one line break. Pure; any thread.
+// Delimited text (CSV, TSV, semicolon- or pipe-separated) as a table, for the CSV tool and the
+// data converter alike, its records read by the one record reader (QelCSVRecords.h). It never
+// fails; every problem of the text becomes an issue of the table. Pure; any thread.
 namespace QelCSV {
 
 struct Options

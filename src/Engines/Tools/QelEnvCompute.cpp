@@ -76,15 +76,13 @@ bool isValuelessDeclaration(QStringView line, QStringView rest)
                        [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_'; });
 }
 
-// NAME = raw value, the name being a letter or "_" and then letters, digits, "_", "." or "-".
+// NAME = raw value, the name as bash takes one: a letter or "_", then letters, digits and "_".
 std::optional<std::pair<QStringView, QStringView>> assignment(QStringView line)
 {
     if (line.isEmpty() || !(isAsciiLetter(line.front()) || line.front() == u'_'))
         return std::nullopt;
     qsizetype end = 1;
-    while (end < line.size()
-           && (isAsciiLetter(line[end]) || isAsciiDigit(line[end]) || line[end] == u'_' || line[end] == u'.'
-               || line[end] == u'-'))
+    while (end < line.size() && (isAsciiLetter(line[end]) || isAsciiDigit(line[end]) || line[end] == u'_'))
         ++end;
     const qsizetype equals = skipSpaces(line, end);
     if (equals >= line.size() || line[equals] != u'=')
@@ -277,7 +275,12 @@ Parsed parse(QStringView input)
         parsed.variables = markDuplicates(std::move(parsed.variables));
         return parsed;
     }
+    return readLines(input);
+}
 
+Parsed readLines(QStringView input)
+{
+    Parsed parsed;
     bool shell = false;
     QHash<QString, ShellValue::Pieces> earlier; // what a shell has set by this line
     int number = 0;
@@ -323,6 +326,8 @@ Parsed parse(QStringView input)
                 pair->second = raw;
                 number += int(raw.count(u'\n'));
                 start = stop + 1;
+            } else if (close >= input.size()) {
+                parsed.unclosedQuotes.append(first);
             }
         }
         const QString key = pair->first.toString();
@@ -330,7 +335,7 @@ Parsed parse(QStringView input)
         const QString value = ShellValue::text(pieces);
         earlier.insert(key, pieces);
         parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false,
-                                         std::move(pieces)});
+                                         std::move(pieces), pair->second.toString()});
     }
     parsed.variables = markDuplicates(std::move(parsed.variables));
     parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");

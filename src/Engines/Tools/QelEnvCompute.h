@@ -33,6 +33,7 @@ struct Variable
     // The value as literal text and the references left for a shell to expand ($PATH);
     // one literal piece for a value a shell would not read as one word.
     ShellValue::Pieces pieces;
+    QString written; // the value as the text writes it, its quotes and a comment after them kept
 
     friend bool operator==(const Variable &, const Variable &) = default;
 };
@@ -58,6 +59,7 @@ struct Parsed
 {
     QList<Variable> variables;
     QList<InvalidLine> invalid;
+    QList<int> unclosedQuotes; // lines whose value opens a quote that nothing after closes
     QString sourceKind; // "JSON", "Shell" or ".env"
     std::optional<QString> jsonError;
 };
@@ -85,6 +87,13 @@ QString formatName(int format);
 
 Result compute(QStringView input, int format, bool mask, const std::optional<QString> &list);
 Parsed parse(QStringView input);
+// The one reader of .env and shell lines, for this tool and the paste analysis alike:
+// NAME=value with bash's names, "export", "set" and "declare -x" before it, "#" comments,
+// quotes and escapes as bash reads them (and \n between double quotes as a line feed, as
+// .env readers take it), a quote that runs on over lines, and earlier names expanded. A
+// line that is no assignment is invalid; a quote that never closes keeps its line as
+// written.
+Parsed readLines(QStringView input);
 Kind classify(QStringView key, QStringView value);
 bool isPathList(QStringView value);
 QList<Variable> markDuplicates(QList<Variable> variables);

@@ -1,6 +1,7 @@
 #include "Engines/Tools/QelStructuredDiff.h"
 
 #include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelDataFormat.h"
 #include "Engines/Tools/QelPathKey.h"
 #include "HostPlatform/Cancellation.h"
@@ -55,12 +56,6 @@ struct Emit
 };
 
 using Task = std::variant<Compare, Emit>;
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 } // namespace
 
@@ -231,17 +226,7 @@ std::expected<QelJSON, QelStructuredDiff::Failure> QelStructuredDiff::document(Q
 
 std::expected<QelJSON, QelStructuredDiff::Failure> QelStructuredDiff::csvDocument(QStringView text, QStringView label)
 {
-    qsizetype firstLineEnd = 0;
-    while (firstLineEnd < text.size() && !isLineBreak(text[firstLineEnd]))
-        ++firstLineEnd;
-    const QStringView firstLine = text.first(firstLineEnd);
-    QChar delimiter = u',';
-    if (firstLine.contains(u'\t'))
-        delimiter = u'\t';
-    else if (firstLine.contains(u';') && !firstLine.contains(u','))
-        delimiter = u';';
-
-    auto records = splitCSVRecords(text, delimiter);
+    auto records = splitCSVRecords(text, QelCSV::sniffDelimiter(text));
     if (!records)
         return std::unexpected(Failure{label.toString() + QStringLiteral(" isn’t valid CSV: ") + records.error().message});
     QelJSON::Array rows;
@@ -250,7 +235,7 @@ std::expected<QelJSON, QelStructuredDiff::Failure> QelStructuredDiff::csvDocumen
     const QStringList header = records->first();
     for (qsizetype r = 1; r < records->size(); ++r) {
         const QStringList &record = records->at(r);
-        if (record.size() == 1 && record.first().isEmpty())
+        if (record.isEmpty() || (record.size() == 1 && record.first().isEmpty()))
             continue;
         QelJSON::Object row;
         row.reserve(header.size());

@@ -6,17 +6,23 @@
 #include "Engines/Tools/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
+#include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
+#include "Engines/Tools/QelEnvCompute.h"
 
 #include "Engines/Inspection/DetectedInput.h"
+#include "Engines/Inspection/HomeInspection.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
+#include "PeerProgram.h"
+#include "Support/PythonCSV.h"
 #include "Support/YAMLSuiteValues.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +69,20 @@ QList<std::pair<QString, QString>> shapes(const QString &text)
         {u"CR LF"_s, crlf},
         {u"padded"_s, u"\n\n  "_s + text + u"  \n\n"_s},
     };
+}
+
+// The files of one corpus folder, by name, with their text.
+QList<std::pair<QString, QString>> corpusFiles(const QString &folder)
+{
+    QList<std::pair<QString, QString>> files;
+    QDirIterator names(corpusRoot + u'/' + folder, QDir::Files);
+    while (names.hasNext()) {
+        QFile file(names.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.append({QFileInfo(file).fileName(), QString::fromUtf8(file.readAll())});
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // The workspace as File › Open sees it while Home shows.
@@ -112,7 +132,7 @@ const QHash<QString, QStringList> cardKinds{
     {u"base64Inspector"_s, {u"Base64"_s}}, {u"b64"_s, {u"Base64"_s}}, {u"text"_s, {u"Text"_s}},
 };
 // Forms the card has no report of its own for: it shows them as text, and opens them as Home does.
-const QSet<QString> cardShowsText{u"csv/semicolon.csv"_s, u"identifiers/ulid.txt"_s};
+const QSet<QString> cardShowsText{u"identifiers/ulid.txt"_s};
 
 // The workspace coordinator's format for the inputs of each folder: its tools are fewer, so
 // several folders share one, and a folder missing here has no tool there (it detects nothing).
@@ -169,6 +189,10 @@ private Q_SLOTS:
     void jsonCardAgreesWithFormatter();
     void yamlCardAgreesWithFormatter_data();
     void yamlCardAgreesWithFormatter();
+    void csvCardAgreesWithViewer_data();
+    void csvCardAgreesWithViewer();
+    void envCardAgreesWithTool_data();
+    void envCardAgreesWithTool();
 
 private:
     // Home, the card's "Open in Quillbox" and File › Open open the text in the kind's tool.
@@ -407,6 +431,140 @@ void TestDetectionCorpus::yamlCardAgreesWithFormatter()
         const QelJSON &shown = documents > 1 ? converted->items()[size_t(document)] : *converted;
         QVERIFY2(sameYAMLValue(shown, *formatted), qPrintable(u"document %1: "_s.arg(document) + output.text));
     }
+}
+
+// The card (Home's and Quick Paste's) and the CSV / TSV Viewer read a table into the same
+// header and cells, and both are the records Python's csv module reads with the delimiter
+// its sniffer guesses; the card shows a ragged table in one width, short rows padded and
+// the values past the header under the viewer's names for them.
+void TestDetectionCorpus::csvCardAgreesWithViewer_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : corpusFiles(u"csv"_s)) {
+        for (const auto &[shape, shaped] : shapes(text)) {
+            if (shape != u"padded"_s) // the card reads a padded paste without its blank lines and spaces
+                QTest::addRow("%s, %s", qPrintable(name), qPrintable(shape)) << shaped;
+        }
+    }
+    QTest::addRow("byte order mark") << u"\uFEFFid,name\n1,Ada\n2,Alan\n"_s;
+    QTest::addRow("CR LF inside quotes") << u"id,note\r\n1,\"one\r\ntwo\"\r\n2,\"a \"\"b\"\"\"\r\n"_s;
+    QTest::addRow("empty trailing lines") << u"a,b\n1,2\n3,4\n\n\n"_s;
+    QTest::addRow("empty quoted cells") << u"a,b,c\n\"\",,\"\"\"\"\n1,2,3\n"_s;
+    QTest::addRow("quoted cells with quotes") << u"id,quote\n1,\"\"\"\"\n2,\"say \"\"hi\"\"\"\n"_s;
+}
+
+void TestDetectionCorpus::csvCardAgreesWithViewer()
+{
+    QFETCH(QString, text);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u"CSV"_s);
+    const auto *content = std::get_if<WorkspaceFeature::PasteSection::Table>(&card->sections.first().content);
+    QVERIFY(content);
+    const WorkspaceFeature::PasteValueTable &shown = content->table;
+
+    const QelCSV::Table viewer = QelCSV::parse(text, QelCSV::optionsFromDraft(QelWorkbenchDraft{}));
+    QList<QStringList> viewerRows;
+    for (const QStringList &row : viewer.rows)
+        viewerRows.append(row);
+    // Python's records but for empty lines, which neither shows.
+    auto python = pythonCSVRecords(text, viewer.delimiter);
+    if (python)
+        python->removeIf([](const QStringList &record) { return record.isEmpty(); });
+
+    const qsizetype width = shown.columns.size();
+    const auto padded = [&](QStringList row) {
+        row.resize(std::max(width, row.size()));
+        return row;
+    };
+    QStringList header = viewer.header;
+    for (qsizetype column = header.size(); column < width; ++column)
+        header.append(QelCSV::unnamedColumnName(column));
+    QCOMPARE(shown.columns, header);
+    QCOMPARE(shown.rows.size(), viewerRows.size());
+    for (qsizetype r = 0; r < viewerRows.size(); ++r)
+        QCOMPARE(shown.rows[r].cells, padded(viewerRows[r]));
+    if (!python)
+        QSKIP("python3 is not installed");
+    if (const auto sniffed = pythonSniffedDelimiter(text); sniffed && !sniffed->isEmpty())
+        QCOMPARE(viewer.delimiter, sniffed->front());
+    QVERIFY(!python->isEmpty());
+    QCOMPARE(python->first(), viewer.header);
+    QCOMPARE(python->sliced(1), viewerRows);
+}
+
+// Home's card, Quick Paste's card and Environment Variables read a .env text into the same
+// variables, values and lines, and where the text is shell bash sets the same values
+// sourcing it (`set -a; . file`).
+void TestDetectionCorpus::envCardAgreesWithTool_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shell"); // bash sources it as it stands
+    for (const auto &[name, text] : corpusFiles(u"environment"_s)) {
+        // bash keeps a CR before the line feed in the value; the readers take CR LF as a line end.
+        for (const auto &[shape, shaped] : shapes(text))
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(shape)) << shaped << (shape != u"CR LF"_s);
+    }
+    QTest::addRow("quotes, comments and export")
+        << u"# app\nexport APP_NAME='shop \"dev\"'\nGREETING=\"it's \\\"on\\\"\"  # note\nEMPTY=\nHASH=a#b\n"_s << true;
+    QTest::addRow("apostrophe in single quotes") << u"MSG='it'\\''s here'\nPORT=8080\n"_s << true;
+    QTest::addRow("earlier names expanded") << u"APP_HOME=/srv/shop\nDATA=${APP_HOME}/data\nLOGS=\"$APP_HOME/logs\"\n"_s
+                                            << true;
+    // bash runs a dotted name as a command, which is not found, and sets the rest.
+    QTest::addRow("a dotted name is no variable") << u"app.name=shop\nOK=1\n"_s << true;
+    // Not shell: bash stops at the open quote; the readers keep the line as written.
+    QTest::addRow("unclosed quote") << u"A=1\nB=\"open\nC=3\n"_s << false;
+}
+
+void TestDetectionCorpus::envCardAgreesWithTool()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shell);
+    const auto tool = QelEnvCompute::compute(text, 0, true, std::nullopt);
+    QVERIFY(!tool.variables.isEmpty());
+
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u".env"_s);
+    const auto *rows = std::get_if<WorkspaceFeature::PasteSection::Rows>(&card->sections.first().content);
+    QVERIFY(rows);
+    QCOMPARE(rows->rows.size(), tool.variables.size());
+    for (qsizetype i = 0; i < tool.variables.size(); ++i) {
+        const QelEnvCompute::Variable &variable = tool.variables[i];
+        QCOMPARE(rows->rows[i].key, variable.key);
+        if (variable.kind != QelEnvCompute::Kind::secret)
+            QCOMPARE(rows->rows[i].value, variable.value.isEmpty() ? u"\"\""_s : variable.value);
+    }
+
+    const std::optional<WorkspaceFeature::DetectedInput> detected = WorkspaceFeature::DetectedInput::detect(text);
+    QVERIFY(detected);
+    const auto home = WorkspaceFeature::HomeInspection::make(*detected, text, QDateTime::currentDateTimeUtc());
+    QVERIFY(home.environment);
+    QCOMPARE(home.environment->sourceEntries.size(), tool.variables.size());
+    for (qsizetype i = 0; i < tool.variables.size(); ++i) {
+        const WorkspaceFeature::EnvEntry &entry = home.environment->sourceEntries[i];
+        QCOMPARE(entry.name, tool.variables[i].key);
+        QCOMPARE(entry.value, tool.variables[i].value);
+        QCOMPARE(entry.lineNumber, tool.variables[i].line);
+    }
+    if (!shell)
+        return;
+
+    // bash in an environment of its own, the values NUL-separated.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"in.env"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const auto printed = peerOutput(u"env"_s, {u"-i"_s, u"bash"_s, u"--norc"_s, u"-c"_s,
+                                               u"set -a; . \"$1\"; env -0"_s, u"bash"_s, file.fileName()});
+    if (!printed)
+        QSKIP("bash is not installed");
+    QHash<QString, QString> bash;
+    for (const QString &pair : printed->split(QChar(u'\0'), Qt::SkipEmptyParts))
+        bash.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    for (const QelEnvCompute::Variable &variable : tool.variables)
+        QCOMPARE(bash.value(variable.key, u"(not set)"_s), variable.value);
 }
 
 QTEST_GUILESS_MAIN(TestDetectionCorpus)

@@ -1,5 +1,7 @@
 #include "Engines/Inspection/CSVInspector.h"
 
+#include "Support/PythonCSV.h"
+
 #include <QTest>
 
 using namespace WorkspaceFeature;
@@ -53,6 +55,8 @@ void tst_CSVInspector::parses_data()
     QTest::addRow("quote with combining mark")
         << u"a,b\n\"\u0301x,2"_s << Rows{{u"a"_s, u"b"_s}, {u"\"\u0301x"_s, u"2"_s}};
     QTest::addRow("empty cells") << u"a,b\n,\n"_s << Rows{{u"a"_s, u"b"_s}, {QString(), QString()}};
+    QTest::addRow("empty quoted cells")
+        << u"a,b,c\n\"\",,\"\"\"\"\n1,2,3"_s << Rows{{u"a"_s, u"b"_s, u"c"_s}, {QString(), QString(), u"\""_s}, {u"1"_s, u"2"_s, u"3"_s}};
     // The rows Python's csv module reads from the same texts (csv.reader on
     // io.StringIO(text, newline=""), delimiter "\t" for the last).
     QTest::addRow("quoted separators, quotes and line breaks, as Python reads them")
@@ -66,8 +70,13 @@ void tst_CSVInspector::parses_data()
                 {u"5"_s, u"caf\u00e9, \u6771\u4eac"_s, u"\U0001F44D\U0001F3FD, e\u0301"_s}};
     QTest::addRow("CR LF records with LF inside quotes, as Python reads them")
         << u"a,b\r\n\"x\ny, z\",2\r\n\"\",\"\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ny, z"_s, u"2"_s}, {QString(), QString()}};
-    QTest::addRow("CR LF and a lone CR inside quotes read as LF")
-        << u"a,b\r\n\"x\r\ny\rz\",\"q\"\"\r\n\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ny\nz"_s, u"q\"\n"_s}};
+    QTest::addRow("CR LF and a lone CR inside quotes stay, as Python reads them")
+        << u"a,b\r\n\"x\r\ny\rz\",\"q\"\"\r\n\"\r\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\r\ny\rz"_s, u"q\"\r\n"_s}};
+    // Python reads a file with utf-8-sig, as the CSV tool reads the text.
+    QTest::addRow("byte order mark") << u"\uFEFFid,qty\n7,36"_s << Rows{{u"id"_s, u"qty"_s}, {u"7"_s, u"36"_s}};
+    QTest::addRow("semicolons, as the tool and Python's sniffer guess")
+        << u"datum;betrag\n2024-05-01;12,50\n2024-05-02;3,20\n"_s
+        << Rows{{u"datum"_s, u"betrag"_s}, {u"2024-05-01"_s, u"12,50"_s}, {u"2024-05-02"_s, u"3,20"_s}};
     QTest::addRow("quoted tabs, quotes and line breaks, as Python reads them")
         << u"a\tb\n\"x\ty\n\"\"q\"\"\"\t2\n"_s << Rows{{u"a"_s, u"b"_s}, {u"x\ty\n\"q\""_s, u"2"_s}};
 }
@@ -162,21 +171,36 @@ void tst_CSVInspector::longTable()
     QCOMPARE(report->summary, u"40000 rows \u00B7 4 columns"_s);
 }
 
+// The card reads with the CSV tool's guess of the delimiter, which is the one Python's
+// csv.Sniffer names among comma, tab, semicolon and pipe wherever that gives an answer.
 void tst_CSVInspector::delimiter_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("tabs");
-    QTest::addRow("tab in first record") << u"a\tb\nc,d"_s << true;
-    QTest::addRow("tab only in second record") << u"a,b\nc\td"_s << false;
-    QTest::addRow("tab inside quotes") << u"\"a\tb\",c"_s << false;
-    QTest::addRow("doubled quotes toggle twice") << u"\"a\"\"b\"\tc"_s << true;
-    QTest::addRow("no delimiter") << u"abc"_s << false;
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addRow("tab in first record") << u"a\tb\nc,d"_s << QChar(u'\t');
+    QTest::addRow("tab only in second record") << u"a,b\nc\td"_s << QChar(u',');
+    QTest::addRow("tab inside quotes") << u"\"a\tb\",c\n1,2\n"_s << QChar(u',');
+    QTest::addRow("doubled quotes toggle twice") << u"\"a\"\"b\"\tc"_s << QChar(u'\t');
+    QTest::addRow("no delimiter") << u"abc"_s << QChar(u',');
+    QTest::addRow("commas in tab-separated cells, as often as the tabs")
+        << u"a,b\tc,d\n1,2\t3,4\n"_s << QChar(u',');
+    QTest::addRow("tabs") << u"sku\tname\tqty\nA-1\tBolt\t12\nA-2\tNut\t40\n"_s << QChar(u'\t');
+    QTest::addRow("semicolons") << u"datum;betrag;konto\n2024-05-01;12,50;Miete\n2024-05-02;3,20;Kaffee\n"_s
+                                << QChar(u';');
+    QTest::addRow("pipes") << u"a|b|c\n1|2|3\n"_s << QChar(u'|');
+    QTest::addRow("a semicolon in comma-separated cells") << u"a,b;c\n1,2;3\n"_s << QChar(u',');
 }
 
 void tst_CSVInspector::delimiter()
 {
     QFETCH(QString, text);
-    QTEST(csvUsesTabs(text), "tabs");
+    QFETCH(QChar, delimiter);
+    QCOMPARE(csvDelimiter(text), delimiter);
+    const auto python = pythonSniffedDelimiter(text);
+    if (!python)
+        QSKIP("python3 is not installed");
+    if (!python->isEmpty())
+        QCOMPARE(csvDelimiter(text), python->front());
 }
 
 // Detection asks the first lines before it reads a long paste whole: they rule a table out
@@ -272,7 +296,7 @@ void tst_CSVInspector::raggedTables()
     QFETCH(QStringList, columns);
     QFETCH(Rows, rows);
     const auto report = raggedCSVSections(text);
-    QCOMPARE(isRaggedCSVTable(text, csvUsesTabs(text) ? QChar(u'\t') : QChar(u',')), !columns.isEmpty());
+    QCOMPARE(isRaggedCSVTable(text, csvDelimiter(text)), !columns.isEmpty());
     QCOMPARE(bool(report), !columns.isEmpty());
     if (!report)
         return;

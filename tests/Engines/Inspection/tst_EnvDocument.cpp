@@ -64,8 +64,9 @@ void tst_EnvDocument::parses_data()
     // Between double quotes a backslash before a line break joins the lines, as bash reads it.
     QTest::addRow("escaped line break")
         << u"A=\"x\\\n\"\nB=1"_s << u"A@1=x|B@3=1"_s << QStringList();
-    QTest::addRow("unclosed quote swallows the rest")
-        << u"A=1\nB=\"open\nC=3\nD=4"_s << u"A@1=1|B@2=open\nC=3\nD=4"_s << QStringList{u"Line 2: unclosed quote."_s};
+    // The Environment Variables tool reads the same: bash refuses the file from that line on.
+    QTest::addRow("unclosed quote spoils only its line")
+        << u"A=1\nB=\"open\nC=3\nD=4"_s << u"A@1=1|B@2=\"open|C@3=3|D@4=4"_s << QStringList{u"Line 2: unclosed quote."_s};
     QTest::addRow("bad names")
         << u"1BAD=x\nMY-VAR=x\nNOEQUALS\n = x\nOK=1"_s << u"OK@5=1"_s
         << QStringList{u"Line 1: invalid variable name."_s, u"Line 2: invalid variable name."_s,

@@ -20,8 +20,8 @@ namespace DesktopWorkspace {
 // each YAML document of the text.
 QelWorkbenchResult inspectManifests(ToolKind kind, const QString &text);
 
-// The KEY=value lines of a .env text, values literal (quotes and comments kept), and the
-// lines it could not read.
+// The KEY=value lines of a .env text as the one .env reader (QelEnvCompute::readLines) reads
+// them, values as written (quotes and comments kept), and the lines it could not read.
 struct QelEnvAssignments
 {
     QHash<QString, QString> values;

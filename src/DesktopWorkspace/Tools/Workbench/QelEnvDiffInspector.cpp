@@ -1,66 +1,30 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "HostPlatform/Text.h"
+#include "Engines/Tools/QelEnvCompute.h"
 
 #include <QSet>
 
 namespace DesktopWorkspace {
 
-namespace {
-
-bool isEnvKey(QStringView key)
-{
-    const auto isLetter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (key.isEmpty() || !isLetter(key[0].unicode()))
-        return false;
-    return std::all_of(key.begin() + 1, key.end(), [&](QChar c) {
-        return isLetter(c.unicode()) || (c.unicode() >= '0' && c.unicode() <= '9');
-    });
-}
-
-// A quoted value ends where its quote comes back, which may be before a comment on the
-// same line; what follows the quote stays part of the literal value.
-bool isClosed(const QString &value, QChar quote)
-{
-    return value.indexOf(quote, 1) > 0;
-}
-
-} // namespace
-
 QelEnvAssignments parseEnvAssignments(QStringView text)
 {
-    using HostPlatform::Text::trimmedWhitespace;
-    QelEnvAssignments result;
-    const QList<QStringView> pieces = HostPlatform::Text::splitAtEachNewline(text);
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString lineNumber = QString::number(i + 1);
-        QStringView line = trimmedWhitespace(pieces[i]);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u"export "))
-            line = trimmedWhitespace(line.sliced(7));
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) {
-            result.issues.append(QStringLiteral("Line ") + lineNumber + QStringLiteral(": missing ="));
-            continue;
-        }
-        const QString key = trimmedWhitespace(line.first(equals)).toString();
-        if (!isEnvKey(key)) {
-            result.issues.append(QStringLiteral("Line ") + lineNumber + QStringLiteral(": invalid key"));
-            continue;
-        }
-        QString value = trimmedWhitespace(line.sliced(equals + 1)).toString();
-        if (value.startsWith(u'"') || value.startsWith(u'\'')) {
-            const QChar quote = value[0];
-            while (!isClosed(value, quote) && i + 1 < pieces.size())
-                value.append(QLatin1Char('\n')).append(pieces[++i]);
-            if (!isClosed(value, quote))
-                result.issues.append(QStringLiteral("Key ") + key + QStringLiteral(": unclosed quote"));
-        }
-        if (result.values.contains(key))
-            result.issues.append(QStringLiteral("Duplicate key: ") + key);
-        result.values.insert(key, value);
+    const QelEnvCompute::Parsed parsed = QelEnvCompute::readLines(text);
+    QList<std::pair<int, QString>> issues; // by line, in the order each line gives them
+    for (const QelEnvCompute::InvalidLine &line : parsed.invalid) {
+        issues.append({line.line, QStringLiteral("Line ") + QString::number(line.line)
+                                      + (line.text.contains(u'=') ? QStringLiteral(": invalid key") : QStringLiteral(": missing ="))});
     }
+    QelEnvAssignments result;
+    for (const QelEnvCompute::Variable &variable : parsed.variables) {
+        if (parsed.unclosedQuotes.contains(variable.line))
+            issues.append({variable.line, QStringLiteral("Key ") + variable.key + QStringLiteral(": unclosed quote")});
+        if (result.values.contains(variable.key))
+            issues.append({variable.line, QStringLiteral("Duplicate key: ") + variable.key});
+        result.values.insert(variable.key, variable.written);
+    }
+    std::stable_sort(issues.begin(), issues.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[line, issue] : issues)
+        result.issues.append(std::move(issue));
     return result;
 }
 

@@ -133,8 +133,10 @@ void TestQelCSV::records_data()
     QTest::addRow("line break and delimiter in quotes")
         << QStringLiteral("a,b\n\"one,\ntwo\",x\n3,4") << true << QStringList{"a", "b"}
         << QList<QStringList>{{"one,\ntwo", "x"}, {"3", "4"}} << QList<int>{2, 4};
+    // A line of an empty quoted field is a record of one empty field, as Python's csv module
+    // reads it; only a line with nothing on it is no record.
     QTest::addRow("blank lines counted") << QStringLiteral("a,b\n\n\n1,2\n\"\"\n3,4") << true << QStringList{"a", "b"}
-                                         << QList<QStringList>{{"1", "2"}, {"3", "4"}} << QList<int>{4, 6};
+                                         << QList<QStringList>{{"1", "2"}, {""}, {"3", "4"}} << QList<int>{4, 5, 6};
     QTest::addRow("carriage return and line feed") << QStringLiteral("a,b\r\n1,2\r\n3,4\r\n") << true
                                                    << QStringList{"a", "b"}
                                                    << QList<QStringList>{{"1", "2"}, {"3", "4"}} << QList<int>{2, 3};

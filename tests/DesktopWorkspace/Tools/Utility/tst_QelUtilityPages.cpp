@@ -39,10 +39,12 @@ private Q_SLOTS:
             << "# note\nexport FOO=1\nexport\tBAR.x-y = two # comment\nQ=\"a\\nb \\\"c\\\"\"\nS='a\\nb'\n"
                "H=a#b\nD=\"x\" # c\n\r\nE=\n9X=1\nFOO"
             << true
-            // The environment engine's one reader: D="x" # c is x, as bash sources it.
-            << QStringList{"FOO=1", "BAR.x-y=two", "Q=a\nb \"c\"", "S=a\\nb", "H=a#b", "D=x",
-                           "E=(empty) [empty]", "Line 10=9X=1 [invalid]", "Line 11=FOO [invalid]"}
-            << u"7 vars · 0 secrets · 2 invalid"_qs;
+            // The environment engine's one reader: D="x" # c is x, as bash sources it, and a
+            // dotted or dashed name is none, as bash names a variable.
+            << QStringList{"FOO=1", "Q=a\nb \"c\"", "S=a\\nb", "H=a#b", "D=x", "E=(empty) [empty]",
+                           "Line 3=export\tBAR.x-y = two # comment [invalid]", "Line 10=9X=1 [invalid]",
+                           "Line 11=FOO [invalid]"}
+            << u"6 vars · 0 secrets · 3 invalid"_qs;
         QTest::addRow("masks")
             << "API_KEY=abcdefghijklmnopqrst\nDB_PASSWORD=0123456789\nmy_api_key=abcd\nMONKEY=banana\nTOKEN="
             << true

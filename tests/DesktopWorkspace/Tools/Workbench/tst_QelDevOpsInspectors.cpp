@@ -205,13 +205,14 @@ void TestQelDevOpsInspectors::envAssignments_data()
     QTest::newRow("quoted value followed by a comment")
         << QStringLiteral("A=\"v\" # note\nB=2") << QStringList{"A", "B"} << QStringList{"\"v\" # note", "2"}
         << QStringList{};
-    QTest::newRow("unclosed quote runs to the end")
-        << QStringLiteral("A='open\nB=2") << QStringList{"A"} << QStringList{"'open\nB=2"}
+    // As the Environment Variables tool and the paste card read it.
+    QTest::newRow("unclosed quote spoils only its line")
+        << QStringLiteral("A='open\nB=2") << QStringList{"A", "B"} << QStringList{"'open", "2"}
         << QStringList{"Key A: unclosed quote"};
     QTest::newRow("duplicate keeps the last") << QStringLiteral("A=1\nA=2") << QStringList{"A"} << QStringList{"2"}
                                              << QStringList{"Duplicate key: A"};
-    QTest::newRow("CR LF pieces count") << QStringLiteral("A=1\r\nB") << QStringList{"A"} << QStringList{"1"}
-                                        << QStringList{"Line 3: missing ="};
+    QTest::newRow("CR LF is one line end") << QStringLiteral("A=1\r\nB") << QStringList{"A"} << QStringList{"1"}
+                                           << QStringList{"Line 2: missing ="};
 }
 
 void TestQelDevOpsInspectors::envAssignments()
