@@ -46,13 +46,14 @@ bool allLogfmt(const QList<QStringView> &content)
 
 } // namespace
 
-std::optional<QelDataFormat> QelDataFormatDetection::detected(QStringView text)
+namespace {
+
+using Kind = WorkspaceFeature::TextDetection::Kind;
+
+// The converter's format of a kind of the one detection, where it reads the kind.
+std::optional<QelDataFormat> formatOf(Kind kind)
 {
-    using Kind = WorkspaceFeature::TextDetection::Kind;
-    const auto verdict = WorkspaceFeature::TextDetection::detect(text);
-    if (!verdict)
-        return std::nullopt;
-    switch (verdict->kind) {
+    switch (kind) {
     case Kind::json:
     case Kind::jsonSchema: return QelDataFormat::json;
     case Kind::jsonLogs: return QelDataFormat::jsonLines;
@@ -63,6 +64,14 @@ std::optional<QelDataFormat> QelDataFormatDetection::detected(QStringView text)
     case Kind::toml: return QelDataFormat::toml;
     default: return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QelDataFormat> QelDataFormatDetection::detected(QStringView text)
+{
+    const auto verdict = WorkspaceFeature::TextDetection::detect(text);
+    return verdict ? formatOf(verdict->kind) : std::nullopt;
 }
 
 namespace {
@@ -124,13 +133,16 @@ QelDataFormat QelDataFormatDetection::guess(QStringView text)
 QelDataFormat QelDataFormat::detect(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    // Before the detection: it calls objects with blank or "#" lines between them broken JSON,
-    // and the converter's JSON Lines reader skips those lines.
-    if (isJSONLines(trimmed))
-        return jsonLines;
-    if (const std::optional<QelDataFormat> format = QelDataFormatDetection::detected(text))
-        return *format;
-    return guessAfterJSONLines(trimmed);
+    std::optional<HostPlatform::JsonValue> value; // the detection's reading of a JSON text
+    if (const auto verdict = WorkspaceFeature::TextDetection::detect(text, value)) {
+        // The detection calls objects with blank or "#" lines between them broken JSON, and the
+        // converter's JSON Lines reader skips those lines.
+        if (verdict->kind == Kind::json && !value && isJSONLines(trimmed))
+            return jsonLines;
+        if (const std::optional<QelDataFormat> format = formatOf(verdict->kind))
+            return *format;
+    }
+    return QelDataFormatDetection::guess(text);
 }
 
 bool QelDataFormatDetection::isLogfmt(QStringView text)
