@@ -15,12 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const MarkdownDocument::Block &block = document.blocks[i];
         if (block.id != i)
             std::abort();
-        // The styled runs cover the inline text exactly, in order.
+        // The styled spans lie inside the inline text, in order, and with the plain stretches
+        // between them cover it exactly.
         qsizetype covered = 0;
-        for (const MarkdownInline::Run &run : block.inlineText.runs) {
-            if (run.start != covered || run.length <= 0)
+        for (const MarkdownInlineText::Span &piece : block.inlineText.pieces()) {
+            if (piece.start != covered || piece.length <= 0)
                 std::abort();
-            covered += run.length;
+            covered += piece.length;
         }
         if (covered != block.inlineText.text.size())
             std::abort();

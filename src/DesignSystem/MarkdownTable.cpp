@@ -167,11 +167,9 @@ bool MarkdownTable::containsTable(QStringView text)
     return false;
 }
 
-MarkdownInlineText MarkdownTable::inlineText(QStringView cell)
+WorkspaceFeature::MarkdownInlineText MarkdownTable::inlineText(QStringView cell)
 {
-    static const HostPlatform::Regex image(u"!\\[([^\\]]*)\\]\\([^)]*\\)");
-    const QString rewritten = image.replaceAll(cell, u"[Image: $1]");
-    return MarkdownInline::parse(rewritten);
+    return WorkspaceFeature::MarkdownInline::parse(WorkspaceFeature::MarkdownInline::withImagesAsText(cell));
 }
 
 QList<qreal> MarkdownTable::columnWidths(const MarkdownTable& table, qreal fontSize)

@@ -36,7 +36,7 @@ struct MarkdownTable {
     // the empty cells before a leading and after a trailing "|" dropped.
     static QStringList splitCells(QStringView line);
     // A cell's inline Markdown as styled text; images read "[Image: alt]".
-    static MarkdownInlineText inlineText(QStringView cell);
+    static WorkspaceFeature::MarkdownInlineText inlineText(QStringView cell);
     // The width of each column at `fontSize`: fontSize × the most characters of a cell among the
     // header and the first 100 rows × 0.48, within 110 to 300.
     static QList<qreal> columnWidths(const MarkdownTable& table, qreal fontSize);

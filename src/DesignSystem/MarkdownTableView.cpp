@@ -126,7 +126,7 @@ void MarkdownTableView::rebuild()
                                                                       : MarkdownTable::Alignment::left;
             auto* label = new QLabel(row);
             label->setTextFormat(Qt::RichText);
-            label->setText(MarkdownTable::inlineText(column < cells.size() ? cells[column] : QString()).toHtml());
+            label->setText(MarkdownInline::toHtml(MarkdownTable::inlineText(column < cells.size() ? cells[column] : QString())));
             label->setFont(CraftelFont::system(m_fontSize, header ? QFont::DemiBold : QFont::Normal));
             label->setWordWrap(true);
             label->setAlignment(horizontal(alignment) | Qt::AlignTop);

@@ -85,9 +85,9 @@ QString cssColor(const QColor &color)
     return color.name(QColor::HexArgb);
 }
 
-QString styledHtml(const DesignSystem::MarkdownInlineText &styled)
+QString styledHtml(const WorkspaceFeature::MarkdownInlineText &styled)
 {
-    using Style = DesignSystem::MarkdownInlineText::Style;
+    using Style = WorkspaceFeature::MarkdownInlineText::Style;
     QString html;
     qsizetype at = 0;
     const auto plain = [&](qsizetype from, qsizetype to) { html += styled.text.mid(from, to - from).toHtmlEscaped(); };
@@ -409,9 +409,7 @@ QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &li
 
 QString QelMarkdownBlocks::inlineHtml(const QString &line)
 {
-    static const Regex image(uR"(!\[([^\]]*)\]\([^)]*\))");
-    const QString replaced = image.replaceAll(line, u"[image: $1]");
-    return styledHtml(DesignSystem::MarkdownInline::parse(replaced));
+    return styledHtml(WorkspaceFeature::MarkdownInline::parse(WorkspaceFeature::MarkdownInline::withImagesAsText(line, u"image")));
 }
 
 // --- Rendering ---

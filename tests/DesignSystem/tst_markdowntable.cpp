@@ -10,6 +10,7 @@
 
 using namespace DesignSystem;
 using Alignment = MarkdownTable::Alignment;
+using WorkspaceFeature::MarkdownInlineText;
 using Style = MarkdownInlineText::Style;
 using Styles = MarkdownInlineText::Styles;
 
@@ -171,23 +172,23 @@ private Q_SLOTS:
 
     void inlineStyles()
     {
-        const MarkdownInlineText bold = MarkdownInline::parse(u"x **bold** y");
+        const MarkdownInlineText bold = WorkspaceFeature::MarkdownInline::parse(u"x **bold** y");
         QCOMPARE(bold.text, QStringLiteral("x bold y"));
         QCOMPARE(bold.spans.size(), 1);
         QCOMPARE(bold.spans[0].start, 2);
         QCOMPARE(bold.spans[0].length, 4);
         QCOMPARE(bold.spans[0].styles, Styles(Style::strong));
 
-        const MarkdownInlineText nested = MarkdownInline::parse(u"*a **b** c*");
+        const MarkdownInlineText nested = WorkspaceFeature::MarkdownInline::parse(u"*a **b** c*");
         QCOMPARE(nested.text, QStringLiteral("a b c"));
         QCOMPARE(nested.stylesAt(0), Styles(Style::emphasis));
         QCOMPARE(nested.stylesAt(2), Styles(Style::emphasis) | Style::strong);
 
-        const MarkdownInlineText both = MarkdownInline::parse(u"***x***");
+        const MarkdownInlineText both = WorkspaceFeature::MarkdownInline::parse(u"***x***");
         QCOMPARE(both.text, QStringLiteral("x"));
         QCOMPARE(both.stylesAt(0), Styles(Style::emphasis) | Style::strong);
 
-        const MarkdownInlineText link = MarkdownInline::parse(u"see [the `docs`](https://d.example/a_(b))");
+        const MarkdownInlineText link = WorkspaceFeature::MarkdownInline::parse(u"see [the `docs`](https://d.example/a_(b))");
         QCOMPARE(link.text, QStringLiteral("see the docs"));
         QCOMPARE(link.stylesAt(4), Styles(Style::link));
         QCOMPARE(link.stylesAt(8), Styles(Style::link) | Style::code);
@@ -195,7 +196,7 @@ private Q_SLOTS:
 
         // Many delimiters without partners stay text (and are read in one pass).
         const QString stars = QString(30000, u'*').replace(u'*', QStringLiteral("*a _b "));
-        QCOMPARE(MarkdownInline::parse(stars).text, stars);
+        QCOMPARE(WorkspaceFeature::MarkdownInline::parse(stars).text, stars);
         // Any mix of syntax characters has a reading; every span lies inside the text.
         QRandomGenerator random(42);
         const QString syntax = QStringLiteral("**__~~``[]()<>:\\ab \n");
@@ -203,15 +204,15 @@ private Q_SLOTS:
             QString text;
             for (int i = 0; i < 2000; ++i)
                 text += syntax[random.bounded(int(syntax.size()))];
-            const MarkdownInlineText parsed = MarkdownInline::parse(text);
+            const MarkdownInlineText parsed = WorkspaceFeature::MarkdownInline::parse(text);
             QVERIFY(parsed.text.size() <= text.size());
             for (const auto& span : parsed.spans)
                 QVERIFY(span.start >= 0 && span.start + span.length <= parsed.text.size());
         }
 
-        const MarkdownInlineText html = MarkdownInline::parse(u"<b> & **x**");
+        const MarkdownInlineText html = WorkspaceFeature::MarkdownInline::parse(u"<b> & **x**");
         QCOMPARE(html.text, QStringLiteral("<b> & x"));
-        QVERIFY(html.toHtml().contains(QStringLiteral("&lt;b&gt; &amp; <b>x</b>")));
+        QVERIFY(MarkdownInline::toHtml(html).contains(QStringLiteral("&lt;b&gt; &amp; <b>x</b>")));
     }
 
     void columnWidths()

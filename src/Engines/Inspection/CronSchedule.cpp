@@ -126,25 +126,35 @@ bool CronSchedule::isMacro(QStringView text)
     return text.size() <= longestMacro && macros().contains(text.toString().toLower());
 }
 
+QString CronSchedule::expanded(const QString &text)
+{
+    return macros().value(text.toLower(), text);
+}
+
+QString CronSchedule::numbered(const QString &field, int index)
+{
+    QString upper = field.toUpper();
+    if (index == 3) {
+        for (int m = 0; m < 12; ++m)
+            upper.replace(QString::fromUtf16(kMonthNames[m]), QString::number(m + 1));
+    } else if (index == 4) {
+        for (int d = 0; d < 7; ++d)
+            upper.replace(QString::fromUtf16(kWeekdayNames[d]), QString::number(d));
+    }
+    return upper;
+}
+
 std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
 {
     CronSchedule schedule;
-    schedule.expression = macros().value(text.toLower(), text);
+    schedule.expression = expanded(text);
 
     const QStringList pieces = splitFields(schedule.expression);
     if (pieces.size() != 5)
         return std::unexpected(invalid(QStringLiteral("Use five fields: minute, hour, day, month, weekday.")));
 
     for (int index = 0; index < 5; ++index) {
-        QString field = pieces[index].toUpper();
-        if (index == 3) {
-            for (int m = 0; m < 12; ++m)
-                field.replace(QString::fromUtf16(kMonthNames[m]), QString::number(m + 1));
-        } else if (index == 4) {
-            for (int d = 0; d < 7; ++d)
-                field.replace(QString::fromUtf16(kWeekdayNames[d]), QString::number(d));
-        }
-        auto values = CronField::parse(field, kBounds[index].lowest, kBounds[index].highest);
+        auto values = CronField::parse(numbered(pieces[index], index), kBounds[index].lowest, kBounds[index].highest);
         if (!values)
             return std::unexpected(values.error());
         if (index == 4 && values->remove(7))

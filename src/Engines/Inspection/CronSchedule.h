@@ -43,6 +43,11 @@ struct CronSchedule
     static bool isMacro(QStringView text);
     // The pieces of an expression between runs of white space, as parse reads them.
     static QStringList splitFields(const QString &text);
+    // The five fields an "@" macro stands for (any case), else the text unchanged.
+    static QString expanded(const QString &text);
+    // One field's text upper-cased, with the month names of field 3 and the weekday names of
+    // field 4 (0 minute … 4 weekday) as their numbers; names in other fields stay and do not read.
+    static QString numbered(const QString &field, int index);
 
     // One line of English, such as "Every 15 minutes, 09:00–17:45, Mon–Fri".
     QString summary() const;

@@ -18,15 +18,9 @@ using InspectionText::trimmedHorizontal;
 
 namespace {
 
-QString withImagesAsText(QStringView text)
+MarkdownInlineText inlineRendering(QStringView text)
 {
-    static const HostPlatform::Regex image(u"!\\[([^\\]]*)\\]\\([^)]*\\)");
-    return image.replaceAll(text, u"[Image: $1]");
-}
-
-MarkdownInline inlineRendering(QStringView text)
-{
-    return MarkdownInline::render(withImagesAsText(text));
+    return MarkdownInline::parse(MarkdownInline::withImagesAsText(text));
 }
 
 class BlockParser
@@ -51,7 +45,7 @@ public:
     }
 
 private:
-    void append(MarkdownDocument::Kind kind, QString source, QString text, MarkdownInline inlineText)
+    void append(MarkdownDocument::Kind kind, QString source, QString text, MarkdownInlineText inlineText)
     {
         MarkdownDocument::Block block;
         block.id = m_blocks.size();
@@ -116,7 +110,7 @@ private:
         }
         if (isRule(trimmed)) {
             flush();
-            append(MarkdownDocument::Rule{}, raw.toString(), QString(), MarkdownInline());
+            append(MarkdownDocument::Rule{}, raw.toString(), QString(), MarkdownInlineText());
             return i + 1;
         }
         if (trimmed.startsWith(u'>')) {
@@ -174,7 +168,7 @@ private:
             codeLines.append(m_lines[k].toString());
         }
         const QString code = codeLines.join(u'\n');
-        append(MarkdownDocument::Code{language}, sourceLines.join(u'\n'), code, MarkdownInline::plain(code));
+        append(MarkdownDocument::Code{language}, sourceLines.join(u'\n'), code, MarkdownInlineText{code, {}});
         return closed ? k + 1 : m_lines.size();
     }
 

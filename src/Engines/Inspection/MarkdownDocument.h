@@ -68,7 +68,7 @@ struct MarkdownDocument
         Kind kind;
         QString source; // the raw Markdown of the block
         QString text;   // the content without block markers
-        MarkdownInline inlineText;
+        MarkdownInlineText inlineText;
         std::optional<PasteValueTable> table;
         QList<MarkdownTable::Alignment> tableAlignments;
 

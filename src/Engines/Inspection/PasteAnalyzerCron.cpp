@@ -18,21 +18,13 @@ namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
 
-bool isCronMacro(const QString &lowered)
-{
-    static const QSet<QString> macros = {u"@hourly"_s, u"@daily"_s, u"@midnight"_s, u"@weekly"_s,
-                                         u"@monthly"_s, u"@yearly"_s, u"@annually"_s};
-    return macros.contains(lowered);
-}
-
 bool passesGuard(const QString &text)
 {
     // Five fields, each at most every value of its range listed: a long paste is no schedule.
     constexpr qsizetype longestSchedule = 1024;
     if (text.size() > longestSchedule)
         return false;
-    // No macro is longer than "@annually"; a long paste is not lowered whole to learn that.
-    if (text.size() <= 9 && isCronMacro(text.toLower()))
+    if (CronSchedule::isMacro(text))
         return true;
     QList<QStringView> pieces;
     qsizetype start = -1;

@@ -3,6 +3,7 @@
 #include "Engines/Inspection/PasteFormat.h"
 #include "Engines/Inspection/XMLBytes.h"
 #include "Engines/Inspection/XMLPieces.h"
+#include "Engines/Tools/QelXMLParser.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -58,7 +59,7 @@ void catchError(void *data, xmlErrorPtr error)
 {
     auto *context = static_cast<xmlParserCtxt *>(data);
     auto *catcher = static_cast<ErrorCatcher *>(context->_private);
-    if (!catcher || catcher->problem || !error || error->level != XML_ERR_FATAL)
+    if (!catcher || catcher->problem || !DesktopWorkspace::QelXMLParser::breaksDocument(error))
         return;
     catcher->code = error->code;
     catcher->problem = Problem{std::max(1, error->line), std::max(1, error->int2),
@@ -71,12 +72,11 @@ struct Parsed
     std::optional<Problem> problem; // set exactly when the document is not well-formed
 };
 
-// Never substitutes entities, loads a DTD or touches the network. Blank text between
-// elements is dropped so the writer can indent; text with content is kept as it is.
+// With the one parser set-up. Blank text between elements is dropped so the writer can
+// indent; text with content is kept as it is.
 Parsed parse(QByteArrayView utf8)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { xmlInitParser(); });
+    DesktopWorkspace::QelXMLParser::initialise();
 
     Parsed parsed;
     std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
@@ -87,8 +87,7 @@ Parsed parse(QByteArrayView utf8)
     ErrorCatcher catcher;
     context->_private = &catcher;
     context->sax->serror = catchError;
-    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE | XML_PARSE_COMPACT | XML_PARSE_NOERROR
-                        | XML_PARSE_NOWARNING;
+    const int options = DesktopWorkspace::QelXMLParser::options | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
     parsed.document.reset(xmlCtxtReadMemory(context.get(), utf8.data(), int(utf8.size()), nullptr, "UTF-8", options));
     if (context->wellFormed && parsed.document)
         return parsed;

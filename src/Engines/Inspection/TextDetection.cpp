@@ -465,13 +465,15 @@ bool isMarkdown(const Paste &paste)
     return Inspection::isMarkdownDocument(paste.head());
 }
 
+// A cron schedule is what the one cron reader takes, so Home calls Cron just what the Cron tool
+// reads: five fields, names only in the month and weekday fields, or an "@" macro.
 bool isCronExpression(QStringView text)
 {
-    static const Regex macro(u"^@(yearly|annually|monthly|weekly|daily|midnight|hourly|reboot)$", Regex::CaseInsensitive);
-    static const Regex fields(
-        u"^([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)(\\s+([\\d*?/,LW#-]+|[A-Za-z]{3}(-[A-Za-z]{3})?)){4,5}$");
-    static const Regex hasDigitOrStar(u"[\\d*]");
-    return macro.matchesWhole(text) || (fields.matchesWhole(text) && hasDigitOrStar.containsMatch(text));
+    // Five fields, each at most every value of its range listed: a long paste is no schedule.
+    constexpr qsizetype longestSchedule = 1024;
+    if (text.size() > longestSchedule)
+        return false;
+    return CronSchedule::parse(text.toString()).has_value();
 }
 
 // The schedule of a crontab line, the five fields or the "@" macro before its command (and
@@ -489,8 +491,6 @@ QStringView crontabSchedule(const Paste &paste)
         return {};
     const QStringView schedule = paste.text.first(match->captured(paste.text, 1).size());
     if (!isCronExpression(schedule) || !mark.containsMatch(paste.text))
-        return {};
-    if (!CronSchedule::parse(schedule.toString()))
         return {};
     return schedule;
 }

@@ -1,6 +1,6 @@
 #include "Engines/Log/QelLogParsing.h"
 
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelDataFormatDetection.h"
 #include "Engines/Tools/QelJSONPlainText.h"
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
@@ -483,7 +483,7 @@ bool detectedAsLogfmt(QStringView line)
     if (!line.contains(u'='))
         return false;
     const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
-    return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
+    return scanned ? *scanned : QelDataFormatDetection::isLogfmt(line);
 }
 
 bool isKnownLogfmtKey(QStringView key)

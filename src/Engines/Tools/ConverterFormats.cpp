@@ -1,9 +1,9 @@
 #include "Engines/Tools/ConverterFormats.h"
 
-#include "Engines/Inspection/TextDetection.h"
 #include "Engines/Tools/ConverterCodecs.h"
 #include "Engines/Tools/QelCSVTable.h"
 #include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Tools/QelDataFormatDetection.h"
 #include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Text.h"
 
@@ -221,38 +221,14 @@ bool ConverterFormat::isReadable() const
     }
 }
 
-namespace {
-
-// The format the text detection names, where it is one the converter reads: the text then
-// converts as Home and Quick Paste take it (broken JSON is read as JSON and fails there,
-// rather than as a YAML flow collection that changes its values). None for the kinds the
-// converter has no reader of, and for CSV, whose delimiter the converter's own test finds.
-std::optional<ConverterFormat> detectedFormat(QStringView text)
-{
-    using Kind = WorkspaceFeature::TextDetection::Kind;
-    const auto verdict = WorkspaceFeature::TextDetection::detect(text);
-    if (!verdict)
-        return std::nullopt;
-    switch (verdict->kind) {
-    case Kind::json:
-    case Kind::jsonSchema: return ConverterFormat::json;
-    case Kind::jsonLogs: return ConverterFormat::jsonLines;
-    case Kind::yaml:
-    case Kind::compose:
-    case Kind::kubernetes: return ConverterFormat::yaml;
-    case Kind::toml: return ConverterFormat::toml;
-    case Kind::xml: return ConverterFormat::xml;
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
-
 ConverterFormat ConverterFormat::detect(QStringView text)
 {
-    if (const std::optional<ConverterFormat> detected = detectedFormat(text))
-        return *detected;
-    const ConverterFormat guess = sameTitle(QelDataFormat::detect(text));
+    // The text converts as Home and Quick Paste take it (broken JSON is read as JSON and fails
+    // there, rather than as a YAML flow collection that changes its values). CSV is left to the
+    // converter's own test, which finds its delimiter.
+    if (const std::optional<QelDataFormat> detected = QelDataFormatDetection::detected(text))
+        return sameTitle(*detected);
+    const ConverterFormat guess = sameTitle(QelDataFormatDetection::guess(text));
     if (guess == json || guess == xml || guess == jsonLines)
         return guess;
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);

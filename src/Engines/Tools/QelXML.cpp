@@ -1,6 +1,7 @@
 #include "Engines/Tools/QelXML.h"
 
 #include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/Tools/QelXMLParser.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -121,8 +122,7 @@ public:
     static void structuredError(void *self, xmlErrorPtr error)
     {
         auto *builder = static_cast<Builder *>(self);
-        // The library reports such an entity as an error of a well-formed document.
-        if (!error || error->level < XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY || builder->m_error)
+        if (!QelXMLParser::breaksDocument(error) || builder->m_error)
             return;
         builder->m_error = Error{error->line, error->message ? fromUtf8(reinterpret_cast<const xmlChar *>(error->message)).trimmed() : QString()};
     }
@@ -322,8 +322,7 @@ bool readWith(Builder &builder, QByteArrayView utf8)
     xmlSAXHandlerPtr previous = context->sax;
     context->sax = &handler;
     context->userData = &builder;
-    // The bytes are UTF-8 whatever the declaration says; nothing is fetched or loaded.
-    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING);
+    xmlCtxtUseOptions(context, QelXMLParser::options);
     xmlParseDocument(context);
     const bool wellFormed = context->wellFormed != 0;
     // A document type declaration can make the library start a tree of its own.
@@ -384,9 +383,7 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, b
 
     if (utf8.isEmpty())
         return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: Document is empty")});
-    // The library's one-time set-up is not thread-safe on its own; a local static is.
-    static const bool initialised = (xmlInitParser(), true);
-    Q_UNUSED(initialised)
+    QelXMLParser::initialise();
 
     // Texts this long are worth reading in pieces.
     constexpr qsizetype piecesFrom = 4 * 1024 * 1024;

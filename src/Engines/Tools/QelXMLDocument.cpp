@@ -1,5 +1,6 @@
 #include "Engines/Tools/QelXMLDocument.h"
 
+#include "Engines/Tools/QelXMLParser.h"
 #include "Engines/Tools/QelXMLXPathSplit.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -42,9 +43,7 @@ QString takeXml(xmlChar *text)
 
 void ensureInitialised()
 {
-    // The library's one-time set-up is not thread-safe on its own; a local static is.
-    static const bool initialised = (xmlInitParser(), true);
-    Q_UNUSED(initialised)
+    QelXMLParser::initialise();
 }
 
 bool isWordCharacter(QChar c)
@@ -97,9 +96,7 @@ LoadState *stateOf(void *context)
 void recordError(void *context, xmlErrorPtr error)
 {
     LoadState *state = stateOf(context);
-    // An entity that the external subset, never loaded, may declare stays a reference; the
-    // library reports it as an error of a well-formed document.
-    if (!error || error->level < XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY || state->error)
+    if (!QelXMLParser::breaksDocument(error) || state->error)
         return;
     QelXMLDocument::LoadError recorded;
     recorded.line = std::max(1, error->line);
@@ -266,8 +263,7 @@ struct Parsed
     std::optional<QelXMLDocument::LoadError> error;
 };
 
-// From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and no
-// entity substituted (no NOENT, DTDLOAD or DTDATTR). With `names`, the parser interns its
+// With the one parser set-up. With `names`, the parser interns its
 // names in a dictionary of its own that first looks them up in `names`, which it only reads.
 Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
 {
@@ -293,7 +289,7 @@ Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
     context->sax->startElementNs = &startElement;
     context->sax->serror = &recordError;
     context->_private = &state;
-    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    const int options = QelXMLParser::options | XML_PARSE_COMPACT;
     parsed.doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
     parsed.wellFormed = context->wellFormed != 0;
     xmlFreeParserCtxt(context);

@@ -137,16 +137,16 @@ void OpenAPIMarkdown::build()
             cursor.setBlockFormat(blockFormat);
         else
             cursor.insertBlock(blockFormat, base);
-        const DesignSystem::MarkdownInlineText inline_ = DesignSystem::MarkdownInline::parse(block.text);
+        const WorkspaceFeature::MarkdownInlineText inline_ = WorkspaceFeature::MarkdownInline::parse(block.text);
         qsizetype at = 0;
         const auto plainRun = [&](qsizetype end) {
             if (end > at)
                 cursor.insertText(inline_.text.mid(at, end - at), base);
         };
-        for (const DesignSystem::MarkdownInlineText::Span &span : inline_.spans) {
+        for (const WorkspaceFeature::MarkdownInlineText::Span &span : inline_.spans) {
             plainRun(span.start);
             QTextCharFormat styled = base;
-            using Style = DesignSystem::MarkdownInlineText::Style;
+            using Style = WorkspaceFeature::MarkdownInlineText::Style;
             if (span.styles & Style::emphasis)
                 styled.setFontItalic(true);
             if (span.styles & Style::strong)

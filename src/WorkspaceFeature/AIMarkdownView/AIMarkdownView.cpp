@@ -28,7 +28,7 @@
 #include <numeric>
 
 using namespace Qt::StringLiterals;
-using DesignSystem::MarkdownInlineText;
+using WorkspaceFeature::MarkdownInlineText;
 namespace Text = HostPlatform::Text;
 
 namespace WorkspaceFeature {
@@ -115,7 +115,7 @@ QString cellHtml(const QString &cell, DesignSystem::MarkdownTable::Alignment ali
     const QString align = alignment == Alignment::center ? u"center"_s
                           : alignment == Alignment::right ? u"right"_s
                                                           : u"left"_s;
-    return u"<div align=\"%1\">%2</div>"_s.arg(align, DesignSystem::MarkdownTable::inlineText(cell).toHtml());
+    return u"<div align=\"%1\">%2</div>"_s.arg(align, DesignSystem::MarkdownInline::toHtml(DesignSystem::MarkdownTable::inlineText(cell)));
 }
 
 void drawDocument(QPainter &painter, QTextDocument &document, QPointF origin, const QRectF &clip,
@@ -752,7 +752,7 @@ QString AIMarkdownView::rewrittenProse(const QString &text)
 
 MarkdownInlineText AIMarkdownView::styledProse(const QString &text)
 {
-    return DesignSystem::MarkdownInline::parse(rewrittenProse(text));
+    return WorkspaceFeature::MarkdownInline::parse(rewrittenProse(text));
 }
 
 } // namespace WorkspaceFeature

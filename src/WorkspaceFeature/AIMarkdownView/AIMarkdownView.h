@@ -83,7 +83,7 @@ public:
     // Prose lines with bullets as "•" and headings as strong emphasis, in the inline dialect.
     static QString rewrittenProse(const QString &text);
     // The rewritten prose read as inline Markdown.
-    static DesignSystem::MarkdownInlineText styledProse(const QString &text);
+    static WorkspaceFeature::MarkdownInlineText styledProse(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

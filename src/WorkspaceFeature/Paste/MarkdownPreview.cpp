@@ -53,7 +53,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const DesignSystem::C
 class InlineLabel : public QLabel
 {
 public:
-    InlineLabel(MarkdownInline text, QString query, int lineSpacing, const QFont &font, QWidget *parent)
+    InlineLabel(MarkdownInlineText text, QString query, int lineSpacing, const QFont &font, QWidget *parent)
         : QLabel(parent), m_text(std::move(text)), m_query(std::move(query)), m_lineSpacing(lineSpacing)
     {
         setObjectName(u"paste.markdown.text"_s);
@@ -80,7 +80,7 @@ private:
                                   : html);
     }
 
-    MarkdownInline m_text;
+    MarkdownInlineText m_text;
     QString m_query;
     int m_lineSpacing;
 };
@@ -131,33 +131,31 @@ bool MarkdownPreview::opensLink(const QString &link)
     return scheme == u"https"_s || scheme == u"http"_s || scheme == u"mailto"_s;
 }
 
-QString MarkdownPreview::inlineHTML(const MarkdownInline &text, const QString &query)
+QString MarkdownPreview::inlineHTML(const MarkdownInlineText &text, const QString &query)
 {
     const QList<PasteCodeDocument::Range> matches =
         query.isEmpty() ? QList<PasteCodeDocument::Range>{}
                         : PasteCodeDocument::caselessOccurrences(text.text, query, highlightLimit);
     const QString highlight = matches.isEmpty() ? QString() : highlightColor();
-    QList<MarkdownInline::Run> runs = text.runs;
-    if (runs.isEmpty() && !text.text.isEmpty())
-        runs.append({0, text.text.size(), MarkdownInline::Plain, {}});
+    using Style = MarkdownInlineText::Style;
     QString html;
     qsizetype match = 0;
-    for (const MarkdownInline::Run &run : std::as_const(runs)) {
+    for (const MarkdownInlineText::Span &run : text.pieces()) {
         QString open, close;
-        if (!run.link.isEmpty()) {
-            open += u"<a href=\""_s + run.link.toHtmlEscaped() + u"\">"_s;
+        if (run.styles & Style::link) {
+            open += u"<a href=\""_s + run.destination.toHtmlEscaped() + u"\">"_s;
             close.prepend(u"</a>"_s);
         }
-        const auto wrap = [&](quint8 style, QStringView on, QStringView off) {
+        const auto wrap = [&](Style style, QStringView on, QStringView off) {
             if (run.styles & style) {
                 open += on;
                 close.prepend(off);
             }
         };
-        wrap(MarkdownInline::Strong, u"<b>", u"</b>");
-        wrap(MarkdownInline::Emphasis, u"<i>", u"</i>");
-        wrap(MarkdownInline::Strikethrough, u"<s>", u"</s>");
-        wrap(MarkdownInline::Code, u"<code>", u"</code>");
+        wrap(Style::strong, u"<b>", u"</b>");
+        wrap(Style::emphasis, u"<i>", u"</i>");
+        wrap(Style::strikethrough, u"<s>", u"</s>");
+        wrap(Style::code, u"<code>", u"</code>");
         html += open;
         const qsizetype end = run.start + run.length;
         for (qsizetype at = run.start; at < end;) {
@@ -241,7 +239,7 @@ QWidget *MarkdownPreview::blockRow(const MarkdownDocument::Block &block)
     return row;
 }
 
-QWidget *MarkdownPreview::textContent(const MarkdownInline &text, const QFont &font, int lineSpacing, QWidget *parent)
+QWidget *MarkdownPreview::textContent(const MarkdownInlineText &text, const QFont &font, int lineSpacing, QWidget *parent)
 {
     return new InlineLabel(text, m_query, lineSpacing, font, parent);
 }

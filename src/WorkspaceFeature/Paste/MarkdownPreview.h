@@ -33,7 +33,7 @@ public:
     static QString rowID(const QString &sectionID, qint64 blockID);
     static QString tableID(const QString &sectionID, qint64 blockID);
     // The inline text as rich text, the query's occurrences on the search highlight.
-    static QString inlineHTML(const MarkdownInline &text, const QString &query);
+    static QString inlineHTML(const MarkdownInlineText &text, const QString &query);
     // Only web and mail links leave the card.
     static bool opensLink(const QString &link);
 
@@ -50,7 +50,7 @@ protected:
 private:
     QWidget *blockRow(const MarkdownDocument::Block &block);
     QWidget *blockContent(const MarkdownDocument::Block &block, QWidget *parent);
-    QWidget *textContent(const MarkdownInline &text, const QFont &font, int lineSpacing, QWidget *parent);
+    QWidget *textContent(const MarkdownInlineText &text, const QFont &font, int lineSpacing, QWidget *parent);
     void showRows();
     void markCurrent();
 

@@ -141,28 +141,23 @@ void tst_MarkdownDocument::inlineRendering()
     const MarkdownDocument::Block &block = document.blocks.first();
     QCOMPARE(block.text, u"![logo](a.png) and **bold** `co*de` [link](https://x) _em_ ~~gone~~ snake_case_name"_s);
     QCOMPARE(block.inlineText.text, u"[Image: logo] and bold co*de link em gone snake_case_name"_s);
-    auto styleOf = [&](const QString &word) -> quint8 {
-        const qsizetype at = block.inlineText.text.indexOf(word);
-        for (const MarkdownInline::Run &run : block.inlineText.runs) {
-            if (at >= run.start && at < run.start + run.length)
-                return run.styles;
-        }
-        return 0xFF;
-    };
-    QCOMPARE(styleOf(u"bold"_s), quint8(MarkdownInline::Strong));
-    QCOMPARE(styleOf(u"co*de"_s), quint8(MarkdownInline::Code));
-    QCOMPARE(styleOf(u"em "_s), quint8(MarkdownInline::Emphasis));
-    QCOMPARE(styleOf(u"gone"_s), quint8(MarkdownInline::Strikethrough));
-    QCOMPARE(styleOf(u"snake"_s), quint8(MarkdownInline::Plain));
+    using Style = MarkdownInlineText::Style;
+    using Styles = MarkdownInlineText::Styles;
+    auto styleOf = [&](const QString &word) { return block.inlineText.stylesAt(block.inlineText.text.indexOf(word)); };
+    QCOMPARE(styleOf(u"bold"_s), Styles(Style::strong));
+    QCOMPARE(styleOf(u"co*de"_s), Styles(Style::code));
+    QCOMPARE(styleOf(u"em "_s), Styles(Style::emphasis));
+    QCOMPARE(styleOf(u"gone"_s), Styles(Style::strikethrough));
+    QCOMPARE(styleOf(u"snake"_s), Styles(Style::plain));
     bool linked = false;
-    for (const MarkdownInline::Run &run : block.inlineText.runs)
-        linked = linked || (run.link == u"https://x" && block.inlineText.text.mid(run.start, run.length) == u"link");
+    for (const MarkdownInlineText::Span &span : block.inlineText.spans)
+        linked = linked || (span.destination == u"https://x" && block.inlineText.text.mid(span.start, span.length) == u"link");
     QVERIFY(linked);
 
-    const MarkdownInline unmatched = MarkdownInline::render(u"a ** b * c \\*d\\* `e"_s);
+    const MarkdownInlineText unmatched = MarkdownInline::parse(u"a ** b * c \\*d\\* `e"_s);
     QCOMPARE(unmatched.text, u"a ** b * c *d* `e"_s);
     QCOMPARE(MarkdownDocument(u"```\n**x**\n```"_s).blocks.first().inlineText.text, u"**x**"_s);
-    QCOMPARE(MarkdownInline::render(u"line one\n  line two"_s).text, u"line one\n  line two"_s);
+    QCOMPARE(MarkdownInline::parse(u"line one\n  line two"_s).text, u"line one\n  line two"_s);
 }
 
 void tst_MarkdownDocument::cancelledParseKeepsWhatItHas()

@@ -1,4 +1,5 @@
 #include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelDataFormatDetection.h"
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Regex.h"
 
@@ -140,7 +141,7 @@ private Q_SLOTS:
             QVERIFY2(isoAgrees(line, isoAnswers, isoMatches), qPrintable(line));
             if (const auto logfmt = QelLogScanners::isLogfmtLine(line)) {
                 ++logfmtAnswers;
-                QVERIFY2(*logfmt == (QelDataFormat::detect(line) == QelDataFormat::logfmt), qPrintable(line));
+                QVERIFY2(*logfmt == QelDataFormatDetection::isLogfmt(line), qPrintable(line));
             }
         }
         QVERIFY(logfmtAnswers > 100);

@@ -184,18 +184,30 @@ private Q_SLOTS:
         QTest::addRow("json object") << "{\"a\":1}" << int(QelDataFormat::json);
         QTest::addRow("json lines") << "{\"a\":1}\n{\"b\":2}" << int(QelDataFormat::jsonLines);
         QTest::addRow("json lines with gaps") << "{\"a\":1}\n\n# c\n{\"b\":2}" << int(QelDataFormat::jsonLines);
-        QTest::addRow("object then array line") << "{\"a\":1}\n[1]" << int(QelDataFormat::toml);
-        QTest::addRow("object then x") << "{\"a\":1}\nx" << int(QelDataFormat::yaml);
+        // Broken JSON is JSON, as the one detection names it: the JSON reader then says where.
+        QTest::addRow("object then array line") << "{\"a\":1}\n[1]" << int(QelDataFormat::json);
+        QTest::addRow("object then x") << "{\"a\":1}\nx" << int(QelDataFormat::json);
         QTest::addRow("xml") << "<root/>" << int(QelDataFormat::xml);
         QTest::addRow("broken xml") << "<not xml" << int(QelDataFormat::xml);
         QTest::addRow("json array") << "[1, 2, 3]" << int(QelDataFormat::json);
         QTest::addRow("toml table") << "[server]\nport = 8080" << int(QelDataFormat::toml);
-        QTest::addRow("broken json array") << "[1, 2" << int(QelDataFormat::toml);
+        QTest::addRow("broken json array") << "[1, 2" << int(QelDataFormat::json);
         QTest::addRow("toml assignment") << "name = \"x\"" << int(QelDataFormat::toml);
         QTest::addRow("logfmt without spaces") << "name=\"x\"" << int(QelDataFormat::logfmt);
         QTest::addRow("logfmt") << "level=info msg=\"started server\" port=8080" << int(QelDataFormat::logfmt);
         QTest::addRow("yaml") << "a: 1\nb: [2, 3]" << int(QelDataFormat::yaml);
         QTest::addRow("broken object") << "{broken" << int(QelDataFormat::yaml);
+        // The kinds the one detection names by their own tools.
+        QTest::addRow("compose") << "services:\n  web:\n    image: nginx" << int(QelDataFormat::yaml);
+        QTest::addRow("kubernetes") << "apiVersion: v1\nkind: Pod\nmetadata:\n  name: a" << int(QelDataFormat::yaml);
+        QTest::addRow("json schema") << "{\"$schema\":\"https://json-schema.org/draft/2020-12/schema\",\"type\":\"object\"}"
+                                     << int(QelDataFormat::json);
+        QTest::addRow("openapi in json") << "{\"openapi\":\"3.0.0\",\"info\":{\"title\":\"a\",\"version\":\"1\"},\"paths\":{}}"
+                                         << int(QelDataFormat::json);
+        QTest::addRow("html") << "<!DOCTYPE html><html><body><p>a</p></body></html>" << int(QelDataFormat::xml);
+        QTest::addRow("log objects") << "{\"level\":\"info\",\"msg\":\"a\"}\n{\"level\":\"warn\",\"msg\":\"b\"}"
+                                     << int(QelDataFormat::jsonLines);
+        QTest::addRow("logfmt log lines") << "level=info msg=a\nlevel=warn msg=b" << int(QelDataFormat::logfmt);
     }
 
     void detect()

@@ -107,8 +107,8 @@ private Q_SLOTS:
     {
         const auto styled = AIMarkdownView::styledProse(u"Use `int(x)` **now**"_s);
         QCOMPARE(styled.text, u"Use int(x) now"_s);
-        QVERIFY(styled.stylesAt(5).testFlag(DesignSystem::MarkdownInlineText::Style::code));
-        QVERIFY(styled.stylesAt(12).testFlag(DesignSystem::MarkdownInlineText::Style::strong));
+        QVERIFY(styled.stylesAt(5).testFlag(WorkspaceFeature::MarkdownInlineText::Style::code));
+        QVERIFY(styled.stylesAt(12).testFlag(WorkspaceFeature::MarkdownInlineText::Style::strong));
     }
 
     void viewDrawsParagraphsTablesAndCodeBoxes()

@@ -161,7 +161,7 @@ void tst_MarkdownPreview::currentMatchIsShown()
 
 void tst_MarkdownPreview::matchesArePainted()
 {
-    const MarkdownInline text = MarkdownInline::render(u"A **Café** and a cafe [link](https://cafe.example)"_s);
+    const MarkdownInlineText text = MarkdownInline::parse(u"A **Café** and a cafe [link](https://cafe.example)"_s);
     const QString html = MarkdownPreview::inlineHTML(text, u"cafe"_s);
     QCOMPARE(html.count(u"background-color"_s), 2);
     QVERIFY(html.contains(u"<b><span style=\"background-color:"_s));
@@ -171,7 +171,7 @@ void tst_MarkdownPreview::matchesArePainted()
     QCOMPARE(preview.visibleCount(), 1);
     QVERIFY(!textOf(preview, 0)->text().contains(u"background-color"_s));
     // At most so many matches are painted per block.
-    const MarkdownInline many = MarkdownInline::plain(QString(6000, u'a'));
+    const MarkdownInlineText many{QString(6000, u'a'), {}};
     QCOMPARE(MarkdownPreview::inlineHTML(many, u"a"_s).count(u"background-color"_s), MarkdownPreview::highlightLimit);
 }
 

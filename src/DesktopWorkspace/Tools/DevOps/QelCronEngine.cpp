@@ -3,7 +3,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "HostPlatform/DateFormatter.h"
 
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -21,19 +20,6 @@ struct Bounds
 };
 
 constexpr Bounds kBounds[5] = {{0, 59}, {0, 23}, {1, 31}, {1, 12}, {0, 7}};
-
-const QStringList &monthCodes()
-{
-    static const QStringList codes{u"JAN"_qs, u"FEB"_qs, u"MAR"_qs, u"APR"_qs, u"MAY"_qs, u"JUN"_qs,
-                                   u"JUL"_qs, u"AUG"_qs, u"SEP"_qs, u"OCT"_qs, u"NOV"_qs, u"DEC"_qs};
-    return codes;
-}
-
-const QStringList &weekdayCodes()
-{
-    static const QStringList codes{u"SUN"_qs, u"MON"_qs, u"TUE"_qs, u"WED"_qs, u"THU"_qs, u"FRI"_qs, u"SAT"_qs};
-    return codes;
-}
 
 const QStringList &shortMonths()
 {
@@ -63,16 +49,6 @@ const QStringList &fullWeekdays()
     return names;
 }
 
-const QHash<QString, QString> &macros()
-{
-    static const QHash<QString, QString> table{
-        {u"@hourly"_qs, u"0 * * * *"_qs},  {u"@daily"_qs, u"0 0 * * *"_qs},   {u"@midnight"_qs, u"0 0 * * *"_qs},
-        {u"@weekly"_qs, u"0 0 * * 0"_qs},  {u"@monthly"_qs, u"0 0 1 * *"_qs}, {u"@yearly"_qs, u"0 0 1 1 *"_qs},
-        {u"@annually"_qs, u"0 0 1 1 *"_qs},
-    };
-    return table;
-}
-
 // Digits with an optional sign and nothing else; none on overflow.
 std::optional<qint64> decimalInteger(QStringView text)
 {
@@ -89,19 +65,6 @@ QStringList splitSkippingEmpty(QStringView text, QChar separator)
     for (QStringView part : text.split(separator, Qt::SkipEmptyParts))
         parts.append(part.toString());
     return parts;
-}
-
-QString replaceNames(const QString &text, int field)
-{
-    QString upper = text.toUpper();
-    if (field == 3) {
-        for (int m = 0; m < 12; ++m)
-            upper.replace(monthCodes()[m], QString::number(m + 1));
-    } else if (field == 4) {
-        for (int d = 0; d < 7; ++d)
-            upper.replace(weekdayCodes()[d], QString::number(d));
-    }
-    return upper;
 }
 
 QString capitalised(const QString &label)
@@ -268,8 +231,7 @@ const QList<Preset> &presets()
 
 QString expandMacro(const QString &expression)
 {
-    const QString trimmed = expression.trimmed();
-    return macros().value(trimmed.toLower(), trimmed);
+    return WorkspaceFeature::CronSchedule::expanded(expression.trimmed());
 }
 
 std::optional<QelDevOpsProblem> explain(const QString &expression)
@@ -290,7 +252,7 @@ std::optional<QelDevOpsProblem> explain(const QString &expression)
         const QString &label = labels()[i];
         const QString status = u"Invalid "_qs + label;
         const QString position = u"Field "_qs + QString::number(i + 1);
-        for (const QString &item : splitSkippingEmpty(replaceNames(pieces[i], i), u',')) {
+        for (const QString &item : splitSkippingEmpty(WorkspaceFeature::CronSchedule::numbered(pieces[i], i), u',')) {
             const QStringView range = QStringView(item).left(item.indexOf(u'/') < 0 ? item.size() : item.indexOf(u'/'));
             for (QStringView piece : range.split(u'-', Qt::SkipEmptyParts)) {
                 const std::optional<qint64> number = decimalInteger(piece);
@@ -326,7 +288,7 @@ Evaluation evaluate(const QString &expression)
     Report report{*parsed, summary(parsed->fields), {}, cadence(parsed->fields), neverRuns(parsed->fields)};
     for (int i = 0; i < 5; ++i) {
         const QString &source = parsed->fields[i].source;
-        report.fields.append({source, labels()[i], meaning(replaceNames(source, i), i)});
+        report.fields.append({source, labels()[i], meaning(WorkspaceFeature::CronSchedule::numbered(source, i), i)});
     }
     return report;
 }

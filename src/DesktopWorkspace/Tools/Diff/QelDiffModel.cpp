@@ -68,12 +68,15 @@ std::expected<QelJSON, QString> readSide(const QString &text, const QString &lab
     if (format) {
         auto value = QelDataFormat::parse(text, *format);
         if (!value) {
-            // Text that opens like JSON but is not (a truncated response) was taken for a YAML
-            // flow collection, which fails without a place: JSON's own message says where.
+            // Text that opens like JSON but is not (a truncated response) is broken JSON to the
+            // detection, and a YAML flow collection that fails without a place to YAML: JSON's own
+            // message says where.
             const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
-            if (compare == QelDiffCompare::automatic && *format == QelDataFormat::yaml
-                && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
-                if (const auto json = QelDataFormat::parse(text, QelDataFormat::json); !json) {
+            const bool opensLikeJSON = *format == QelDataFormat::json
+                || (*format == QelDataFormat::yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')));
+            if (compare == QelDiffCompare::automatic && opensLikeJSON) {
+                const auto json = *format == QelDataFormat::json ? value : QelDataFormat::parse(text, QelDataFormat::json);
+                if (!json) {
                     detected = QelDataFormat::json;
                     const std::optional<QelFormatterIssue> issue = QelFormatterIssue::forJSON(text.toUtf8());
                     return std::unexpected(label + QStringLiteral(" isn’t valid JSON: ")

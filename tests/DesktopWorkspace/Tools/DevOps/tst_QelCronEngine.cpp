@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
+#include "Engines/Inspection/TextDetection.h"
 
 #include <QLocale>
 #include <QTest>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void explanations_data();
     void explanations();
     void macrosReadAsTheirExpansion();
+    void homeCallsCronWhatTheToolReads_data();
+    void homeCallsCronWhatTheToolReads();
     void fieldMeanings_data();
     void fieldMeanings();
     void relativeOffsets_data();
@@ -161,6 +164,42 @@ void tst_QelCronEngine::macrosReadAsTheirExpansion()
     QCOMPARE(QelCronEngine::expandMacro(u"@reboot"_qs), u"@reboot"_qs);
     QVERIFY(!QelCronEngine::evaluate(u" \n\t"_qs));
     QVERIFY(!QelCronEngine::presetIndex(u"75 * * * *"_qs));
+}
+
+// Names stand only in the month and weekday fields (crontab(5)); Quartz's "L" and "?" and
+// "@reboot" are no schedule the tool reads, so Home does not call them Cron. What Home calls
+// Cron, the tool reads: the text, or the schedule of a crontab line.
+void tst_QelCronEngine::homeCallsCronWhatTheToolReads_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("cron");
+    QTest::addColumn<QString>("handed"); // what Home hands the tool
+    QTest::newRow("numbers") << u"*/15 9-17 * * 1-5"_qs << true << u"*/15 9-17 * * 1-5"_qs;
+    QTest::newRow("weekday name") << u"0 9 * * MON"_qs << true << u"0 9 * * MON"_qs;
+    QTest::newRow("weekday names in a range") << u"0 9 * * mon-fri"_qs << true << u"0 9 * * mon-fri"_qs;
+    QTest::newRow("month name") << u"0 0 1 JAN *"_qs << true << u"0 0 1 JAN *"_qs;
+    QTest::newRow("macro") << u"@weekly"_qs << true << u"@weekly"_qs;
+    QTest::newRow("crontab line") << u"0 0 9 * * /usr/bin/x"_qs << true << u"0 0 9 * *"_qs;
+    QTest::newRow("weekday name as the minute") << u"MON * * * *"_qs << false << QString();
+    QTest::newRow("month name as the hour") << u"0 JAN * * *"_qs << false << QString();
+    QTest::newRow("weekday name as the month") << u"0 0 1 MON *"_qs << false << QString();
+    QTest::newRow("minute out of range") << u"61 * * * *"_qs << false << QString();
+    QTest::newRow("weekday name as the minute of a crontab line") << u"MON * * * * /usr/bin/x"_qs << false << QString();
+    QTest::newRow("quartz last day") << u"0 0 L * ?"_qs << false << QString();
+    QTest::newRow("at reboot") << u"@reboot"_qs << false << QString();
+}
+
+void tst_QelCronEngine::homeCallsCronWhatTheToolReads()
+{
+    QFETCH(QString, expression);
+    QFETCH(bool, cron);
+    QFETCH(QString, handed);
+    const auto verdict = WorkspaceFeature::TextDetection::detect(expression);
+    QCOMPARE(verdict && verdict->kind == WorkspaceFeature::TextDetection::Kind::cron, cron);
+    if (cron)
+        QCOMPARE(verdict->input.isEmpty() ? expression : verdict->input, handed);
+    const QelCronEngine::Evaluation evaluation = QelCronEngine::evaluate(cron ? handed : expression);
+    QCOMPARE(evaluation && evaluation->has_value(), cron);
 }
 
 void tst_QelCronEngine::fieldMeanings_data()
