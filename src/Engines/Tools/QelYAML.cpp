@@ -640,13 +640,59 @@ private:
     }
 };
 
+// The anchors that the pieces of a long text named, piece by piece, for the aliases of a
+// later piece that name none of its own.
+class EarlierAnchors
+{
+public:
+    // The anchors that the last document of the next piece named.
+    void add(const QHash<QString, QelJSON> &values) { m_pieces.push_back(values); }
+    // The value that `name` had after the pieces `first` to `last`, if one of them named it.
+    const QelJSON *find(const QString &name, qsizetype first, qsizetype last) const
+    {
+        for (qsizetype k = last; k >= first; --k) {
+            const QHash<QString, QelJSON> &values = m_pieces[size_t(k)];
+            if (const auto found = values.constFind(name); found != values.cend())
+                return &*found;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<QHash<QString, QelJSON>> m_pieces;
+};
+
 // The values named by anchors so far, for the aliases that follow.
 class Anchors
 {
 public:
-    void name(const QString &anchor, const QelJSON &value) { m_values.insert(anchor, value); }
+    // A node named while no alias stood for null since `unresolvedBefore` (unresolved() when
+    // the node started) holds no such null.
+    void name(const QString &anchor, const QelJSON &value, qint64 unresolvedBefore)
+    {
+        m_values.insert(anchor, value);
+        m_holdsUnresolved = m_holdsUnresolved || m_unresolved != unresolvedBefore;
+    }
     // Whether the document named any node, so that its value holds copies where it had aliases.
     bool any() const { return !m_values.isEmpty(); }
+
+    // The document goes on from the pieces `first` to `last` of a long text: an alias that
+    // names no anchor of its own names one of theirs. With `placeholders`, an alias that
+    // names none there either stands for null, and is counted, for the piece to be read
+    // again once the anchors before it are known.
+    void goOnFrom(const EarlierAnchors *earlier, qsizetype first, qsizetype last, bool placeholders)
+    {
+        m_earlier = earlier;
+        m_firstPiece = first;
+        m_lastPiece = last;
+        m_placeholders = placeholders;
+    }
+    qint64 unresolved() const { return m_unresolved; }
+    // Whether a named node holds an alias that stood for null.
+    bool holdsUnresolved() const { return m_holdsUnresolved; }
+    const QHash<QString, QelJSON> &values() const { return m_values; }
+    // The values that the aliases copied.
+    qint64 copies() const { return kAliasCopies - m_budget; }
 
     // The value of the alias `*name` that opens `text`, which holds nothing else.
     QelJSON resolve(const QString &text, qsizetype start)
@@ -659,8 +705,17 @@ public:
             unsupported(QStringLiteral("Aliases as keys"), start);
         if (!after.isEmpty())
             fail(QStringLiteral("Unexpected text after an alias"), start + end);
-        const auto found = m_values.constFind(text.sliced(1, end - 1));
-        if (found == m_values.cend())
+        const QString name = text.sliced(1, end - 1);
+        const QelJSON *found = nullptr;
+        if (const auto own = m_values.constFind(name); own != m_values.cend())
+            found = &*own;
+        else if (m_earlier)
+            found = m_earlier->find(name, m_firstPiece, m_lastPiece);
+        if (!found && m_placeholders) {
+            ++m_unresolved;
+            return QelJSON();
+        }
+        if (!found)
             fail(u"Unknown alias "_qs + text.first(end), start);
         // Aliases of aliases can stand for more values than any text could hold; they are
         // counted as they are copied.
@@ -669,6 +724,8 @@ public:
             fail(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
         return *found;
     }
+
+    static constexpr qint64 kAliasCopies = 1'000'000;
 
 private:
     static qint64 countUpTo(const QelJSON &value, qint64 limit)
@@ -688,7 +745,13 @@ private:
     }
 
     QHash<QString, QelJSON> m_values;
-    qint64 m_budget = 1'000'000;
+    qint64 m_budget = kAliasCopies;
+    const EarlierAnchors *m_earlier = nullptr;
+    qsizetype m_firstPiece = 0;
+    qsizetype m_lastPiece = -1;
+    bool m_placeholders = false;
+    qint64 m_unresolved = 0;
+    bool m_holdsUnresolved = false;
 };
 
 // The lines of a YAML stream and where its documents lie among them: a "---" line at
@@ -840,6 +903,7 @@ public:
         return false;
     }
     bool hadReferences() const { return m_merged || m_anchors.any(); }
+    Anchors &anchors() { return m_anchors; }
 
 private:
     const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
@@ -888,8 +952,9 @@ private:
             if (const Properties properties(line->text, line->start); properties.text.isEmpty()) {
                 ++m_cursor;
                 const Line *next = current();
+                const qint64 unresolved = m_anchors.unresolved();
                 QelJSON value = next && next->indent >= indent ? readBlock(next->indent) : QelJSON();
-                m_anchors.name(*properties.anchor, value);
+                m_anchors.name(*properties.anchor, value, unresolved);
                 return value;
             }
         }
@@ -919,6 +984,7 @@ private:
     {
         const Properties properties(text, start);
         const QString &rest = properties.text;
+        const qint64 unresolved = m_anchors.unresolved();
         QelJSON value;
         if (rest.startsWith(u'*')) {
             if (properties.anchor)
@@ -942,7 +1008,7 @@ private:
             value = readBlock(indent);
         }
         if (properties.anchor)
-            m_anchors.name(*properties.anchor, value);
+            m_anchors.name(*properties.anchor, value, unresolved);
         return value;
     }
 
@@ -1134,7 +1200,7 @@ private:
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
             refuseTabIndent(*line);
             if (keyProperties.anchor)
-                m_anchors.name(*keyProperties.anchor, QelJSON(key->key));
+                m_anchors.name(*keyProperties.anchor, QelJSON(key->key), m_anchors.unresolved());
             ++m_cursor;
             const QString rest = text.sliced(key->valueStart);
             QelJSON value = nodeValue(rest, start + key->valueStart, row, indent, true);
@@ -1153,8 +1219,12 @@ private:
         m_merged = true;
         const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
         for (const QelJSON &source : sources) {
-            if (!source.isObject())
+            if (!source.isObject()) {
+                // Where an alias stood for null, the piece is read again before its value counts.
+                if (m_anchors.unresolved() > 0)
+                    continue;
                 fail(QStringLiteral("A merge key takes a mapping or a list of mappings"), start);
+            }
             members.merge(source);
         }
     }
@@ -1252,18 +1322,49 @@ QStringView withLineFeeds(QStringView text, QString &copy)
 constexpr qsizetype kPiecewiseText = 1'000'000;
 constexpr qsizetype kUnitsPerPiece = qsizetype(1) << 18;
 
-QList<QelYAML::Document> readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order)
+// Where a piece of a long text opens: its first document goes on from the pieces before.
+struct PieceStart
+{
+    const EarlierAnchors *earlier = nullptr;
+    qsizetype firstPiece = 0; // the pieces before whose anchors the first document sees
+    qsizetype lastPiece = -1;
+    bool placeholders = false; // an alias that names no anchor stands for null (Anchors::goOnFrom)
+};
+
+// A text read: its documents, and for a piece, what goes on to the pieces after it.
+struct StreamRead
+{
+    QList<QelYAML::Document> documents;
+    QList<qint64> copies; // of each document's aliases
+    QHash<QString, QelJSON> lastAnchors; // what the last document's anchors named
+    bool oneDocument = true;
+    bool unresolved = false; // the first document has aliases that stood for null
+    bool anchorsUnresolved = false; // and its anchors may name values that hold them
+};
+
+StreamRead readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order, const PieceStart &piece = {})
 {
     const KeyOrderOfReading keyOrder(order);
     const Stream stream(text);
-    QList<QelYAML::Document> read;
-    read.reserve(stream.documents.size());
-    for (const Stream::Document &document : stream.documents) {
+    StreamRead read;
+    read.documents.reserve(stream.documents.size());
+    read.oneDocument = stream.documents.size() <= 1;
+    for (qsizetype d = 0; d < stream.documents.size(); ++d) {
+        const Stream::Document &document = stream.documents[d];
         BlockReader reader(stream, document, blockNesting);
+        if (d == 0)
+            reader.anchors().goOnFrom(piece.earlier, piece.firstPiece, piece.lastPiece, piece.placeholders);
         std::optional<QelJSON> value = reader.read();
+        if (d == 0) {
+            read.unresolved = reader.anchors().unresolved() > 0;
+            read.anchorsUnresolved = reader.anchors().holdsUnresolved();
+        }
+        if (d == stream.documents.size() - 1)
+            read.lastAnchors = reader.anchors().values();
         if (!value && !document.started)
             continue;
-        read.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        read.documents.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        read.copies.append(reader.anchors().copies());
     }
     return read;
 }
@@ -1433,36 +1534,78 @@ struct DocumentParts
     }
 };
 
-// A long text read in pieces side by side; none where a piece fails or holds anchors,
-// aliases or merge keys (they reach across pieces), or the pieces do not join: the text
-// is then read as a whole, which also places its failure in the whole text.
+// A long text read in pieces side by side; none where a piece fails, its aliases copy more
+// than a whole document may, or the pieces do not join: the text is then read as a whole,
+// which also places its failure in the whole text.
+//
+// An alias may name an anchor of a piece before. Each piece is first read on its own, where
+// such an alias stands for null; the pieces that had one are read again once the anchors of
+// the pieces before them are known, side by side where their own anchors hold no such null,
+// else one after the other.
 std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int blockNesting, QelYAML::KeyOrder order)
 {
     const std::vector<Cut> cuts = pieceCuts(text);
     const qsizetype count = qsizetype(cuts.size()) - 1;
     if (count < 2)
         return std::nullopt;
-    std::vector<std::optional<QList<QelYAML::Document>>> pieces(static_cast<size_t>(count));
-    HostPlatform::runPieces(count, [&](qsizetype k) {
+    std::vector<std::optional<StreamRead>> pieces(static_cast<size_t>(count));
+    const auto readPiece = [&](qsizetype k, const PieceStart &start) -> std::optional<StreamRead> {
         try {
             const qsizetype begin = cuts[size_t(k)].at;
-            QList<QelYAML::Document> read = readStream(text.sliced(begin, cuts[size_t(k) + 1].at - begin), blockNesting, order);
-            if (std::none_of(read.cbegin(), read.cend(), [](const QelYAML::Document &document) { return document.references; }))
-                pieces[size_t(k)] = std::move(read);
+            StreamRead read = readStream(text.sliced(begin, cuts[size_t(k) + 1].at - begin), blockNesting, order, start);
+            if (!read.documents.isEmpty())
+                return read;
         } catch (const YAMLFailure &) {
         }
+        return std::nullopt;
+    };
+    HostPlatform::runPieces(count, [&](qsizetype k) { pieces[size_t(k)] = readPiece(k, PieceStart{nullptr, 0, -1, k > 0}); });
+    // The anchors that each piece's first document sees are those of the pieces since its
+    // document opened.
+    EarlierAnchors earlier;
+    std::vector<qsizetype> opened(static_cast<size_t>(count), 0);
+    std::vector<qsizetype> again;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!pieces[size_t(k)])
+            return std::nullopt;
+        if (k > 0)
+            opened[size_t(k)] = pieces[size_t(k) - 1]->oneDocument ? opened[size_t(k) - 1] : k - 1;
+        if (pieces[size_t(k)]->unresolved) {
+            const PieceStart start{&earlier, opened[size_t(k)], k - 1, false};
+            if (pieces[size_t(k)]->oneDocument && pieces[size_t(k)]->anchorsUnresolved) {
+                pieces[size_t(k)] = readPiece(k, start);
+                if (!pieces[size_t(k)])
+                    return std::nullopt;
+            } else {
+                again.push_back(k);
+            }
+        }
+        earlier.add(pieces[size_t(k)]->lastAnchors);
+    }
+    std::vector<std::optional<StreamRead>> firstReads(again.size());
+    HostPlatform::runPieces(qsizetype(again.size()), [&](qsizetype i) {
+        const qsizetype k = again[size_t(i)];
+        firstReads[size_t(i)] = std::move(pieces[size_t(k)]);
+        pieces[size_t(k)] = readPiece(k, PieceStart{&earlier, opened[size_t(k)], k - 1, false});
     });
     // Each piece after the first opens in the last document of the piece before.
     std::vector<DocumentParts> documents;
+    std::vector<qint64> copies;
     for (qsizetype k = 0; k < count; ++k) {
-        if (!pieces[size_t(k)] || pieces[size_t(k)]->isEmpty())
+        if (!pieces[size_t(k)])
             return std::nullopt;
-        for (qsizetype d = 0; d < pieces[size_t(k)]->size(); ++d) {
-            const QelYAML::Document *document = &pieces[size_t(k)]->at(d);
-            if (k > 0 && d == 0)
+        const StreamRead &piece = *pieces[size_t(k)];
+        for (qsizetype d = 0; d < piece.documents.size(); ++d) {
+            const QelYAML::Document *document = &piece.documents[d];
+            if (k > 0 && d == 0) {
                 documents.back().parts.push_back({document, cuts[size_t(k)].nestedKey});
-            else
+                copies.back() += piece.copies[d];
+            } else {
                 documents.push_back(DocumentParts{{{document, QString()}}});
+                copies.push_back(piece.copies[d]);
+            }
+            if (copies.back() > Anchors::kAliasCopies)
+                return std::nullopt;
         }
     }
     QList<QelYAML::Document> read;
@@ -1475,10 +1618,15 @@ std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int block
         std::optional<QelJSON> value = document.value();
         if (!value)
             return std::nullopt;
-        const bool comments = std::any_of(document.parts.cbegin(), document.parts.cend(),
-                                          [](const DocumentParts::Part &part) { return part.document->comments; });
-        read.append(QelYAML::Document{std::move(*value), comments, false});
+        const auto any = [&](bool QelYAML::Document::*flag) {
+            return std::any_of(document.parts.cbegin(), document.parts.cend(),
+                               [&](const DocumentParts::Part &part) { return part.document->*flag; });
+        };
+        read.append(QelYAML::Document{std::move(*value), any(&QelYAML::Document::comments), any(&QelYAML::Document::references)});
     }
+    // What the pieces named, and what the first readings of those read again made, is freed
+    // off the way.
+    HostPlatform::releaseInBackground(std::tuple(std::move(pieces), std::move(firstReads), std::move(earlier)));
     return read;
 }
 
@@ -1494,7 +1642,7 @@ std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QSt
             if (auto read = readInPieces(text, blockNesting, order))
                 return std::move(*read);
         }
-        return readStream(text, blockNesting, order);
+        return readStream(text, blockNesting, order).documents;
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }
