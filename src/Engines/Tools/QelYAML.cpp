@@ -10,6 +10,7 @@
 #include "Engines/StructuredData/YAMLPlainScalar.h"
 
 #include <QHash>
+#include <atomic>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -225,17 +226,18 @@ public:
         skipWhitespace();
         if (atEnd())
             fail(QStringLiteral("A flow collection ends too early"), offset(), true);
-        if (is(u"["))
+        if (is(u'['))
             return readCollection(u']');
-        if (is(u"{"))
+        if (is(u'{'))
             return readCollection(u'}');
         const qsizetype start = offset();
         refuseProperties();
-        if (is(u"\"") || is(u"'"))
+        if (is(u'"') || is(u'\''))
             return inlineValue(readQuotedToken(), start);
-        QString collected;
-        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
-            collected += charAt(m_position++);
+        const qsizetype from = m_position;
+        while (!atEnd() && !is(u',') && !is(u']') && !is(u'}') && !atComment())
+            ++m_position;
+        const QString collected = sliceFrom(from);
         if (sequenceItem && mappingColon(collected) >= 0)
             unsupported(QStringLiteral("Mappings inside flow sequences"), start);
         return inlineValue(folded(collected), start);
@@ -244,7 +246,7 @@ public:
     void expectOnlyWhitespace()
     {
         skipWhitespace();
-        if (is(u":"))
+        if (is(u':'))
             unsupported(QStringLiteral("Flow collections as keys"), offset());
         if (!atEnd())
             fail(QStringLiteral("Unexpected text after a flow collection"), offset());
@@ -260,19 +262,34 @@ private:
     {
         return m_origin + (atEnd() ? m_text.size() : charAt(m_position).data() - m_text.constData());
     }
-    bool is(QStringView c) const
+    bool is(char16_t c) const
     {
         if (atEnd())
             return false;
-        const QStringView here = charAt(m_position);
-        return here.size() == 1 && c.size() == 1 ? here.front() == c.front() : here == c;
+        if (m_ascii)
+            return m_text[m_position] == c;
+        const QStringView here = m_chars[m_position];
+        return here.size() == 1 && here.front() == c;
+    }
+    bool isAt(qsizetype i, char16_t c) const
+    {
+        if (m_ascii)
+            return m_text[i] == c;
+        const QStringView here = m_chars[i];
+        return here.size() == 1 && here.front() == c;
+    }
+    // The characters from `from` to the current one.
+    QString sliceFrom(qsizetype from) const
+    {
+        const auto at = [&](qsizetype i) { return i >= charCount() ? m_text.size() : charAt(i).data() - m_text.constData(); };
+        return m_text.sliced(at(from), at(m_position) - at(from));
     }
     bool isWhitespaceAt(qsizetype i) const
     {
         return i < charCount() && isSpaceOrBreak(charAt(i).front());
     }
     // A comment, in a collection over several lines, runs to the end of its line.
-    bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
+    bool atComment() const { return is(u'#') && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
     void skipWhitespace()
     {
         for (;;) {
@@ -280,7 +297,7 @@ private:
                 ++m_position;
             if (!atComment())
                 return;
-            while (!atEnd() && !is(u"\n"))
+            while (!atEnd() && !is(u'\n'))
                 ++m_position;
         }
     }
@@ -288,11 +305,11 @@ private:
     // Node properties and complex keys, where a value or a key starts.
     void refuseProperties() const
     {
-        if (is(u"!"))
+        if (is(u'!'))
             unsupported(QStringLiteral("Tags"), offset());
-        if (is(u"&") || is(u"*"))
+        if (is(u'&') || is(u'*'))
             unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
-        if (is(u"?") && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
+        if (is(u'?') && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
             unsupported(QStringLiteral("Complex keys"), offset());
     }
 
@@ -321,26 +338,28 @@ private:
     QString readQuotedToken()
     {
         const qsizetype start = offset();
-        const QStringView quote = charAt(m_position++);
-        QString token = quote.toString();
+        const qsizetype from = m_position;
+        const char16_t quote = m_text[start - m_origin].unicode();
+        ++m_position;
         for (;;) {
             if (atEnd())
                 fail(QStringLiteral("Unterminated quoted string"), offset(), true);
-            const QStringView c = charAt(m_position++);
-            token += c;
-            if (quote == u"\"" && c == u"\\") {
+            const qsizetype c = m_position++;
+            if (quote == u'"' && isAt(c, u'\\')) {
                 if (!atEnd())
-                    token += charAt(m_position++);
+                    ++m_position;
                 continue;
             }
-            if (quote == u"'" && c == u"'" && is(u"'")) {
-                token += charAt(m_position++);
+            if (quote == u'\'' && isAt(c, u'\'') && is(u'\'')) {
+                ++m_position;
                 continue;
             }
-            if (c == quote && token.contains(u'\n'))
-                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
-            if (c == quote)
+            if (isAt(c, quote)) {
+                QString token = sliceFrom(from);
+                if (token.contains(u'\n'))
+                    unsupported(QStringLiteral("Quoted scalars over several lines"), start);
                 return token;
+            }
         }
     }
 
@@ -350,54 +369,54 @@ private:
             fail(HostPlatform::nestingRefusal(maximumFlowDepth));
         ++m_position;
         const bool sequence = close == u']';
-        const QString closeText(close);
         QelJSON::Array items;
         MemberList members;
         for (;;) {
             skipWhitespace();
             if (atEnd())
                 fail(u"Missing "_qs + close, offset(), true);
-            if (is(closeText)) {
+            if (is(close.unicode())) {
                 ++m_position;
                 --m_depth;
                 return sequence ? QelJSON(std::move(items)) : members.object();
             }
             if (sequence) {
                 // A comma closes an item, so one cannot stand where an item starts.
-                if (is(u","))
+                if (is(u','))
                     fail(QStringLiteral("A flow sequence has no item before a comma"), offset());
                 items.append(readValue(true));
                 skipWhitespace();
-                if (is(u":"))
+                if (is(u':'))
                     unsupported(QStringLiteral("Mappings inside flow sequences"), offset());
             } else {
                 QString keyText;
                 const qsizetype keyStart = offset();
+                const qsizetype keyFrom = m_position;
                 refuseProperties();
-                if (is(u"[") || is(u"{"))
+                if (is(u'[') || is(u'{'))
                     unsupported(QStringLiteral("Flow collections as keys"), keyStart);
-                if (is(u"\"") || is(u"'")) {
+                if (is(u'"') || is(u'\'')) {
                     keyText = readQuotedToken();
                 } else {
-                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
-                        if (is(u":")) {
+                    while (!atEnd() && !is(u',') && !is(u']') && !is(u'}') && !atComment()) {
+                        if (is(u':')) {
                             const qsizetype next = m_position + 1;
-                            if (next >= charCount() || isWhitespaceAt(next)
-                                || charAt(next) == u"," || charAt(next) == u"}")
+                            if (next >= charCount() || isWhitespaceAt(next) || isAt(next, u',') || isAt(next, u'}'))
                                 break;
                         }
-                        keyText += charAt(m_position++);
+                        ++m_position;
                     }
+                    keyText = sliceFrom(keyFrom);
                 }
                 const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
                 const qsizetype valueStart = offset();
-                if (is(u":")) {
+                if (is(u':')) {
                     ++m_position;
                     skipWhitespace();
-                    if (!(atEnd() || is(u",") || is(u"}")))
+                    if (!(atEnd() || is(u',') || is(u'}')))
                         value = readValue();
                 }
                 // A plain "<<" merges, as in a block mapping: the mapping's own keys win.
@@ -413,11 +432,11 @@ private:
                 }
             }
             skipWhitespace();
-            if (is(u",")) {
+            if (is(u',')) {
                 ++m_position;
                 continue;
             }
-            if (is(closeText))
+            if (is(close.unicode()))
                 continue;
             fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, offset(), atEnd());
         }
@@ -1377,19 +1396,68 @@ struct Cut
     QString nestedKey;
 };
 
-// The key of a root line that holds a plain key alone, its value the block below; else empty.
-QString keyAlone(QStringView line)
+// The length of the key of a root line that holds a plain key alone, its value the block
+// below; else 0.
+qsizetype keyAloneLength(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
     if (colon <= 0 || !line[0].isLetterOrNumber())
-        return {};
+        return 0;
     for (const QChar c : line.first(colon))
         if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
-            return {};
+            return 0;
     const QStringView rest = line.sliced(colon + 1).trimmed();
     if (!rest.isEmpty() && !rest.startsWith(u'#'))
-        return {};
-    return line.first(colon).toString();
+        return 0;
+    return colon;
+}
+
+// The lines of a long text that may start a piece (pieceCuts): the document markers, the
+// content lines at the margin, and the first indented content line after each of those and
+// at the start of each part of the text scanned. The content lines between are the
+// indented lines of the blocks under root keys.
+struct CutLine
+{
+    qsizetype start = 0;
+    qsizetype blanks = 0;
+    qsizetype keyLength = 0; // of a root line that holds its plain key alone
+    bool marker = false;
+    bool dash = false;  // a sequence item
+    bool spaces = false; // indented by spaces alone
+    bool opens = false; // no closing bracket
+};
+
+// Each line of the text from `start`, without its line break, until `visit` returns false.
+template <typename Visit>
+void forEachLine(QStringView text, qsizetype start, qsizetype end, const Visit &visit)
+{
+    while (start < end) {
+        qsizetype next = text.indexOf(u'\n', start);
+        if (next < 0)
+            next = text.size();
+        QStringView line = text.sliced(start, next - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!visit(start, line))
+            return;
+        start = next + 1;
+    }
+}
+
+// A content line's traits: none for a blank line or a comment.
+std::optional<CutLine> contentLine(qsizetype start, QStringView line)
+{
+    const qsizetype blanks = leadingBlanks(line);
+    if (blanks == line.size() || line[blanks] == u'#')
+        return std::nullopt;
+    const QStringView rest = line.sliced(blanks);
+    CutLine cut;
+    cut.start = start;
+    cut.blanks = blanks;
+    cut.dash = rest == u"-" || rest.startsWith(u"- ") || rest.startsWith(u"-\t");
+    cut.spaces = line.first(blanks).count(u' ') == blanks;
+    cut.opens = rest[0] != u']' && rest[0] != u'}';
+    return cut;
 }
 
 // Where a long text may be cut so that each piece reads on its own as the whole would: at
@@ -1399,63 +1467,126 @@ QString keyAlone(QStringView line)
 // neither blank nor a comment is content of the same document. A block cut in pieces is
 // cut again where it ends. None when a directive makes the stream other than plain
 // documents. Ends with text.size().
+//
+// The lines that decide are found in parts of the text side by side; the lines of the blocks
+// are looked at only near where a cut is due.
 std::vector<Cut> pieceCuts(QStringView text)
 {
-    std::vector<Cut> cuts{Cut{}};
     const qsizetype step = std::max(kUnitsPerPiece, text.size() / 64);
+    const std::vector<qsizetype> parts = HostPlatform::lineAlignedPieces(text, HostPlatform::pieceThreads());
+    std::vector<std::vector<CutLine>> found(parts.size() - 1);
+    std::atomic<bool> directive = false;
+    HostPlatform::runPieces(qsizetype(found.size()), [&](qsizetype k) {
+        std::vector<CutLine> &lines = found[size_t(k)];
+        bool firstIndented = true;
+        forEachLine(text, parts[size_t(k)], parts[size_t(k) + 1], [&](qsizetype start, QStringView line) {
+            if (line.startsWith(u'%')) {
+                directive = true;
+                return false;
+            }
+            const auto marks = [&](QStringView marker) {
+                return line.startsWith(marker) && (line.size() == 3 || isSpaceOrBreak(line[3]));
+            };
+            if (marks(u"---") || marks(u"...")) {
+                lines.push_back(CutLine{start, 0, 0, true});
+                firstIndented = true;
+                return true;
+            }
+            if (line.isEmpty() || (line[0] != u' ' && line[0] != u'#' && !isSpaceOrBreak(line[0]))) {
+                if (std::optional<CutLine> cut = contentLine(start, line)) {
+                    cut->keyLength = keyAloneLength(line);
+                    lines.push_back(*cut);
+                    firstIndented = true;
+                }
+                return true;
+            }
+            if (firstIndented) {
+                if (std::optional<CutLine> cut = contentLine(start, line)) {
+                    lines.push_back(*cut);
+                    firstIndented = false;
+                }
+            }
+            return true;
+        });
+    });
+    if (directive)
+        return {Cut{}, Cut{text.size(), {}}};
+
+    std::vector<Cut> cuts{Cut{}};
     enum class Root { unknown, mapping, sequence, uncut };
     Root root = Root::unknown;
     bool afterContent = false; // the last line that is neither blank nor a comment is content
-    QString openKey;           // the last root line's key, when it holds nothing else
+    QStringView openKey;       // the last root line's key, when it holds nothing else
     QString blockKey;          // the root key whose block the lines are in
     qsizetype blockIndent = 0;
     bool blockDashes = false;
     bool blockCut = false;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const auto marks = [&](QStringView marker) {
-            return line.startsWith(marker) && (line.size() == 3 || isSpaceOrBreak(line[3]));
-        };
-        if (line.startsWith(u'%'))
-            return {Cut{}, Cut{text.size(), {}}};
-        const qsizetype blanks = leadingBlanks(line);
-        if (marks(u"---") || marks(u"...")) {
-            root = Root::unknown;
-            afterContent = false;
-            openKey.clear();
-            blockKey.clear();
-        } else if (blanks < line.size() && line[blanks] != u'#') {
-            const QStringView rest = line.sliced(blanks);
-            const bool dash = rest == u"-" || rest.startsWith(u"- ") || rest.startsWith(u"-\t");
-            const bool spaces = line.first(blanks).count(u' ') == blanks;
-            const bool opens = rest[0] != u']' && rest[0] != u'}';
+    // The block's lines from `from` to `to` that may start a piece.
+    const auto cutBlock = [&](qsizetype from, qsizetype to) {
+        while (!blockKey.isEmpty()) {
+            qsizetype due = std::max(from, cuts.back().at + step);
+            if (due >= to)
+                return;
+            if (due > 0 && text[due - 1] != u'\n') {
+                due = text.indexOf(u'\n', due);
+                if (due < 0 || ++due >= to)
+                    return;
+            }
+            qsizetype cutAt = -1;
+            forEachLine(text, due, to, [&](qsizetype start, QStringView line) {
+                const std::optional<CutLine> cut = contentLine(start, line);
+                if (cut && cut->blanks == blockIndent && cut->spaces && cut->dash == blockDashes && cut->opens) {
+                    cutAt = start;
+                    return false;
+                }
+                return true;
+            });
+            if (cutAt < 0)
+                return;
+            cuts.push_back(Cut{cutAt, blockKey});
+            blockCut = true;
+            from = cutAt + 1;
+        }
+    };
+    qsizetype scanned = 0; // where the lines not yet looked at start
+    for (const std::vector<CutLine> &lines : found) {
+        for (const CutLine &line : lines) {
+            if (afterContent)
+                cutBlock(scanned, line.start);
+            scanned = line.start + 1;
+            if (line.marker) {
+                root = Root::unknown;
+                afterContent = false;
+                openKey = {};
+                blockKey.clear();
+                continue;
+            }
+            const qsizetype start = line.start;
+            const qsizetype blanks = line.blanks;
+            const bool dash = line.dash;
             if (root == Root::unknown) {
                 root = blanks > 0 ? Root::uncut : dash ? Root::sequence : Root::mapping;
             } else if (blanks == 0 && root != Root::uncut) {
                 // A block cut in pieces ends here, and so does its piece.
-                if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && opens)
+                if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && line.opens)
                     cuts.push_back(Cut{start, {}});
                 blockKey.clear();
                 blockCut = false;
-            } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && spaces) {
-                blockKey = openKey;
+            } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && line.spaces) {
+                blockKey = openKey.toString();
                 blockIndent = blanks;
                 blockDashes = dash;
-            } else if (!blockKey.isEmpty() && blanks == blockIndent && spaces && afterContent && dash == blockDashes && opens
-                       && start >= cuts.back().at + step) {
+            } else if (!blockKey.isEmpty() && blanks == blockIndent && line.spaces && afterContent && dash == blockDashes
+                       && line.opens && start >= cuts.back().at + step) {
                 cuts.push_back(Cut{start, blockKey});
                 blockCut = true;
             }
-            openKey = blanks == 0 && root == Root::mapping ? keyAlone(line) : QString();
+            openKey = blanks == 0 && root == Root::mapping ? text.sliced(start, line.keyLength) : QStringView();
             afterContent = true;
         }
-        start = end + 1;
     }
+    if (afterContent)
+        cutBlock(scanned, text.size());
     cuts.push_back(Cut{text.size(), {}});
     return cuts;
 }
