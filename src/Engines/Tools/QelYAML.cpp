@@ -1517,7 +1517,7 @@ std::vector<Cut> pieceCuts(QStringView text)
     Root root = Root::unknown;
     bool afterContent = false; // the last line that is neither blank nor a comment is content
     QStringView openKey;       // the last root line's key, when it holds nothing else
-    QString blockKey;          // the root key whose block the lines are in
+    QStringView blockKey;      // the root key whose block the lines are in
     qsizetype blockIndent = 0;
     bool blockDashes = false;
     bool blockCut = false;
@@ -1543,7 +1543,7 @@ std::vector<Cut> pieceCuts(QStringView text)
             });
             if (cutAt < 0)
                 return;
-            cuts.push_back(Cut{cutAt, blockKey});
+            cuts.push_back(Cut{cutAt, blockKey.toString()});
             blockCut = true;
             from = cutAt + 1;
         }
@@ -1558,7 +1558,7 @@ std::vector<Cut> pieceCuts(QStringView text)
                 root = Root::unknown;
                 afterContent = false;
                 openKey = {};
-                blockKey.clear();
+                blockKey = {};
                 continue;
             }
             const qsizetype start = line.start;
@@ -1570,15 +1570,15 @@ std::vector<Cut> pieceCuts(QStringView text)
                 // A block cut in pieces ends here, and so does its piece.
                 if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && line.opens)
                     cuts.push_back(Cut{start, {}});
-                blockKey.clear();
+                blockKey = {};
                 blockCut = false;
             } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && line.spaces) {
-                blockKey = openKey.toString();
+                blockKey = openKey;
                 blockIndent = blanks;
                 blockDashes = dash;
             } else if (!blockKey.isEmpty() && blanks == blockIndent && line.spaces && afterContent && dash == blockDashes
                        && line.opens && start >= cuts.back().at + step) {
-                cuts.push_back(Cut{start, blockKey});
+                cuts.push_back(Cut{start, blockKey.toString()});
                 blockCut = true;
             }
             openKey = blanks == 0 && root == Root::mapping ? text.sliced(start, line.keyLength) : QStringView();
@@ -1591,36 +1591,85 @@ std::vector<Cut> pieceCuts(QStringView text)
     return cuts;
 }
 
+// The elements of the parts in order, copied side by side: each copy touches the element's
+// storage, which the thread that read its part wrote.
+template <typename Element, typename Elements>
+QList<Element> concatenated(const std::vector<QelJSON> &parts, const Elements &elements)
+{
+    std::vector<qsizetype> offsets{0};
+    for (const QelJSON &part : parts)
+        offsets.push_back(offsets.back() + qsizetype(elements(part).size()));
+    QList<Element> all(offsets.back());
+    Element *const data = all.data();
+    HostPlatform::runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        const auto from = elements(parts[size_t(k)]);
+        std::copy(from.begin(), from.end(), data + offsets[size_t(k)]);
+    });
+    return all;
+}
+
 // The value of a collection read in parts: one mapping whose keys are set in order (a key
 // again replaces its value in its first place), or one sequence. None when the parts are
 // not all of one kind.
 std::optional<QelJSON> joined(const std::vector<QelJSON> &parts)
 {
     const QelJSON &first = parts.front();
-    if (first.isArray()) {
-        QelJSON::Array items;
-        qsizetype size = 0;
-        for (const QelJSON &part : parts)
-            size += part.size();
-        items.reserve(size);
-        for (const QelJSON &part : parts) {
-            if (!part.isArray())
-                return std::nullopt;
-            for (const QelJSON &item : part.items())
-                items.append(item);
-        }
-        return QelJSON(std::move(items));
-    }
-    if (!first.isObject())
+    if (!first.isArray() && !first.isObject())
         return std::nullopt;
-    MemberList members;
-    for (const QelJSON &part : parts) {
-        if (!part.isObject())
-            return std::nullopt;
-        for (const QelJSON::Member &member : part.members())
-            members.set(member.key.toString(), member.value);
+    if (std::any_of(parts.cbegin(), parts.cend(), [&](const QelJSON &part) { return part.kind() != first.kind(); }))
+        return std::nullopt;
+    if (first.isArray())
+        return QelJSON(concatenated<QelJSON>(parts, [](const QelJSON &part) { return part.items(); }));
+    QelJSON::Object members = concatenated<QelJSON::Member>(parts, [](const QelJSON &part) { return part.members(); });
+    // The parts' keys are their own; only a key of a later part may repeat one. ASCII keys
+    // are their own canonical form and are matched by their hash; others as MemberList does.
+    const qsizetype count = members.size();
+    std::vector<size_t> hashes(static_cast<size_t>(count));
+    std::atomic<bool> ascii = true;
+    const qsizetype runs = HostPlatform::pieceCount(count, 1 << 14);
+    HostPlatform::runPieces(runs, [&](qsizetype k) {
+        for (qsizetype i = count * k / runs, end = count * (k + 1) / runs; i < end; ++i) {
+            const QStringView key = members[i].key.view();
+            if (!QelUnicode::isAscii(key))
+                ascii = false;
+            hashes[size_t(i)] = qHash(key);
+        }
+    });
+    if (!ascii) {
+        MemberList list;
+        for (const QelJSON::Member &member : std::as_const(members))
+            list.set(member.key.toString(), member.value);
+        return list.object();
     }
-    return members.object();
+    size_t slots = 16;
+    while (slots < size_t(count) * 2)
+        slots *= 2;
+    std::vector<qsizetype> table(slots, -1);
+    std::vector<bool> repeated;
+    for (qsizetype i = 0; i < count; ++i) {
+        const size_t hash = hashes[size_t(i)];
+        size_t slot = hash & (slots - 1);
+        for (; table[slot] >= 0; slot = (slot + 1) & (slots - 1)) {
+            const qsizetype j = table[slot];
+            if (hashes[size_t(j)] == hash && members[j].key.view() == members[i].key.view())
+                break;
+        }
+        if (table[slot] < 0) {
+            table[slot] = i;
+            continue;
+        }
+        members[table[slot]].value = members[i].value;
+        repeated.resize(size_t(count));
+        repeated[size_t(i)] = true;
+    }
+    if (!repeated.empty()) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!repeated[size_t(i)])
+                members[kept++] = std::move(members[i]);
+        members.resize(kept);
+    }
+    return QelJSON(t_writtenOrder ? std::move(members) : QelJSON::orderMembers(std::move(members)));
 }
 
 // A document read in parts: parts at its root, each followed by the parts that continue
