@@ -106,6 +106,14 @@ QString trimmed(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+// The text itself, shared, where it has no blanks to trim.
+QString trimmed(const QString &text)
+{
+    if (text.isEmpty() || (!isSpaceOrBreak(text.front()) && !isSpaceOrBreak(text.back())))
+        return text;
+    return trimmed(QStringView(text));
+}
+
 // The first 30 UTF-16 units between double quotes; the whole text when the cut would
 // split a surrogate pair.
 QString quotedExcerpt(const QString &text)
@@ -794,6 +802,7 @@ public:
         const auto pieces = text.split(u'\n');
         raw.reserve(pieces.size());
         rowStarts.reserve(pieces.size());
+        lines.reserve(pieces.size());
         // ^\s*#
         const auto isCommentLine = [](QStringView line) {
             qsizetype at = 0;
@@ -884,10 +893,15 @@ class BlockReader
 {
 public:
     BlockReader(const Stream &stream, const Stream::Document &document, int blockNesting = QelYAML::defaultBlockNesting)
+        : BlockReader(stream, document, stream.lines.sliced(document.firstLine, document.endLine - document.firstLine), blockNesting)
+    {
+    }
+    // `lines`: the document's content lines, the reader's to change.
+    BlockReader(const Stream &stream, const Stream::Document &document, QList<Line> lines, int blockNesting)
         : m_stream(stream)
         , m_document(document)
         , m_raw(stream.raw)
-        , m_lines(stream.lines.sliced(document.firstLine, document.endLine - document.firstLine))
+        , m_lines(std::move(lines))
         , m_text(stream.text)
         , m_rowStarts(stream.rowStarts)
         , m_endRow(document.endRow)
@@ -927,11 +941,12 @@ public:
 private:
     const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
 
-    QString withoutComment(QStringView text)
+    QString withoutComment(const QString &text)
     {
         const QStringView kept = OpenAPIFeature::YAMLText::stripComment(text);
-        if (kept.size() != text.size())
-            m_comments = true;
+        if (kept.size() == text.size())
+            return text;
+        m_comments = true;
         return kept.toString();
     }
 
@@ -1364,13 +1379,18 @@ struct StreamRead
 StreamRead readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order, const PieceStart &piece = {})
 {
     const KeyOrderOfReading keyOrder(order);
-    const Stream stream(text);
+    Stream stream(text);
     StreamRead read;
     read.documents.reserve(stream.documents.size());
     read.oneDocument = stream.documents.size() <= 1;
     for (qsizetype d = 0; d < stream.documents.size(); ++d) {
         const Stream::Document &document = stream.documents[d];
-        BlockReader reader(stream, document, blockNesting);
+        // The only document of a stream takes its lines rather than a copy.
+        const bool whole = stream.documents.size() == 1;
+        BlockReader reader(stream, document,
+                           whole ? std::move(stream.lines)
+                                 : stream.lines.sliced(document.firstLine, document.endLine - document.firstLine),
+                           blockNesting);
         if (d == 0)
             reader.anchors().goOnFrom(piece.earlier, piece.firstPiece, piece.lastPiece, piece.placeholders);
         std::optional<QelJSON> value = reader.read();
