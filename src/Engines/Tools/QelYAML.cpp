@@ -10,6 +10,7 @@
 #include "Engines/StructuredData/YAMLPlainScalar.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <atomic>
 #include <QTextBoundaryFinder>
 
@@ -155,40 +156,63 @@ bool holdsIndexKey(const QelJSON &value)
     return false;
 }
 
-// Members keyed by their canonical form, so a repeated key replaces its value in place.
+// Members keyed by their canonical form, so a repeated key replaces its value in place. A
+// short mapping, as most are, looks its keys up one by one rather than in a hash.
 class MemberList
 {
 public:
     void set(const QString &key, QelJSON value)
     {
         const QString canonical = canonicalKey(key);
-        const auto found = m_index.constFind(canonical);
-        if (found != m_index.cend()) {
-            m_members[*found].value = std::move(value);
+        if (const qsizetype at = find(canonical); at >= 0) {
+            m_members[at].value = std::move(value);
             return;
         }
-        m_index.insert(canonical, m_members.size());
         m_members.append(QelJSON::Member{key, std::move(value)});
+        if (m_index.isEmpty() && m_keys.size() < kListed) {
+            m_keys.append(canonical);
+            return;
+        }
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_keys.size(); ++i)
+                m_index.insert(m_keys[i], i);
+            m_keys.clear();
+        }
+        m_index.insert(canonical, m_members.size() - 1);
     }
     // The members of a merged mapping that this one has not set yet.
     void merge(const QelJSON &source)
     {
         for (const QelJSON::Member &member : source.members()) {
             const QString key = member.key.toString();
-            if (!m_index.contains(canonicalKey(key)))
+            if (find(canonicalKey(key)) < 0)
                 set(key, member.value);
         }
     }
     QelJSON object() { return QelJSON(t_writtenOrder ? std::move(m_members) : QelJSON::orderMembers(std::move(m_members))); }
 
 private:
+    static constexpr qsizetype kListed = 12;
+
     static QString canonicalKey(const QString &key)
     {
         return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
     }
+    qsizetype find(const QString &canonical) const
+    {
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_keys.size(); ++i)
+                if (m_keys[i] == canonical)
+                    return i;
+            return -1;
+        }
+        const auto found = m_index.constFind(canonical);
+        return found == m_index.cend() ? -1 : *found;
+    }
 
     QelJSON::Object m_members;
-    QHash<QString, qsizetype> m_index;
+    QVarLengthArray<QString, kListed> m_keys; // while the mapping is short
+    QHash<QString, qsizetype> m_index;        // once it is not
 };
 
 // `origin`: where the text starts in the text read, for the place of a failure.
