@@ -582,9 +582,16 @@ struct Line
     bool tabIndented = false; // a tab stands before the text
 };
 
+// Whether the text is `mark` alone or `mark` and a blank: a sequence item's dash, a complex
+// key's question mark.
+bool opensWith(QStringView text, char16_t mark)
+{
+    return !text.isEmpty() && text[0] == mark && (text.size() == 1 || text[1] == u' ' || text[1] == u'\t');
+}
+
 bool isDashItem(const QString &text)
 {
-    return text == u"-" || text.startsWith(u"- ") || text.startsWith(u"-\t");
+    return opensWith(text, u'-');
 }
 
 struct MappingKey
@@ -1240,7 +1247,7 @@ private:
             const qsizetype start = keyProperties.start;
             if (text.startsWith(u'*'))
                 unsupported(QStringLiteral("Aliases as keys"), start);
-            if (text == u"?" || text.startsWith(u"? ") || text.startsWith(u"?\t"))
+            if (opensWith(text, u'?'))
                 unsupported(QStringLiteral("Complex keys"), start);
             if (text.startsWith(u'[') || text.startsWith(u'{'))
                 unsupported(QStringLiteral("Flow collections as keys"), start);
@@ -1498,7 +1505,7 @@ std::optional<CutLine> contentLine(qsizetype start, QStringView line)
     CutLine cut;
     cut.start = start;
     cut.blanks = blanks;
-    cut.dash = rest == u"-" || rest.startsWith(u"- ") || rest.startsWith(u"-\t");
+    cut.dash = opensWith(rest, u'-');
     cut.spaces = line.first(blanks).count(u' ') == blanks;
     cut.opens = rest[0] != u']' && rest[0] != u'}';
     return cut;
