@@ -10,6 +10,8 @@
 #include "Engines/StructuredData/YAMLPlainScalar.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <atomic>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -105,6 +107,14 @@ QString trimmed(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+// The text itself, shared, where it has no blanks to trim.
+QString trimmed(const QString &text)
+{
+    if (text.isEmpty() || (!isSpaceOrBreak(text.front()) && !isSpaceOrBreak(text.back())))
+        return text;
+    return trimmed(QStringView(text));
+}
+
 // The first 30 UTF-16 units between double quotes; the whole text when the cut would
 // split a surrogate pair.
 QString quotedExcerpt(const QString &text)
@@ -146,40 +156,63 @@ bool holdsIndexKey(const QelJSON &value)
     return false;
 }
 
-// Members keyed by their canonical form, so a repeated key replaces its value in place.
+// Members keyed by their canonical form, so a repeated key replaces its value in place. A
+// short mapping, as most are, looks its keys up one by one rather than in a hash.
 class MemberList
 {
 public:
     void set(const QString &key, QelJSON value)
     {
         const QString canonical = canonicalKey(key);
-        const auto found = m_index.constFind(canonical);
-        if (found != m_index.cend()) {
-            m_members[*found].value = std::move(value);
+        if (const qsizetype at = find(canonical); at >= 0) {
+            m_members[at].value = std::move(value);
             return;
         }
-        m_index.insert(canonical, m_members.size());
         m_members.append(QelJSON::Member{key, std::move(value)});
+        if (m_index.isEmpty() && m_keys.size() < kListed) {
+            m_keys.append(canonical);
+            return;
+        }
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_keys.size(); ++i)
+                m_index.insert(m_keys[i], i);
+            m_keys.clear();
+        }
+        m_index.insert(canonical, m_members.size() - 1);
     }
     // The members of a merged mapping that this one has not set yet.
     void merge(const QelJSON &source)
     {
         for (const QelJSON::Member &member : source.members()) {
             const QString key = member.key.toString();
-            if (!m_index.contains(canonicalKey(key)))
+            if (find(canonicalKey(key)) < 0)
                 set(key, member.value);
         }
     }
     QelJSON object() { return QelJSON(t_writtenOrder ? std::move(m_members) : QelJSON::orderMembers(std::move(m_members))); }
 
 private:
+    static constexpr qsizetype kListed = 12;
+
     static QString canonicalKey(const QString &key)
     {
         return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
     }
+    qsizetype find(const QString &canonical) const
+    {
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_keys.size(); ++i)
+                if (m_keys[i] == canonical)
+                    return i;
+            return -1;
+        }
+        const auto found = m_index.constFind(canonical);
+        return found == m_index.cend() ? -1 : *found;
+    }
 
     QelJSON::Object m_members;
-    QHash<QString, qsizetype> m_index;
+    QVarLengthArray<QString, kListed> m_keys; // while the mapping is short
+    QHash<QString, qsizetype> m_index;        // once it is not
 };
 
 // `origin`: where the text starts in the text read, for the place of a failure.
@@ -225,17 +258,18 @@ public:
         skipWhitespace();
         if (atEnd())
             fail(QStringLiteral("A flow collection ends too early"), offset(), true);
-        if (is(u"["))
+        if (is(u'['))
             return readCollection(u']');
-        if (is(u"{"))
+        if (is(u'{'))
             return readCollection(u'}');
         const qsizetype start = offset();
         refuseProperties();
-        if (is(u"\"") || is(u"'"))
+        if (is(u'"') || is(u'\''))
             return inlineValue(readQuotedToken(), start);
-        QString collected;
-        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment())
-            collected += charAt(m_position++);
+        const qsizetype from = m_position;
+        while (!atEnd() && !is(u',') && !is(u']') && !is(u'}') && !atComment())
+            ++m_position;
+        const QString collected = sliceFrom(from);
         if (sequenceItem && mappingColon(collected) >= 0)
             unsupported(QStringLiteral("Mappings inside flow sequences"), start);
         return inlineValue(folded(collected), start);
@@ -244,7 +278,7 @@ public:
     void expectOnlyWhitespace()
     {
         skipWhitespace();
-        if (is(u":"))
+        if (is(u':'))
             unsupported(QStringLiteral("Flow collections as keys"), offset());
         if (!atEnd())
             fail(QStringLiteral("Unexpected text after a flow collection"), offset());
@@ -260,19 +294,34 @@ private:
     {
         return m_origin + (atEnd() ? m_text.size() : charAt(m_position).data() - m_text.constData());
     }
-    bool is(QStringView c) const
+    bool is(char16_t c) const
     {
         if (atEnd())
             return false;
-        const QStringView here = charAt(m_position);
-        return here.size() == 1 && c.size() == 1 ? here.front() == c.front() : here == c;
+        if (m_ascii)
+            return m_text[m_position] == c;
+        const QStringView here = m_chars[m_position];
+        return here.size() == 1 && here.front() == c;
+    }
+    bool isAt(qsizetype i, char16_t c) const
+    {
+        if (m_ascii)
+            return m_text[i] == c;
+        const QStringView here = m_chars[i];
+        return here.size() == 1 && here.front() == c;
+    }
+    // The characters from `from` to the current one.
+    QString sliceFrom(qsizetype from) const
+    {
+        const auto at = [&](qsizetype i) { return i >= charCount() ? m_text.size() : charAt(i).data() - m_text.constData(); };
+        return m_text.sliced(at(from), at(m_position) - at(from));
     }
     bool isWhitespaceAt(qsizetype i) const
     {
         return i < charCount() && isSpaceOrBreak(charAt(i).front());
     }
     // A comment, in a collection over several lines, runs to the end of its line.
-    bool atComment() const { return is(u"#") && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
+    bool atComment() const { return is(u'#') && (m_position == 0 || isWhitespaceAt(m_position - 1)); }
     void skipWhitespace()
     {
         for (;;) {
@@ -280,7 +329,7 @@ private:
                 ++m_position;
             if (!atComment())
                 return;
-            while (!atEnd() && !is(u"\n"))
+            while (!atEnd() && !is(u'\n'))
                 ++m_position;
         }
     }
@@ -288,11 +337,11 @@ private:
     // Node properties and complex keys, where a value or a key starts.
     void refuseProperties() const
     {
-        if (is(u"!"))
+        if (is(u'!'))
             unsupported(QStringLiteral("Tags"), offset());
-        if (is(u"&") || is(u"*"))
+        if (is(u'&') || is(u'*'))
             unsupported(QStringLiteral("Anchors and aliases in flow collections"), offset());
-        if (is(u"?") && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
+        if (is(u'?') && (m_position + 1 == charCount() || isWhitespaceAt(m_position + 1)))
             unsupported(QStringLiteral("Complex keys"), offset());
     }
 
@@ -321,26 +370,28 @@ private:
     QString readQuotedToken()
     {
         const qsizetype start = offset();
-        const QStringView quote = charAt(m_position++);
-        QString token = quote.toString();
+        const qsizetype from = m_position;
+        const char16_t quote = m_text[start - m_origin].unicode();
+        ++m_position;
         for (;;) {
             if (atEnd())
                 fail(QStringLiteral("Unterminated quoted string"), offset(), true);
-            const QStringView c = charAt(m_position++);
-            token += c;
-            if (quote == u"\"" && c == u"\\") {
+            const qsizetype c = m_position++;
+            if (quote == u'"' && isAt(c, u'\\')) {
                 if (!atEnd())
-                    token += charAt(m_position++);
+                    ++m_position;
                 continue;
             }
-            if (quote == u"'" && c == u"'" && is(u"'")) {
-                token += charAt(m_position++);
+            if (quote == u'\'' && isAt(c, u'\'') && is(u'\'')) {
+                ++m_position;
                 continue;
             }
-            if (c == quote && token.contains(u'\n'))
-                unsupported(QStringLiteral("Quoted scalars over several lines"), start);
-            if (c == quote)
+            if (isAt(c, quote)) {
+                QString token = sliceFrom(from);
+                if (token.contains(u'\n'))
+                    unsupported(QStringLiteral("Quoted scalars over several lines"), start);
                 return token;
+            }
         }
     }
 
@@ -350,54 +401,54 @@ private:
             fail(HostPlatform::nestingRefusal(maximumFlowDepth));
         ++m_position;
         const bool sequence = close == u']';
-        const QString closeText(close);
         QelJSON::Array items;
         MemberList members;
         for (;;) {
             skipWhitespace();
             if (atEnd())
                 fail(u"Missing "_qs + close, offset(), true);
-            if (is(closeText)) {
+            if (is(close.unicode())) {
                 ++m_position;
                 --m_depth;
                 return sequence ? QelJSON(std::move(items)) : members.object();
             }
             if (sequence) {
                 // A comma closes an item, so one cannot stand where an item starts.
-                if (is(u","))
+                if (is(u','))
                     fail(QStringLiteral("A flow sequence has no item before a comma"), offset());
                 items.append(readValue(true));
                 skipWhitespace();
-                if (is(u":"))
+                if (is(u':'))
                     unsupported(QStringLiteral("Mappings inside flow sequences"), offset());
             } else {
                 QString keyText;
                 const qsizetype keyStart = offset();
+                const qsizetype keyFrom = m_position;
                 refuseProperties();
-                if (is(u"[") || is(u"{"))
+                if (is(u'[') || is(u'{'))
                     unsupported(QStringLiteral("Flow collections as keys"), keyStart);
-                if (is(u"\"") || is(u"'")) {
+                if (is(u'"') || is(u'\'')) {
                     keyText = readQuotedToken();
                 } else {
-                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}") && !atComment()) {
-                        if (is(u":")) {
+                    while (!atEnd() && !is(u',') && !is(u']') && !is(u'}') && !atComment()) {
+                        if (is(u':')) {
                             const qsizetype next = m_position + 1;
-                            if (next >= charCount() || isWhitespaceAt(next)
-                                || charAt(next) == u"," || charAt(next) == u"}")
+                            if (next >= charCount() || isWhitespaceAt(next) || isAt(next, u',') || isAt(next, u'}'))
                                 break;
                         }
-                        keyText += charAt(m_position++);
+                        ++m_position;
                     }
+                    keyText = sliceFrom(keyFrom);
                 }
                 const QelJSON keyValue = inlineValue(folded(keyText), keyStart);
                 const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
                 skipWhitespace();
                 QelJSON value;
                 const qsizetype valueStart = offset();
-                if (is(u":")) {
+                if (is(u':')) {
                     ++m_position;
                     skipWhitespace();
-                    if (!(atEnd() || is(u",") || is(u"}")))
+                    if (!(atEnd() || is(u',') || is(u'}')))
                         value = readValue();
                 }
                 // A plain "<<" merges, as in a block mapping: the mapping's own keys win.
@@ -413,11 +464,11 @@ private:
                 }
             }
             skipWhitespace();
-            if (is(u",")) {
+            if (is(u',')) {
                 ++m_position;
                 continue;
             }
-            if (is(closeText))
+            if (is(close.unicode()))
                 continue;
             fail(u"Expected , or "_qs + close + u" in a flow collection"_qs, offset(), atEnd());
         }
@@ -531,9 +582,16 @@ struct Line
     bool tabIndented = false; // a tab stands before the text
 };
 
+// Whether the text is `mark` alone or `mark` and a blank: a sequence item's dash, a complex
+// key's question mark.
+bool opensWith(QStringView text, char16_t mark)
+{
+    return !text.isEmpty() && text[0] == mark && (text.size() == 1 || text[1] == u' ' || text[1] == u'\t');
+}
+
 bool isDashItem(const QString &text)
 {
-    return text == u"-" || text.startsWith(u"- ") || text.startsWith(u"-\t");
+    return opensWith(text, u'-');
 }
 
 struct MappingKey
@@ -640,13 +698,59 @@ private:
     }
 };
 
+// The anchors that the pieces of a long text named, piece by piece, for the aliases of a
+// later piece that name none of its own.
+class EarlierAnchors
+{
+public:
+    // The anchors that the last document of the next piece named.
+    void add(const QHash<QString, QelJSON> &values) { m_pieces.push_back(values); }
+    // The value that `name` had after the pieces `first` to `last`, if one of them named it.
+    const QelJSON *find(const QString &name, qsizetype first, qsizetype last) const
+    {
+        for (qsizetype k = last; k >= first; --k) {
+            const QHash<QString, QelJSON> &values = m_pieces[size_t(k)];
+            if (const auto found = values.constFind(name); found != values.cend())
+                return &*found;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<QHash<QString, QelJSON>> m_pieces;
+};
+
 // The values named by anchors so far, for the aliases that follow.
 class Anchors
 {
 public:
-    void name(const QString &anchor, const QelJSON &value) { m_values.insert(anchor, value); }
+    // A node named while no alias stood for null since `unresolvedBefore` (unresolved() when
+    // the node started) holds no such null.
+    void name(const QString &anchor, const QelJSON &value, qint64 unresolvedBefore)
+    {
+        m_values.insert(anchor, value);
+        m_holdsUnresolved = m_holdsUnresolved || m_unresolved != unresolvedBefore;
+    }
     // Whether the document named any node, so that its value holds copies where it had aliases.
     bool any() const { return !m_values.isEmpty(); }
+
+    // The document goes on from the pieces `first` to `last` of a long text: an alias that
+    // names no anchor of its own names one of theirs. With `placeholders`, an alias that
+    // names none there either stands for null, and is counted, for the piece to be read
+    // again once the anchors before it are known.
+    void goOnFrom(const EarlierAnchors *earlier, qsizetype first, qsizetype last, bool placeholders)
+    {
+        m_earlier = earlier;
+        m_firstPiece = first;
+        m_lastPiece = last;
+        m_placeholders = placeholders;
+    }
+    qint64 unresolved() const { return m_unresolved; }
+    // Whether a named node holds an alias that stood for null.
+    bool holdsUnresolved() const { return m_holdsUnresolved; }
+    const QHash<QString, QelJSON> &values() const { return m_values; }
+    // The values that the aliases copied.
+    qint64 copies() const { return kAliasCopies - m_budget; }
 
     // The value of the alias `*name` that opens `text`, which holds nothing else.
     QelJSON resolve(const QString &text, qsizetype start)
@@ -659,8 +763,17 @@ public:
             unsupported(QStringLiteral("Aliases as keys"), start);
         if (!after.isEmpty())
             fail(QStringLiteral("Unexpected text after an alias"), start + end);
-        const auto found = m_values.constFind(text.sliced(1, end - 1));
-        if (found == m_values.cend())
+        const QString name = text.sliced(1, end - 1);
+        const QelJSON *found = nullptr;
+        if (const auto own = m_values.constFind(name); own != m_values.cend())
+            found = &*own;
+        else if (m_earlier)
+            found = m_earlier->find(name, m_firstPiece, m_lastPiece);
+        if (!found && m_placeholders) {
+            ++m_unresolved;
+            return QelJSON();
+        }
+        if (!found)
             fail(u"Unknown alias "_qs + text.first(end), start);
         // Aliases of aliases can stand for more values than any text could hold; they are
         // counted as they are copied.
@@ -669,6 +782,8 @@ public:
             fail(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
         return *found;
     }
+
+    static constexpr qint64 kAliasCopies = 1'000'000;
 
 private:
     static qint64 countUpTo(const QelJSON &value, qint64 limit)
@@ -688,7 +803,13 @@ private:
     }
 
     QHash<QString, QelJSON> m_values;
-    qint64 m_budget = 1'000'000;
+    qint64 m_budget = kAliasCopies;
+    const EarlierAnchors *m_earlier = nullptr;
+    qsizetype m_firstPiece = 0;
+    qsizetype m_lastPiece = -1;
+    bool m_placeholders = false;
+    qint64 m_unresolved = 0;
+    bool m_holdsUnresolved = false;
 };
 
 // The lines of a YAML stream and where its documents lie among them: a "---" line at
@@ -712,6 +833,7 @@ public:
         const auto pieces = text.split(u'\n');
         raw.reserve(pieces.size());
         rowStarts.reserve(pieces.size());
+        lines.reserve(pieces.size());
         // ^\s*#
         const auto isCommentLine = [](QStringView line) {
             qsizetype at = 0;
@@ -802,10 +924,15 @@ class BlockReader
 {
 public:
     BlockReader(const Stream &stream, const Stream::Document &document, int blockNesting = QelYAML::defaultBlockNesting)
+        : BlockReader(stream, document, stream.lines.sliced(document.firstLine, document.endLine - document.firstLine), blockNesting)
+    {
+    }
+    // `lines`: the document's content lines, the reader's to change.
+    BlockReader(const Stream &stream, const Stream::Document &document, QList<Line> lines, int blockNesting)
         : m_stream(stream)
         , m_document(document)
         , m_raw(stream.raw)
-        , m_lines(stream.lines.sliced(document.firstLine, document.endLine - document.firstLine))
+        , m_lines(std::move(lines))
         , m_text(stream.text)
         , m_rowStarts(stream.rowStarts)
         , m_endRow(document.endRow)
@@ -840,15 +967,17 @@ public:
         return false;
     }
     bool hadReferences() const { return m_merged || m_anchors.any(); }
+    Anchors &anchors() { return m_anchors; }
 
 private:
     const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
 
-    QString withoutComment(QStringView text)
+    QString withoutComment(const QString &text)
     {
         const QStringView kept = OpenAPIFeature::YAMLText::stripComment(text);
-        if (kept.size() != text.size())
-            m_comments = true;
+        if (kept.size() == text.size())
+            return text;
+        m_comments = true;
         return kept.toString();
     }
 
@@ -888,8 +1017,9 @@ private:
             if (const Properties properties(line->text, line->start); properties.text.isEmpty()) {
                 ++m_cursor;
                 const Line *next = current();
+                const qint64 unresolved = m_anchors.unresolved();
                 QelJSON value = next && next->indent >= indent ? readBlock(next->indent) : QelJSON();
-                m_anchors.name(*properties.anchor, value);
+                m_anchors.name(*properties.anchor, value, unresolved);
                 return value;
             }
         }
@@ -919,6 +1049,7 @@ private:
     {
         const Properties properties(text, start);
         const QString &rest = properties.text;
+        const qint64 unresolved = m_anchors.unresolved();
         QelJSON value;
         if (rest.startsWith(u'*')) {
             if (properties.anchor)
@@ -942,7 +1073,7 @@ private:
             value = readBlock(indent);
         }
         if (properties.anchor)
-            m_anchors.name(*properties.anchor, value);
+            m_anchors.name(*properties.anchor, value, unresolved);
         return value;
     }
 
@@ -1116,7 +1247,7 @@ private:
             const qsizetype start = keyProperties.start;
             if (text.startsWith(u'*'))
                 unsupported(QStringLiteral("Aliases as keys"), start);
-            if (text == u"?" || text.startsWith(u"? ") || text.startsWith(u"?\t"))
+            if (opensWith(text, u'?'))
                 unsupported(QStringLiteral("Complex keys"), start);
             if (text.startsWith(u'[') || text.startsWith(u'{'))
                 unsupported(QStringLiteral("Flow collections as keys"), start);
@@ -1134,7 +1265,7 @@ private:
                 fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
             refuseTabIndent(*line);
             if (keyProperties.anchor)
-                m_anchors.name(*keyProperties.anchor, QelJSON(key->key));
+                m_anchors.name(*keyProperties.anchor, QelJSON(key->key), m_anchors.unresolved());
             ++m_cursor;
             const QString rest = text.sliced(key->valueStart);
             QelJSON value = nodeValue(rest, start + key->valueStart, row, indent, true);
@@ -1153,8 +1284,12 @@ private:
         m_merged = true;
         const std::span<const QelJSON> sources = value.isArray() ? value.items() : std::span<const QelJSON>(&value, 1);
         for (const QelJSON &source : sources) {
-            if (!source.isObject())
+            if (!source.isObject()) {
+                // Where an alias stood for null, the piece is read again before its value counts.
+                if (m_anchors.unresolved() > 0)
+                    continue;
                 fail(QStringLiteral("A merge key takes a mapping or a list of mappings"), start);
+            }
             members.merge(source);
         }
     }
@@ -1252,18 +1387,54 @@ QStringView withLineFeeds(QStringView text, QString &copy)
 constexpr qsizetype kPiecewiseText = 1'000'000;
 constexpr qsizetype kUnitsPerPiece = qsizetype(1) << 18;
 
-QList<QelYAML::Document> readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order)
+// Where a piece of a long text opens: its first document goes on from the pieces before.
+struct PieceStart
+{
+    const EarlierAnchors *earlier = nullptr;
+    qsizetype firstPiece = 0; // the pieces before whose anchors the first document sees
+    qsizetype lastPiece = -1;
+    bool placeholders = false; // an alias that names no anchor stands for null (Anchors::goOnFrom)
+};
+
+// A text read: its documents, and for a piece, what goes on to the pieces after it.
+struct StreamRead
+{
+    QList<QelYAML::Document> documents;
+    QList<qint64> copies; // of each document's aliases
+    QHash<QString, QelJSON> lastAnchors; // what the last document's anchors named
+    bool oneDocument = true;
+    bool unresolved = false; // the first document has aliases that stood for null
+    bool anchorsUnresolved = false; // and its anchors may name values that hold them
+};
+
+StreamRead readStream(QStringView text, int blockNesting, QelYAML::KeyOrder order, const PieceStart &piece = {})
 {
     const KeyOrderOfReading keyOrder(order);
-    const Stream stream(text);
-    QList<QelYAML::Document> read;
-    read.reserve(stream.documents.size());
-    for (const Stream::Document &document : stream.documents) {
-        BlockReader reader(stream, document, blockNesting);
+    Stream stream(text);
+    StreamRead read;
+    read.documents.reserve(stream.documents.size());
+    read.oneDocument = stream.documents.size() <= 1;
+    for (qsizetype d = 0; d < stream.documents.size(); ++d) {
+        const Stream::Document &document = stream.documents[d];
+        // The only document of a stream takes its lines rather than a copy.
+        const bool whole = stream.documents.size() == 1;
+        BlockReader reader(stream, document,
+                           whole ? std::move(stream.lines)
+                                 : stream.lines.sliced(document.firstLine, document.endLine - document.firstLine),
+                           blockNesting);
+        if (d == 0)
+            reader.anchors().goOnFrom(piece.earlier, piece.firstPiece, piece.lastPiece, piece.placeholders);
         std::optional<QelJSON> value = reader.read();
+        if (d == 0) {
+            read.unresolved = reader.anchors().unresolved() > 0;
+            read.anchorsUnresolved = reader.anchors().holdsUnresolved();
+        }
+        if (d == stream.documents.size() - 1)
+            read.lastAnchors = reader.anchors().values();
         if (!value && !document.started)
             continue;
-        read.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        read.documents.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        read.copies.append(reader.anchors().copies());
     }
     return read;
 }
@@ -1276,19 +1447,68 @@ struct Cut
     QString nestedKey;
 };
 
-// The key of a root line that holds a plain key alone, its value the block below; else empty.
-QString keyAlone(QStringView line)
+// The length of the key of a root line that holds a plain key alone, its value the block
+// below; else 0.
+qsizetype keyAloneLength(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
     if (colon <= 0 || !line[0].isLetterOrNumber())
-        return {};
+        return 0;
     for (const QChar c : line.first(colon))
         if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
-            return {};
+            return 0;
     const QStringView rest = line.sliced(colon + 1).trimmed();
     if (!rest.isEmpty() && !rest.startsWith(u'#'))
-        return {};
-    return line.first(colon).toString();
+        return 0;
+    return colon;
+}
+
+// The lines of a long text that may start a piece (pieceCuts): the document markers, the
+// content lines at the margin, and the first indented content line after each of those and
+// at the start of each part of the text scanned. The content lines between are the
+// indented lines of the blocks under root keys.
+struct CutLine
+{
+    qsizetype start = 0;
+    qsizetype blanks = 0;
+    qsizetype keyLength = 0; // of a root line that holds its plain key alone
+    bool marker = false;
+    bool dash = false;  // a sequence item
+    bool spaces = false; // indented by spaces alone
+    bool opens = false; // no closing bracket
+};
+
+// Each line of the text from `start`, without its line break, until `visit` returns false.
+template <typename Visit>
+void forEachLine(QStringView text, qsizetype start, qsizetype end, const Visit &visit)
+{
+    while (start < end) {
+        qsizetype next = text.indexOf(u'\n', start);
+        if (next < 0)
+            next = text.size();
+        QStringView line = text.sliced(start, next - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!visit(start, line))
+            return;
+        start = next + 1;
+    }
+}
+
+// A content line's traits: none for a blank line or a comment.
+std::optional<CutLine> contentLine(qsizetype start, QStringView line)
+{
+    const qsizetype blanks = leadingBlanks(line);
+    if (blanks == line.size() || line[blanks] == u'#')
+        return std::nullopt;
+    const QStringView rest = line.sliced(blanks);
+    CutLine cut;
+    cut.start = start;
+    cut.blanks = blanks;
+    cut.dash = opensWith(rest, u'-');
+    cut.spaces = line.first(blanks).count(u' ') == blanks;
+    cut.opens = rest[0] != u']' && rest[0] != u'}';
+    return cut;
 }
 
 // Where a long text may be cut so that each piece reads on its own as the whole would: at
@@ -1298,65 +1518,145 @@ QString keyAlone(QStringView line)
 // neither blank nor a comment is content of the same document. A block cut in pieces is
 // cut again where it ends. None when a directive makes the stream other than plain
 // documents. Ends with text.size().
+//
+// The lines that decide are found in parts of the text side by side; the lines of the blocks
+// are looked at only near where a cut is due.
 std::vector<Cut> pieceCuts(QStringView text)
 {
-    std::vector<Cut> cuts{Cut{}};
     const qsizetype step = std::max(kUnitsPerPiece, text.size() / 64);
+    const std::vector<qsizetype> parts = HostPlatform::lineAlignedPieces(text, HostPlatform::pieceThreads());
+    std::vector<std::vector<CutLine>> found(parts.size() - 1);
+    std::atomic<bool> directive = false;
+    HostPlatform::runPieces(qsizetype(found.size()), [&](qsizetype k) {
+        std::vector<CutLine> &lines = found[size_t(k)];
+        bool firstIndented = true;
+        forEachLine(text, parts[size_t(k)], parts[size_t(k) + 1], [&](qsizetype start, QStringView line) {
+            if (line.startsWith(u'%')) {
+                directive = true;
+                return false;
+            }
+            const auto marks = [&](QStringView marker) {
+                return line.startsWith(marker) && (line.size() == 3 || isSpaceOrBreak(line[3]));
+            };
+            if (marks(u"---") || marks(u"...")) {
+                lines.push_back(CutLine{start, 0, 0, true});
+                firstIndented = true;
+                return true;
+            }
+            if (line.isEmpty() || (line[0] != u' ' && line[0] != u'#' && !isSpaceOrBreak(line[0]))) {
+                if (std::optional<CutLine> cut = contentLine(start, line)) {
+                    cut->keyLength = keyAloneLength(line);
+                    lines.push_back(*cut);
+                    firstIndented = true;
+                }
+                return true;
+            }
+            if (firstIndented) {
+                if (std::optional<CutLine> cut = contentLine(start, line)) {
+                    lines.push_back(*cut);
+                    firstIndented = false;
+                }
+            }
+            return true;
+        });
+    });
+    if (directive)
+        return {Cut{}, Cut{text.size(), {}}};
+
+    std::vector<Cut> cuts{Cut{}};
     enum class Root { unknown, mapping, sequence, uncut };
     Root root = Root::unknown;
     bool afterContent = false; // the last line that is neither blank nor a comment is content
-    QString openKey;           // the last root line's key, when it holds nothing else
-    QString blockKey;          // the root key whose block the lines are in
+    QStringView openKey;       // the last root line's key, when it holds nothing else
+    QStringView blockKey;      // the root key whose block the lines are in
     qsizetype blockIndent = 0;
     bool blockDashes = false;
     bool blockCut = false;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const auto marks = [&](QStringView marker) {
-            return line.startsWith(marker) && (line.size() == 3 || isSpaceOrBreak(line[3]));
-        };
-        if (line.startsWith(u'%'))
-            return {Cut{}, Cut{text.size(), {}}};
-        const qsizetype blanks = leadingBlanks(line);
-        if (marks(u"---") || marks(u"...")) {
-            root = Root::unknown;
-            afterContent = false;
-            openKey.clear();
-            blockKey.clear();
-        } else if (blanks < line.size() && line[blanks] != u'#') {
-            const QStringView rest = line.sliced(blanks);
-            const bool dash = rest == u"-" || rest.startsWith(u"- ") || rest.startsWith(u"-\t");
-            const bool spaces = line.first(blanks).count(u' ') == blanks;
-            const bool opens = rest[0] != u']' && rest[0] != u'}';
+    // The block's lines from `from` to `to` that may start a piece.
+    const auto cutBlock = [&](qsizetype from, qsizetype to) {
+        while (!blockKey.isEmpty()) {
+            qsizetype due = std::max(from, cuts.back().at + step);
+            if (due >= to)
+                return;
+            if (due > 0 && text[due - 1] != u'\n') {
+                due = text.indexOf(u'\n', due);
+                if (due < 0 || ++due >= to)
+                    return;
+            }
+            qsizetype cutAt = -1;
+            forEachLine(text, due, to, [&](qsizetype start, QStringView line) {
+                const std::optional<CutLine> cut = contentLine(start, line);
+                if (cut && cut->blanks == blockIndent && cut->spaces && cut->dash == blockDashes && cut->opens) {
+                    cutAt = start;
+                    return false;
+                }
+                return true;
+            });
+            if (cutAt < 0)
+                return;
+            cuts.push_back(Cut{cutAt, blockKey.toString()});
+            blockCut = true;
+            from = cutAt + 1;
+        }
+    };
+    qsizetype scanned = 0; // where the lines not yet looked at start
+    for (const std::vector<CutLine> &lines : found) {
+        for (const CutLine &line : lines) {
+            if (afterContent)
+                cutBlock(scanned, line.start);
+            scanned = line.start + 1;
+            if (line.marker) {
+                root = Root::unknown;
+                afterContent = false;
+                openKey = {};
+                blockKey = {};
+                continue;
+            }
+            const qsizetype start = line.start;
+            const qsizetype blanks = line.blanks;
+            const bool dash = line.dash;
             if (root == Root::unknown) {
                 root = blanks > 0 ? Root::uncut : dash ? Root::sequence : Root::mapping;
             } else if (blanks == 0 && root != Root::uncut) {
                 // A block cut in pieces ends here, and so does its piece.
-                if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && opens)
+                if ((blockCut || start >= cuts.back().at + step) && afterContent && dash == (root == Root::sequence) && line.opens)
                     cuts.push_back(Cut{start, {}});
-                blockKey.clear();
+                blockKey = {};
                 blockCut = false;
-            } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && spaces) {
+            } else if (blanks > 0 && root == Root::mapping && !openKey.isEmpty() && blockKey.isEmpty() && line.spaces) {
                 blockKey = openKey;
                 blockIndent = blanks;
                 blockDashes = dash;
-            } else if (!blockKey.isEmpty() && blanks == blockIndent && spaces && afterContent && dash == blockDashes && opens
-                       && start >= cuts.back().at + step) {
-                cuts.push_back(Cut{start, blockKey});
+            } else if (!blockKey.isEmpty() && blanks == blockIndent && line.spaces && afterContent && dash == blockDashes
+                       && line.opens && start >= cuts.back().at + step) {
+                cuts.push_back(Cut{start, blockKey.toString()});
                 blockCut = true;
             }
-            openKey = blanks == 0 && root == Root::mapping ? keyAlone(line) : QString();
+            openKey = blanks == 0 && root == Root::mapping ? text.sliced(start, line.keyLength) : QStringView();
             afterContent = true;
         }
-        start = end + 1;
     }
+    if (afterContent)
+        cutBlock(scanned, text.size());
     cuts.push_back(Cut{text.size(), {}});
     return cuts;
+}
+
+// The elements of the parts in order, copied side by side: each copy touches the element's
+// storage, which the thread that read its part wrote.
+template <typename Element, typename Elements>
+QList<Element> concatenated(const std::vector<QelJSON> &parts, const Elements &elements)
+{
+    std::vector<qsizetype> offsets{0};
+    for (const QelJSON &part : parts)
+        offsets.push_back(offsets.back() + qsizetype(elements(part).size()));
+    QList<Element> all(offsets.back());
+    Element *const data = all.data();
+    HostPlatform::runPieces(qsizetype(parts.size()), [&](qsizetype k) {
+        const auto from = elements(parts[size_t(k)]);
+        std::copy(from.begin(), from.end(), data + offsets[size_t(k)]);
+    });
+    return all;
 }
 
 // The value of a collection read in parts: one mapping whose keys are set in order (a key
@@ -1365,30 +1665,62 @@ std::vector<Cut> pieceCuts(QStringView text)
 std::optional<QelJSON> joined(const std::vector<QelJSON> &parts)
 {
     const QelJSON &first = parts.front();
-    if (first.isArray()) {
-        QelJSON::Array items;
-        qsizetype size = 0;
-        for (const QelJSON &part : parts)
-            size += part.size();
-        items.reserve(size);
-        for (const QelJSON &part : parts) {
-            if (!part.isArray())
-                return std::nullopt;
-            for (const QelJSON &item : part.items())
-                items.append(item);
-        }
-        return QelJSON(std::move(items));
-    }
-    if (!first.isObject())
+    if (!first.isArray() && !first.isObject())
         return std::nullopt;
-    MemberList members;
-    for (const QelJSON &part : parts) {
-        if (!part.isObject())
-            return std::nullopt;
-        for (const QelJSON::Member &member : part.members())
-            members.set(member.key.toString(), member.value);
+    if (std::any_of(parts.cbegin(), parts.cend(), [&](const QelJSON &part) { return part.kind() != first.kind(); }))
+        return std::nullopt;
+    if (first.isArray())
+        return QelJSON(concatenated<QelJSON>(parts, [](const QelJSON &part) { return part.items(); }));
+    QelJSON::Object members = concatenated<QelJSON::Member>(parts, [](const QelJSON &part) { return part.members(); });
+    // The parts' keys are their own; only a key of a later part may repeat one. ASCII keys
+    // are their own canonical form and are matched by their hash; others as MemberList does.
+    const qsizetype count = members.size();
+    std::vector<size_t> hashes(static_cast<size_t>(count));
+    std::atomic<bool> ascii = true;
+    const qsizetype runs = HostPlatform::pieceCount(count, 1 << 14);
+    HostPlatform::runPieces(runs, [&](qsizetype k) {
+        for (qsizetype i = count * k / runs, end = count * (k + 1) / runs; i < end; ++i) {
+            const QStringView key = members[i].key.view();
+            if (!QelUnicode::isAscii(key))
+                ascii = false;
+            hashes[size_t(i)] = qHash(key);
+        }
+    });
+    if (!ascii) {
+        MemberList list;
+        for (const QelJSON::Member &member : std::as_const(members))
+            list.set(member.key.toString(), member.value);
+        return list.object();
     }
-    return members.object();
+    size_t slots = 16;
+    while (slots < size_t(count) * 2)
+        slots *= 2;
+    std::vector<qsizetype> table(slots, -1);
+    std::vector<bool> repeated;
+    for (qsizetype i = 0; i < count; ++i) {
+        const size_t hash = hashes[size_t(i)];
+        size_t slot = hash & (slots - 1);
+        for (; table[slot] >= 0; slot = (slot + 1) & (slots - 1)) {
+            const qsizetype j = table[slot];
+            if (hashes[size_t(j)] == hash && members[j].key.view() == members[i].key.view())
+                break;
+        }
+        if (table[slot] < 0) {
+            table[slot] = i;
+            continue;
+        }
+        members[table[slot]].value = members[i].value;
+        repeated.resize(size_t(count));
+        repeated[size_t(i)] = true;
+    }
+    if (!repeated.empty()) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!repeated[size_t(i)])
+                members[kept++] = std::move(members[i]);
+        members.resize(kept);
+    }
+    return QelJSON(t_writtenOrder ? std::move(members) : QelJSON::orderMembers(std::move(members)));
 }
 
 // A document read in parts: parts at its root, each followed by the parts that continue
@@ -1433,36 +1765,78 @@ struct DocumentParts
     }
 };
 
-// A long text read in pieces side by side; none where a piece fails or holds anchors,
-// aliases or merge keys (they reach across pieces), or the pieces do not join: the text
-// is then read as a whole, which also places its failure in the whole text.
+// A long text read in pieces side by side; none where a piece fails, its aliases copy more
+// than a whole document may, or the pieces do not join: the text is then read as a whole,
+// which also places its failure in the whole text.
+//
+// An alias may name an anchor of a piece before. Each piece is first read on its own, where
+// such an alias stands for null; the pieces that had one are read again once the anchors of
+// the pieces before them are known, side by side where their own anchors hold no such null,
+// else one after the other.
 std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int blockNesting, QelYAML::KeyOrder order)
 {
     const std::vector<Cut> cuts = pieceCuts(text);
     const qsizetype count = qsizetype(cuts.size()) - 1;
     if (count < 2)
         return std::nullopt;
-    std::vector<std::optional<QList<QelYAML::Document>>> pieces(static_cast<size_t>(count));
-    HostPlatform::runPieces(count, [&](qsizetype k) {
+    std::vector<std::optional<StreamRead>> pieces(static_cast<size_t>(count));
+    const auto readPiece = [&](qsizetype k, const PieceStart &start) -> std::optional<StreamRead> {
         try {
             const qsizetype begin = cuts[size_t(k)].at;
-            QList<QelYAML::Document> read = readStream(text.sliced(begin, cuts[size_t(k) + 1].at - begin), blockNesting, order);
-            if (std::none_of(read.cbegin(), read.cend(), [](const QelYAML::Document &document) { return document.references; }))
-                pieces[size_t(k)] = std::move(read);
+            StreamRead read = readStream(text.sliced(begin, cuts[size_t(k) + 1].at - begin), blockNesting, order, start);
+            if (!read.documents.isEmpty())
+                return read;
         } catch (const YAMLFailure &) {
         }
+        return std::nullopt;
+    };
+    HostPlatform::runPieces(count, [&](qsizetype k) { pieces[size_t(k)] = readPiece(k, PieceStart{nullptr, 0, -1, k > 0}); });
+    // The anchors that each piece's first document sees are those of the pieces since its
+    // document opened.
+    EarlierAnchors earlier;
+    std::vector<qsizetype> opened(static_cast<size_t>(count), 0);
+    std::vector<qsizetype> again;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!pieces[size_t(k)])
+            return std::nullopt;
+        if (k > 0)
+            opened[size_t(k)] = pieces[size_t(k) - 1]->oneDocument ? opened[size_t(k) - 1] : k - 1;
+        if (pieces[size_t(k)]->unresolved) {
+            const PieceStart start{&earlier, opened[size_t(k)], k - 1, false};
+            if (pieces[size_t(k)]->oneDocument && pieces[size_t(k)]->anchorsUnresolved) {
+                pieces[size_t(k)] = readPiece(k, start);
+                if (!pieces[size_t(k)])
+                    return std::nullopt;
+            } else {
+                again.push_back(k);
+            }
+        }
+        earlier.add(pieces[size_t(k)]->lastAnchors);
+    }
+    std::vector<std::optional<StreamRead>> firstReads(again.size());
+    HostPlatform::runPieces(qsizetype(again.size()), [&](qsizetype i) {
+        const qsizetype k = again[size_t(i)];
+        firstReads[size_t(i)] = std::move(pieces[size_t(k)]);
+        pieces[size_t(k)] = readPiece(k, PieceStart{&earlier, opened[size_t(k)], k - 1, false});
     });
     // Each piece after the first opens in the last document of the piece before.
     std::vector<DocumentParts> documents;
+    std::vector<qint64> copies;
     for (qsizetype k = 0; k < count; ++k) {
-        if (!pieces[size_t(k)] || pieces[size_t(k)]->isEmpty())
+        if (!pieces[size_t(k)])
             return std::nullopt;
-        for (qsizetype d = 0; d < pieces[size_t(k)]->size(); ++d) {
-            const QelYAML::Document *document = &pieces[size_t(k)]->at(d);
-            if (k > 0 && d == 0)
+        const StreamRead &piece = *pieces[size_t(k)];
+        for (qsizetype d = 0; d < piece.documents.size(); ++d) {
+            const QelYAML::Document *document = &piece.documents[d];
+            if (k > 0 && d == 0) {
                 documents.back().parts.push_back({document, cuts[size_t(k)].nestedKey});
-            else
+                copies.back() += piece.copies[d];
+            } else {
                 documents.push_back(DocumentParts{{{document, QString()}}});
+                copies.push_back(piece.copies[d]);
+            }
+            if (copies.back() > Anchors::kAliasCopies)
+                return std::nullopt;
         }
     }
     QList<QelYAML::Document> read;
@@ -1475,10 +1849,15 @@ std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int block
         std::optional<QelJSON> value = document.value();
         if (!value)
             return std::nullopt;
-        const bool comments = std::any_of(document.parts.cbegin(), document.parts.cend(),
-                                          [](const DocumentParts::Part &part) { return part.document->comments; });
-        read.append(QelYAML::Document{std::move(*value), comments, false});
+        const auto any = [&](bool QelYAML::Document::*flag) {
+            return std::any_of(document.parts.cbegin(), document.parts.cend(),
+                               [&](const DocumentParts::Part &part) { return part.document->*flag; });
+        };
+        read.append(QelYAML::Document{std::move(*value), any(&QelYAML::Document::comments), any(&QelYAML::Document::references)});
     }
+    // What the pieces named, and what the first readings of those read again made, is freed
+    // off the way.
+    HostPlatform::releaseInBackground(std::tuple(std::move(pieces), std::move(firstReads), std::move(earlier)));
     return read;
 }
 
@@ -1494,7 +1873,7 @@ std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QSt
             if (auto read = readInPieces(text, blockNesting, order))
                 return std::move(*read);
         }
-        return readStream(text, blockNesting, order);
+        return readStream(text, blockNesting, order).documents;
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }

@@ -304,6 +304,19 @@ private Q_SLOTS:
                              u"{\"own\":"_qs + n + u",\"before\":"_qs + before + u"}"_qs};
         });
         QTest::addRow("each entry aliases the one before") << chained << chainedJSON;
+        // An anchored node that merges an earlier piece's anchor is itself aliased further on.
+        const auto [anchoredMerge, anchoredMergeJSON] = rootOf(30'000, [](int i) {
+            const QString n = QString::number(i);
+            const QString own = u"\n    own: &e"_qs + n + u"\n      <<: *d\n      n: "_qs + n + u"\n"_qs;
+            const QString ownJSON = u"{\"a\":1,\"n\":"_qs + n + u"}"_qs;
+            if (i == 0)
+                return std::pair{own, u"{\"own\":"_qs + ownJSON + u"}"_qs};
+            const QString before = QString::number(i - 1);
+            return std::pair{own + u"    before: *e"_qs + before + u"\n"_qs,
+                             u"{\"own\":"_qs + ownJSON + u",\"before\":{\"a\":1,\"n\":"_qs + before + u"}}"_qs};
+        });
+        QTest::addRow("anchored entries merge an anchor of the first piece")
+            << u"defaults: &d {a: 1}\n"_qs + anchoredMerge << u"{\"defaults\":{\"a\":1},"_qs + anchoredMergeJSON.mid(1);
         const auto [redefined, redefinedJSON] = rootOf(30'000, [](int i) {
             if (i == 15'000)
                 return std::pair{u" &x 1\n"_qs, u"1"_qs};
@@ -334,6 +347,13 @@ private Q_SLOTS:
         const auto value = YAMLParser::parseMapping(yaml);
         QVERIFY(!value.has_value());
         QCOMPARE(value.error().message, u"Unknown alias *nope at position 1057791 (line 90002 column 6)."_qs);
+    }
+    void anchorOfAnEarlierDocumentIsUnknownInALaterPiece()
+    {
+        const QString yaml = u"x: &x 1\n---\n"_qs + longMapping(40'000, 0).first + u"z: *x\n"_qs; // line 120,003
+        const auto value = YAMLParser::parseDocuments(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, u"Unknown alias *x at position %1 (line 120003 column 4)."_qs.arg(yaml.size() - 3));
     }
     void failureNamesItsLineInALaterPieceOfLines()
     {

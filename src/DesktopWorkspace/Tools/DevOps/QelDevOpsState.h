@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace DesktopWorkspace {
 
@@ -153,6 +154,16 @@ public:
     {
         if (m_input == key)
             return;
+        // A long text shows no output but its own (shownOutput): the one kept for the text
+        // before is not shown again, and is freed now rather than once the new one lands.
+        if constexpr (std::is_same_v<Key, QString>) {
+            if (m_output && QelLargeTextPreview::isLarge(key)) {
+                qelReleaseOnPool(std::exchange(m_output, std::nullopt));
+                m_input.reset();
+                if (m_memo)
+                    qelReleaseOnPool(std::exchange(*m_memo, std::nullopt));
+            }
+        }
         m_work.submit(true, [compute = m_compute, key]() -> Published { return Published{{key, compute(key)}}; });
     }
     // The screen's task for the current key ended: nothing computed for it is published.

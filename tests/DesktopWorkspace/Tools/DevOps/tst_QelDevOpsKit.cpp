@@ -32,6 +32,7 @@ private Q_SLOTS:
     void highlights();
     void viewStateNotifiesOnChange();
     void resultPublishesNewestKey();
+    void resultForALongTextDropsTheOneBefore();
 };
 
 void TestQelDevOpsKit::scanLine_data()
@@ -260,6 +261,37 @@ void TestQelDevOpsKit::resultPublishesNewestKey()
     result.cancel();
     QTest::qWait(50);
     QCOMPARE(result.input(), QStringLiteral("abcdef"));
+}
+
+// A long text shows no output but its own, so the output kept for the text before it, and
+// the memo of it, go as soon as the long text is submitted.
+void TestQelDevOpsKit::resultForALongTextDropsTheOneBefore()
+{
+    QelDevOpsResult<QString, int>::Memo memo;
+    QelDevOpsResult<QString, int> result([](const QString &key) { return int(key.size()); }, &memo);
+    QSignalSpy published(result.notifier(), &QelLatestWorkBase::valueChanged);
+    result.update(QStringLiteral("abc"));
+    QVERIFY(published.wait());
+    QCOMPARE(result.output(), 3);
+    QVERIFY(memo.has_value());
+
+    const QString longText(QelLargeTextPreview::threshold + 1, u'a');
+    result.update(longText);
+    QVERIFY(!result.output());
+    QVERIFY(!result.input());
+    QVERIFY(!memo.has_value());
+    QTRY_COMPARE(result.input(), longText);
+    QCOMPARE(result.output(), int(longText.size()));
+    QCOMPARE(memo->first, longText);
+
+    // A short text keeps the long one's output until its own lands; going back to the long
+    // text then works it out again.
+    result.update(QStringLiteral("abcd"));
+    QCOMPARE(result.output(), int(longText.size()));
+    QTRY_COMPARE(result.output(), 4);
+    result.update(longText);
+    QVERIFY(!result.output());
+    QTRY_COMPARE(result.output(), int(longText.size()));
 }
 
 QTEST_MAIN(TestQelDevOpsKit)
