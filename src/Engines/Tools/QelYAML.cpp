@@ -1,7 +1,7 @@
 #include "Engines/Tools/QelYAML.h"
 
 #include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSONUnicode_p.h"
+#include "HostPlatform/Text.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -175,7 +175,7 @@ public:
 private:
     static QString canonicalKey(const QString &key)
     {
-        return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+        return HostPlatform::Text::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
     }
 
     QelJSON::Object m_members;
