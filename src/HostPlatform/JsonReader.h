@@ -27,14 +27,19 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonLongString.h"
 #include "HostPlatform/JsonUnicode.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -88,6 +93,14 @@ struct JsonNumberToken
     bool negative = false;
     bool simple = true;    // no fraction and no exponent
     bool exponent = false; // has an exponent
+};
+
+// Where a run of elements or members stopped.
+struct JsonReadRun
+{
+    const unsigned char *next = nullptr; // the next element's first byte, or past the bracket
+    bool closed = false; // the container's closing bracket was read
+    bool failed = false; // malformed: the caller reads the whole text again for the error
 };
 
 namespace JsonReading {
@@ -184,6 +197,35 @@ public:
         if (m_p < m_end)
             fault(Fault::trailingText, m_p);
         return value;
+    }
+
+    // Reads the elements of an array from `start`, the first byte of one, into `items`
+    // until the next element would start at or after `limit`, or the array closes. This
+    // is exactly what reading the whole array does from that element on, `depth` being
+    // the count of containers open there, the array included.
+    template <typename Part>
+    JsonReadRun readElements(const unsigned char *start, const unsigned char *limit, Part &items, int depth)
+    {
+        m_p = start;
+        m_depth = depth;
+        try {
+            for (;;) {
+                items.push_back(readValue());
+                skipWhitespace();
+                if (m_p >= m_end)
+                    return JsonReadRun{nullptr, false, true};
+                if (*m_p == ']')
+                    return JsonReadRun{++m_p, true, false};
+                if (*m_p != ',')
+                    return JsonReadRun{nullptr, false, true};
+                ++m_p;
+                skipWhitespace();
+                if (m_p >= limit)
+                    return JsonReadRun{m_p, false, false};
+            }
+        } catch (JsonReadFault &) {
+            return JsonReadRun{nullptr, false, true};
+        }
     }
 
     // The container whose text runs from `at` to `after` is read beforehand (in pieces):
@@ -691,5 +733,188 @@ private:
     qsizetype m_blockUsed = 0;
     qsizetype m_blockCapacity = 0;
 };
+
+// --- Large documents in pieces ---------------------------------------------------------
+//
+// The bulk of a large document (the document itself when it is an array, the array of
+// `{"data": […]}` or of a GeoJSON collection, the object of a lockfile's packages) is read
+// in pieces on several threads. Each piece starts at a guessed element or member start (the
+// first after a comma near an even split); a guess counts only when the piece before it,
+// read from a proven start, ends exactly there, so the result is the one a single reader
+// gives. A wrong guess is read again in sequence from where the piece before it ended. The
+// document around the bulk is then read in sequence, taking the bulk as read. Malformed
+// text gives nothing here and is read again by the single reader, which words the error.
+//
+// What a value type's reader R declares for it, beside the hooks above:
+//   R(QByteArrayView); void splice(at, after, Value); Value readDocument();
+//   typename R::Part (with clear()): the elements one piece of an array reads;
+//   static Value joinArray(std::vector<Part *> &parts);
+//   typename R::MemberRun: the members one piece of an object reads, with `run` (a
+//     JsonReadRun) and `keys` (every key read, in the form that says two keys are one);
+//   MemberRun readMembers(start, limit, int depth);
+//   static Value joinObject(std::vector<MemberRun *> &parts);
+
+namespace JsonPieces {
+
+inline constexpr qsizetype minimumPieceSize = qsizetype(1) << 20;
+
+struct ContainerSpan
+{
+    const unsigned char *begin = nullptr; // the '[' or '{'
+    const unsigned char *end = nullptr;   // where its pieces stop looking: the text's end
+    int depth = 0;                        // containers around it
+};
+
+bool isJSONWhitespace(unsigned char c);
+const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end);
+// The container that holds the bulk of the text, found by brackets and quotes alone; none
+// for text that is no container at its middle.
+std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end);
+// Where the pieces of a container's elements or members start: the first, then a guess
+// near every even split of the rest.
+std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
+                                                 unsigned char valueOpen, bool keyed);
+// Whether a key of one run is a key of another.
+bool anyKeyInTwoRuns(std::span<const QHash<QString, size_t> *const> runs);
+
+// The container read, and where its text ends (past its closing bracket).
+template <typename Value>
+struct ReadContainer
+{
+    Value value;
+    const unsigned char *end = nullptr;
+};
+
+template <typename R, typename Value>
+std::optional<ReadContainer<Value>> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
+{
+    const auto *const end = span.end;
+    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
+    if (first == end || *first == ']')
+        return std::nullopt;
+    const unsigned char open = *first;
+    const bool bracketed = open == '{' || open == '[';
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
+    if (starts.size() < 2)
+        return std::nullopt;
+    const int depth = span.depth + 1;
+    const size_t n = starts.size();
+    std::vector<typename R::Part> parts(n);
+    std::vector<JsonReadRun> runs(n);
+    runPieces(qsizetype(n), [&](qsizetype k) {
+        const size_t i = size_t(k);
+        auto reader = std::make_unique<R>(bytes);
+        runs[i] = reader->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
+    });
+
+    // The parts that read the array, in order.
+    std::vector<typename R::Part *> read{&parts[0]};
+    JsonReadRun run = runs[0];
+    size_t next = 1;
+    while (!run.failed && !run.closed) {
+        if (next >= n || run.next != starts[next] || runs[next].failed) {
+            // The guess was no element start: read that piece again in sequence.
+            parts[next].clear();
+            auto reader = std::make_unique<R>(bytes);
+            runs[next] = reader->readElements(run.next, next + 1 < n ? starts[next + 1] : end, parts[next], depth);
+        }
+        read.push_back(&parts[next]);
+        run = runs[next++];
+    }
+    if (run.failed)
+        return std::nullopt;
+    Value array = R::joinArray(read);
+    parts.clear();
+    return ReadContainer<Value>{std::move(array), run.next};
+}
+
+// The same for an object of many members (a lockfile's packages, an index by id). A key
+// that a piece repeats from an earlier one leaves the object to the single reader, which
+// keeps the first place and the last value.
+template <typename R, typename Value>
+std::optional<ReadContainer<Value>> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
+{
+    const auto *const end = span.end;
+    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
+    if (first == end || *first != '"')
+        return std::nullopt;
+    // The first member's value, past its key and colon.
+    const unsigned char *value = first + 1;
+    for (; value < end && *value != '"'; ++value) {
+        if (*value == '\\')
+            ++value;
+    }
+    value = skipJSONWhitespace(value + 1, end);
+    if (value >= end || *value != ':')
+        return std::nullopt;
+    value = skipJSONWhitespace(value + 1, end);
+    if (value >= end)
+        return std::nullopt;
+    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
+    if (starts.size() < 2)
+        return std::nullopt;
+    const int depth = span.depth + 1;
+    const size_t n = starts.size();
+    std::vector<typename R::MemberRun> runs(n);
+    const auto read = [&](const unsigned char *from, size_t i) {
+        auto reader = std::make_unique<R>(bytes);
+        return reader->readMembers(from, i + 1 < n ? starts[i + 1] : end, depth);
+    };
+    runPieces(qsizetype(n), [&](qsizetype k) { runs[size_t(k)] = read(starts[size_t(k)], size_t(k)); });
+
+    // The runs that read the object, in order.
+    std::vector<typename R::MemberRun *> parts{&runs[0]};
+    JsonReadRun run = runs[0].run;
+    size_t next = 1;
+    while (!run.failed && !run.closed) {
+        if (next < n && run.next == starts[next] && !runs[next].run.failed) {
+            parts.push_back(&runs[next]);
+        } else {
+            // The guess was no member start: read that piece again in sequence.
+            runs[next] = read(run.next, next);
+            parts.push_back(&runs[next]);
+        }
+        run = runs[next++].run;
+    }
+    if (run.failed)
+        return std::nullopt;
+    std::vector<const QHash<QString, size_t> *> keys;
+    for (const typename R::MemberRun *part : parts)
+        keys.push_back(&part->keys);
+    if (anyKeyInTwoRuns(keys))
+        return std::nullopt;
+    for (typename R::MemberRun *part : parts) {
+        // Their keys were wanted only to find a repeated one.
+        QHash<QString, size_t>().swap(part->keys);
+    }
+    Value object = R::joinObject(parts);
+    runs.clear();
+    return ReadContainer<Value>{std::move(object), run.next};
+}
+
+// The document read with its bulk in pieces, or none when it has no bulk to cut or is
+// malformed (the single reader then reads it and words the fault).
+template <typename R, typename Value>
+std::optional<Value> readLargeDocument(QByteArrayView bytes, bool fragmentsAllowed = true)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
+    if (!span || span->depth + 1 > R::maximumDepth)
+        return std::nullopt;
+    std::optional<ReadContainer<Value>> bulk = *span->begin == '['
+        ? readArrayInPieces<R, Value>(bytes, *span)
+        : readObjectInPieces<R, Value>(bytes, *span);
+    if (!bulk)
+        return std::nullopt;
+    try {
+        auto reader = std::make_unique<R>(bytes);
+        reader->splice(span->begin, bulk->end, std::move(bulk->value));
+        return reader->readDocument(fragmentsAllowed);
+    } catch (JsonReadFault &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace JsonPieces
 
 } // namespace HostPlatform

@@ -455,6 +455,99 @@ public:
     {
     }
 
+    // --- A large document's bulk in pieces (JsonPieces) ---
+
+    using Part = std::vector<JsonValue>;
+
+    // The members one piece of an object reads, a key met twice among them merged.
+    struct MemberRun
+    {
+        JsonReadRun run;
+        std::vector<JsonValue> values;
+        std::vector<QString> names;
+        QHash<QString, size_t> keys;
+    };
+
+    MemberRun readMembers(const unsigned char *start, const unsigned char *limit, int depth)
+    {
+        m_p = start;
+        this->m_depth = depth;
+        const MemberRun failed{{nullptr, false, true}, {}, {}, {}};
+        MemberRun result;
+        Members members = beginObject();
+        try {
+            for (;;) {
+                if (m_p >= m_end || *m_p != '"')
+                    return failed;
+                QString key = readText();
+                this->skipWhitespace();
+                if (m_p >= m_end || *m_p != ':')
+                    return failed;
+                ++m_p;
+                this->skipWhitespace();
+                JsonValue value = this->readValue();
+                addMember(members, std::move(key), std::move(value));
+                this->skipWhitespace();
+                if (m_p < m_end && *m_p == '}') {
+                    result.run = JsonReadRun{++m_p, true, false};
+                    break;
+                }
+                if (m_p >= m_end || *m_p != ',')
+                    return failed;
+                ++m_p;
+                this->skipWhitespace();
+                if (m_p >= limit) {
+                    result.run = JsonReadRun{m_p, false, false};
+                    break;
+                }
+            }
+        } catch (JsonReadFault &) {
+            return failed;
+        }
+        result.keys.reserve(qsizetype(m_keys.size()));
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            result.keys.insert(m_keys[i], i);
+        result.values = std::move(m_values);
+        result.names = std::move(m_keys);
+        m_values.clear();
+        m_keys.clear();
+        return result;
+    }
+
+    static JsonValue joinArray(std::vector<Part *> &parts)
+    {
+        qsizetype size = 0;
+        for (const Part *part : parts)
+            size += qsizetype(part->size());
+        JsonValue::Array array;
+        array.reserve(size);
+        for (Part *part : parts) {
+            for (JsonValue &value : *part)
+                array.emplaceBack(std::move(value));
+        }
+        return JsonValue(std::move(array));
+    }
+
+    static JsonValue joinObject(std::vector<MemberRun *> &parts)
+    {
+        qsizetype size = 0;
+        for (const MemberRun *part : parts)
+            size += qsizetype(part->values.size());
+        JsonValue::Object object;
+        object.reserve(size);
+        for (MemberRun *part : parts) {
+            for (size_t i = 0; i < part->values.size(); ++i)
+                object.emplaceBack(std::move(part->names[i]), std::move(part->values[i]));
+        }
+        return JsonValue(std::move(object));
+    }
+
+    void splice(const unsigned char *at, const unsigned char *after, JsonValue value)
+    {
+        Base::splice(at, after);
+        m_splice = std::move(value);
+    }
+
 private:
     using Fault = JsonReadFault::Kind;
 
@@ -557,7 +650,13 @@ private:
         else
             return {};
     }
-    static Value splicedValue() { return {}; }
+    Value splicedValue()
+    {
+        if constexpr (Build)
+            return std::move(m_splice);
+        else
+            return {};
+    }
 
     // Containers collect their elements on these stacks, shared by every level, so each
     // is allocated once at its final size.
@@ -658,6 +757,7 @@ private:
     StringCache m_strings;
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
+    JsonValue m_splice;
 };
 
 // The fault in the platform serializer's words: its code, its reason and where it is.
@@ -764,9 +864,19 @@ template <bool Build>
 std::expected<JsonValue, JsonError> runReader(QByteArrayView utf8, JsonReadingOptions options,
                                               bool utf16Positions)
 {
+    // A document of a few megabytes has its bulk read in pieces on several threads.
+    constexpr qsizetype piecewiseThreshold = qsizetype(4) << 20;
+    const bool fragmentsAllowed = options.testFlag(JsonReadingOption::fragmentsAllowed);
+    if constexpr (Build) {
+        if (utf8.size() >= piecewiseThreshold) {
+            if (std::optional<JsonValue> value
+                = JsonPieces::readLargeDocument<ValueReader<true>, JsonValue>(utf8, fragmentsAllowed))
+                return std::move(*value);
+        }
+    }
     try {
         ValueReader<Build> reader(utf8);
-        auto value = reader.readDocument(options.testFlag(JsonReadingOption::fragmentsAllowed));
+        auto value = reader.readDocument(fragmentsAllowed);
         if constexpr (Build)
             return value;
         else

@@ -1303,41 +1303,8 @@ public:
         return at(u"Bad Unicode escape in JSON ", false);
     }
 
-    // Where a run of top-level array elements stopped (see readElements).
-    struct Run
-    {
-        const unsigned char *next = nullptr; // the next element's first byte, or past ']'
-        bool closed = false; // the array's closing bracket was read
-        bool failed = false; // malformed: the caller reads the whole text again for the error
-    };
-
-    // Reads the elements of an array from `start`, the first byte of one, into `items`
-    // until the next element would start at or after `limit`, or the array closes. This
-    // is exactly what reading the whole array does from that element on, `depth` being
-    // the count of containers open there, the array included.
-    Run readElements(const unsigned char *start, const unsigned char *limit, ElementChunks &items, int depth)
-    {
-        m_p = start;
-        m_depth = depth;
-        try {
-            for (;;) {
-                items.push_back(readValue());
-                skipWhitespace();
-                if (m_p >= m_end)
-                    return Run{nullptr, false, true};
-                if (*m_p == ']')
-                    return Run{++m_p, true, false};
-                if (*m_p != ',')
-                    return Run{nullptr, false, true};
-                ++m_p;
-                skipWhitespace();
-                if (m_p >= limit)
-                    return Run{m_p, false, false};
-            }
-        } catch (JsonReadFault &) {
-            return Run{nullptr, false, true};
-        }
-    }
+    using Run = HostPlatform::JsonReadRun;
+    using Part = ElementChunks;
 
     // The members of an object read from `start`, the opening quote of one's key, by
     // readMembers: in their order, a key met twice among them kept once as readObject keeps
@@ -1405,6 +1372,32 @@ public:
     {
         JsonReader::splice(at, after);
         m_splice = std::move(value);
+    }
+
+    static QelJSON joinArray(std::vector<ElementChunks *> &parts)
+    {
+        std::vector<std::vector<QelJSON> *> chunks;
+        for (ElementChunks *part : parts)
+            part->appendTo(chunks);
+        return QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<std::vector<QelJSON> *const>(chunks));
+    }
+
+    static QelJSON joinObject(std::vector<MemberRun *> &parts)
+    {
+        bool anyDigitKey = false;
+        for (const MemberRun *part : parts)
+            anyDigitKey |= part->anyDigitKey;
+        std::vector<std::vector<QelJSON::Member> *> members;
+        for (MemberRun *part : parts)
+            members.push_back(&part->members);
+        QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object,
+                                               std::span<std::vector<QelJSON::Member> *const>(members));
+        if (anyDigitKey) {
+            // The object was just built and is not shared: its members are put in order in place.
+            const std::span<const QelJSON::Member> built = object.members();
+            QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(built.data()), built.size()));
+        }
+        return object;
     }
 
     ~Parser()
@@ -1875,362 +1868,12 @@ namespace {
 
 using HostPlatform::runPieces;
 
-// The bulk of a large document (the document itself when it is an array, the array of
-// `{"data": […]}` or of a GeoJSON collection, the object of a lockfile's packages) is read
-// in pieces on several threads. Each piece starts at a guessed element or member start (the
-// first after a comma near an even split); a guess counts only when the piece before it,
-// read from a proven start, ends exactly there, so the result is the one a single reader
-// gives. A wrong guess is read again in sequence from where the piece before it ended. The
-// document around the bulk is then read in sequence, taking the bulk as read. Malformed
-// text gives nothing here and is read again by the single reader, which words the error.
+// A document this long has its bulk read in pieces on several threads.
 constexpr qsizetype piecewiseThreshold = qsizetype(8) << 20;
-constexpr qsizetype minimumPieceSize = qsizetype(1) << 20;
-
-bool isJSONWhitespace(unsigned char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-struct ContainerSpan
-{
-    const unsigned char *begin = nullptr; // the '[' or '{'
-    const unsigned char *end = nullptr;   // where its pieces stop looking: the text's end
-    int depth = 0;                        // containers around it
-};
-
-// The container that holds the bulk of the text, found by brackets and quotes alone. A
-// container holding more than half the text is open at its middle, and the one whose
-// elements or members are small opened long before it while they opened shortly before:
-// the deepest container open at the middle that opened in the first quarter. Only the
-// first half is scanned; where the container ends is left to its readers. None for text
-// that is no container at its middle (which the reader then reads whole).
-std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
-{
-    const unsigned char *first = begin;
-    while (first < end && isJSONWhitespace(*first))
-        ++first;
-    const unsigned char *last = end;
-    while (last > first && isJSONWhitespace(last[-1]))
-        --last;
-    // The common case needs no scan: the document is the array.
-    if (first < last && *first == '[' && last[-1] == ']')
-        return ContainerSpan{first, last, 0};
-    const unsigned char *const middle = first + (last - first) / 2;
-    const unsigned char *const quarter = first + (last - first) / 4;
-    std::vector<const unsigned char *> open; // the opening bracket of each container
-    const unsigned char *p = first;
-    // Brackets and strings up to `to`; false for text that is no JSON container there.
-    const auto scanTo = [&](const unsigned char *to) {
-        for (; p < to; ++p) {
-            switch (*p) {
-            case '"': {
-                // To the closing quote: the first one after an even run of backslashes. A
-                // string of a quarter of the text (an embedded file) is no bulk of small
-                // elements: the one reader reads it, in stretches side by side.
-                const unsigned char *const opening = p;
-                for (++p;; ++p) {
-                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
-                    if (!p)
-                        return false;
-                    const unsigned char *slash = p;
-                    while (slash[-1] == '\\')
-                        --slash;
-                    if ((p - slash) % 2 == 0)
-                        break;
-                }
-                if (p - opening > (last - first) / 4)
-                    return false;
-                break;
-            }
-            case '[':
-            case '{':
-                open.push_back(p);
-                break;
-            case ']':
-            case '}':
-                if (open.empty() || (*open.back() == '[') != (*p == ']'))
-                    return false;
-                open.pop_back();
-                break;
-            default:
-                break;
-            }
-        }
-        return true;
-    };
-    if (!scanTo(quarter))
-        return std::nullopt;
-    // Mostly the containers open at the quarter that opened in the first eighth end the text,
-    // their closing brackets its last bytes: they are open at the middle too, and the deepest
-    // is the bulk, without the scan to the middle. Not so when a container opened between
-    // the eighth and the elements just before the quarter (one of them, alike in its closing
-    // brackets to the last element, matches the text's end as well).
-    const unsigned char *const eighth = first + (last - first) / 8;
-    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
-    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
-    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
-        qsizetype closed = 0;
-        for (const unsigned char *q = last; closed < early; ++closed, --q) {
-            while (q > p && isJSONWhitespace(q[-1]))
-                --q;
-            if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
-                break;
-        }
-        if (closed == early)
-            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
-    }
-    if (!scanTo(middle))
-        return std::nullopt;
-    if (open.empty() || open.front() > quarter)
-        return std::nullopt;
-    size_t bulk = 0;
-    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
-        ++bulk;
-    return ContainerSpan{open[bulk], last, int(bulk)};
-}
-
-// Where the pieces of a container's elements or members start: the first, then a guess
-// near every even split of the rest. Elements of one container tend to look alike: after
-// a value that is an object or array, guess at a comma between its closing bracket and
-// the opening of the next value of that kind (`keyed`: after the key and colon of the next
-// member, which tells a member of the container from one of the value before it).
-std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
-                                                 unsigned char valueOpen, bool keyed)
-{
-    const unsigned char *const end = span.end;
-    const auto skipWhitespace = [end](const unsigned char *p) {
-        while (p < end && isJSONWhitespace(*p))
-            ++p;
-        return p;
-    };
-    const unsigned char close = valueOpen == '{' ? '}' : valueOpen == '[' ? ']' : 0;
-    // Where the value of the element or member that starts at `at` starts, or null.
-    const auto valueAt = [&](const unsigned char *at) -> const unsigned char * {
-        if (!keyed)
-            return at;
-        if (*at != '"')
-            return nullptr;
-        for (++at; at < end && *at != '"'; ++at) {
-            if (*at == '\\')
-                ++at;
-        }
-        at = at < end ? skipWhitespace(at + 1) : end;
-        return at < end && *at == ':' ? skipWhitespace(at + 1) : nullptr;
-    };
-    const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
-        while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
-            const unsigned char *after = skipWhitespace(q + 1);
-            if (after >= end)
-                return nullptr;
-            const unsigned char *before = q;
-            while (before > span.begin && isJSONWhitespace(before[-1]))
-                --before;
-            if (!close || (before > span.begin && before[-1] == close)) {
-                const unsigned char *const value = valueAt(after);
-                if (value && value < end && (!close || *value == valueOpen))
-                    return after;
-            }
-            q = after;
-        }
-        return nullptr;
-    };
-    const qsizetype size = end - span.begin;
-    const qsizetype pieces = HostPlatform::pieceCount(size, minimumPieceSize);
-    std::vector<const unsigned char *> starts{first};
-    for (qsizetype k = 1; k < pieces; ++k) {
-        const unsigned char *q = span.begin + size / pieces * k;
-        if (q <= starts.back())
-            continue;
-        q = guessAfter(q);
-        if (!q)
-            break;
-        starts.push_back(q);
-    }
-    return starts;
-}
-
-const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end)
-{
-    while (p < end && isJSONWhitespace(*p))
-        ++p;
-    return p;
-}
-
-// The container read, and where its text ends (past its closing bracket).
-struct ReadContainer
-{
-    QelJSON value;
-    const unsigned char *end = nullptr;
-};
-
-std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
-{
-    const auto *const end = span.end;
-    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
-    if (first == end || *first == ']')
-        return std::nullopt;
-    const unsigned char open = *first;
-    const bool bracketed = open == '{' || open == '[';
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
-    if (starts.size() < 2)
-        return std::nullopt;
-    const int depth = span.depth + 1;
-    const size_t n = starts.size();
-    std::vector<ElementChunks> parts(n);
-    std::vector<Parser::Run> runs(n);
-    runPieces(qsizetype(n), [&](qsizetype k) {
-        const size_t i = size_t(k);
-        auto parser = std::make_unique<Parser>(bytes);
-        runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
-    });
-
-    // The parts that read the array, in order.
-    std::vector<ElementChunks *> read{&parts[0]};
-    Parser::Run run = runs[0];
-    size_t next = 1;
-    while (!run.failed && !run.closed) {
-        if (next >= n || run.next != starts[next] || runs[next].failed) {
-            // The guess was no element start: read that piece again in sequence.
-            parts[next].clear();
-            auto parser = std::make_unique<Parser>(bytes);
-            runs[next] = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, parts[next], depth);
-        }
-        read.push_back(&parts[next]);
-        run = runs[next++];
-    }
-    if (run.failed)
-        return std::nullopt;
-    std::vector<std::vector<QelJSON> *> chunks;
-    for (ElementChunks *part : read)
-        part->appendTo(chunks);
-    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<std::vector<QelJSON> *const>(chunks));
-    parts.clear();
-    return ReadContainer{std::move(array), run.next};
-}
-
-// Whether a key of one run is a key of another. Each run deals its keys out by hash, and
-// each hash's share is checked on its own: one pass over the keys, side by side, where
-// looking each key up in every run before it took a pass per run.
-bool anyKeyInTwoRuns(std::span<Parser::MemberRun *const> runs)
-{
-    struct Dealt
-    {
-        size_t hash;
-        const QString *key;
-    };
-    const size_t shares = size_t(HostPlatform::pieceThreads()) * 4;
-    std::vector<std::vector<std::vector<Dealt>>> dealt(runs.size(), std::vector<std::vector<Dealt>>(shares));
-    runPieces(qsizetype(runs.size()), [&](qsizetype k) {
-        const QHash<QString, size_t> &keys = runs[size_t(k)]->keys;
-        for (auto key = keys.keyBegin(); key != keys.keyEnd(); ++key) {
-            const size_t hash = qHash(*key);
-            dealt[size_t(k)][hash % shares].push_back({hash, &*key});
-        }
-    });
-    std::atomic_bool repeated = false;
-    runPieces(qsizetype(shares), [&](qsizetype s) {
-        std::vector<Dealt> share;
-        for (const auto &run : dealt)
-            share.insert(share.end(), run[size_t(s)].begin(), run[size_t(s)].end());
-        std::ranges::sort(share, {}, &Dealt::hash);
-        // A run holds each key once, so equal keys in one share come from two runs.
-        for (size_t i = 0; i < share.size() && !repeated.load(std::memory_order_relaxed); ++i) {
-            for (size_t j = i + 1; j < share.size() && share[j].hash == share[i].hash; ++j) {
-                if (*share[j].key == *share[i].key)
-                    repeated = true;
-            }
-        }
-    });
-    return repeated;
-}
-
-// The same for an object of many members (a lockfile's packages, an index by id). A key
-// that a piece repeats from an earlier one leaves the object to the single reader, which
-// keeps the first place and the last value.
-std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
-{
-    const auto *const end = span.end;
-    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
-    if (first == end || *first != '"')
-        return std::nullopt;
-    // The first member's value, past its key and colon.
-    const unsigned char *value = first + 1;
-    for (; value < end && *value != '"'; ++value) {
-        if (*value == '\\')
-            ++value;
-    }
-    value = skipJSONWhitespace(value + 1, end);
-    if (value >= end || *value != ':')
-        return std::nullopt;
-    value = skipJSONWhitespace(value + 1, end);
-    if (value >= end)
-        return std::nullopt;
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
-    if (starts.size() < 2)
-        return std::nullopt;
-    const int depth = span.depth + 1;
-    const size_t n = starts.size();
-    std::vector<Parser::MemberRun> runs(n);
-    const auto read = [&](const unsigned char *from, size_t i) {
-        auto parser = std::make_unique<Parser>(bytes);
-        return parser->readMembers(from, i + 1 < n ? starts[i + 1] : end, depth);
-    };
-    runPieces(qsizetype(n), [&](qsizetype k) { runs[size_t(k)] = read(starts[size_t(k)], size_t(k)); });
-
-    // The runs that read the object, in order.
-    std::vector<Parser::MemberRun *> parts{&runs[0]};
-    Parser::Run run = runs[0].run;
-    size_t next = 1;
-    while (!run.failed && !run.closed) {
-        if (next < n && run.next == starts[next] && !runs[next].run.failed) {
-            parts.push_back(&runs[next]);
-        } else {
-            // The guess was no member start: read that piece again in sequence.
-            runs[next] = read(run.next, next);
-            parts.push_back(&runs[next]);
-        }
-        run = runs[next++].run;
-    }
-    if (run.failed)
-        return std::nullopt;
-    if (anyKeyInTwoRuns(parts))
-        return std::nullopt;
-    bool anyDigitKey = false;
-    for (const Parser::MemberRun *part : parts)
-        anyDigitKey |= part->anyDigitKey;
-    std::vector<std::vector<QelJSON::Member> *> members;
-    for (Parser::MemberRun *part : parts) {
-        // Their keys were wanted only to find a repeated one.
-        QHash<QString, size_t>().swap(part->keys);
-        members.push_back(&part->members);
-    }
-    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<std::vector<QelJSON::Member> *const>(members));
-    runs.clear();
-    if (anyDigitKey) {
-        // The object was just built and is not shared: its members are put in order in place.
-        const std::span<const QelJSON::Member> members = object.members();
-        QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(members.data()), members.size()));
-    }
-    return ReadContainer{std::move(object), run.next};
-}
 
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
 {
-    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
-    if (!span || span->depth + 1 > maximumDepth)
-        return std::nullopt;
-    std::optional<ReadContainer> bulk =
-        *span->begin == '[' ? readArrayInPieces(bytes, *span) : readObjectInPieces(bytes, *span);
-    if (!bulk)
-        return std::nullopt;
-    try {
-        auto parser = std::make_unique<Parser>(bytes);
-        parser->splice(span->begin, bulk->end, std::move(bulk->value));
-        return parser->parseDocument();
-    } catch (HostPlatform::JsonReadFault &) {
-        return std::nullopt;
-    }
+    return HostPlatform::JsonPieces::readLargeDocument<Parser, QelJSON>(bytes);
 }
 
 } // namespace
