@@ -330,18 +330,22 @@ public:
             m_slots.resize(slotCount);
     }
 
-    // The text of plain ASCII bytes.
-    QString get(const char *begin, qsizetype length)
+    bool enabled() const { return !m_slots.empty(); }
+
+    // The text of the raw bytes between a string's quotes, as `decode` gives it.
+    template <typename Decode>
+    QString get(const char *begin, qsizetype length, Decode &&decode)
     {
         if (m_slots.empty() || length > maximumLength)
-            return QString::fromLatin1(begin, length);
+            return decode();
         Slot &slot = m_slots[hash(begin, length) & (slotCount - 1)];
         if (slot.length == length && std::memcmp(slot.begin, begin, size_t(length)) == 0)
             return slot.value;
+        QString value = decode();
         slot.begin = begin;
         slot.length = length;
-        slot.value = QString::fromLatin1(begin, length);
-        return slot.value;
+        slot.value = value;
+        return value;
     }
 
 private:
@@ -551,17 +555,34 @@ public:
 private:
     using Fault = JsonReadFault::Kind;
 
-    // A string's text: a short plain one from the cache of repeated strings.
+    // A string's text: a short one from the cache of repeated strings.
     QString readText()
     {
         const unsigned char *const start = m_p + 1;
         bool ascii = true;
-        const unsigned char *const q = this->scanPlain(start, ascii);
+        const unsigned char *q = this->scanPlain(start, ascii);
         if (q < m_end && *q == '"' && ascii) {
             m_p = q + 1;
-            return m_strings.get(reinterpret_cast<const char *>(start), q - start);
+            return m_strings.get(reinterpret_cast<const char *>(start), q - start,
+                                 [&] { return QString::fromLatin1(reinterpret_cast<const char *>(start), q - start); });
         }
-        return this->readString(false);
+        if (!m_strings.enabled())
+            return this->readString(false);
+        // Where a short string with escapes ends; the decoding checks it.
+        const unsigned char *const limit = start + std::min<qsizetype>(m_end - start, StringCache::maximumLength + 1);
+        while (q < limit && *q != '"') {
+            if (*q == '\\')
+                ++q;
+            else if (*q < 0x20)
+                return this->readString(false);
+            ++q;
+        }
+        if (q >= limit)
+            return this->readString(false);
+        QString text = m_strings.get(reinterpret_cast<const char *>(start), q - start,
+                                     [&] { return this->readString(false); });
+        m_p = q + 1;
+        return text;
     }
 
     // Checks a string without keeping its text where that costs nothing.
