@@ -644,6 +644,40 @@ protected:
         return copyToString(m_scratch.data(), qsizetype(m_scratch.size()), packed);
     }
 
+    // Checks the string at m_p as readString() does, without decoding it; m_p is left after
+    // its closing quote.
+    void skipString()
+    {
+        const unsigned char *const start = ++m_p;
+        qsizetype checkedPage = -1;
+        for (;;) {
+            bool ascii = true;
+            const unsigned char *const stop = scanPlain(m_p, ascii);
+            if (!ascii)
+                checkRun(m_p, stop);
+            m_p = stop;
+            if constexpr (Derived::checksCancellation) {
+                if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
+                    checkedPage = page;
+                    checkCancellation();
+                }
+            }
+            if (m_p >= m_end)
+                fault(Fault::unterminatedString, m_end, start - 1);
+            const unsigned char c = *m_p;
+            if (c == '"') {
+                ++m_p;
+                return;
+            }
+            if (c < 0x20)
+                fault(Fault::controlCharacter, m_p, start - 1);
+            ++m_p; // the backslash
+            if (m_p >= m_end)
+                fault(Fault::unterminatedString, m_end, start - 1);
+            readEscape<false>();
+        }
+    }
+
     void pushScalar(char32_t cp)
     {
         if (cp < 0x10000) {
@@ -670,7 +704,8 @@ protected:
         fault(Fault::badUnicodeEscape, at, backslash);
     }
 
-    // At the character after a backslash.
+    // At the character after a backslash; the units it stands for go to m_scratch when kept.
+    template <bool Keep = true>
     void readEscape()
     {
         const unsigned char *const backslash = m_p - 1;
@@ -688,12 +723,15 @@ protected:
                         : -1;
                     if (low < 0xDC00 || low > 0xDFFF)
                         fault(Fault::unpairedHighSurrogate, backslash, backslash);
-                    m_scratch.push_back(char16_t(unit));
-                    m_scratch.push_back(char16_t(low));
+                    if constexpr (Keep) {
+                        m_scratch.push_back(char16_t(unit));
+                        m_scratch.push_back(char16_t(low));
+                    }
                     m_p = next + 6;
                     return;
                 }
-                m_scratch.push_back(char16_t(unit));
+                if constexpr (Keep)
+                    m_scratch.push_back(char16_t(unit));
                 m_p += 5;
                 return;
             }
@@ -701,9 +739,11 @@ protected:
         const JsonString::Escape escape = JsonString::readEscape(m_p, m_end);
         if (escape.fault != JsonString::Fault::none)
             failString(escape.fault, escape.faultAt, backslash);
-        m_scratch.push_back(escape.units[0]);
-        if (escape.count == 2)
-            m_scratch.push_back(escape.units[1]);
+        if constexpr (Keep) {
+            m_scratch.push_back(escape.units[0]);
+            if (escape.count == 2)
+                m_scratch.push_back(escape.units[1]);
+        }
     }
 
     // The rest of a string of megabytes, from the token start m_p on, read in stretches side

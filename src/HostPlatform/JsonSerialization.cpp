@@ -585,25 +585,12 @@ private:
         return text;
     }
 
-    // Checks a string without keeping its text where that costs nothing.
-    void checkText()
-    {
-        const unsigned char *const start = m_p + 1;
-        bool ascii = true;
-        const unsigned char *const q = this->scanPlain(start, ascii);
-        if (q < m_end && *q == '"' && ascii) {
-            m_p = q + 1;
-            return;
-        }
-        this->readString(false);
-    }
-
     Value stringValue()
     {
         if constexpr (Build) {
             return JsonValue(readText());
         } else {
-            checkText();
+            this->skipString();
             return {};
         }
     }
@@ -613,7 +600,7 @@ private:
         if constexpr (Build) {
             return readText();
         } else {
-            checkText();
+            this->skipString();
             return Checked{};
         }
     }
