@@ -5,7 +5,7 @@
 // the paste conversions' OrderedJSON). A value type's reader derives from JsonReader and
 // builds its values in the hooks the reader calls; the reader throws a JsonReadFault at the
 // first fault, which each value type words in its own terms. The calls are resolved at
-// compile time (JsonReader<Derived>), so a value type pays nothing for sharing the grammar.
+// compile time (JsonReader<Derived, Value>), so a value type pays nothing for sharing the grammar.
 //
 // What Derived declares:
 //   static constexpr bool refusesInvalidUtf8;        // else invalid UTF-8 reads as U+FFFD
