@@ -852,7 +852,9 @@ std::optional<ReadContainer<Value>> readArrayInPieces(QByteArrayView bytes, cons
     JsonReadRun run = runs[0];
     size_t next = 1;
     while (!run.failed && !run.closed) {
-        if (next >= n || run.next != starts[next] || runs[next].failed) {
+        if (next >= n)
+            return std::nullopt; // the text ends where an element must follow
+        if (run.next != starts[next] || runs[next].failed) {
             // The guess was no element start: read that piece again in sequence.
             parts[next].clear();
             auto reader = std::make_unique<R>(bytes);
@@ -907,7 +909,9 @@ std::optional<ReadContainer<Value>> readObjectInPieces(QByteArrayView bytes, con
     JsonReadRun run = runs[0].run;
     size_t next = 1;
     while (!run.failed && !run.closed) {
-        if (next < n && run.next == starts[next] && !runs[next].run.failed) {
+        if (next >= n)
+            return std::nullopt; // the text ends where a member must follow
+        if (run.next == starts[next] && !runs[next].run.failed) {
             parts.push_back(&runs[next]);
         } else {
             // The guess was no member start: read that piece again in sequence.

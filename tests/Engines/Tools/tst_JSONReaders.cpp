@@ -102,6 +102,18 @@ void tst_JSONReaders::sameVerdictAsJq_data()
     QTest::addRow("form feed between tokens") << QByteArray("[\f1]") << QByteArray() << QByteArray() << QByteArray()
                                               << QByteArray("[1]")
                                               << u"jq 1.6 takes a form feed for a blank, which RFC 8259 does not"_s;
+    // Past 8 MB the readers cut a long array or object into pieces; the last piece meets the
+    // end where a value must follow.
+    QByteArray longArray = "[";
+    QByteArray longObject = "{";
+    for (int i = 0; longArray.size() < (qsizetype(9) << 20); ++i) {
+        longArray += "1, ";
+        longObject += "\"k" + QByteArray::number(i) + "\": 1, ";
+    }
+    QTest::addRow("long array cut off after a comma") << longArray << QByteArray() << QByteArray() << QByteArray()
+                                                      << error << QString();
+    QTest::addRow("long object cut off after a comma") << longObject << QByteArray() << QByteArray() << QByteArray()
+                                                       << error << QString();
     QTest::addRow("two documents") << QByteArray("[1] [2]") << QByteArray() << QByteArray() << QByteArray()
                                    << QByteArray("[1]\n[2]") << u"jq reads a stream of documents; a paste is one"_s;
 }
