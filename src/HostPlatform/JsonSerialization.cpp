@@ -1,5 +1,6 @@
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/JsonPrettyText.h"
+#include "HostPlatform/JsonReader.h"
 
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -16,7 +16,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -138,17 +137,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Eight bytes or four UTF-16 units at a time: whether a word holds a lane equal to zero,
 // or below `limit` (at most the lanes' top bit). Exact as a yes or no.
 template <typename Lane>
@@ -166,40 +154,6 @@ template <typename Lane>
 quint64 lanesEqual(quint64 word, quint64 value)
 {
     return lanesBelow<Lane>(word ^ (laneOnes<Lane> * value), 1);
-}
-
-// Whether any of eight bytes ends a run a string's bytes are copied in as they are: a
-// quote, a backslash, a control character or a byte of a multi-byte sequence.
-bool endsPlainBytes(quint64 word)
-{
-    return ((word & laneHighs<char>) | lanesEqual<char>(word, '"') | lanesEqual<char>(word, '\\')
-            | lanesBelow<char>(word, 0x20))
-           != 0;
-}
-
-// Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0.
-int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
-{
-    const unsigned char c = p[0];
-    const qsizetype available = end - p;
-    auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < available && p[i] >= low && p[i] <= high;
-    };
-    if (c >= 0xC2 && c <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (c == 0xE0)
-        return continuation(1, 0xA0) && continuation(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-        return continuation(1) && continuation(2) ? 3 : 0;
-    if (c == 0xED) // no surrogates
-        return continuation(1, 0x80, 0x9F) && continuation(2) ? 3 : 0;
-    if (c == 0xF0)
-        return continuation(1, 0x90) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3)
-        return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c == 0xF4)
-        return continuation(1, 0x80, 0x8F) && continuation(2) && continuation(3) ? 4 : 0;
-    return 0;
 }
 
 // The pretty writer leaves each indent out of its text: a line break is followed by two
@@ -348,7 +302,7 @@ QString describeCharacter(const char *p, const char *end)
     if (c >= 0x20 && c < 0x7F)
         return QStringLiteral("Unexpected character '%1'").arg(QChar(c));
     if (c >= 0x80) {
-        const int length = utf8SequenceLength(reinterpret_cast<const unsigned char *>(p),
+        const int length = JsonReading::utf8SequenceLength(reinterpret_cast<const unsigned char *>(p),
                                               reinterpret_cast<const unsigned char *>(end));
         if (length > 0) {
             QString character;
@@ -358,73 +312,6 @@ QString describeCharacter(const char *p, const char *end)
         return QStringLiteral("Invalid UTF-8");
     }
     return QStringLiteral("Unexpected character U+%1").arg(c, 4, 16, QChar(u'0'));
-}
-
-// Decodes the inside of a string that readString() has already checked: well-formed
-// UTF-8, complete escapes, surrogate escapes in pairs. Never more UTF-16 units than
-// bytes. QString::fromUtf8 is not used because it drops a U+FEFF at the start of
-// its input as a byte order mark, which would lose it from string values.
-QString decodeCheckedString(const char *begin, qsizetype length, bool plain)
-{
-    if (plain)
-        return QString::fromLatin1(begin, length);
-    QString out(length, Qt::Uninitialized);
-    char16_t *const first = reinterpret_cast<char16_t *>(out.data());
-    char16_t *d = first;
-    const auto *p = reinterpret_cast<const unsigned char *>(begin);
-    const unsigned char *end = p + length;
-    while (p < end) {
-        // Runs of ASCII without escapes are widened eight bytes at a time.
-        if (end - p >= 8) {
-            quint64 word = 0;
-            std::memcpy(&word, p, sizeof word);
-            if (((word & laneHighs<char>) | lanesEqual<char>(word, '\\')) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    d[i] = p[i];
-                d += 8;
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c != '\\') {
-                *d++ = c;
-                ++p;
-                continue;
-            }
-            switch (p[1]) {
-            case 'b': *d++ = u'\b'; break;
-            case 'f': *d++ = u'\f'; break;
-            case 'n': *d++ = u'\n'; break;
-            case 'r': *d++ = u'\r'; break;
-            case 't': *d++ = u'\t'; break;
-            case 'u': {
-                int unit = 0;
-                for (int i = 2; i < 6; ++i)
-                    unit = unit * 16 + hexValue(char(p[i]));
-                *d++ = char16_t(unit);
-                p += 6;
-                continue;
-            }
-            default: *d++ = p[1]; break; // '"', '\\' and '/'
-            }
-            p += 2;
-        } else if (c < 0xE0) {
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (c < 0xF0) {
-            *d++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-        } else {
-            const char32_t scalar = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            *d++ = QChar::highSurrogate(scalar);
-            *d++ = QChar::lowSurrogate(scalar);
-            p += 4;
-        }
-    }
-    out.truncate(d - first);
-    return out;
 }
 
 // Keys and short values repeat a lot in large documents (the same member names in
@@ -443,17 +330,22 @@ public:
             m_slots.resize(slotCount);
     }
 
-    QString get(const char *begin, qsizetype length, bool plain)
+    bool enabled() const { return !m_slots.empty(); }
+
+    // The text of the raw bytes between a string's quotes, as `decode` gives it.
+    template <typename Decode>
+    QString get(const char *begin, qsizetype length, Decode &&decode)
     {
         if (m_slots.empty() || length > maximumLength)
-            return decodeCheckedString(begin, length, plain);
+            return decode();
         Slot &slot = m_slots[hash(begin, length) & (slotCount - 1)];
         if (slot.length == length && std::memcmp(slot.begin, begin, size_t(length)) == 0)
             return slot.value;
+        QString value = decode();
         slot.begin = begin;
         slot.length = length;
-        slot.value = decodeCheckedString(begin, length, plain);
-        return slot.value;
+        slot.value = value;
+        return value;
     }
 
 private:
@@ -535,203 +427,266 @@ bool overflows(const char *start, const char *end)
     return magnitude + exponent > 0;
 }
 
-template <bool Build>
-class Reader
+// Reads with the one JSON reader (JsonReader.h) as the platform's serializer reads: a
+// scalar at the top level only with fragmentsAllowed, invalid UTF-8 and unpaired surrogate
+// escapes refused, a number without fraction or exponent that fits 64 bits an integer, a
+// repeated key merged (the last value in the place of the first). With Build false it only
+// checks the text.
+struct Checked
 {
+};
+
+template <bool Build>
+class ValueReader : public JsonReader<ValueReader<Build>, std::conditional_t<Build, JsonValue, Checked>>
+{
+    using Value = std::conditional_t<Build, JsonValue, Checked>;
+    using Base = JsonReader<ValueReader<Build>, Value>;
+    friend Base;
+    using Base::fault;
+    using Base::m_end;
+    using Base::m_p;
+
 public:
-    Reader(const char *begin, const char *end, bool fragmentsAllowed)
-        : m_p(begin)
-        , m_end(end)
-        , m_fragmentsAllowed(fragmentsAllowed)
-        , m_strings(Build && end - begin >= 16 * 1024)
+    static constexpr bool refusesInvalidUtf8 = true;
+    static constexpr bool refusesUnpairedSurrogates = true;
+    static constexpr bool lenientNumbers = false;
+    static constexpr bool checksCancellation = false;
+    static constexpr int maximumDepth = JsonSerialization::maximumDepth;
+
+    explicit ValueReader(QByteArrayView utf8)
+        : Base(utf8)
+        , m_strings(Build && utf8.size() >= 16 * 1024)
     {
     }
 
-    struct PieceOf
+    // --- A large document's bulk in pieces (JsonPieces) ---
+
+    using Part = std::vector<JsonValue>;
+
+    // The members one piece of an object reads, a key met twice among them merged.
+    struct MemberRun
     {
+        JsonReadRun run;
+        std::vector<JsonValue> values;
+        std::vector<QString> names;
+        QHash<QString, size_t> keys;
     };
-    // A reader of one piece of the elements of an array, from `begin` to the end of the
-    // text `parent` reads; it cuts no pieces of its own.
-    Reader(const char *begin, const Reader &parent, PieceOf)
-        : m_p(begin)
-        , m_end(parent.m_end)
-        , m_fragmentsAllowed(parent.m_fragmentsAllowed)
-        , m_strings(true)
-        , m_pieceAttempts(maximumPieceAttempts)
-    {
-    }
 
-    bool run(JsonValue &out)
+    MemberRun readMembers(const unsigned char *start, const unsigned char *limit, int depth)
     {
-        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
-            m_p += 3;
-        skipWhitespace();
-        if (m_p == m_end)
-            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-        if (!m_fragmentsAllowed && *m_p != '{' && *m_p != '[')
-            return fail(Code::fragmentNotAllowed,
-                        QStringLiteral("JSON text did not start with array or object and option "
-                                       "to allow fragments not set"),
-                        m_p);
-        if (!readValue(0))
-            return false;
-        if constexpr (Build) {
-            out = std::move(m_values.back());
-            m_values.clear();
-        }
-        skipWhitespace();
-        if (m_p != m_end)
-            return fail(Code::syntax, QStringLiteral("Garbage at end"), m_p);
-        return true;
-    }
-
-    Failure failure;
-
-private:
-    bool fail(Code code, QString reason, const char *at)
-    {
-        failure = {code, std::move(reason), at};
-        return false;
-    }
-
-    bool failUnexpected(const char *at)
-    {
-        if (at >= m_end)
-            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_end);
-        const QString reason = describeCharacter(at, m_end);
-        return fail(reason.startsWith(u"Invalid UTF-8") ? Code::invalidEncoding : Code::syntax,
-                    reason, at);
-    }
-
-    void skipWhitespace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
-    }
-
-    bool readLiteral(const char *word, qsizetype length)
-    {
-        if (m_end - m_p < length || std::memcmp(m_p, word, length) != 0) {
-            const char *at = m_p;
-            while (at < m_end && at - m_p < length && *at == word[at - m_p])
-                ++at;
-            return failUnexpected(at);
-        }
-        m_p += length;
-        return true;
-    }
-
-    // Reads one value; when building, it is pushed onto m_values. Containers collect
-    // their elements on these stacks, shared by every level, so each is allocated once
-    // at its final size and every value is constructed in place.
-    bool readValue(int depth)
-    {
-        if (m_p == m_end)
-            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-        switch (*m_p) {
-        case '{':
-            return readObject(depth + 1);
-        case '[':
-            return readArray(depth + 1);
-        case '"':
-            if constexpr (Build) {
-                QString string;
-                if (!readString(&string))
-                    return false;
-                m_values.emplace_back(std::move(string));
-                return true;
-            } else {
-                return readString(nullptr);
-            }
-        case 't':
-            if (!readLiteral("true", 4))
-                return false;
-            if constexpr (Build)
-                m_values.emplace_back(true);
-            return true;
-        case 'f':
-            if (!readLiteral("false", 5))
-                return false;
-            if constexpr (Build)
-                m_values.emplace_back(false);
-            return true;
-        case 'n':
-            if (!readLiteral("null", 4))
-                return false;
-            if constexpr (Build)
-                m_values.emplace_back();
-            return true;
-        default:
-            if (*m_p == '-' || isDigit(*m_p))
-                return readNumber();
-            return failUnexpected(m_p);
-        }
-    }
-
-    bool enter(int depth)
-    {
-        if (depth > JsonSerialization::maximumDepth)
-            return fail(Code::tooDeep, nestingRefusal(JsonSerialization::maximumDepth), m_p);
-        return true;
-    }
-
-    bool readArray(int depth)
-    {
-        if (!enter(depth))
-            return false;
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-            if constexpr (Build)
-                m_values.emplace_back(JsonValue::Array());
-            return true;
-        }
-        const size_t first = m_values.size();
-        const char *gap = m_p;
-        for (qsizetype count = 0;; ++count) {
-            if constexpr (Build) {
-                if (count == piecesProbe && mayCutPieces()) {
-                    if (!readInPieces(depth, QByteArrayView(gap, m_p - gap), nullptr))
-                        return false;
+        m_p = start;
+        this->m_depth = depth;
+        const MemberRun failed{{nullptr, false, true}, {}, {}, {}};
+        MemberRun result;
+        Members members = beginObject();
+        try {
+            for (;;) {
+                if (m_p >= m_end || *m_p != '"')
+                    return failed;
+                QString key = readText();
+                this->skipWhitespace();
+                if (m_p >= m_end || *m_p != ':')
+                    return failed;
+                ++m_p;
+                this->skipWhitespace();
+                JsonValue value = this->readValue();
+                addMember(members, std::move(key), std::move(value));
+                this->skipWhitespace();
+                if (m_p < m_end && *m_p == '}') {
+                    result.run = JsonReadRun{++m_p, true, false};
+                    break;
+                }
+                if (m_p >= m_end || *m_p != ',')
+                    return failed;
+                ++m_p;
+                this->skipWhitespace();
+                if (m_p >= limit) {
+                    result.run = JsonReadRun{m_p, false, false};
                     break;
                 }
             }
-            if (!readValue(depth))
-                return false;
-            Stop stop = Stop::close;
-            if (afterValue(']', nullptr, nullptr, stop, &gap) == After::stop) {
-                if (stop == Stop::failure)
-                    return false;
-                break;
-            }
+        } catch (JsonReadFault &) {
+            return failed;
         }
+        result.keys.reserve(qsizetype(m_keys.size()));
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            result.keys.insert(m_keys[i], i);
+        result.values = std::move(m_values);
+        result.names = std::move(m_keys);
+        m_values.clear();
+        m_keys.clear();
+        return result;
+    }
+
+    static JsonValue joinArray(std::vector<Part *> &parts)
+    {
+        qsizetype size = 0;
+        for (const Part *part : parts)
+            size += qsizetype(part->size());
+        JsonValue::Array array;
+        array.reserve(size);
+        for (Part *part : parts) {
+            for (JsonValue &value : *part)
+                array.emplaceBack(std::move(value));
+        }
+        return JsonValue(std::move(array));
+    }
+
+    static JsonValue joinObject(std::vector<MemberRun *> &parts)
+    {
+        qsizetype size = 0;
+        for (const MemberRun *part : parts)
+            size += qsizetype(part->values.size());
+        JsonValue::Object object;
+        object.reserve(size);
+        for (MemberRun *part : parts) {
+            for (size_t i = 0; i < part->values.size(); ++i)
+                object.emplaceBack(std::move(part->names[i]), std::move(part->values[i]));
+        }
+        return JsonValue(std::move(object));
+    }
+
+    void splice(const unsigned char *at, const unsigned char *after, JsonValue value)
+    {
+        Base::splice(at, after);
+        m_splice = std::move(value);
+    }
+
+private:
+    using Fault = JsonReadFault::Kind;
+
+    // A string's text: a short one from the cache of repeated strings.
+    QString readText()
+    {
+        const unsigned char *const start = m_p + 1;
+        bool ascii = true;
+        const unsigned char *q = this->scanPlain(start, ascii);
+        if (q < m_end && *q == '"' && ascii) {
+            m_p = q + 1;
+            return m_strings.get(reinterpret_cast<const char *>(start), q - start,
+                                 [&] { return QString::fromLatin1(reinterpret_cast<const char *>(start), q - start); });
+        }
+        if (!m_strings.enabled())
+            return this->readString(false);
+        // Where a short string with escapes ends; the decoding checks it.
+        const unsigned char *const limit = start + std::min<qsizetype>(m_end - start, StringCache::maximumLength + 1);
+        while (q < limit && *q != '"') {
+            if (*q == '\\')
+                ++q;
+            else if (*q < 0x20)
+                return this->readString(false);
+            ++q;
+        }
+        if (q >= limit)
+            return this->readString(false);
+        QString text = m_strings.get(reinterpret_cast<const char *>(start), q - start,
+                                     [&] { return this->readString(false); });
+        m_p = q + 1;
+        return text;
+    }
+
+    Value stringValue()
+    {
+        if constexpr (Build) {
+            return JsonValue(readText());
+        } else {
+            this->skipString();
+            return {};
+        }
+    }
+
+    auto readKey()
+    {
+        if constexpr (Build) {
+            return readText();
+        } else {
+            this->skipString();
+            return Checked{};
+        }
+    }
+
+    Value numberValue(const JsonNumberToken &number)
+    {
+        const char *const start = reinterpret_cast<const char *>(number.start);
+        const char *const end = reinterpret_cast<const char *>(number.end);
+        if (*number.intStart == '0' && number.end == number.intEnd && number.end < m_end && *number.end >= '0'
+            && *number.end <= '9')
+            fault(Fault::leadingZero, number.start, number.start);
+        if constexpr (!Build) {
+            return {};
+        } else {
+            // "-0" stays a (negative zero) double, so it writes back as it was read.
+            if (number.simple && !(end - start == 2 && start[0] == '-' && start[1] == '0')) {
+                qint64 value = 0;
+                const auto result = std::from_chars(start, end, value);
+                if (result.ec == std::errc())
+                    return JsonValue(value);
+            }
+            double value = 0;
+            const auto result = std::from_chars(start, end, value);
+            if (result.ec == std::errc::result_out_of_range) {
+                // RFC 8259 lets a reader bound its numbers; past the double range it reads the
+                // nearest double, as jq does, so the text stays JSON wherever it is read.
+                const double nearest = overflows(start, end) ? std::numeric_limits<double>::max() : 0.0;
+                value = *start == '-' ? -nearest : nearest;
+            } else if (result.ec != std::errc() || result.ptr != end) {
+                fault(Fault::numberDigits, number.start, number.start);
+            }
+            return JsonValue(value);
+        }
+    }
+
+    static Value booleanValue(bool value)
+    {
+        if constexpr (Build)
+            return JsonValue(value);
+        else
+            return {};
+    }
+    static Value nullValue() { return {}; }
+    static Value emptyArray()
+    {
+        if constexpr (Build)
+            return JsonValue(JsonValue::Array());
+        else
+            return {};
+    }
+    static Value emptyObject()
+    {
+        if constexpr (Build)
+            return JsonValue(JsonValue::Object());
+        else
+            return {};
+    }
+    Value splicedValue()
+    {
+        if constexpr (Build)
+            return std::move(m_splice);
+        else
+            return {};
+    }
+
+    // Containers collect their elements on these stacks, shared by every level, so each
+    // is allocated once at its final size.
+    size_t arrayMark() const { return m_values.size(); }
+    void pushElement(Value &&value)
+    {
+        if constexpr (Build)
+            m_values.push_back(std::move(value));
+    }
+    Value finishArray(size_t first)
+    {
         if constexpr (Build) {
             JsonValue::Array array;
             array.reserve(qsizetype(m_values.size() - first));
             for (size_t i = first; i < m_values.size(); ++i)
                 array.emplaceBack(std::move(m_values[i]));
             m_values.resize(first);
-            m_values.emplace_back(std::move(array));
+            return JsonValue(std::move(array));
+        } else {
+            return {};
         }
-        return true;
     }
-
-    // A long array, or an object of many members, is read in pieces on several threads.
-    // After its first elements or members, the rest of the text is cut at guessed starts:
-    // a comma, the layout that stood between them so far, and the character the current
-    // one opens with (an object's key quote). Each piece reads from its guess to the next
-    // guess. A guess counts only when the piece before it, itself read from a proven
-    // start, stops exactly there, so the values (and the first error) are the ones a
-    // single reader finds; behind a wrong guess the text is read again in sequence. The
-    // depth of the container does not matter: a long list far down is as costly to read
-    // in one sequence as one at the top.
-    static constexpr qsizetype piecesProbe = 64;
-    static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
-    static constexpr int maximumPieceAttempts = 4;
-    static constexpr qsizetype guessWindow = qsizetype(1) << 20;
-
-    enum class Stop { limit, close, failure, abandoned };
 
     // An object's members read so far: its values start at `first` on the value stack,
     // and the key index is built once it grows past a few members. The index views the
@@ -742,360 +697,20 @@ private:
         size_t first = 0;
         QHash<QStringView, size_t> index;
     };
+    Members beginObject() const { return Members{m_values.size(), {}}; }
 
-    bool mayCutPieces() const
+    template <typename Key>
+    void addMember(Members &members, Key &&key, Value &&value)
     {
-        return m_pieceAttempts < maximumPieceAttempts && m_end - m_p >= 2 * minimumPieceBytes;
-    }
-
-    // What follows a value of an array or object closed by `close`: the stop at its
-    // closing bracket, a failure, or (after the comma and the blanks behind it, which
-    // start at *gap) the limit, an abandonment or nothing (`more`) before the next element
-    // or member.
-    enum class After { more, stop };
-    After afterValue(char close, const char *limit, const std::atomic_bool *abandon, Stop &stop,
-                     const char **gap = nullptr)
-    {
-        skipWhitespace();
-        if (m_p == m_end) {
-            fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-            stop = Stop::failure;
-            return After::stop;
-        }
-        if (*m_p == close) {
-            ++m_p;
-            stop = Stop::close;
-            return After::stop;
-        }
-        if (*m_p != ',') {
-            fail(Code::syntax,
-                 describeCharacter(m_p, m_end)
-                     + (close == ']' ? QStringLiteral(", expected ',' or ']'") : QStringLiteral(", expected ',' or '}'")),
-                 m_p);
-            stop = Stop::failure;
-            return After::stop;
-        }
-        ++m_p;
-        if (gap)
-            *gap = m_p;
-        skipWhitespace();
-        if (limit && m_p >= limit) {
-            stop = Stop::limit;
-            return After::stop;
-        }
-        if (abandon && abandon->load(std::memory_order_relaxed)) {
-            stop = Stop::abandoned;
-            return After::stop;
-        }
-        return After::more;
-    }
-
-    // Reads elements from an element start until the array closes (m_p after its "]"),
-    // the start of the next element reaches `limit`, reading fails, or `abandon` is set.
-    Stop readElements(int depth, const char *limit, const std::atomic_bool *abandon)
-    {
-        Stop stop = Stop::close;
-        do {
-            if (!readValue(depth))
-                return Stop::failure;
-        } while (afterValue(']', limit, abandon, stop) == After::more);
-        return stop;
-    }
-
-    // Reads one member (its key, its value and, when building, its place among `members`)
-    // with m_p at the blanks before its key.
-    bool readMember(int depth, Members &members)
-    {
-        skipWhitespace();
-        if (m_p == m_end)
-            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-        if (*m_p != '"')
-            return fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected a string key"),
-                        m_p);
-        QString key;
-        if (!readString(Build ? &key : nullptr))
-            return false;
-        skipWhitespace();
-        if (m_p == m_end)
-            return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
-        if (*m_p != ':')
-            return fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected ':' after key"),
-                        m_p);
-        ++m_p;
-        skipWhitespace();
-        if (!readValue(depth))
-            return false;
-        if constexpr (Build)
-            addMember(members, std::move(key));
-        return true;
-    }
-
-    // Members from a member start, as readElements() reads elements.
-    Stop readMembers(int depth, Members &members, const char *limit, const std::atomic_bool *abandon)
-    {
-        Stop stop = Stop::close;
-        do {
-            if (!readMember(depth, members))
-                return Stop::failure;
-        } while (afterValue('}', limit, abandon, stop) == After::more);
-        return stop;
-    }
-
-    // Where the value of the member whose key opens at `quote` starts, or null when that
-    // is no plain key followed by ':' within a few bytes.
-    const char *memberValueAt(const char *quote) const
-    {
-        const char *const stop = std::min(m_end, quote + 256);
-        const char *at = quote + 1;
-        while (at < stop && *at != '"') {
-            if (*at == '\\')
-                ++at;
-            ++at;
-        }
-        if (at >= stop)
-            return nullptr;
-        ++at;
-        while (at < stop && isBlank(*at))
-            ++at;
-        if (at >= stop || *at != ':')
-            return nullptr;
-        ++at;
-        while (at < stop && isBlank(*at))
-            ++at;
-        return at < stop ? at : nullptr;
-    }
-
-    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-    // Members of one object tend to look alike too: a guessed member start must hold a
-    // value that opens as the current member's does, and after a container value the
-    // comma must follow its closing bracket.
-    bool looksLikeMemberStart(const char *quote, const char *comma, char opening) const
-    {
-        const char *const value = memberValueAt(quote);
-        if (!value)
-            return false;
-        const auto isNumberStart = [](char c) { return c == '-' || isDigit(c); };
-        if (isNumberStart(opening) ? !isNumberStart(*value) : *value != opening)
-            return false;
-        const char closing = opening == '{' ? '}' : opening == '[' ? ']' : 0;
-        return !closing || (comma > m_p && comma[-1] == closing);
-    }
-
-    std::vector<const char *> guessedStarts(qsizetype pieces, QByteArrayView gap, bool keyed) const
-    {
-        std::vector<const char *> starts{m_p};
-        QByteArray marker = "," + gap.toByteArray();
-        marker.append(*m_p);
-        const std::string_view needle(marker.constData(), size_t(marker.size()));
-        const char *const valueStart = keyed ? memberValueAt(m_p) : nullptr;
-        if (keyed && !valueStart)
-            return starts;
-        const qsizetype span = m_end - m_p;
-        for (qsizetype k = 1; k < pieces; ++k) {
-            const char *from = std::max(m_p + span * k / pieces, starts.back() + 1);
-            const char *to = std::min(m_end, from + guessWindow);
-            while (to - from >= marker.size()) {
-                const std::string_view window(from, size_t(to - from));
-                const size_t found = window.find(needle);
-                if (found == std::string_view::npos)
-                    break;
-                const char *const start = from + found + marker.size() - 1;
-                if (!keyed || looksLikeMemberStart(start, from + found, *valueStart)) {
-                    starts.push_back(start);
-                    break;
-                }
-                from = start;
-            }
-        }
-        return starts;
-    }
-
-    // The rest of an array (members null) or of an object, in pieces; m_p is at the start
-    // of the next element or member, after the blanks `gap`.
-    bool readInPieces(int depth, QByteArrayView gap, Members *members)
-    {
-        ++m_pieceAttempts;
-        const std::vector<const char *> starts
-            = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap, members != nullptr);
-        const qsizetype count = qsizetype(starts.size());
-        const auto limitOf = [&](qsizetype k) { return k + 1 < count ? starts[size_t(k) + 1] : nullptr; };
-        const auto read = [&](Reader &reader, Members &into, qsizetype k, const std::atomic_bool *abandon) {
-            return members ? reader.readMembers(depth, into, limitOf(k), abandon)
-                           : reader.readElements(depth, limitOf(k), abandon);
-        };
-        std::vector<std::unique_ptr<Reader>> readers(static_cast<size_t>(count));
-        std::vector<Members> pieceMembers(static_cast<size_t>(count));
-        std::vector<Stop> stops(size_t(count), Stop::abandoned);
-        std::atomic_bool abandon = false;
-        runPieces(count, [&](qsizetype k) {
-            if (k == 0) {
-                stops[0] = read(*this, members ? *members : pieceMembers[0], 0, nullptr);
-                if (stops[0] != Stop::limit)
-                    abandon = true; // the container ended, or is broken, before the first guess
-                return;
-            }
-            readers[size_t(k)] = std::make_unique<Reader>(starts[size_t(k)], *this, PieceOf{});
-            stops[size_t(k)] = read(*readers[size_t(k)], pieceMembers[size_t(k)], k, &abandon);
-        });
-        Stop stop = stops[0];
-        // The pieces of an object whose members are yet to be adopted, in order.
-        std::vector<std::pair<Reader *, Members *>> pending;
-        for (qsizetype k = 1; k < count && stop == Stop::limit; ++k) {
-            Reader *piece = readers[size_t(k)].get();
-            if (m_p == starts[size_t(k)] && stops[size_t(k)] != Stop::abandoned) {
-                stop = stops[size_t(k)];
-                if (stop == Stop::failure)
-                    failure = piece->failure; // what it read half-way is of no use
-                else if (members)
-                    pending.emplace_back(piece, &pieceMembers[size_t(k)]);
-                else
-                    m_values.insert(m_values.end(), std::make_move_iterator(piece->m_values.begin()),
-                                    std::make_move_iterator(piece->m_values.end()));
-                m_p = piece->m_p;
-            } else {
-                if (members) {
-                    adoptMembers(*members, pending, true);
-                    pending.clear();
-                }
-                stop = read(*this, members ? *members : pieceMembers[0], k, nullptr);
-            }
-        }
-        if (members && stop == Stop::close)
-            adoptMembers(*members, pending, false);
-        return stop == Stop::close;
-    }
-
-    // Where a key stands among members read before: its place, or none.
-    std::optional<size_t> placeOf(const Members &members, const QString &key, size_t keyCount) const
-    {
-        if (!members.index.isEmpty()) {
-            const auto found = members.index.constFind(QStringView(key));
-            if (found != members.index.constEnd())
-                return *found;
-            return std::nullopt;
-        }
-        const size_t firstKey = m_keys.size() - keyCount;
-        for (size_t i = 0; i < keyCount; ++i) {
-            if (m_keys[firstKey + i] == key)
-                return i;
-        }
-        return std::nullopt;
-    }
-
-    // The members the pieces read, in order, as if this reader had read them: a key the
-    // object already has keeps its first place and takes the last value. Each piece looks
-    // its keys up among the members before it on a thread of its own; the index of all
-    // members is kept up only when more members are to be read after them.
-    void adoptMembers(Members &members, const std::vector<std::pair<Reader *, Members *>> &pieces, bool moreToRead)
-    {
-        if (pieces.empty())
-            return;
-        const size_t own = m_values.size() - members.first;
-        // Per piece and member: where an earlier member of the same key stands (the
-        // object's members so far, or a piece's, by piece from 1), or none.
-        struct Place
-        {
-            size_t piece = 0;
-            size_t at = 0;
-        };
-        std::vector<std::vector<std::optional<Place>>> earlier(pieces.size());
-        runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-            const Reader &piece = *pieces[size_t(k)].first;
-            std::vector<std::optional<Place>> &places = earlier[size_t(k)];
-            places.resize(piece.m_keys.size());
-            for (size_t i = 0; i < piece.m_keys.size(); ++i) {
-                const QString &key = piece.m_keys[i];
-                if (const auto at = placeOf(members, key, own)) {
-                    places[i] = Place{0, *at};
-                    continue;
-                }
-                for (size_t j = 0; j < size_t(k); ++j) {
-                    const Reader &before = *pieces[j].first;
-                    if (const auto at = before.placeOf(*pieces[j].second, key, before.m_keys.size())) {
-                        places[i] = Place{j + 1, *at};
-                        break;
-                    }
-                }
-            }
-        });
-        size_t added = 0;
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            Reader &piece = *pieces[k].first;
-            for (size_t i = 0; i < piece.m_values.size(); ++i) {
-                if (const auto &place = earlier[k][i]) {
-                    JsonValue &value = place->piece == 0 ? m_values[members.first + place->at]
-                                                         : pieces[place->piece - 1].first->m_values[place->at];
-                    value = std::move(piece.m_values[i]);
-                } else {
-                    ++added;
-                }
-            }
-        }
-        m_values.reserve(m_values.size() + added);
-        m_keys.reserve(m_keys.size() + added);
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            Reader &piece = *pieces[k].first;
-            for (size_t i = 0; i < piece.m_values.size(); ++i) {
-                if (earlier[k][i])
-                    continue;
-                m_values.push_back(std::move(piece.m_values[i]));
-                m_keys.push_back(std::move(piece.m_keys[i]));
-                if (moreToRead && !members.index.isEmpty())
-                    members.index.insert(QStringView(m_keys.back()), m_values.size() - 1 - members.first);
-            }
-        }
-    }
-
-    bool readObject(int depth)
-    {
-        if (!enter(depth))
-            return false;
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-            if constexpr (Build)
-                m_values.emplace_back(JsonValue::Object());
-            return true;
-        }
-        // Keys and values of this object from here on the two stacks, in step.
-        Members members{m_values.size(), {}};
-        const char *gap = m_p;
-        for (qsizetype count = 0;; ++count) {
-            if constexpr (Build) {
-                if (count == piecesProbe && m_p < m_end && *m_p == '"' && mayCutPieces()) {
-                    if (!readInPieces(depth, QByteArrayView(gap, m_p - gap), &members))
-                        return false;
-                    break;
-                }
-            }
-            if (!readMember(depth, members))
-                return false;
-            Stop stop = Stop::close;
-            if (afterValue('}', nullptr, nullptr, stop, &gap) == After::stop) {
-                if (stop == Stop::failure)
-                    return false;
-                break;
-            }
-        }
         if constexpr (Build) {
-            const size_t first = members.first;
-            const size_t firstKey = m_keys.size() - (m_values.size() - first);
-            JsonValue::Object object;
-            object.reserve(qsizetype(m_values.size() - first));
-            for (size_t i = first, k = firstKey; i < m_values.size(); ++i, ++k)
-                object.emplaceBack(std::move(m_keys[k]), std::move(m_values[i]));
-            m_values.resize(first);
-            m_keys.resize(firstKey);
-            m_values.emplace_back(std::move(object));
+            m_values.push_back(std::move(value));
+            mergeMember(members, std::move(key));
         }
-        return true;
     }
 
-    // The member whose value was just pushed, for the object whose values start at
-    // `first`: a repeated key keeps its first place and takes the last value.
-    void addMember(Members &members, QString &&key)
+    // The member whose value was just pushed: a repeated key keeps its first place and
+    // takes the last value.
+    void mergeMember(Members &members, QString &&key)
     {
         constexpr size_t linearLimit = 16;
         const size_t first = members.first;
@@ -1130,170 +745,94 @@ private:
         index.insert(QStringView(m_keys.back()), count);
     }
 
-    // Checks the string at m_p and leaves m_p after its closing quote; the decoding
-    // into *out happens once the whole string is known to be valid, so the text is
-    // allocated once at a size no smaller than it needs.
-    bool readString(QString *out)
+    Value finishObject(Members &members)
     {
-        const char *quote = m_p;
-        ++m_p;
-        const char *start = m_p;
-        bool plain = true; // ASCII without escapes
-        for (;;) {
-            for (quint64 word = 0; m_end - m_p >= 8; m_p += 8) {
-                std::memcpy(&word, m_p, sizeof word);
-                if (endsPlainBytes(word))
-                    break;
-            }
-            while (m_p < m_end) {
-                const unsigned char c = static_cast<unsigned char>(*m_p);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                    break;
-                ++m_p;
-            }
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unterminated string"), quote);
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"')
-                break;
-            if (c < 0x20)
-                return fail(Code::syntax, QStringLiteral("Unescaped control character in string"), m_p);
-            plain = false;
-            if (c >= 0x80) {
-                const int length = utf8SequenceLength(reinterpret_cast<const unsigned char *>(m_p),
-                                                      reinterpret_cast<const unsigned char *>(m_end));
-                if (length == 0)
-                    return fail(Code::invalidEncoding, QStringLiteral("Invalid UTF-8 in string"), m_p);
-                m_p += length;
-                continue;
-            }
-            // A backslash.
-            const char *backslash = m_p;
-            ++m_p;
-            if (m_p == m_end)
-                return fail(Code::syntax, QStringLiteral("Unterminated string"), quote);
-            switch (*m_p) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                ++m_p;
-                continue;
-            case 'u': {
-                int unit = 0;
-                if (!readHex(m_p + 1, unit))
-                    return fail(Code::syntax, QStringLiteral("Invalid \\u escape sequence"), backslash);
-                m_p += 5;
-                if (unit >= 0xDC00 && unit <= 0xDFFF)
-                    return fail(Code::invalidEncoding,
-                                QStringLiteral("Unpaired low surrogate in \\u escape"), backslash);
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
-                    int low = 0;
-                    if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u' || !readHex(m_p + 2, low)
-                        || low < 0xDC00 || low > 0xDFFF)
-                        return fail(Code::invalidEncoding,
-                                    QStringLiteral("Unpaired high surrogate in \\u escape"), backslash);
-                    m_p += 6;
-                }
-                continue;
-            }
-            default:
-                return fail(Code::syntax, QStringLiteral("Invalid escape sequence"), backslash);
-            }
-        }
-        const char *close = m_p;
-        ++m_p;
-        if (out)
-            *out = m_strings.get(start, close - start, plain);
-        return true;
-    }
-
-    bool readHex(const char *p, int &value) const
-    {
-        if (m_end - p < 4)
-            return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(p[i]);
-            if (digit < 0)
-                return false;
-            value = value * 16 + digit;
-        }
-        return true;
-    }
-
-    bool readNumber()
-    {
-        const char *start = m_p;
-        bool integral = true;
-        if (*m_p == '-')
-            ++m_p;
-        if (m_p == m_end || !isDigit(*m_p))
-            return fail(Code::syntax, QStringLiteral("Invalid number"), start);
-        if (*m_p == '0') {
-            ++m_p;
-            if (m_p < m_end && isDigit(*m_p))
-                return fail(Code::syntax, QStringLiteral("Leading zeros are not allowed in numbers"),
-                            start);
+        if constexpr (Build) {
+            const size_t first = members.first;
+            const size_t firstKey = m_keys.size() - (m_values.size() - first);
+            JsonValue::Object object;
+            object.reserve(qsizetype(m_values.size() - first));
+            for (size_t i = first, k = firstKey; i < m_values.size(); ++i, ++k)
+                object.emplaceBack(std::move(m_keys[k]), std::move(m_values[i]));
+            m_values.resize(first);
+            m_keys.resize(firstKey);
+            return JsonValue(std::move(object));
         } else {
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
+            return {};
         }
-        if (m_p < m_end && *m_p == '.') {
-            integral = false;
-            ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return fail(Code::syntax, QStringLiteral("Invalid number"), start);
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
-        }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-            integral = false;
-            ++m_p;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return fail(Code::syntax, QStringLiteral("Invalid number"), start);
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
-        }
-        // "-0" stays a (negative zero) double, so it writes back as it was read.
-        if (integral && !(m_p - start == 2 && start[0] == '-' && start[1] == '0')) {
-            qint64 value = 0;
-            const auto result = std::from_chars(start, m_p, value);
-            if (result.ec == std::errc()) {
-                if constexpr (Build)
-                    m_values.emplace_back(value);
-                return true;
-            }
-        }
-        double value = 0;
-        const auto result = std::from_chars(start, m_p, value);
-        if (result.ec == std::errc::result_out_of_range) {
-            // RFC 8259 lets a reader bound its numbers; past the double range it reads the
-            // nearest double, as jq does, so the text stays JSON wherever it is read.
-            const double nearest = overflows(start, m_p) ? std::numeric_limits<double>::max() : 0.0;
-            value = *start == '-' ? -nearest : nearest;
-        } else if (result.ec != std::errc() || result.ptr != m_p) {
-            return fail(Code::syntax, QStringLiteral("Invalid number"), start);
-        }
-        if constexpr (Build)
-            m_values.emplace_back(value);
-        return true;
     }
 
-    const char *m_p;
-    const char *m_end;
-    bool m_fragmentsAllowed;
     StringCache m_strings;
-    int m_pieceAttempts = 0;
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
+    JsonValue m_splice;
 };
+
+// The fault in the platform serializer's words: its code, its reason and where it is.
+Failure failureOf(const JsonReadFault &fault, const char *end)
+{
+    using Kind = JsonReadFault::Kind;
+    const char *const at = reinterpret_cast<const char *>(fault.at);
+    const char *const token = reinterpret_cast<const char *>(fault.token);
+    const auto syntax = [](QString reason, const char *where) { return Failure{Code::syntax, std::move(reason), where}; };
+    const auto encoding = [](QString reason, const char *where) {
+        return Failure{Code::invalidEncoding, std::move(reason), where};
+    };
+    switch (fault.kind) {
+    case Kind::endOfInput:
+        return syntax(QStringLiteral("Unexpected end of file"), at);
+    case Kind::unexpectedCharacter:
+    case Kind::literalMismatch:
+    case Kind::lenientNumber: {
+        if (at >= end)
+            return syntax(QStringLiteral("Unexpected end of file"), end);
+        QString reason = describeCharacter(at, end);
+        return reason.startsWith(u"Invalid UTF-8") ? encoding(std::move(reason), at) : syntax(std::move(reason), at);
+    }
+    case Kind::expectedCommaOrBracket:
+        return syntax(describeCharacter(at, end) + QStringLiteral(", expected ',' or ']'"), at);
+    case Kind::expectedCommaOrBrace:
+        return syntax(describeCharacter(at, end) + QStringLiteral(", expected ',' or '}'"), at);
+    case Kind::expectedKey:
+        if (at >= end)
+            return syntax(QStringLiteral("Unexpected end of file"), at);
+        return syntax(describeCharacter(at, end) + QStringLiteral(", expected a string key"), at);
+    case Kind::expectedColon:
+        if (at >= end)
+            return syntax(QStringLiteral("Unexpected end of file"), at);
+        return syntax(describeCharacter(at, end) + QStringLiteral(", expected ':' after key"), at);
+    case Kind::trailingText:
+        return syntax(QStringLiteral("Garbage at end"), at);
+    case Kind::fragment:
+        return Failure{Code::fragmentNotAllowed,
+                       QStringLiteral("JSON text did not start with array or object and option "
+                                      "to allow fragments not set"),
+                       at};
+    case Kind::tooDeep:
+        return Failure{Code::tooDeep, nestingRefusal(JsonSerialization::maximumDepth), at};
+    case Kind::numberDigits:
+    case Kind::numberFraction:
+    case Kind::numberExponent:
+        return syntax(QStringLiteral("Invalid number"), token);
+    case Kind::leadingZero:
+        return syntax(QStringLiteral("Leading zeros are not allowed in numbers"), token);
+    case Kind::unterminatedString:
+        return syntax(QStringLiteral("Unterminated string"), token);
+    case Kind::controlCharacter:
+        return syntax(QStringLiteral("Unescaped control character in string"), at);
+    case Kind::badEscape:
+        return syntax(QStringLiteral("Invalid escape sequence"), token);
+    case Kind::badUnicodeEscape:
+        return syntax(QStringLiteral("Invalid \\u escape sequence"), token);
+    case Kind::invalidUtf8:
+        return encoding(QStringLiteral("Invalid UTF-8 in string"), at);
+    case Kind::unpairedHighSurrogate:
+        return encoding(QStringLiteral("Unpaired high surrogate in \\u escape"), at);
+    case Kind::unpairedLowSurrogate:
+        return encoding(QStringLiteral("Unpaired low surrogate in \\u escape"), at);
+    }
+    return syntax(QStringLiteral("Unexpected end of file"), at);
+}
 
 // Line and column (from 1) of `at`; LF, CR and CRLF each end a line. With `utf16`
 // the offset and column count UTF-16 units of the UTF-8 text instead of bytes.
@@ -1333,13 +872,27 @@ template <bool Build>
 std::expected<JsonValue, JsonError> runReader(QByteArrayView utf8, JsonReadingOptions options,
                                               bool utf16Positions)
 {
-    const char *begin = utf8.data();
-    Reader<Build> reader(begin, begin + utf8.size(),
-                         options.testFlag(JsonReadingOption::fragmentsAllowed));
-    JsonValue value;
-    if (!reader.run(value))
-        return std::unexpected(positionedError(reader.failure, begin, utf16Positions));
-    return value;
+    // A document of a few megabytes has its bulk read in pieces on several threads.
+    constexpr qsizetype piecewiseThreshold = qsizetype(4) << 20;
+    const bool fragmentsAllowed = options.testFlag(JsonReadingOption::fragmentsAllowed);
+    if constexpr (Build) {
+        if (utf8.size() >= piecewiseThreshold) {
+            if (std::optional<JsonValue> value
+                = JsonPieces::readLargeDocument<ValueReader<true>, JsonValue>(utf8, fragmentsAllowed))
+                return std::move(*value);
+        }
+    }
+    try {
+        ValueReader<Build> reader(utf8);
+        auto value = reader.readDocument(fragmentsAllowed);
+        if constexpr (Build)
+            return value;
+        else
+            return JsonValue();
+    } catch (const JsonReadFault &fault) {
+        return std::unexpected(
+            positionedError(failureOf(fault, utf8.data() + utf8.size()), utf8.data(), utf16Positions));
+    }
 }
 
 } // namespace

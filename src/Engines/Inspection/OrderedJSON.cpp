@@ -2,9 +2,12 @@
 
 #include "Engines/Inspection/InspectionText.h"
 
-#include "HostPlatform/Cancellation.h"
-#include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/JsonReader.h"
 #include "HostPlatform/NestingLimit.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -27,48 +30,6 @@ const OrderedJSON::Elements &emptyElements()
 std::unexpected<PasteError> failure(const char16_t *message)
 {
     return std::unexpected(PasteError{QString::fromUtf16(message)});
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isNumberByte(char c)
-{
-    return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-// What a decimal string-to-double conversion takes as a whole: an optional sign,
-// digits with an optional fraction (digits on at least one side of the point) and an
-// optional exponent with digits.
-bool isDecimalNumber(QByteArrayView token)
-{
-    qsizetype i = 0;
-    const qsizetype n = token.size();
-    if (i < n && (token[i] == '+' || token[i] == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(token[i]))
-        ++i, ++digits;
-    if (i < n && token[i] == '.') {
-        ++i;
-        while (i < n && isDigit(token[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
-        ++i;
-        if (i < n && (token[i] == '+' || token[i] == '-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < n && isDigit(token[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return false;
-    }
-    return i == n;
 }
 
 void appendCompact(const OrderedJSON &value, QString &out)
@@ -252,6 +213,151 @@ bool operator==(const OrderedJSON &a, const OrderedJSON &b)
 
 // --- Parsing --------------------------------------------------------------------------
 
+namespace {
+
+// The one JSON reader building OrderedJSON values: any value at the top level, numbers of
+// any decimal spelling kept as written, a repeated key kept as a member of its own, invalid
+// UTF-8 read as U+FFFD and an unpaired surrogate escape refused.
+class OrderedReader : public HostPlatform::JsonReader<OrderedReader, OrderedJSON>
+{
+    friend class HostPlatform::JsonReader<OrderedReader, OrderedJSON>;
+
+public:
+    static constexpr bool refusesInvalidUtf8 = false;
+    static constexpr bool refusesUnpairedSurrogates = true;
+    static constexpr bool lenientNumbers = true;
+    static constexpr bool checksCancellation = true;
+    static constexpr int maximumDepth = OrderedJSON::maximumDepth;
+
+    using JsonReader::JsonReader;
+
+    // The fault in the paste report's words.
+    QString message(const HostPlatform::JsonReadFault &fault) const
+    {
+        using Kind = HostPlatform::JsonReadFault::Kind;
+        switch (fault.kind) {
+        case Kind::endOfInput:
+            return u"Unexpected end of JSON."_s;
+        case Kind::expectedKey:
+            return u"Expected a key."_s;
+        case Kind::expectedColon:
+            return u"Expected ':'."_s;
+        case Kind::expectedCommaOrBracket:
+            return u"Expected ',' or ']'."_s;
+        case Kind::expectedCommaOrBrace:
+            return u"Expected ',' or '}'."_s;
+        case Kind::trailingText:
+            return u"Unexpected text after the JSON value."_s;
+        case Kind::tooDeep:
+            return HostPlatform::nestingRefusal(OrderedJSON::maximumDepth) + u'.';
+        case Kind::unterminatedString:
+        case Kind::controlCharacter:
+        case Kind::badEscape:
+        case Kind::badUnicodeEscape:
+        case Kind::invalidUtf8:
+        case Kind::unpairedHighSurrogate:
+        case Kind::unpairedLowSurrogate:
+            return closed(m_stringStart) ? u"Invalid string."_s : u"Unterminated string."_s;
+        case Kind::unexpectedCharacter:
+        case Kind::literalMismatch:
+        case Kind::fragment:
+        case Kind::numberDigits:
+        case Kind::numberFraction:
+        case Kind::numberExponent:
+        case Kind::lenientNumber:
+        case Kind::leadingZero:
+            break;
+        }
+        return u"Invalid value."_s;
+    }
+
+private:
+    // Whether the string opening at `quote` has its closing quote: a string that runs to the
+    // end of the text is unterminated, whatever else is wrong in it.
+    bool closed(const unsigned char *quote) const
+    {
+        for (const unsigned char *p = quote + 1; p < m_end; ++p) {
+            if (*p == '"')
+                return true;
+            if (*p == '\\')
+                ++p; // the escaped byte, whatever it is
+        }
+        return false;
+    }
+
+    OrderedJSON stringValue() { return OrderedJSON::string(readText(false)); }
+    QString readKey() { return readText(true); }
+
+    QString readText(bool key)
+    {
+        m_stringStart = m_p;
+        const unsigned char *const start = m_p + 1;
+        bool ascii = true;
+        const unsigned char *const q = scanPlain(start, ascii);
+        // Keys repeat from record to record: one shared text each.
+        constexpr qsizetype internedLength = 64;
+        constexpr size_t internedCount = 4096;
+        if (key && ascii && q < m_end && *q == '"' && q - start <= internedLength) {
+            m_p = q + 1;
+            const std::string_view view(reinterpret_cast<const char *>(start), size_t(q - start));
+            const auto found = m_interned.find(view);
+            if (found != m_interned.end())
+                return found->second;
+            QString text = QString::fromLatin1(view.data(), qsizetype(view.size()));
+            if (m_interned.size() < internedCount)
+                m_interned.emplace(view, text);
+            return text;
+        }
+        return readString(false);
+    }
+
+    static OrderedJSON numberValue(const HostPlatform::JsonNumberToken &number)
+    {
+        return OrderedJSON::number(
+            QString::fromLatin1(reinterpret_cast<const char *>(number.start), number.end - number.start));
+    }
+    static OrderedJSON booleanValue(bool value) { return OrderedJSON::boolean(value); }
+    static OrderedJSON nullValue() { return OrderedJSON::null(); }
+    static OrderedJSON emptyArray() { return OrderedJSON::array({}); }
+    static OrderedJSON emptyObject() { return OrderedJSON::object({}); }
+    static OrderedJSON splicedValue() { return {}; }
+
+    size_t arrayMark() const { return m_elements.size(); }
+    void pushElement(OrderedJSON &&value) { m_elements.push_back(std::move(value)); }
+    OrderedJSON finishArray(size_t mark)
+    {
+        OrderedJSON::Elements list;
+        list.reserve(qsizetype(m_elements.size() - mark));
+        for (size_t i = mark; i < m_elements.size(); ++i)
+            list.append(std::move(m_elements[i]));
+        m_elements.resize(mark);
+        return OrderedJSON::array(std::move(list));
+    }
+
+    size_t beginObject() const { return m_members.size(); }
+    void addMember(size_t, QString &&key, OrderedJSON &&value)
+    {
+        m_members.push_back(OrderedJSON::Member{std::move(key), std::move(value)});
+    }
+    OrderedJSON finishObject(size_t mark)
+    {
+        OrderedJSON::Members list;
+        list.reserve(qsizetype(m_members.size() - mark));
+        for (size_t i = mark; i < m_members.size(); ++i)
+            list.append(std::move(m_members[i]));
+        m_members.resize(mark);
+        return OrderedJSON::object(std::move(list));
+    }
+
+    const unsigned char *m_stringStart = nullptr; // the opening quote of the string last read
+    std::unordered_map<std::string_view, QString> m_interned;
+    // Members and elements of the open containers, one stack each for every level.
+    std::vector<OrderedJSON::Member> m_members;
+    std::vector<OrderedJSON> m_elements;
+};
+
+} // namespace
+
 std::expected<OrderedJSON, PasteError> OrderedJSON::parse(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -260,227 +366,14 @@ std::expected<OrderedJSON, PasteError> OrderedJSON::parse(QStringView text)
 
 std::expected<OrderedJSON, PasteError> OrderedJSON::parseUtf8(QByteArrayView utf8)
 {
-    OrderedJSONParser parser(utf8);
-    auto value = parser.parseValue();
-    if (!value)
-        return value;
-    parser.skipWhitespace();
-    if (!parser.atEnd())
-        return failure(u"Unexpected text after the JSON value.");
-    return value;
-}
-
-void OrderedJSONParser::skipWhitespace()
-{
-    while (m_position < m_bytes.size() && isJSONWhitespace(char16_t(uchar(m_bytes[m_position]))))
-        ++m_position;
-}
-
-std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseValue()
-{
-    skipWhitespace();
-    if (atEnd())
-        return failure(u"Unexpected end of JSON.");
-    if ((++m_values & 0xFFF) == 0)
-        HostPlatform::checkCancellation();
-    switch (m_bytes[m_position]) {
-    case '"': {
-        auto text = parseString();
-        if (!text)
-            return std::unexpected(text.error());
-        return OrderedJSON::string(std::move(*text));
-    }
-    case '[':
-        return parseArray();
-    case '{':
-        return parseObject();
-    case 't':
-        return parseLiteral("true");
-    case 'f':
-        return parseLiteral("false");
-    case 'n':
-        return parseLiteral("null");
-    default:
-        return parseNumber();
-    }
-}
-
-std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseLiteral(QByteArrayView literal)
-{
-    if (!m_bytes.sliced(m_position).startsWith(literal))
+    // A byte order mark is no value here: the paste is read as it stands.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
         return failure(u"Invalid value.");
-    m_position += literal.size();
-    if (literal == "true")
-        return OrderedJSON::boolean(true);
-    if (literal == "false")
-        return OrderedJSON::boolean(false);
-    return OrderedJSON::null();
-}
-
-std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseNumber()
-{
-    const qint64 start = m_position;
-    while (m_position < m_bytes.size() && isNumberByte(m_bytes[m_position]))
-        ++m_position;
-    const QByteArrayView token = m_bytes.sliced(start, m_position - start);
-    if (token.isEmpty() || !isDecimalNumber(token))
-        return failure(u"Invalid value.");
-    return OrderedJSON::number(QString::fromLatin1(token));
-}
-
-std::expected<QString, PasteError> OrderedJSONParser::parseString(bool key)
-{
-    const qint64 open = m_position;
-    ++m_position;
-    if (atEnd())
-        return failure(u"Unterminated string.");
-    bool plain = true; // no escape and no control byte: the bytes are the text
-    qint64 i = m_position;
-    for (; i < m_bytes.size(); ++i) {
-        const uchar byte = uchar(m_bytes[i]);
-        if (byte == '"')
-            break;
-        if (byte == '\\') {
-            plain = false;
-            ++i; // the escaped byte, whatever it is
-        } else if (byte < 0x20) {
-            plain = false;
-        }
-    }
-    if (i >= m_bytes.size()) {
-        m_position = m_bytes.size();
-        return failure(u"Unterminated string.");
-    }
-    m_position = i + 1;
-    if (plain)
-        return stringFromPlainBytes(m_bytes.sliced(open + 1, i - open - 1), key);
-    // Escapes and control bytes are judged by the platform reader, as one fragment.
-    const QString literal = QString::fromUtf8(m_bytes.sliced(open, i + 1 - open));
-    const auto decoded = HostPlatform::JsonSerialization::read(QStringView(literal),
-                                                               HostPlatform::JsonReadingOption::fragmentsAllowed);
-    if (!decoded || !decoded->isString())
-        return failure(u"Invalid string.");
-    return decoded->toString();
-}
-
-QString OrderedJSONParser::stringFromPlainBytes(QByteArrayView bytes, bool key)
-{
-    constexpr qsizetype internedLength = 64;
-    constexpr size_t internedCount = 4096;
-    if (!key || bytes.size() > internedLength)
-        return QString::fromUtf8(bytes);
-    const std::string_view view(bytes.data(), size_t(bytes.size()));
-    const auto found = m_interned.find(view);
-    if (found != m_interned.end())
-        return found->second;
-    QString text = QString::fromUtf8(bytes);
-    if (m_interned.size() < internedCount)
-        m_interned.emplace(view, text);
-    return text;
-}
-
-std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseObject()
-{
-    if (m_depth >= OrderedJSON::maximumDepth)
-        return std::unexpected(PasteError{HostPlatform::nestingRefusal(OrderedJSON::maximumDepth) + u'.'});
-    ++m_position;
-    skipWhitespace();
-    if (!atEnd() && m_bytes[m_position] == '}') {
-        ++m_position;
-        return OrderedJSON::object({});
-    }
-    if (m_memberBuffers.size() <= size_t(m_depth))
-        m_memberBuffers.resize(m_depth + 1);
-    // Indexed each time: parsing a nested container may grow the list of buffers.
-    const size_t slot = size_t(m_depth);
-    m_memberBuffers[slot].clear();
-    ++m_depth;
-    for (;;) {
-        skipWhitespace();
-        if (atEnd() || m_bytes[m_position] != '"') {
-            --m_depth;
-            return failure(u"Expected a key.");
-        }
-        auto key = parseString(true);
-        if (!key) {
-            --m_depth;
-            return std::unexpected(key.error());
-        }
-        skipWhitespace();
-        if (atEnd() || m_bytes[m_position] != ':') {
-            --m_depth;
-            return failure(u"Expected ':'.");
-        }
-        ++m_position;
-        auto value = parseValue();
-        if (!value) {
-            --m_depth;
-            return value;
-        }
-        m_memberBuffers[slot].push_back(OrderedJSON::Member{std::move(*key), std::move(*value)});
-        skipWhitespace();
-        if (atEnd()) {
-            --m_depth;
-            return failure(u"Unexpected end of JSON.");
-        }
-        const char next = m_bytes[m_position++];
-        if (next == ',')
-            continue;
-        --m_depth;
-        if (next == '}') {
-            std::vector<OrderedJSON::Member> &members = m_memberBuffers[slot];
-            OrderedJSON::Members list;
-            list.reserve(qsizetype(members.size()));
-            for (OrderedJSON::Member &member : members)
-                list.append(std::move(member));
-            members.clear();
-            return OrderedJSON::object(std::move(list));
-        }
-        return failure(u"Expected ',' or '}'.");
-    }
-}
-
-std::expected<OrderedJSON, PasteError> OrderedJSONParser::parseArray()
-{
-    if (m_depth >= OrderedJSON::maximumDepth)
-        return std::unexpected(PasteError{HostPlatform::nestingRefusal(OrderedJSON::maximumDepth) + u'.'});
-    ++m_position;
-    skipWhitespace();
-    if (!atEnd() && m_bytes[m_position] == ']') {
-        ++m_position;
-        return OrderedJSON::array({});
-    }
-    if (m_elementBuffers.size() <= size_t(m_depth))
-        m_elementBuffers.resize(m_depth + 1);
-    m_elementBuffers[size_t(m_depth)].clear();
-    ++m_depth;
-    for (;;) {
-        auto element = parseValue();
-        if (!element) {
-            --m_depth;
-            return element;
-        }
-        // Indexed each time: parsing a nested container may grow the list of buffers.
-        m_elementBuffers[m_depth - 1].push_back(std::move(*element));
-        skipWhitespace();
-        if (atEnd()) {
-            --m_depth;
-            return failure(u"Unexpected end of JSON.");
-        }
-        const char next = m_bytes[m_position++];
-        if (next == ',')
-            continue;
-        --m_depth;
-        if (next == ']') {
-            std::vector<OrderedJSON> &elements = m_elementBuffers[m_depth];
-            OrderedJSON::Elements list;
-            list.reserve(qsizetype(elements.size()));
-            for (OrderedJSON &element : elements)
-                list.append(std::move(element));
-            elements.clear();
-            return OrderedJSON::array(std::move(list));
-        }
-        return failure(u"Expected ',' or ']'.");
+    OrderedReader reader(utf8);
+    try {
+        return reader.readDocument();
+    } catch (const HostPlatform::JsonReadFault &fault) {
+        return std::unexpected(PasteError{reader.message(fault)});
     }
 }
 

@@ -12,9 +12,6 @@
 #include <expected>
 #include <optional>
 #include <variant>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace WorkspaceFeature {
 
@@ -124,43 +121,5 @@ struct OrderedJSON::Member
 // "-" and "." become "_", and "_" goes in front of a name that does not start with a
 // letter or "_" or that starts with "xml" in any case.
 QString xmlElementName(QStringView key);
-
-// The byte-level reader behind OrderedJSON::parse. Each operation works at the current
-// position and leaves it after what it read. The request snippets drive it directly.
-class OrderedJSONParser
-{
-public:
-    explicit OrderedJSONParser(QByteArrayView utf8) : m_bytes(utf8) {}
-
-    qint64 position() const { return m_position; }
-    bool atEnd() const { return m_position >= m_bytes.size(); }
-
-    void skipWhitespace();
-    std::expected<OrderedJSON, PasteError> parseValue();
-    std::expected<OrderedJSON, PasteError> parseObject();
-    std::expected<OrderedJSON, PasteError> parseArray();
-    std::expected<QString, PasteError> parseString(bool key = false);
-    std::expected<OrderedJSON, PasteError> parseLiteral(QByteArrayView literal);
-    std::expected<OrderedJSON, PasteError> parseNumber();
-
-private:
-    QString stringFromPlainBytes(QByteArrayView bytes, bool key);
-
-    QByteArrayView m_bytes;
-    qint64 m_position = 0;
-    int m_depth = 0; // containers open around the position
-    qint64 m_values = 0;
-    // Keys repeat from record to record: one shared text each.
-    std::unordered_map<std::string_view, QString> m_interned;
-    // Members and elements of the open containers, one buffer per depth, reused.
-    std::vector<std::vector<OrderedJSON::Member>> m_memberBuffers;
-    std::vector<std::vector<OrderedJSON>> m_elementBuffers;
-};
-
-// The four bytes JSON allows between tokens: space, tab, LF and CR.
-constexpr bool isJSONWhitespace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
 
 } // namespace WorkspaceFeature

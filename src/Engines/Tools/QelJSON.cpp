@@ -1,9 +1,8 @@
 #include "Engines/Tools/QelJSON.h"
 
-#include "Engines/Tools/QelJSONLongString_p.h"
-#include "Engines/Tools/QelJSONUnicode_p.h"
 #include "Engines/Tools/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonReader.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -29,6 +28,9 @@
 #endif
 
 namespace DesktopWorkspace {
+
+namespace QelUnicode = HostPlatform::JsonUnicode;
+namespace QelJSONString = HostPlatform::JsonString;
 
 // --- Storage ---------------------------------------------------------------------------
 //
@@ -1186,6 +1188,8 @@ QelJSON::Object QelJSON::orderMembers(Object members)
 
 namespace {
 
+using HostPlatform::JsonReadFault;
+
 constexpr int maximumDepth = 256;
 
 const QString &nestingMessage()
@@ -1193,21 +1197,6 @@ const QString &nestingMessage()
     static const QString message = HostPlatform::nestingRefusal(maximumDepth);
     return message;
 }
-
-// Byte classes for the string scanner: 1 marks the bytes that end a plain run.
-constexpr auto stringStops = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[c] = 1;
-    table['"'] = 1;
-    table['\\'] = 1;
-    return table;
-}();
-
-struct ParseFailure
-{
-    QString message;
-};
 
 // The elements one piece of a long array reads, kept in chunks of a fixed size: one list
 // grown as they come would be copied at every doubling, and the copies left behind stay
@@ -1235,68 +1224,87 @@ private:
     std::vector<std::vector<QelJSON>> m_chunks;
 };
 
-class Parser
+// The one JSON reader building QelJSON values, as JavaScript's JSON.parse reads: any value
+// at the top level, an unpaired surrogate escape and invalid UTF-8 as U+FFFD, keys equal by
+// canonical equivalence, array-index keys first.
+class Parser : public HostPlatform::JsonReader<Parser, QelJSON>
 {
+    friend class HostPlatform::JsonReader<Parser, QelJSON>;
+
 public:
-    Parser(QByteArrayView bytes, QStringView text)
-        : m_begin(reinterpret_cast<const unsigned char *>(bytes.data()))
-        , m_end(m_begin + bytes.size())
-        , m_p(m_begin)
-        , m_bytes(bytes)
-        , m_text(text)
+    static constexpr bool refusesInvalidUtf8 = false;
+    static constexpr bool refusesUnpairedSurrogates = false;
+    static constexpr bool lenientNumbers = false;
+    static constexpr bool checksCancellation = true;
+    static constexpr int maximumDepth = ::DesktopWorkspace::maximumDepth;
+
+    explicit Parser(QByteArrayView bytes)
+        : JsonReader(bytes)
         , m_pool(bytes.size() >= poolThreshold ? QelJSON::Pool::create() : nullptr)
     {
     }
 
-    QelJSON parseDocument()
-    {
-        // A byte order mark before the text is no part of it (RFC 8259 lets a reader ignore
-        // it, and jq and the platform's reader do).
-        if (m_end - m_p >= 3 && m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF)
-            m_p += 3;
-        skipWhitespace();
-        QelJSON value = readValue();
-        skipWhitespace();
-        if (m_p < m_end)
-            fail(u"Unexpected non-whitespace character after JSON", true, m_p);
-        return value;
-    }
+    QelJSON parseDocument() { return readDocument(); }
 
-    // Where a run of top-level array elements stopped (see readElements).
-    struct Run
+    // The fault's message, as JSON.parse words it; `text` is the document when it was given
+    // as text (the message quotes it).
+    static QString message(const JsonReadFault &fault, QByteArrayView bytes, QStringView text)
     {
-        const unsigned char *next = nullptr; // the next element's first byte, or past ']'
-        bool closed = false; // the array's closing bracket was read
-        bool failed = false; // malformed: the caller reads the whole text again for the error
-    };
-
-    // Reads the elements of an array from `start`, the first byte of one, into `items`
-    // until the next element would start at or after `limit`, or the array closes. This
-    // is exactly what reading the whole array does from that element on, `depth` being
-    // the count of containers open there, the array included.
-    Run readElements(const unsigned char *start, const unsigned char *limit, ElementChunks &items, int depth)
-    {
-        m_p = start;
-        m_depth = depth;
-        try {
-            for (;;) {
-                items.push_back(readValue());
-                skipWhitespace();
-                if (m_p >= m_end)
-                    return Run{nullptr, false, true};
-                if (*m_p == ']')
-                    return Run{++m_p, true, false};
-                if (*m_p != ',')
-                    return Run{nullptr, false, true};
-                ++m_p;
-                skipWhitespace();
-                if (m_p >= limit)
-                    return Run{m_p, false, false};
-            }
-        } catch (ParseFailure &) {
-            return Run{nullptr, false, true};
+        using Kind = JsonReadFault::Kind;
+        const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *const end = begin + bytes.size();
+        const auto at = [&](QStringView phrase, bool inJSON) {
+            QString message = phrase.toString();
+            if (inJSON)
+                message += u" in JSON ";
+            return message + QelJSON::positionText(fault.at - begin, bytes);
+        };
+        switch (fault.kind) {
+        case Kind::endOfInput:
+            return QStringLiteral("Unexpected end of JSON input");
+        case Kind::tooDeep:
+            return nestingMessage();
+        case Kind::unexpectedCharacter:
+        case Kind::literalMismatch:
+        case Kind::lenientNumber:
+        case Kind::fragment:
+        case Kind::leadingZero:
+            return unexpectedToken(fault.at, end, bytes, text);
+        case Kind::expectedKey:
+            return fault.at >= end ? QStringLiteral("Unexpected end of JSON input")
+                                   : at(u"Expected property name or '}'", true);
+        case Kind::expectedColon:
+            return fault.at >= end ? QStringLiteral("Unexpected end of JSON input")
+                                   : at(u"Expected ':' after property name", true);
+        case Kind::expectedCommaOrBracket:
+            return at(u"Expected ',' or ']' after array element", true);
+        case Kind::expectedCommaOrBrace:
+            return at(u"Expected ',' or '}' after property value", true);
+        case Kind::trailingText:
+            return at(u"Unexpected non-whitespace character after JSON", true);
+        case Kind::numberDigits:
+            return at(u"No number after minus sign in JSON ", false);
+        case Kind::numberFraction:
+            return at(u"Unterminated fractional number in JSON ", false);
+        case Kind::numberExponent:
+            return at(u"Exponent part is missing a number in JSON ", false);
+        case Kind::unterminatedString:
+            return at(u"Unterminated string in JSON ", false);
+        case Kind::controlCharacter:
+            return at(u"Bad control character in string literal in JSON ", false);
+        case Kind::badEscape:
+            return at(u"Bad escaped character in JSON ", false);
+        case Kind::badUnicodeEscape:
+        case Kind::invalidUtf8:
+        case Kind::unpairedHighSurrogate:
+        case Kind::unpairedLowSurrogate:
+            break;
         }
+        return at(u"Bad Unicode escape in JSON ", false);
     }
+
+    using Run = HostPlatform::JsonReadRun;
+    using Part = ElementChunks;
 
     // The members of an object read from `start`, the opening quote of one's key, by
     // readMembers: in their order, a key met twice among them kept once as readObject keeps
@@ -1344,7 +1352,7 @@ public:
                     break;
                 }
             }
-        } catch (ParseFailure &) {
+        } catch (JsonReadFault &) {
             return MemberRun{{nullptr, false, true}, {}, {}, false};
         }
         // Few members leave the keys unindexed (see insertMember).
@@ -1362,36 +1370,55 @@ public:
     // document's reading takes it as it is when it gets there.
     void splice(const unsigned char *at, const unsigned char *after, QelJSON value)
     {
-        m_spliceAt = at;
-        m_spliceAfter = after;
+        JsonReader::splice(at, after);
         m_splice = std::move(value);
     }
 
-private:
-    [[noreturn]] void fail(QStringView phrase, bool inJSON, const unsigned char *at)
+    static QelJSON joinArray(std::vector<ElementChunks *> &parts)
     {
-        QString message = phrase.toString();
-        if (inJSON)
-            message += u" in JSON ";
-        message += QelJSON::positionText(at - m_begin, m_bytes);
-        throw ParseFailure{std::move(message)};
+        std::vector<std::vector<QelJSON> *> chunks;
+        for (ElementChunks *part : parts)
+            part->appendTo(chunks);
+        return QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<std::vector<QelJSON> *const>(chunks));
     }
 
-    [[noreturn]] void failPlain(const QString &message) { throw ParseFailure{message}; }
-
-    [[noreturn]] void failEnd() { failPlain(QStringLiteral("Unexpected end of JSON input")); }
-
-    [[noreturn]] void failUnexpectedToken()
+    static QelJSON joinObject(std::vector<MemberRun *> &parts)
     {
-        if (m_p >= m_end)
-            failEnd();
-        const unsigned char lead = *m_p;
+        bool anyDigitKey = false;
+        for (const MemberRun *part : parts)
+            anyDigitKey |= part->anyDigitKey;
+        std::vector<std::vector<QelJSON::Member> *> members;
+        for (MemberRun *part : parts)
+            members.push_back(&part->members);
+        QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object,
+                                               std::span<std::vector<QelJSON::Member> *const>(members));
+        if (anyDigitKey) {
+            // The object was just built and is not shared: its members are put in order in place.
+            const std::span<const QelJSON::Member> built = object.members();
+            QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(built.data()), built.size()));
+        }
+        return object;
+    }
+
+    ~Parser()
+    {
+        releaseLatin1Block();
+        if (m_pool)
+            m_pool->deref();
+    }
+
+private:
+    static QString unexpectedToken(const unsigned char *at, const unsigned char *end, QByteArrayView bytes,
+                                   QStringView sourceText)
+    {
+        if (at >= end)
+            return QStringLiteral("Unexpected end of JSON input");
+        const unsigned char lead = *at;
         qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        length = std::min<qsizetype>(length, m_end - m_p);
-        const QString token = QelUnicode::decode(
-            QByteArrayView(reinterpret_cast<const char *>(m_p), length));
+        length = std::min<qsizetype>(length, end - at);
+        const QString token = QelUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(at), length));
         QString message = u"Unexpected token '"_qs + token + u"', "_qs;
-        const QString text = m_text.isNull() ? QelUnicode::decode(m_bytes) : m_text.toString();
+        const QString text = sourceText.isNull() ? QelUnicode::decode(bytes) : sourceText.toString();
         // Counted in user-perceived characters.
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype count = 0;
@@ -1410,157 +1437,35 @@ private:
         else
             message += u'"' + text.left(tenth) + u"\"... "_qs;
         message += u"is not valid JSON";
-        failPlain(message);
+        return message;
     }
 
-    void skipWhitespace() noexcept
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
-    }
+    // --- The values the reader builds ---
 
-    QelJSON readValue()
-    {
-        HostPlatform::checkCancellation();
-        if (m_p >= m_end)
-            failEnd();
-        if (Q_UNLIKELY(m_p == m_spliceAt)) {
-            m_p = m_spliceAfter;
-            m_spliceAt = nullptr;
-            return std::move(m_splice);
-        }
-        switch (*m_p) {
-        case '{':
-            return readObject();
-        case '[':
-            return readArray();
-        case '"':
-            return readStringValue();
-        case 't':
-            expectLiteral("true");
-            return QelJSON(true);
-        case 'f':
-            expectLiteral("false");
-            return QelJSON(false);
-        case 'n':
-            expectLiteral("null");
-            return QelJSON();
-        default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                return readNumber();
-            failUnexpectedToken();
-        }
-    }
+    QelJSON splicedValue() { return std::move(m_splice); }
+    static QelJSON booleanValue(bool value) { return QelJSON(value); }
+    static QelJSON nullValue() { return QelJSON(); }
+    static QelJSON emptyArray() { return QelJSON(QelJSON::Array()); }
+    static QelJSON emptyObject() { return QelJSON(QelJSON::Object()); }
 
-    void expectLiteral(const char *literal)
+    size_t arrayMark() const { return m_values.size(); }
+    void pushElement(QelJSON &&value) { m_values.push_back(std::move(value)); }
+    QelJSON finishArray(size_t mark)
     {
-        for (const char *l = literal; *l; ++l) {
-            if (m_p >= m_end)
-                failEnd();
-            if (*m_p != static_cast<unsigned char>(*l))
-                failUnexpectedToken();
-            ++m_p;
-        }
-    }
-
-    void enter()
-    {
-        if (++m_depth > maximumDepth) {
-            --m_depth;
-            failPlain(nestingMessage());
-        }
-    }
-
-    QelJSON readArray()
-    {
-        enter();
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-            --m_depth;
-            return QelJSON(QelJSON::Array());
-        }
-        const size_t mark = m_values.size();
-        for (;;) {
-            skipWhitespace();
-            m_values.push_back(readValue());
-            skipWhitespace();
-            if (m_p >= m_end)
-                failEnd();
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                break;
-            }
-            fail(u"Expected ',' or ']' after array element", true, m_p);
-        }
         const auto items = std::span(m_values).subspan(mark);
         QelJSON array = m_pool ? QelJSON::movingArray(items, *m_pool) : QelJSON::movingArray(items);
         m_values.resize(mark);
-        --m_depth;
         return array;
     }
 
-    QelJSON readObject()
+    struct ObjectState
     {
-        enter();
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-            --m_depth;
-            return QelJSON(QelJSON::Object());
-        }
-        const size_t mark = m_members.size();
+        size_t mark = 0;
         QHash<QString, size_t> index; // canonical key -> member slot, for large objects
         quint64 seen = 0; // one bit per key fingerprint: most keys are new, and this says so
         bool anyDigitKey = false;
-        for (;;) {
-            skipWhitespace();
-            if (m_p >= m_end)
-                failEnd();
-            if (*m_p != '"')
-                fail(u"Expected property name or '}'", true, m_p);
-            KeyInfo key = readKey();
-            anyDigitKey |= !key.key.isEmpty() && key.key.at(0).isDigit();
-            skipWhitespace();
-            if (m_p >= m_end)
-                failEnd();
-            if (*m_p != ':')
-                fail(u"Expected ':' after property name", true, m_p);
-            ++m_p;
-            skipWhitespace();
-            QelJSON value = readValue();
-            insertMember(mark, index, seen, std::move(key), std::move(value));
-            skipWhitespace();
-            if (m_p >= m_end)
-                failEnd();
-            if (*m_p == ',') {
-                ++m_p;
-                skipWhitespace();
-                if (m_p >= m_end)
-                    failEnd();
-                continue;
-            }
-            if (*m_p == '}') {
-                ++m_p;
-                break;
-            }
-            fail(u"Expected ',' or '}' after property value", true, m_p);
-        }
-        const auto members = std::span(m_members).subspan(mark);
-        if (anyDigitKey)
-            QelJSON::orderMembersInPlace(members);
-        QelJSON object = m_pool ? QelJSON::movingObject(members, *m_pool) : QelJSON::movingObject(members);
-        m_members.resize(mark);
-        m_memberAscii.resize(mark);
-        --m_depth;
-        return object;
-    }
+    };
+    ObjectState beginObject() const { return ObjectState{m_members.size(), {}, 0, false}; }
 
     static QString canonicalKey(const QString &key)
     {
@@ -1581,6 +1486,22 @@ private:
         return KeyInfo{QelJSON::Key(std::move(key)), fingerprint, ascii};
     }
 
+    void addMember(ObjectState &object, KeyInfo &&key, QelJSON &&value)
+    {
+        object.anyDigitKey |= !key.key.isEmpty() && key.key.at(0).isDigit();
+        insertMember(object.mark, object.index, object.seen, std::move(key), std::move(value));
+    }
+
+    QelJSON finishObject(ObjectState &object)
+    {
+        const auto members = std::span(m_members).subspan(object.mark);
+        if (object.anyDigitKey)
+            QelJSON::orderMembersInPlace(members);
+        QelJSON value = m_pool ? QelJSON::movingObject(members, *m_pool) : QelJSON::movingObject(members);
+        m_members.resize(object.mark);
+        m_memberAscii.resize(object.mark);
+        return value;
+    }
     void insertMember(size_t mark, QHash<QString, size_t> &index, quint64 &seen, KeyInfo &&info,
                       QelJSON &&value)
     {
@@ -1626,7 +1547,7 @@ private:
     {
         const unsigned char *start = m_p + 1;
         const unsigned char *q = start;
-        while (q < m_end && q - start < 64 && !stringStops[*q] && *q < 0x80)
+        while (q < m_end && q - start < 64 && !HostPlatform::JsonReading::stringStops[*q] && *q < 0x80)
             ++q;
         if (q < m_end && *q == '"' && ((q - m_begin) >> 12) == ((m_p - m_begin) >> 12)) {
             const size_t length = size_t(q - start);
@@ -1680,7 +1601,7 @@ private:
 
     // Plain ASCII strings (most values) are kept one byte per character: short ones
     // inside the value, the others packed into shared blocks.
-    QelJSON readStringValue()
+    QelJSON stringValue()
     {
         const unsigned char *start = m_p + 1;
         bool ascii = true;
@@ -1698,64 +1619,6 @@ private:
             return QelJSON::fromLatin1(QByteArray(QByteArrayData(m_latin1Block, p, text.size())));
         }
         return QelJSON(readString(true));
-    }
-
-    // From the first byte of a string's content to the first quote, backslash or control
-    // byte; tests cancellation at every 4096-byte boundary it passes.
-    const unsigned char *scanPlain(const unsigned char *start, bool &ascii)
-    {
-        const unsigned char *q = start;
-        for (;;) {
-            const unsigned char *segmentEnd
-                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
-#if defined(__SSE2__)
-            // Sixteen bytes at a time: values of a few dozen bytes are common, and long ones
-            // (an embedded file) are scanned more than once.
-            for (; segmentEnd - q >= 16; q += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-                const unsigned high = unsigned(_mm_movemask_epi8(v));
-                if (const unsigned stops = QelJSONString::stopMask(v)) {
-                    const int at = __builtin_ctz(stops);
-                    ascii &= (high & ((1u << at) - 1)) == 0;
-                    return q + at;
-                }
-                ascii &= high == 0;
-            }
-#endif
-            while (q < segmentEnd && !stringStops[*q]) {
-                ascii &= *q < 0x80;
-                ++q;
-            }
-            if (q < segmentEnd || q >= m_end)
-                return q;
-            HostPlatform::checkCancellation();
-        }
-    }
-
-    // Value strings are packed into shared blocks, one allocation for many strings.
-    // Keys are not: the key cache outlives the document and would keep its blocks.
-    static constexpr qsizetype blockCapacity = 8192; // UTF-16 units, below the 16-bit offset limit
-    static constexpr qsizetype blockStringLimit = 256;
-
-    char16_t *blockSpace(qsizetype n)
-    {
-        if (n > blockStringLimit)
-            return nullptr;
-        if (m_blockUsed + n + 1 > m_blockCapacity) {
-            releaseBlock();
-            // The strings still to come need at most one unit per remaining byte (their
-            // quotes pay for the terminators), so a small document gets a small block.
-            m_blockCapacity = std::clamp<qsizetype>(m_end - m_p + 1, n + 1, blockCapacity);
-            auto [header, data] = QTypedArrayData<char16_t>::allocate(m_blockCapacity);
-            Q_CHECK_PTR(header);
-            m_block = header; // the parser holds the block's first reference
-            m_blockData = data;
-            m_blockUsed = 0;
-        }
-        char16_t *p = m_blockData + m_blockUsed;
-        p[n] = 0; // every string stays terminated, as QString::utf16() promises
-        m_blockUsed += n + 1;
-        return p;
     }
 
     // The same for Latin-1 strings; a 16-bit offset reaches 64 KB of bytes.
@@ -1789,225 +1652,20 @@ private:
         m_latin1BlockCapacity = 0;
     }
 
-    QString blockString(char16_t *p, qsizetype n)
-    {
-        m_block->ref();
-        return QString(QStringPrivate(m_block, p, n));
-    }
-
-    QString copyToString(const char16_t *chars, qsizetype n, bool packed)
-    {
-        if (char16_t *p = packed ? blockSpace(n) : nullptr) {
-            std::memcpy(p, chars, size_t(n) * sizeof(char16_t));
-            return blockString(p, n);
-        }
-        return QString(reinterpret_cast<const QChar *>(chars), n);
-    }
-
-    void releaseBlock() noexcept
-    {
-        if (m_block) {
-            QStringPrivate drop(m_block, m_blockData, 0); // gives back the parser's reference
-            Q_UNUSED(drop)
-        }
-        m_block = nullptr;
-        m_blockData = nullptr;
-        m_blockUsed = 0;
-        m_blockCapacity = 0;
-    }
-
-public:
-    ~Parser()
-    {
-        releaseBlock();
-        releaseLatin1Block();
-        if (m_pool)
-            m_pool->deref();
-    }
-    Parser(const Parser &) = delete;
-    Parser &operator=(const Parser &) = delete;
-
-private:
-    QString readString(bool packed)
-    {
-        const unsigned char *start = ++m_p; // after the opening quote
-        // Fast path: a run of plain bytes up to the closing quote.
-        bool ascii = true;
-        const unsigned char *q = scanPlain(start, ascii);
-        if (q < m_end && *q == '"') {
-            QString out;
-            const qsizetype n = q - start;
-            if (ascii) {
-                char16_t *d = packed ? blockSpace(n) : nullptr;
-                char16_t *const first = d;
-                if (!d) {
-                    out = QString(n, Qt::Uninitialized);
-                    d = reinterpret_cast<char16_t *>(out.data());
-                }
-                for (const unsigned char *c = start; c < q; ++c)
-                    *d++ = *c;
-                if (first)
-                    out = blockString(first, n);
-            } else if (Q_UNLIKELY(n >= QelJSONString::longStringBytes)) {
-                m_scratch.clear();
-                m_p = start;
-                return readLongRest();
-            } else {
-                out = QelUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(start), n));
-                if (packed && out.size() <= blockStringLimit)
-                    out = copyToString(reinterpret_cast<const char16_t *>(out.constData()), out.size(), true);
-            }
-            if ((start - m_begin) % 4096 == 0)
-                HostPlatform::checkCancellation();
-            m_p = q + 1;
-            return out;
-        }
-        return readStringSlow(start, packed);
-    }
-
-    QString readStringSlow(const unsigned char *start, bool packed)
-    {
-        m_p = start;
-        m_scratch.clear();
-        qsizetype checkedPage = -1;
-        for (;;) {
-            // The plain run up to the next escape is taken whole.
-            bool ascii = true;
-            const unsigned char *const run = m_p;
-            const unsigned char *const stop = scanPlain(run, ascii);
-            if (Q_UNLIKELY(stop - start >= QelJSONString::longStringBytes)) {
-                m_p = run;
-                return readLongRest();
-            }
-            if (ascii) {
-                m_scratch.insert(m_scratch.end(), run, stop);
-            } else {
-                for (const unsigned char *p = run; p < stop;)
-                    pushScalar(QelUnicode::decodeUtf8(p, stop));
-            }
-            m_p = stop;
-            // A text of nothing but escapes is long too: cancellation is tested once a page.
-            if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
-                checkedPage = page;
-                HostPlatform::checkCancellation();
-            }
-            if (m_p >= m_end)
-                fail(u"Unterminated string in JSON ", false, m_end);
-            const unsigned char c = *m_p;
-            if (c == '"') {
-                ++m_p;
-                break;
-            }
-            if (c < 0x20)
-                fail(u"Bad control character in string literal in JSON ", false, m_p);
-            ++m_p; // the backslash
-            if (m_p >= m_end)
-                fail(u"Unterminated string in JSON ", false, m_end);
-            readEscape();
-        }
-        return copyToString(m_scratch.data(), qsizetype(m_scratch.size()), packed);
-    }
-
-    void pushScalar(char32_t cp)
-    {
-        if (cp < 0x10000) {
-            m_scratch.push_back(char16_t(cp));
-        } else {
-            m_scratch.push_back(char16_t(0xD7C0 + (cp >> 10)));
-            m_scratch.push_back(char16_t(0xDC00 | (cp & 0x3FF)));
-        }
-    }
-
-    [[noreturn]] void failString(QelJSONString::Fault fault, const unsigned char *at)
-    {
-        switch (fault) {
-        case QelJSONString::Fault::unterminated:
-            fail(u"Unterminated string in JSON ", false, at);
-        case QelJSONString::Fault::controlCharacter:
-            fail(u"Bad control character in string literal in JSON ", false, at);
-        case QelJSONString::Fault::badEscape:
-            fail(u"Bad escaped character in JSON ", false, at);
-        case QelJSONString::Fault::none:
-        case QelJSONString::Fault::badUnicode:
-            break;
-        }
-        fail(u"Bad Unicode escape in JSON ", false, at);
-    }
-
-    // At the character after a backslash.
-    void readEscape()
-    {
-        const QelJSONString::Escape escape = QelJSONString::readEscape(m_p, m_end);
-        if (escape.fault != QelJSONString::Fault::none)
-            failString(escape.fault, escape.faultAt);
-        m_scratch.push_back(escape.units[0]);
-        if (escape.count == 2)
-            m_scratch.push_back(escape.units[1]);
-    }
-
-    // The rest of a string of megabytes, from the token start m_p on, read in stretches side
-    // by side; m_scratch holds its text before m_p.
-    QString readLongRest()
-    {
-        QelJSONString::LongString rest = QelJSONString::readLong(
-            QStringView(m_scratch.data(), qsizetype(m_scratch.size())), m_p, m_end);
-        m_scratch = {};
-        if (rest.fault != QelJSONString::Fault::none)
-            failString(rest.fault, rest.faultAt);
-        m_p = rest.next;
-        return std::move(rest.text);
-    }
-
-    static bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-
     // A number whose double would be printed otherwise keeps its token.
-    QelJSON readNumber()
+    QelJSON numberValue(const HostPlatform::JsonNumberToken &number)
     {
-        const unsigned char *start = m_p;
-        bool negative = false;
-        if (*m_p == '-') {
-            negative = true;
-            ++m_p;
-        }
-        const unsigned char *intStart = m_p;
-        if (m_p < m_end && *m_p == '0') {
-            ++m_p;
-        } else if (m_p < m_end && *m_p >= '1' && *m_p <= '9') {
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
-        } else {
-            fail(u"No number after minus sign in JSON ", false, m_p);
-        }
-        const unsigned char *intEnd = m_p;
-        bool simple = true;
-        bool exponent = false;
-        if (m_p < m_end && *m_p == '.') {
-            simple = false;
-            ++m_p;
-            if (m_p >= m_end || !isDigit(*m_p))
-                fail(u"Unterminated fractional number in JSON ", false, m_p);
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
-        }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-            simple = false;
-            exponent = true;
-            ++m_p;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
-            if (m_p >= m_end || !isDigit(*m_p))
-                fail(u"Exponent part is missing a number in JSON ", false, m_p);
-            while (m_p < m_end && isDigit(*m_p))
-                ++m_p;
-        }
-        if (simple && intEnd - intStart <= 15 && !(negative && *intStart == '0')) {
+        const unsigned char *const intStart = number.intStart;
+        const unsigned char *const intEnd = number.intEnd;
+        const bool negative = number.negative;
+        if (number.simple && intEnd - intStart <= 15 && !(negative && *intStart == '0')) {
             qint64 value = 0;
             for (const unsigned char *c = intStart; c < intEnd; ++c)
                 value = value * 10 + (*c - '0');
             const double d = double(value);
             return QelJSON(negative ? -d : d);
         }
-        const QLatin1StringView token(reinterpret_cast<const char *>(start), m_p - start);
+        const QLatin1StringView token(reinterpret_cast<const char *>(number.start), number.end - number.start);
         if (!QelNumberText::printsAsWritten(token.data(), token.data() + token.size())) {
             if (token.size() <= QelJSON::inlineLatin1Capacity || token.size() > blockStringLimit)
                 return QelJSON::fromNumberToken(token);
@@ -2018,21 +1676,21 @@ private:
         }
         // Up to 15 digits with a fraction and no exponent: digits and power of ten are
         // both exact doubles, so one division rounds correctly.
-        if (!exponent && !simple && m_p - intStart <= 16) {
+        if (!number.exponent && !number.simple && number.end - intStart <= 16) {
             static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
             qint64 value = 0;
             for (const unsigned char *c = intStart; c < intEnd; ++c)
                 value = value * 10 + (*c - '0');
-            for (const unsigned char *c = intEnd + 1; c < m_p; ++c)
+            for (const unsigned char *c = intEnd + 1; c < number.end; ++c)
                 value = value * 10 + (*c - '0');
-            const double d = double(value) / powers[m_p - intEnd - 1];
+            const double d = double(value) / powers[number.end - intEnd - 1];
             return QelJSON(negative ? -d : d);
         }
         return QelJSON(QelNumberText::decimalToDouble(token.data(), token.data() + token.size()));
     }
 
-private:
+
     struct KeyCacheEntry
     {
         bool used = false;
@@ -2050,23 +1708,10 @@ private:
         return *cache;
     }
 
-    const unsigned char *m_begin;
-    const unsigned char *m_end;
-    const unsigned char *m_p;
-    QByteArrayView m_bytes;
-    QStringView m_text;
-    int m_depth = 0;
-    const unsigned char *m_spliceAt = nullptr;
-    const unsigned char *m_spliceAfter = nullptr;
     QelJSON m_splice;
     std::vector<QelJSON> m_values;
     std::vector<QelJSON::Member> m_members;
     std::vector<char> m_memberAscii;
-    std::vector<char16_t> m_scratch;
-    QTypedArrayData<char16_t> *m_block = nullptr;
-    char16_t *m_blockData = nullptr;
-    qsizetype m_blockUsed = 0;
-    qsizetype m_blockCapacity = 0;
     QTypedArrayData<char> *m_latin1Block = nullptr;
     char *m_latin1BlockData = nullptr;
     qsizetype m_latin1BlockUsed = 0;
@@ -2223,362 +1868,12 @@ namespace {
 
 using HostPlatform::runPieces;
 
-// The bulk of a large document (the document itself when it is an array, the array of
-// `{"data": […]}` or of a GeoJSON collection, the object of a lockfile's packages) is read
-// in pieces on several threads. Each piece starts at a guessed element or member start (the
-// first after a comma near an even split); a guess counts only when the piece before it,
-// read from a proven start, ends exactly there, so the result is the one a single reader
-// gives. A wrong guess is read again in sequence from where the piece before it ended. The
-// document around the bulk is then read in sequence, taking the bulk as read. Malformed
-// text gives nothing here and is read again by the single reader, which words the error.
+// A document this long has its bulk read in pieces on several threads.
 constexpr qsizetype piecewiseThreshold = qsizetype(8) << 20;
-constexpr qsizetype minimumPieceSize = qsizetype(1) << 20;
-
-bool isJSONWhitespace(unsigned char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-struct ContainerSpan
-{
-    const unsigned char *begin = nullptr; // the '[' or '{'
-    const unsigned char *end = nullptr;   // where its pieces stop looking: the text's end
-    int depth = 0;                        // containers around it
-};
-
-// The container that holds the bulk of the text, found by brackets and quotes alone. A
-// container holding more than half the text is open at its middle, and the one whose
-// elements or members are small opened long before it while they opened shortly before:
-// the deepest container open at the middle that opened in the first quarter. Only the
-// first half is scanned; where the container ends is left to its readers. None for text
-// that is no container at its middle (which the reader then reads whole).
-std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
-{
-    const unsigned char *first = begin;
-    while (first < end && isJSONWhitespace(*first))
-        ++first;
-    const unsigned char *last = end;
-    while (last > first && isJSONWhitespace(last[-1]))
-        --last;
-    // The common case needs no scan: the document is the array.
-    if (first < last && *first == '[' && last[-1] == ']')
-        return ContainerSpan{first, last, 0};
-    const unsigned char *const middle = first + (last - first) / 2;
-    const unsigned char *const quarter = first + (last - first) / 4;
-    std::vector<const unsigned char *> open; // the opening bracket of each container
-    const unsigned char *p = first;
-    // Brackets and strings up to `to`; false for text that is no JSON container there.
-    const auto scanTo = [&](const unsigned char *to) {
-        for (; p < to; ++p) {
-            switch (*p) {
-            case '"': {
-                // To the closing quote: the first one after an even run of backslashes. A
-                // string of a quarter of the text (an embedded file) is no bulk of small
-                // elements: the one reader reads it, in stretches side by side.
-                const unsigned char *const opening = p;
-                for (++p;; ++p) {
-                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
-                    if (!p)
-                        return false;
-                    const unsigned char *slash = p;
-                    while (slash[-1] == '\\')
-                        --slash;
-                    if ((p - slash) % 2 == 0)
-                        break;
-                }
-                if (p - opening > (last - first) / 4)
-                    return false;
-                break;
-            }
-            case '[':
-            case '{':
-                open.push_back(p);
-                break;
-            case ']':
-            case '}':
-                if (open.empty() || (*open.back() == '[') != (*p == ']'))
-                    return false;
-                open.pop_back();
-                break;
-            default:
-                break;
-            }
-        }
-        return true;
-    };
-    if (!scanTo(quarter))
-        return std::nullopt;
-    // Mostly the containers open at the quarter that opened in the first eighth end the text,
-    // their closing brackets its last bytes: they are open at the middle too, and the deepest
-    // is the bulk, without the scan to the middle. Not so when a container opened between
-    // the eighth and the elements just before the quarter (one of them, alike in its closing
-    // brackets to the last element, matches the text's end as well).
-    const unsigned char *const eighth = first + (last - first) / 8;
-    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
-    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
-    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
-        qsizetype closed = 0;
-        for (const unsigned char *q = last; closed < early; ++closed, --q) {
-            while (q > p && isJSONWhitespace(q[-1]))
-                --q;
-            if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
-                break;
-        }
-        if (closed == early)
-            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
-    }
-    if (!scanTo(middle))
-        return std::nullopt;
-    if (open.empty() || open.front() > quarter)
-        return std::nullopt;
-    size_t bulk = 0;
-    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
-        ++bulk;
-    return ContainerSpan{open[bulk], last, int(bulk)};
-}
-
-// Where the pieces of a container's elements or members start: the first, then a guess
-// near every even split of the rest. Elements of one container tend to look alike: after
-// a value that is an object or array, guess at a comma between its closing bracket and
-// the opening of the next value of that kind (`keyed`: after the key and colon of the next
-// member, which tells a member of the container from one of the value before it).
-std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
-                                                 unsigned char valueOpen, bool keyed)
-{
-    const unsigned char *const end = span.end;
-    const auto skipWhitespace = [end](const unsigned char *p) {
-        while (p < end && isJSONWhitespace(*p))
-            ++p;
-        return p;
-    };
-    const unsigned char close = valueOpen == '{' ? '}' : valueOpen == '[' ? ']' : 0;
-    // Where the value of the element or member that starts at `at` starts, or null.
-    const auto valueAt = [&](const unsigned char *at) -> const unsigned char * {
-        if (!keyed)
-            return at;
-        if (*at != '"')
-            return nullptr;
-        for (++at; at < end && *at != '"'; ++at) {
-            if (*at == '\\')
-                ++at;
-        }
-        at = at < end ? skipWhitespace(at + 1) : end;
-        return at < end && *at == ':' ? skipWhitespace(at + 1) : nullptr;
-    };
-    const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
-        while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
-            const unsigned char *after = skipWhitespace(q + 1);
-            if (after >= end)
-                return nullptr;
-            const unsigned char *before = q;
-            while (before > span.begin && isJSONWhitespace(before[-1]))
-                --before;
-            if (!close || (before > span.begin && before[-1] == close)) {
-                const unsigned char *const value = valueAt(after);
-                if (value && value < end && (!close || *value == valueOpen))
-                    return after;
-            }
-            q = after;
-        }
-        return nullptr;
-    };
-    const qsizetype size = end - span.begin;
-    const qsizetype pieces = HostPlatform::pieceCount(size, minimumPieceSize);
-    std::vector<const unsigned char *> starts{first};
-    for (qsizetype k = 1; k < pieces; ++k) {
-        const unsigned char *q = span.begin + size / pieces * k;
-        if (q <= starts.back())
-            continue;
-        q = guessAfter(q);
-        if (!q)
-            break;
-        starts.push_back(q);
-    }
-    return starts;
-}
-
-const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end)
-{
-    while (p < end && isJSONWhitespace(*p))
-        ++p;
-    return p;
-}
-
-// The container read, and where its text ends (past its closing bracket).
-struct ReadContainer
-{
-    QelJSON value;
-    const unsigned char *end = nullptr;
-};
-
-std::optional<ReadContainer> readArrayInPieces(QByteArrayView bytes, const ContainerSpan &span)
-{
-    const auto *const end = span.end;
-    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
-    if (first == end || *first == ']')
-        return std::nullopt;
-    const unsigned char open = *first;
-    const bool bracketed = open == '{' || open == '[';
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
-    if (starts.size() < 2)
-        return std::nullopt;
-    const int depth = span.depth + 1;
-    const size_t n = starts.size();
-    std::vector<ElementChunks> parts(n);
-    std::vector<Parser::Run> runs(n);
-    runPieces(qsizetype(n), [&](qsizetype k) {
-        const size_t i = size_t(k);
-        auto parser = std::make_unique<Parser>(bytes, QStringView());
-        runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
-    });
-
-    // The parts that read the array, in order.
-    std::vector<ElementChunks *> read{&parts[0]};
-    Parser::Run run = runs[0];
-    size_t next = 1;
-    while (!run.failed && !run.closed) {
-        if (next >= n || run.next != starts[next] || runs[next].failed) {
-            // The guess was no element start: read that piece again in sequence.
-            parts[next].clear();
-            auto parser = std::make_unique<Parser>(bytes, QStringView());
-            runs[next] = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, parts[next], depth);
-        }
-        read.push_back(&parts[next]);
-        run = runs[next++];
-    }
-    if (run.failed)
-        return std::nullopt;
-    std::vector<std::vector<QelJSON> *> chunks;
-    for (ElementChunks *part : read)
-        part->appendTo(chunks);
-    QelJSON array = QelJSON::Pool::joined(QelJSON::Kind::Array, std::span<std::vector<QelJSON> *const>(chunks));
-    parts.clear();
-    return ReadContainer{std::move(array), run.next};
-}
-
-// Whether a key of one run is a key of another. Each run deals its keys out by hash, and
-// each hash's share is checked on its own: one pass over the keys, side by side, where
-// looking each key up in every run before it took a pass per run.
-bool anyKeyInTwoRuns(std::span<Parser::MemberRun *const> runs)
-{
-    struct Dealt
-    {
-        size_t hash;
-        const QString *key;
-    };
-    const size_t shares = size_t(HostPlatform::pieceThreads()) * 4;
-    std::vector<std::vector<std::vector<Dealt>>> dealt(runs.size(), std::vector<std::vector<Dealt>>(shares));
-    runPieces(qsizetype(runs.size()), [&](qsizetype k) {
-        const QHash<QString, size_t> &keys = runs[size_t(k)]->keys;
-        for (auto key = keys.keyBegin(); key != keys.keyEnd(); ++key) {
-            const size_t hash = qHash(*key);
-            dealt[size_t(k)][hash % shares].push_back({hash, &*key});
-        }
-    });
-    std::atomic_bool repeated = false;
-    runPieces(qsizetype(shares), [&](qsizetype s) {
-        std::vector<Dealt> share;
-        for (const auto &run : dealt)
-            share.insert(share.end(), run[size_t(s)].begin(), run[size_t(s)].end());
-        std::ranges::sort(share, {}, &Dealt::hash);
-        // A run holds each key once, so equal keys in one share come from two runs.
-        for (size_t i = 0; i < share.size() && !repeated.load(std::memory_order_relaxed); ++i) {
-            for (size_t j = i + 1; j < share.size() && share[j].hash == share[i].hash; ++j) {
-                if (*share[j].key == *share[i].key)
-                    repeated = true;
-            }
-        }
-    });
-    return repeated;
-}
-
-// The same for an object of many members (a lockfile's packages, an index by id). A key
-// that a piece repeats from an earlier one leaves the object to the single reader, which
-// keeps the first place and the last value.
-std::optional<ReadContainer> readObjectInPieces(QByteArrayView bytes, const ContainerSpan &span)
-{
-    const auto *const end = span.end;
-    const unsigned char *const first = skipJSONWhitespace(span.begin + 1, end);
-    if (first == end || *first != '"')
-        return std::nullopt;
-    // The first member's value, past its key and colon.
-    const unsigned char *value = first + 1;
-    for (; value < end && *value != '"'; ++value) {
-        if (*value == '\\')
-            ++value;
-    }
-    value = skipJSONWhitespace(value + 1, end);
-    if (value >= end || *value != ':')
-        return std::nullopt;
-    value = skipJSONWhitespace(value + 1, end);
-    if (value >= end)
-        return std::nullopt;
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
-    if (starts.size() < 2)
-        return std::nullopt;
-    const int depth = span.depth + 1;
-    const size_t n = starts.size();
-    std::vector<Parser::MemberRun> runs(n);
-    const auto read = [&](const unsigned char *from, size_t i) {
-        auto parser = std::make_unique<Parser>(bytes, QStringView());
-        return parser->readMembers(from, i + 1 < n ? starts[i + 1] : end, depth);
-    };
-    runPieces(qsizetype(n), [&](qsizetype k) { runs[size_t(k)] = read(starts[size_t(k)], size_t(k)); });
-
-    // The runs that read the object, in order.
-    std::vector<Parser::MemberRun *> parts{&runs[0]};
-    Parser::Run run = runs[0].run;
-    size_t next = 1;
-    while (!run.failed && !run.closed) {
-        if (next < n && run.next == starts[next] && !runs[next].run.failed) {
-            parts.push_back(&runs[next]);
-        } else {
-            // The guess was no member start: read that piece again in sequence.
-            runs[next] = read(run.next, next);
-            parts.push_back(&runs[next]);
-        }
-        run = runs[next++].run;
-    }
-    if (run.failed)
-        return std::nullopt;
-    if (anyKeyInTwoRuns(parts))
-        return std::nullopt;
-    bool anyDigitKey = false;
-    for (const Parser::MemberRun *part : parts)
-        anyDigitKey |= part->anyDigitKey;
-    std::vector<std::vector<QelJSON::Member> *> members;
-    for (Parser::MemberRun *part : parts) {
-        // Their keys were wanted only to find a repeated one.
-        QHash<QString, size_t>().swap(part->keys);
-        members.push_back(&part->members);
-    }
-    QelJSON object = QelJSON::Pool::joined(QelJSON::Kind::Object, std::span<std::vector<QelJSON::Member> *const>(members));
-    runs.clear();
-    if (anyDigitKey) {
-        // The object was just built and is not shared: its members are put in order in place.
-        const std::span<const QelJSON::Member> members = object.members();
-        QelJSON::orderMembersInPlace(std::span(const_cast<QelJSON::Member *>(members.data()), members.size()));
-    }
-    return ReadContainer{std::move(object), run.next};
-}
 
 std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
 {
-    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
-    if (!span || span->depth + 1 > maximumDepth)
-        return std::nullopt;
-    std::optional<ReadContainer> bulk =
-        *span->begin == '[' ? readArrayInPieces(bytes, *span) : readObjectInPieces(bytes, *span);
-    if (!bulk)
-        return std::nullopt;
-    try {
-        auto parser = std::make_unique<Parser>(bytes, QStringView());
-        parser->splice(span->begin, bulk->end, std::move(bulk->value));
-        return parser->parseDocument();
-    } catch (ParseFailure &) {
-        return std::nullopt;
-    }
+    return HostPlatform::JsonPieces::readLargeDocument<Parser, QelJSON>(bytes);
 }
 
 } // namespace
@@ -2590,10 +1885,10 @@ std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
             return std::move(*value);
     }
     try {
-        auto parser = std::make_unique<Parser>(utf8, QStringView());
+        auto parser = std::make_unique<Parser>(utf8);
         return parser->parseDocument();
-    } catch (ParseFailure &failure) {
-        return std::unexpected(QelJSONError{std::move(failure.message)});
+    } catch (HostPlatform::JsonReadFault &fault) {
+        return std::unexpected(QelJSONError{Parser::message(fault, utf8, QStringView())});
     }
 }
 
@@ -2605,10 +1900,10 @@ std::expected<QelJSON, QelJSONError> QelJSON::parse(QStringView text)
             return std::move(*value);
     }
     try {
-        auto parser = std::make_unique<Parser>(bytes, text);
+        auto parser = std::make_unique<Parser>(bytes);
         return parser->parseDocument();
-    } catch (ParseFailure &failure) {
-        return std::unexpected(QelJSONError{std::move(failure.message)});
+    } catch (HostPlatform::JsonReadFault &fault) {
+        return std::unexpected(QelJSONError{Parser::message(fault, bytes, text)});
     }
 }
 

@@ -1,7 +1,7 @@
 #include "Engines/Tools/QelYAML.h"
 
 #include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSONUnicode_p.h"
+#include "HostPlatform/Text.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -196,7 +196,7 @@ private:
 
     static QString canonicalKey(const QString &key)
     {
-        return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+        return HostPlatform::Text::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
     }
     qsizetype find(const QString &canonical) const
     {

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace DesktopWorkspace::QelJSONString {
+namespace HostPlatform::JsonString {
 
 #if defined(__SSE2__)
 // A bit for each of the sixteen bytes of `v` that ends a plain run of a string literal: a
@@ -141,4 +141,4 @@ LongString readLong(QStringView head, const unsigned char *from, const unsigned 
 // The starts of the stretches, followed by text.size().
 std::vector<qsizetype> stretchStarts(QStringView text, qsizetype stretch);
 
-} // namespace DesktopWorkspace::QelJSONString
+} // namespace HostPlatform::JsonString

@@ -1,6 +1,6 @@
 #pragma once
 
-// UTF-8 and UTF-16 helpers shared by the JSON, YAML and TOML engines. Invalid UTF-8 is
+// UTF-8 and UTF-16 helpers of the JSON reader, shared with the YAML and TOML engines. Invalid UTF-8 is
 // replaced by U+FFFD one maximal subpart at a time (the Unicode recommended practice),
 // so position counts agree with the decoded text.
 
@@ -11,9 +11,9 @@
 #include <QString>
 #include <QStringView>
 
-namespace DesktopWorkspace::QelUnicode {
+namespace HostPlatform::JsonUnicode {
 
-using HostPlatform::Text::isAscii;
+using Text::isAscii;
 
 // Decodes one scalar starting at `p` (< end). Returns the scalar (U+FFFD for an invalid
 // sequence) and advances `p` past the sequence or the maximal invalid subpart.
@@ -176,4 +176,4 @@ inline bool isAscii(QLatin1StringView text) noexcept
     return true;
 }
 
-} // namespace DesktopWorkspace::QelUnicode
+} // namespace HostPlatform::JsonUnicode

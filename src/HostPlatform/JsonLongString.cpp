@@ -1,6 +1,6 @@
-#include "Engines/Tools/QelJSONLongString_p.h"
+#include "HostPlatform/JsonLongString.h"
 
-#include "Engines/Tools/QelJSONUnicode_p.h"
+#include "HostPlatform/JsonUnicode.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace DesktopWorkspace::QelJSONString {
+namespace HostPlatform::JsonString {
 
 namespace {
 
@@ -71,7 +71,7 @@ Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsig
                 ++p;
                 continue;
             }
-            const char32_t scalar = QelUnicode::decodeUtf8(p, stop);
+            const char32_t scalar = JsonUnicode::decodeUtf8(p, stop);
             if (scalar < 0x10000) {
                 if constexpr (writing)
                     d[n] = char16_t(scalar);
@@ -208,4 +208,4 @@ std::vector<qsizetype> stretchStarts(QStringView text, qsizetype stretch)
     return starts;
 }
 
-} // namespace DesktopWorkspace::QelJSONString
+} // namespace HostPlatform::JsonString

@@ -1,0 +1,210 @@
+#include "HostPlatform/JsonReader.h"
+
+#include "HostPlatform/ParallelPieces.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace HostPlatform::JsonPieces {
+
+bool isJSONWhitespace(unsigned char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The container that holds the bulk of the text, found by brackets and quotes alone. A
+// container holding more than half the text is open at its middle, and the one whose
+// elements or members are small opened long before it while they opened shortly before:
+// the deepest container open at the middle that opened in the first quarter. Only the
+// first half is scanned; where the container ends is left to its readers. None for text
+// that is no container at its middle (which the reader then reads whole).
+std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
+{
+    const unsigned char *first = begin;
+    while (first < end && isJSONWhitespace(*first))
+        ++first;
+    const unsigned char *last = end;
+    while (last > first && isJSONWhitespace(last[-1]))
+        --last;
+    // The common case needs no scan: the document is the array.
+    if (first < last && *first == '[' && last[-1] == ']')
+        return ContainerSpan{first, last, 0};
+    const unsigned char *const middle = first + (last - first) / 2;
+    const unsigned char *const quarter = first + (last - first) / 4;
+    std::vector<const unsigned char *> open; // the opening bracket of each container
+    const unsigned char *p = first;
+    // Brackets and strings up to `to`; false for text that is no JSON container there.
+    const auto scanTo = [&](const unsigned char *to) {
+        for (; p < to; ++p) {
+            switch (*p) {
+            case '"': {
+                // To the closing quote: the first one after an even run of backslashes. A
+                // string of a quarter of the text (an embedded file) is no bulk of small
+                // elements: the one reader reads it, in stretches side by side.
+                const unsigned char *const opening = p;
+                for (++p;; ++p) {
+                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
+                    if (!p)
+                        return false;
+                    const unsigned char *slash = p;
+                    while (slash[-1] == '\\')
+                        --slash;
+                    if ((p - slash) % 2 == 0)
+                        break;
+                }
+                if (p - opening > (last - first) / 4)
+                    return false;
+                break;
+            }
+            case '[':
+            case '{':
+                open.push_back(p);
+                break;
+            case ']':
+            case '}':
+                if (open.empty() || (*open.back() == '[') != (*p == ']'))
+                    return false;
+                open.pop_back();
+                break;
+            default:
+                break;
+            }
+        }
+        return true;
+    };
+    if (!scanTo(quarter))
+        return std::nullopt;
+    // Mostly the containers open at the quarter that opened in the first eighth end the text,
+    // their closing brackets its last bytes: they are open at the middle too, and the deepest
+    // is the bulk, without the scan to the middle. Not so when a container opened between
+    // the eighth and the elements just before the quarter (one of them, alike in its closing
+    // brackets to the last element, matches the text's end as well).
+    const unsigned char *const eighth = first + (last - first) / 8;
+    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
+    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
+    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
+        qsizetype closed = 0;
+        for (const unsigned char *q = last; closed < early; ++closed, --q) {
+            while (q > p && isJSONWhitespace(q[-1]))
+                --q;
+            if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
+                break;
+        }
+        if (closed == early)
+            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
+    }
+    if (!scanTo(middle))
+        return std::nullopt;
+    if (open.empty() || open.front() > quarter)
+        return std::nullopt;
+    size_t bulk = 0;
+    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
+        ++bulk;
+    return ContainerSpan{open[bulk], last, int(bulk)};
+}
+
+// Where the pieces of a container's elements or members start: the first, then a guess
+// near every even split of the rest. Elements of one container tend to look alike: after
+// a value that is an object or array, guess at a comma between its closing bracket and
+// the opening of the next value of that kind (`keyed`: after the key and colon of the next
+// member, which tells a member of the container from one of the value before it).
+std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
+                                                 unsigned char valueOpen, bool keyed)
+{
+    const unsigned char *const end = span.end;
+    const auto skipWhitespace = [end](const unsigned char *p) {
+        while (p < end && isJSONWhitespace(*p))
+            ++p;
+        return p;
+    };
+    const unsigned char close = valueOpen == '{' ? '}' : valueOpen == '[' ? ']' : 0;
+    // Where the value of the element or member that starts at `at` starts, or null.
+    const auto valueAt = [&](const unsigned char *at) -> const unsigned char * {
+        if (!keyed)
+            return at;
+        if (*at != '"')
+            return nullptr;
+        for (++at; at < end && *at != '"'; ++at) {
+            if (*at == '\\')
+                ++at;
+        }
+        at = at < end ? skipWhitespace(at + 1) : end;
+        return at < end && *at == ':' ? skipWhitespace(at + 1) : nullptr;
+    };
+    const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
+        while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
+            const unsigned char *after = skipWhitespace(q + 1);
+            if (after >= end)
+                return nullptr;
+            const unsigned char *before = q;
+            while (before > span.begin && isJSONWhitespace(before[-1]))
+                --before;
+            if (!close || (before > span.begin && before[-1] == close)) {
+                const unsigned char *const value = valueAt(after);
+                if (value && value < end && (!close || *value == valueOpen))
+                    return after;
+            }
+            q = after;
+        }
+        return nullptr;
+    };
+    const qsizetype size = end - span.begin;
+    const qsizetype pieces = pieceCount(size, minimumPieceSize);
+    std::vector<const unsigned char *> starts{first};
+    for (qsizetype k = 1; k < pieces; ++k) {
+        const unsigned char *q = span.begin + size / pieces * k;
+        if (q <= starts.back())
+            continue;
+        q = guessAfter(q);
+        if (!q)
+            break;
+        starts.push_back(q);
+    }
+    return starts;
+}
+
+const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end && isJSONWhitespace(*p))
+        ++p;
+    return p;
+}
+
+// Whether a key of one run is a key of another. Each run deals its keys out by hash, and
+// each hash's share is checked on its own: one pass over the keys, side by side, where
+// looking each key up in every run before it took a pass per run.
+bool anyKeyInTwoRuns(std::span<const QHash<QString, size_t> *const> runs)
+{
+    struct Dealt
+    {
+        size_t hash;
+        const QString *key;
+    };
+    const size_t shares = size_t(pieceThreads()) * 4;
+    std::vector<std::vector<std::vector<Dealt>>> dealt(runs.size(), std::vector<std::vector<Dealt>>(shares));
+    runPieces(qsizetype(runs.size()), [&](qsizetype k) {
+        const QHash<QString, size_t> &keys = *runs[size_t(k)];
+        for (auto key = keys.keyBegin(); key != keys.keyEnd(); ++key) {
+            const size_t hash = qHash(*key);
+            dealt[size_t(k)][hash % shares].push_back({hash, &*key});
+        }
+    });
+    std::atomic_bool repeated = false;
+    runPieces(qsizetype(shares), [&](qsizetype s) {
+        std::vector<Dealt> share;
+        for (const auto &run : dealt)
+            share.insert(share.end(), run[size_t(s)].begin(), run[size_t(s)].end());
+        std::ranges::sort(share, {}, &Dealt::hash);
+        // A run holds each key once, so equal keys in one share come from two runs.
+        for (size_t i = 0; i < share.size() && !repeated.load(std::memory_order_relaxed); ++i) {
+            for (size_t j = i + 1; j < share.size() && share[j].hash == share[i].hash; ++j) {
+                if (*share[j].key == *share[i].key)
+                    repeated = true;
+            }
+        }
+    });
+    return repeated;
+}
+
+
+} // namespace HostPlatform::JsonPieces
