@@ -1681,7 +1681,7 @@ std::optional<QelJSON> joined(const std::vector<QelJSON> &parts)
     HostPlatform::runPieces(runs, [&](qsizetype k) {
         for (qsizetype i = count * k / runs, end = count * (k + 1) / runs; i < end; ++i) {
             const QStringView key = members[i].key.view();
-            if (!QelUnicode::isAscii(key))
+            if (!HostPlatform::Text::isAscii(key))
                 ascii = false;
             hashes[size_t(i)] = qHash(key);
         }
