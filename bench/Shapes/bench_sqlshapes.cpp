@@ -52,9 +52,6 @@ void BM_SQLSmallFirstPrepared(benchmark::State &state)
         const auto outcome = pool->inspect(smallPaste(), WorkspaceFeature::SQLDialect::automatic);
         label = WorkspaceFeature::sqlReportFromOutcome(outcome, smallPaste(), WorkspaceFeature::SQLDialect::automatic).summary;
     }
-    state.PauseTiming();
-    pool.reset();
-    state.ResumeTiming();
     state.SetLabel(label.toStdString());
 }
 

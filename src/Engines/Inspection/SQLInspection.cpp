@@ -158,8 +158,13 @@ void SQLInspectionPool::prepare()
 {
     m_preparing = true;
     QMutexLocker locker(&m_lock);
-    if (!m_context)
+    if (!m_context) {
         m_context = SQLInspectionContext::make(m_scripts);
+        // The parser's code runs slowly the first time through: one short statement takes
+        // that from the first paste.
+        if (m_context)
+            (void)m_context->run(u"CREATE TABLE t (a INT); INSERT INTO t (a) VALUES (1);"_s, SQLDialect::automatic);
+    }
     m_preparing = false;
 }
 

@@ -87,8 +87,8 @@ public:
 
     SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect, const QString &split = {});
     // Makes the shared context ahead of the first inspection, blocking the calling thread
-    // while Node starts and loads the scripts. An inspection asked for meanwhile waits for
-    // this context rather than starting one of its own.
+    // while Node starts, loads the scripts and reads one short statement. An inspection
+    // asked for meanwhile waits for this context rather than starting one of its own.
     void prepare();
 
     // Whether the shared context has been made (tests check a failed make stores none).
