@@ -17,6 +17,7 @@
 
 #include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/TextPieces.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -177,7 +178,8 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
 }
 
 // The same file laid out from its text (QelJSON::writeReindented, as the curl tool's code
-// lays out a body) into UTF-16 and written back as UTF-8, beside `jq .`.
+// lays out a body) into UTF-16 and written back as UTF-8 in pieces, as the app saves a long
+// text, beside `jq .`.
 void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes)
 {
     const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
@@ -201,7 +203,7 @@ void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, 
             QString laidOut;
             how = QelJSON::writeReindented(text, laidOut, u"  ");
             QFile out(output);
-            if (!out.open(QIODevice::WriteOnly) || out.write(laidOut.toUtf8()) < 0)
+            if (!out.open(QIODevice::WriteOnly) || out.write(HostPlatform::TextPieces::toUtf8(laidOut)) < 0)
                 std::abort();
         }
         ms += double(timer.nsecsElapsed()) / 1e6;
