@@ -1,6 +1,7 @@
 // Every JSON shape of the generator at 10 and 30 MB, read from a file and written back to one
 // pretty-printed and minified by the JSON core, beside `jq .` and `jq -c .` on the same file in
-// the same run; and the paste analysis of every shape at 20 MB. Each row prints our time, the
+// the same run; each laid out from its text at 10 MB (the reindent rows) beside `jq .`; and the
+// paste analysis of every shape at 20 MB. Each row prints our time, the
 // peer's, their ratio and the peak memory the work adds per input byte (the input bytes, the
 // tree and the writer's buffers), and the processor time of both. A table of all rows,
 // headed by the load average, follows the benchmark's own output.
@@ -16,6 +17,7 @@
 
 #include "Engines/Tools/QelJSON.h"
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/TextPieces.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -175,6 +177,55 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     }
 }
 
+// The same file laid out from its text (QelJSON::writeReindented, as the curl tool's code
+// lays out a body) into UTF-16 and written back as UTF-8 in pieces, as the app saves a long
+// text, beside `jq .`.
+void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes)
+{
+    const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
+    const QString output = workDir().filePath(QStringLiteral("out.json"));
+    const qint64 inputBytes = QFileInfo(input).size();
+    double ms = 0;
+    double processorMs = 0;
+    QelJSON::Reindented how = QelJSON::Reindented::notJSON;
+    for (auto _ : state) {
+        state.PauseTiming();
+        settleOutput(output);
+        state.ResumeTiming();
+        const double processorBefore = processorMilliseconds(RUSAGE_SELF);
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QFile in(input);
+            if (!in.open(QIODevice::ReadOnly))
+                std::abort();
+            const QString text = QString::fromUtf8(in.readAll());
+            QString laidOut;
+            how = QelJSON::writeReindented(text, laidOut, u"  ");
+            QFile out(output);
+            if (!out.open(QIODevice::WriteOnly) || out.write(HostPlatform::TextPieces::toUtf8(laidOut)) < 0)
+                std::abort();
+        }
+        ms += double(timer.nsecsElapsed()) / 1e6;
+        processorMs += processorMilliseconds(RUSAGE_SELF) - processorBefore;
+    }
+    ms /= double(state.iterations());
+    Row &row = table()[shape.name.toStdString() + ' ' + std::to_string(megabytes) + " reindent"];
+    row.ours = ms;
+    row.oursProcessor = processorMs / double(state.iterations());
+    settleOutput(output);
+    const double peerBefore = processorMilliseconds(RUSAGE_CHILDREN);
+    row.peer = jqMilliseconds({QStringLiteral(".")}, input, output);
+    row.peerProcessor = processorMilliseconds(RUSAGE_CHILDREN) - peerBefore;
+    state.counters["ours_ms"] = ms;
+    state.counters["input_MB"] = double(inputBytes) / 1e6;
+    state.counters["from_text"] = how == QelJSON::Reindented::fromText || how == QelJSON::Reindented::asWritten;
+    if (row.peer > 0) {
+        state.counters["jq_ms"] = row.peer;
+        state.counters["jq_ratio"] = row.peer / ms;
+    }
+}
+
 void analyseShape(benchmark::State &state, const QuillboxShapes::Shape &shape)
 {
     // Just under the 20,000,000 bytes a paste may hold.
@@ -243,6 +294,10 @@ int main(int argc, char **argv)
                     ->Iterations(3);
             }
         }
+        benchmark::RegisterBenchmark(("BM_JSONReindent/" + name + "/10MB").c_str(),
+                                     [shape](benchmark::State &state) { reindentShape(state, shape, 10); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_PasteAnalysis/" + name + "/20MB").c_str(),
                                      [shape](benchmark::State &state) { analyseShape(state, shape); })
             ->Unit(benchmark::kMillisecond)

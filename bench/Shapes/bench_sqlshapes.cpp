@@ -3,7 +3,9 @@
 // and upper-casing its keywords (`sqlformat --keywords upper`, Debian's sqlformat; its
 // reindenting takes minutes at this size) in the same run. BM_SQLSmall is the 67-byte
 // paste of one table and one insert through the warm worker, BM_SQLSmallFirst the same
-// paste as the first of a session: the worker started, its scripts loaded and run.
+// paste as the first of a session: the worker started, its scripts loaded and run;
+// BM_SQLSmallFirstPrepared that first paste once the application has made the worker ready
+// while idle after launch.
 
 #include "ShapeBenchmark.h"
 
@@ -35,6 +37,24 @@ void BM_SQLSmallFirst(benchmark::State &state)
     state.SetLabel(label.toStdString());
 }
 
+// The same first paste after the application made the worker ready, once idle after launch
+// (the making is not timed: the application is idle then).
+void BM_SQLSmallFirstPrepared(benchmark::State &state)
+{
+    QString label;
+    std::unique_ptr<WorkspaceFeature::SQLInspectionPool> pool;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.reset();
+        pool = std::make_unique<WorkspaceFeature::SQLInspectionPool>();
+        pool->prepare();
+        state.ResumeTiming();
+        const auto outcome = pool->inspect(smallPaste(), WorkspaceFeature::SQLDialect::automatic);
+        label = WorkspaceFeature::sqlReportFromOutcome(outcome, smallPaste(), WorkspaceFeature::SQLDialect::automatic).summary;
+    }
+    state.SetLabel(label.toStdString());
+}
+
 void BM_SQLSmall(benchmark::State &state)
 {
     warmInspection();
@@ -54,6 +74,9 @@ void registerSQLShapes()
 {
     benchmark::RegisterBenchmark("BM_SQLSmall", BM_SQLSmall)->Unit(benchmark::kMillisecond)->Iterations(20);
     benchmark::RegisterBenchmark("BM_SQLSmallFirst", BM_SQLSmallFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_SQLSmallFirstPrepared", BM_SQLSmallFirstPrepared)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     QuillboxBench::registerShapeBenchmarks("BM_SQLShape", QStringLiteral("sql"), QuillboxBench::kShapeBytes,
                                            [](const QuillboxShapes::Shape &) {
         return QuillboxBench::ShapePeer{QStringLiteral("sqlformat"), {QStringLiteral("--keywords"), QStringLiteral("upper")}};

@@ -2,6 +2,7 @@
 #include "Quillbox/QuillboxInstanceChannel.h"
 
 #include "DesignSystem/QuillboxIconArtwork.h"
+#include "Engines/Inspection/SQLInspection.h"
 #include "Engines/Tools/QelJSRegex.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/AppProperties.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +32,21 @@ void registerWithDesktop()
         if (!written)
             std::fprintf(stderr, "%s\n", qPrintable(written.error()));
     }
+}
+
+// The first SQL paste of a session would wait half a second or more for Node to start and
+// load the SQL parser. Once the launch is done and the window shown, that happens on a
+// thread of its own, so the first paste finds the inspection ready.
+void prepareSQLInspectionWhenIdle(QApplication &app)
+{
+    constexpr int idleAfterLaunchMs = 1000;
+    QTimer::singleShot(idleAfterLaunchMs, &app, [&app] {
+        QThread *thread = QThread::create([] { WorkspaceFeature::SQLInspectionPool::shared().prepare(); });
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        // The shared pool outlives the event loop only briefly: let the start finish first.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
+        thread->start(QThread::LowPriority);
+    });
 }
 
 } // namespace
@@ -54,6 +72,7 @@ int runApplication(int argc, char **argv)
         return *exitCode;
     registerWithDesktop();
     lifecycle.didFinishLaunching(request);
+    prepareSQLInspectionWhenIdle(app);
     return app.exec();
 }
 

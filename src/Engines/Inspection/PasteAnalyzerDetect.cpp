@@ -17,6 +17,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature::PasteAnalyzer {
@@ -32,17 +36,40 @@ bool isNewline(char16_t unit)
     return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
 }
 
+// Where the next line break is from `from` on, or the text's size. A paste of one line of
+// megabytes (Base64, a minified file) is asked this by several rules of the detection.
+qsizetype nextNewline(QStringView text, qsizetype from)
+{
+    const char16_t *const units = text.utf16();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight units at a time: 0x0A to 0x0D are those at most 3 once 0x0A is taken off (as
+    // unsigned numbers, so the units below it wrap to large ones), and the three others.
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i offset = _mm_sub_epi16(chunk, _mm_set1_epi16(0x0A));
+        const __m128i controls = _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(3)), _mm_setzero_si128());
+        const __m128i others = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(0x85)),
+                                            _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(0x2028)),
+                                                         _mm_cmpeq_epi16(chunk, _mm_set1_epi16(0x2029))));
+        if (_mm_movemask_epi8(_mm_or_si128(controls, others)) != 0)
+            break;
+    }
+#endif
+    while (i < text.size() && !isNewline(units[i]))
+        ++i;
+    return i;
+}
+
 // Calls `visit` with each non-empty piece between line breaks until it returns false.
 template <typename Visit>
 void forEachPiece(QStringView text, Visit visit)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isNewline(text.at(i).unicode()))
-            continue;
-        if (i > start && !visit(text.sliced(start, i - start)))
+    for (qsizetype start = 0; start <= text.size();) {
+        const qsizetype end = nextNewline(text, start);
+        if (end > start && !visit(text.sliced(start, end - start)))
             return;
-        start = i + 1;
+        start = end + 1;
     }
 }
 
@@ -281,14 +308,10 @@ bool looksLikeCode(QStringView text)
 bool isJSONLines(QStringView text)
 {
     QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size() && lines.size() < 5; ++i) {
-        if (i < text.size() && !isNewline(text.at(i).unicode()))
-            continue;
-        if (i > start)
-            lines.append(text.sliced(start, i - start));
-        start = i + 1;
-    }
+    forEachPiece(text, [&](QStringView line) {
+        lines.append(line);
+        return lines.size() < 5;
+    });
     if (lines.size() < 2)
         return false;
     return std::all_of(lines.begin(), lines.end(), isObjectLine);

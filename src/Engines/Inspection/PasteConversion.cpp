@@ -8,6 +8,7 @@
 #include "Engines/Inspection/InspectionText.h"
 #include "Engines/Inspection/JSONTypes.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteXML.h"
 #include "HostPlatform/URLComponents.h"
 #include "Engines/Inspection/XMLToJSON.h"
 
@@ -199,8 +200,10 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
         if (report.conversion)
             list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json, unchanged(*report.conversion)));
     } else if (label == u"XML"_s) {
-        list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json,
-                          [trimmed] { return XMLToJSON::convert(trimmed.value()); }));
+        // A conversion the report left out for its size could not be inspected either.
+        if (!sectionTitled(report, PasteXML::conversionLeftOutTitle()))
+            list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json,
+                              [trimmed] { return XMLToJSON::convert(trimmed.value()); }));
     } else if (label == u"CSV"_s) {
         list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json, [raw] { return csvToJSON(raw); }));
         if (const PasteSection *markdown = sectionTitled(report, u"Markdown"))

@@ -37,7 +37,7 @@ const QHash<QString, MinimalLayoutRow> &minimalLayout()
             // A tree or table view's one section is titled with the label.
             {u"JSON"_s, {{u"Status"_s, u"Correction"_s, u"Root"_s, u"Size"_s},
                           {u"Detected inside"_s, u"Formatted"_s, u"JSON"_s}}},
-            {u"XML"_s, {{u"Status"_s, u"Root"_s, u"Elements"_s, u"Size"_s}, {u"Formatted"_s, u"XML"_s}}},
+            {u"XML"_s, {{u"Status"_s, u"Root"_s, u"Elements"_s, u"Size"_s}, {u"Formatted"_s, u"XML"_s, u"JSON conversion"_s}}},
             {u"XML"_s + dot + u"invalid"_s,
              {{u"Status"_s, u"Line"_s, u"Column"_s, u"Reason"_s}, {u"Around"_s, u"Error"_s}}},
             {u"JSON"_s + dot + u"invalid"_s, {{u"Line"_s, u"Column"_s, u"Likely cause"_s}, {u"Line "_s}}},

@@ -5,6 +5,7 @@
 #include "Engines/Inspection/XMLPieces.h"
 #include "Engines/Tools/QelXMLParser.h"
 
+#include "CoreTypes/InputLimits.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -18,6 +19,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -306,16 +308,20 @@ public:
     }
 
     // Once ranked. `sizeHint`: about how long the text will be, so that it is not copied
-    // as it grows.
-    QString write(const xmlNode *root, qsizetype sizeHint) const
+    // as it grows. None once the text passes `limit` UTF-16 units: the writing stops there.
+    std::optional<QString> write(const xmlNode *root, qsizetype sizeHint, qsizetype limit) const
     {
+        m_limit = limit;
+        m_over = false;
         QString out;
-        out.reserve(sizeHint);
+        out.reserve(std::min(sizeHint, limit + 1));
         out.append(u"{\n  "_s);
         PasteFormat::appendJSONString(root->name ? m_names.name(root->name, root->ns, false) : u"root"_s, out);
         out.append(u": "_s);
         writeElement(root, 1, true, out);
         out.append(u"\n}"_s);
+        if (over(out))
+            return std::nullopt;
         return out;
     }
 
@@ -493,10 +499,20 @@ private:
         return found != m_rankByName.constEnd() ? *found : m_ranks.value(*key);
     }
 
+    // Whether the text written so far, or a piece written beside it, went past the limit.
+    bool over(const QString &out) const
+    {
+        if (out.size() > m_limit)
+            m_over.store(true, std::memory_order_relaxed);
+        return m_over.load(std::memory_order_relaxed);
+    }
+
     // The elements of one array from `from` on, each after its separator.
     void writeValues(std::span<const xmlNode *const> values, qsizetype from, int level, QString &out) const
     {
         for (size_t v = 0; v < values.size(); ++v) {
+            if (over(out))
+                return;
             if (from + qsizetype(v) > 0)
                 out.append(u",\n"_s);
             indent(level, out);
@@ -525,6 +541,10 @@ private:
         std::vector<qsizetype> offsets{out.size()};
         for (const QString &piece : written)
             offsets.push_back(offsets.back() + piece.size());
+        if (m_over.load(std::memory_order_relaxed) || offsets.back() > m_limit) {
+            m_over = true;
+            return;
+        }
         out.resize(offsets.back());
         QChar *target = out.data();
         HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype k) {
@@ -704,6 +724,8 @@ private:
         });
         out.append(u"{\n"_s);
         for (qsizetype i = 0; i < members.size(); ++i) {
+            if (over(out))
+                return;
             const Member &member = members[i];
             if (i > 0)
                 out.append(u",\n"_s);
@@ -732,6 +754,9 @@ private:
     NameCache &m_names;
     QHash<QString, int> m_ranks;
     QHash<const QString *, int> m_rankByName;
+    mutable qsizetype m_limit = 0;
+    // Set by whichever piece of the writing first finds the text past the limit.
+    mutable std::atomic<bool> m_over = false;
 };
 
 // The pieces parsed on `threads` threads at once, or none when one is not well-formed
@@ -896,6 +921,11 @@ std::optional<Converted> converted(const QString &text)
     return result;
 }
 
+QString conversionLeftOutTitle()
+{
+    return u"JSON conversion"_s;
+}
+
 std::optional<PasteReport> report(const QString &text)
 {
     if (!text.startsWith(u'<'))
@@ -962,7 +992,13 @@ std::optional<PasteReport> report(const QString &text)
         if (const std::optional<Problem> deep = precheck(utf8))
             return invalidReport(text, *deep);
     }
-    QString conversion = writer.write(root, 2 * utf8.size());
+    // The conversion is offered as a paste of its own, so one larger than a paste may be is
+    // not written out (a deeply nested document's indentation makes it gigabytes); the
+    // report says so instead.
+    const qint64 pasteLimit = CoreTypes::InputLimits::standard.maxBytes;
+    std::optional<QString> conversion = writer.write(root, 2 * utf8.size(), qsizetype(pasteLimit));
+    if (conversion && conversion->size() * 3 > pasteLimit && HostPlatform::Text::utf8Length(*conversion) > pasteLimit)
+        conversion.reset();
 
     PasteReport report;
     report.label = u"XML"_s;
@@ -977,6 +1013,13 @@ std::optional<PasteReport> report(const QString &text)
         PasteHighlight{u"Size"_s, PasteFormat::byteSize(utf8.size()), PasteTone::fg},
     };
     report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
+    if (!conversion) {
+        report.sections.append(rowsSection(
+            conversionLeftOutTitle(),
+            {PasteRow{u"Not offered"_s,
+                      u"Its JSON is larger than 20 MB, too large to inspect here, so no conversion is made"_s,
+                      QString(), PasteTone::warn, PasteTone::dim, false, std::nullopt}}));
+    }
     report.conversion = std::move(conversion);
     // Freeing a large tree takes a while and nothing waits for it.
     if (joined)

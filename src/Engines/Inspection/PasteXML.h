@@ -38,6 +38,9 @@ inline constexpr qsizetype highlightLimit = 20'000;
 // not XML here). Text that starts like XML always gives a report, "XML · invalid"
 // with the line, column and reason when it cannot be shown.
 std::optional<PasteReport> report(const QString &text);
+// The title of the report's section saying its JSON conversion was left out: that
+// conversion is larger than a paste may be.
+QString conversionLeftOutTitle();
 
 // One forward pass over the bytes for what preview refuses: entity declarations and
 // nesting deeper than maximumDepth.

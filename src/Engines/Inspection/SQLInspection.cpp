@@ -154,9 +154,29 @@ SQLInspectionPool &SQLInspectionPool::shared()
     return pool;
 }
 
+void SQLInspectionPool::prepare()
+{
+    m_preparing = true;
+    QMutexLocker locker(&m_lock);
+    if (!m_context) {
+        m_context = SQLInspectionContext::make(m_scripts);
+        // The parser's code runs slowly the first time through: one short statement takes
+        // that from the first paste.
+        if (m_context)
+            (void)m_context->run(u"CREATE TABLE t (a INT); INSERT INTO t (a) VALUES (1);"_s, SQLDialect::automatic);
+    }
+    m_preparing = false;
+}
+
 SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect dialect, const QString &split)
 {
-    if (m_lock.tryLock()) {
+    bool held = m_lock.tryLock();
+    if (!held && m_preparing) {
+        // The context being made is ready sooner than a new one.
+        m_lock.lock();
+        held = true;
+    }
+    if (held) {
         if (!m_context)
             m_context = SQLInspectionContext::make(m_scripts); // none stored on failure: the next caller tries again
         SQLInspectionOutcome outcome = runSQLInspection(m_context.get(), text, dialect, split);

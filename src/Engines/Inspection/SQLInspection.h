@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace HostPlatform {
@@ -85,6 +86,10 @@ public:
     static SQLInspectionPool &shared();
 
     SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect, const QString &split = {});
+    // Makes the shared context ahead of the first inspection, blocking the calling thread
+    // while Node starts, loads the scripts and reads one short statement. An inspection
+    // asked for meanwhile waits for this context rather than starting one of its own.
+    void prepare();
 
     // Whether the shared context has been made (tests check a failed make stores none).
     bool holdsContext();
@@ -92,6 +97,7 @@ public:
 private:
     QStringList m_scripts;
     QMutex m_lock;
+    std::atomic<bool> m_preparing = false;
     std::unique_ptr<SQLInspectionContext> m_context;
 };
 

@@ -152,6 +152,14 @@ private:
     mutable std::optional<std::optional<Inspection::Base64Run>> m_base64;
 };
 
+// The first `limit` characters of a line, which is all a rule reading the name that opens it
+// (a key, a variable, a scheme) needs: a line of megabytes of Base64 letters would be read to
+// its end.
+QStringView lineOpening(QStringView line, qsizetype limit = kHeadLimit)
+{
+    return line.first(std::min(line.size(), limit));
+}
+
 QStringView firstLine(QStringView text)
 {
     const qsizetype end = text.indexOf(u'\n');
@@ -408,7 +416,7 @@ bool isTOML(const Paste &paste)
             continue;
         if (table.matchesWhole(trimmed))
             sawTable = true;
-        else if (keyValue.containsMatch(trimmed))
+        else if (keyValue.containsMatch(lineOpening(trimmed)))
             sawSpacedKey = true;
         else if (!line.startsWith(u' ') && !line.startsWith(u'\t') && !trimmed.startsWith(u']'))
             return false;
@@ -453,7 +461,7 @@ bool isEnvFile(const Paste &paste)
         const QStringView trimmed = line.trimmed();
         if (trimmed.startsWith(u'#'))
             continue;
-        if (!assignment.containsMatch(trimmed))
+        if (!assignment.containsMatch(lineOpening(trimmed)))
             return false;
         sawAssignment = true;
     }
@@ -508,7 +516,8 @@ QString cronInput(const Paste &paste)
 bool isURL(const Paste &paste)
 {
     static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*+://[^\\s/?#]+[^\\s]*$");
-    return url.matchesWhole(paste.text);
+    // A scheme is a short word: a line of Base64 letters would be read to its end for one.
+    return lineOpening(paste.text, 256).contains(u"://") && url.matchesWhole(paste.text);
 }
 
 // A callback the inspection recognises, or the authorization request that leads to one.

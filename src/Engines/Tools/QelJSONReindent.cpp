@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <vector>
@@ -52,6 +53,10 @@ public:
         m_out = begin() + m_used;
         m_limit = begin() + output.size();
     }
+
+    // Lays out the container that opens at `bulk` (the bulk of the text, see bulkOf) in
+    // pieces side by side when the run gets there.
+    void layOutInPieces(const char16_t *bulk) { m_bulk = bulk; }
 
     // Whether a token read so far was written otherwise than it stands in the text.
     bool rewrote() const { return m_rewrote; }
@@ -192,6 +197,8 @@ private:
     {
         if (depth > deepest)
             return false;
+        if (m_at == m_bulk)
+            return bulk(depth);
         ++m_at;
         skipBlanks();
         if (m_at < m_end && *m_at == u']') {
@@ -226,6 +233,8 @@ private:
     {
         if (depth > deepest)
             return false;
+        if (m_at == m_bulk)
+            return bulk(depth);
         ++m_at;
         skipBlanks();
         if (m_at < m_end && *m_at == u'}') {
@@ -243,14 +252,9 @@ private:
             if (!first)
                 put(u',');
             newline();
-            if (m_at == m_end || *m_at != u'"')
+            QStringView key;
+            if (!memberKey(key))
                 return false;
-            const char16_t *const keyStart = m_at;
-            if (!plainKey())
-                return false;
-            const QStringView key(keyStart + 1, m_at - keyStart - 2);
-            if (!key.isEmpty() && key.front() >= u'0' && key.front() <= u'9')
-                return false; // an array index may be moved to the front
             if (many.isEmpty()) {
                 if (std::find(m_keys.begin() + mark, m_keys.end(), key) != m_keys.end())
                     return false;
@@ -262,14 +266,6 @@ private:
                     return false;
                 many.insert(key);
             }
-            room(m_at - keyStart + 2);
-            m_out = std::copy(keyStart, m_at, m_out);
-            *m_out++ = u':';
-            *m_out++ = u' ';
-            skipBlanks();
-            if (m_at == m_end || *m_at++ != u':')
-                return false;
-            skipBlanks();
             if (!value(depth))
                 return false;
             skipBlanks();
@@ -285,6 +281,28 @@ private:
         m_keys.resize(mark);
         close();
         put(u'}');
+        return true;
+    }
+
+    // A member's key written with ": ", up to its value; `key` is its text without quotes.
+    bool memberKey(QStringView &key)
+    {
+        if (m_at == m_end || *m_at != u'"')
+            return false;
+        const char16_t *const keyStart = m_at;
+        if (!plainKey())
+            return false;
+        key = QStringView(keyStart + 1, m_at - keyStart - 2);
+        if (!key.isEmpty() && key.front() >= u'0' && key.front() <= u'9')
+            return false; // an array index may be moved to the front
+        room(m_at - keyStart + 2);
+        m_out = std::copy(keyStart, m_at, m_out);
+        *m_out++ = u':';
+        *m_out++ = u' ';
+        skipBlanks();
+        if (m_at == m_end || *m_at++ != u':')
+            return false;
+        skipBlanks();
         return true;
     }
 
@@ -488,6 +506,214 @@ private:
         return true;
     }
 
+    // Where a run of a piece stopped: at the first member or element of the bulk that starts
+    // at or past its limit, or past the bulk's closing bracket when `closed`.
+    struct PieceRun
+    {
+        const char16_t *next = nullptr;
+        bool closed = false;
+        bool failed = false;
+    };
+
+    // The members (`keyed`) or elements of the bulk from here on, each after its separator
+    // but the first, as object() and array() write them; the keys are kept with their hashes
+    // for the check across pieces.
+    PieceRun entries(const char16_t *limit, bool keyed, bool first, int depth)
+    {
+        const auto stop = [this](PieceRun run) {
+            m_output.truncate(m_out - begin());
+            run.next = m_at;
+            return run;
+        };
+        const PieceRun failed{.failed = true};
+        for (;; first = false) {
+            if (!first)
+                put(u',');
+            newline();
+            if (keyed) {
+                QStringView key;
+                if (!memberKey(key))
+                    return stop(failed);
+                m_bulkKeys.push_back({qHash(key), key});
+            }
+            if (!value(depth))
+                return stop(failed);
+            skipBlanks();
+            if (m_at == m_end)
+                return stop(failed);
+            const char16_t next = *m_at++;
+            if (next == (keyed ? u'}' : u']'))
+                return stop({.closed = true});
+            if (next != u',')
+                return stop(failed);
+            skipBlanks();
+            if (m_at >= limit)
+                return stop({});
+        }
+    }
+
+    // Where the pieces of the bulk's entries start: the first, then a guess near every even
+    // split of the rest of the text. Entries of one container tend to look alike: after one
+    // whose value is an object or array, guess at a comma between its closing bracket and
+    // the opening one of the next such value (past its key and colon when `keyed`, which
+    // tells a member of the bulk from one of the value before it).
+    std::vector<const char16_t *> guessedStarts(const char16_t *opening, const char16_t *first, bool keyed) const
+    {
+        const char16_t *const end = m_end;
+        const auto skip = [end](const char16_t *at) {
+            while (at < end && isBlank(*at))
+                ++at;
+            return at;
+        };
+        const auto valueAt = [&](const char16_t *at) -> const char16_t * {
+            if (!keyed)
+                return at;
+            if (at >= end || *at != u'"')
+                return nullptr;
+            for (++at; at < end && *at != u'"'; ++at) {
+                if (*at == u'\\')
+                    ++at;
+            }
+            at = at < end ? skip(at + 1) : end;
+            return at < end && *at == u':' ? skip(at + 1) : nullptr;
+        };
+        const char16_t *const firstValue = valueAt(first);
+        if (!firstValue || firstValue >= end)
+            return {};
+        const char16_t valueOpen = *firstValue;
+        const char16_t close = valueOpen == u'{' ? u'}' : valueOpen == u'[' ? u']' : 0;
+        const auto guessAfter = [&](const char16_t *at) -> const char16_t * {
+            for (; (at = std::find(at, end, u',')) < end; ++at) {
+                const char16_t *const after = skip(at + 1);
+                const char16_t *before = at;
+                while (before > first && isBlank(before[-1]))
+                    --before;
+                if (after >= end)
+                    return nullptr;
+                if (close && !(before > first && before[-1] == close))
+                    continue;
+                const char16_t *const value = valueAt(after);
+                if (value && value < end && (!close || *value == valueOpen))
+                    return after;
+            }
+            return nullptr;
+        };
+        const qsizetype size = end - opening;
+        const qsizetype pieces = HostPlatform::pieceCount(size, HostPlatform::JSONArrayPieces::unitsPerPiece);
+        std::vector<const char16_t *> starts{first};
+        for (qsizetype k = 1; k < pieces; ++k) {
+            const char16_t *const at = opening + size * k / pieces;
+            if (at <= starts.back())
+                continue;
+            const char16_t *const guess = guessAfter(at);
+            if (!guess)
+                break;
+            starts.push_back(guess);
+        }
+        return starts;
+    }
+
+    // The bulk container at m_at, its entries laid out in pieces side by side. A guess counts
+    // only when the piece before it, read from a proven start, stops exactly there; a wrong
+    // guess is read again in sequence from where that piece stopped. A key that two pieces
+    // both hold is a key the object repeats: the text is given up on, as one pass would.
+    bool bulk(int depth)
+    {
+        m_bulk = nullptr;
+        const bool keyed = *m_at == u'{';
+        const char16_t *const opening = m_at;
+        const char16_t *first = opening + 1;
+        while (first < m_end && isBlank(*first))
+            ++first;
+        const std::vector<const char16_t *> starts =
+            first < m_end && *first != (keyed ? u'}' : u']') ? guessedStarts(opening, first, keyed)
+                                                              : std::vector<const char16_t *>();
+        if (starts.size() < 2)
+            return keyed ? object(depth) : array(depth);
+        put(keyed ? u'{' : u'[');
+        open();
+        const size_t n = starts.size();
+        const QStringView prefix(m_prefix.data(), qsizetype(m_prefix.size()));
+        const QStringView text(m_at, m_end - m_at);
+        const auto limitAfter = [&](size_t k) { return k + 1 < n ? starts[k + 1] : m_end; };
+        struct Piece
+        {
+            QString text;
+            PieceRun run;
+            qsizetype lineFeeds = 0;
+            bool rewrote = false;
+            std::vector<std::pair<size_t, QStringView>> keys;
+        };
+        std::vector<Piece> pieces(n);
+        const auto read = [&](size_t k, const char16_t *from) {
+            Piece &piece = pieces[k];
+            piece.text.truncate(0);
+            Reindenter reader(text, from, piece.text, m_indent, prefix, m_spelling);
+            piece.run = reader.entries(limitAfter(k), keyed, from == first, depth);
+            piece.lineFeeds = reader.m_lineFeeds;
+            piece.rewrote = reader.m_rewrote;
+            piece.keys = std::move(reader.m_bulkKeys);
+        };
+        HostPlatform::runPieces(qsizetype(n), [&](qsizetype k) { read(size_t(k), starts[size_t(k)]); });
+        // The pieces that lay the bulk out, in order.
+        std::vector<size_t> order{0};
+        PieceRun run = pieces[0].run;
+        for (size_t next = 1; !run.failed && !run.closed; ++next) {
+            if (next >= n)
+                return false; // a piece with no limit stops only at the closing bracket
+            if (run.next != starts[next])
+                read(next, run.next);
+            order.push_back(next);
+            run = pieces[next].run;
+        }
+        for (const Piece &piece : pieces)
+            m_rewrote = m_rewrote || piece.rewrote;
+        if (run.failed || (keyed && anyKeyInTwoPieces(pieces, order)))
+            return false;
+        std::vector<qsizetype> offsets{0};
+        for (const size_t k : order) {
+            offsets.push_back(offsets.back() + pieces[k].text.size());
+            m_lineFeeds += pieces[k].lineFeeds;
+        }
+        room(offsets.back());
+        char16_t *const into = m_out;
+        HostPlatform::runPieces(qsizetype(order.size()), [&](qsizetype k) {
+            const QString &piece = pieces[order[size_t(k)]].text;
+            std::copy_n(piece.utf16(), piece.size(), into + offsets[size_t(k)]);
+        });
+        m_out += offsets.back();
+        m_at = run.next;
+        close();
+        put(keyed ? u'}' : u']');
+        return true;
+    }
+
+    // Each piece holds its keys once; the keys are dealt out by hash into shares checked side
+    // by side, so equal keys in one share come from two pieces.
+    template <typename Pieces>
+    static bool anyKeyInTwoPieces(const Pieces &pieces, const std::vector<size_t> &order)
+    {
+        const size_t shares = size_t(HostPlatform::pieceThreads()) * 4;
+        std::atomic<bool> repeated = false;
+        HostPlatform::runPieces(qsizetype(shares), [&](qsizetype s) {
+            std::vector<std::pair<size_t, QStringView>> share;
+            for (const size_t k : order) {
+                for (const auto &key : pieces[k].keys) {
+                    if (key.first % shares == size_t(s))
+                        share.push_back(key);
+                }
+            }
+            std::ranges::sort(share, {}, &std::pair<size_t, QStringView>::first);
+            for (size_t i = 0; i < share.size() && !repeated.load(std::memory_order_relaxed); ++i) {
+                for (size_t j = i + 1; j < share.size() && share[j].first == share[i].first; ++j) {
+                    if (share[j].second == share[i].second)
+                        repeated = true;
+                }
+            }
+        });
+        return repeated;
+    }
+
     const QelJSON::Spelling m_spelling;
     const char16_t *m_at;
     const char16_t *const m_end;
@@ -500,7 +726,89 @@ private:
     char16_t *m_out = nullptr;
     char16_t *m_limit = nullptr;
     bool m_rewrote = false;
+    const char16_t *m_bulk = nullptr;
+    std::vector<std::pair<size_t, QStringView>> m_bulkKeys;
 };
+
+// The container holding the bulk of a text of many pieces, found by brackets and quotes
+// alone, as the parser finds the one it reads in pieces: the deepest container open at the
+// middle of the text that opened in its first quarter (mostly told from the first quarter
+// and the closing brackets at the text's end). None for a short text, or one that is no
+// container there; where the container ends is left to its readers.
+const char16_t *bulkOf(QStringView whole)
+{
+    const char16_t *first = whole.utf16();
+    const char16_t *last = first + whole.size();
+    while (first < last && isBlank(*first))
+        ++first;
+    while (last > first && isBlank(last[-1]))
+        --last;
+    if (HostPlatform::pieceCount(last - first, HostPlatform::JSONArrayPieces::unitsPerPiece) < 2)
+        return nullptr;
+    const char16_t *const middle = first + (last - first) / 2;
+    const char16_t *const quarter = first + (last - first) / 4;
+    std::vector<const char16_t *> open;
+    const char16_t *p = first;
+    const auto scanTo = [&](const char16_t *to) {
+        for (; p < to; ++p) {
+            switch (*p) {
+            case u'"': {
+                // To the first quote after an even run of backslashes; a string of a quarter
+                // of the text is no bulk of small entries.
+                const char16_t *const opening = p;
+                for (++p;; ++p) {
+                    p = std::find(p, last, u'"');
+                    if (p == last)
+                        return false;
+                    const char16_t *slash = p;
+                    while (slash[-1] == u'\\')
+                        --slash;
+                    if ((p - slash) % 2 == 0)
+                        break;
+                }
+                if (p - opening > (last - first) / 4)
+                    return false;
+                break;
+            }
+            case u'[':
+            case u'{':
+                open.push_back(p);
+                break;
+            case u']':
+            case u'}':
+                if (open.empty() || (*open.back() == u'[') != (*p == u']'))
+                    return false;
+                open.pop_back();
+                break;
+            default:
+                break;
+            }
+        }
+        return true;
+    };
+    if (!scanTo(quarter))
+        return nullptr;
+    const char16_t *const eighth = first + (last - first) / 8;
+    const char16_t *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
+    const auto early = std::ranges::count_if(open, [&](const char16_t *at) { return at <= eighth; });
+    if (early > 0 && std::ranges::none_of(open, [&](const char16_t *at) { return at > eighth && at <= recent; })) {
+        qsizetype closed = 0;
+        for (const char16_t *q = last; closed < early; ++closed, --q) {
+            while (q > p && isBlank(q[-1]))
+                --q;
+            if (q <= p || q[-1] != (*open[size_t(closed)] == u'[' ? u']' : u'}'))
+                break;
+        }
+        if (closed == early)
+            return open[size_t(early) - 1];
+    }
+    if (!scanTo(middle) || open.empty() || open.front() > quarter)
+        return nullptr;
+    size_t bulk = 0;
+    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
+        ++bulk;
+    return open[bulk];
+}
 
 } // namespace
 
@@ -534,6 +842,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
     }
     if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
         Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix, spelling);
+        whole.layOutInPieces(bulkOf(text));
         if (whole.run()) {
             if (pieces)
                 *pieces = {{output.size() - used, whole.lineFeeds()}};

@@ -1,4 +1,6 @@
+#include "Engines/Inspection/PasteConversion.h"
 #include "Engines/Inspection/PasteFormat.h"
+#include "Engines/Inspection/PasteNextStep.h"
 #include "Engines/Inspection/PasteXML.h"
 
 #include "HostPlatform/Regex.h"
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void conversion();
     void conversionMatchesTheValue_data();
     void conversionMatchesTheValue();
+    void conversionOverThePasteLimitIsLeftOut();
     void longDocumentSummary_data();
     void longDocumentSummary();
     void longDocumentProblems_data();
@@ -337,7 +340,7 @@ void tst_PasteXML::conversionMatchesTheValue_data()
     QTest::addRow("a long comment of child tags") << commented + u"-->\n  <a>x</a>\n</r>"_s;
     QString nesting = u"<r><a/>"_s;
     while (nesting.size() <= PasteXML::formattingLimit + 100'000)
-        nesting += u"<b><a/>x</b>"_s;
+        nesting += u"<b><a/>xxxxxxxxxxxx</b>"_s; // its JSON stays within what a paste may hold
     QTest::addRow("a long list whose child name nests") << nesting + u"</r>"_s;
 }
 
@@ -349,6 +352,38 @@ void tst_PasteXML::conversionMatchesTheValue()
     const auto converted = PasteXML::converted(text);
     QVERIFY(converted);
     QCOMPARE(*report->conversion, PasteFormat::orderedJSON(converted->value, converted->keyRanks));
+}
+
+// Indented 200 levels deep, 60,000 values of half a megabyte of XML take 24 million units as
+// JSON: more than a paste may hold, so the report offers no conversion and says why.
+void tst_PasteXML::conversionOverThePasteLimitIsLeftOut()
+{
+    const QString open = QStringList(QList<QString>(200, u"<a>"_s)).join(QString());
+    const QString close = QStringList(QList<QString>(200, u"</a>"_s)).join(QString());
+    const QString text = open + QStringList(QList<QString>(60000, u"<b>1</b>"_s)).join(QString()) + close;
+    const auto report = PasteXML::report(text);
+    QVERIFY(report);
+    QCOMPARE(report->label, u"XML"_s);
+    QCOMPARE(report->summary, u"<a> · 60200 elements · depth 201"_s);
+    QVERIFY(!report->conversion);
+    const auto note = std::ranges::find(report->sections, PasteXML::conversionLeftOutTitle(), &PasteSection::title);
+    QVERIFY(note != report->sections.cend());
+    QVERIFY(note->resolvedCopyText().contains(u"larger than 20 MB"_s));
+    QVERIFY(std::ranges::none_of(PasteConversion::conversions(*report, text),
+                                 [](const PasteConversion &conversion) { return conversion.id == u"json"; }));
+    QVERIFY(std::ranges::none_of(PasteNextStep::steps(*report, {text}),
+                                 [](const PasteNextStep &step) { return step.id == u"convert"; }));
+    QVERIFY(std::ranges::any_of(report->minimal().sections,
+                                [](const PasteSection &section) { return section.title == PasteXML::conversionLeftOutTitle(); }));
+
+    // A hundred levels shallower the same values fit, and the conversion is offered.
+    const QString shallow = open.sliced(300) + QStringList(QList<QString>(60000, u"<b>1</b>"_s)).join(QString()) + close.sliced(400);
+    const auto fits = PasteXML::report(shallow);
+    QVERIFY(fits && fits->conversion);
+    QVERIFY(fits->conversion->size() < 20'000'000);
+    QVERIFY(std::ranges::none_of(fits->sections, [](const PasteSection &section) {
+        return section.title == PasteXML::conversionLeftOutTitle();
+    }));
 }
 
 void tst_PasteXML::longDocumentSummary_data()

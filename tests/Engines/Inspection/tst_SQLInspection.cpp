@@ -39,6 +39,7 @@ private Q_SLOTS:
     void exceptionLeavesNextCallClean();
     void scriptThatNeverAnswersEndsAtTheLimit();
     void secondCallerGetsAContextOfItsOwn();
+    void inspectionWaitsForTheContextBeingPrepared();
     void realScriptsFindEveryScript();
 };
 
@@ -194,6 +195,30 @@ void tst_SQLInspection::secondCallerGetsAContextOfItsOwn()
     QCOMPARE(quick.kind, SQLInspectionOutcome::Kind::result);
     QCOMPARE(quick.result.find(u"formatted")->text(), u"quick"_s);
     QCOMPARE(slow.get().kind, SQLInspectionOutcome::Kind::result);
+}
+
+// The application prepares the shared context once idle after launch; a paste that comes
+// while Node starts waits for that worker rather than starting a second one.
+void tst_SQLInspection::inspectionWaitsForTheContextBeingPrepared()
+{
+    SQLInspectionPool pool(hookScripts());
+    QVERIFY(!pool.holdsContext());
+    auto preparing = std::async(std::launch::async, [&pool] { pool.prepare(); });
+    QThread::msleep(20); // Node is still starting
+    const SQLInspectionOutcome first = pool.inspect(u"pid"_s, SQLDialect::automatic);
+    preparing.get();
+    QVERIFY(pool.holdsContext());
+    QCOMPARE(first.kind, SQLInspectionOutcome::Kind::result);
+    const SQLInspectionOutcome later = pool.inspect(u"pid"_s, SQLDialect::automatic);
+    QCOMPARE(later.result.find(u"formatted")->text(), first.result.find(u"formatted")->text());
+
+    // Scripts that do not load leave nothing prepared; an inspection then says so.
+    QStringList scripts = hookScripts();
+    scripts.removeAt(1);
+    SQLInspectionPool broken(scripts);
+    broken.prepare();
+    QVERIFY(!broken.holdsContext());
+    QCOMPARE(broken.inspect(u"SELECT 1"_s, SQLDialect::automatic).kind, SQLInspectionOutcome::Kind::unavailable);
 }
 
 void tst_SQLInspection::realScriptsFindEveryScript()

@@ -439,6 +439,30 @@ void TestQelJSON::reindented_data()
         inside.append(i % 3 ? u"\",{},\""_qs : u"\",{},{},\""_qs);
     QTest::addRow("long array, another array inside its strings") << u'[' + inside.join(u',') + u']';
     QTest::addRow("long array of numbers") << u'[' + QStringList(QList<QString>(200000, u"123456"_qs)).join(u',') + u']';
+    // The bulk of an object-rooted text (a lockfile's packages, an index by id under
+    // envelopes) is laid out in pieces that start at guessed members; one member far in
+    // differs.
+    const auto bulkUnderKeys = [](int depth, const QString &odd, qsizetype at = 50000) {
+        QStringList members;
+        for (int i = 0; i < 60000; ++i)
+            members.append(u"\"node_modules/p"_qs + QString::number(i) + uR"(": {"version":"1.0.0","s":"a},\"k\":{c","dependencies":{"x":"^1"}})"_qs);
+        members[at] = odd;
+        QString text = u"{\"name\":\"app\",\"packages\": {"_qs + members.join(u",\n "_qs) + u"}}"_qs;
+        for (int level = 0; level < depth; ++level)
+            text = u"{\"level\":"_qs + text + u'}';
+        return text;
+    };
+    QTest::addRow("bulk under a key") << bulkUnderKeys(0, uR"("odd": {"v":2})"_qs);
+    QTest::addRow("bulk under a key, eight objects down") << bulkUnderKeys(8, uR"("odd": {"v":2})"_qs);
+    QTest::addRow("bulk under a key, a key of another piece again") << bulkUnderKeys(0, uR"("node_modules/p3": {})"_qs);
+    QTest::addRow("bulk under a key, a key of the same piece again") << bulkUnderKeys(0, uR"("node_modules/p49999": {})"_qs);
+    QTest::addRow("bulk under a key, an index key far in") << bulkUnderKeys(0, uR"("7": {})"_qs);
+    QTest::addRow("bulk under a key, an escape far in") << bulkUnderKeys(2, uR"("odd": {"s":"\u0041\/"})"_qs);
+    QTest::addRow("bulk under a key, not JSON far in") << bulkUnderKeys(0, uR"("odd": {"v":})"_qs);
+    QTest::addRow("bulk under a key, the last member differs") << bulkUnderKeys(1, uR"("odd": [1, 2])"_qs, 59999);
+    QTest::addRow("bulk under a key, an array of records")
+        << u"{\"meta\":{\"n\":1},\"items\":["_qs + QStringList(QList<QString>(60000, uR"({"id":7,"s":"x"})"_qs)).join(u',')
+               + u"],\"more\":{\"a\":[1,2]}}"_qs;
     QTest::addRow("not JSON: trailing comma") << u"[1,]"_qs;
     QTest::addRow("not JSON: two values") << u"1 2"_qs;
     QTest::addRow("not JSON: control character") << u"[\"a\tb\"]"_qs;
@@ -480,6 +504,16 @@ void TestQelJSON::reindentedAsWritten_data()
     QTest::addRow("long array as written") << longArray(uR"({"id":8})"_qs) << QelJSON::Reindented::asWritten;
     QTest::addRow("long array, an escape far in") << longArray(uR"({"s":"\/"})"_qs) << QelJSON::Reindented::fromText;
     QTest::addRow("long array, a number far in") << longArray(uR"({"n":1e3})"_qs) << QelJSON::Reindented::asWritten;
+    const auto bulkUnderKey = [](const QString &odd) {
+        QStringList members;
+        for (int i = 0; i < 60000; ++i)
+            members.append(u"\"k"_qs + QString::number(i) + uR"(": {"id":7,"s":"a"})"_qs);
+        members[50000] = odd;
+        return u"{\"packages\":{"_qs + members.join(u',') + u"}}"_qs;
+    };
+    QTest::addRow("bulk under a key as written") << bulkUnderKey(uR"("odd": {"id":8})"_qs) << QelJSON::Reindented::asWritten;
+    QTest::addRow("bulk under a key, an escape far in") << bulkUnderKey(uR"("odd": {"s":"\/"})"_qs)
+                                                        << QelJSON::Reindented::fromText;
 }
 
 // Text laid out with every token as it stands is told from text whose tokens were

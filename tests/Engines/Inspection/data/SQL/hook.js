@@ -1,6 +1,7 @@
 // A stand-in "inspect" for the bridge tests: "loop" never answers, "throw" throws,
-// "sleep" answers after a second, "string" returns no object; anything else answers
-// with the text it was sent and the dialect arguments.
+// "sleep" answers after a second, "string" returns no object, "pid" answers with the
+// worker's process id; anything else answers with the text it was sent and the dialect
+// arguments.
 'use strict';
 globalThis.inspectSQL = function (text, dialect, dialectList) {
     if (text === 'loop')
@@ -9,6 +10,8 @@ globalThis.inspectSQL = function (text, dialect, dialectList) {
         throw new Error('boom');
     if (text === 'string')
         return 'not an object';
+    if (text === 'pid')
+        return { formatted: String(process.pid), dialect, statements: 0 };
     if (text === 'sleep') {
         const end = Date.now() + 1000;
         while (Date.now() < end) {}
