@@ -12,41 +12,69 @@ bool isJSONWhitespace(unsigned char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+namespace {
+
+template <typename Unit>
+struct Bulk
+{
+    const Unit *begin;
+    const Unit *end;
+    int depth;
+};
+
+template <typename Unit>
+bool isWhitespace(Unit c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+const unsigned char *nextQuote(const unsigned char *p, const unsigned char *last)
+{
+    const void *quote = std::memchr(p, '"', size_t(last - p));
+    return quote ? static_cast<const unsigned char *>(quote) : last;
+}
+
+const char16_t *nextQuote(const char16_t *p, const char16_t *last)
+{
+    return std::find(p, last, u'"');
+}
+
 // The container that holds the bulk of the text, found by brackets and quotes alone. A
 // container holding more than half the text is open at its middle, and the one whose
 // elements or members are small opened long before it while they opened shortly before:
 // the deepest container open at the middle that opened in the first quarter. Only the
 // first half is scanned; where the container ends is left to its readers. None for text
 // that is no container at its middle (which the reader then reads whole).
-std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
+template <typename Unit>
+std::optional<Bulk<Unit>> findBulk(const Unit *begin, const Unit *end)
 {
-    const unsigned char *first = begin;
-    while (first < end && isJSONWhitespace(*first))
+    const Unit *first = begin;
+    while (first < end && isWhitespace(*first))
         ++first;
-    const unsigned char *last = end;
-    while (last > first && isJSONWhitespace(last[-1]))
+    const Unit *last = end;
+    while (last > first && isWhitespace(last[-1]))
         --last;
     // The common case needs no scan: the document is the array.
     if (first < last && *first == '[' && last[-1] == ']')
-        return ContainerSpan{first, last, 0};
-    const unsigned char *const middle = first + (last - first) / 2;
-    const unsigned char *const quarter = first + (last - first) / 4;
-    std::vector<const unsigned char *> open; // the opening bracket of each container
-    const unsigned char *p = first;
+        return Bulk<Unit>{first, last, 0};
+    const Unit *const middle = first + (last - first) / 2;
+    const Unit *const quarter = first + (last - first) / 4;
+    std::vector<const Unit *> open; // the opening bracket of each container
+    const Unit *p = first;
     // Brackets and strings up to `to`; false for text that is no JSON container there.
-    const auto scanTo = [&](const unsigned char *to) {
+    const auto scanTo = [&](const Unit *to) {
         for (; p < to; ++p) {
             switch (*p) {
             case '"': {
                 // To the closing quote: the first one after an even run of backslashes. A
                 // string of a quarter of the text (an embedded file) is no bulk of small
                 // elements: the one reader reads it, in stretches side by side.
-                const unsigned char *const opening = p;
+                const Unit *const opening = p;
                 for (++p;; ++p) {
-                    p = static_cast<const unsigned char *>(std::memchr(p, '"', size_t(last - p)));
-                    if (!p)
+                    p = nextQuote(p, last);
+                    if (p == last)
                         return false;
-                    const unsigned char *slash = p;
+                    const Unit *slash = p;
                     while (slash[-1] == '\\')
                         --slash;
                     if ((p - slash) % 2 == 0)
@@ -79,19 +107,19 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     // is the bulk, without the scan to the middle. Not so when a container opened between
     // the eighth and the elements just before the quarter (one of them, alike in its closing
     // brackets to the last element, matches the text's end as well).
-    const unsigned char *const eighth = first + (last - first) / 8;
-    const unsigned char *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
-    const auto early = std::ranges::count_if(open, [&](const unsigned char *at) { return at <= eighth; });
-    if (early > 0 && std::ranges::none_of(open, [&](const unsigned char *at) { return at > eighth && at <= recent; })) {
+    const Unit *const eighth = first + (last - first) / 8;
+    const Unit *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
+    const auto early = std::ranges::count_if(open, [&](const Unit *at) { return at <= eighth; });
+    if (early > 0 && std::ranges::none_of(open, [&](const Unit *at) { return at > eighth && at <= recent; })) {
         qsizetype closed = 0;
-        for (const unsigned char *q = last; closed < early; ++closed, --q) {
-            while (q > p && isJSONWhitespace(q[-1]))
+        for (const Unit *q = last; closed < early; ++closed, --q) {
+            while (q > p && isWhitespace(q[-1]))
                 --q;
             if (q <= p || q[-1] != (*open[size_t(closed)] == '[' ? ']' : '}'))
                 break;
         }
         if (closed == early)
-            return ContainerSpan{open[size_t(early) - 1], last, int(early) - 1};
+            return Bulk<Unit>{open[size_t(early) - 1], last, int(early) - 1};
     }
     if (!scanTo(middle))
         return std::nullopt;
@@ -100,7 +128,23 @@ std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const uns
     size_t bulk = 0;
     while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
         ++bulk;
-    return ContainerSpan{open[bulk], last, int(bulk)};
+    return Bulk<Unit>{open[bulk], last, int(bulk)};
+}
+
+} // namespace
+
+std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end)
+{
+    const auto bulk = findBulk(begin, end);
+    if (!bulk)
+        return std::nullopt;
+    return ContainerSpan{bulk->begin, bulk->end, bulk->depth};
+}
+
+const char16_t *bulkContainer(const char16_t *begin, const char16_t *end)
+{
+    const auto bulk = findBulk(begin, end);
+    return bulk ? bulk->begin : nullptr;
 }
 
 // Where the pieces of a container's elements or members start: the first, then a guess

@@ -810,6 +810,8 @@ const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned c
 // The container that holds the bulk of the text, found by brackets and quotes alone; none
 // for text that is no container at its middle.
 std::optional<ContainerSpan> bulkContainer(const unsigned char *begin, const unsigned char *end);
+// The same in UTF-16 text: the opening bracket of the bulk.
+const char16_t *bulkContainer(const char16_t *begin, const char16_t *end);
 // Where the pieces of a container's elements or members start: the first, then a guess
 // near every even split of the rest.
 std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,

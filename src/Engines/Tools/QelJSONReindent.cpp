@@ -1,6 +1,7 @@
 #include "Engines/Tools/QelJSON.h"
 
 #include "HostPlatform/JSONArrayPieces.h"
+#include "HostPlatform/JsonReader.h"
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QSet>
@@ -730,11 +731,8 @@ private:
     std::vector<std::pair<size_t, QStringView>> m_bulkKeys;
 };
 
-// The container holding the bulk of a text of many pieces, found by brackets and quotes
-// alone, as the parser finds the one it reads in pieces: the deepest container open at the
-// middle of the text that opened in its first quarter (mostly told from the first quarter
-// and the closing brackets at the text's end). None for a short text, or one that is no
-// container there; where the container ends is left to its readers.
+// The container holding the bulk of a text of many pieces, as the parser finds the one it
+// reads in pieces; none for a short text, or one that is no container at its middle.
 const char16_t *bulkOf(QStringView whole)
 {
     const char16_t *first = whole.utf16();
@@ -745,69 +743,7 @@ const char16_t *bulkOf(QStringView whole)
         --last;
     if (HostPlatform::pieceCount(last - first, HostPlatform::JSONArrayPieces::unitsPerPiece) < 2)
         return nullptr;
-    const char16_t *const middle = first + (last - first) / 2;
-    const char16_t *const quarter = first + (last - first) / 4;
-    std::vector<const char16_t *> open;
-    const char16_t *p = first;
-    const auto scanTo = [&](const char16_t *to) {
-        for (; p < to; ++p) {
-            switch (*p) {
-            case u'"': {
-                // To the first quote after an even run of backslashes; a string of a quarter
-                // of the text is no bulk of small entries.
-                const char16_t *const opening = p;
-                for (++p;; ++p) {
-                    p = std::find(p, last, u'"');
-                    if (p == last)
-                        return false;
-                    const char16_t *slash = p;
-                    while (slash[-1] == u'\\')
-                        --slash;
-                    if ((p - slash) % 2 == 0)
-                        break;
-                }
-                if (p - opening > (last - first) / 4)
-                    return false;
-                break;
-            }
-            case u'[':
-            case u'{':
-                open.push_back(p);
-                break;
-            case u']':
-            case u'}':
-                if (open.empty() || (*open.back() == u'[') != (*p == u']'))
-                    return false;
-                open.pop_back();
-                break;
-            default:
-                break;
-            }
-        }
-        return true;
-    };
-    if (!scanTo(quarter))
-        return nullptr;
-    const char16_t *const eighth = first + (last - first) / 8;
-    const char16_t *const recent = quarter - std::min<qsizetype>(quarter - first, qsizetype(64) << 10);
-    const auto early = std::ranges::count_if(open, [&](const char16_t *at) { return at <= eighth; });
-    if (early > 0 && std::ranges::none_of(open, [&](const char16_t *at) { return at > eighth && at <= recent; })) {
-        qsizetype closed = 0;
-        for (const char16_t *q = last; closed < early; ++closed, --q) {
-            while (q > p && isBlank(q[-1]))
-                --q;
-            if (q <= p || q[-1] != (*open[size_t(closed)] == u'[' ? u']' : u'}'))
-                break;
-        }
-        if (closed == early)
-            return open[size_t(early) - 1];
-    }
-    if (!scanTo(middle) || open.empty() || open.front() > quarter)
-        return nullptr;
-    size_t bulk = 0;
-    while (bulk + 1 < open.size() && open[bulk + 1] <= quarter)
-        ++bulk;
-    return open[bulk];
+    return HostPlatform::JsonPieces::bulkContainer(first, last);
 }
 
 } // namespace
