@@ -620,25 +620,8 @@ protected:
                     pushScalar(JsonUnicode::decodeUtf8(p, stop));
             }
             m_p = stop;
-            // A text of nothing but escapes is long too: cancellation is tested once a page.
-            if constexpr (Derived::checksCancellation) {
-                if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
-                    checkedPage = page;
-                    checkCancellation();
-                }
-            }
-            if (m_p >= m_end)
-                fault(Fault::unterminatedString, m_end, start - 1);
-            const unsigned char c = *m_p;
-            if (c == '"') {
-                ++m_p;
+            if (closesAfterRun(start, checkedPage))
                 break;
-            }
-            if (c < 0x20)
-                fault(Fault::controlCharacter, m_p, start - 1);
-            ++m_p; // the backslash
-            if (m_p >= m_end)
-                fault(Fault::unterminatedString, m_end, start - 1);
             readEscape();
         }
         return copyToString(m_scratch.data(), qsizetype(m_scratch.size()), packed);
@@ -656,26 +639,37 @@ protected:
             if (!ascii)
                 checkRun(m_p, stop);
             m_p = stop;
-            if constexpr (Derived::checksCancellation) {
-                if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
-                    checkedPage = page;
-                    checkCancellation();
-                }
-            }
-            if (m_p >= m_end)
-                fault(Fault::unterminatedString, m_end, start - 1);
-            const unsigned char c = *m_p;
-            if (c == '"') {
-                ++m_p;
+            if (closesAfterRun(start, checkedPage))
                 return;
-            }
-            if (c < 0x20)
-                fault(Fault::controlCharacter, m_p, start - 1);
-            ++m_p; // the backslash
-            if (m_p >= m_end)
-                fault(Fault::unterminatedString, m_end, start - 1);
             readEscape<false>();
         }
+    }
+
+    // At the end of a plain run of the string that opened before `start`: its closing quote,
+    // taken (true), or the backslash of an escape, taken (false); a fault at the text's end
+    // or a control character. A text of nothing but escapes is long too: cancellation is
+    // tested once a page.
+    Q_ALWAYS_INLINE bool closesAfterRun(const unsigned char *start, qsizetype &checkedPage)
+    {
+        if constexpr (Derived::checksCancellation) {
+            if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
+                checkedPage = page;
+                checkCancellation();
+            }
+        }
+        if (m_p >= m_end)
+            fault(Fault::unterminatedString, m_end, start - 1);
+        const unsigned char c = *m_p;
+        if (c == '"') {
+            ++m_p;
+            return true;
+        }
+        if (c < 0x20)
+            fault(Fault::controlCharacter, m_p, start - 1);
+        ++m_p; // the backslash
+        if (m_p >= m_end)
+            fault(Fault::unterminatedString, m_end, start - 1);
+        return false;
     }
 
     void pushScalar(char32_t cp)
