@@ -245,7 +245,8 @@ std::optional<PasteReport> csvReport(const QString &text)
     // searched or read.
     if (csvHeadRulesOut(text))
         return std::nullopt;
-    if (!text.contains(u',') && !text.contains(u'\t'))
+    // The delimiters the detection tries.
+    if (!text.contains(u',') && !text.contains(u'\t') && !text.contains(u';'))
         return std::nullopt;
     if (!text.contains(u'\n'))
         return std::nullopt;
