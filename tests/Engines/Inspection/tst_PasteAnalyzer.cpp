@@ -803,7 +803,7 @@ void tst_PasteAnalyzer::detectors()
     QVERIFY(!isMarkdownDocument(u"[# not](markdown)"_s));
 
     QVERIFY(!csvReport(u"a,b,c"_s));
-    QVERIFY(!csvReport(u"a;b\nc;d"_s));
+    QVERIFY(csvReport(u"a;b\nc;d"_s)); // as Home calls it
     QVERIFY(csvReport(u"a,b\n1,2"_s));
     // A fault past the first lines, which only the whole reading meets.
     QString longTable = u"id,qty\n"_s;
