@@ -500,7 +500,8 @@ QString inlineHTML(const QString &text, bool gfm)
             alt += all.sliced(pieces[end].start, pieces[end].length);
             ++end;
         }
-        const Styles around = next->styles & ~Styles(Style::link);
+        // The image stands in the styles that run on from before it into its text, not its text's own.
+        const Styles around = piece.styles & next->styles & ~Styles(Style::link);
         closeTo(around, QString());
         openFor(around, QString());
         html += QStringLiteral("<img src=\"") + shown(next->destination) + QStringLiteral("\" alt=\"") + shown(alt)

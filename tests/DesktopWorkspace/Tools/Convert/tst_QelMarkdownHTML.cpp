@@ -61,7 +61,7 @@ QString inlineReading(QString html)
         const qsizetype from = at + name.size() + 2;
         return QUrl::fromPercentEncoding(decoded(tag.mid(from, tag.indexOf(u'"', from) - from)).toUtf8());
     };
-    QMap<QString, int> open;
+    QMap<QString, int> tags;
     QString link;
     QStringList runs;
     QString lastStyle;
@@ -73,11 +73,16 @@ QString inlineReading(QString html)
             const QString name = tag.mid(closing ? 1 : 0).section(u' ', 0, 0);
             i = end + 1;
             if (name == u"img") {
-                runs.append(u"[img "_qs + attribute(tag, u"src"_qs) + u" | "_qs + attribute(tag, u"alt"_qs) + u']');
+                QStringList around;
+                for (auto open = tags.cbegin(); open != tags.cend(); ++open)
+                    if (open.value() > 0)
+                        around.append(open.key());
+                runs.append(u'{' + around.join(u',') + u"}[img "_qs + attribute(tag, u"src"_qs) + u" | "_qs
+                            + attribute(tag, u"alt"_qs) + u']');
                 lastStyle.clear();
                 continue;
             }
-            open[name] += closing ? -1 : 1;
+            tags[name] += closing ? -1 : 1;
             if (name == u"a")
                 link = closing ? QString() : attribute(tag, u"href"_qs);
             continue;
@@ -86,7 +91,7 @@ QString inlineReading(QString html)
         while (end < html.size() && html[end] != u'<')
             ++end;
         QStringList style;
-        for (auto tag = open.cbegin(); tag != open.cend(); ++tag)
+        for (auto tag = tags.cbegin(); tag != tags.cend(); ++tag)
             if (tag.value() > 0)
                 style.append(tag.key() == u"a" ? u"a="_qs + link : tag.key());
         const QString styleText = u'{' + style.join(u',') + u'}';
@@ -180,7 +185,7 @@ private Q_SLOTS:
                  "see [the site](https://example.com) now", "[site](https://example.com \"The title\")",
                  "[docs](https://d.example/a_(b))", "[a](<https://x.example/a b>)", "[the `docs` **now**](https://d.example)",
                  "[just text] (x)", "*x [a](u) y*", "go <https://a.b/c> now", "![logo](logo.png \"The logo\")",
-                 "an ![*icon*](i.png) here", "!not an image", "~~not struck~~ in CommonMark", "& \"**x**\" &",
+                 "an ![*icon*](i.png) here", "*an ![icon](i.png) here*", "!not an image", "~~not struck~~ in CommonMark", "& \"**x**\" &",
                  "[site](/a?x=1&y=2)", "**b** *i* __s__ _e_ a\\*b"})
             QTest::addRow("%s", line) << QString::fromUtf8(line);
     }
