@@ -19,6 +19,7 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/RegexPasteReport.h"
 #include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/Tools/QelEnvCompute.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonErrorPlace.h"
@@ -465,7 +466,9 @@ bool isEnvFile(const Paste &paste)
             return false;
         sawAssignment = true;
     }
-    return sawAssignment;
+    // The names are bash's: lines the .env reader refuses all ("a.b=1", "my-key=2") make no .env;
+    // among variables it reads, such a line is one the tool flags.
+    return sawAssignment && !DesktopWorkspace::QelEnvCompute::readLines(paste.text).variables.isEmpty();
 }
 
 bool isMarkdown(const Paste &paste)

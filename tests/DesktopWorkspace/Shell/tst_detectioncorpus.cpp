@@ -193,6 +193,8 @@ private Q_SLOTS:
     void csvCardAgreesWithViewer();
     void envCardAgreesWithTool_data();
     void envCardAgreesWithTool();
+    void envIsWhatTheReaderReads_data();
+    void envIsWhatTheReaderReads();
 
 private:
     // Home, the card's "Open in Quillbox" and File › Open open the text in the kind's tool.
@@ -302,6 +304,41 @@ void TestDetectionCorpus::brokenJSONOpensFormatter()
         const QString place = report->summary.section(u" \u00B7 "_s, 0, 0);
         QCOMPARE(QelPasteTarget::detect(text)->reason, u"JSON with a syntax error at "_s + place.toLower());
     }
+}
+
+// Home calls a text .env only when the .env reader reads variables in it, as bash does: lines
+// of names bash refuses are text; one such line among variables is a line the tool flags.
+void TestDetectionCorpus::envIsWhatTheReaderReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("env");
+    QTest::addRow("dotted names") << u"a.b=1\nc.d=2"_s << false;
+    QTest::addRow("dashed names") << u"my-key=2\nother-key=3"_s << false;
+    QTest::addRow("dotted and dashed names") << u"a.b=1\nmy-key=2"_s << false;
+    QTest::addRow("one dotted name") << u"spring.datasource.url=jdbc:postgresql://db/app"_s << false;
+    QTest::addRow("exported dotted names") << u"export a.b=1\nexport c.d=2"_s << false;
+    QTest::addRow("one dotted name among good ones") << u"HOST=db\nspring.port=5432\nUSER=app"_s << true;
+    QTest::addRow("exported dotted name among good ones") << u"export a.b=1\nexport C=2"_s << true;
+    QTest::addRow("plain names") << u"HOST=db\nPORT=5432"_s << true;
+    QTest::addRow("exports and a comment") << u"# local\nexport API_URL=https://api.example.com\nexport DEBUG=1"_s
+                                           << true;
+    QTest::addRow("quoted values with dots") << u"APP_NAME=\"my.app\"\nLOG_LEVEL='info'\n_PRIVATE=x"_s << true;
+    QTest::addRow("digits after the first letter") << u"S3_BUCKET=files\nV2_API=on"_s << true;
+}
+
+void TestDetectionCorpus::envIsWhatTheReaderReads()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, env);
+    const QelEnvCompute::Parsed read = QelEnvCompute::readLines(text);
+    QCOMPARE(!read.variables.isEmpty(), env);
+    const auto home = homeOpens(text);
+    QCOMPARE(home && home->first.tool() == ToolKind::environment, env);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label == u".env"_s, env);
+    if (env)
+        verifyOpensEverywhere(text, u"environment"_s, *card);
 }
 
 void TestDetectionCorpus::verifyOpensEverywhere(const QString &text, const QString &kind, const PasteReport &card)

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void generatorsKeepTextOnlyForHMAC();
     void cronOutputIsTheReport_data();
     void cronOutputIsTheReport();
+    void brokenDataSideOutputIsTheFailure();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -340,6 +341,18 @@ void TestQelToolRows::cronOutputIsTheReport()
     QCOMPARE(ai.has_value(), !text.isEmpty());
     if (ai)
         QCOMPARE(ai->joinedText(), text);
+}
+
+// Copy Output of Diff Structured Data with one side broken is the failure the screen shows.
+void TestQelToolRows::brokenDataSideOutputIsTheFailure()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::structuredDiff);
+    w.diff().setCompareAs(QelDiffCompare::automatic);
+    w.diff().setOriginal(u"{\"a\": 1}"_qs);
+    w.diff().setModified(u"{\"a\": 1,\n \"b\": }"_qs);
+    QTRY_VERIFY(w.diff().result().structuredError.has_value());
+    QCOMPARE(w.outputText(), u"Can’t compare yet\nChanged isn’t valid JSON: Line 2, column 7: missing value"_qs);
 }
 
 QTEST_MAIN(TestQelToolRows)

@@ -1,12 +1,14 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 
 #include "ScreenKit/QelMarkdown.h"
+#include "Engines/Inspection/MarkdownInline.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <vector>
 
 namespace DesktopWorkspace::QelMarkdownHTML {
@@ -29,64 +31,6 @@ QString escaped(QStringView text)
         default: out.append(c);
         }
     }
-    return out;
-}
-
-// For each position, the next position at or after it that holds a character the predicate
-// accepts (the text's length when none does): one backward pass, so that a rule asks in
-// constant time where its bracket or parenthesis closes.
-template<typename Accept>
-std::vector<qsizetype> nextOf(QStringView text, Accept accept)
-{
-    std::vector<qsizetype> next(text.size() + 1, text.size());
-    for (qsizetype i = text.size() - 1; i >= 0; --i)
-        next[i] = accept(text[i]) ? i : next[i + 1];
-    return next;
-}
-
-// The image and link rules, "!?\[label\](address title)": the label up to the first "]", the
-// address up to white space or ")", anything up to the next ")" dropped. Found with lookup
-// tables instead of a backtracking search, which took seconds on a long line of "[a](b ".
-QString replaceLinks(const QString &text, bool image)
-{
-    const QStringView view(text);
-    const auto bracket = nextOf(view, [](QChar c) { return c == u']'; });
-    const auto paren = nextOf(view, [](QChar c) { return c == u')'; });
-    const auto stop = nextOf(view, [](QChar c) { return c == u')' || c.isSpace(); });
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        qsizetype open = i;
-        if (image) {
-            if (text[i] != u'!' || i + 1 >= n || text[i + 1] != u'[')
-                continue;
-            open = i + 1;
-        } else if (text[i] != u'[') {
-            continue;
-        }
-        const qsizetype close = bracket[open + 1];
-        if (close >= n)
-            break; // no "]" anywhere after: no later match either
-        if (!image && close == open + 1)
-            continue;
-        if (close + 1 >= n || text[close + 1] != u'(')
-            continue;
-        const qsizetype addressEnd = stop[close + 2];
-        const qsizetype end = paren[close + 2];
-        if (end >= n)
-            break; // no ")" after this point: nothing later closes either
-        out.append(view.sliced(copied, i - copied));
-        const QStringView label = view.sliced(open + 1, close - open - 1);
-        const QStringView address = view.sliced(close + 2, addressEnd - close - 2);
-        if (image)
-            out.append(u"<img src=\"").append(address).append(u"\" alt=\"").append(label).append(u"\">");
-        else
-            out.append(u"<a href=\"").append(address).append(u"\">").append(label).append(u"</a>");
-        copied = end + 1;
-        i = end;
-    }
-    out.append(view.sliced(copied));
     return out;
 }
 
@@ -470,71 +414,102 @@ QString commonMarkSource(const QString &source)
 
 QString inlineHTML(const QString &text, bool gfm)
 {
-    QString html = escaped(text);
+    using WorkspaceFeature::MarkdownInlineText;
+    using Style = MarkdownInlineText::Style;
+    using Styles = MarkdownInlineText::Styles;
+    // CommonMark has no strikethrough: its tildes stand in for a character the reader takes as text.
+    const QChar tilde = placeholderMarks(text).first;
+    const bool hideTildes = !gfm && text.contains(u'~');
+    QString source = text;
+    if (hideTildes)
+        source.replace(u'~', tilde);
+    const auto shown = [&](QStringView part) {
+        QString out = escaped(part);
+        if (hideTildes)
+            out.replace(tilde, u'~');
+        return out;
+    };
 
-    // Code spans first: their content stays escaped and no later rule reaches into it.
-    const auto [openMark, closeMark] = placeholderMarks(html);
-    QStringList spans;
-    if (html.contains(u'`')) {
-        QString out;
-        qsizetype copied = 0;
-        qsizetype i = html.indexOf(u'`');
-        while (i >= 0) {
-            const qsizetype j = html.indexOf(u'`', i + 1);
-            if (j < 0)
+    const MarkdownInlineText styled = WorkspaceFeature::MarkdownInline::parse(source);
+    const QList<MarkdownInlineText::Span> pieces = styled.pieces();
+    const QStringView all(styled.text);
+    // Opened together, the first of these holds the others.
+    static constexpr std::array order{Style::link, Style::emphasis, Style::strong, Style::strikethrough, Style::code};
+    QString html;
+    QList<Style> open;
+    QString openLink;
+    const auto closeOne = [&] {
+        const Style style = open.takeLast();
+        switch (style) {
+        case Style::link: html += QStringLiteral("</a>"); break;
+        case Style::emphasis: html += QStringLiteral("</em>"); break;
+        case Style::strong: html += QStringLiteral("</strong>"); break;
+        case Style::strikethrough: html += QStringLiteral("</del>"); break;
+        default: html += QStringLiteral("</code>"); break;
+        }
+    };
+    // Closes every tag the piece does not keep, and the tags inside them, so nesting stays whole.
+    const auto closeTo = [&](Styles keep, const QString &destination) {
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            const bool kept = keep.testFlag(open[i]) && (open[i] != Style::link || openLink == destination);
+            if (!kept) {
+                while (open.size() > i)
+                    closeOne();
                 break;
-            if (j == i + 1) {
-                i = j;
-                continue;
             }
-            out.append(QStringView(html).sliced(copied, i - copied));
-            out.append(openMark).append(QString::number(spans.size())).append(closeMark);
-            spans.append(QStringLiteral("<code>") + html.mid(i + 1, j - i - 1) + QStringLiteral("</code>"));
-            copied = j + 1;
-            i = html.indexOf(u'`', copied);
         }
-        out.append(QStringView(html).sliced(copied));
-        html = std::move(out);
-    }
+    };
+    const auto openFor = [&](Styles wanted, const QString &destination) {
+        for (Style style : order) {
+            if (!wanted.testFlag(style) || open.contains(style))
+                continue;
+            open.append(style);
+            switch (style) {
+            case Style::link:
+                openLink = destination;
+                html += QStringLiteral("<a href=\"") + shown(destination) + QStringLiteral("\">");
+                break;
+            case Style::emphasis: html += QStringLiteral("<em>"); break;
+            case Style::strong: html += QStringLiteral("<strong>"); break;
+            case Style::strikethrough: html += QStringLiteral("<del>"); break;
+            default: html += QStringLiteral("<code>"); break;
+            }
+        }
+    };
 
-    if (html.contains(u'[')) {
-        html = replaceLinks(html, true);
-        html = replaceLinks(html, false);
-    }
-    static const Regex strong1(uR"(\*\*([^*]+)\*\*)");
-    static const Regex strong2(uR"(__([^_]+)__)");
-    static const Regex em1(uR"((?<![\w*])\*([^*\s][^*]*)\*)");
-    static const Regex em2(uR"((?<!\w)_([^_\s][^_]*)_(?!\w))");
-    static const Regex del(uR"(~~([^~]+)~~)");
-    static const Regex backslash(uR"(\\([\\`*_{}\[\]()#+\-.!|~]))");
-    if (html.contains(u'*')) {
-        html = strong1.replaceAll(html, u"<strong>$1</strong>");
-        html = em1.replaceAll(html, u"<em>$1</em>");
-    }
-    if (html.contains(u'_')) {
-        html = strong2.replaceAll(html, u"<strong>$1</strong>");
-        html = em2.replaceAll(html, u"<em>$1</em>");
-    }
-    if (gfm && html.contains(u"~~"))
-        html = del.replaceAll(html, u"<del>$1</del>");
-    if (html.contains(u'\\'))
-        html = backslash.replaceAll(html, u"$1");
-    if (spans.isEmpty())
-        return html;
-    QString out;
-    out.reserve(html.size());
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const qsizetype close = html[i] == openMark ? html.indexOf(closeMark, i + 1) : -1;
-        bool ok = false;
-        const qsizetype n = close > i ? QStringView(html).sliced(i + 1, close - i - 1).toLongLong(&ok) : -1;
-        if (ok && n >= 0 && n < spans.size()) {
-            out.append(spans[n]);
-            i = close;
-        } else {
-            out.append(html[i]);
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const MarkdownInlineText::Span &piece = pieces[k];
+        QStringView part = all.sliced(piece.start, piece.length);
+        // The reader reads "![alt](source)" as "!" and a link: the "!" makes the link an image.
+        const MarkdownInlineText::Span *next = k + 1 < pieces.size() ? &pieces[k + 1] : nullptr;
+        const bool beforeImage = next && !piece.styles.testFlag(Style::link) && next->styles.testFlag(Style::link)
+            && part.endsWith(u'!');
+        if (beforeImage)
+            part.chop(1);
+        if (!part.isEmpty()) {
+            closeTo(piece.styles, piece.destination);
+            openFor(piece.styles, piece.destination);
+            html += shown(part);
         }
+        if (!beforeImage)
+            continue;
+        qsizetype end = k + 1;
+        QString alt;
+        while (end < pieces.size() && pieces[end].styles.testFlag(Style::link)
+               && pieces[end].destination == next->destination) {
+            alt += all.sliced(pieces[end].start, pieces[end].length);
+            ++end;
+        }
+        // The image stands in the styles that run on from before it into its text, not its text's own.
+        const Styles around = piece.styles & next->styles & ~Styles(Style::link);
+        closeTo(around, QString());
+        openFor(around, QString());
+        html += QStringLiteral("<img src=\"") + shown(next->destination) + QStringLiteral("\" alt=\"") + shown(alt)
+            + QStringLiteral("\">");
+        k = end - 1;
     }
-    return out;
+    closeTo({}, QString());
+    return html;
 }
 
 QString tableRow(const QStringList &cells, const QString &tag,

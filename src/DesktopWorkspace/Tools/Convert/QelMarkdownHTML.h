@@ -9,8 +9,9 @@
 
 // Markdown as HTML for the Markdown page's HTML view, in GitHub Flavored Markdown or
 // CommonMark. The blocks come from the kit's Markdown block reader, so this lives beside the
-// pages rather than with the Core-only engines. Every "&", "<", ">" and double quote of the
-// source is escaped before any rule runs: no markup of the source ever passes through. Pure;
+// pages rather than with the Core-only engines; inlines come from the engines' one inline
+// reader, as CommonMark reads them. Every "&", "<", ">" and double quote of the source is
+// escaped as it is written out: no markup of the source ever passes through. Pure;
 // safe on any thread, and linear in the length of each line.
 namespace DesktopWorkspace::QelMarkdownHTML {
 

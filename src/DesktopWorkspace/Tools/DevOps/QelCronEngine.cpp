@@ -444,8 +444,14 @@ QString report(const QString &trimmed, const Evaluation &evaluation, const QDate
 {
     if (!evaluation)
         return QString();
-    if (!evaluation->has_value())
-        return trimmed + u'\n' + evaluation->error().title;
+    if (!evaluation->has_value()) {
+        // the failure state's title and detail, as the screen shows them
+        const QelDevOpsProblem &problem = evaluation->error();
+        QString text = trimmed + u'\n' + problem.title;
+        if (!problem.detail.isEmpty())
+            text += u'\n' + problem.detail;
+        return text;
+    }
     const Report &read = **evaluation;
     QStringList lines{trimmed, read.summary};
     if (read.neverRuns)

@@ -247,7 +247,8 @@ void QelCronToolView::present(const Reading &reading)
                             problem.inlineFact ? QStringList{*problem.inlineFact} : QStringList{});
         m_verdict->setText(QStringLiteral("Error"));
         m_verdict->setStyleSheet(colourStyle(CraftelColor::danger));
-        showResult(QelEmptyState::failure(problem.title, problem.detail, QStringLiteral("error")), reading.text.trimmed());
+        showResult(QelEmptyState::failure(problem.title, problem.detail, QStringLiteral("error")),
+                   QelCronEngine::report(reading.text.trimmed(), evaluation, m_clock(), QTimeZone::systemTimeZone()));
         return;
     }
     // a schedule no date matches reads, but is no working schedule

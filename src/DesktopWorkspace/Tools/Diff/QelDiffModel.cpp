@@ -272,8 +272,16 @@ QList<QelDiffModel::Change> QelDiffModel::structuredChanges() const
     return result().structured.value_or(QList<Change>{});
 }
 
+QString QelDiffModel::structuredFailureTitle()
+{
+    return QStringLiteral("Can’t compare yet");
+}
+
 QString QelDiffModel::changesText() const
 {
+    // A side that does not read gives what the failure state shows, not an empty copy.
+    if (const std::optional<QString> &failure = result().structuredError)
+        return structuredFailureTitle() + u'\n' + *failure;
     return QelStructuredDiffMarks::changesText(structuredChanges());
 }
 

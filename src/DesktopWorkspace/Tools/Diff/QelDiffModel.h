@@ -51,8 +51,10 @@ public:
     void clear();
     // What Copy Output and Save Output take: the published result's unified text.
     QString outputText() const { return m_work.value().unifiedText(); }
-    // The same for the structured diff tool: its change table as text.
+    // The same for the structured diff tool: its change table as text, or its failure as shown.
     QString changesText() const;
+    // The title over the reason when a side does not read as data.
+    static QString structuredFailureTitle();
 
     int layout() const { return m_layout; } // 0 side by side, 1 unified
     void setLayout(int layout) { update(m_layout, layout); }

@@ -440,7 +440,7 @@ void QelStructuredDiffView::syncResultArea()
                 QStringLiteral("JSON, YAML, TOML or XML on either side. Key order and formatting are ignored.")));
             break;
         case Area::failure:
-            m_areaContent = new TopHairline(QelEmptyState::failure(QStringLiteral("Can’t compare yet"), *failure));
+            m_areaContent = new TopHairline(QelEmptyState::failure(QelDiffModel::structuredFailureTitle(), *failure));
             break;
         case Area::progress: {
             m_areaContent = new QWidget;

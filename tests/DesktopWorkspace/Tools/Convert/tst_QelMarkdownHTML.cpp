@@ -2,7 +2,9 @@
 
 #include "PeerProgram.h"
 
+#include <QMap>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -39,6 +41,68 @@ QString shape(const QString &html)
     }
     text += html.mid(copied);
     return names.join(u' ') + u" | "_qs + text.simplified();
+}
+
+// One paragraph's HTML read as runs of text, each with the tags around it ("a=target" for a
+// link) and the entities decoded; an image is its source and alternative text. Two HTMLs that
+// style every character alike read the same, however their tags nest.
+QString inlineReading(QString html)
+{
+    html = html.trimmed();
+    if (html.startsWith(u"<p>") && html.endsWith(u"</p>"))
+        html = html.mid(3, html.size() - 7);
+    const auto decoded = [](QString text) {
+        return text.replace(u"&lt;"_qs, u"<"_qs).replace(u"&gt;"_qs, u">"_qs).replace(u"&quot;"_qs, u"\""_qs).replace(u"&amp;"_qs, u"&"_qs);
+    };
+    const auto attribute = [&](const QString &tag, const QString &name) {
+        const qsizetype at = tag.indexOf(name + u"=\""_qs);
+        if (at < 0)
+            return QString();
+        const qsizetype from = at + name.size() + 2;
+        return QUrl::fromPercentEncoding(decoded(tag.mid(from, tag.indexOf(u'"', from) - from)).toUtf8());
+    };
+    QMap<QString, int> tags;
+    QString link;
+    QStringList runs;
+    QString lastStyle;
+    for (qsizetype i = 0; i < html.size();) {
+        if (html[i] == u'<') {
+            const qsizetype end = html.indexOf(u'>', i);
+            const QString tag = html.mid(i + 1, end - i - 1);
+            const bool closing = tag.startsWith(u'/');
+            const QString name = tag.mid(closing ? 1 : 0).section(u' ', 0, 0);
+            i = end + 1;
+            if (name == u"img") {
+                QStringList around;
+                for (auto open = tags.cbegin(); open != tags.cend(); ++open)
+                    if (open.value() > 0)
+                        around.append(open.key());
+                runs.append(u'{' + around.join(u',') + u"}[img "_qs + attribute(tag, u"src"_qs) + u" | "_qs
+                            + attribute(tag, u"alt"_qs) + u']');
+                lastStyle.clear();
+                continue;
+            }
+            tags[name] += closing ? -1 : 1;
+            if (name == u"a")
+                link = closing ? QString() : attribute(tag, u"href"_qs);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < html.size() && html[end] != u'<')
+            ++end;
+        QStringList style;
+        for (auto tag = tags.cbegin(); tag != tags.cend(); ++tag)
+            if (tag.value() > 0)
+                style.append(tag.key() == u"a" ? u"a="_qs + link : tag.key());
+        const QString styleText = u'{' + style.join(u',') + u'}';
+        if (styleText == lastStyle && !runs.isEmpty())
+            runs.last() += decoded(html.mid(i, end - i));
+        else
+            runs.append(styleText + decoded(html.mid(i, end - i)));
+        lastStyle = styleText;
+        i = end;
+    }
+    return runs.join(u'\n');
 }
 
 } // namespace
@@ -106,6 +170,31 @@ private Q_SLOTS:
         QFETCH(bool, gfm);
         QFETCH(QString, html);
         QCOMPARE(QelMarkdownHTML::render(source, gfm), html);
+    }
+
+    // Inline Markdown reads as cmark reads it: emphasis, code spans, escapes, links and images.
+    // Raw HTML is left out, as the page shows it as text on purpose.
+    void inlinesReadAsCmark_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        for (const char *line : {
+                 "a *b* c", "a _b_ c", "x **bold** y", "__bold__", "***x***", "*a **b** c*", "**a *b* c**",
+                 "a * b * c", "*a * b", "snake_case_name", "_foo_bar_", "__foo__bar", "foo*bar*baz", "(_x_)",
+                 "**foo*", "*foo**", "***foo**", "*(*foo*)*", "**bold", "`a*b*c`", "`` a ` b ``", "` x `",
+                 "``a`", "*a `*` b*", "\\*x\\* \\_y\\_ \\`z\\`", "a\\b", "\\# \\$ \\%",
+                 "see [the site](https://example.com) now", "[site](https://example.com \"The title\")",
+                 "[docs](https://d.example/a_(b))", "[a](<https://x.example/a b>)", "[the `docs` **now**](https://d.example)",
+                 "[just text] (x)", "*x [a](u) y*", "go <https://a.b/c> now", "![logo](logo.png \"The logo\")",
+                 "an ![*icon*](i.png) here", "*an ![icon](i.png) here*", "!not an image", "~~not struck~~ in CommonMark", "& \"**x**\" &",
+                 "[site](/a?x=1&y=2)", "**b** *i* __s__ _e_ a\\*b"})
+            QTest::addRow("%s", line) << QString::fromUtf8(line);
+    }
+    void inlinesReadAsCmark()
+    {
+        QFETCH(QString, markdown);
+        const std::optional<QString> cmark = peerOutput(u"cmark"_qs, {}, markdown);
+        QVERIFY2(cmark, "cmark (tools/debian-packages.txt) is the reference reader");
+        QCOMPARE(inlineReading(QelMarkdownHTML::render(markdown, false)), inlineReading(*cmark));
     }
 
     // Lines that made the link rules backtrack quadratically (4 s for 30 KB, minutes for more).

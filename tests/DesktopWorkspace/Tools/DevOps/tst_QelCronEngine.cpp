@@ -289,8 +289,15 @@ void tst_QelCronEngine::reports_data()
     QTest::newRow("never runs") << u"0 0 31 2 *"_qs << QByteArray("UTC")
                                 << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n"
                                    u"Never runs: February has no 31st\n\nNext runs · UTC"_qs;
-    QTest::newRow("empty") << u""_qs << QByteArray("UTC") << u"\nToo few fields"_qs;
-    QTest::newRow("problem") << u"75 * * * *\n"_qs << QByteArray("UTC") << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
+    // A problem reads as the failure state shows it: its title, then its detail.
+    QTest::newRow("empty") << u""_qs << QByteArray("UTC")
+                           << u"\nToo few fields\nCron uses five fields: minute, hour, day, month and weekday. Found 0."_qs;
+    QTest::newRow("problem") << u"75 * * * *\n"_qs << QByteArray("UTC")
+                             << u"75 * * * *\nMinute 75 doesn’t exist\nMinutes run from 0 to 59."_qs;
+    QTest::newRow("minute past the end") << u"61 * * * *"_qs << QByteArray("UTC")
+                                         << u"61 * * * *\nMinute 61 doesn’t exist\nMinutes run from 0 to 59."_qs;
+    QTest::newRow("weekday name as minute") << u"MON * * * *"_qs << QByteArray("UTC")
+        << u"MON * * * *\n“MON” isn’t a valid minute\nValue outside 0...59: MON. Minutes run from 0 to 59."_qs;
 }
 
 void tst_QelCronEngine::reports()

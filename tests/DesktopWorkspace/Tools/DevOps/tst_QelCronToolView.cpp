@@ -82,6 +82,10 @@ void tst_QelCronToolView::statesFollowTheExpression_data()
                                       << u"Type a cron expression"_qs;
     QTest::newRow("minute out of range") << u"75 * * * * "_qs << u"Invalid minute"_qs << QStringList{u"Field 1"_qs}
                                          << u"Error"_qs << u"Minute 75 doesn’t exist"_qs;
+    QTest::newRow("minute past the end") << u"61 * * * *"_qs << u"Invalid minute"_qs << QStringList{u"Field 1"_qs}
+                                         << u"Error"_qs << u"Minute 61 doesn’t exist"_qs;
+    QTest::newRow("weekday name as minute") << u"MON * * * *"_qs << u"Invalid minute"_qs << QStringList{u"Field 1"_qs}
+                                            << u"Error"_qs << u"“MON” isn’t a valid minute"_qs;
     QTest::newRow("four fields") << u"* * * *"_qs << u"Expected 5 fields"_qs << QStringList{u"4 fields"_qs} << u"Error"_qs
                                  << u"Too few fields"_qs;
     QTest::newRow("working hours") << u"*/15 9-17 * * 1-5"_qs << u"Valid cron"_qs << QStringList{u"36 runs a day"_qs}
@@ -119,7 +123,18 @@ void tst_QelCronToolView::statesFollowTheExpression()
         for (QLabel *label : view.result()->findChildren<QLabel *>())
             found = found || label->text() == title;
         QVERIFY2(found, qPrintable(title));
-        QCOMPARE(paneText(view), verdict.isEmpty() ? QString() : text.trimmed());
+        if (verdict.isEmpty()) {
+            QCOMPARE(paneText(view), QString());
+            return;
+        }
+        // The card's text and Copy Output both hold what the failure state shows, detail line included.
+        const QString report = QelCronEngine::report(text, clock.now, QTimeZone::systemTimeZone());
+        QCOMPARE(paneText(view), report);
+        QStringList shown{text.trimmed()};
+        for (QLabel *label : view.result()->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                shown.append(label->text());
+        QCOMPARE(shown, report.split(u'\n'));
         return;
     }
     const QString report = QelCronEngine::report(text, clock.now, QTimeZone::systemTimeZone());

@@ -188,6 +188,9 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(failure->titleLabel()->text(), QStringLiteral("Can’t compare yet"));
         QCOMPARE(failure->detailLabel()->text(), *s.model.result().structuredError);
+        // Copy Output takes the failure as shown, not a side's text nor nothing.
+        QCOMPARE(s.model.changesText(), failure->titleLabel()->text() + u'\n' + failure->detailLabel()->text());
+        QVERIFY2(s.model.changesText().endsWith(QStringLiteral("Line 3, column 8: missing value")), qPrintable(s.model.changesText()));
         QVERIFY(s.view.inlineError(side));
         QVERIFY(!s.view.inlineError(1 - side));
         QVERIFY(s.view.resultArea()->maximumHeight() <= 168);
