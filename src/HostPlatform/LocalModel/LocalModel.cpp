@@ -219,6 +219,7 @@ void LocalModel::refresh()
         ++m_revision;
         m_probed = false;
         m_probing = false;
+        m_probeAgain = false;
         m_probeReason.reset();
         m_contextSize.reset();
         const QString file = choice.server ? QString() : choice.file;
@@ -253,6 +254,8 @@ void LocalModel::onProbed(const LocalModelProbe &probe)
     if (probe.contextSize)
         m_contextSize = probe.contextSize;
     announce();
+    if (std::exchange(m_probeAgain, false))
+        startProbe();
 }
 
 void LocalModel::announce()
@@ -278,8 +281,14 @@ void LocalModel::announce()
 
 void LocalModel::recheck()
 {
+    const auto revision = m_revision;
     refresh();
-    startProbe();
+    if (m_revision != revision)
+        return; // the settings changed, and the look they started is fresh
+    if (m_probing)
+        m_probeAgain = true;
+    else
+        startProbe();
 }
 
 std::optional<LocalModelReason> LocalModel::reasonBeforeAsking()

@@ -95,8 +95,9 @@ public:
     // reason. A reason that only the last look found is none here, as the call asks again (a
     // server that went away may be back); a fresh look starts meanwhile.
     std::optional<LocalModelReason> reasonBeforeAsking();
-    // Looks at the model again unless a look runs or the settings alone decide; returns at
-    // once. availabilityChanged tells when the answer differs from the last one.
+    // Looks at the model again unless the settings alone decide; returns at once. Asked while
+    // a look runs, it looks once more after that one, whose answer may be older than the
+    // reason to ask. availabilityChanged tells when the answer differs from the last one.
     void recheck();
 
     // The context the model runs with, in tokens: the worker's (the training size, at most
@@ -172,6 +173,7 @@ private:
     quint64 m_sessions = 0;
     bool m_probed = false;
     bool m_probing = false;
+    bool m_probeAgain = false; // a recheck came while a look ran
     std::optional<LocalModelReason> m_probeReason;
     QElapsedTimer m_probedAt;
     static constexpr qint64 staleProbeMs = 3000;

@@ -104,6 +104,12 @@ void LoopbackHttpExchange::abort()
     deleteLater();
 }
 
+void LoopbackHttpExchange::fail(const QString &error)
+{
+    finish(error);
+    m_socket->abort();
+}
+
 void LoopbackHttpExchange::onReadable()
 {
     if (m_stage == Stage::done)

@@ -52,6 +52,8 @@ public:
 
     // Ends the exchange without calling `onFinished`.
     void abort();
+    // Ends the exchange as failed, with `error`, as if the connection had broken.
+    void fail(const QString &error);
 
 private:
     void onReadable();

@@ -11,6 +11,11 @@ QByteArray json(const JsonValue &value)
     return JsonSerialization::write(value).value_or(QByteArray());
 }
 
+LocalModelError modelChanged()
+{
+    return LocalModelError::generation(QStringLiteral("the model changed"));
+}
+
 // What a failed exchange says about the server, for the availability check.
 LocalModelReason reasonForStatus(int status)
 {
@@ -23,7 +28,10 @@ ServerBackend::ServerBackend(QObject *parent) : LocalModelBackend(parent) {}
 
 ServerBackend::~ServerBackend()
 {
-    reset();
+    for (const Running &running : std::exchange(m_running, {})) {
+        if (running.exchange)
+            running.exchange->abort();
+    }
 }
 
 void ServerBackend::setUrl(const QUrl &url)
@@ -32,19 +40,30 @@ void ServerBackend::setUrl(const QUrl &url)
         return;
     reset();
     m_url = url;
+    // What waited for the old server's look is answered after the new one's.
+    if (!m_waiting.isEmpty())
+        runProbe();
 }
 
 void ServerBackend::reset()
 {
-    for (const QPointer<LoopbackHttpExchange> &exchange : std::exchange(m_exchanges, {})) {
-        if (exchange)
-            exchange->abort();
+    // The look in flight was about the old server: it is dropped, not published. Requests
+    // in flight end as the worker's do when its model changes.
+    QList<std::function<void()>> dropped;
+    for (const Running &running : std::exchange(m_running, {})) {
+        if (running.exchange)
+            running.exchange->abort();
+        if (running.drop)
+            dropped.append(running.drop);
     }
+    m_probing = false;
     m_endpoint.reset();
     m_status.reset();
     m_modelName.clear();
     m_contextSize.reset();
     m_hasTokenizer.reset();
+    for (const auto &drop : dropped)
+        drop();
 }
 
 void ServerBackend::publish()
@@ -59,11 +78,11 @@ void ServerBackend::setReason(std::optional<LocalModelReason> reason)
 }
 
 LoopbackHttpExchange *ServerBackend::exchange(QByteArray method, const QString &path, QByteArray body,
-                                              LoopbackHttpExchange::Handlers handlers)
+                                              LoopbackHttpExchange::Handlers handlers, std::function<void()> drop)
 {
     auto *exchange = new LoopbackHttpExchange(*m_endpoint, std::move(method), path, std::move(body), std::move(handlers), this);
-    m_exchanges.removeAll(nullptr);
-    m_exchanges.append(exchange);
+    m_running.removeIf([](const Running &running) { return !running.exchange; });
+    m_running.append({exchange, std::move(drop)});
     return exchange;
 }
 
@@ -134,9 +153,16 @@ void ServerBackend::runProbe()
             }
             done(std::nullopt);
         };
-        exchange("GET", QStringLiteral("/props"), {}, std::move(propsHandlers));
+        answerWithin(exchange("GET", QStringLiteral("/props"), {}, std::move(propsHandlers)));
     };
-    exchange("GET", QStringLiteral("/v1/models"), {}, std::move(handlers));
+    answerWithin(exchange("GET", QStringLiteral("/v1/models"), {}, std::move(handlers)));
+}
+
+void ServerBackend::answerWithin(LoopbackHttpExchange *look)
+{
+    // A server that takes the connection and never answers is as good as none; without a
+    // limit its look would keep the model "loading" for good.
+    QTimer::singleShot(probeTimeoutMs, look, [look] { look->fail(QStringLiteral("the server does not answer")); });
 }
 
 void ServerBackend::countTokens(const QString &text, std::function<void(std::expected<int, LocalModelError>)> done)
@@ -162,7 +188,7 @@ void ServerBackend::countTokens(const QString &text, std::function<void(std::exp
             done(estimatedTokenCount(text));
         };
         exchange("POST", QStringLiteral("/tokenize"), json(JsonValue::Object{{QStringLiteral("content"), text}}),
-                 std::move(handlers));
+                 std::move(handlers), [done] { done(std::unexpected(modelChanged())); });
     });
 }
 
@@ -292,7 +318,8 @@ void ServerBackend::generate(LocalModelGeneration generation)
             }
             finish(stream->answer);
         };
-        LoopbackHttpExchange *running = exchange("POST", QStringLiteral("/v1/chat/completions"), json(request), std::move(handlers));
+        LoopbackHttpExchange *running = exchange("POST", QStringLiteral("/v1/chat/completions"), json(request),
+                                                 std::move(handlers), [finish] { finish(std::unexpected(modelChanged())); });
         // Cancellation is polled: the token is a plain flag.
         auto *poll = new QTimer(running);
         poll->setInterval(50);

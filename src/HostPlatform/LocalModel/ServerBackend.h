@@ -16,6 +16,8 @@ class ServerBackend final : public LocalModelBackend
     Q_OBJECT
 
 public:
+    static constexpr int probeTimeoutMs = 10'000;
+
     explicit ServerBackend(QObject *parent = nullptr);
     ~ServerBackend() override;
 
@@ -39,8 +41,10 @@ private:
     void whenAskedAgain(std::function<void()> next);
     void runProbe();
     void setReason(std::optional<LocalModelReason> reason);
+    // `drop` answers the caller when a reset ends the exchange unfinished.
     LoopbackHttpExchange *exchange(QByteArray method, const QString &path, QByteArray body,
-                                   LoopbackHttpExchange::Handlers handlers);
+                                   LoopbackHttpExchange::Handlers handlers, std::function<void()> drop = {});
+    void answerWithin(LoopbackHttpExchange *look);
     void publish();
 
     QUrl m_url;
@@ -51,7 +55,12 @@ private:
     QString m_modelName;
     std::optional<int> m_contextSize;
     std::optional<bool> m_hasTokenizer;
-    QList<QPointer<LoopbackHttpExchange>> m_exchanges;
+    struct Running
+    {
+        QPointer<LoopbackHttpExchange> exchange;
+        std::function<void()> drop;
+    };
+    QList<Running> m_running;
 };
 
 } // namespace HostPlatform

@@ -2,6 +2,7 @@
 
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
 #include "HostPlatform/LocalModel/LocalModelBackend.h"
+#include "HostPlatform/LocalModel/ServerBackend.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -26,6 +27,23 @@ QStringList logged(const QString &file)
     if (!log.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Answers the next connection's request at `server`, which the test plays itself.
+bool answerNext(QTcpServer &server, const QByteArray &status, const QByteArray &body)
+{
+    // The model's thread connects; this one keeps its events going meanwhile.
+    if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000))
+        return false;
+    QTcpSocket *socket = server.nextPendingConnection();
+    QByteArray request = socket->readAll();
+    while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+        request += socket->readAll();
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                  + "\r\nConnection: close\r\n\r\n" + body);
+    socket->waitForBytesWritten(5000);
+    socket->disconnectFromHost();
+    return request.startsWith("GET ");
 }
 
 } // namespace
@@ -267,6 +285,59 @@ private Q_SLOTS:
         QCOMPARE(answer.error().kind, LocalModelError::Kind::cancelled);
         QTRY_VERIFY_WITH_TIMEOUT(logged(log).contains(QStringLiteral("closed by client")), 5000);
         QCOMPARE(snapshots.size(), 3);
+    }
+
+    // Changing the server while a question or a look is under way: the question ends, the
+    // look (about the old server) is dropped, and the new server is looked at and answers.
+    void changingTheServerEndsWhatRanOnTheOldOne()
+    {
+        TestServer held;
+        QVERIFY(!startLogged(held, QStringLiteral("hold")).isEmpty());
+        QTcpServer silent; // takes connections and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        ModelSetup setup = overServer(held.url());
+        QCOMPARE(settledReason(*setup.model), Reason());
+        bool started = false;
+        auto future = setup.model->session({}).streamResponse(QStringLiteral("Hold"), LocalModelOptions::withLimit(100),
+                                                               [&](const QString &) { started = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(started, 10'000);
+
+        const QString setting = QLatin1StringView(LocalModelSettings::serverURL);
+        setup.defaults->setValue(setting, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        const auto answer = await(future, 5000);
+        QVERIFY(!answer);
+        QCOMPARE(answer.error().message, QStringLiteral("the model changed"));
+        QTRY_VERIFY(silent.hasPendingConnections());
+
+        setup.defaults->setValue(setting, m_server.url());
+        QCOMPARE(settledReason(*setup.model), Reason());
+        const auto next = await(setup.model->session({}).respond(QStringLiteral("Next"), LocalModelOptions::withLimit(3)));
+        QVERIFY2(next.has_value(), why(next));
+    }
+
+    // A look asked for while one runs follows it: the running one may have begun before the
+    // server came back, as when Try again is pressed just after the server starts.
+    void aRecheckDuringALookLooksAgain()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        QTRY_VERIFY(server.hasPendingConnections());
+        setup.model->recheck();
+        QVERIFY(answerNext(server, "503 Service Unavailable", "{}"));
+        QVERIFY(answerNext(server, "200 OK", R"({"data":[{"id":"m"}]})"));
+        QVERIFY(answerNext(server, "404 Not Found", {}));
+        QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(), 5000);
+    }
+
+    // A server that takes the connection and never answers is not waited for without end.
+    void aServerThatNeverAnswersIsUnreachable()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(LocalModelReason::serverUnreachable),
+                                  ServerBackend::probeTimeoutMs + 5000);
     }
 
     // A stream that stops without "[DONE]" or a finish reason is never passed off as a whole
