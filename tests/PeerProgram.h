@@ -18,7 +18,7 @@ inline std::optional<QString> peerOutput(const QString &program, const QStringLi
     process.start(program, arguments);
     process.write(input.toUtf8());
     process.closeWriteChannel();
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -203,7 +203,7 @@ void tst_CSSColorValue::agreesWithTheColorTool()
                                           "rgb = colorsys.hls_to_rgb((h % 360) / 360, float(l) / 100, float(s) / 100)\n"
                                           "print(*[int(c * 255 + 0.5) for c in rgb])"_s,
                                 text});
-    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    if (!python.waitForFinished(120'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         QSKIP("python3 is not installed");
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
              QStringLiteral("%1 %2 %3").arg(card->red).arg(card->green).arg(card->blue));

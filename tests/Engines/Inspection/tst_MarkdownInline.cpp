@@ -174,7 +174,7 @@ void tst_MarkdownInline::readsAsCommonMark()
     peer.start(cmark, {});
     peer.write(markdown.toUtf8());
     peer.closeWriteChannel();
-    QVERIFY(peer.waitForFinished(10000));
+    QVERIFY(peer.waitForFinished(120'000));
     QCOMPARE(peer.exitCode(), 0);
     QCOMPARE(outline(MarkdownInline::parse(markdown)), outlineOfHtml(QString::fromUtf8(peer.readAllStandardOutput())));
 }

@@ -46,7 +46,7 @@ PeerRun peer(const QString &program, const QStringList &arguments, const QByteAr
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(30'000))
+    if (!process.waitForFinished(120'000))
         return {};
     return {true, process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};

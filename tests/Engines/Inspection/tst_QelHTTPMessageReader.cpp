@@ -85,7 +85,7 @@ private Q_SLOTS:
                                              "print(json.dumps([[k, str(v).strip(' \\t')] for k, v in m.items()]))"_s});
         python.write(head.toUtf8() + "\n\n");
         python.closeWriteChannel();
-        QVERIFY(python.waitForFinished(30'000));
+        QVERIFY(python.waitForFinished(120'000));
         QCOMPARE(python.exitCode(), 0);
         QList<Field> expected;
         for (const QJsonValue &pair : QJsonDocument::fromJson(python.readAllStandardOutput()).array())

@@ -24,7 +24,7 @@ std::optional<QString> bashValue(const QString &word)
     environment.insert(u"HOME"_s, u"/home/dev"_s);
     process.setProcessEnvironment(environment);
     process.start(bash, {u"-c"_s, u"X="_s + word + u"\nprintf '%s' \"$X\""_s});
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(120'000))
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -156,7 +156,7 @@ void tst_JSONReaders::sameVerdictAsJq()
     QVERIFY(peer.waitForStarted());
     peer.write(input);
     peer.closeWriteChannel();
-    QVERIFY(peer.waitForFinished(10'000));
+    QVERIFY(peer.waitForFinished(120'000));
     const bool jqAccepted = peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
     QCOMPARE(jqAccepted ? peer.readAllStandardOutput().trimmed() : QByteArray("error"), jq);
 }

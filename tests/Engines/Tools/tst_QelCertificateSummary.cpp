@@ -61,7 +61,7 @@ OpenSSLFacts opensslFacts(const QString &name)
                    QStringLiteral("-nameopt"), QStringLiteral("oid,sep_comma_plus_space"), QStringLiteral("-subject"),
                    QStringLiteral("-serial"), QStringLiteral("-dates"), QStringLiteral("-fingerprint"),
                    QStringLiteral("-sha256"), QStringLiteral("-text")});
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+    if (!process.waitForFinished(120'000) || process.exitCode() != 0)
         qFatal("openssl x509 failed");
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const auto field = [&](const QString &pattern) {

@@ -84,7 +84,7 @@ private Q_SLOTS:
         openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), digest, QStringLiteral("-hmac"), key, QStringLiteral("-r")});
         openssl.write(message.toUtf8());
         openssl.closeWriteChannel();
-        QVERIFY(openssl.waitForFinished(20000));
+        QVERIFY(openssl.waitForFinished(120'000));
         const QString expected = QString::fromLatin1(openssl.readAllStandardOutput()).section(u' ', 0, 0);
         QCOMPARE(signHMAC(request(message, key, mode)).signature, expected);
     }

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(blocks->size(), 1);
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"), {QStringLiteral("asn1parse"), QStringLiteral("-i"), QStringLiteral("-in"), fixturePath(file)});
-        QVERIFY(openssl.waitForFinished(20000));
+        QVERIFY(openssl.waitForFinished(120'000));
         const QStringList lines = QString::fromUtf8(openssl.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         const QList<const P::Node *> nodes = flat(blocks->front());
         QCOMPARE(nodes.size(), lines.size());

@@ -51,7 +51,7 @@ std::optional<QString> run(const QString &program, const QStringList &arguments,
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(120'000))
         return std::nullopt;
     const QByteArray output = process.readAllStandardOutput();
     return QString::fromUtf8(printed == Printed::all ? output + process.readAllStandardError() : output);
@@ -534,7 +534,7 @@ private Q_SLOTS:
             for (const QString &name : names)
                 print += u" printf '%s\\0' \"$"_s + name + u"\";"_s;
             process.start(QStandardPaths::findExecutable(u"bash"_s), {u"-c"_s, print});
-            if (!process.waitForFinished(20000))
+            if (!process.waitForFinished(120'000))
                 return {};
             QStringList values = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0));
             values.removeLast();

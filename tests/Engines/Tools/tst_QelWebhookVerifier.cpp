@@ -221,7 +221,7 @@ private Q_SLOTS:
             file.flush();
             QProcess openssl;
             openssl.start(u"openssl"_qs, {u"dgst"_qs, u"-sha256"_qs, u"-hmac"_qs, key, u"-r"_qs, file.fileName()});
-            QVERIFY(openssl.waitForFinished(30'000));
+            QVERIFY(openssl.waitForFinished(120'000));
             const QByteArray expected = openssl.readAllStandardOutput().split(' ').first();
             QCOMPARE(authenticationCode(payload, key).toHex(), expected);
         }

@@ -26,7 +26,7 @@ Verdict xmllint(const QByteArray &utf8)
     peer.start(QStandardPaths::findExecutable(u"xmllint"_s), {u"--noout"_s, u"--nonet"_s, u"-"_s});
     peer.write(utf8);
     peer.closeWriteChannel();
-    if (!peer.waitForFinished(10000))
+    if (!peer.waitForFinished(120'000))
         return {false, -1, u"xmllint did not finish"_s};
     Verdict verdict;
     verdict.wellFormed = peer.exitCode() == 0;

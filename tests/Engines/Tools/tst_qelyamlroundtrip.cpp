@@ -29,7 +29,7 @@ std::optional<QelJSON> yqValue(const QString &yaml)
         process.start(u"yq"_s, arguments);
         process.write(yaml.toUtf8());
         process.closeWriteChannel();
-        if (!process.waitForFinished(20000))
+        if (!process.waitForFinished(120'000))
             continue;
         if (auto value = QelJSON::parseUtf8(process.readAllStandardOutput()))
             return *value;

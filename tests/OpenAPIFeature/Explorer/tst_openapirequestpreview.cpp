@@ -58,7 +58,7 @@ console.log = () => {};
 )"_qs;
     QProcess node;
     node.start(HostPlatform::nodeProgram(), {u"-e"_qs, harness, code});
-    if (!node.waitForFinished(30'000) || node.exitCode() != 0)
+    if (!node.waitForFinished(120'000) || node.exitCode() != 0)
         return std::nullopt;
     auto calls = HostPlatform::JsonSerialization::read(QByteArrayView(node.readAllStandardOutput()));
     if (!calls || calls->toArray().size() != 1)

@@ -303,7 +303,7 @@ void TestQelEnvEngine::expandedLikeBash()
         process.setWorkingDirectory(dir.path());
         process.setProcessEnvironment(QProcessEnvironment());
         process.start(bash, {QStringLiteral("-c"), script});
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(process.waitForFinished(120'000));
         QStringList fromBash = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0));
         fromBash.removeLast();
         QStringList ours;

@@ -37,7 +37,7 @@ QString TestQelPatchGitApply::git(const QStringList &arguments, int *exitCode, c
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(120'000))
         process.kill();
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     if (exitCode)
@@ -112,7 +112,7 @@ void TestQelPatchGitApply::eachFilesPatchApplies()
         check.start(QStringLiteral("git"), {u"apply"_qs, u"--check"_qs, u"-"_qs});
         check.write(patchText(file).toUtf8());
         check.closeWriteChannel();
-        QVERIFY(check.waitForFinished(30000));
+        QVERIFY(check.waitForFinished(120'000));
         exitCode = check.exitCode();
         QVERIFY2(exitCode == 0, qPrintable(file.path + u": "_qs + QString::fromUtf8(check.readAllStandardError())
                                            + u"\n"_qs + patchText(file)));

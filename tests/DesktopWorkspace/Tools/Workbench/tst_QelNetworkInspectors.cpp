@@ -305,7 +305,7 @@ void TestQelNetworkInspectors::cidrReadersAgreeWithPython()
                                           "except ValueError:\n"
                                           "    print('refused')"_s,
                                 text});
-    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    if (!python.waitForFinished(120'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         QSKIP("python3 is not installed");
     const QStringList peer = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
 
