@@ -107,8 +107,17 @@ function(quillbox_tests)
         target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LINKS})
         add_test(NAME ${prefix}.${name} COMMAND ${target})
+        # Each test its own home: tests run side by side, and one test's settings, single-instance
+        # socket or model folder must not reach another.
+        # The runtime folder's path stays short: socket paths have room for about 100 bytes.
+        set(home "${QUILLBOX_TEST_HOME}/${prefix}.${name}")
+        string(MD5 runtime "${prefix}.${name}")
+        string(SUBSTRING "${runtime}" 0 8 runtime)
+        set(runtime "${CMAKE_BINARY_DIR}/tr/${runtime}")
+        file(MAKE_DIRECTORY "${runtime}" "${home}/config" "${home}/data" "${home}/cache")
+        file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
         set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QUILLBOX_TEST_HOME}/runtime;XDG_CONFIG_HOME=${QUILLBOX_TEST_HOME}/config;XDG_DATA_HOME=${QUILLBOX_TEST_HOME}/data;XDG_CACHE_HOME=${QUILLBOX_TEST_HOME}/cache;HOME=${QUILLBOX_TEST_HOME}")
+            "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;HOME=${home}")
     endforeach()
 endfunction()
 
