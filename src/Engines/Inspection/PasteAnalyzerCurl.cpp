@@ -70,13 +70,15 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
     // as words bash would not pass curl.
     if (const auto valid = DesktopWorkspace::QelCurlParser::validate(text); !valid) {
         PasteReport refused;
-        refused.label = u"curl"_s;
+        refused.label = u"curl · not read"_s;
         refused.tone = PasteTone::bad;
         refused.summary = valid.error().message;
         refused.highlights = {
             PasteHighlight{u"Status"_s, valid.error().title.value_or(QString()), PasteTone::bad},
-            PasteHighlight{u"Line"_s, QString::number(valid.error().line.value_or(1)), PasteTone::fg},
-            PasteHighlight{u"Column"_s, QString::number(valid.error().column.value_or(1)), PasteTone::fg},
+            PasteHighlight{u"Reason"_s, valid.error().message, PasteTone::fg},
+            PasteHighlight{u"Where"_s, u"Line "_s + QString::number(valid.error().line.value_or(1)) + u", column "_s
+                                           + QString::number(valid.error().column.value_or(1)),
+                           PasteTone::fg},
         };
         return refused;
     }
