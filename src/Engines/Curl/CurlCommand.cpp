@@ -195,7 +195,7 @@ private:
     {
         switch (key) {
         case OptionKey::method:
-            request().explicitMethod = value.toUpper();
+            request().explicitMethod = value;
             break;
         case OptionKey::header:
             addHeader(value);

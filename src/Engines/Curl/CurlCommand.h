@@ -24,7 +24,7 @@ struct CurlRequest
     QList<CurlData> dataKinds;     // one per piece of `data`
     QStringList flags;             // other options: a switch as written, or "name value"
     bool isMultipart = false;
-    std::optional<QString> explicitMethod; // -X upper-cased
+    std::optional<QString> explicitMethod; // -X as written: curl sends it so
     std::optional<QString> userCredential; // -u as given
 
     // One piece is handed out shared, not copied: a pasted body can be many megabytes.

@@ -232,9 +232,11 @@ void splitWords(QStringView text, WordBuilder &word)
                     word.append(next, i + 1, i + 2);
                 }
                 i += 1 + nextLength;
-            } else {
+            } else if (length == 1) {
                 word.append(c, i, i + length);
                 i += length;
+            } else {
+                i += length; // a line continuation, which bash drops
             }
             continue;
         }
@@ -246,7 +248,8 @@ void splitWords(QStringView text, WordBuilder &word)
             quote = c;
             i += 1;
         } else if (c.isSpace()) {
-            word.close(i);
+            if (length == 1) // a line continuation joins what stands either side of it
+                word.close(i);
             i += length;
         } else if (reader.is(i, u'\\') && i + 1 < reader.size()) {
             word.open(i);
@@ -262,7 +265,90 @@ void splitWords(QStringView text, WordBuilder &word)
     word.close(i);
 }
 
+// What a `$` at `i` starts outside single quotes, if bash expands it.
+std::optional<ShellFault::Kind> dollarFault(const Reader &reader, QStringView text, qsizetype i, bool quoted)
+{
+    if (!reader.is(i, u'$') || i + 1 >= reader.size() || reader.at(i + 1).second != 1)
+        return std::nullopt;
+    const char16_t next = text[i + 1].unicode();
+    if (next == u'(' || next == u'[')
+        return ShellFault::Kind::substitution;
+    const bool name = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || (next >= u'0' && next <= u'9');
+    if (name || QStringView(u"_{@*#?-$!").contains(QChar(next)) || (!quoted && next == u'"'))
+        return ShellFault::Kind::expansion;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<ShellFault> shellFault(QStringView text)
+{
+    using Kind = ShellFault::Kind;
+    const Reader reader(text);
+    const auto fault = [](Kind kind, qsizetype at, QChar quote = {}) { return std::optional(ShellFault{kind, at, quote}); };
+    enum class Quote { none, single, dbl, ansi };
+    Quote quote = Quote::none;
+    qsizetype openedAt = 0;
+    bool open = false; // a word has begun, so a # is text
+    for (qsizetype i = 0; i < reader.size();) {
+        const auto [c, length] = reader.at(i);
+        if (quote == Quote::single) {
+            // Only a quote ends a single-quoted run: a long body is searched, not stepped.
+            const qsizetype close = HostPlatform::indexOfLong(text, u'\'', i);
+            i = close < 0 ? reader.size() : close + 1;
+            if (close >= 0 && reader.is(close, u'\''))
+                quote = Quote::none;
+        } else if (quote == Quote::ansi) {
+            if (reader.is(i, u'\'')) {
+                quote = Quote::none;
+            } else if (length > 1) {
+                return fault(Kind::unsupportedEscape, i); // bash keeps a continuation here
+            } else if (reader.is(i, u'\\')) {
+                if (i + 1 >= reader.size())
+                    return fault(Kind::incompleteEscape, i);
+                const QChar letter = text[i + 1];
+                if (reader.at(i + 1).second != 1 || !QStringView(u"ntr\\'\"?eExuU").contains(letter))
+                    return fault(Kind::unsupportedEscape, i);
+                if (QStringView(u"xuU").contains(letter)
+                    && (i + 2 >= reader.size() || reader.at(i + 2).second != 1 || hexDigit(text[i + 2]) < 0))
+                    return fault(Kind::invalidHex, i);
+                i += 1;
+            }
+            i += length;
+        } else if (reader.is(i, u'\\')) {
+            if (i + 1 >= reader.size())
+                return fault(Kind::incompleteEscape, i);
+            open = true;
+            i += 1 + reader.at(i + 1).second;
+        } else if (reader.is(i, u'`')) {
+            return fault(Kind::substitution, i);
+        } else if (const auto expansion = dollarFault(reader, text, i, quote == Quote::dbl)) {
+            return fault(*expansion, i);
+        } else if (quote == Quote::dbl) {
+            if (reader.is(i, u'"'))
+                quote = Quote::none;
+            i += length;
+        } else if (c.isSpace()) {
+            open = open && length > 1;
+            i += length;
+        } else if (reader.is(i, u'\'') || reader.is(i, u'"') || (reader.is(i, u'$') && reader.is(i + 1, u'\''))) {
+            quote = reader.is(i, u'"') ? Quote::dbl : reader.is(i, u'$') ? Quote::ansi : Quote::single;
+            openedAt = i;
+            open = true;
+            i += quote == Quote::ansi ? 2 : 1;
+        } else if (reader.is(i, u'#') && !open) {
+            return fault(Kind::comment, i);
+        } else if (length == 1 && QStringView(u";|&<>()").contains(c) && reader.is(i, c.unicode())) {
+            return fault(Kind::shellOperator, i);
+        } else {
+            open = true;
+            i += length;
+        }
+    }
+    if (quote != Quote::none)
+        return fault(Kind::unclosedQuote, openedAt, quote == Quote::dbl ? u'"' : u'\'');
+    return std::nullopt;
+}
 
 bool extendsCharacter(QChar c)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <utility>
 
 namespace CurlFeature {
@@ -17,13 +18,34 @@ struct CurlWord
     bool operator==(const CurlWord &) const = default;
 };
 
+// What bash would do to a command beyond splitting its words as split() does: the words
+// it passes curl would then differ from these, so every reader refuses the command, each in
+// its own words.
+struct ShellFault
+{
+    enum class Kind {
+        expansion,         // $NAME, ${...}, $1, $"..."
+        substitution,      // $(...), $[...], `...`
+        shellOperator,     // ; | & < > ( ) outside quotes
+        comment,           // # starting a word
+        unclosedQuote,
+        incompleteEscape,  // a backslash that ends the text
+        unsupportedEscape, // a $'...' escape read otherwise than bash reads it
+        invalidHex,        // \x, \u or \U with no hexadecimal digit
+    };
+    Kind kind;
+    qsizetype position = 0; // an unclosed quote's opening quote ($'...' at its $)
+    QChar quote;            // the quote left open
+};
+
 // A pasted command split into words the way a POSIX shell splits one simple command:
 // quotes, backslashes, $'...' escapes and line continuations, with nothing expanded. It
 // never fails: an unclosed quote runs to the end. Every reader of a curl command (the curl
-// tool, Home and the paste analysis) splits its words here.
+// tool, Home and the paste analysis) splits its words here, and checks them with shellFault().
 namespace CurlWords {
 
 QList<CurlWord> split(QStringView text);
+std::optional<ShellFault> shellFault(QStringView text);
 
 // The unquoted text of a word's source, with the source range (relative to `source`)
 // each of its UTF-16 units was written as: an escape's units span the whole escape.

@@ -10,6 +10,7 @@
 
 #include "Engines/Curl/CurlBodyFormatter.h"
 #include "Engines/Curl/CurlCommand.h"
+#include "Engines/Tools/QelCurlParser.h"
 #include "Engines/Tools/QelCurlTool.h"
 
 #include "HostPlatform/JsonSerialization.h"
@@ -65,6 +66,22 @@ PasteRow curlFlagRow(const QString &flag)
 
 std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDateTime &now)
 {
+    // What bash would expand or chain is refused, in the curl tool's words, rather than read
+    // as words bash would not pass curl.
+    if (const auto valid = DesktopWorkspace::QelCurlParser::validate(text); !valid) {
+        PasteReport refused;
+        refused.label = u"curl · not read"_s;
+        refused.tone = PasteTone::bad;
+        refused.summary = valid.error().message;
+        refused.highlights = {
+            PasteHighlight{u"Status"_s, valid.error().title.value_or(QString()), PasteTone::bad},
+            PasteHighlight{u"Reason"_s, valid.error().message, PasteTone::fg},
+            PasteHighlight{u"Where"_s, u"Line "_s + QString::number(valid.error().line.value_or(1)) + u", column "_s
+                                           + QString::number(valid.error().column.value_or(1)),
+                           PasteTone::fg},
+        };
+        return refused;
+    }
     QStringList words = curlWords(text);
     if (!words.isEmpty())
         words.removeFirst();

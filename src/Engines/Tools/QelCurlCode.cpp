@@ -721,10 +721,12 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     }
     lines.add(u"import requests"_s);
     lines.add(QString());
+    // A shortcut names the method upper-cased; any other spelling is written as curl sends it.
     const QString lower = request.method.toLower();
     lines.add(u"resp = "_s
-                 + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
-                                              : u"requests.request("_s + quote(request.method, style) + u','));
+                 + (shortcuts.contains(lower) && request.method == lower.toUpper()
+                        ? u"requests."_s + lower + u'('
+                        : u"requests.request("_s + quote(request.method, style) + u','));
     lines.add(u"    "_s + quote(url.origin + url.pathname, style) + u',');
     if (!url.query.isEmpty()) {
         lines.add(u"    params={"_s);

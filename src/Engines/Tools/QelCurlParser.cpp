@@ -1,7 +1,6 @@
 #include "Engines/Tools/QelCurlParser.h"
 
 #include "Engines/Curl/CurlWords.h"
-#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 using namespace Qt::StringLiterals;
@@ -9,8 +8,6 @@ using namespace Qt::StringLiterals;
 namespace DesktopWorkspace::QelCurlParser {
 
 namespace {
-
-using CurlFeature::CurlWords::extendsCharacter;
 
 Failure syntaxFailure(QStringView text, qsizetype position, QString message, QString title,
                       std::optional<QString> missingQuote = std::nullopt)
@@ -32,65 +29,35 @@ std::pair<int, int> lineAndColumn(QStringView text, qsizetype position)
 
 std::expected<void, Failure> validate(QStringView text)
 {
-    enum class Quote { none, single, ansi, dbl };
-    Quote quote = Quote::none;
-    qsizetype openedAt = 0;
-    // Syntax characters count only when they stand alone (no combining mark after).
-    const auto is = [&](qsizetype i, char16_t c) {
-        return i < text.size() && text[i] == c && (i + 1 >= text.size() || !extendsCharacter(text[i + 1]));
+    using Kind = CurlFeature::ShellFault::Kind;
+    const std::optional<CurlFeature::ShellFault> fault = CurlFeature::CurlWords::shellFault(text);
+    if (!fault)
+        return {};
+    const auto failure = [&](QString message, QString title) {
+        return std::unexpected(syntaxFailure(text, fault->position, std::move(message), std::move(title)));
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (quote) {
-        case Quote::single: {
-            // Only a quote ends a single-quoted run: a long body is searched, not stepped.
-            const qsizetype close = HostPlatform::indexOfLong(text, u'\'', i);
-            if (close < 0) {
-                i = text.size();
-                continue;
-            }
-            i = close;
-            if (is(i, u'\''))
-                quote = Quote::none;
-            continue;
-        }
-        case Quote::ansi:
-            if (is(i, u'\\'))
-                ++i;
-            else if (is(i, u'\''))
-                quote = Quote::none;
-            continue;
-        case Quote::none:
-        case Quote::dbl:
-            break;
-        }
-        if (is(i, u'\\')) {
-            ++i;
-        } else if (is(i, u'`') || (is(i, u'$') && is(i + 1, u'('))) {
-            return std::unexpected(syntaxFailure(
-                text, i, u"Shell substitutions are not supported. Paste one literal curl request."_s, u"Shell substitution"_s));
-        } else if (quote == Quote::none && is(i, u'$') && is(i + 1, u'\'')) {
-            quote = Quote::ansi;
-            openedAt = i++;
-        } else if (quote == Quote::dbl) {
-            if (is(i, u'"'))
-                quote = Quote::none;
-        } else if (is(i, u'\'')) {
-            quote = Quote::single;
-            openedAt = i;
-        } else if (is(i, u'"')) {
-            quote = Quote::dbl;
-            openedAt = i;
-        } else if (is(i, u';') || is(i, u'|') || is(i, u'&') || is(i, u'<') || is(i, u'>')) {
-            return std::unexpected(syntaxFailure(
-                text, i,
-                u"Shell operators are not supported. Paste one curl request; quote literal operators in URLs or data."_s,
-                u"Shell operator"_s));
-        }
+    switch (fault->kind) {
+    case Kind::expansion:
+        return failure(u"Shell variables are not supported. Paste the literal value."_s, u"Shell variable"_s);
+    case Kind::substitution:
+        return failure(u"Shell substitutions are not supported. Paste one literal curl request."_s,
+                       u"Shell substitution"_s);
+    case Kind::shellOperator:
+        return failure(
+            u"Shell operators are not supported. Paste one curl request; quote literal operators in URLs or data."_s,
+            u"Shell operator"_s);
+    case Kind::comment:
+        return failure(u"Shell comments are not supported. Paste the curl request without the comment."_s,
+                       u"Shell comment"_s);
+    case Kind::unclosedQuote:
+        return std::unexpected(syntaxFailure(text, fault->position, u"Unterminated shell quote."_s,
+                                             u"Unclosed quote"_s, QString(fault->quote)));
+    case Kind::incompleteEscape:
+    case Kind::unsupportedEscape:
+    case Kind::invalidHex:
+        break;
     }
-    if (quote != Quote::none)
-        return std::unexpected(syntaxFailure(text, openedAt, u"Unterminated shell quote."_s, u"Unclosed quote"_s,
-                                             quote == Quote::dbl ? u"\""_s : u"'"_s));
-    return {};
+    return failure(u"Unsupported shell escape. Paste the literal text."_s, u"Shell escape"_s);
 }
 
 QList<QelCurlWord> tokenizeWords(QStringView text)
@@ -148,7 +115,7 @@ std::expected<QelCurlRequest, Failure> parse(QStringView text)
 {
     if (auto valid = validate(text); !valid)
         return std::unexpected(valid.error());
-    const QStringList words = tokenize(HostPlatform::Text::trimmedWhitespaceAndNewlines(text));
+    const QStringList words = tokenize(text);
     if (words.isEmpty() || words.front() != u"curl")
         return std::unexpected(Failure{u"Command should start with curl"_s, {}, {}, {}, {}});
     CurlFeature::CurlReading reading = CurlFeature::CurlCommand::read(words.sliced(1));

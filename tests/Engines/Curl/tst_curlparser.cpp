@@ -71,19 +71,18 @@ void TestCurlParser::tokenizeRefusals_data()
     const QString operators = u"Shell operators and expansions are not supported."_qs;
     QTest::addRow("unquoted ampersand") << u"curl https://x.io/?a=1&b=2"_qs << operators;
     QTest::addRow("pipe") << u"curl x | sh"_qs << operators;
-    QTest::addRow("variable") << u"curl $URL"_qs << operators;
+    const QString expansions = u"Shell expansions are not supported. Paste literal values."_qs;
+    QTest::addRow("variable") << u"curl $URL"_qs << expansions;
     QTest::addRow("comment") << u"curl https://x.io #note"_qs << operators;
-    QTest::addRow("subshell") << u"curl $(cat f)"_qs << operators;
-    QTest::addRow("expansion in double quotes") << u"-H \"Authorization: Bearer $T\""_qs
-                                                << u"Shell expansions are not supported. Paste literal values."_qs;
-    QTest::addRow("backquote in double quotes") << u"\"`id`\""_qs
-                                                << u"Shell expansions are not supported. Paste literal values."_qs;
+    QTest::addRow("subshell") << u"curl $(cat f)"_qs << expansions;
+    QTest::addRow("expansion in double quotes") << u"-H \"Authorization: Bearer $T\""_qs << expansions;
+    QTest::addRow("backquote in double quotes") << u"\"`id`\""_qs << expansions;
     QTest::addRow("trailing backslash") << u"curl \\"_qs << u"Incomplete escape sequence."_qs;
     QTest::addRow("trailing backslash in quotes") << u"\"a\\"_qs << u"Incomplete escape sequence."_qs;
     QTest::addRow("unclosed single") << u"curl -d 'abc"_qs << u"Unclosed quote in cURL command."_qs;
     QTest::addRow("unclosed after escape") << u"\"a\\\""_qs << u"Unclosed quote in cURL command."_qs;
-    QTest::addRow("one hex digit") << u"$'\\x4'"_qs << u"Invalid hexadecimal escape."_qs;
-    QTest::addRow("unsupported escape") << u"$'\\e'"_qs << u"Unsupported quoted escape."_qs;
+    QTest::addRow("no hex digit") << u"$'\\xg'"_qs << u"Invalid hexadecimal escape."_qs;
+    QTest::addRow("unsupported escape") << u"$'\\a'"_qs << u"Unsupported quoted escape."_qs;
 }
 
 void TestCurlParser::tokenizeRefusals()
@@ -175,14 +174,13 @@ void TestCurlParser::requestShapes()
         QCOMPARE(parsed->policy.redirect, AppContracts::RedirectPolicy::sameOriginOnly(5));
         QVERIFY(parsed->warnings.isEmpty());
     }
-    for (const QString &command : {u"curl -XPOST https://x.io"_qs, u"curl --request=post https://x.io"_qs}) {
+    // curl sends the method as written: a server may tell "post" from POST.
+    for (const auto &[command, method] : {std::pair{u"curl -XPOST https://x.io"_qs, u"POST"_qs},
+                                          std::pair{u"curl --request=post https://x.io"_qs, u"post"_qs},
+                                          std::pair{u"curl -X get https://x.io"_qs, u"get"_qs}}) {
         const auto parsed = CurlParser::parse(command);
         QVERIFY(parsed);
-        QCOMPARE(parsed->request.method, u"POST"_qs);
-    }
-    {
-        const auto parsed = CurlParser::parse(u"curl -X get https://x.io"_qs);
-        QCOMPARE(parsed->request.method, u"GET"_qs);
+        QCOMPARE(parsed->request.method, method);
     }
     {
         const auto parsed = CurlParser::parse(u"curl https://x.io -d a=1 -d b=2"_qs);

@@ -226,7 +226,7 @@ private Q_SLOTS:
                                          << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         QTest::addRow("attached method") << u"curl -XPOST h.test"_s << u"POST h.test"_s << u"none"_s
                                          << QStringList{u"Headers · 0"_s, u"fetch()"_s};
-        QTest::addRow("long method lower case") << u"curl --request=post h.test"_s << u"POST h.test"_s << u"none"_s
+        QTest::addRow("long method lower case, sent as written") << u"curl --request=post h.test"_s << u"post h.test"_s << u"none"_s
                                                 << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         QTest::addRow("head after put") << u"curl -X PUT -I h.test"_s << u"PUT h.test"_s << u"none"_s
                                         << QStringList{u"Headers · 0"_s, u"fetch()"_s};

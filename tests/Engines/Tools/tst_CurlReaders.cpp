@@ -3,12 +3,14 @@
 // the curl feature screen's parser are held to that request's method, target, headers and body.
 
 #include "Engines/Curl/CurlParser.h"
+#include "Engines/Curl/CurlWords.h"
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Tools/QelCurlParser.h"
 
 #include "Support/EchoServer.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +103,9 @@ private Q_SLOTS:
         QTest::addRow("quoting and continuations")
             << u"curl \\\n  -H $'X-Tab: a\\tb' \\\n  -H \"X-Q: \\\"q\\\" it's\" \\\n  -d 'say '\"hi\" ORIGIN/p"_s << true;
         QTest::addRow("attached values") << u"curl -da=b -HAccept:\\ x -XPATCH ORIGIN/p"_s << true;
+        QTest::addRow("method as written") << u"curl -X post ORIGIN/p -d a=1"_s << true;
+        QTest::addRow("method as written, attached") << u"curl -XpAtCh ORIGIN/p"_s << true;
+        QTest::addRow("method as written, long") << u"curl --request get ORIGIN/p -H 'X-A: 1'"_s << true;
     }
 
     void sameRequestAsCurl()
@@ -158,6 +163,80 @@ private Q_SLOTS:
         featureHeaders.removeAll(u"content-type: application/x-www-form-urlencoded"_s);
         QCOMPARE(featureHeaders, curlHeaders);
         QCOMPARE(feature->request.body.value_or(QByteArray()), curl->body);
+    }
+
+    // Where bash's reading and the readers' might part, bash decides: a reader takes a command
+    // only where bash passes curl the very words the reader reads (bash runs printf in curl's
+    // place, with TOKEN set, in an empty folder), and refuses it otherwise.
+    void sameWordsAsBash_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("variable") << u"curl https://h.test/$TOKEN"_s;
+        QTest::addRow("variable in double quotes") << u"curl -H \"Authorization: Bearer $TOKEN\" https://h.test"_s;
+        QTest::addRow("braced variable") << u"curl https://h.test/${TOKEN}"_s;
+        QTest::addRow("positional") << u"curl https://h.test/$1"_s;
+        QTest::addRow("locale string") << u"curl $\"https://h.test\""_s;
+        QTest::addRow("variable in single quotes") << u"curl -H 'Authorization: Bearer $TOKEN' https://h.test"_s;
+        QTest::addRow("dollar before no name") << u"curl https://h.test/a$/b -d \"cost: 5$\""_s;
+        QTest::addRow("substitution") << u"curl https://h.test/$(echo b)"_s;
+        QTest::addRow("backquotes") << u"curl https://h.test/`echo b`"_s;
+        QTest::addRow("backquotes in double quotes") << u"curl \"https://h.test/`echo b`\""_s;
+        QTest::addRow("comment") << u"curl https://h.test #note"_s;
+        QTest::addRow("hash within a word") << u"curl https://h.test/a#b 'c'#d e\\ #f"_s;
+        QTest::addRow("unclosed single quote") << u"curl 'https://h.test"_s;
+        QTest::addRow("unclosed double quote") << u"curl -H \"a: b https://h.test"_s;
+        QTest::addRow("unclosed ANSI-C quote") << u"curl $'https://h.test"_s;
+        QTest::addRow("continuations") << u"curl \\\n  -H 'a: b' \\\n  https://h.test"_s;
+        QTest::addRow("continuation within a word") << u"curl https://h.\\\ntest \"a\\\nb\" 'c\\\nd'"_s;
+        QTest::addRow("continuation in ANSI-C quotes") << u"curl $'a\\\nb' https://h.test"_s;
+        QTest::addRow("semicolon") << u"curl https://h.test; echo b"_s;
+        QTest::addRow("pipe") << u"curl https://h.test | cat"_s;
+        QTest::addRow("and") << u"curl https://h.test && echo b"_s;
+        QTest::addRow("unquoted &") << u"curl https://h.test/?a=1&b=2"_s;
+        QTest::addRow("parentheses") << u"curl (https://h.test)"_s;
+        QTest::addRow("quoted operators") << u"curl 'https://h.test/?a=1&b=2' -d \"a;b|c\" x\\;y"_s;
+        QTest::addRow("ANSI-C escapes bash reads") << u"curl $'\\e[1m\\x4\\u00e9\\t\\'\\\"\\\\?' https://h.test"_s;
+        QTest::addRow("ANSI-C bell") << u"curl $'\\a' https://h.test"_s;
+        QTest::addRow("ANSI-C octal") << u"curl $'\\101' https://h.test"_s;
+        QTest::addRow("ANSI-C unknown escape") << u"curl $'\\q' https://h.test"_s;
+        QTest::addRow("ANSI-C hex without digits") << u"curl $'\\xg' https://h.test"_s;
+        QTest::addRow("backslashes in double quotes") << u"curl \"a\\nb\\$c\\\"\" https://h.test"_s;
+    }
+
+    void sameWordsAsBash()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess bash;
+        bash.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TOKEN"_s, u"t"_s + u"0k"_s);
+        bash.setProcessEnvironment(environment);
+        bash.start(u"bash"_s, {u"-c"_s, u"printf '%s\\0'"_s + command.sliced(4)});
+        QVERIFY(bash.waitForFinished(30'000));
+        const QByteArray output = bash.readAllStandardOutput();
+        QStringList bashWords;
+        for (const QByteArray &word : output.split('\0'))
+            bashWords.append(QString::fromUtf8(word));
+        bashWords.removeLast(); // after the last word's NUL
+        QStringList split;
+        for (const CurlFeature::CurlWord &word : CurlFeature::CurlWords::split(command))
+            split.append(word.text);
+        const bool bashAgrees = bash.exitStatus() == QProcess::NormalExit && bash.exitCode() == 0
+            && QStringList{u"curl"_s} + bashWords == split;
+
+        const auto tool = DesktopWorkspace::QelCurlParser::validate(command);
+        QVERIFY2(tool.has_value() == bashAgrees, qPrintable(bashWords.join(u'|') + u" / "_s + split.join(u'|')));
+        const auto feature = CurlFeature::CurlParser::tokenize(command);
+        QCOMPARE(feature.has_value(), bashAgrees);
+        if (feature)
+            QCOMPARE(*feature, split);
+        const auto card = WorkspaceFeature::PasteAnalyzer::curlReport(command, QDateTime::currentDateTimeUtc());
+        QVERIFY(card);
+        QCOMPARE(card->tone != WorkspaceFeature::PasteTone::bad, bashAgrees);
+        if (!bashAgrees)
+            QVERIFY(!card->summary.isEmpty());
     }
 
 private:

@@ -121,6 +121,18 @@ private Q_SLOTS:
                                             << ".request(reqwest::Method::from_bytes(\"PURGE\".as_bytes())?, \"u://h\")";
         QTest::addRow("httpie quoted method") << "curl -X M-SEARCH u://h" << int(Target::httpie) << false
                                               << "http --ignore-stdin 'M-SEARCH' 'u://h'";
+        // curl sends -X as written, and so does every program.
+        const QString lowerPost = "curl -X post u://h";
+        QTest::addRow("fetch method as written") << lowerPost << int(Target::fetch) << false << "  method: \"post\",\n";
+        QTest::addRow("python method as written") << lowerPost << int(Target::python) << false
+                                                  << "resp = requests.request(\"post\",\n";
+        QTest::addRow("go method as written") << lowerPost << int(Target::go) << false << "http.NewRequest(\"post\", ";
+        QTest::addRow("swift method as written") << lowerPost << int(Target::swift) << false
+                                                 << "request.httpMethod = \"post\"\n";
+        QTest::addRow("rust method as written") << lowerPost << int(Target::rust) << false
+                                                << "reqwest::Method::from_bytes(\"post\".as_bytes())?";
+        QTest::addRow("httpie method as written") << lowerPost << int(Target::httpie) << false
+                                                  << "http --ignore-stdin post 'u://h'";
         QTest::addRow("httpie body quotes") << "curl u://h -d \"it's 'x'\"" << int(Target::httpie) << false
                                             << "  --raw 'it'\\''s '\\''x'\\'''";
         QTest::addRow("httpie single quote") << "curl u://h -H \"A: it's\"" << int(Target::httpie) << false

@@ -32,6 +32,9 @@ private Q_SLOTS:
         QTest::addRow("pipe") << "curl h | sh" << operatorMessage << "Shell operator" << 1 << 8 << "";
         QTest::addRow("$( in double quotes") << "curl \"$(id)\"" << substitution << "Shell substitution" << 1 << 7 << "";
         QTest::addRow("backquote") << "curl `id`" << substitution << "Shell substitution" << 1 << 6 << "";
+        QTest::addRow("double-quoted $HOME") << "curl \"https://h.test/$HOME\""
+                                             << "Shell variables are not supported. Paste the literal value."
+                                             << "Shell variable" << 1 << 22 << "";
         QTest::addRow("column in characters") << "curl 'é\r\n👍🏽' \"x" << "Unterminated shell quote."
                                               << "Unclosed quote" << 2 << 4 << "\"";
         QTest::addRow("not curl") << "wget https://h.test" << "Command should start with curl" << "" << 0 << 0 << "";
@@ -64,7 +67,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addRow("quoted $(") << "curl '$(x)' ";
-        QTest::addRow("double-quoted $HOME") << "curl \"https://h.test/$HOME\"";
         QTest::addRow("quoted &") << "curl 'https://h.test/?a=1&b=2'";
         QTest::addRow("backquote in single quotes") << "curl '`id`' u";
         QTest::addRow("escaped ;") << "curl https://h.test/\\;x";
@@ -138,7 +140,10 @@ private Q_SLOTS:
         put.explicitMethod = "PUT";
         QTest::addRow("-XPUT") << "curl -XPUT https://h.test" << put;
         QTest::addRow("-X PUT") << "curl -X PUT https://h.test" << put;
-        QTest::addRow("--request=put") << "curl --request=put https://h.test" << put;
+        QelCurlRequest lowerPut = put; // curl sends the method as written
+        lowerPut.method = "put";
+        lowerPut.explicitMethod = "put";
+        QTest::addRow("--request=put") << "curl --request=put https://h.test" << lowerPut;
         QelCurlRequest clustered = put;
         clustered.flags = {"-s"};
         QTest::addRow("-sXPUT") << "curl -sXPUT https://h.test" << clustered;

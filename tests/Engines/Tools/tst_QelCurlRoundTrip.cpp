@@ -181,6 +181,7 @@ private Q_SLOTS:
             {"json text without a type", u"curl ORIGIN/untyped -d '{\"a\":1,\"b\":[true]}'"_s},
             {"json option", u"curl ORIGIN/typed --json '{\"a\":1}' --json '{\"b\":2}' -H 'Accept: text/plain'"_s},
             {"basic and quotes", u"curl ORIGIN/auth?x=1 -u 'alice:s3cr:et' -H \"X-Trace: \\\"abc\\\" it's\""_s},
+            {"method as written", u"curl -X patch ORIGIN/m -d a=1"_s},
         };
         const QList<std::tuple<const char *, Source, int, QString, Runner>> targets = {
             {"Python", Source::format, pythonFormat, {}, Runner::python},
@@ -199,6 +200,10 @@ private Q_SLOTS:
                 // The card's Code tab shows a credential as bullets, as its Headers do, so that
                 // program is no request to send (tst_QelSecretCorpus holds it to that).
                 if (source == Source::cardCodeTab && command.contains(u" -u "_s))
+                    continue;
+                // Python's requests, which HTTPie sends with too, upper-cases every method;
+                // fetch() sends any method but its six standard ones as written.
+                if (command.contains(u"-X patch"_s) && runner != Runner::node)
                     continue;
                 QTest::addRow("%s, %s", name, target) << command << int(source) << format << conversion << int(runner);
             }
