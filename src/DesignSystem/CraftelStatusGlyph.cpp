@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <string_view>
 
 namespace DesignSystem {
 
@@ -58,13 +59,13 @@ void CraftelStatusGlyph::paintEvent(QPaintEvent*)
 namespace {
 
 // The white mark stroked over the shape, in the 24-unit design square.
-QStringView markData(CraftelStatusGlyph::Kind kind)
+std::string_view markData(CraftelStatusGlyph::Kind kind)
 {
     switch (kind) {
-    case CraftelStatusGlyph::Kind::ok: return u"M7.4 12.3 L10.6 15.4 L16.6 9.2";
-    case CraftelStatusGlyph::Kind::error: return u"M12 7.2 L12 12.8 M12 16.6 L12 16.62";
-    case CraftelStatusGlyph::Kind::warning: return u"M12 9.4 L12 14.2 M12 17.6 L12 17.62";
-    case CraftelStatusGlyph::Kind::info: return u"M12 11.2 L12 16.8 M12 7.4 L12 7.42";
+    case CraftelStatusGlyph::Kind::ok: return "M7.4 12.3 L10.6 15.4 L16.6 9.2";
+    case CraftelStatusGlyph::Kind::error: return "M12 7.2 L12 12.8 M12 16.6 L12 16.62";
+    case CraftelStatusGlyph::Kind::warning: return "M12 9.4 L12 14.2 M12 17.6 L12 17.62";
+    case CraftelStatusGlyph::Kind::info: return "M12 11.2 L12 16.8 M12 7.4 L12 7.42";
     case CraftelStatusGlyph::Kind::none: break;
     }
     return {};
@@ -91,7 +92,7 @@ void CraftelStatusGlyph::draw(QPainter& painter, const QRectF& rect, Kind kind)
     }
     if (kind == Kind::warning) {
         QPainterPath triangle;
-        appendPathData(triangle, u"M12 2.6 L22.6 20.8 L1.4 20.8 Z");
+        appendPathData(triangle, "M12 2.6 L22.6 20.8 L1.4 20.8 Z");
         // The stroked outline rounds the corners and grows the triangle by 0.8 on every side.
         QPainterPathStroker stroker;
         stroker.setWidth(1.6);

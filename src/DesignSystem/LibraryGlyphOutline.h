@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace DesignSystem {
@@ -16,11 +17,11 @@ namespace DesignSystem {
 // glyph box, for the builders to append.
 struct LibraryGlyphOutline {
     QStringView name;
-    QStringView heavy;
-    QStringView light;
+    std::string_view heavy;
+    std::string_view light;
 };
 
-using LibraryGlyphWeight = QStringView LibraryGlyphOutline::*;
+using LibraryGlyphWeight = std::string_view LibraryGlyphOutline::*;
 
 namespace LibraryGlyphOutlineBuild {
 template <const auto& outlines, LibraryGlyphWeight weight, std::size_t index>

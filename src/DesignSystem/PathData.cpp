@@ -2,47 +2,54 @@
 
 #include <QPainterPath>
 
+#include <charconv>
 #include <cmath>
 
 namespace DesignSystem {
 
-bool appendPathData(QPainterPath& path, QStringView data)
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isCommand(char c) { return c == 'M' || c == 'L' || c == 'Q' || c == 'Z'; }
+
+} // namespace
+
+bool appendPathData(QPainterPath& path, std::string_view data)
 {
-    qsizetype at = 0;
+    std::size_t at = 0;
     const auto skipSpace = [&] {
-        while (at < data.size() && data[at].isSpace())
+        while (at < data.size() && isSpace(data[at]))
             ++at;
     };
-    const auto isCommand = [](QChar c) { return c == u'M' || c == u'L' || c == u'Q' || c == u'Z'; };
     const auto number = [&](double& value) {
         skipSpace();
-        const qsizetype start = at;
-        while (at < data.size() && !data[at].isSpace() && !isCommand(data[at]))
+        const std::size_t start = at;
+        while (at < data.size() && !isSpace(data[at]) && !isCommand(data[at]))
             ++at;
-        bool ok = false;
-        value = data.sliced(start, at - start).toDouble(&ok);
-        return ok && std::isfinite(value);
+        const char* end = data.data() + at;
+        const auto [stop, error] = std::from_chars(data.data() + start, end, value);
+        return start < at && error == std::errc() && stop == end && std::isfinite(value);
     };
     for (skipSpace(); at < data.size(); skipSpace()) {
-        const char16_t command = data[at++].unicode();
+        const char command = data[at++];
         double cx = 0, cy = 0, x = 0, y = 0;
         switch (command) {
-        case u'M':
+        case 'M':
             if (!number(x) || !number(y))
                 return false;
             path.moveTo(x, y);
             break;
-        case u'L':
+        case 'L':
             if (!number(x) || !number(y))
                 return false;
             path.lineTo(x, y);
             break;
-        case u'Q':
+        case 'Q':
             if (!number(cx) || !number(cy) || !number(x) || !number(y))
                 return false;
             path.quadTo(cx, cy, x, y);
             break;
-        case u'Z':
+        case 'Z':
             path.closeSubpath();
             break;
         default:

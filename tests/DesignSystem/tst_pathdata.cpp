@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QTest>
 
+#include <string_view>
+
 using namespace DesignSystem;
 using namespace Qt::StringLiterals;
 
@@ -47,69 +49,70 @@ class TestPathData : public QObject {
 private Q_SLOTS:
     void reads_data()
     {
-        QTest::addColumn<QString>("data");
+        QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QStringList>("expected");
-        QTest::addRow("every command") << u"M1 2 L3 4 Q5 6 7 8 Z"_s << drawnBy([](QPainterPath& p) {
+        QTest::addRow("every command") << "M1 2 L3 4 Q5 6 7 8 Z"_ba << drawnBy([](QPainterPath& p) {
             p.moveTo(1, 2);
             p.lineTo(3, 4);
             p.quadTo(5, 6, 7, 8);
             p.closeSubpath();
         });
-        QTest::addRow("letters against numbers") << u"M1 2L3 4ZM5 6Q7 8 9 10"_s << drawnBy([](QPainterPath& p) {
+        QTest::addRow("letters against numbers") << "M1 2L3 4ZM5 6Q7 8 9 10"_ba << drawnBy([](QPainterPath& p) {
             p.moveTo(1, 2);
             p.lineTo(3, 4);
             p.closeSubpath();
             p.moveTo(5, 6);
             p.quadTo(7, 8, 9, 10);
         });
-        QTest::addRow("any white space") << u"\n  M 1\t2\n  L 3   4  "_s << drawnBy([](QPainterPath& p) {
+        QTest::addRow("any white space") << "\n  M 1\t2\n  L 3   4  "_ba << drawnBy([](QPainterPath& p) {
             p.moveTo(1, 2);
             p.lineTo(3, 4);
         });
         QTest::addRow("decimals as the literals give them")
-            << u"M11.979 2.833 L0.1 0.2 Q16.62 0.30000000000000004 -7.406 1e-3 L+.5 10.0"_s << drawnBy([](QPainterPath& p) {
+            << "M11.979 2.833 L0.1 0.2 Q16.62 0.30000000000000004 -7.406 1e-3 L.5 10.0"_ba << drawnBy([](QPainterPath& p) {
                    p.moveTo(11.979, 2.833);
                    p.lineTo(0.1, 0.2);
                    p.quadTo(16.62, 0.30000000000000004, -7.406, 1e-3);
-                   p.lineTo(+.5, 10.0);
+                   p.lineTo(.5, 10.0);
                });
-        QTest::addRow("a move after a move") << u"M1 1 M2 2 L3 3"_s << drawnBy([](QPainterPath& p) {
+        QTest::addRow("a move after a move") << "M1 1 M2 2 L3 3"_ba << drawnBy([](QPainterPath& p) {
             p.moveTo(1, 1);
             p.moveTo(2, 2);
             p.lineTo(3, 3);
         });
-        QTest::addRow("nothing") << u"  "_s << QStringList();
+        QTest::addRow("nothing") << "  "_ba << QStringList();
     }
     void reads()
     {
-        QFETCH(QString, data);
+        QFETCH(QByteArray, data);
         QFETCH(QStringList, expected);
         QPainterPath path;
-        QVERIFY(appendPathData(path, data));
+        QVERIFY(appendPathData(path, std::string_view(data.constData(), std::size_t(data.size()))));
         QCOMPARE(elements(path), expected);
     }
 
     // What cannot be read stops the reading; what came before it stays appended.
     void stopsAtFaults_data()
     {
-        QTest::addColumn<QString>("data");
+        QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QStringList>("expected");
         const QStringList moved = drawnBy([](QPainterPath& p) { p.moveTo(1, 2); });
-        QTest::addRow("unknown command") << u"M1 2 C3 4 5 6 7 8"_s << moved;
-        QTest::addRow("relative command") << u"M1 2 l3 4"_s << moved;
-        QTest::addRow("missing number") << u"M1 2 Q3 4 5"_s << moved;
-        QTest::addRow("malformed number") << u"M1 2 L3 4x"_s << moved;
-        QTest::addRow("comma between numbers") << u"M1 2 L3,4"_s << moved;
-        QTest::addRow("not finite") << u"M1 2 Linf 4"_s << moved;
-        QTest::addRow("not a number") << u"M1 2 L3 nan"_s << moved;
-        QTest::addRow("number without a command") << u"1 2 M3 4"_s << QStringList();
+        QTest::addRow("unknown command") << "M1 2 C3 4 5 6 7 8"_ba << moved;
+        QTest::addRow("sign before a number") << "M1 2 L+3 4"_ba << moved;
+        QTest::addRow("relative command") << "M1 2 l3 4"_ba << moved;
+        QTest::addRow("missing number") << "M1 2 Q3 4 5"_ba << moved;
+        QTest::addRow("malformed number") << "M1 2 L3 4x"_ba << moved;
+        QTest::addRow("comma between numbers") << "M1 2 L3,4"_ba << moved;
+        QTest::addRow("not finite") << "M1 2 Linf 4"_ba << moved;
+        QTest::addRow("not a number") << "M1 2 L3 nan"_ba << moved;
+        QTest::addRow("number without a command") << "1 2 M3 4"_ba << QStringList();
     }
     void stopsAtFaults()
     {
-        QFETCH(QString, data);
+        QFETCH(QByteArray, data);
         QFETCH(QStringList, expected);
         QPainterPath path;
-        QVERIFY(!appendPathData(path, data));
+        QVERIFY(!appendPathData(path, std::string_view(data.constData(), std::size_t(data.size()))));
         QCOMPARE(elements(path), expected);
     }
 
