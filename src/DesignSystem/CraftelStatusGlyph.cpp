@@ -1,12 +1,14 @@
 #include "DesignSystem/CraftelStatusGlyph.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/PathData.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <string_view>
 
 namespace DesignSystem {
 
@@ -54,6 +56,23 @@ void CraftelStatusGlyph::paintEvent(QPaintEvent*)
     draw(painter, square, m_kind);
 }
 
+namespace {
+
+// The white mark stroked over the shape, in the 24-unit design square.
+std::string_view markData(CraftelStatusGlyph::Kind kind)
+{
+    switch (kind) {
+    case CraftelStatusGlyph::Kind::ok: return "M7.4 12.3 L10.6 15.4 L16.6 9.2";
+    case CraftelStatusGlyph::Kind::error: return "M12 7.2 L12 12.8 M12 16.6 L12 16.62";
+    case CraftelStatusGlyph::Kind::warning: return "M12 9.4 L12 14.2 M12 17.6 L12 17.62";
+    case CraftelStatusGlyph::Kind::info: return "M12 11.2 L12 16.8 M12 7.4 L12 7.42";
+    case CraftelStatusGlyph::Kind::none: break;
+    }
+    return {};
+}
+
+} // namespace
+
 // Drawn in a 24-unit design square.
 void CraftelStatusGlyph::draw(QPainter& painter, const QRectF& rect, Kind kind)
 {
@@ -63,36 +82,17 @@ void CraftelStatusGlyph::draw(QPainter& painter, const QRectF& rect, Kind kind)
     painter.scale(rect.width() / 24.0, rect.height() / 24.0);
     const QColor fill = color(kind).resolve();
 
-    QPainterPath disc;
-    disc.addEllipse(QRectF(2, 2, 20, 20));
-    QPainterPath mark;
-    switch (kind) {
-    case Kind::ok:
-        painter.fillPath(disc, fill);
-        mark.moveTo(7.4, 12.3);
-        mark.lineTo(10.6, 15.4);
-        mark.lineTo(16.6, 9.2);
-        break;
-    case Kind::error:
-        painter.fillPath(disc, fill);
-        mark.moveTo(12, 7.2);
-        mark.lineTo(12, 12.8);
-        mark.moveTo(12, 16.6);
-        mark.lineTo(12, 16.62);
-        break;
-    case Kind::info:
-        painter.fillPath(disc, fill);
-        mark.moveTo(12, 11.2);
-        mark.lineTo(12, 16.8);
-        mark.moveTo(12, 7.4);
-        mark.lineTo(12, 7.42);
-        break;
-    case Kind::warning: {
+    if (kind == Kind::none) {
+        QPen ring(fill, 2);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(3, 3, 18, 18));
+        painter.restore();
+        return;
+    }
+    if (kind == Kind::warning) {
         QPainterPath triangle;
-        triangle.moveTo(12, 2.6);
-        triangle.lineTo(22.6, 20.8);
-        triangle.lineTo(1.4, 20.8);
-        triangle.closeSubpath();
+        appendPathData(triangle, "M12 2.6 L22.6 20.8 L1.4 20.8 Z");
         // The stroked outline rounds the corners and grows the triangle by 0.8 on every side.
         QPainterPathStroker stroker;
         stroker.setWidth(1.6);
@@ -103,21 +103,13 @@ void CraftelStatusGlyph::draw(QPainter& painter, const QRectF& rect, Kind kind)
         outline.setFillRule(Qt::WindingFill);
         painter.fillPath(outline, fill);
         painter.fillPath(triangle, fill);
-        mark.moveTo(12, 9.4);
-        mark.lineTo(12, 14.2);
-        mark.moveTo(12, 17.6);
-        mark.lineTo(12, 17.62);
-        break;
+    } else {
+        QPainterPath disc;
+        disc.addEllipse(QRectF(2, 2, 20, 20));
+        painter.fillPath(disc, fill);
     }
-    case Kind::none: {
-        QPen ring(fill, 2);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(3, 3, 18, 18));
-        painter.restore();
-        return;
-    }
-    }
+    QPainterPath mark;
+    appendPathData(mark, markData(kind));
     QPen pen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     painter.strokePath(mark, pen);

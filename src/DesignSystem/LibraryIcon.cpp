@@ -1,10 +1,9 @@
 #include "DesignSystem/LibraryIcon.h"
 
+#include "DesignSystem/LibraryGlyphsDrawn.h"
 #include "DesignSystem/LibraryGlyphsFilled.h"
 #include "DesignSystem/LibraryGlyphsHeavy.h"
-#include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
 #include "DesignSystem/LibraryGlyphsLight.h"
-#include "DesignSystem/LibraryGlyphsLightDrawn.h"
 #include "DesignSystem/LibraryIconSmallGlyphs.h"
 #include "DesignSystem/LibraryIconTables.h"
 #include "HostPlatform/PlatformWords.h"

@@ -1,8 +1,7 @@
+#include "DesignSystem/LibraryGlyphsDrawn.h"
 #include "DesignSystem/LibraryGlyphsFilled.h"
 #include "DesignSystem/LibraryGlyphsHeavy.h"
-#include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
 #include "DesignSystem/LibraryGlyphsLight.h"
-#include "DesignSystem/LibraryGlyphsLightDrawn.h"
 
 #include "glyphrowmeasures.h"
 
