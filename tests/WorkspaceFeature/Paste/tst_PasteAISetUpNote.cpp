@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
@@ -121,6 +122,16 @@ int freePort()
 QString urlOf(int port)
 {
     return u"http://127.0.0.1:%1"_s.arg(port);
+}
+
+// The words a tool tip shows, without the markup a long one wraps in.
+QString tipWords(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().trimmed(); // the lines stand in a block of their own
 }
 
 bool logged(const QString &logFile, const QString &line)
@@ -391,7 +402,10 @@ private Q_SLOTS:
         QVERIFY(f.card->load(brokenJSON));
         auto *fix = f.card->find<PasteFixWithAIButton>(u"ai.fix"_s);
         QVERIFY(fix);
-        QCOMPARE(fix->toolTip(), u"Repair the input so it parses\n"_s + *sentence);
+        // The long sentence wraps in the tip, its words as they are.
+        QVERIFY(Qt::mightBeRichText(fix->toolTip()));
+        QCOMPARE(tipWords(fix->toolTip()), u"Repair the input so it parses\n"_s + *sentence);
+        QCOMPARE(fix->accessibleDescription(), u"Repair the input so it parses\n"_s + *sentence);
         QVERIFY(!f.card->find(u"ai.fix.setUp"_s)); // said only when asked
         QTest::mouseClick(fix, Qt::LeftButton);
         QTRY_VERIFY(f.card->find(u"ai.fix.setUp"_s));
