@@ -10,6 +10,7 @@
 #include "ScreenKit/QelElidedLabel.h"
 #include "ScreenKit/QelEnvironment.h"
 #include "ScreenKit/QelTextColor.h"
+#include "ScreenKit/QelToolTip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,7 +95,7 @@ void QelFixWithAIButton::refreshTitle()
     const QString shown = title();
     // Without a model the rules fix alone, and the button says where AI is set up.
     const std::optional<QString> setUp = shown == u"Fix with AI" ? std::nullopt : askAISetUpSentence();
-    setToolTip(setUp ? shown + u'\n' + *setUp : shown);
+    qelSetToolTip(this, setUp ? shown + u'\n' + *setUp : shown);
     setAccessibleName(shown);
     // Off the show itself: the warm-up only queues work on the model's own thread.
     if (shown == u"Fix with AI" && prepareModel()) {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace DesktopWorkspace;
@@ -23,6 +24,16 @@ using Segment = QelRepairSide::Segment;
 using State = QelInputRepairState;
 
 namespace {
+
+// The words a tool tip shows, without the markup a long one wraps in.
+QString tipWords(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().trimmed(); // the lines stand in a block of their own
+}
 
 QelInputRepairProposal proposal(int changes, bool usedModel, QStringList notes = {})
 {
@@ -171,9 +182,18 @@ void tst_QelInputRepairViews::fixButtonTitle()
     QelFixWithAIButton shown({});
     shown.show();
     QCOMPARE(shown.toolTip(), u"Fix syntax\nNo local model is set up."_qs);
+    // The whole set-up sentence wraps in the tip, its words as they are.
+    const QString sentence = u"No local model is set up. Choose a GGUF model file in Settings \u2192 General \u2192 "
+                             "Local model, or put one in the data folder (/home/me/.local/share/Quillbox)."_qs;
+    setAskAISetUpOverride(sentence);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QVERIFY(Qt::mightBeRichText(shown.toolTip()));
+    QCOMPARE(tipWords(shown.toolTip()), u"Fix syntax\n"_qs + sentence);
+    QCOMPARE(shown.accessibleDescription(), u"Fix syntax\n"_qs + sentence);
     setAskAISetUpOverride(std::nullopt);
     Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
-    QCOMPARE(shown.toolTip(), askAISetUpSentence() ? u"Fix syntax\n"_qs + *askAISetUpSentence() : u"Fix syntax"_qs);
+    QCOMPARE(tipWords(shown.toolTip()),
+             askAISetUpSentence() ? u"Fix syntax\n"_qs + *askAISetUpSentence() : u"Fix syntax"_qs);
     QCOMPARE(shown.accessibleName(), u"Fix syntax"_qs);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "ScreenKit/QelToolTip.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,7 @@ PasteFixWithAIButton::PasteFixWithAIButton(bool fixing, bool fixedBefore, bool r
     setAccessibleName(fixedBefore ? u"Fix again"_s : u"Fix with AI"_s);
     const QString does = recognizedText ? u"Compare the text with the image and fix what OCR misread"_s
                                         : u"Repair the input so it parses"_s;
-    setToolTip(unavailable ? does + u'\n' + *unavailable : does);
+    DesktopWorkspace::qelSetToolTip(this, unavailable ? does + u'\n' + *unavailable : does);
     if (fixing) {
         m_spin = new QTimer(this);
         m_spin->setInterval(80);

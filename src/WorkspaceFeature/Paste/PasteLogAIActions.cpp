@@ -196,9 +196,11 @@ void PasteLogAIActions::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_offered)
         return;
+    // Shown again (the model back after the entry's note), the chips stay as the user left
+    // them; only a load that a hide cut short before any chip came is asked again.
     const AISuggestionContext now = context();
-    if (!m_loaded || m_store.context() != now) {
-        m_loaded = true;
+    if (m_asked != now || m_store.tasks().isEmpty()) {
+        m_asked = now;
         InspectionAISessionPool::shared().prewarm();
         m_store.load(now, suggestionBudget, m_generator);
     }

@@ -57,7 +57,7 @@ private:
     AISuggestionStore::Generator m_generator;
     AISuggestionStore m_store;
     bool m_offered;
-    bool m_loaded = false;
+    std::optional<AISuggestionContext> m_asked; // the store's own copy is cut for a large entry
     FlowLayout *m_flow = nullptr;
     QWidget *m_field = nullptr;
     QLineEdit *m_question = nullptr;

@@ -130,13 +130,14 @@ PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
 void PasteLogEntryDetail::buildActions()
 {
     const int at = m_actions ? m_layout->indexOf(m_actions) : m_layout->count();
-    for (QWidget *old : {static_cast<QWidget *>(m_actions), m_aiPart}) {
+    for (QWidget *old : {static_cast<QWidget *>(m_actions), m_noteView}) {
         if (old) {
+            m_layout->removeWidget(old);
             old->hide();
             old->deleteLater(); // the note's own Try again may have brought the change
         }
     }
-    m_aiPart = nullptr;
+    m_noteView = nullptr;
     const QString service = serviceName(m_row);
     PasteLogDetailActions::Actions actions;
     actions.canExplain = canExplain(m_row);
@@ -151,15 +152,19 @@ void PasteLogEntryDetail::buildActions()
     m_actions = new PasteLogDetailActions(m_showsRaw, std::move(actions), m_palette, this);
     connect(m_actions, &PasteLogDetailActions::showsRawEdited, this, &PasteLogEntryDetail::setShowsRaw);
     m_layout->insertWidget(at, m_actions);
-    if (m_explains) {
-        m_aiPart = new PasteLogAIActions(m_row, m_logEntries, [this](const InspectionAIRequest &request) {
+    if (m_explains && !m_questions) {
+        m_questions = new PasteLogAIActions(m_row, m_logEntries, [this](const InspectionAIRequest &request) {
             handleRequest(request);
         }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), m_palette, generateSuggestedTasks, this);
-    } else if (m_note) {
-        m_aiPart = PasteAISetUpNote::forQuickPaste(this);
+        m_layout->insertWidget(at + 1, m_questions);
     }
-    if (m_aiPart)
-        m_layout->insertWidget(at + 1, m_aiPart);
+    if (m_questions)
+        m_questions->setVisible(m_explains && m_questions->isOffered());
+    if (!m_explains && m_note) {
+        m_noteView = PasteAISetUpNote::forQuickPaste(this);
+        if (m_noteView)
+            m_layout->insertWidget(at + 1, m_noteView);
+    }
 }
 
 // Explain and the questions wait for the model; inside Quick Paste the entry says why.

@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace WorkspaceFeature {
 
+class PasteLogAIActions;
 class PasteLogDetailActions;
 
 // Everything about one expanded log entry: a note when its JSON was corrected, the action
@@ -76,7 +77,10 @@ private:
     bool m_explains = false;
     std::optional<PasteAISetUpNote::Content> m_note; // shown in place of the questions
     PasteLogDetailActions *m_actions = nullptr;
-    QWidget *m_aiPart = nullptr; // the questions or the note
+    // Made once and only hidden while the note shows, so the chips used and the question
+    // typed in this entry are still there when the model comes back.
+    PasteLogAIActions *m_questions = nullptr;
+    QWidget *m_noteView = nullptr;
     QWidget *m_explanation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout;

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
@@ -64,6 +65,15 @@ struct Fixture
         table->toggle(entry);
         detail = card->find(u"logs.entryDetail."_s + QString::number(entry));
         return detail != nullptr;
+    }
+
+    QStringList chipTitles() const
+    {
+        QStringList titles;
+        for (QPushButton *chip : detail->findChildren<QPushButton *>(u"logs.ai.suggestion"_s))
+            if (chip->isVisibleTo(detail))
+                titles.append(chip->text());
+        return titles;
     }
 
     template<typename T = QWidget>
@@ -112,6 +122,16 @@ int freePort()
 QString urlOf(int port)
 {
     return u"http://127.0.0.1:%1"_s.arg(port);
+}
+
+// The words a tool tip shows, without the markup a long one wraps in.
+QString tipWords(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().trimmed(); // the lines stand in a block of their own
 }
 
 bool logged(const QString &logFile, const QString &line)
@@ -287,8 +307,17 @@ private Q_SLOTS:
 
     // The server going away while an answer shows in the entry (it died mid-answer) swaps
     // Explain for the note, and leaves the entry open with the answer and its own Try again.
+    // Back again, Explain and the questions return as the user left them: the chip used stays
+    // gone, the question typed and the answer stay.
+    void anAnswerShownStaysWhenTheServerGoes_data()
+    {
+        QTest::addColumn<bool>("comesBack");
+        QTest::addRow("goes") << false;
+        QTest::addRow("goes and comes back") << true;
+    }
     void anAnswerShownStaysWhenTheServerGoes()
     {
+        QFETCH(bool, comesBack);
         const int port = freePort();
         if (!port)
             QSKIP("the loopback test server needs node");
@@ -306,6 +335,13 @@ private Q_SLOTS:
         Fixture f(true);
         QVERIFY(f.expand(1));
         const QPointer<QWidget> detail = f.detail;
+        QTRY_VERIFY_WITH_TIMEOUT(f.chipTitles().size() == 3, 20000);
+        const QString used = f.chipTitles().first();
+        QTest::mouseClick(f.shown<QPushButton>(u"logs.ai.suggestion"_s), Qt::LeftButton);
+        QTRY_COMPARE(f.chipTitles().size(), 2); // the new row shows once laid out
+        const QStringList left = f.chipTitles();
+        QVERIFY(!left.contains(used));
+        f.shown<QLineEdit>(u"logs.ai.question"_s)->setText(u"why was it declined?"_s);
         auto *explain = f.shown<QAbstractButton>(u"logs.explain."_s + QString::number(f.entry));
         QVERIFY(explain);
         QTest::mouseClick(explain, Qt::LeftButton);
@@ -318,6 +354,21 @@ private Q_SLOTS:
         QVERIFY(detail);
         QVERIFY(answer && answer->isVisibleTo(detail));
         QVERIFY(!f.shown(u"logs.explain."_s + QString::number(f.entry)));
+        QVERIFY(f.chipTitles().isEmpty());
+        if (!comesBack)
+            return;
+
+        LocalModelTesting::TestServer answering;
+        QVERIFY(answering.start(u"scripted"_s, {}, {u"--port"_s, QString::number(port)}));
+        QTest::mouseClick(f.shown<QPushButton>(u"ai.setUp.retry"_s), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f.shown(u"logs.explain."_s + QString::number(f.entry)), 10000);
+        QVERIFY(detail);
+        QTRY_VERIFY(!f.shown(u"ai.setUp"_s));
+        QVERIFY(answer && answer->isVisibleTo(detail));
+        // Chips asked for anew would come from the model in a while: wait for some, then compare.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.chipTitles().isEmpty(), 20000);
+        QCOMPARE(f.chipTitles(), left);
+        QCOMPARE(f.shown<QLineEdit>(u"logs.ai.question"_s)->text(), u"why was it declined?"_s);
     }
 
     // Quick Paste's Fix with AI stays on a broken paste while the model cannot fix it: its
@@ -351,7 +402,10 @@ private Q_SLOTS:
         QVERIFY(f.card->load(brokenJSON));
         auto *fix = f.card->find<PasteFixWithAIButton>(u"ai.fix"_s);
         QVERIFY(fix);
-        QCOMPARE(fix->toolTip(), u"Repair the input so it parses\n"_s + *sentence);
+        // The long sentence wraps in the tip, its words as they are.
+        QVERIFY(Qt::mightBeRichText(fix->toolTip()));
+        QCOMPARE(tipWords(fix->toolTip()), u"Repair the input so it parses\n"_s + *sentence);
+        QCOMPARE(fix->accessibleDescription(), u"Repair the input so it parses\n"_s + *sentence);
         QVERIFY(!f.card->find(u"ai.fix.setUp"_s)); // said only when asked
         QTest::mouseClick(fix, Qt::LeftButton);
         QTRY_VERIFY(f.card->find(u"ai.fix.setUp"_s));

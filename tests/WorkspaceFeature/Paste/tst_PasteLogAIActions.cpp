@@ -38,6 +38,16 @@ const QList<AISuggestedTask> tasks{
 
 const PasteLogPalette palette = PasteLogPalette::make(false, false);
 
+// The titles of the chips the panel shows.
+QStringList chipTitles(const PasteLogAIActions &panel)
+{
+    QStringList titles;
+    for (QPushButton *chip : panel.findChildren<QPushButton *>(u"logs.ai.suggestion"_s))
+        if (chip->isVisibleTo(&panel))
+            titles.append(chip->text());
+    return titles;
+}
+
 } // namespace
 
 class tst_PasteLogAIActions : public QObject
@@ -50,6 +60,9 @@ private Q_SLOTS:
     void chipRequests();
     void questionRequests();
     void usedChipsLeave();
+    void usedChipsStayGoneWhenShownAgain_data();
+    void usedChipsStayGoneWhenShownAgain();
+    void aLoadCutShortByAHideIsAskedAgain();
     void failingGeneratorShowsTheFixedSet();
     void handoffs();
 };
@@ -145,6 +158,57 @@ void tst_PasteLogAIActions::usedChipsLeave()
     panel.findChildren<QPushButton *>(u"logs.ai.suggestion"_s).first()->click();
     QCOMPARE(panel.store().unusedTasks().size(), 2);
     QCOMPARE(panel.store().unusedTasks().first().title, u"Summarise errors"_s);
+}
+
+// Hidden and shown again (as while the entry's note stood in for it), the panel keeps its
+// chips: the used ones stay gone and the model is not asked again.
+void tst_PasteLogAIActions::usedChipsStayGoneWhenShownAgain_data()
+{
+    QTest::addColumn<int>("padding"); // characters added to the entry
+    QTest::addRow("an entry") << 0;
+    QTest::addRow("a large entry") << 9000; // the store keeps only an excerpt of it
+}
+
+void tst_PasteLogAIActions::usedChipsStayGoneWhenShownAgain()
+{
+    QFETCH(int, padding);
+    const LogSummaryRow failed = entry(1, u"ERROR boom "_s + QString(padding, u'x'), u"ERROR"_s);
+    int asked = 0;
+    PasteLogAIActions panel(failed, {failed}, [](const InspectionAIRequest &) {}, Qt::magenta, palette,
+                            [&](const AISuggestionContext &) {
+                                ++asked;
+                                return ready(tasks);
+                            });
+    panel.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.store().isLoading() && chipTitles(panel).size() == 3, 20000);
+    const QString used = chipTitles(panel).first();
+    panel.findChildren<QPushButton *>(u"logs.ai.suggestion"_s).first()->click();
+    QTRY_COMPARE(chipTitles(panel).size(), 2); // the new row shows once laid out
+    const QStringList left = chipTitles(panel);
+    QVERIFY(!left.contains(used));
+    const int askedBefore = asked;
+
+    panel.hide();
+    panel.show();
+    QCOMPARE(chipTitles(panel), left);
+    QCOMPARE(asked, askedBefore);
+}
+
+// A hide that cut the first load short leaves no chips to keep: shown again, they are asked for.
+void tst_PasteLogAIActions::aLoadCutShortByAHideIsAskedAgain()
+{
+    const LogSummaryRow failed = entry(1, u"ERROR boom"_s, u"ERROR"_s);
+    QPromise<QList<AISuggestedTask>> pending;
+    pending.start();
+    int asked = 0;
+    PasteLogAIActions panel(failed, {failed}, [](const InspectionAIRequest &) {}, Qt::magenta, palette,
+                            [&](const AISuggestionContext &) { return ++asked == 1 ? pending.future() : ready(tasks); });
+    panel.show();
+    QCOMPARE(asked, 1);
+    panel.hide();
+    panel.show();
+    QCOMPARE(asked, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(chipTitles(panel).size(), 3, 20000);
 }
 
 void tst_PasteLogAIActions::failingGeneratorShowsTheFixedSet()
