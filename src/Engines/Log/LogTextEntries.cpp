@@ -7,6 +7,7 @@
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogText.h"
+#include "Engines/Tools/QelDataFormat.h"
 
 #include <QVarLengthArray>
 
@@ -321,16 +322,6 @@ TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView ent
     return TextReading{u"Text"_qs, std::move(fields), std::nullopt};
 }
 
-// A double-quoted value of printable ASCII without escapes reads as its inner text; the
-// JSON reader would say the same.
-bool isPlainQuoted(QStringView v)
-{
-    if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
-        return false;
-    const QStringView inner = v.sliced(1, v.size() - 2);
-    return LogPatterns::plainInnerLength(inner) == inner.size();
-}
-
 // A logfmt value read straight from the text: the text its field holds, and its type.
 struct PlainValue
 {
@@ -528,8 +519,11 @@ QStringView LogParser::firstLine(QStringView text)
 
 JsonValue LogParser::logfmtValue(QStringView raw)
 {
-    if (isPlainQuoted(raw))
-        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
+    if (raw.size() >= 2 && raw.front() == u'"' && DesktopWorkspace::QelDataFormat::logfmtQuoteEnd(raw, 1) == raw.size() - 1) {
+        // a quoted value, unquoted as logfmt's values are
+        const QStringView inner = raw.sliced(1, raw.size() - 2);
+        return JsonValue(inner.contains(u'\\') ? DesktopWorkspace::QelDataFormat::unescapedLogfmt(inner) : LogText::text(inner));
+    }
     if (!raw.isEmpty()) {
         if (isPlainInteger(raw)) {
             bool ok = false;

@@ -326,17 +326,24 @@ qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *
 
 QString QelDataFormat::unescapedLogfmt(QStringView value)
 {
+    // logfmt's quoted values take JSON's escapes; the one-letter ones are read here, \u
+    // escapes by the JSON reader, and a value that breaks them keeps its text as written
     QString text;
     text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size();) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[i + 1];
-            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
-            i += 2;
-        } else {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\') {
             text += value[i];
-            ++i;
+            continue;
         }
+        constexpr std::u16string_view escapes = u"\"\\/bfnrt";
+        constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
+        const size_t escape = i + 1 < value.size() ? escapes.find(value[i + 1].unicode()) : escapes.npos;
+        if (escape == escapes.npos) {
+            const std::expected<QelJSON, QelJSONError> read = QelJSON::parse(u'"' + value.toString() + u'"');
+            return read && read->isString() ? read->toString() : value.toString();
+        }
+        text += QChar(meanings[escape]);
+        ++i;
     }
     return text;
 }
@@ -351,22 +358,12 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
         switch (pair.kind) {
         case LogfmtPair::quoted: value = QelJSON(pair.value.toString()); break;
         case LogfmtPair::escaped: value = QelJSON(unescapedLogfmt(pair.value)); break;
-        case LogfmtPair::plain: value = logfmtValue(pair.value, false); break;
+        case LogfmtPair::plain: value = logfmtScalar(pair.value).value_or(QelJSON(pair.value)); break;
         case LogfmtPair::bare: value = QelJSON(true); break;
         }
         members.append({logfmtKey(pair.key), std::move(value)});
     }
     return members;
-}
-
-QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
-{
-    // a short text is kept in the value itself, without a string made on the way
-    if (!quoted) {
-        if (std::optional<QelJSON> scalar = logfmtScalar(text))
-            return std::move(*scalar);
-    }
-    return QelJSON(text);
 }
 
 std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)

@@ -361,14 +361,14 @@ private Q_SLOTS:
         const auto taken = takeLogField({u"a", u"b"}, members);
         QVERIFY(taken && taken->isBool());
         QCOMPARE(members.size(), 2);
-        QCOMPARE(canonicalLevelWord(u"CRITICAL"_qs), u"ERROR"_qs);
-        QCOMPARE(canonicalLevelWord(u"NOTICE"_qs), u"INFO"_qs);
-        QCOMPARE(canonicalLevelWord(u"AUDIT"_qs), u"AUDIT"_qs);
+        QCOMPARE(levelWord(u"CRITICAL"_qs), u"ERROR"_qs);
+        QCOMPARE(levelWord(u"NOTICE"_qs), u"INFO"_qs);
+        QCOMPARE(levelWord(u"AUDIT"_qs), u"AUDIT"_qs);
         QVERIFY(!jsonIsTruthy(QelJSON(u""_qs)));
         QVERIFY(!jsonIsTruthy(QelJSON(std::nan(""))));
         QVERIFY(jsonIsTruthy(QelJSON(QelJSON::Array{})));
-        QVERIFY(!logfmtLogFields(u"{level=info msg=x}"_qs));
-        QVERIFY(!logfmtLogFields(u"level=info"_qs)); // one pair only
+        QVERIFY(!isLogfmtLogLine(u"{level=info msg=x}"_qs));
+        QVERIFY(!isLogfmtLogLine(u"level=info"_qs)); // one pair only
     }
 };
 
