@@ -316,7 +316,9 @@ std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
 
 int LogSummaryRow::levelRank(QStringView level)
 {
-    const std::optional<Level> known = levelOf(level);
+    // the level as rows hold it, upper-cased
+    const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.isLower(); });
+    const std::optional<Level> known = upper ? levelOf(level) : std::nullopt;
     return known ? known->rank : 3;
 }
 

@@ -198,7 +198,8 @@ bool isPlainInteger(QStringView v)
     qsizetype i = v.startsWith(u'-') ? 1 : 0;
     if (i >= v.size() || v.size() - i > 18)
         return false;
-    if (v[i] == u'0' && v.size() - i > 1)
+    // JSON writes no leading zero, and -0 as 0
+    if (v[i] == u'0' && (v.size() - i > 1 || i == 1))
         return false;
     for (; i < v.size(); ++i) {
         if (v[i] < u'0' || v[i] > u'9')
@@ -537,9 +538,10 @@ JsonValue LogParser::logfmtValue(QStringView raw)
         } else if (raw == u"null") {
             return JsonValue(nullptr);
         } else if (raw.front() == u'-' || (raw.front() >= u'0' && raw.front() <= u'9')) {
-            // a word that only starts like a number (a date, a version) is text
+            // a word that only starts like a number (a date, a version) is text, and so is a
+            // number not written as it writes itself ("1e3", "1.50")
             if (isJSONNumber(raw)) {
-                if (auto value = readJSONFragment(raw))
+                if (auto value = readJSONFragment(raw); value && compactJSON(*value) == raw)
                     return std::move(*value);
             }
         } else if (raw.front() == u't' || raw.front() == u'f' || raw.front() == u'n') {

@@ -6,7 +6,6 @@
 #include "Engines/Tools/QelXML.h"
 #include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Cancellation.h"
-#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <QStringList>
@@ -15,7 +14,6 @@ namespace DesktopWorkspace {
 
 namespace {
 
-using HostPlatform::Regex;
 
 using HostPlatform::Text::isWhitespace;
 using HostPlatform::Text::trimmedWhitespace;
@@ -372,20 +370,18 @@ std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)
         return QelJSON(true);
     if (text == u"false")
         return QelJSON(false);
+    // a number only where it is written as the number writes itself: "007", "-0", "1.50" and
+    // digits past a double's precision stay the texts they are
+    if (isAsciiDecimal(text) != true || text == u"-0")
+        return std::nullopt;
+    const qsizetype sign = text.front() == u'-' ? 1 : 0;
+    if (text.size() > sign + 1 && text[sign] == u'0' && text[sign + 1] != u'.')
+        return std::nullopt;
+    if (const std::optional<double> whole = smallWholeNumber(text))
+        return QelJSON(*whole);
     bool ok = false;
-    if (const std::optional<bool> decimal = isAsciiDecimal(text)) {
-        if (!*decimal)
-            return std::nullopt;
-        if (const std::optional<double> whole = smallWholeNumber(text))
-            return QelJSON(*whole);
-        const double number = text.toDouble(&ok);
-        return ok ? std::optional(QelJSON(number)) : std::nullopt;
-    }
-    static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
-    const double number = text.toDouble(&ok);
-    if (ok && decimal.matchesWhole(text))
-        return QelJSON(number);
-    return std::nullopt;
+    const QelJSON number(text.toDouble(&ok));
+    return ok && number.toJSONText() == text ? std::optional(number) : std::nullopt;
 }
 
 QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Object &members, const QString &prefix)

@@ -425,7 +425,8 @@ private Q_SLOTS:
         QCOMPARE(WorkspaceFeature::normalizedLogLevel(word).value_or(QString()).toLower(), *peer);
     }
     // A logfmt line's values read alike on the Log Viewer and the JSON Logs Explorer, as
-    // logfmt defines them: blanks of any kind between pairs, JSON's escapes in quotes.
+    // logfmt defines them: blanks of any kind between pairs, JSON's escapes in quotes, each
+    // value the text it is written as.
     void logfmtValuesReadAlike_data()
     {
         QTest::addColumn<QString>("line");
@@ -434,6 +435,9 @@ private Q_SLOTS:
         QTest::addRow("unicode escape") << u"level=info msg=\"caf\\u00e9 open\" user=ann"_s;
         QTest::addRow("one-letter escapes") << u"level=warn msg=\"a \\\"b\\\" c\\\\d\\/e\\rf\\tg\" user=ann"_s;
         QTest::addRow("surrogate pair") << u"level=info msg=\"smile \\ud83d\\ude00\" user=ann"_s;
+        // logfmt has no numbers: one reads as a number only where it is written as one writes itself
+        for (const char *value : {"200", "1.5", "007", "-0", "1.50", "1.0", "1e3", "12345678901234567890"})
+            QTest::addRow("value %s", value) << u"level=info msg=done user="_s + QString::fromUtf8(value);
         QTest::addRow("letters beyond ASCII") << u"level=info msg=\"naïve café\" user=zoë"_s;
     }
     void logfmtValuesReadAlike()
