@@ -285,15 +285,16 @@ QList<LogField> orderedLogFields(const QList<LogField> &fields)
 
 std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
 {
-    // syslog's levels past error, Java's SEVERE and Go's PANIC count as errors
+    // syslog's levels past error, Java's SEVERE and Go's PANIC count as errors; the common
+    // words come first
     static const std::array<std::pair<QStringView, Level>, 21> words{{
-        {u"error", {u"ERROR"_qs, 0}},   {u"err", {u"ERROR"_qs, 0}},       {u"fatal", {u"ERROR"_qs, 0}},
-        {u"critical", {u"ERROR"_qs, 0}}, {u"crit", {u"ERROR"_qs, 0}},     {u"alert", {u"ERROR"_qs, 0}},
-        {u"emerg", {u"ERROR"_qs, 0}},   {u"emergency", {u"ERROR"_qs, 0}}, {u"severe", {u"ERROR"_qs, 0}},
-        {u"panic", {u"ERROR"_qs, 0}},   {u"warn", {u"WARN"_qs, 1}},       {u"warning", {u"WARN"_qs, 1}},
-        {u"info", {u"INFO"_qs, 2}},     {u"notice", {u"INFO"_qs, 2}},     {u"information", {u"INFO"_qs, 2}},
-        {u"debug", {u"DEBUG"_qs, 3}},   {u"trace", {u"TRACE"_qs, 3}},     {u"verbose", {u"VERBOSE"_qs, 3}},
-        {u"fine", {u"FINE"_qs, 3}},     {u"finer", {u"FINER"_qs, 3}},     {u"finest", {u"FINEST"_qs, 3}},
+        {u"info", {u"INFO"_qs, 2}},       {u"error", {u"ERROR"_qs, 0}},    {u"warn", {u"WARN"_qs, 1}},
+        {u"debug", {u"DEBUG"_qs, 3}},     {u"warning", {u"WARN"_qs, 1}},   {u"trace", {u"TRACE"_qs, 3}},
+        {u"notice", {u"INFO"_qs, 2}},     {u"err", {u"ERROR"_qs, 0}},      {u"fatal", {u"ERROR"_qs, 0}},
+        {u"critical", {u"ERROR"_qs, 0}},  {u"crit", {u"ERROR"_qs, 0}},     {u"alert", {u"ERROR"_qs, 0}},
+        {u"emerg", {u"ERROR"_qs, 0}},     {u"emergency", {u"ERROR"_qs, 0}}, {u"severe", {u"ERROR"_qs, 0}},
+        {u"panic", {u"ERROR"_qs, 0}},     {u"information", {u"INFO"_qs, 2}}, {u"verbose", {u"VERBOSE"_qs, 3}},
+        {u"fine", {u"FINE"_qs, 3}},       {u"finer", {u"FINER"_qs, 3}},    {u"finest", {u"FINEST"_qs, 3}},
     }};
     // a non-ASCII letter that upper-cases to ASCII (the dotless i, the Kelvin sign) is
     // looked up in its upper case

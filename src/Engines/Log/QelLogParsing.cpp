@@ -471,28 +471,6 @@ bool isKnownLogfmtKey(QStringView key)
 
 using LogfmtPair = QelDataFormat::LogfmtPair;
 
-// The pairs of a line the format detection reads as logfmt, as the log engine reads pairs
-// (LogPatterns, the one reader of them), in views of the line: a quoted value inside its
-// quotes, its escapes still in.
-QelDataFormat::LogfmtPairs logfmtLinePairs(QStringView text)
-{
-    QelDataFormat::LogfmtPairs pairs;
-    auto reader = LogFeature::LogPatterns::PairReader(text);
-    LogFeature::LogPatterns::Pair pair;
-    while (reader.next(pair)) {
-        const QStringView key = text.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
-        const QStringView value = text.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
-        const QStringView inner = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QStringView();
-        if (pair.plainQuoted)
-            pairs.append({key, inner, LogfmtPair::quoted});
-        else if (value.startsWith(u'"') && QelDataFormat::logfmtQuoteEnd(text, pair.valueStart + 1) == pair.valueEnd - 1)
-            pairs.append({key, inner, inner.contains(u'\\') ? LogfmtPair::escaped : LogfmtPair::quoted});
-        else
-            pairs.append({key, value, LogfmtPair::plain});
-    }
-    return pairs;
-}
-
 // Whether a logfmt line is a log line: two pairs or more, one of them a known log key.
 bool isLogfmtLog(const QelDataFormat::LogfmtPairs &pairs)
 {
@@ -506,7 +484,7 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
 {
     if (!detectedAsLogfmt(text))
         return false;
-    const QelDataFormat::LogfmtPairs pairs = logfmtLinePairs(text);
+    const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
     if (!isLogfmtLog(pairs))
         return false;
     // a plain value is read once: it may be a number or a flag, and stays null when it is a
@@ -1354,7 +1332,7 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
 
 bool isLogfmtLogLine(QStringView line)
 {
-    return detectedAsLogfmt(line) && isLogfmtLog(logfmtLinePairs(line));
+    return detectedAsLogfmt(line) && isLogfmtLog(QelDataFormat::logfmtPairs(line));
 }
 
 std::optional<QelJSON> takeLogField(std::initializer_list<QStringView> keys, QelJSON::Object &members)

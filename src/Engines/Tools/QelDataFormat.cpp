@@ -271,13 +271,20 @@ QelJSON::Key QelDataFormat::logfmtKey(QStringView text)
 QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
 {
     LogfmtPairs pairs;
+    // any blank parts pairs, as the detection's \s does
+    const auto blank = [&](qsizetype at) {
+        const char16_t c = line[at].unicode();
+        // printable ASCII, most of a line, is told apart by one comparison
+        return char16_t(c - 0x21) >= 0x5F
+            && (c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c)));
+    };
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {
-        while (i < size && line[i] == u' ')
+        while (i < size && blank(i))
             ++i;
         const qsizetype keyStart = i;
-        while (i < size && line[i] != u'=' && line[i] != u' ')
+        while (i < size && line[i] != u'=' && !blank(i))
             ++i;
         const QStringView key = line.sliced(keyStart, i - keyStart);
         if (key.isEmpty())
@@ -295,7 +302,7 @@ QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
                     ++i; // the closing quote
             } else {
                 const qsizetype valueStart = i;
-                while (i < size && line[i] != u' ')
+                while (i < size && !blank(i))
                     ++i;
                 pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
             }
