@@ -471,6 +471,16 @@ bool isKnownLogfmtKey(QStringView key)
 
 using LogfmtPair = QelDataFormat::LogfmtPair;
 
+// Whether a number reads back as the text it was read from: a log shows "007", "-0", "1.50"
+// and digits past a double's precision as they are written, as texts.
+bool writtenAsItself(const QelJSON &number, QStringView text)
+{
+    const QStringView digits = text.sliced(text.startsWith(u'-') ? 1 : 0);
+    if (digits.size() <= 15 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return (digits.size() == 1 || digits.front() != u'0') && text != u"-0";
+    return number.toJSONText() == text;
+}
+
 // Whether a logfmt line is a log line: two pairs or more, one of them a known log key.
 bool isLogfmtLog(const QelDataFormat::LogfmtPairs &pairs)
 {
@@ -492,7 +502,8 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
     QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
     for (qsizetype m = 0; m < pairs.size(); ++m) {
         if (pairs[m].kind == LogfmtPair::plain) {
-            if (std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value))
+            std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value);
+            if (scalar && (scalar->isBool() || writtenAsItself(*scalar, pairs[m].value)))
                 plainValues[m] = std::move(*scalar);
         }
     }

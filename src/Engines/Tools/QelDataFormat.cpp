@@ -6,6 +6,7 @@
 #include "Engines/Tools/QelXML.h"
 #include "Engines/Tools/QelYAML.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <QStringList>
@@ -14,6 +15,7 @@ namespace DesktopWorkspace {
 
 namespace {
 
+using HostPlatform::Regex;
 
 using HostPlatform::Text::isWhitespace;
 using HostPlatform::Text::trimmedWhitespace;
@@ -331,24 +333,30 @@ qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *
 
 QString QelDataFormat::unescapedLogfmt(QStringView value)
 {
-    // logfmt's quoted values take JSON's escapes; the one-letter ones are read here, \u
-    // escapes by the JSON reader, and a value that breaks them keeps its text as written
+    // logfmt's quoted values take JSON's escapes; a backslash before any other unit is dropped
+    constexpr std::u16string_view escapes = u"bfnrt";
+    constexpr std::u16string_view meanings = u"\b\f\n\r\t";
+    const auto hex = [&](qsizetype from) {
+        return from + 4 <= value.size() && std::all_of(value.begin() + from, value.begin() + from + 4, [](QChar c) {
+                   return c.isDigit() ? c.unicode() < 0x80 : (c.unicode() | 0x20) >= u'a' && (c.unicode() | 0x20) <= u'f';
+               });
+    };
     QString text;
     text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\') {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
             text += value[i];
             continue;
         }
-        constexpr std::u16string_view escapes = u"\"\\/bfnrt";
-        constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
-        const size_t escape = i + 1 < value.size() ? escapes.find(value[i + 1].unicode()) : escapes.npos;
-        if (escape == escapes.npos) {
-            const std::expected<QelJSON, QelJSONError> read = QelJSON::parse(u'"' + value.toString() + u'"');
-            return read && read->isString() ? read->toString() : value.toString();
+        const char16_t next = value[++i].unicode();
+        if (next == u'u' && hex(i + 1)) {
+            text += QChar(char16_t(value.sliced(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+        } else if (const size_t at = escapes.find(next); at != escapes.npos) {
+            text += QChar(meanings[at]);
+        } else {
+            text += QChar(next);
         }
-        text += QChar(meanings[escape]);
-        ++i;
     }
     return text;
 }
@@ -377,18 +385,20 @@ std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)
         return QelJSON(true);
     if (text == u"false")
         return QelJSON(false);
-    // a number only where it is written as the number writes itself: "007", "-0", "1.50" and
-    // digits past a double's precision stay the texts they are
-    if (isAsciiDecimal(text) != true || text == u"-0")
-        return std::nullopt;
-    const qsizetype sign = text.front() == u'-' ? 1 : 0;
-    if (text.size() > sign + 1 && text[sign] == u'0' && text[sign + 1] != u'.')
-        return std::nullopt;
-    if (const std::optional<double> whole = smallWholeNumber(text))
-        return QelJSON(*whole);
     bool ok = false;
-    const QelJSON number(text.toDouble(&ok));
-    return ok && number.toJSONText() == text ? std::optional(number) : std::nullopt;
+    if (const std::optional<bool> decimal = isAsciiDecimal(text)) {
+        if (!*decimal)
+            return std::nullopt;
+        if (const std::optional<double> whole = smallWholeNumber(text))
+            return QelJSON(*whole);
+        const double number = text.toDouble(&ok);
+        return ok ? std::optional(QelJSON(number)) : std::nullopt;
+    }
+    static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
+    const double number = text.toDouble(&ok);
+    if (ok && decimal.matchesWhole(text))
+        return QelJSON(number);
+    return std::nullopt;
 }
 
 QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Object &members, const QString &prefix)

@@ -134,7 +134,7 @@ private Q_SLOTS:
             << true;
         QTest::newRow("logfmt escapes and numbers")
             << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
-            << "n=1.5 z=7" << true << true;
+            << "n=\"1.50\" z=\"007\"" << true << true; // as written: logfmt has no numbers
         QTest::newRow("logfmt plain texts, flags and numbers")
             << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01"
             << "12:00:01.5" << "a" << R"(host="web-1" n="1e5" m=-2.25 ok=false)" << true << true;
