@@ -494,6 +494,8 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
 {
     if (!detectedAsLogfmt(text))
         return false;
+    // the same pairs as the format's own reading, but in views of the line, so that the
+    // entry's fields are shares of the log rather than copies
     const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
     if (!isLogfmtLog(pairs))
         return false;

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <cctype>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -334,13 +336,8 @@ qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *
 QString QelDataFormat::unescapedLogfmt(QStringView value)
 {
     // logfmt's quoted values take JSON's escapes; a backslash before any other unit is dropped
-    constexpr std::u16string_view escapes = u"bfnrt";
-    constexpr std::u16string_view meanings = u"\b\f\n\r\t";
-    const auto hex = [&](qsizetype from) {
-        return from + 4 <= value.size() && std::all_of(value.begin() + from, value.begin() + from + 4, [](QChar c) {
-                   return c.isDigit() ? c.unicode() < 0x80 : (c.unicode() | 0x20) >= u'a' && (c.unicode() | 0x20) <= u'f';
-               });
-    };
+    constexpr std::u16string_view escapes = u"bfnrt", meanings = u"\b\f\n\r\t";
+    const auto isHex = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()); };
     QString text;
     text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -349,13 +346,12 @@ QString QelDataFormat::unescapedLogfmt(QStringView value)
             continue;
         }
         const char16_t next = value[++i].unicode();
-        if (next == u'u' && hex(i + 1)) {
+        if (next == u'u' && i + 4 < value.size() && std::all_of(value.begin() + i + 1, value.begin() + i + 5, isHex)) {
             text += QChar(char16_t(value.sliced(i + 1, 4).toUShort(nullptr, 16)));
             i += 4;
-        } else if (const size_t at = escapes.find(next); at != escapes.npos) {
-            text += QChar(meanings[at]);
         } else {
-            text += QChar(next);
+            const size_t at = escapes.find(next);
+            text += at == escapes.npos ? QChar(next) : QChar(meanings[at]);
         }
     }
     return text;
