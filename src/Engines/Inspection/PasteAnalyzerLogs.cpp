@@ -29,23 +29,13 @@ namespace WorkspaceFeature {
 
 std::optional<QString> normalizedLogLevel(QStringView level)
 {
-    static const QHash<QString, QString> levels = [] {
-        QHash<QString, QString> map;
-        for (const char16_t *word : {u"ERROR", u"ERR", u"FATAL", u"CRITICAL", u"CRIT", u"SEVERE", u"PANIC",
-                                     u"EMERGENCY", u"EMERG", u"ALERT", u"50", u"60"})
-            map.insert(QString::fromUtf16(word), u"Error"_s);
-        for (const char16_t *word : {u"WARN", u"WARNING", u"40"})
-            map.insert(QString::fromUtf16(word), u"Warn"_s);
-        for (const char16_t *word : {u"INFO", u"NOTICE", u"INFORMATION", u"30"})
-            map.insert(QString::fromUtf16(word), u"Info"_s);
-        for (const char16_t *word : {u"DEBUG", u"TRACE", u"VERBOSE", u"FINE", u"FINER", u"FINEST", u"10", u"20"})
-            map.insert(QString::fromUtf16(word), u"Debug"_s);
-        return map;
-    }();
-    const auto found = levels.constFind(level.toString().toUpper());
-    if (found == levels.cend())
-        return std::nullopt;
-    return *found;
+    static const QString names[] = {u"Error"_s, u"Warn"_s, u"Info"_s, u"Debug"_s};
+    if (const std::optional<LogFeature::LogSummaryRow::Level> known = LogFeature::LogSummaryRow::levelOf(level))
+        return names[known->rank];
+    // pino's and bunyan's numbers
+    const int rank = level == u"60" || level == u"50" ? 0 : level == u"40" ? 1 : level == u"30" ? 2
+                   : level == u"20" || level == u"10" ? 3 : -1;
+    return rank < 0 ? std::nullopt : std::optional(names[rank]);
 }
 
 namespace PasteAnalyzer {

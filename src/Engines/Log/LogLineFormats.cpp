@@ -3,6 +3,7 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "Engines/Log/LogScanners_p.h"
+#include "Engines/Log/LogSummaryRow.h"
 #include "Engines/Log/LogText.h"
 
 #include <QDateTime>
@@ -915,15 +916,6 @@ struct Recognition
     RegexMatch match;
 };
 
-// Whether a word is a level as logs write one, in any case.
-bool levelFromWord(QStringView word)
-{
-    static constexpr QStringView words[] = {u"trace", u"debug", u"info",     u"notice", u"warn",  u"warning", u"error",
-                                            u"err",   u"crit",  u"critical", u"alert",  u"emerg", u"fatal",   u"severe"};
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](QStringView level) { return word.compare(level, Qt::CaseInsensitive) == 0; });
-}
-
 // Recognises the line into `into`, whose list of groups is used again; false when no
 // layout fits. `accessStart`, when given, was read from a text that begins with the line.
 bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart, Recognition &into)
@@ -981,11 +973,11 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
     // "host app:" or "host app[pid]:", where the host is no level word
     const QStringView words = LogText::trimBlanks(rest);
     const qsizetype hostEnd = words.indexOf(u' ');
-    if (hostEnd <= 0 || levelFromWord(words.first(hostEnd)))
+    if (hostEnd <= 0 || LogSummaryRow::levelOf(words.first(hostEnd)))
         return false;
     const QStringView afterHost = LogText::trimBlanks(words.sliced(hostEnd));
     const qsizetype appEnd = afterHost.indexOf(u' ');
-    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || levelFromWord(afterHost.first(appEnd - 1)))
+    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || LogSummaryRow::levelOf(afterHost.first(appEnd - 1)))
         return false;
     return take(Layout::isoSyslog, run(isoSyslogPattern(), line));
 }

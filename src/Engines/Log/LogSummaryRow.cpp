@@ -283,17 +283,44 @@ QList<LogField> orderedLogFields(const QList<LogField> &fields)
     return LogSummaryRow::orderedFields(unique);
 }
 
+std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
+{
+    // syslog's levels past error, Java's SEVERE and Go's PANIC count as errors; the common
+    // words come first
+    static const std::array<std::pair<QStringView, Level>, 21> words{{
+        {u"info", {u"INFO"_qs, 2}},       {u"error", {u"ERROR"_qs, 0}},    {u"warn", {u"WARN"_qs, 1}},
+        {u"debug", {u"DEBUG"_qs, 3}},     {u"warning", {u"WARN"_qs, 1}},   {u"trace", {u"TRACE"_qs, 3}},
+        {u"notice", {u"INFO"_qs, 2}},     {u"err", {u"ERROR"_qs, 0}},      {u"fatal", {u"ERROR"_qs, 0}},
+        {u"critical", {u"ERROR"_qs, 0}},  {u"crit", {u"ERROR"_qs, 0}},     {u"alert", {u"ERROR"_qs, 0}},
+        {u"emerg", {u"ERROR"_qs, 0}},     {u"emergency", {u"ERROR"_qs, 0}}, {u"severe", {u"ERROR"_qs, 0}},
+        {u"panic", {u"ERROR"_qs, 0}},     {u"information", {u"INFO"_qs, 2}}, {u"verbose", {u"VERBOSE"_qs, 3}},
+        {u"fine", {u"FINE"_qs, 3}},       {u"finer", {u"FINER"_qs, 3}},    {u"finest", {u"FINEST"_qs, 3}},
+    }};
+    // a non-ASCII letter that upper-cases to ASCII (the dotless i, the Kelvin sign) is
+    // looked up in its upper case
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (!ascii(word)) {
+        const QString upper = word.toString().toUpper();
+        return ascii(upper) ? levelOf(upper) : std::nullopt;
+    }
+    for (const auto &[lower, level] : words) {
+        // the words are lower-case letters: a unit matches its letter in either case
+        if (word.size() == lower.size()
+            && std::equal(word.begin(), word.end(), lower.begin(),
+                          [](QChar c, QChar letter) { return (c.unicode() | 0x20) == letter.unicode(); }))
+            return level;
+    }
+    return std::nullopt;
+}
+
 int LogSummaryRow::levelRank(QStringView level)
 {
-    // syslog's levels past error count as errors
-    if (level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL" || level == u"SEVERE" || level == u"CRIT"
-        || level == u"ALERT" || level == u"EMERG" || level == u"EMERGENCY")
-        return 0;
-    if (level == u"WARN" || level == u"WARNING")
-        return 1;
-    if (level == u"INFO" || level == u"NOTICE")
-        return 2;
-    return 3;
+    // the level as rows hold it, upper-cased
+    const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.isLower(); });
+    const std::optional<Level> known = upper ? levelOf(level) : std::nullopt;
+    return known ? known->rank : 3;
 }
 
 LogSharedStackTrace::LogSharedStackTrace(std::shared_ptr<const LogStackTrace> trace)

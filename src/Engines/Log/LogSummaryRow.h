@@ -83,6 +83,15 @@ struct LogSummaryRow
     static QString timeValue(const LogRow &row);
     static QStringList sortedByColumn(const QStringList &names);
     static QList<LogField> orderedFields(const QList<LogField> &fields);
+    // The level a word names, in any case, from the one table of level words: its
+    // canonical spelling ("ERROR", "WARN", "INFO", else the word upper-cased) and its rank
+    // (0 error, 1 warning, 2 info, 3 debug and below); none for any other word.
+    struct Level
+    {
+        QString canonical;
+        int rank = 3;
+    };
+    static std::optional<Level> levelOf(QStringView word);
     static int levelRank(QStringView level);
 
     friend bool operator==(const LogSummaryRow &, const LogSummaryRow &) = default;

@@ -7,6 +7,7 @@
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogText.h"
+#include "Engines/Tools/QelDataFormat.h"
 
 #include <QVarLengthArray>
 
@@ -197,7 +198,8 @@ bool isPlainInteger(QStringView v)
     qsizetype i = v.startsWith(u'-') ? 1 : 0;
     if (i >= v.size() || v.size() - i > 18)
         return false;
-    if (v[i] == u'0' && v.size() - i > 1)
+    // JSON writes no leading zero, and -0 as 0
+    if (v[i] == u'0' && (v.size() - i > 1 || i == 1))
         return false;
     for (; i < v.size(); ++i) {
         if (v[i] < u'0' || v[i] > u'9')
@@ -319,16 +321,6 @@ TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView ent
     if (match.hasGroup(2))
         fields.emplaceBack(u"logger"_view, match.captured(entry, 2), Type::string);
     return TextReading{u"Text"_qs, std::move(fields), std::nullopt};
-}
-
-// A double-quoted value of printable ASCII without escapes reads as its inner text; the
-// JSON reader would say the same.
-bool isPlainQuoted(QStringView v)
-{
-    if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
-        return false;
-    const QStringView inner = v.sliced(1, v.size() - 2);
-    return LogPatterns::plainInnerLength(inner) == inner.size();
 }
 
 // A logfmt value read straight from the text: the text its field holds, and its type.
@@ -528,8 +520,11 @@ QStringView LogParser::firstLine(QStringView text)
 
 JsonValue LogParser::logfmtValue(QStringView raw)
 {
-    if (isPlainQuoted(raw))
-        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
+    if (raw.size() >= 2 && raw.front() == u'"' && DesktopWorkspace::QelDataFormat::logfmtQuoteEnd(raw, 1) == raw.size() - 1) {
+        // a quoted value, unquoted as logfmt's values are
+        const QStringView inner = raw.sliced(1, raw.size() - 2);
+        return JsonValue(inner.contains(u'\\') ? DesktopWorkspace::QelDataFormat::unescapedLogfmt(inner) : LogText::text(inner));
+    }
     if (!raw.isEmpty()) {
         if (isPlainInteger(raw)) {
             bool ok = false;
@@ -543,9 +538,10 @@ JsonValue LogParser::logfmtValue(QStringView raw)
         } else if (raw == u"null") {
             return JsonValue(nullptr);
         } else if (raw.front() == u'-' || (raw.front() >= u'0' && raw.front() <= u'9')) {
-            // a word that only starts like a number (a date, a version) is text
+            // a word that only starts like a number (a date, a version) is text, and so is a
+            // number not written as it writes itself ("1e3", "1.50")
             if (isJSONNumber(raw)) {
-                if (auto value = readJSONFragment(raw))
+                if (auto value = readJSONFragment(raw); value && compactJSON(*value) == raw)
                     return std::move(*value);
             }
         } else if (raw.front() == u't' || raw.front() == u'f' || raw.front() == u'n') {

@@ -12,6 +12,7 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogPlainJSON.h"
+#include "Engines/Log/LogSummaryRow.h"
 #include "Engines/Log/LogTextEntries_p.h"
 #include "Engines/Log/LogText.h"
 
@@ -190,30 +191,6 @@ QString structuredTime(const QString &timestamp)
 
 using LogFeature::startsCrashReport;
 using LogFeature::startsWithPanic;
-
-// The canonical level of a level text as written. The usual words, in ASCII, come out as
-// one shared string each rather than a new upper-cased copy per entry.
-QString levelWord(QStringView written)
-{
-    static const std::pair<QStringView, QString> known[] = {
-        {u"trace", u"TRACE"_qs},  {u"debug", u"DEBUG"_qs}, {u"info", u"INFO"_qs},     {u"notice", u"INFO"_qs},
-        {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
-        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs}, {u"crit", u"ERROR"_qs},   {u"alert", u"ERROR"_qs},
-        {u"emerg", u"ERROR"_qs},    {u"emergency", u"ERROR"_qs},
-    };
-    // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too: such a
-    // text is upper-cased as it is
-    if (std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        for (const auto &[word, canonical] : known) {
-            // the words are lower-case letters: a unit matches its letter in either case
-            if (written.size() == word.size()
-                && std::equal(written.begin(), written.end(), word.begin(),
-                              [](QChar c, QChar letter) { return (c.unicode() | 0x20) == letter.unicode(); }))
-                return canonical;
-        }
-    }
-    return canonicalLevelWord(written.toString().toUpper());
-}
 
 // The same for a JSON level; a short string is read in place, without a copy to throw away.
 QString jsonLevelWord(const QelJSON &value)
@@ -494,9 +471,25 @@ bool isKnownLogfmtKey(QStringView key)
 
 using LogfmtPair = QelDataFormat::LogfmtPair;
 
-// A logfmt line carrying a known log key, read straight into a new entry: the same entry as
-// structuredLine makes of logfmtLogFields, with its texts shared from the log. False, and
-// the entry untouched, for another line.
+// Whether a number reads back as the text it was read from: a log shows "007", "-0", "1.50"
+// and digits past a double's precision as they are written, as texts.
+bool writtenAsItself(const QelJSON &number, QStringView text)
+{
+    const QStringView digits = text.sliced(text.startsWith(u'-') ? 1 : 0);
+    if (digits.size() <= 15 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return (digits.size() == 1 || digits.front() != u'0') && text != u"-0";
+    return number.toJSONText() == text;
+}
+
+// Whether a logfmt line is a log line: two pairs or more, one of them a known log key.
+bool isLogfmtLog(const QelDataFormat::LogfmtPairs &pairs)
+{
+    return pairs.size() >= 2
+        && std::any_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); });
+}
+
+// A logfmt line carrying a known log key, read straight into a new entry, with its texts
+// shared from the log. False, and the entry untouched, for another line.
 bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
 {
     if (!detectedAsLogfmt(text))
@@ -504,15 +497,15 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
     // the same pairs as the format's own reading, but in views of the line, so that the
     // entry's fields are shares of the log rather than copies
     const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
-    if (pairs.size() < 2
-        || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
+    if (!isLogfmtLog(pairs))
         return false;
     // a plain value is read once: it may be a number or a flag, and stays null when it is a
     // string (no logfmt value is null), which is made only where a member keeps it
     QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
     for (qsizetype m = 0; m < pairs.size(); ++m) {
         if (pairs[m].kind == LogfmtPair::plain) {
-            if (std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value))
+            std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value);
+            if (scalar && (scalar->isBool() || writtenAsItself(*scalar, pairs[m].value)))
                 plainValues[m] = std::move(*scalar);
         }
     }
@@ -1084,7 +1077,7 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
 {
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
-    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value()
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || isLogfmtLogLine(trimmed)
         || LogFeature::LogLineFormats::matchesLine(trimmed) || LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
@@ -1343,23 +1336,16 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return true;
     if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrashReport(previous.message))
         return false;
-    if (logfmtLogFields(trimmed))
+    if (isLogfmtLogLine(trimmed))
         return false;
     // an access or syslog line below another starts its own entry
     return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
         && !LogFeature::LogParser::looksLikeLogLine(trimmed);
 }
 
-std::optional<QelJSON> logfmtLogFields(QStringView line)
+bool isLogfmtLogLine(QStringView line)
 {
-    if (!detectedAsLogfmt(line))
-        return std::nullopt;
-    QelJSON::Object members = QelDataFormat::parseLogfmtLine(line);
-    if (members.size() < 2
-        || std::none_of(members.begin(), members.end(),
-                        [](const QelJSON::Member &member) { return isKnownLogfmtKey(member.key.view()); }))
-        return std::nullopt;
-    return QelJSON::fromObject(std::move(members));
+    return detectedAsLogfmt(line) && isLogfmtLog(QelDataFormat::logfmtPairs(line));
 }
 
 std::optional<QelJSON> takeLogField(std::initializer_list<QStringView> keys, QelJSON::Object &members)
@@ -1376,17 +1362,11 @@ std::optional<QelJSON> takeLogField(std::initializer_list<QStringView> keys, Qel
     return std::nullopt;
 }
 
-QString canonicalLevelWord(const QString &upper)
+QString levelWord(QStringView written)
 {
-    if (upper == u"WARNING")
-        return QStringLiteral("WARN");
-    // syslog's levels past error count as errors
-    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL" || upper == u"CRIT" || upper == u"ALERT"
-        || upper == u"EMERG" || upper == u"EMERGENCY")
-        return QStringLiteral("ERROR");
-    if (upper == u"NOTICE")
-        return QStringLiteral("INFO");
-    return upper;
+    if (std::optional<LogFeature::LogSummaryRow::Level> level = LogFeature::LogSummaryRow::levelOf(written))
+        return std::move(level->canonical);
+    return written.toString().toUpper();
 }
 
 bool jsonIsTruthy(const QelJSON &value)

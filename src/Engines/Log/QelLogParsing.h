@@ -23,12 +23,13 @@ QelLogLine parseLogLine(const QString &line, int id);
 QelLogLine parseLogLine(QStringView line, int id);
 std::optional<QelLogLine> parseGoLogLine(QStringView line, int id);
 bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLine &previous);
-// An object of the line's logfmt pairs when it is logfmt and carries a known log key.
-std::optional<QelJSON> logfmtLogFields(QStringView line);
+// Whether the line is logfmt and carries a known log key.
+bool isLogfmtLogLine(QStringView line);
 // Takes out the first member named by the first usable key (a null value passes to the
 // next key) and gives its value.
 std::optional<QelJSON> takeLogField(std::initializer_list<QStringView> keys, QelJSON::Object &members);
-QString canonicalLevelWord(const QString &upper);
+// The canonical level of a level text as written (LogSummaryRow's table), else the text upper-cased.
+QString levelWord(QStringView written);
 bool jsonIsTruthy(const QelJSON &value);
 
 } // namespace DesktopWorkspace

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <cctype>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -273,13 +275,20 @@ QelJSON::Key QelDataFormat::logfmtKey(QStringView text)
 QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
 {
     LogfmtPairs pairs;
+    // any blank parts pairs, as the detection's \s does
+    const auto blank = [&](qsizetype at) {
+        const char16_t c = line[at].unicode();
+        // printable ASCII, most of a line, is told apart by one comparison
+        return char16_t(c - 0x21) >= 0x5F
+            && (c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c)));
+    };
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {
-        while (i < size && line[i] == u' ')
+        while (i < size && blank(i))
             ++i;
         const qsizetype keyStart = i;
-        while (i < size && line[i] != u'=' && line[i] != u' ')
+        while (i < size && line[i] != u'=' && !blank(i))
             ++i;
         const QStringView key = line.sliced(keyStart, i - keyStart);
         if (key.isEmpty())
@@ -297,7 +306,7 @@ QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
                     ++i; // the closing quote
             } else {
                 const qsizetype valueStart = i;
-                while (i < size && line[i] != u' ')
+                while (i < size && !blank(i))
                     ++i;
                 pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
             }
@@ -326,16 +335,23 @@ qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *
 
 QString QelDataFormat::unescapedLogfmt(QStringView value)
 {
+    // logfmt's quoted values take JSON's escapes; a backslash before any other unit is dropped
+    constexpr std::u16string_view escapes = u"bfnrt", meanings = u"\b\f\n\r\t";
+    const auto isHex = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()); };
     QString text;
     text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size();) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[i + 1];
-            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
-            i += 2;
-        } else {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
             text += value[i];
-            ++i;
+            continue;
+        }
+        const char16_t next = value[++i].unicode();
+        if (next == u'u' && i + 4 < value.size() && std::all_of(value.begin() + i + 1, value.begin() + i + 5, isHex)) {
+            text += QChar(char16_t(value.sliced(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+        } else {
+            const size_t at = escapes.find(next);
+            text += at == escapes.npos ? QChar(next) : QChar(meanings[at]);
         }
     }
     return text;
@@ -351,22 +367,12 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
         switch (pair.kind) {
         case LogfmtPair::quoted: value = QelJSON(pair.value.toString()); break;
         case LogfmtPair::escaped: value = QelJSON(unescapedLogfmt(pair.value)); break;
-        case LogfmtPair::plain: value = logfmtValue(pair.value, false); break;
+        case LogfmtPair::plain: value = logfmtScalar(pair.value).value_or(QelJSON(pair.value)); break;
         case LogfmtPair::bare: value = QelJSON(true); break;
         }
         members.append({logfmtKey(pair.key), std::move(value)});
     }
     return members;
-}
-
-QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
-{
-    // a short text is kept in the value itself, without a string made on the way
-    if (!quoted) {
-        if (std::optional<QelJSON> scalar = logfmtScalar(text))
-            return std::move(*scalar);
-    }
-    return QelJSON(text);
 }
 
 std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)

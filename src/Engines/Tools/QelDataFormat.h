@@ -79,10 +79,9 @@ public:
     // backslash escapes, else at the end of the line; `escaped` tells whether a backslash
     // comes before that.
     static qsizetype logfmtQuoteEnd(QStringView line, qsizetype from, bool *escaped = nullptr);
-    // An escaped quoted value's text.
+    // An escaped quoted value's text, its escapes read as JSON's.
     static QString unescapedLogfmt(QStringView value);
-    static QelJSON logfmtValue(QStringView text, bool quoted);
-    // What logfmtValue makes of an unquoted value unless it is a string: a flag or a number.
+    // What an unquoted value is unless it is a string: a flag or a number.
     static std::optional<QelJSON> logfmtScalar(QStringView text);
     // A logfmt key; the keys a thread met lately share their storage.
     static QelJSON::Key logfmtKey(QStringView text);

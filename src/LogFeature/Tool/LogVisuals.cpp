@@ -86,13 +86,12 @@ QString shownValue(const LogField &field)
 
 QColor logLevelColor(QStringView level)
 {
-    if (level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL" || level == u"SEVERE")
-        return logErrorColor;
-    if (level == u"WARN" || level == u"WARNING")
-        return amber;
-    if (level == u"INFO" || level == u"NOTICE")
-        return QColor(33, 118, 172);
-    return CraftelColor::tertiaryText;
+    switch (LogSummaryRow::levelRank(level)) {
+    case 0: return logErrorColor;
+    case 1: return amber;
+    case 2: return QColor(33, 118, 172);
+    default: return CraftelColor::tertiaryText;
+    }
 }
 
 QColor logStatusColor(QStringView status)

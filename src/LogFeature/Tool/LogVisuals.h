@@ -16,7 +16,7 @@ namespace LogFeature {
 
 // The colours that give a level, an HTTP status and a value type the same look everywhere on
 // the log screen.
-QColor logLevelColor(QStringView level);   // exact words: ERROR red, WARN amber, INFO blue
+QColor logLevelColor(QStringView level);   // upper-cased level words by rank: errors red, warnings amber, info blue
 QColor logStatusColor(QStringView status); // 2xx green, 4xx amber, 5xx red
 QColor logValueTypeColor(QStringView type);
 inline const QColor logErrorColor{203, 52, 67};

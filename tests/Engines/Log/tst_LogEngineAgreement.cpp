@@ -1,12 +1,16 @@
 #include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/Inspection/PasteLogLevel.h"
 #include "Engines/Inspection/TextDetection.h"
+#include "Engines/Log/LogParser.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/QelLogTime.h"
 #include "Engines/Log/QelStackTraceEngine.h"
+#include "PeerProgram.h"
 #include "Support/CrashReports.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <limits>
@@ -183,6 +187,65 @@ const QList<LogFeature::LogSummaryRow> &pasteEntries(const WorkspaceFeature::Pas
     return none;
 }
 
+// Python's reading of a level word, the peer of the level table: syslog's severity where
+// logging.handlers names it (err, crit, panic, …), else the logging module's level.
+std::optional<QString> pythonLevelClass(const QString &word)
+{
+    const QString script = QStringLiteral(
+        "import logging, logging.handlers, sys\n"
+        "w = sys.argv[1]\n"
+        "names = logging.handlers.SysLogHandler.priority_names\n"
+        "if w.lower() in names:\n"
+        "    s = names[w.lower()]\n"
+        "    print('error' if s <= 3 else 'warn' if s == 4 else 'info' if s <= 6 else 'debug')\n"
+        "else:\n"
+        "    n = logging.getLevelName(w.upper())\n"
+        "    print('error' if n >= 40 else 'warn' if n >= 30 else 'info' if n >= 20 else 'debug')\n");
+    const auto printed = peerOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script, word});
+    return printed ? std::optional(printed->trimmed()) : std::nullopt;
+}
+
+// A logfmt line read as the format defines it, the peer of both log readers: keys are runs
+// of bytes above the space other than '=' and '"', anything else between pairs is skipped,
+// and a quoted value is unquoted as a JSON string (as go-logfmt does). Key to value.
+std::optional<QJsonObject> pythonLogfmt(const QString &line)
+{
+    const QString script = QStringLiteral(
+        "import json, sys\n"
+        "def ident(c): return c > ' ' and c not in '=\"'\n"
+        "s = sys.stdin.read()\n"
+        "pairs, i, n = {}, 0, len(s)\n"
+        "while i < n:\n"
+        "    if not ident(s[i]):\n"
+        "        i += 1\n"
+        "        continue\n"
+        "    j = i\n"
+        "    while j < n and ident(s[j]): j += 1\n"
+        "    key, i, value = s[i:j], j, None\n"
+        "    if i < n and s[i] == '=':\n"
+        "        i += 1\n"
+        "        if i < n and s[i] == '\"':\n"
+        "            j = i + 1\n"
+        "            while s[j] != '\"': j += 2 if s[j] == '\\\\' else 1\n"
+        "            value, i = json.loads(s[i:j + 1]), j + 1\n"
+        "        else:\n"
+        "            j = i\n"
+        "            while j < n and ident(s[j]): j += 1\n"
+        "            value, i = s[i:j], j\n"
+        "    pairs[key] = value\n"
+        "print(json.dumps(pairs))\n");
+    const auto printed = peerOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script}, line);
+    if (!printed)
+        return std::nullopt;
+    return QJsonDocument::fromJson(printed->toUtf8()).object();
+}
+
+QString rankClass(QStringView level)
+{
+    static const QString names[] = {u"error"_s, u"warn"_s, u"info"_s, u"debug"_s};
+    return names[LogFeature::LogSummaryRow::levelRank(level)];
+}
+
 } // namespace
 
 // The same log read by the Log Viewer and by the paste analysis behind Home and Quick
@@ -337,6 +400,65 @@ private Q_SLOTS:
             QCOMPARE(rankOf(paste[i].level), rankOf(viewer[i].level));
             // the Log Viewer joins an entry's lines without the blank ones between them
             QCOMPARE(paste[i].raw.trimmed().replace(u"\n\n"_s, u"\n"_s), viewer[i].raw);
+        }
+    }
+    // A level word ranks alike on the Log Viewer, the JSON Logs Explorer and Home, as
+    // Python's logging and syslog severities rank it.
+    void levelWordsRankAlike_data()
+    {
+        QTest::addColumn<QString>("word");
+        for (const char *word : {"emerg", "panic", "alert", "crit", "critical", "err", "ERR", "error", "FATAL",
+                                 "warning", "Warn", "notice", "info", "debug"})
+            QTest::addRow("%s", word) << QString::fromUtf8(word);
+    }
+    void levelWordsRankAlike()
+    {
+        QFETCH(QString, word);
+        const std::optional<QString> peer = pythonLevelClass(word);
+        QVERIFY2(peer, "python3 did not run");
+        const QelLogLine viewer = DesktopWorkspace::parseLogLine(u"level="_s + word + u" msg=done"_s, 0);
+        QCOMPARE(rankClass(viewer.level), *peer);
+        const LogFeature::LogSnapshot explorer =
+            LogFeature::LogParser::parse(u"{\"level\":\""_s + word + u"\",\"msg\":\"done\"}"_s);
+        QCOMPARE(explorer.rows.size(), 1);
+        QCOMPARE(rankClass(explorer.rows[0].level().value_or(QString())), *peer);
+        QCOMPARE(WorkspaceFeature::normalizedLogLevel(word).value_or(QString()).toLower(), *peer);
+    }
+    // A logfmt line's values read alike on the Log Viewer and the JSON Logs Explorer, as
+    // logfmt defines them: blanks of any kind between pairs, JSON's escapes in quotes, each
+    // value the text it is written as.
+    void logfmtValuesReadAlike_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addRow("plain") << u"level=info msg=\"disk full\" user=ann"_s;
+        QTest::addRow("tabs between pairs") << u"level=info\tmsg=started\tuser=ann"_s;
+        QTest::addRow("unicode escape") << u"level=info msg=\"caf\\u00e9 open\" user=ann"_s;
+        QTest::addRow("one-letter escapes") << u"level=warn msg=\"a \\\"b\\\" c\\\\d\\/e\\rf\\tg\" user=ann"_s;
+        QTest::addRow("surrogate pair") << u"level=info msg=\"smile \\ud83d\\ude00\" user=ann"_s;
+        // logfmt has no numbers: one reads as a number only where it is written as one writes itself
+        for (const char *value : {"200", "1.5", "007", "-0", "1.50", "1.0", "1e3", "12345678901234567890"})
+            QTest::addRow("value %s", value) << u"level=info msg=done user="_s + QString::fromUtf8(value);
+        QTest::addRow("letters beyond ASCII") << u"level=info msg=\"naïve café\" user=zoë"_s;
+    }
+    void logfmtValuesReadAlike()
+    {
+        QFETCH(QString, line);
+        const std::optional<QJsonObject> peer = pythonLogfmt(line);
+        QVERIFY2(peer, "python3 did not run");
+        QCOMPARE(peer->keys(), (QStringList{u"level"_s, u"msg"_s, u"user"_s}));
+        const QelLogLine viewer = DesktopWorkspace::parseLogLine(line, 0);
+        QCOMPARE(viewer.level, DesktopWorkspace::levelWord(peer->value(u"level").toString().toUpper()));
+        QCOMPARE(viewer.message, peer->value(u"msg").toString());
+        QCOMPARE(viewer.extra.size(), 1);
+        QCOMPARE(viewer.extra[0].key.view(), u"user");
+        QCOMPARE(writtenValue(viewer.extra[0].value), peer->value(u"user").toString());
+        const LogFeature::LogSnapshot explorer = LogFeature::LogParser::parse(line);
+        QCOMPARE(explorer.rows.size(), 1);
+        for (const QString &key : peer->keys()) {
+            const auto field = std::find_if(explorer.rows[0].fields.begin(), explorer.rows[0].fields.end(),
+                                            [&](const LogFeature::LogField &f) { return f.nameView() == key; });
+            QVERIFY2(field != explorer.rows[0].fields.end(), qPrintable(key));
+            QCOMPARE(field->value(), peer->value(key).toString());
         }
     }
 };

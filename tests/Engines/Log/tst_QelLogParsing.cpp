@@ -134,7 +134,7 @@ private Q_SLOTS:
             << true;
         QTest::newRow("logfmt escapes and numbers")
             << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
-            << "n=1.5 z=7" << true << true;
+            << "n=\"1.50\" z=\"007\"" << true << true; // as written: logfmt has no numbers
         QTest::newRow("logfmt plain texts, flags and numbers")
             << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01"
             << "12:00:01.5" << "a" << R"(host="web-1" n="1e5" m=-2.25 ok=false)" << true << true;
@@ -361,14 +361,14 @@ private Q_SLOTS:
         const auto taken = takeLogField({u"a", u"b"}, members);
         QVERIFY(taken && taken->isBool());
         QCOMPARE(members.size(), 2);
-        QCOMPARE(canonicalLevelWord(u"CRITICAL"_qs), u"ERROR"_qs);
-        QCOMPARE(canonicalLevelWord(u"NOTICE"_qs), u"INFO"_qs);
-        QCOMPARE(canonicalLevelWord(u"AUDIT"_qs), u"AUDIT"_qs);
+        QCOMPARE(levelWord(u"CRITICAL"_qs), u"ERROR"_qs);
+        QCOMPARE(levelWord(u"NOTICE"_qs), u"INFO"_qs);
+        QCOMPARE(levelWord(u"AUDIT"_qs), u"AUDIT"_qs);
         QVERIFY(!jsonIsTruthy(QelJSON(u""_qs)));
         QVERIFY(!jsonIsTruthy(QelJSON(std::nan(""))));
         QVERIFY(jsonIsTruthy(QelJSON(QelJSON::Array{})));
-        QVERIFY(!logfmtLogFields(u"{level=info msg=x}"_qs));
-        QVERIFY(!logfmtLogFields(u"level=info"_qs)); // one pair only
+        QVERIFY(!isLogfmtLogLine(u"{level=info msg=x}"_qs));
+        QVERIFY(!isLogfmtLogLine(u"level=info"_qs)); // one pair only
     }
 };
 

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(LogFeature::LogParser::looksLikeLogLine(raw));
         const LogFeature::LogSnapshot pasted = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
         QCOMPARE(pasted.rows.size(), lines.size());
-        QCOMPARE(canonicalLevelWord(pasted.rows[entry].level().value_or(u"INFO"_qs)), level);
+        QCOMPARE(levelWord(pasted.rows[entry].level().value_or(u"INFO"_qs)), level);
     }
 
     // Each line shape against lnav 0.11 on the same file, and against the paste analysis that
@@ -225,7 +225,7 @@ private Q_SLOTS:
         // the paste analysis behind Home and Quick Paste reads the same level
         const LogFeature::LogSnapshot pasted = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
         QCOMPARE(pasted.rows.size(), lines.size());
-        QCOMPARE(canonicalLevelWord(pasted.rows[entry].level().value_or(u"INFO"_qs).toUpper()), level);
+        QCOMPARE(levelWord(pasted.rows[entry].level().value_or(u"INFO"_qs).toUpper()), level);
 
         if (lnavTime.isEmpty())
             return;
