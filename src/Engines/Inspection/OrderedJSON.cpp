@@ -118,42 +118,35 @@ void appendPretty(const OrderedJSON &value, int width, int level, QString &out)
 
 } // namespace
 
+OrderedJSON::OrderedJSON(Kind kind, Payload payload)
+    : m_kind(kind)
+    , m_payload(std::move(payload))
+{
+}
+
 OrderedJSON OrderedJSON::object(Members members)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::object;
-    value.m_payload = std::move(members);
-    return value;
+    return OrderedJSON(Kind::object, std::move(members));
 }
 
 OrderedJSON OrderedJSON::array(Elements elements)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::array;
-    value.m_payload = std::move(elements);
-    return value;
+    return OrderedJSON(Kind::array, std::move(elements));
 }
 
 OrderedJSON OrderedJSON::string(QString text)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::string;
-    value.m_payload = std::move(text);
-    return value;
+    return OrderedJSON(Kind::string, std::move(text));
 }
 
 OrderedJSON OrderedJSON::number(QString token)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::number;
-    value.m_payload = std::move(token);
-    return value;
+    return OrderedJSON(Kind::number, std::move(token));
 }
 
 OrderedJSON OrderedJSON::boolean(bool flag)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::boolean;
+    OrderedJSON value(Kind::boolean, QString());
     value.m_bool = flag;
     return value;
 }
