@@ -303,20 +303,29 @@ protected:
         }
     }
 
-    Value readArray()
+    // Passes over a container's opening bracket, one level deeper: false, with the closing
+    // bracket passed over too and the level left, when the container is empty.
+    bool openContainer(unsigned char closing)
     {
         enter();
         ++m_p;
         skipWhitespace();
-        if (m_p < m_end && *m_p == ']') {
+        if (m_p < m_end && *m_p == closing) {
             ++m_p;
             --m_depth;
-            return derived().emptyArray();
+            return false;
         }
-        const size_t mark = derived().arrayMark();
+        return true;
+    }
+
+    // The entries of a container that is not empty, each read by `entry`, up to `closing`;
+    // `missing` is the fault where neither a comma nor the bracket follows an entry.
+    template <typename Entry>
+    void readEntries(unsigned char closing, Fault missing, Entry entry)
+    {
         for (;;) {
             skipWhitespace();
-            derived().pushElement(readValue());
+            entry();
             skipWhitespace();
             if (m_p >= m_end)
                 fault(Fault::endOfInput, m_p);
@@ -324,29 +333,30 @@ protected:
                 ++m_p;
                 continue;
             }
-            if (*m_p == ']') {
+            if (*m_p == closing) {
                 ++m_p;
                 break;
             }
-            fault(Fault::expectedCommaOrBracket, m_p);
+            fault(missing, m_p);
         }
         --m_depth;
+    }
+
+    Value readArray()
+    {
+        if (!openContainer(']'))
+            return derived().emptyArray();
+        const size_t mark = derived().arrayMark();
+        readEntries(']', Fault::expectedCommaOrBracket, [&] { derived().pushElement(readValue()); });
         return derived().finishArray(mark);
     }
 
     Value readObject()
     {
-        enter();
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-            --m_depth;
+        if (!openContainer('}'))
             return derived().emptyObject();
-        }
         auto object = derived().beginObject();
-        for (;;) {
-            skipWhitespace();
+        readEntries('}', Fault::expectedCommaOrBrace, [&] {
             if (m_p >= m_end || *m_p != '"')
                 fault(Fault::expectedKey, m_p);
             auto key = derived().readKey();
@@ -357,20 +367,7 @@ protected:
             skipWhitespace();
             Value value = readValue();
             derived().addMember(object, std::move(key), std::move(value));
-            skipWhitespace();
-            if (m_p >= m_end)
-                fault(Fault::endOfInput, m_p);
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == '}') {
-                ++m_p;
-                break;
-            }
-            fault(Fault::expectedCommaOrBrace, m_p);
-        }
-        --m_depth;
+        });
         return derived().finishObject(object);
     }
 

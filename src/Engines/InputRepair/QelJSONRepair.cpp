@@ -1,5 +1,6 @@
 #include "Engines/InputRepair/QelJSONRepair.h"
 
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Text.h"
 
@@ -119,38 +120,6 @@ bool isPunctuation(QStringView character)
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? as the whole text.
-bool isJSONNumber(QStringView s)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    const auto digits = [&] {
-        const qsizetype from = i;
-        while (i < n && isDigit(s[i]))
-            ++i;
-        return i > from;
-    };
-    if (i < n && s[i] == u'-')
-        ++i;
-    if (i < n && s[i] == u'0')
-        ++i;
-    else if (i >= n || s[i] < u'1' || s[i] > u'9' || !digits())
-        return false;
-    if (i < n && s[i] == u'.') {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
-        ++i;
-        if (i < n && (s[i] == u'+' || s[i] == u'-'))
-            ++i;
-        if (!digits())
-            return false;
-    }
-    return i == n;
 }
 
 // [A-Za-z_$][A-Za-z0-9_$-]* as the whole text.

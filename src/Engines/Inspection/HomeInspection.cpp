@@ -1,5 +1,6 @@
 #include "Engines/Inspection/HomeInspection.h"
 
+#include "Engines/Inspection/PasteAnalyzer.h"
 #include "Engines/JWT/JWTVerdict.h"
 
 #include "Engines/Curl/CurlParser.h"
@@ -10,7 +11,6 @@
 #include "Engines/Log/LogParser.h"
 #include "Engines/OpenAPI/OpenAPIParser.h"
 
-#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -65,15 +65,6 @@ std::optional<QByteArray> decodeBase64URL(QStringView text)
     if (!decoded)
         return std::nullopt;
     return *decoded;
-}
-
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 QList<HostPlatform::JsonMember> sortedMembers(const JsonValue &object)
@@ -210,7 +201,7 @@ void inspectCurl(HomeInspection &inspection, const QString &text)
         inspection.fields.append({header.name, header.value, QString(), header.isSensitive()});
     if (request.body) {
         InspectionSection body{0, u"Request body"_qs, QString(), {}, QString()};
-        body.code = utf8Text(*request.body).value_or(u"Binary body"_qs);
+        body.code = PasteAnalyzer::utf8Text(*request.body).value_or(u"Binary body"_qs);
         inspection.sections.append(body);
     }
     if (!parsed->warnings.isEmpty())
@@ -326,7 +317,7 @@ void inspectValue(HomeInspection &inspection, const ToolInput &input, const QStr
         inspectUUID(inspection, uuid->text);
     } else if (const auto *base64 = std::get_if<ToolInput::Base64>(&input.value)) {
         const std::optional<QByteArray> bytes = decodeBase64URL(base64->text);
-        inspection.code = bytes ? utf8Text(*bytes).value_or(QString()) : QString();
+        inspection.code = bytes ? PasteAnalyzer::utf8Text(*bytes).value_or(QString()) : QString();
         inspection.headline = u"Decoded text"_qs;
         inspection.summary = counted(inspection.code.toUtf8().size(), u"decoded byte", u"decoded bytes");
     } else {

@@ -1,5 +1,7 @@
 #include "Engines/Inspection/JSONTypes.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature::JSONTypes {
@@ -67,6 +69,21 @@ QString claimName(const QString &name, UsedNames &used)
     used.nextSuffix.insert(name, suffix + 1);
     used.names.insert(candidate);
     return candidate;
+}
+
+// A declaration: its head, then its lines inside braces.
+QString braced(const QString &head, const QStringList &lines)
+{
+    return head + u" {\n"_s + lines.join(u'\n') + u"\n}"_s;
+}
+
+template <typename Line>
+QStringList fieldLines(const QList<Field> &fields, Line line)
+{
+    QStringList lines;
+    for (const Field &field : fields)
+        lines.append(line(field));
+    return lines;
 }
 
 QString unionComment(const Shape &shape)
@@ -328,10 +345,7 @@ QString typeScriptField(const Field &field)
 
 QString typeScriptInterface(const QString &name, const QList<Field> &fields)
 {
-    QStringList lines;
-    for (const Field &field : fields)
-        lines.append(typeScriptField(field));
-    return u"interface "_s + name + u" {\n"_s + lines.join(u'\n') + u"\n}"_s;
+    return braced(u"interface "_s + name, fieldLines(fields, typeScriptField));
 }
 
 // --- Go ---------------------------------------------------------------------------------
@@ -369,10 +383,7 @@ QString goField(const Field &field)
 
 QString goStruct(const QString &name, const QList<Field> &fields)
 {
-    QStringList lines;
-    for (const Field &field : fields)
-        lines.append(goField(field));
-    return u"type "_s + name + u" struct {\n"_s + lines.join(u'\n') + u"\n}"_s;
+    return braced(u"type "_s + name + u" struct"_s, fieldLines(fields, goField));
 }
 
 // --- Swift ------------------------------------------------------------------------------
@@ -419,20 +430,16 @@ QString swiftCodingKey(const Field &field)
 
 QString swiftStruct(const QString &name, const QList<Field> &fields)
 {
-    QStringList lines;
-    bool renamed = false;
-    for (const Field &field : fields) {
-        lines.append(swiftProperty(field));
-        renamed = renamed || camelName(field.key) != field.key;
-    }
+    QStringList lines = fieldLines(fields, swiftProperty);
+    const bool renamed =
+        std::any_of(fields.begin(), fields.end(), [](const Field &field) { return camelName(field.key) != field.key; });
     if (renamed) {
         lines.append(QString());
         lines.append(u"    enum CodingKeys: String, CodingKey {"_s);
-        for (const Field &field : fields)
-            lines.append(swiftCodingKey(field));
+        lines.append(fieldLines(fields, swiftCodingKey));
         lines.append(u"    }"_s);
     }
-    return u"struct "_s + name + u": Codable {\n"_s + lines.join(u'\n') + u"\n}"_s;
+    return braced(u"struct "_s + name + u": Codable"_s, lines);
 }
 
 // --- Documents --------------------------------------------------------------------------

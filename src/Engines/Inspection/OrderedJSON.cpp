@@ -118,42 +118,35 @@ void appendPretty(const OrderedJSON &value, int width, int level, QString &out)
 
 } // namespace
 
+OrderedJSON::OrderedJSON(Kind kind, Payload payload)
+    : m_kind(kind)
+    , m_payload(std::move(payload))
+{
+}
+
 OrderedJSON OrderedJSON::object(Members members)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::object;
-    value.m_payload = std::move(members);
-    return value;
+    return OrderedJSON(Kind::object, std::move(members));
 }
 
 OrderedJSON OrderedJSON::array(Elements elements)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::array;
-    value.m_payload = std::move(elements);
-    return value;
+    return OrderedJSON(Kind::array, std::move(elements));
 }
 
 OrderedJSON OrderedJSON::string(QString text)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::string;
-    value.m_payload = std::move(text);
-    return value;
+    return OrderedJSON(Kind::string, std::move(text));
 }
 
 OrderedJSON OrderedJSON::number(QString token)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::number;
-    value.m_payload = std::move(token);
-    return value;
+    return OrderedJSON(Kind::number, std::move(token));
 }
 
 OrderedJSON OrderedJSON::boolean(bool flag)
 {
-    OrderedJSON value;
-    value.m_kind = Kind::boolean;
+    OrderedJSON value(Kind::boolean, QString());
     value.m_bool = flag;
     return value;
 }
@@ -214,6 +207,18 @@ bool operator==(const OrderedJSON &a, const OrderedJSON &b)
 // --- Parsing --------------------------------------------------------------------------
 
 namespace {
+
+// The entries from `mark` on, moved out of the reader's stack into a list of their own.
+template <typename Entry>
+QList<Entry> takenFrom(std::vector<Entry> &stack, size_t mark)
+{
+    QList<Entry> list;
+    list.reserve(qsizetype(stack.size() - mark));
+    for (size_t i = mark; i < stack.size(); ++i)
+        list.append(std::move(stack[i]));
+    stack.resize(mark);
+    return list;
+}
 
 // The one JSON reader building OrderedJSON values: any value at the top level, numbers of
 // any decimal spelling kept as written, a repeated key kept as a member of its own, invalid
@@ -324,30 +329,14 @@ private:
 
     size_t arrayMark() const { return m_elements.size(); }
     void pushElement(OrderedJSON &&value) { m_elements.push_back(std::move(value)); }
-    OrderedJSON finishArray(size_t mark)
-    {
-        OrderedJSON::Elements list;
-        list.reserve(qsizetype(m_elements.size() - mark));
-        for (size_t i = mark; i < m_elements.size(); ++i)
-            list.append(std::move(m_elements[i]));
-        m_elements.resize(mark);
-        return OrderedJSON::array(std::move(list));
-    }
+    OrderedJSON finishArray(size_t mark) { return OrderedJSON::array(takenFrom(m_elements, mark)); }
 
     size_t beginObject() const { return m_members.size(); }
     void addMember(size_t, QString &&key, OrderedJSON &&value)
     {
         m_members.push_back(OrderedJSON::Member{std::move(key), std::move(value)});
     }
-    OrderedJSON finishObject(size_t mark)
-    {
-        OrderedJSON::Members list;
-        list.reserve(qsizetype(m_members.size() - mark));
-        for (size_t i = mark; i < m_members.size(); ++i)
-            list.append(std::move(m_members[i]));
-        m_members.resize(mark);
-        return OrderedJSON::object(std::move(list));
-    }
+    OrderedJSON finishObject(size_t mark) { return OrderedJSON::object(takenFrom(m_members, mark)); }
 
     const unsigned char *m_stringStart = nullptr; // the opening quote of the string last read
     std::unordered_map<std::string_view, QString> m_interned;

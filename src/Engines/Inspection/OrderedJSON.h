@@ -94,11 +94,14 @@ public:
     friend bool operator==(const OrderedJSON &a, const OrderedJSON &b);
 
 private:
-    Kind m_kind = Kind::null;
-    bool m_bool = false;
     // The text of a string or number, the members of an object or the elements of an
     // array; all implicitly shared, so a copy never copies them.
-    std::variant<QString, Members, Elements> m_payload;
+    using Payload = std::variant<QString, Members, Elements>;
+    OrderedJSON(Kind kind, Payload payload);
+
+    Kind m_kind = Kind::null;
+    bool m_bool = false;
+    Payload m_payload;
 };
 
 // A scalar with the path of keys and indexes that leads to it.

@@ -9,7 +9,6 @@
 #include "HostPlatform/Text.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <cctype>
 
@@ -19,15 +18,6 @@ using HostPlatform::JsonValue;
 namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
-
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 using HostPlatform::Text::trimmedSpacesAndTabs;
 

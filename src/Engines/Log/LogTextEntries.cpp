@@ -8,6 +8,7 @@
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogText.h"
 #include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 
 #include <QVarLengthArray>
 
@@ -20,6 +21,7 @@ using HostPlatform::JsonMember;
 using HostPlatform::JsonReadingOption;
 using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
+using DesktopWorkspace::isJSONNumber;
 using LogText::operator""_view;
 
 namespace {
@@ -206,40 +208,6 @@ bool isPlainInteger(QStringView v)
             return false;
     }
     return true;
-}
-
-// Whether the text is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool isJSONNumber(QStringView v)
-{
-    qsizetype i = 0;
-    const qsizetype n = v.size();
-    auto digit = [&](qsizetype k) { return k < n && v[k] >= u'0' && v[k] <= u'9'; };
-    if (i < n && v[i] == u'-')
-        ++i;
-    if (!digit(i))
-        return false;
-    if (v[i] == u'0')
-        ++i;
-    else
-        while (digit(i))
-            ++i;
-    if (i < n && v[i] == u'.') {
-        ++i;
-        if (!digit(i))
-            return false;
-        while (digit(i))
-            ++i;
-    }
-    if (i < n && (v[i] == u'e' || v[i] == u'E')) {
-        ++i;
-        if (i < n && (v[i] == u'+' || v[i] == u'-'))
-            ++i;
-        if (!digit(i))
-            return false;
-        while (digit(i))
-            ++i;
-    }
-    return i == n;
 }
 
 // Whether a JSON fragment can start with this character (JSON white space included).

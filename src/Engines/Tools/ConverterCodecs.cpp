@@ -1,7 +1,7 @@
 #include "Engines/Tools/ConverterCodecs.h"
 
 #include "Engines/Tools/QelCSVTable.h"
-#include "Engines/Tools/QelXML.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Text.h"
@@ -19,49 +19,15 @@ namespace DesktopWorkspace::ConverterCodecs {
 
 namespace {
 
-// The pattern ^-?(0|[1-9]\d{0,15})(\.\d+)?([eE][+-]?\d+)?$, checked by hand.
+// A JSON number of at most 16 integer digits: ^-?(0|[1-9]\d{0,15})(\.\d+)?([eE][+-]?\d+)?$
 bool looksNumeric(QStringView text)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto digit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
-    if (i < n && text[i] == u'-')
-        ++i;
-    if (!digit(i))
+    if (!isJSONNumber(text))
         return false;
-    if (text[i] == u'0') {
-        ++i;
-    } else {
-        const qsizetype start = i;
-        while (digit(i))
-            ++i;
-        if (i - start > 16)
-            return false;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        if (!digit(i))
-            return false;
-        while (digit(i))
-            ++i;
-    }
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        if (!digit(i))
-            return false;
-        while (digit(i))
-            ++i;
-    }
-    return i == n;
-}
-
-// Cells are written as XML text values are: flags and numbers as JSON writes them, null
-// empty, containers as compact JSON.
-QString cellText(const QelJSON &value)
-{
-    return QelXML::textValue(value);
+    // Past the sign, the integer digits run up to the point, the exponent or the end.
+    const QStringView digits = text.sliced(text.startsWith(u'-') ? 1 : 0);
+    const auto integerEnd = std::find_if(digits.begin(), digits.end(), [](QChar c) { return c < u'0' || c > u'9'; });
+    return integerEnd - digits.begin() <= 16;
 }
 
 void appendQuotedCell(const QString &cell, QChar separator, QString &out)
@@ -369,7 +335,7 @@ QList<std::pair<QString, QString>> flattenMembers(std::span<const QelJSON::Membe
         if (member.value.isObject() && member.value.size() > 0)
             pairs.append(flattenMembers(member.value.members(), column));
         else
-            pairs.append({column, cellText(member.value)});
+            pairs.append({column, jsonFieldText(member.value)});
     }
     return pairs;
 }
@@ -386,7 +352,7 @@ Delimited writeDelimited(const QelJSON &value, QChar separator)
         if (row.isObject())
             pairs = flattenMembers(row.members(), {});
         else
-            pairs.append({QStringLiteral("value"), cellText(row)});
+            pairs.append({QStringLiteral("value"), jsonFieldText(row)});
         QList<std::pair<int, QString>> indexed;
         indexed.reserve(pairs.size());
         for (auto &[column, cell] : pairs) {

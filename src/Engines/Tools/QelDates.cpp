@@ -24,6 +24,20 @@ std::optional<QDateTime> dateFromMilliseconds(double milliseconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(milliseconds)), Qt::UTC);
 }
 
+// A designator's offset east of UTC in seconds, "+05:30" or "-0800"; none when its digits
+// are not ASCII.
+std::optional<int> offsetSeconds(QStringView designator)
+{
+    QString digits = designator.sliced(1).toString();
+    digits.remove(u':');
+    bool ok = false;
+    const int hh = digits.first(2).toInt(&ok);
+    const int mm = ok ? digits.sliced(2).toInt(&ok) : 0;
+    if (!ok)
+        return std::nullopt;
+    return (designator.startsWith(u'-') ? -1 : 1) * (hh * 3600 + mm * 60);
+}
+
 } // namespace
 
 QelDateFormatter::QelDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale)
@@ -76,59 +90,37 @@ std::optional<QDateTime> parseISO8601Date(QStringView text)
         || *minute > 59 || *second < 0 || *second > 59)
         return std::nullopt;
 
+    // "Z", or no designator and no time, is UTC; no designator with a time is local time.
+    const bool designated = match->hasGroup(8);
+    const QStringView designator = designated ? match->captured(text, 8) : QStringView();
+    const bool utc = designated ? designator.compare(u"z", Qt::CaseInsensitive) == 0 : !match->hasGroup(4);
+    std::optional<int> offset;
+    if (utc) {
+        offset = 0;
+    } else if (designated) {
+        offset = offsetSeconds(designator);
+        if (!offset)
+            return std::nullopt;
+    }
+    const bool fixed = offset && std::abs(*offset) <= 18 * 3600;
     // A date with a fixed offset (or none, read as UTC) after the Gregorian cutover needs no
     // calendar: the day number and the clock give the moment, as ICU's calendar would.
-    std::optional<int> fixedOffset;
-    if (match->hasGroup(8)) {
-        const QStringView designator = match->captured(text, 8);
-        if (designator.compare(u"z", Qt::CaseInsensitive) == 0) {
-            fixedOffset = 0;
-        } else {
-            QString digits = designator.sliced(1).toString();
-            digits.remove(u':');
-            bool ok = false;
-            const int hh = digits.first(2).toInt(&ok);
-            const int mm = ok ? digits.sliced(2).toInt(&ok) : 0;
-            const int offset = (designator.startsWith(u'-') ? -1 : 1) * (hh * 3600 + mm * 60);
-            if (ok && std::abs(offset) <= 18 * 3600)
-                fixedOffset = offset;
-        }
-    } else if (!match->hasGroup(4)) {
-        fixedOffset = 0;
-    }
-    if (fixedOffset && *year >= 1583 && *hour != 24) {
+    if (fixed && *year >= 1583 && *hour != 24) {
         const QDate date(*year, *month, *day);
         if (!date.isValid())
             return std::nullopt;
         const qint64 seconds = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86'400 + *hour * 3600
-                               + *minute * 60 + *second - *fixedOffset;
+                               + *minute * 60 + *second - *offset;
         return dateFromMilliseconds(double(seconds) * 1000 + double(nanoseconds / 1'000'000));
     }
 
     std::unique_ptr<icu::TimeZone> zone;
-    if (match->hasGroup(8)) {
-        const QStringView designator = match->captured(text, 8);
-        if (designator.compare(u"z", Qt::CaseInsensitive) == 0) {
-            zone.reset(icu::TimeZone::createTimeZone(u"UTC"));
-        } else {
-            QString digits = designator.sliced(1).toString();
-            digits.remove(u':');
-            bool ok = false;
-            const int hh = digits.first(2).toInt(&ok);
-            const int mm = ok ? digits.sliced(2).toInt(&ok) : 0;
-            if (!ok)
-                return std::nullopt;
-            const int offset = (designator.startsWith(u'-') ? -1 : 1) * (hh * 3600 + mm * 60);
-            if (std::abs(offset) <= 18 * 3600)
-                zone = std::make_unique<icu::SimpleTimeZone>(offset * 1000, icu::UnicodeString(u"GMT"));
-            else
-                zone.reset(icu::TimeZone::createDefault());
-        }
-    } else if (!match->hasGroup(4)) {
+    if (utc)
         zone.reset(icu::TimeZone::createTimeZone(u"UTC"));
-    } else {
+    else if (fixed)
+        zone = std::make_unique<icu::SimpleTimeZone>(*offset * 1000, icu::UnicodeString(u"GMT"));
+    else
         zone.reset(icu::TimeZone::createDefault());
-    }
 
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(*zone, status);

@@ -1,7 +1,7 @@
 #include "Engines/Tools/QelEnvCompute.h"
 
 #include "Engines/Tools/QelCountedNoun.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "Engines/Tools/QelYAML.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Regex.h"
@@ -161,24 +161,6 @@ ShellValue::Pieces piecesOf(QStringView raw, const QHash<QString, ShellValue::Pi
     return {{valueOf(raw), false}};
 }
 
-QString jsonText(const QelJSON &value)
-{
-    switch (value.kind()) {
-    case QelJSON::Kind::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QelJSON::Kind::Number:
-        return value.numberText();
-    case QelJSON::Kind::String:
-        return value.toString();
-    case QelJSON::Kind::Null:
-        return {};
-    case QelJSON::Kind::Array:
-    case QelJSON::Kind::Object:
-        return value.toJSONText();
-    }
-    return {};
-}
-
 bool isBoolWord(QStringView lower)
 {
     static const QSet<QString> words{u"true"_s, u"false"_s, u"yes"_s, u"no"_s, u"on"_s, u"off"_s};
@@ -268,7 +250,7 @@ Parsed parse(QStringView input)
         }
         for (const QelJSON::Member &member : json->members()) {
             const QString key = member.key.view().toString();
-            const QString value = jsonText(member.value);
+            const QString value = jsonFieldText(member.value);
             parsed.variables.append(
                 Variable{int(parsed.variables.size()), key, value, 1, classify(key, value), false, {{value, false}}});
         }

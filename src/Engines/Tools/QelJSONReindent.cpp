@@ -194,65 +194,58 @@ private:
         return true;
     }
 
-    bool array(int depth)
+    // An array or object from its opening bracket to `closing`, each entry on a line of its
+    // own; `entry` reads one element or member.
+    template <typename Entry>
+    bool container(int depth, char16_t closing, Entry entry)
     {
         if (depth > deepest)
             return false;
         if (m_at == m_bulk)
             return bulk(depth);
-        ++m_at;
+        const char16_t opening = *m_at++;
         skipBlanks();
-        if (m_at < m_end && *m_at == u']') {
+        if (m_at < m_end && *m_at == closing) {
             ++m_at;
-            putAscii("[]", 2);
+            put(opening);
+            put(closing);
             return true;
         }
-        put(u'[');
+        put(opening);
         open();
         for (bool first = true;; first = false) {
             if (!first)
                 put(u',');
             newline();
-            if (!value(depth))
+            if (!entry())
                 return false;
             skipBlanks();
             if (m_at == m_end)
                 return false;
             const char16_t next = *m_at++;
-            if (next == u']')
+            if (next == closing)
                 break;
             if (next != u',')
                 return false;
             skipBlanks();
         }
         close();
-        put(u']');
+        put(closing);
         return true;
+    }
+
+    bool array(int depth)
+    {
+        return container(depth, u']', [&] { return value(depth); });
     }
 
     bool object(int depth)
     {
-        if (depth > deepest)
-            return false;
-        if (m_at == m_bulk)
-            return bulk(depth);
-        ++m_at;
-        skipBlanks();
-        if (m_at < m_end && *m_at == u'}') {
-            ++m_at;
-            putAscii("{}", 2);
-            return true;
-        }
-        put(u'{');
-        open();
         // The keys of this object so far, on the stack of the objects around it; a set only
         // for one with many.
         const size_t mark = m_keys.size();
         QSet<QStringView> many;
-        for (bool first = true;; first = false) {
-            if (!first)
-                put(u',');
-            newline();
+        const bool read = container(depth, u'}', [&] {
             QStringView key;
             if (!memberKey(key))
                 return false;
@@ -267,22 +260,10 @@ private:
                     return false;
                 many.insert(key);
             }
-            if (!value(depth))
-                return false;
-            skipBlanks();
-            if (m_at == m_end)
-                return false;
-            const char16_t next = *m_at++;
-            if (next == u'}')
-                break;
-            if (next != u',')
-                return false;
-            skipBlanks();
-        }
+            return value(depth);
+        });
         m_keys.resize(mark);
-        close();
-        put(u'}');
-        return true;
+        return read;
     }
 
     // A member's key written with ": ", up to its value; `key` is its text without quotes.

@@ -701,11 +701,37 @@ private:
     // Keys are single-line strings: «"""» opening a key reads as an empty key.
     enum class Lines { one, many };
 
-    // On the first of a run of `quote` characters in a multi-line string: true when the run
-    // closes the string. One or two quotes are content; so are the first one or two of a
-    // longer run, whose last three close; a sixth is left for the document step.
-    bool closesMultiLine(char32_t quote, QList<char32_t> &out)
+    // Passes over a string's opening quote, or its three quotes and a line break right after
+    // them: whether the string is multi-line.
+    bool opensString(char32_t quote, Lines lines)
     {
+        advance();
+        if (lines == Lines::one || peek() != quote || peek(1) != quote)
+            return false;
+        advance();
+        advance();
+        if (peek() == U'\n')
+            advance();
+        return true;
+    }
+
+    // The string's next character, which must be there.
+    char32_t peekInString()
+    {
+        if (atEnd())
+            fail(QStringLiteral("unterminated string"));
+        return peek();
+    }
+
+    // On a `quote` character in a string: true when it closes the string. In a multi-line
+    // string one or two quotes are content; so are the first one or two of a longer run,
+    // whose last three close; a sixth is left for the document step.
+    bool closesString(char32_t quote, bool multiLine, QList<char32_t> &out)
+    {
+        if (!multiLine) {
+            advance();
+            return true;
+        }
         qsizetype run = 0;
         while (peek(run) == quote && run < 5)
             ++run;
@@ -724,15 +750,7 @@ private:
 
     QString readBasicString(Lines lines = Lines::many)
     {
-        advance(); // the opening quote
-        bool multiLine = false;
-        if (lines == Lines::many && peek() == U'"' && peek(1) == U'"') {
-            multiLine = true;
-            advance();
-            advance();
-            if (peek() == U'\n')
-                advance();
-        }
+        const bool multiLine = opensString(U'"', lines);
         if (!multiLine) {
             // Most strings hold no escape: their text is the range up to the quote.
             qsizetype end = m_i;
@@ -748,15 +766,9 @@ private:
         }
         QList<char32_t> out;
         for (;;) {
-            if (atEnd())
-                fail(QStringLiteral("unterminated string"));
-            const char32_t c = peek();
+            const char32_t c = peekInString();
             if (c == U'"') {
-                if (!multiLine) {
-                    advance();
-                    break;
-                }
-                if (closesMultiLine(c, out))
+                if (closesString(c, multiLine, out))
                     break;
                 continue;
             }
@@ -769,9 +781,7 @@ private:
             }
             if (c == U'\\') {
                 advance();
-                if (atEnd())
-                    fail(QStringLiteral("unterminated string"));
-                const char32_t e = peek();
+                const char32_t e = peekInString();
                 switch (e) {
                 case U'n': out.append(U'\n'); advance(); continue;
                 case U't': out.append(U'\t'); advance(); continue;
@@ -834,26 +844,12 @@ private:
 
     QString readLiteralString(Lines lines = Lines::many)
     {
-        advance();
-        bool multiLine = false;
-        if (lines == Lines::many && peek() == U'\'' && peek(1) == U'\'') {
-            multiLine = true;
-            advance();
-            advance();
-            if (peek() == U'\n')
-                advance();
-        }
+        const bool multiLine = opensString(U'\'', lines);
         QList<char32_t> out;
         for (;;) {
-            if (atEnd())
-                fail(QStringLiteral("unterminated string"));
-            const char32_t c = peek();
+            const char32_t c = peekInString();
             if (c == U'\'') {
-                if (!multiLine) {
-                    advance();
-                    break;
-                }
-                if (closesMultiLine(c, out))
+                if (closesString(c, multiLine, out))
                     break;
                 continue;
             }

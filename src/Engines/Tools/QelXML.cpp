@@ -1,5 +1,6 @@
 #include "Engines/Tools/QelXML.h"
 
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "Engines/Tools/QelXMLDocument.h"
 #include "Engines/Tools/QelXMLParser.h"
 
@@ -231,7 +232,7 @@ QString escaped(QString text, bool attribute)
 QString attributeText(const QelJSON::Member &member)
 {
     return QLatin1Char(' ') + QelXML::elementName(QStringView(member.key).sliced(1)) + QStringLiteral("=\"")
-        + escaped(QelXML::textValue(member.value), true) + QLatin1Char('"');
+        + escaped(jsonFieldText(member.value), true) + QLatin1Char('"');
 }
 
 // The element lines of the writer, built with an explicit work list instead of
@@ -262,7 +263,7 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
             continue;
         }
         if (!value.isObject()) {
-            const QString text = escaped(QelXML::textValue(value), false);
+            const QString text = escaped(jsonFieldText(value), false);
             lines.append(text.isEmpty() ? task.indent + QLatin1Char('<') + name + QStringLiteral("/>")
                                         : task.indent + QLatin1Char('<') + name + QLatin1Char('>') + text
                                               + QStringLiteral("</") + name + QLatin1Char('>'));
@@ -277,7 +278,7 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
                 attributes += attributeText(member);
             } else if (member.key == u"#text") {
                 if (!haveText) {
-                    text = escaped(QelXML::textValue(member.value), false);
+                    text = escaped(jsonFieldText(member.value), false);
                     haveText = true;
                 }
             } else {
@@ -564,24 +565,6 @@ QString QelXML::render(const QelJSON &value)
         appendElementLines(QStringLiteral("root"), value, lines);
     }
     return lines.join(u'\n');
-}
-
-QString QelXML::textValue(const QelJSON &value)
-{
-    switch (value.kind()) {
-    case QelJSON::Kind::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QelJSON::Kind::Number:
-        return value.numberText();
-    case QelJSON::Kind::String:
-        return value.toString();
-    case QelJSON::Kind::Null:
-        return {};
-    case QelJSON::Kind::Array:
-    case QelJSON::Kind::Object:
-        return value.toJSONText();
-    }
-    return {};
 }
 
 QString QelXML::elementName(QStringView name)

@@ -31,8 +31,6 @@ public:
     // An indented document with an XML declaration and exactly one root element.
     static QString render(const QelJSON &value);
 
-    // The text form of a value in XML text and attributes.
-    static QString textValue(const QelJSON &value);
     // Any key as an XML name: characters outside [A-Za-z0-9_.-] become "_", and a name
     // that does not start with a letter or "_" gets one in front.
     static QString elementName(QStringView name);

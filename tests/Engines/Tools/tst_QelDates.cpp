@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::addRow("offset beyond 18 hours is local") << "2024-03-05T10:00:00+19:00"
                                                          << std::optional(local(2024, 3, 5, 10));
         QTest::addRow("non-ASCII digits") << "２０２４-03-05" << none;
+        QTest::addRow("non-ASCII offset digits") << "2024-03-05T10:00:00+０５:30" << none;
+        QTest::addRow("hour 24 with Z") << "2024-01-31T24:00Z" << std::optional(utc(2024, 2, 1));
+        QTest::addRow("hour 24 with an offset") << "2024-01-31T24:00+01:00" << std::optional(utc(2024, 1, 31, 23));
     }
 
     void iso8601()

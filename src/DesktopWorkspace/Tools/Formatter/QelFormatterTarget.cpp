@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
 #include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 #include "Engines/Tools/QelNetworkKit.h"
 #include "Engines/Tools/QelTOML.h"
 #include "Engines/Tools/QelXML.h"
@@ -23,7 +24,7 @@ using namespace QelFormatterText;
 
 QString scalarText(const QelJSON &value)
 {
-    return QelXML::textValue(value);
+    return jsonFieldText(value);
 }
 
 bool isScalar(const QelJSON &value)
