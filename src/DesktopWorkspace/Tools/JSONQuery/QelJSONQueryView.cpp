@@ -114,18 +114,12 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
     makeOutput(nullptr, output);
+    setShellActionsBar(bar);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) { setQuery(text); });
     connect(m_query, &QelQueryField::submitted, this, &QelJSONQueryView::acceptFirstMatch);
 
     connect(&m_model, &QelModel::changed, this, &QelJSONQueryView::draftChanged);
     draftChanged();
-}
-
-void QelJSONQueryView::showEvent(QShowEvent *event)
-{
-    QelToolScreen::showEvent(event);
-    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
-        addShellActions(bar);
 }
 
 bool QelJSONQueryView::eventFilter(QObject *watched, QEvent *event)

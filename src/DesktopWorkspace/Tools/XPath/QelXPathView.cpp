@@ -123,19 +123,13 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
     makeOutput(nullptr, output);
+    setShellActionsBar(bar);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) {
         m_model.setField(tool, &QelWorkbenchDraft::query, text);
     });
 
     connect(&m_model, &QelModel::changed, this, &QelXPathView::draftChanged);
     draftChanged();
-}
-
-void QelXPathView::showEvent(QShowEvent *event)
-{
-    QelToolScreen::showEvent(event);
-    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
-        addShellActions(bar);
 }
 
 void QelXPathView::pickQuery(const QString &query)
