@@ -65,4 +65,9 @@ QLabel *qelTextLabel(const QString &text, const QFont &font, const DesignSystem:
     return label;
 }
 
+QString qelColourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
 } // namespace DesktopWorkspace

@@ -309,11 +309,11 @@ void QelToolScreen::showInlineError(const std::optional<QString> &message)
         m_editorColumn->insertWidget(1, m_inlineError);
 }
 
-void QelToolScreen::addShellActions(QelQueryBar *bar)
+void QelToolScreen::addShellActions()
 {
     if (const auto actions = QelEnvironment::find<QelShellActionsKey>(this);
         actions && !findChild<QWidget *>(QStringLiteral("shell.actions")))
-        bar->addControl(actions(bar));
+        m_shellActionsBar->addControl(actions(m_shellActionsBar));
 }
 
 void QelToolScreen::keepInputShownIn(QelBoolBinding flag)
@@ -352,6 +352,8 @@ void QelToolScreen::showEvent(QShowEvent *event)
     else if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
         applyInputShown(binding->get());
     resubmitIfDropped();
+    if (m_shellActionsBar)
+        addShellActions();
 }
 
 void QelToolScreen::hideEvent(QHideEvent *event)

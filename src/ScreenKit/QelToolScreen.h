@@ -121,8 +121,9 @@ protected:
     bool isPreviewing() const;
     // The message under the editor; none removes it.
     void showInlineError(const std::optional<QString> &message);
-    // Puts the shell's actions at the end of `bar` once the shell provides them.
-    void addShellActions(QelQueryBar *bar);
+    // Puts the shell's actions at the end of `bar`, in the output card, once the shell
+    // provides them: when the screen shows.
+    void setShellActionsBar(QelQueryBar *bar) { m_shellActionsBar = bar; }
     // For a screen whose model keeps whether its input shows: the shell's `inputShown` is
     // written to `flag`, and the cards follow the flag when the screen shows and at every
     // syncInputShown().
@@ -141,6 +142,7 @@ private:
     void applyInputShown(bool shown);
     void layoutColumns();
     void resubmitIfDropped();
+    void addShellActions();
 
     QList<qreal> m_weights;
     bool m_inputShown = true;
@@ -161,6 +163,7 @@ private:
     std::optional<QelBoolBinding> m_inputFlag;
     QelLatestWorkBase *m_work = nullptr;
     std::function<void()> m_resubmit;
+    QelQueryBar *m_shellActionsBar = nullptr;
 };
 
 } // namespace DesktopWorkspace

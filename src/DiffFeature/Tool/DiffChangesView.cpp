@@ -118,12 +118,9 @@ void DiffStatTile::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-DiffChangeTable::DiffChangeTable(QWidget *parent) : DesignSystem::PaintedRowList(parent)
+DiffChangeTable::DiffChangeTable(QWidget *parent) : DiffRowList(valueFont(), parent)
 {
     setSelectsRows(true);
-    const QFontMetricsF metrics(valueFont());
-    m_charWidth = metrics.horizontalAdvance(u'M');
-    m_lineSpacing = metrics.lineSpacing();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAccessibleName(u"Changes"_qs);
 }
@@ -131,21 +128,6 @@ DiffChangeTable::DiffChangeTable(QWidget *parent) : DesignSystem::PaintedRowList
 qreal DiffChangeTable::flexibleWidth(qreal width)
 {
     return std::max<qreal>(0, (width - 2 * sideInset - kindWidth - 3 * spacing) / 3);
-}
-
-void DiffChangeTable::setResult(std::shared_ptr<const DiffResult> result)
-{
-    m_result = std::move(result);
-    clearSelection();
-    rowsChanged();
-}
-
-void DiffChangeTable::setWrapsLines(bool wraps)
-{
-    if (m_wraps == wraps)
-        return;
-    m_wraps = wraps;
-    rowsChanged();
 }
 
 int DiffChangeTable::rowCount() const
@@ -176,15 +158,13 @@ int DiffChangeTable::rowHeight(int row, int width) const
     return int(std::ceil(std::max(rowHeightUnwrapped, lines * m_lineSpacing + 2 * wrappedInset)));
 }
 
-namespace {
-
 // One cell's text at the cell's width: a single elided line, or wrapped from the top.
-void drawCell(QPainter &painter, const QString &text, const QFont &font, const QColor &color, const QRectF &cell,
-              bool wraps, qreal lineSpacing)
+void DiffChangeTable::drawCell(QPainter &painter, const QString &text, const QFont &font, const QColor &color,
+                               const QRectF &cell) const
 {
     painter.setFont(font);
     painter.setPen(color);
-    if (!wraps) {
+    if (!m_wraps) {
         const QString shown = QFontMetricsF(font).elidedText(text.left(4096), Qt::ElideRight, cell.width());
         painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, shown);
         return;
@@ -193,18 +173,9 @@ void drawCell(QPainter &painter, const QString &text, const QFont &font, const Q
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(cell.width());
-        line.setPosition(QPointF(0, y));
-        y += lineSpacing;
-    }
-    layout.endLayout();
+    layOutLines(layout, cell.width(), m_lineSpacing);
     layout.draw(&painter, cell.topLeft());
 }
-
-} // namespace
 
 void DiffChangeTable::paintRow(QPainter &painter, int row, const QRect &bounds) const
 {
@@ -219,8 +190,7 @@ void DiffChangeTable::paintRow(QPainter &painter, int row, const QRect &bounds) 
                                    : rect.adjusted(sideInset, 0, -sideInset, 0);
     const qreal cellHeight = m_wraps ? content.height() : rect.height();
     qreal x = content.left();
-    drawCell(painter, i.path, pathFont(), CraftelColor::tertiaryText.resolve(), QRectF(x, content.top(), flexible, cellHeight),
-             m_wraps, m_lineSpacing);
+    drawCell(painter, i.path, pathFont(), CraftelColor::tertiaryText.resolve(), QRectF(x, content.top(), flexible, cellHeight));
     x += flexible + spacing;
 
     const QColor kind = DiffPalette::kindColor(i.kind);
@@ -241,10 +211,10 @@ void DiffChangeTable::paintRow(QPainter &painter, int row, const QRect &bounds) 
 
     const QColor muted = CraftelColor::captionText.resolve();
     drawCell(painter, i.before.value_or(dash), valueFont(), i.before ? DiffPalette::removedText : muted,
-             QRectF(x, content.top(), flexible, cellHeight), m_wraps, m_lineSpacing);
+             QRectF(x, content.top(), flexible, cellHeight));
     x += flexible + spacing;
     drawCell(painter, i.after.value_or(dash), valueFont(), i.after ? DiffPalette::addedText : muted,
-             QRectF(x, content.top(), flexible, cellHeight), m_wraps, m_lineSpacing);
+             QRectF(x, content.top(), flexible, cellHeight));
 }
 
 DiffChangesView::DiffChangesView(QWidget *parent) : QWidget(parent)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "DiffFeature/Tool/DiffResult.h"
-#include "DesignSystem/PaintedRowList.h"
+#include "DiffFeature/Tool/DiffRowList.h"
 
 #include <QColor>
 #include <QWidget>
@@ -41,16 +40,12 @@ private:
 };
 
 // The rows of the change table: path, kind badge, the A value and the B value.
-class DiffChangeTable : public DesignSystem::PaintedRowList
+class DiffChangeTable : public DiffRowList
 {
     Q_OBJECT
 
 public:
     explicit DiffChangeTable(QWidget *parent = nullptr);
-
-    void setResult(std::shared_ptr<const DiffResult> result);
-    void setWrapsLines(bool wraps);
-    bool wrapsLines() const { return m_wraps; }
 
     int rowCount() const override;
     QString rowText(int row) const override;
@@ -70,14 +65,9 @@ public:
     static constexpr qreal spacing = 12;
     static constexpr qreal kindWidth = 90;
 
-protected:
-    bool heightsFollowWidth() const override { return true; }
-
 private:
-    std::shared_ptr<const DiffResult> m_result;
-    bool m_wraps = false;
-    qreal m_charWidth = 7;
-    qreal m_lineSpacing = 15;
+    void drawCell(QPainter &painter, const QString &text, const QFont &font, const QColor &color,
+                  const QRectF &cell) const;
 };
 
 // The changes view: the four counters, then the change table in a card, or "No differences".

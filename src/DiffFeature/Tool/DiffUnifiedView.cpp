@@ -5,7 +5,6 @@
 #include "DiffFeature/Tool/DiffCard.h"
 #include "DiffFeature/Tool/DiffPalette.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -26,30 +25,16 @@ const QFont &unifiedFont()
 
 } // namespace
 
-DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::PaintedRowList(parent)
+DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DiffRowList(unifiedFont(), parent)
 {
     setSelectsRows(true);
     setVerticalPadding(int(verticalInset));
-    const QFontMetricsF metrics(unifiedFont());
-    m_charWidth = metrics.horizontalAdvance(u'M');
-    m_lineSpacing = metrics.lineSpacing();
     setAccessibleName(u"Unified comparison"_qs);
 }
 
-void DiffUnifiedList::setResult(std::shared_ptr<const DiffResult> result)
+void DiffUnifiedList::wrapsChanged()
 {
-    m_result = std::move(result);
-    clearSelection();
-    rowsChanged();
-}
-
-void DiffUnifiedList::setWrapsLines(bool wraps)
-{
-    if (m_wraps == wraps)
-        return;
-    m_wraps = wraps;
-    setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    rowsChanged();
+    setHorizontalScrollBarPolicy(m_wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 int DiffUnifiedList::rowCount() const
@@ -128,14 +113,7 @@ void DiffUnifiedList::paintRow(QPainter &painter, int row, const QRect &bounds) 
     }
     layout.setFormats(formats);
     const qreal textWidth = m_wraps ? std::max<qreal>(m_charWidth, rect.width() - textLeft() - trailingSpace) : 1e9;
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
-        textLine.setLineWidth(textWidth);
-        textLine.setPosition(QPointF(0, y));
-        y += m_lineSpacing;
-    }
-    layout.endLayout();
+    layOutLines(layout, textWidth, m_lineSpacing);
     painter.setPen(CraftelColor::primaryText.resolve());
     layout.draw(&painter, QPointF(rect.left() + textLeft(), firstLine));
 }

@@ -1,28 +1,22 @@
 #pragma once
 
-#include "DiffFeature/Tool/DiffResult.h"
-#include "DesignSystem/PaintedRowList.h"
+#include "DiffFeature/Tool/DiffRowList.h"
 
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace DiffFeature {
 
 // Every comparison line in one column: its A and B numbers, the change marker and its text on
 // the change tint, with the in-line highlights. Scrolls sideways while lines do not wrap.
-class DiffUnifiedList : public DesignSystem::PaintedRowList
+class DiffUnifiedList : public DiffRowList
 {
     Q_OBJECT
 
 public:
     explicit DiffUnifiedList(QWidget *parent = nullptr);
-
-    void setResult(std::shared_ptr<const DiffResult> result);
-    void setWrapsLines(bool wraps);
-    bool wrapsLines() const { return m_wraps; }
 
     int rowCount() const override;
     QString rowText(int row) const override;
@@ -44,17 +38,12 @@ public:
     static constexpr qreal verticalInset = 8;
 
 protected:
-    bool heightsFollowWidth() const override { return true; }
+    void wrapsChanged() override;
 
 private:
     qreal textLeft() const { return 2 * (numberWidth + numberInset) + markerWidth; }
     qreal wrapWidth(int width) const { return std::max<qreal>(m_charWidth, width - textLeft() - trailingSpace); }
     int heightOfLines(qreal lines) const { return int(std::ceil(std::max(minimumRowHeight, lines * m_lineSpacing + 6))); }
-
-    std::shared_ptr<const DiffResult> m_result;
-    bool m_wraps = false;
-    qreal m_charWidth = 8;
-    qreal m_lineSpacing = 16;
 };
 
 // The unified view: the list in a card.

@@ -5,6 +5,7 @@
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelLayout.h"
+#include "ScreenKit/QelTextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,16 +26,11 @@ constexpr DesignSystem::CraftelDynamicColor headerFill = craftelDynamic(0xFAFAFA
 constexpr DesignSystem::CraftelDynamicColor stripeFill = craftelDynamic(0xFAFAFB, 0x232325);
 constexpr DesignSystem::CraftelDynamicColor accentText = craftelDynamic(0x0A62C9, 0x8DB0FF);
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    label->setStyleSheet(colourStyle(color));
+    label->setStyleSheet(qelColourStyle(color));
     return label;
 }
 

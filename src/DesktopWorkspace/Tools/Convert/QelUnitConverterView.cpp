@@ -10,6 +10,7 @@
 #include "ScreenKit/QelQueryField.h"
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
@@ -33,11 +34,6 @@ QString widthTitle(int index)
     return QString::number(kWidths[qBound(0, index, 3)]) + QStringLiteral("-bit");
 }
 
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
 
 } // namespace
 
@@ -159,13 +155,13 @@ void QelUnitConverterView::showResult()
                 const QelUnitCompute::Row &unit = rows[row];
                 if (column == 0) {
                     auto *label = new QLabel(unit.unit);
-                    label->setStyleSheet(colourStyle(CraftelColor::tertiaryText));
+                    label->setStyleSheet(qelColourStyle(CraftelColor::tertiaryText));
                     return label;
                 }
                 if (column == 1) {
                     auto *label = new QLabel(unit.display);
                     label->setFont(DesignSystem::CraftelFont::monospaced(12.5));
-                    label->setStyleSheet(colourStyle(CraftelColor::primaryText));
+                    label->setStyleSheet(qelColourStyle(CraftelColor::primaryText));
                     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
                     // The row's copy button copies the unrounded value; the value shows it on hover.
                     if (QString(unit.display).remove(u',') != unit.full)

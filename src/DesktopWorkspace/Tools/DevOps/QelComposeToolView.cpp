@@ -4,10 +4,8 @@
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeServiceList.h"
-#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QStackedWidget>
 
@@ -48,16 +46,8 @@ QelComposeToolView::QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewSt
         ++m_published;
         refresh();
     });
-    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
-    const auto textChanged = [this] {
-        showDraft();
-        if (m_result.input() != draftText())
-            m_task->restart();
-        refresh();
-    };
-    connect(&m_model, &QelModel::changed, this, textChanged);
     connect(&m_state, &QelDevOpsViewState::composeViewChanged, this, &QelComposeToolView::refresh);
-    textChanged();
+    checkDraft(m_result, [this] { refresh(); });
 }
 
 bool QelComposeToolView::isWorking() const

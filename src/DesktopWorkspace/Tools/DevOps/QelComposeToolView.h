@@ -8,7 +8,6 @@ namespace DesktopWorkspace {
 
 class QelCodeView;
 class QelComposeServiceList;
-class QelDevOpsTask;
 
 // The Docker Compose tool: the compose draft on the left, checked off the main thread 80 ms
 // after the last edit; on the right the services with their dependencies and the checks, or
@@ -43,7 +42,6 @@ private:
 
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, Checked> m_result;
-    QelDevOpsTask *m_task;
     // Results published so far, and the one each view was filled from (none yet: a result kept
     // from an earlier screen is shown before this one publishes any).
     static constexpr quint64 none = ~quint64(0);

@@ -8,6 +8,7 @@
 #include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,11 +19,6 @@
 
 namespace DesktopWorkspace {
 
-QString devOpsColourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QelDevOpsSection::QelDevOpsSection(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(title, this))
@@ -30,7 +26,7 @@ QelDevOpsSection::QelDevOpsSection(const QString &title, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     m_label->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
-    m_label->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::mutedText));
+    m_label->setStyleSheet(qelColourStyle(DesignSystem::CraftelColor::mutedText));
     layout->addWidget(m_label);
 }
 
@@ -48,7 +44,7 @@ QelDevOpsCheckRow::QelDevOpsCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind
     layout->setSpacing(8);
     layout->addWidget(new DesignSystem::CraftelStatusGlyph(kind, 16, this), 0, Qt::AlignVCenter);
     m_label->setFont(DesignSystem::CraftelFont::system(12.5));
-    m_label->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::primaryText));
+    m_label->setStyleSheet(qelColourStyle(DesignSystem::CraftelColor::primaryText));
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);
@@ -59,7 +55,7 @@ QLabel *devOpsMoreChecks(qsizetype hidden, const QString &where)
 {
     auto *note = new QLabel(QLocale().toString(hidden) + (hidden == 1 ? QStringLiteral(" more check") : QStringLiteral(" more checks")) + where);
     note->setFont(DesignSystem::CraftelFont::system(12));
-    note->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::mutedText));
+    note->setStyleSheet(qelColourStyle(DesignSystem::CraftelColor::mutedText));
     note->setWordWrap(true);
     note->setObjectName(QStringLiteral("devops.moreChecks"));
     return note;

@@ -144,9 +144,6 @@ private:
     bool m_actionsAdded = false;
 };
 
-// The style sheet that draws a label's text in `color`, resolved now.
-QString devOpsColourStyle(const DesignSystem::CraftelDynamicColor &color);
-
 // The editor of a dev-ops input card: 12.5-point text on 20-point lines, wrapped, with line
 // numbers, inset 14 by 12.
 QelTextArea *devOpsEditor(const QString &placeholder, const QString &identifier);

@@ -6,10 +6,8 @@
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
-#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
-#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -69,23 +67,10 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
         ++m_published;
         checkFinished();
     });
-    // Asking for a text already checked publishes nothing, yet ends the task all the same.
-    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] {
-        const bool known = m_result.input() == draftText();
-        m_result.update(draftText());
-        if (known)
-            checkFinished();
-    }, this);
-    const auto textChanged = [this] {
-        showDraft();
-        if (m_result.input() != draftText())
-            m_task->restart();
-        refresh();
-    };
-    connect(&m_model, &QelModel::changed, this, textChanged);
     connect(&m_state, &QelDevOpsViewState::kubeViewChanged, this, &QelKubernetesToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::kubeCheckChanged, this, &QelKubernetesToolView::refresh);
-    textChanged();
+    // Asking for a text already checked publishes nothing, yet ends the task all the same.
+    checkDraft(m_result, [this] { refresh(); }, [this] { checkFinished(); });
 }
 
 bool QelKubernetesToolView::isWorking() const

@@ -6,8 +6,6 @@
 
 namespace DesktopWorkspace {
 
-class QelDevOpsTask;
-
 // The Kubernetes manifest tool: the kubernetes draft on the left, checked off the main thread
 // 80 ms after the last edit; on the right the resources with the checks under them, or the
 // checks table, warnings first, where selecting a check marks its lines in the input. Every
@@ -46,7 +44,6 @@ private:
 
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, Checked> m_result;
-    QelDevOpsTask *m_task;
     quint64 m_published = 0;
     quint64 m_filledFor = 0;
     QList<QelKubernetesEngine::Check> m_ordered;

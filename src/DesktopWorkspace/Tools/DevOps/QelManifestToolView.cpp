@@ -39,6 +39,12 @@ void QelManifestToolView::setMarks(const std::optional<QelDevOpsProblem> &proble
     showInlineError(problem ? problem->inlineFact : std::nullopt);
 }
 
+void QelManifestToolView::followDraft(std::function<void()> textChanged)
+{
+    connect(&m_model, &QelModel::changed, this, textChanged);
+    textChanged();
+}
+
 bool QelManifestToolView::showMissing(const QelDevOpsProblem *problem, bool hasResult)
 {
     if (problem) {

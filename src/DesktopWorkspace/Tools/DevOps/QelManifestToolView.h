@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 
 #include <QStringList>
 
@@ -49,6 +50,25 @@ protected:
     bool showMissing(const QelDevOpsProblem *problem, bool hasResult);
     // The marks never move the editor's scroll position.
     void setMarks(const std::optional<QelDevOpsProblem> &problem, const std::optional<std::pair<int, int>> &hitLines);
+    // Shows the draft and `refresh`es now and on every edit, and checks it through `result` 80 ms
+    // after the last one; `unchanged` runs when that pause ends on a text already checked.
+    template<typename Checked>
+    void checkDraft(QelDevOpsResult<QString, Checked> &result, std::function<void()> refresh,
+                    std::function<void()> unchanged = {})
+    {
+        m_task = new QelDevOpsTask(80, [&result] { result.cancel(); }, [this, &result, unchanged] {
+            const bool known = result.input() == draftText();
+            result.update(draftText());
+            if (known && unchanged)
+                unchanged();
+        }, this);
+        followDraft([this, &result, refresh] {
+            showDraft();
+            if (result.input() != draftText())
+                m_task->restart();
+            refresh();
+        });
+    }
 
     QelSegmented *m_picker;
     QStackedWidget *m_content;
@@ -56,6 +76,11 @@ protected:
     QWidget *m_running;
     QelEmptyState *m_failure = nullptr;
     std::optional<QelDevOpsProblem> m_failureShown;
+    QelDevOpsTask *m_task = nullptr;
+
+private:
+    // Runs `textChanged` now and whenever the model changes.
+    void followDraft(std::function<void()> textChanged);
 };
 
 } // namespace DesktopWorkspace

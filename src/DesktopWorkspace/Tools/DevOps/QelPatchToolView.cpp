@@ -15,6 +15,7 @@
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
@@ -42,7 +43,7 @@ QLabel *label(const QString &text, const QFont &font, const DesignSystem::Crafte
 {
     auto *label = new QLabel(text);
     label->setFont(font);
-    label->setStyleSheet(devOpsColourStyle(color));
+    label->setStyleSheet(qelColourStyle(color));
     return label;
 }
 

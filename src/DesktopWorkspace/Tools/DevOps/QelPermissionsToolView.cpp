@@ -8,6 +8,7 @@
 #include "ScreenKit/QelQueryField.h"
 #include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelStatus.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -38,7 +39,7 @@ QLabel *label(const QString &text, qreal size, QFont::Weight weight, const Desig
 {
     auto *label = new QLabel(text);
     label->setFont(DesignSystem::CraftelFont::system(size, weight));
-    label->setStyleSheet(devOpsColourStyle(color));
+    label->setStyleSheet(qelColourStyle(color));
     label->setAlignment(alignment);
     return label;
 }

@@ -9,6 +9,7 @@
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
@@ -100,18 +101,18 @@ QWidget *QelStackTraceToolView::makeReport()
     lines->addWidget(m_badges);
     m_message = new QLabel;
     m_message->setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
-    m_message->setStyleSheet(devOpsColourStyle(CraftelColor::primaryText));
+    m_message->setStyleSheet(qelColourStyle(CraftelColor::primaryText));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_message);
     m_thrownIn = new QLabel;
     m_thrownIn->setFont(DesignSystem::CraftelFont::system(12));
-    m_thrownIn->setStyleSheet(devOpsColourStyle(CraftelColor::mutedText));
+    m_thrownIn->setStyleSheet(qelColourStyle(CraftelColor::mutedText));
     m_thrownIn->setMinimumWidth(1);
     lines->addWidget(m_thrownIn);
     m_rootCause = new QLabel;
     m_rootCause->setFont(DesignSystem::CraftelFont::system(12));
-    m_rootCause->setStyleSheet(devOpsColourStyle(CraftelColor::secondaryText));
+    m_rootCause->setStyleSheet(qelColourStyle(CraftelColor::secondaryText));
     m_rootCause->setWordWrap(true);
     m_rootCause->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_rootCause);

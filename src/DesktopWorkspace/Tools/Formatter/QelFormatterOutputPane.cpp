@@ -14,6 +14,7 @@
 #include "ScreenKit/QelPaneState.h"
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelPushButton.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTable.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTree.h"
@@ -30,15 +31,6 @@ namespace DesktopWorkspace {
 
 namespace Screen = QelFormatterScreen;
 using DesignSystem::CraftelColor;
-
-namespace {
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
-} // namespace
 
 QelFormatterOutputPane::QelFormatterOutputPane(QelJSONModel &model, QelPaneState *pane, QWidget *parent)
     : QWidget(parent)
@@ -324,7 +316,7 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("empty.errorTitle"));
     title->setFont(DesignSystem::CraftelFont::system(15, QFont::DemiBold));
-    title->setStyleSheet(colourStyle(Qel::primaryText));
+    title->setStyleSheet(qelColourStyle(Qel::primaryText));
     title->setContentsMargins(0, 4, 0, 0);
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *detail = new QLabel(Screen::errorDetail(m_model.source(), output));
@@ -332,7 +324,7 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     // The detail quotes the input ("Close the <b> tag"): never read it as markup.
     detail->setTextFormat(Qt::PlainText);
     detail->setFont(DesignSystem::CraftelFont::system(12.5));
-    detail->setStyleSheet(colourStyle(Qel::mutedText));
+    detail->setStyleSheet(qelColourStyle(Qel::mutedText));
     detail->setAlignment(Qt::AlignHCenter);
     detail->setWordWrap(true);
     detail->setMaximumWidth(360);

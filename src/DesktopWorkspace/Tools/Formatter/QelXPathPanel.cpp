@@ -7,6 +7,7 @@
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEnvironment.h"
 #include "ScreenKit/QelPaneState.h"
+#include "ScreenKit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 
@@ -18,11 +19,6 @@
 namespace DesktopWorkspace {
 
 namespace {
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
 
 // One match: its path over its markup, on the accent wash.
 class MatchCard : public QWidget
@@ -36,7 +32,7 @@ public:
         auto *path = new QLabel(match.path);
         path->setObjectName(QStringLiteral("xml.xpath.path"));
         path->setFont(DesignSystem::CraftelFont::monospaced(12));
-        path->setStyleSheet(colourStyle(Qel::mutedText));
+        path->setStyleSheet(qelColourStyle(Qel::mutedText));
         auto *xml = new QLabel(QelXPathPanel::markupHTML(match.xml));
         xml->setObjectName(QStringLiteral("xml.xpath.xml"));
         xml->setTextFormat(Qt::RichText);
@@ -118,7 +114,7 @@ QelXPathPanel::QelXPathPanel(QelJSONModel &model, QWidget *parent)
     column->addWidget(results);
     auto *heading = new QLabel(QStringLiteral("Examples"));
     heading->setFont(DesignSystem::CraftelFont::system(12, QFont::DemiBold));
-    heading->setStyleSheet(colourStyle(Qel::mutedText));
+    heading->setStyleSheet(qelColourStyle(Qel::mutedText));
     m_heading = heading;
     column->addWidget(heading);
     for (const QString &query : QelFormatterScreen::xpathSamples()) {

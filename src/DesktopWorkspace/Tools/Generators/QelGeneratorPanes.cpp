@@ -16,6 +16,7 @@
 #include "ScreenKit/QelSegmented.h"
 #include "ScreenKit/QelTableColumn.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToggleChip.h"
 #include "ScreenKit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Generators/QelThinSlider.h"
@@ -44,16 +45,11 @@ using Output = QelGeneratorModel::Output;
 using O = QelGeneratorOptions;
 using DesignSystem::CraftelFont;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *caption(const QString &text, qreal size, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(CraftelFont::system(size));
-    label->setStyleSheet(colourStyle(Qel::mutedText));
+    label->setStyleSheet(qelColourStyle(Qel::mutedText));
     return label;
 }
 
@@ -150,7 +146,7 @@ public:
         m_password = new QLabel(box);
         m_password->setObjectName(QStringLiteral("generator.password"));
         m_password->setFont(CraftelFont::monospaced(18));
-        m_password->setStyleSheet(colourStyle(Qel::primaryText));
+        m_password->setStyleSheet(qelColourStyle(Qel::primaryText));
         m_password->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_password->setWordWrap(true);
         m_password->setMaximumHeight(3 * QFontMetrics(m_password->font()).lineSpacing() + 4);
@@ -226,7 +222,7 @@ public:
         if (strength) {
             m_meter->setLevel(strength->level);
             m_strengthLine->setText(strength->label + u" · about "_qs + QString::number(strength->bits) + u" bits"_qs);
-            m_strengthLine->setStyleSheet(colourStyle(Meter::text(strength->level)));
+            m_strengthLine->setStyleSheet(qelColourStyle(Meter::text(strength->level)));
         }
         const int chars = m_model.options().passwordChars;
         m_slider->setValue(chars);
@@ -298,7 +294,7 @@ public:
         for (const QString &paragraph : paragraphs) {
             auto *text = new QLabel;
             text->setFont(CraftelFont::system(13.5));
-            text->setStyleSheet(colourStyle(Qel::primaryText));
+            text->setStyleSheet(qelColourStyle(Qel::primaryText));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             text->setWordWrap(true);
             // Line spacing 8.1 on a 13.5-point font.

@@ -156,31 +156,28 @@ private:
         return true;
     }
 
-    // Reads an object at its "{", handing each key to `member`, which reads the value.
-    template<typename Member>
-    bool readObject(Member &&member)
+    // Reads a container at its opening bracket up to `close`, handing each item to `item`,
+    // which reads it.
+    template<typename Item>
+    bool readItems(char16_t close, Item &&item)
     {
         if (++m_depth > maximumDepth)
             return false;
         ++m_p;
         skipWhitespace();
-        if (m_p < m_end && *m_p == u'}') {
+        if (m_p < m_end && *m_p == close) {
             ++m_p;
             --m_depth;
             return true;
         }
         while (true) {
             skipWhitespace();
-            QStringView key;
-            if (m_p >= m_end || *m_p != u'"' || !readPlainString(key) || !consume(u':'))
-                return false;
-            skipWhitespace();
-            if (!member(key))
+            if (!item())
                 return false;
             skipWhitespace();
             if (m_p >= m_end)
                 return false;
-            if (*m_p == u'}') {
+            if (*m_p == close) {
                 ++m_p;
                 --m_depth;
                 return true;
@@ -191,35 +188,24 @@ private:
         }
     }
 
+    // Reads an object at its "{", handing each key to `member`, which reads the value.
+    template<typename Member>
+    bool readObject(Member &&member)
+    {
+        return readItems(u'}', [&] {
+            QStringView key;
+            if (m_p >= m_end || *m_p != u'"' || !readPlainString(key) || !consume(u':'))
+                return false;
+            skipWhitespace();
+            return member(key);
+        });
+    }
+
     // Reads an array at its "[", handing each element to `element`, which reads it.
     template<typename Element>
     bool readArray(Element &&element)
     {
-        if (++m_depth > maximumDepth)
-            return false;
-        ++m_p;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == u']') {
-            ++m_p;
-            --m_depth;
-            return true;
-        }
-        while (true) {
-            skipWhitespace();
-            if (!element())
-                return false;
-            skipWhitespace();
-            if (m_p >= m_end)
-                return false;
-            if (*m_p == u']') {
-                ++m_p;
-                --m_depth;
-                return true;
-            }
-            if (*m_p != u',')
-                return false;
-            ++m_p;
-        }
+        return readItems(u']', element);
     }
 
     bool at(char16_t c) const { return m_p < m_end && *m_p == c; }

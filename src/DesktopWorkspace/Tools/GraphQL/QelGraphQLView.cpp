@@ -22,6 +22,7 @@
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTableColumn.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -46,16 +47,11 @@ constexpr ToolKind tool = ToolKind::graphql;
 constexpr qsizetype visiblePlaceholder = 4'000;
 constexpr qsizetype shownWarnings = 200;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *sectionTitle(const QString &text)
 {
     auto *title = new QLabel(text);
     title->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
-    title->setStyleSheet(colourStyle(Qel::mutedText));
+    title->setStyleSheet(qelColourStyle(Qel::mutedText));
     return title;
 }
 
@@ -208,7 +204,7 @@ QWidget *QelGraphQLView::makeQueryContent()
     layout->addWidget(m_warnings);
     m_notes = new QLabel;
     m_notes->setFont(DesignSystem::CraftelFont::system(11.5));
-    m_notes->setStyleSheet(colourStyle(Qel::mutedText));
+    m_notes->setStyleSheet(qelColourStyle(Qel::mutedText));
     m_notes->setWordWrap(true);
     m_notes->setContentsMargins(16, 14, 16, 0);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -403,7 +399,7 @@ void QelGraphQLView::showWarnings(const QStringList &warnings)
         line->addWidget(new DesignSystem::CraftelStatusGlyph(DesignSystem::CraftelStatusGlyph::Kind::warning, 15));
         auto *text = new QLabel(warning);
         text->setFont(DesignSystem::CraftelFont::system(12.5));
-        text->setStyleSheet(colourStyle(Qel::primaryText));
+        text->setStyleSheet(qelColourStyle(Qel::primaryText));
         text->setWordWrap(true);
         line->addWidget(text, 1);
         m_warningsLayout->addWidget(row);
@@ -412,7 +408,7 @@ void QelGraphQLView::showWarnings(const QStringList &warnings)
         auto *more = new QLabel(QStringLiteral("Showing the first %1 of %2 warnings.")
                                     .arg(groupedIntegerText(shownWarnings), groupedIntegerText(warnings.size())));
         more->setFont(DesignSystem::CraftelFont::system(12));
-        more->setStyleSheet(colourStyle(Qel::mutedText));
+        more->setStyleSheet(qelColourStyle(Qel::mutedText));
         more->setContentsMargins(16, 6, 16, 0);
         m_warningsLayout->addWidget(more);
     }

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "ScreenKit/QelColors.h"
+#include "ScreenKit/QelTextColor.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -19,16 +20,11 @@ namespace {
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelFont;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *sectionHeader(const QString &title)
 {
     auto *label = new QLabel(title);
     label->setFont(CraftelFont::system(11, QFont::DemiBold));
-    label->setStyleSheet(colourStyle(Qel::mutedText));
+    label->setStyleSheet(qelColourStyle(Qel::mutedText));
     label->setContentsMargins(10, 4, 10, 0);
     label->setFixedHeight(22);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -44,7 +40,7 @@ QAbstractButton *functionChip(const QString &name)
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFont(CraftelFont::monospaced(12));
     chip->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; %1 }")
-                            .arg(colourStyle(Qel::primaryText)));
+                            .arg(qelColourStyle(Qel::primaryText)));
     return chip;
 }
 
@@ -133,7 +129,7 @@ QelJSONQuerySuggestionsView::QelJSONQuerySuggestionsView(const QelJSONQueryTool:
             if (i + 1 < names.size()) {
                 auto *separator = new QLabel(QStringLiteral(" \u00b7 "));
                 separator->setFont(CraftelFont::monospaced(12));
-                separator->setStyleSheet(colourStyle(Qel::mutedText));
+                separator->setStyleSheet(qelColourStyle(Qel::mutedText));
                 row->addWidget(separator);
             }
         }

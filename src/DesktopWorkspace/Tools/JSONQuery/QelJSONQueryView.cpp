@@ -15,6 +15,7 @@
 #include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "ScreenKit/QelTryList.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQuerySuggestionsView.h"
@@ -33,11 +34,6 @@ namespace DesktopWorkspace {
 namespace {
 
 constexpr ToolKind tool = ToolKind::jsonQuery;
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
 
 QString placeholder(bool jmes)
 {
@@ -114,18 +110,12 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
     makeOutput(nullptr, output);
+    setShellActionsBar(bar);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) { setQuery(text); });
     connect(m_query, &QelQueryField::submitted, this, &QelJSONQueryView::acceptFirstMatch);
 
     connect(&m_model, &QelModel::changed, this, &QelJSONQueryView::draftChanged);
     draftChanged();
-}
-
-void QelJSONQueryView::showEvent(QShowEvent *event)
-{
-    QelToolScreen::showEvent(event);
-    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
-        addShellActions(bar);
 }
 
 bool QelJSONQueryView::eventFilter(QObject *watched, QEvent *event)
@@ -200,7 +190,7 @@ void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
     if (badge) {
         m_badge->setText(badge->text);
         m_badge->setFont(DesignSystem::CraftelFont::system(11.5, badge->isCount ? QFont::Normal : QFont::Medium));
-        m_badge->setStyleSheet(colourStyle(badge->color));
+        m_badge->setStyleSheet(qelColourStyle(badge->color));
         m_badge->setObjectName(badge->isCount ? QStringLiteral("jsonQuery.count") : QString());
     }
     m_copy->setDimmed(result.text.isEmpty());

@@ -55,7 +55,6 @@ public:
     QelJSONQuerySuggestionsView *suggestionsPopup() const { return m_popup; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTableColumn.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "ScreenKit/QelTxQueryTools.h"
 
@@ -34,16 +35,11 @@ namespace {
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelDynamicColor;
 
-QString colourStyle(const CraftelDynamicColor &color)
-{
-    return u"color: %1;"_s.arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *slash()
 {
     auto *label = new QLabel(u"/"_s);
     label->setFont(DesignSystem::CraftelFont::monospaced(15));
-    label->setStyleSheet(colourStyle(Qel::mutedText));
+    label->setStyleSheet(qelColourStyle(Qel::mutedText));
     return label;
 }
 
@@ -64,7 +60,7 @@ public:
         token->setToolTip(row.token);
         auto *meaning = new QLabel(row.meaning);
         meaning->setFont(DesignSystem::CraftelFont::system(12.5));
-        meaning->setStyleSheet(colourStyle(CraftelColor::primaryText));
+        meaning->setStyleSheet(qelColourStyle(CraftelColor::primaryText));
         meaning->setWordWrap(true);
         meaning->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(token);
@@ -261,7 +257,7 @@ void QelRegexToolView::refresh()
     const QString count = matchCountText(m_model);
     m_count->setText(count);
     m_count->setVisible(!count.isEmpty());
-    m_count->setStyleSheet(colourStyle(count == u"Error" ? CraftelColor::dangerText
+    m_count->setStyleSheet(qelColourStyle(count == u"Error" ? CraftelColor::dangerText
                                        : count == u"No match" ? Qel::mutedText
                                                               : CraftelColor::successText));
     // The editor's own edits come back here as the same shared text: no reload while typing.

@@ -16,6 +16,7 @@
 #include "ScreenKit/QelSearchField.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
@@ -38,11 +39,6 @@ constexpr auto errorText = DesignSystem::CraftelColor::danger;           // #FF3
 constexpr auto secondaryText = DesignSystem::CraftelColor::tertiaryText; // #6E6E73 / #A1A1A8
 constexpr auto addedRowFill = Qel::successFill;                          // #E4F8E7 / #1A3520
 constexpr auto removedRowFill = Qel::errorFill;                          // #FFEBE8 / #47211E
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
 
 // The output table: fixed 170-point columns, monospaced cells, rows striped or, in a git
 // patch, filled by their first cell.
@@ -436,7 +432,7 @@ void QelWorkbenchView::showOutput()
     m_shownOutput = output;
     m_notes->setVisible(!output.notes.isEmpty());
     m_notes->setText(output.notes.join(u'\n'));
-    m_notes->setStyleSheet(colourStyle(secondaryText));
+    m_notes->setStyleSheet(qelColourStyle(secondaryText));
 
     QWidget *next = nullptr;
     m_table = nullptr;

@@ -17,6 +17,7 @@
 #include "ScreenKit/QelShellEnvironment.h"
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
+#include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelToolPage.h"
 #include "ScreenKit/QelTryList.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -33,11 +34,6 @@ namespace {
 
 constexpr ToolKind tool = ToolKind::xpath;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 // The value card under a single answer: caption, value and how it came about.
 class ScalarCard : public QelRoundedFill
 {
@@ -50,11 +46,11 @@ public:
         layout->setSpacing(4);
         auto *caption = new QLabel(QStringLiteral("Result \u00b7 ") + scalar.kind, this);
         caption->setFont(DesignSystem::CraftelFont::system(11));
-        caption->setStyleSheet(colourStyle(Qel::mutedText));
+        caption->setStyleSheet(qelColourStyle(Qel::mutedText));
         auto *value = new QLabel(scalar.value, this);
         value->setObjectName(QStringLiteral("xpath.scalar"));
         value->setFont(DesignSystem::CraftelFont::monospaced(28, QFont::DemiBold));
-        value->setStyleSheet(colourStyle(Qel::primaryText));
+        value->setStyleSheet(qelColourStyle(Qel::primaryText));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(true);
         value->setMaximumHeight(4 * QFontMetrics(value->font()).lineSpacing());
@@ -63,7 +59,7 @@ public:
         if (!scalar.detail.isEmpty()) {
             auto *detail = new QLabel(scalar.detail, this);
             detail->setFont(DesignSystem::CraftelFont::monospaced(11.5));
-            detail->setStyleSheet(colourStyle(Qel::mutedText));
+            detail->setStyleSheet(qelColourStyle(Qel::mutedText));
             detail->setWordWrap(true);
             layout->addWidget(detail);
         }
@@ -123,19 +119,13 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     outputColumn->addWidget(m_resultsHost, 1);
     makeOutput(nullptr, output);
+    setShellActionsBar(bar);
     connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) {
         m_model.setField(tool, &QelWorkbenchDraft::query, text);
     });
 
     connect(&m_model, &QelModel::changed, this, &QelXPathView::draftChanged);
     draftChanged();
-}
-
-void QelXPathView::showEvent(QShowEvent *event)
-{
-    QelToolScreen::showEvent(event);
-    if (auto *bar = outputCard()->findChild<QelQueryBar *>())
-        addShellActions(bar);
 }
 
 void QelXPathView::pickQuery(const QString &query)
@@ -181,7 +171,7 @@ void QelXPathView::present(const QelXPathTool::Result &result)
     m_trailing->setVisible(trailing.has_value());
     if (trailing) {
         m_trailing->setText(trailing->text);
-        m_trailing->setStyleSheet(colourStyle(trailing->color));
+        m_trailing->setStyleSheet(qelColourStyle(trailing->color));
         m_trailing->setObjectName(trailing->isCount ? QStringLiteral("xpath.count") : QString());
     }
     if (changed)

@@ -46,9 +46,6 @@ public:
     QLabel *trailing() const { return m_trailing; }
     QWidget *results() const { return m_results; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void draftChanged();
     void present(const QelXPathTool::Result &result);
