@@ -69,6 +69,8 @@ void QelInputOutputColumns::showEvent(QShowEvent *event)
 }
 
 namespace {
+constexpr qreal unlimited = std::numeric_limits<qreal>::infinity();
+
 // An item's height when it is given `width`.
 qreal heightAt(const QLayoutItem *item, qreal width)
 {
@@ -116,10 +118,16 @@ QLayoutItem *QelItemLayout::takeAt(int index)
 // --- Flow row ---
 
 QelFlowRow::QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent)
+    : QelFlowRow(spacing, lineSpacing, minLineHeight, Options{}, parent)
+{
+}
+
+QelFlowRow::QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, Options options, QWidget *parent)
     : QelItemLayout(parent)
     , m_spacing(spacing)
     , m_lineSpacing(lineSpacing)
     , m_minLineHeight(minLineHeight)
+    , m_options(options)
 {
 }
 
@@ -163,52 +171,81 @@ qreal QelFlowRow::totalHeight(const QList<Line> &lines, qreal lineSpacing, qreal
     return std::max(minLineHeight, sum);
 }
 
-QList<QSizeF> QelFlowRow::itemSizes() const
+QList<QLayoutItem *> QelFlowRow::shownItems() const
+{
+    QList<QLayoutItem *> shown;
+    for (QLayoutItem *item : m_items) {
+        if (!item->isEmpty())
+            shown.append(item);
+    }
+    return shown;
+}
+
+QList<QSizeF> QelFlowRow::itemSizes(const QList<QLayoutItem *> &items, qreal width) const
 {
     QList<QSizeF> sizes;
-    sizes.reserve(m_items.size());
-    for (const QLayoutItem *item : m_items)
-        sizes.append(item->isEmpty() ? QSizeF(0, 0) : QSizeF(item->sizeHint()));
+    sizes.reserve(items.size());
+    for (const QLayoutItem *item : items) {
+        QSizeF size(item->sizeHint());
+        if (m_options.cutsWideItems)
+            size.setWidth(std::min(size.width(), width));
+        sizes.append(size);
+    }
     return sizes;
+}
+
+QSize QelFlowRow::withMargins(qreal width, qreal height) const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(int(std::ceil(width)) + margins.left() + margins.right(),
+                 int(std::ceil(height)) + margins.top() + margins.bottom());
 }
 
 int QelFlowRow::heightForWidth(int width) const
 {
-    const auto lines = makeLines(itemSizes(), m_spacing, m_minLineHeight, width);
-    return int(std::ceil(totalHeight(lines, m_lineSpacing, m_minLineHeight)));
+    const QMargins margins = contentsMargins();
+    const qreal inner = width - margins.left() - margins.right();
+    const auto lines = makeLines(itemSizes(shownItems(), inner), m_spacing, m_minLineHeight, inner);
+    return withMargins(0, totalHeight(lines, m_lineSpacing, m_minLineHeight)).height();
 }
 
 QSize QelFlowRow::sizeHint() const
 {
-    const auto lines = makeLines(itemSizes(), m_spacing, m_minLineHeight, std::numeric_limits<qreal>::infinity());
+    const auto lines = makeLines(itemSizes(shownItems(), unlimited), m_spacing, m_minLineHeight, unlimited);
     qreal width = 0;
     for (const Line &line : lines)
         width = std::max(width, line.width);
-    return {int(std::ceil(width)), int(std::ceil(totalHeight(lines, m_lineSpacing, m_minLineHeight)))};
+    return withMargins(width, totalHeight(lines, m_lineSpacing, m_minLineHeight));
 }
 
 QSize QelFlowRow::minimumSize() const
 {
-    // It wraps, so it can be as narrow as its widest item.
+    // It wraps, so it can be as narrow as its widest item, or any width where it cuts them.
     qreal width = 0;
-    for (const QSizeF &size : itemSizes())
-        width = std::max(width, size.width());
-    return {int(std::ceil(width)), int(std::ceil(m_minLineHeight))};
+    if (!m_options.cutsWideItems) {
+        for (const QSizeF &size : itemSizes(shownItems(), unlimited))
+            width = std::max(width, size.width());
+    }
+    return withMargins(width, m_minLineHeight);
 }
 
 void QelFlowRow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    const QList<QSizeF> sizes = itemSizes();
-    const auto lines = makeLines(sizes, m_spacing, m_minLineHeight, rect.width());
-    qreal y = rect.top();
+    const QRect bounds = rect.marginsRemoved(contentsMargins());
+    const QList<QLayoutItem *> items = shownItems();
+    const QList<QSizeF> sizes = itemSizes(items, bounds.width());
+    const bool centredAcross = m_options.alignment & Qt::AlignHCenter;
+    const bool centredDown = m_options.alignment & Qt::AlignVCenter;
+    const auto lines = makeLines(sizes, m_spacing, m_minLineHeight, bounds.width());
+    qreal y = bounds.top();
     for (const Line &line : lines) {
-        qreal x = rect.left();
+        qreal x = bounds.left() + (centredAcross ? (bounds.width() - line.width) * 0.5 : 0);
         for (int index : line.indices) {
-            QLayoutItem *item = m_items[index];
             const qreal width = sizes[index].width();
-            const qreal height = item->isEmpty() ? 0 : heightAt(item, width);
-            item->setGeometry(pixelRect(x, y + (line.height - height) * 0.5, width, height));
+            const qreal height = heightAt(items[index], width);
+            const qreal drop = centredDown ? (line.height - height) * 0.5 : 0;
+            items[index]->setGeometry(pixelRect(x, y + drop, width, height));
             x += width + m_spacing;
         }
         y += line.height + m_lineSpacing;

@@ -71,8 +71,9 @@ protected:
     QList<QLayoutItem *> m_items;
 };
 
-// Wraps its items onto as many lines as the width needs, like words in a paragraph; each line
-// starts at the left edge and centres its items vertically.
+// Wraps its items onto as many lines as the width needs, like words in a paragraph, inside
+// its margins. Hidden items take no room and no gap. The tool screens' rows and the paste
+// views' chip rows place their items differently, so the options say which way.
 class QelFlowRow : public QelItemLayout
 {
     Q_OBJECT
@@ -86,12 +87,24 @@ public:
         friend bool operator==(const Line &, const Line &) = default;
     };
 
+    struct Options
+    {
+        // Across: each line at the left edge or centred in the width. Down: each item centred
+        // in its line, or at the line's top.
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // An item wider than the width is cut to it, so the flow fits any width. Otherwise it
+        // keeps its width and runs past the right edge, and the flow is never narrower than it.
+        bool cutsWideItems = false;
+    };
+
     QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent = nullptr);
+    QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, Options options, QWidget *parent = nullptr);
 
     qreal itemSpacing() const { return m_spacing; }
     qreal lineSpacing() const { return m_lineSpacing; }
     qreal minLineHeight() const { return m_minLineHeight; }
     void setMinLineHeight(qreal height);
+    const Options &options() const { return m_options; }
 
     // Line breaking of items of the given sizes at `maxWidth`: an item that does not fit after
     // the others of a line starts a new one; an item wider than the width is never split or
@@ -108,11 +121,15 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QSizeF> itemSizes() const;
+    QList<QLayoutItem *> shownItems() const;
+    // Each item's preferred size, cut to `width` when the options say so.
+    QList<QSizeF> itemSizes(const QList<QLayoutItem *> &items, qreal width) const;
+    QSize withMargins(qreal width, qreal height) const;
 
     qreal m_spacing;
     qreal m_lineSpacing;
     qreal m_minLineHeight;
+    Options m_options;
 };
 
 // One row of cells in columns that are either a fixed width or a share of the width left

@@ -1,11 +1,11 @@
 #include "WorkspaceFeature/Paste/LogFilterBar.h"
 
-#include "WorkspaceFeature/Paste/FlowLayout.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
+#include "ScreenKit/QelLayout.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -155,7 +155,9 @@ void LogFilterChip::leaveEvent(QEvent *event)
 }
 
 LogFilterBar::LogFilterBar(const PasteLogPalette &palette, QWidget *parent)
-    : QWidget(parent), m_palette(palette), m_flow(new FlowLayout(6, 6, FlowLayout::Alignment::leading, this)),
+    : QWidget(parent), m_palette(palette),
+      m_flow(new DesktopWorkspace::QelFlowRow(6, 6, 0, {.alignment = Qt::AlignLeft | Qt::AlignTop, .cutsWideItems = true},
+                                              this)),
       m_shown(new QLabel(this)), m_clear(new LibraryButton(u"Clear"_s, u"Clear"_s, [this] { Q_EMIT filterEdited(LogFilter{}); }, this))
 {
     setObjectName(u"logs.filterBar"_s);

@@ -15,9 +15,11 @@ namespace DesignSystem {
 class LibraryButton;
 }
 
-namespace WorkspaceFeature {
+namespace DesktopWorkspace {
+class QelFlowRow;
+}
 
-class FlowLayout;
+namespace WorkspaceFeature {
 
 // One toggle chip of the bar: a dot, the title and the number of entries it stands for.
 class LogFilterChip : public QAbstractButton
@@ -104,7 +106,7 @@ private:
     bool m_counted = false;
     LogClassification m_counts;
     LogFilter m_filter;
-    FlowLayout *m_flow;
+    DesktopWorkspace::QelFlowRow *m_flow;
     QList<Chip> m_chips;
     QLabel *m_shown;
     DesignSystem::LibraryButton *m_clear;

@@ -2,12 +2,13 @@
 
 #include "Engines/InspectionAI/InspectionAIInput.h"
 #include "Engines/InspectionAI/InspectionAISessionPool.h"
-#include "WorkspaceFeature/Paste/FlowLayout.h"
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 
 #include "HostPlatform/Text.h"
+
+#include "ScreenKit/QelLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,7 +98,8 @@ PasteLogAIActions::PasteLogAIActions(const LogFeature::LogSummaryRow &row,
     }
     // The chips and the question share one flow: on one row while they fit, the field
     // keeping at least 220 points, else over several rows.
-    m_flow = new FlowLayout(6, 6, FlowLayout::Alignment::leading, this);
+    m_flow = new DesktopWorkspace::QelFlowRow(6, 6, 0, {.alignment = Qt::AlignLeft | Qt::AlignTop, .cutsWideItems = true},
+                                              this);
     m_field = new QWidget(this);
     auto *field = new QHBoxLayout(m_field);
     field->setContentsMargins(7, 3, 7, 3);

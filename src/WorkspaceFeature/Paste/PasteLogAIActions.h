@@ -15,9 +15,11 @@
 class QLineEdit;
 class QPushButton;
 
-namespace WorkspaceFeature {
+namespace DesktopWorkspace {
+class QelFlowRow;
+}
 
-class FlowLayout;
+namespace WorkspaceFeature {
 
 // Follow-up questions about an expanded error entry: the store's suggestion chips and a
 // free question with "Ask". It builds the requests; answering them is the host's.
@@ -58,7 +60,7 @@ private:
     AISuggestionStore m_store;
     bool m_offered;
     std::optional<AISuggestionContext> m_asked; // the store's own copy is cut for a large entry
-    FlowLayout *m_flow = nullptr;
+    DesktopWorkspace::QelFlowRow *m_flow = nullptr;
     QWidget *m_field = nullptr;
     QLineEdit *m_question = nullptr;
     QPushButton *m_ask = nullptr;

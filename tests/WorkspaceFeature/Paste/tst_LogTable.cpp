@@ -1,4 +1,3 @@
-#include "WorkspaceFeature/Paste/FlowLayout.h"
 #include "WorkspaceFeature/Paste/LogFilterBar.h"
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
@@ -24,16 +23,6 @@ using LogFeature::LogStackTrace;
 using LogFeature::LogSummaryRow;
 
 namespace {
-
-class Fixed : public QWidget
-{
-public:
-    Fixed(QSize size, QWidget *parent) : QWidget(parent), m_size(size) {}
-    QSize sizeHint() const override { return m_size; }
-
-private:
-    QSize m_size;
-};
 
 LogSummaryRow entry(qint64 id, QString level = {}, QString status = {})
 {
@@ -72,9 +61,6 @@ class tst_LogTable : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void flowRows_data();
-    void flowRows();
-    void flowCentresAndCuts();
     void paletteRoles();
     void chipsInOrder_data();
     void chipsInOrder();
@@ -103,44 +89,6 @@ private Q_SLOTS:
     void frames();
     void fieldsBody();
 };
-
-void tst_LogTable::flowRows_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QList<int>>("tops");
-    QTest::addRow("fits exactly") << 162 << QList<int>{0, 0, 0};
-    QTest::addRow("third wraps") << 161 << QList<int>{0, 0, 26};
-}
-
-void tst_LogTable::flowRows()
-{
-    QFETCH(int, width);
-    QFETCH(QList<int>, tops);
-    QWidget host;
-    auto *flow = new FlowLayout(6, 6, FlowLayout::Alignment::leading, &host);
-    for (int i = 0; i < 3; ++i)
-        flow->addWidget(new Fixed({50, 20}, &host));
-    flow->setGeometry(QRect(0, 0, width, 200));
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(flow->itemAt(i)->geometry().top(), tops[i]);
-    QCOMPARE(flow->sizeThatFits(std::nullopt), QSizeF(162, 20));
-}
-
-void tst_LogTable::flowCentresAndCuts()
-{
-    QWidget host;
-    FlowLayout empty(6, 6);
-    QCOMPARE(empty.sizeThatFits(std::nullopt), QSizeF(0, 0));
-    QCOMPARE(empty.sizeThatFits(120), QSizeF(120, 0));
-    auto *centred = new FlowLayout(6, 6, FlowLayout::Alignment::center, &host);
-    centred->addWidget(new Fixed({100, 20}, &host));
-    centred->addWidget(new Fixed({300, 24}, &host));
-    centred->setGeometry(QRect(0, 0, 160, 100));
-    QCOMPARE(centred->itemAt(0)->geometry().left(), 30);
-    // The wide one gets a row of its own, cut to the width; rows 20 and 24 high with 6 between.
-    QCOMPARE(centred->itemAt(1)->geometry(), QRect(0, 26, 160, 24));
-    QCOMPARE(centred->sizeThatFits(160), QSizeF(160, 50));
-}
 
 void tst_LogTable::paletteRoles()
 {

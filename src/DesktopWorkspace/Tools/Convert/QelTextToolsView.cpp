@@ -61,7 +61,6 @@ QelTextToolsView::QelTextToolsView(QelUtilityModel &utility, QWidget *parent)
 
     auto *bar = new ChipBar;
     auto *flow = new QelFlowRow(6, 6, 26, bar);
-    flow->setContentsMargins(12, 9, 12, 9);
     const auto addChip = [&](const QString &title, std::function<void()> action) {
         // An empty leading widget keeps "Sort" a word rather than the glyph of that name.
         auto *leading = new QWidget;
