@@ -54,6 +54,8 @@ public:
     void abort();
     // Ends the exchange as failed, with `error`, as if the connection had broken.
     void fail(const QString &error);
+    // Finished, failed or aborted, though its deletion may still be pending.
+    bool hasEnded() const { return m_stage == Stage::done; }
 
 private:
     void onReadable();

@@ -51,8 +51,9 @@ void ServerBackend::reset()
     // in flight end as the worker's do when its model changes.
     QList<std::function<void()>> dropped;
     for (const Running &running : std::exchange(m_running, {})) {
-        if (running.exchange)
-            running.exchange->abort();
+        if (!running.exchange || running.exchange->hasEnded())
+            continue; // answered already
+        running.exchange->abort();
         if (running.drop)
             dropped.append(running.drop);
     }
