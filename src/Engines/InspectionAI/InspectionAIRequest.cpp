@@ -4,6 +4,7 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "Engines/Inspection/PasteLogLevel.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 #include "Engines/InspectionAI/InspectionAIInput.h"
 #include "Engines/InspectionAI/ReproductionTestTemplates.h"
 
@@ -160,6 +161,21 @@ std::optional<QString> failureSentence(const InspectionAIFailure &failure)
     // A cut is the connection's doing, not the input's: the input is not the thing to change.
     if (const QString cut = interruption(failure); !cut.isEmpty())
         return u"The answer did not come through: "_s + cut + u" Try again."_s;
+    // A server gone or failing is said as such: blaming the input would send the user the wrong way.
+    if (const auto *layer = std::get_if<HostPlatform::LocalModelError>(&failure)) {
+        using Kind = HostPlatform::LocalModelError::Kind;
+        if (layer->kind == Kind::unavailable) {
+            const HostPlatform::LocalModel &model = HostPlatform::LocalModel::shared();
+            return localModelUnavailableSentence(layer->reason, model.dataFolder(), model.chosenModelFile());
+        }
+        if (layer->kind == Kind::generation && !layer->message.isEmpty()) {
+            QString sentence = layer->message.front().isUpper() ? layer->message
+                                                                : u"The local model could not answer: "_s + layer->message;
+            if (!sentence.endsWith(u'.'))
+                sentence += u'.';
+            return sentence + u" Try again."_s;
+        }
+    }
     return HostPlatform::PlatformWords::adapt(
         u"Apple Intelligence could not explain this content. Try a smaller excerpt or try again later."_s);
 }

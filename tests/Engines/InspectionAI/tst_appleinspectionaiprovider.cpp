@@ -5,6 +5,7 @@
 #include "Engines/InspectionAI/InspectionAISessionPool.h"
 #include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "Engines/InspectionAI/InspectionAIAnswers.h"
+#include "Engines/InspectionAI/InspectionAIAvailability.h"
 #include "Engines/InspectionAI/InspectionAIInput.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ using namespace WorkspaceFeature;
 using HostPlatform::JsonValue;
 using HostPlatform::LocalModelError;
 using Kind = ScriptedInspectionModel::Call::Kind;
+
+Q_DECLARE_METATYPE(HostPlatform::LocalModelError)
 
 namespace {
 
@@ -304,6 +307,34 @@ private Q_SLOTS:
         if (refused)
             QCOMPARE(*failureSentence(answer.error()),
                      u"The local model repeated the input instead of answering. Try again or rephrase the question."_s);
+    }
+
+    void aFailingServerIsSaidAsSuch_data()
+    {
+        QTest::addColumn<LocalModelError>("error");
+        QTest::addColumn<QString>("sentence");
+        const QString dataFolder = HostPlatform::LocalModel::shared().dataFolder();
+        QTest::newRow("refused") << LocalModelError::unavailable(HostPlatform::LocalModelReason::serverUnreachable)
+                                 << localModelUnavailableSentence(HostPlatform::LocalModelReason::serverUnreachable, dataFolder);
+        QTest::newRow("loading") << LocalModelError::unavailable(HostPlatform::LocalModelReason::loading)
+                                 << localModelUnavailableSentence(HostPlatform::LocalModelReason::loading, dataFolder);
+        QTest::newRow("HTTP 500") << LocalModelError::generation(u"the server answered 500"_s)
+                                  << u"The local model could not answer: the server answered 500. Try again."_s;
+        QTest::newRow("a sentence of its own")
+            << LocalModelError::generation(u"The text could not be checked for secrets in time, so it was not sent."_s)
+            << u"The text could not be checked for secrets in time, so it was not sent. Try again."_s;
+        QTest::newRow("no words") << LocalModelError::generation({})
+                                  << u"The local model could not explain this content. Try a smaller excerpt or try again later."_s;
+    }
+    void aFailingServerIsSaidAsSuch()
+    {
+        QFETCH(LocalModelError, error);
+        auto model = std::make_shared<ScriptedInspectionModel>();
+        AppleInspectionAIProvider provider(model);
+        model->script(std::unexpected(error));
+        const auto answer = provider.answerNow(request(InspectionAIAction::explain), {}, {});
+        QVERIFY(!answer);
+        QTEST(*failureSentence(answer.error()), "sentence");
     }
 
     void overflowAtEverySizeIsTheContextError()

@@ -181,9 +181,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("issue");
         QTest::addColumn<QString>("mark");
         QTest::newRow("own") << 0 << QString() << u"Enter a question about this error."_s << QString();
-        QTest::newRow("other") << 1 << QString()
-                               << u"The local model could not explain this content. Try a smaller excerpt or try again later."_s
-                               << QString();
+        QTest::newRow("other") << 1 << QString() << u"The local model could not answer: x. Try again."_s << QString();
         QTest::newRow("cancelled") << 2 << QString() << QString() << QString();
         QTest::newRow("cut") << 3 << QString()
                              << u"The answer did not come through: the server closed the connection early. Try again."_s
