@@ -935,6 +935,11 @@ template <typename R, typename Value>
 std::optional<Value> readLargeDocument(QByteArrayView bytes, bool fragmentsAllowed = true)
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    // Only a document that opens a container can hold one: other text is left to the single
+    // reader, which refuses it at its first character.
+    const unsigned char *const first = skipJSONWhitespace(begin, begin + bytes.size());
+    if (first == begin + bytes.size() || (*first != '[' && *first != '{'))
+        return std::nullopt;
     const std::optional<ContainerSpan> span = bulkContainer(begin, begin + bytes.size());
     if (!span || span->depth + 1 > R::maximumDepth)
         return std::nullopt;
