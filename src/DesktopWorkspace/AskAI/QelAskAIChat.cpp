@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -408,9 +409,10 @@ void QelAskAIChat::maskUnshownPartial()
     if (!m_unshownPartial)
         return;
     m_maskingPartial = true;
-    QtConcurrent::run(QThreadPool::globalInstance(), [partial = *m_unshownPartial] { return partial.shownText(); })
-        .then(this, [this, id = m_unshownPartial->id, sequence = m_unshownPartial->sequence,
-                     answer = m_answersEnded](const QString &shown) {
+    HostPlatform::whenFinished(
+        QtConcurrent::run(QThreadPool::globalInstance(), [partial = *m_unshownPartial] { return partial.shownText(); }),
+        this,
+        [this, id = m_unshownPartial->id, sequence = m_unshownPartial->sequence, answer = m_answersEnded](const QString &shown) {
             m_maskingPartial = false;
             if (answer != m_answersEnded)
                 return maskUnshownPartial();

@@ -10,6 +10,7 @@
 #include "ScreenKit/QelTextColor.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QAbstractButton>
 #include <QtConcurrent/QtConcurrentRun>
@@ -71,11 +72,11 @@ void QelAskAICodeCard::setCode(const QString &code)
     // much is shown at once and how much there is once counted.
     m_note->setText(cutNote(shown, std::nullopt));
     const quint64 revision = ++m_revision;
-    QtConcurrent::run([code] { return HostPlatform::Text::utf8Length(code); })
-        .then(this, [this, shown, revision](qsizetype bytes) {
-            if (revision == m_revision)
-                m_note->setText(cutNote(shown, bytes));
-        });
+    HostPlatform::whenFinished(QtConcurrent::run([code] { return HostPlatform::Text::utf8Length(code); }), this,
+                               [this, shown, revision](qsizetype bytes) {
+                                   if (revision == m_revision)
+                                       m_note->setText(cutNote(shown, bytes));
+                               });
 }
 
 QelAskAIReply::QelAskAIReply(const QString &text, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -134,13 +135,14 @@ void CodeBlock::rebuild()
     }
     // A long text's line table and colours take long enough to be felt: they are made on the
     // pool, and only the newest rendering is shown.
-    QtConcurrent::run([source] { return render(source, true); }).then(this, [this, revision](const Rendered &rendered) {
-        if (revision != m_renderRevision)
-            return;
-        m_shownRevision = revision;
-        show(rendered);
-        Q_EMIT renderedLater();
-    });
+    HostPlatform::whenFinished(QtConcurrent::run([source] { return render(source, true); }), this,
+                               [this, revision](const Rendered &rendered) {
+                                   if (revision != m_renderRevision)
+                                       return;
+                                   m_shownRevision = revision;
+                                   show(rendered);
+                                   Q_EMIT renderedLater();
+                               });
 }
 
 void CodeBlock::show(const Rendered &rendered)

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -290,12 +291,13 @@ const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &
     std::optional<Presentation> lent;
     if (sameReport)
         lent = Presentation{m_presentation.report, {}, {}, m_presentation.steps, m_presentation.reportRevision};
-    QtConcurrent::run([key, report, session, data, lent = std::move(lent), reportRevision] {
-        PasteNextStep::Session own = session;
-        own.structuredData = data.get();
-        return compute(key, report, own, lent ? &*lent : nullptr, reportRevision);
-    })
-        .then(m_context, [this, key, revision](Presentation presentation) {
+    HostPlatform::whenFinished(
+        QtConcurrent::run([key, report, session, data, lent = std::move(lent), reportRevision] {
+            PasteNextStep::Session own = session;
+            own.structuredData = data.get();
+            return compute(key, report, own, lent ? &*lent : nullptr, reportRevision);
+        }),
+        m_context, [this, key, revision](Presentation presentation) {
             if (revision != m_revision) {
                 releaseInBackground(std::move(presentation));
                 return;

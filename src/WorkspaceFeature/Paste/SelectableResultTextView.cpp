@@ -6,6 +6,7 @@
 #include "ScreenKit/QelPasteEnvironment.h"
 #include "Engines/Inspection/PasteSignposts.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -124,9 +125,9 @@ void SelectableResultTextView::findMatches()
     // The marks of the query before go at once; the new ones come when the search lands.
     m_searching = true;
     takeMatches({});
-    QtConcurrent::run([text = m_appliedText, query = m_query] {
+    HostPlatform::whenFinished(QtConcurrent::run([text = m_appliedText, query = m_query] {
         return PasteCodeDocument::caselessOccurrences(text, query, matchLimit);
-    }).then(this, [this, search](QList<PasteCodeDocument::Range> ranges) {
+    }), this, [this, search](QList<PasteCodeDocument::Range> ranges) {
         if (search != m_searches)
             return;
         m_searching = false;
