@@ -3,6 +3,7 @@
 #include "Engines/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -67,9 +68,9 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
                                  HostPlatform::CancellationToken token)
 {
     update(m_analyzedLoad, load);
-    PasteAnalysisWorker::shared()
-        .analyze(text, kind, dialect, token)
-        .then(this, [this, text, kind, dialect, load, token](QFuture<PasteAnalysisWorker::Result> future) {
+    HostPlatform::whenFinished(
+        PasteAnalysisWorker::shared().analyze(text, kind, dialect, token), this,
+        [this, text, kind, dialect, load, token](QFuture<PasteAnalysisWorker::Result> future) {
             // Moved out of the future rather than copied: a YAML report comes with its whole
             // structured model, and the future's own copy would be freed here, on the main thread.
             PasteAnalysisWorker::Result result = movedResult(future);
@@ -125,7 +126,7 @@ void PasteSession::findLogServices(const QList<LogFeature::LogSummaryRow> &entri
         promise->addResult(LogClassification::servicesOf(entries));
         promise->finish();
     });
-    future.then(this, [this, analysis = m_analysisRevision, data = entries.constData()](LogClassification::Services services) {
+    HostPlatform::whenFinished(future, this, [this, analysis = m_analysisRevision, data = entries.constData()](LogClassification::Services services) {
         if (m_logClasses.analysis == analysis && m_logClasses.entries == data)
             m_logClasses.classes.adoptServices(std::move(services));
         releaseInBackground(std::move(services));
@@ -153,9 +154,9 @@ HostPlatform::CancellationToken PasteSession::loadStructuredData()
     const SQLDialect dialect = m_sqlDialect;
     const int load = m_loadRevision;
     const int analysis = m_analysisRevision;
-    PasteAnalysisWorker::shared()
-        .structuredModel(*m_report, token)
-        .then(this, [this, token, text, kind, dialect, load, analysis](QFuture<std::optional<PasteStructuredData>> future) {
+    HostPlatform::whenFinished(
+        PasteAnalysisWorker::shared().structuredModel(*m_report, token), this,
+        [this, token, text, kind, dialect, load, analysis](QFuture<std::optional<PasteStructuredData>> future) {
             // Moved, not copied: the future's copy of a large model would be freed on the main thread.
             std::optional<PasteStructuredData> data = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
