@@ -12,9 +12,9 @@
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 #include "Engines/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
+#include "HostPlatform/WhenFinished.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -353,12 +353,9 @@ void InspectionAIExplanationView::run()
             self->refresh();
         },
     };
-    auto *watcher = new QFutureWatcher<InspectionAIOutcome>(this);
-    connect(watcher, &QFutureWatcher<InspectionAIOutcome>::finished, this, [this, watcher, attempt, cancellation] {
-        watcher->deleteLater();
+    const auto answered = [this, attempt, cancellation](const InspectionAIOutcome &outcome) {
         if (m_attempt != attempt)
             return;
-        const InspectionAIOutcome outcome = watcher->result();
         if (outcome && !cancellation.isCancelled()) {
             QString text = *outcome;
             if (text.endsWith(cutOffMarker))
@@ -373,8 +370,8 @@ void InspectionAIExplanationView::run()
         }
         m_loading = false;
         refresh();
-    });
-    watcher->setFuture(m_provider->answer(m_request, std::move(callbacks), cancellation));
+    };
+    HostPlatform::whenFinished(m_provider->answer(m_request, std::move(callbacks), cancellation), this, answered);
 }
 
 // Embedded, the panel grows inside its host's scroll areas with more below it (the log's lines

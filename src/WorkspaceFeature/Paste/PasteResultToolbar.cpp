@@ -5,6 +5,7 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WhenFinished.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
@@ -14,7 +15,6 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include <QApplication>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -511,13 +511,10 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
     // None for a failed, empty or too large output. Measuring a 20 MB output in UTF-8 takes
     // milliseconds, so that is done on the pool too.
     using Output = std::optional<QString>;
-    auto *watcher = new QFutureWatcher<Output>(this);
     // The handler keeps the kind alone: the conversion's function holds the whole input, and
     // the handler is freed on the main thread after the card was rebuilt from the output.
-    connect(watcher, &QFutureWatcher<Output>::finished, this, [this, watcher, load, input, kind = conversion.kind] {
-        watcher->deleteLater();
+    const auto converted = [this, load, input, kind = conversion.kind](const Output &output) {
         m_converting = false;
-        const Output output = watcher->result();
         PasteSession &session = m_card.session();
         const bool current = session.loadRevision() == load && session.input() == input;
         if (!current) {
@@ -529,13 +526,13 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
         else
             session.drillDown(*output, kind);
         Q_EMIT conversionFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([make = conversion.make]() -> Output {
+    };
+    HostPlatform::whenFinished(QtConcurrent::run([make = conversion.make]() -> Output {
         PasteConversion::Result result = make();
         if (!result || result->isEmpty() || HostPlatform::Text::utf8Length(*result) > PasteSession::pasteByteLimit)
             return std::nullopt;
         return std::move(*result);
-    }));
+    }), this, converted);
 }
 
 } // namespace WorkspaceFeature
