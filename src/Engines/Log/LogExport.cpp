@@ -29,7 +29,8 @@ constexpr qsizetype rowsPerPiece = 8192;
 
 constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
 
-// What the export reads of a row: whether it is a JSON line, its fields and its text.
+// What the export reads of a row: whether it is a JSON line to read again from its text,
+// its fields and its text.
 struct ExportedRow
 {
     bool json = false;
@@ -124,6 +125,66 @@ std::optional<JsonValue> plainInteger(QStringView text)
     return JsonValue(number);
 }
 
+// Whether the reader certainly refuses a field value as JSON, so that it is exported as a
+// string without asking the reader, which refuses by throwing: a value that opens no JSON
+// value, a literal with more than blanks after it ("nullable"), or a number with more than
+// blanks after it ("12ms", "2026-01-15T10:00:00Z", "007"). Containers and strings, and
+// values that open with a blank, are left to the reader.
+bool certainlyNotJSON(QStringView text)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto onlyBlanksFrom = [&](qsizetype at) {
+        return std::all_of(text.begin() + at, text.end(), [](QChar c) {
+            return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+        });
+    };
+    switch (text.front().unicode()) {
+    case u'{': case u'[': case u'"': case u' ': case u'\t': case u'\n': case u'\r':
+        return false;
+    case u't': case u'f': case u'n':
+        for (const QStringView literal : {u"true", u"false", u"null"}) {
+            if (text.startsWith(literal))
+                return !onlyBlanksFrom(literal.size());
+        }
+        return true;
+    default:
+        break;
+    }
+    qsizetype at = text.front() == u'-' ? 1 : 0;
+    const auto digitsFrom = [&] {
+        const qsizetype start = at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        return at > start;
+    };
+    if (at == text.size() || !isDigit(text[at]))
+        return true;
+    if (text[at] == u'0')
+        ++at;
+    else
+        digitsFrom();
+    if (at < text.size() && text[at] == u'.') {
+        ++at;
+        if (!digitsFrom())
+            return true;
+    }
+    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+            ++at;
+        if (!digitsFrom())
+            return true;
+    }
+    return !onlyBlanksFrom(at);
+}
+
+// Whether a structured entry's text opens as JSON may, once its comments are taken out:
+// the log engine counts logfmt lines as structured too, and their text opens with a key.
+bool opensAsJSON(const QString &text)
+{
+    return !text.isEmpty() && (text.front() == u'/' || !certainlyNotJSON(text));
+}
+
 JsonValue exportedValue(const ExportedRow &row, PieceTexts &texts)
 {
     if (row.json) {
@@ -144,27 +205,14 @@ JsonValue exportedValue(const ExportedRow &row, PieceTexts &texts)
             object.append({texts.name(field), std::move(*integer)});
             continue;
         }
+        if (field.valueView().isEmpty() || certainlyNotJSON(field.valueView())) {
+            object.append({texts.name(field), JsonValue(texts.value(field))});
+            continue;
+        }
         auto value = JsonSerialization::read(field.valueView(), JsonReadingOption::fragmentsAllowed);
         object.append({texts.name(field), value ? std::move(*value) : JsonValue(texts.value(field))});
     }
     return JsonValue(std::move(object));
-}
-
-// Whether the reader certainly refuses a field value as JSON, so that it is exported as a
-// string: it starts with a letter that begins no JSON literal, or it is a number followed
-// by a letter that cannot go on a number ("12ms").
-bool certainlyNotJSON(QStringView text)
-{
-    const char16_t first = text.front().unicode();
-    const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (isLetter(first))
-        return first != u't' && first != u'f' && first != u'n';
-    if (first < u'0' || first > u'9')
-        return false;
-    qsizetype at = 1;
-    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
-        ++at;
-    return at < text.size() && isLetter(text[at].unicode()) && text[at] != u'e' && text[at] != u'E';
 }
 
 // How a field value of a row written straight to text is written.
@@ -808,11 +856,15 @@ struct EntryExport::Private
     RowsExport rows;
     qsizetype count = 0;
     qsizetype pieces = 0;
+    // A logfmt entry's pairs as the JSON Logs Explorer reads them: the entry's own fields
+    // are the log engine's columns, named and cased for the table.
+    std::vector<QList<LogField>> logfmtFields;
 };
 
 EntryExport::EntryExport(const QString &text, qsizetype count)
     : d(std::make_unique<Private>(Private{RowsExport(count, LogSummaryRow::condensingPieces(count), text), count,
-                                          LogSummaryRow::condensingPieces(count)}))
+                                          LogSummaryRow::condensingPieces(count),
+                                          std::vector<QList<LogField>>(size_t(count))}))
 {
 }
 
@@ -823,8 +875,16 @@ void EntryExport::measure(qsizetype piece, const LogSummaryRow *rows, const Desk
     const qsizetype from = d->count * piece / d->pieces;
     const qsizetype to = d->count * (piece + 1) / d->pieces;
     ExportedRow *const exported = d->rows.rows();
-    for (qsizetype i = from; i < to; ++i)
-        exported[i] = {entries[i].isJSON || rows[i].wasRepaired, &rows[i].fields, &rows[i].raw};
+    for (qsizetype i = from; i < to; ++i) {
+        const bool structured = entries[i].isJSON || rows[i].wasRepaired;
+        if (structured && !opensAsJSON(rows[i].raw)) {
+            QList<LogField> &pairs = d->logfmtFields[size_t(i)];
+            pairs = LogParser::textRow(rows[i].raw, i, LogInputFormat::logfmt).fields;
+            exported[i] = {false, &pairs, &rows[i].raw};
+        } else {
+            exported[i] = {structured, &rows[i].fields, &rows[i].raw};
+        }
+    }
     if (piece < d->rows.pieces())
         d->rows.measure(piece);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void exportJSON();
     void exportJSONLines_data();
     void exportJSONLines();
+    void exportLogfmtLines();
     void levelsOfALongLog();
     void stackTraces();
 };
@@ -211,6 +212,32 @@ void TestLogSummary::exportJSONLines()
     for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
         exporting.measure(k, summaries.constData(), entries.constData());
     QCOMPARE(*exporting.write().value(), python);
+}
+
+// logfmt lines, which the log engine reads as structured too, export their pairs as
+// written, the card as the JSON Logs Explorer: numbers and flags as values, anything else as
+// the text written, and each key once, as named.
+void TestLogSummary::exportLogfmtLines()
+{
+    const QString log = u"time=2026-01-15T10:00:00Z level=info n=12 x=1.5 ok=true code=007 took=12ms path=/var/log "
+                        u"note=\"a b\" msg=\"hi there\" ts=1\n"
+                        u"time=2026-01-15T10:00:01Z lvl=crit e=1e3 d=1.50 sign=- none=null"_qs;
+    const QString expected = u"[\n  {\n    \"code\" : \"007\",\n    \"level\" : \"info\",\n    \"msg\" : \"hi there\",\n    "
+                             u"\"n\" : 12,\n    \"note\" : \"a b\",\n    \"ok\" : true,\n    \"path\" : \"/var/log\",\n    "
+                             u"\"time\" : \"2026-01-15T10:00:00Z\",\n    \"took\" : \"12ms\",\n    \"ts\" : 1,\n    "
+                             u"\"x\" : 1.5\n  },\n  {\n    \"d\" : \"1.50\",\n    \"e\" : \"1e3\",\n    \"lvl\" : \"crit\",\n    "
+                             u"\"none\" : null,\n    \"sign\" : \"-\",\n    \"time\" : \"2026-01-15T10:00:01Z\"\n  }\n]"_qs;
+    QCOMPARE(*LogParser::exportJSON(LogParser::parse(log).rows).value(), expected);
+
+    const QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(log, {}, {});
+    QCOMPARE(entries.size(), 2);
+    QList<LogSummaryRow> summaries(entries.size());
+    condenseEntries(log, entries, LogSummaryRow::Content::withoutExtra,
+                    [&](qsizetype, qsizetype i, LogSummaryRow &&summary) { summaries[i] = std::move(summary); });
+    EntryExport exporting(log, entries.size());
+    for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
+        exporting.measure(k, summaries.constData(), entries.constData());
+    QCOMPARE(*exporting.write().value(), expected);
 }
 
 // Each row's level upper-cased as written, in a log long enough to be condensed in pieces,
