@@ -100,7 +100,7 @@ public:
     {
         if (!m_json) {
             m_json.emplace();
-            if (text.startsWith(u'{') || text.startsWith(u'[')) {
+            if ((text.startsWith(u'{') || text.startsWith(u'[')) && !refusedByHead()) {
                 const QByteArray utf8 = HostPlatform::TextPieces::toUtf8(text);
                 if (auto value = JsonSerialization::read(QByteArrayView(utf8)))
                     *m_json = std::move(*value);
@@ -109,6 +109,25 @@ public:
             }
         }
         return *m_json;
+    }
+
+    // Whether a long text's head already breaks off as JSON before its end, as JSON Lines and
+    // bracketed log lines do: the reader, which reads no further than a fault, refuses the
+    // whole text there too, in the same words. The head ends with a line break, which no
+    // string, number or literal spans, so only a fault at its very end can be the cut's own.
+    bool refusedByHead() const
+    {
+        if (text.size() <= kHeadLimit)
+            return false;
+        const qsizetype lastBreak = text.first(kHeadLimit).lastIndexOf(u'\n');
+        if (lastBreak < 0)
+            return false;
+        const QByteArray utf8 = HostPlatform::TextPieces::toUtf8(text.first(lastBreak + 1));
+        const auto value = JsonSerialization::read(QByteArrayView(utf8));
+        if (value || value.error().offset >= utf8.size())
+            return false;
+        m_jsonErrorPlace = HostPlatform::JsonErrorPlace::of(value.error(), utf8);
+        return true;
     }
 
     // Where the text stops being JSON, once json() has refused it.

@@ -288,6 +288,19 @@ void TestDetectionCorpus::brokenJSONOpensFormatter_data()
     QTest::addRow("graphql shorthand") << u"{ user(id: 1) { name email } }"_s << u"graphql"_s << u"Code"_s;
     QTest::addRow("regex class") << u"[0-9]+\\.[0-9]+"_s << u"regex"_s << u"Regex"_s;
     QTest::addRow("bracketed note") << u"[TODO] fix the flaky upload test"_s << u"text"_s << u"Text"_s;
+    // Long texts, which Home may refuse from their opening, and the card reads whole.
+    const QString items = u"  {\"id\": 2, \"name\": \"Alan\"},\n"_s.repeated(3000);
+    QTest::addRow("long array, quote missing in the opening")
+        << u"[\n  {\"id\": 1, \"name: \"Ada\"},\n"_s + items + u"  {}\n]"_s << u"json"_s << invalid;
+    QTest::addRow("long array, comma missing at the end")
+        << u"[\n"_s + items + u"  {\"id\": 3 \"name\": \"Grace\"}\n]"_s << u"json"_s << invalid;
+    QTest::addRow("long array, cut short") << u"[\n"_s + items << u"json"_s << invalid;
+    QTest::addRow("long array") << u"[\n"_s + items + u"  {}\n]"_s << u"json"_s << u"JSON"_s;
+    QTest::addRow("long JSON Lines")
+        << u"{\"level\": \"info\", \"msg\": \"started\"}\n"_s.repeated(3000) << u"jsonLogs"_s << u"Logs"_s;
+    QTest::addRow("long bracketed log lines")
+        << u"[2024-05-01 10:00:00] [ERROR] disk full\n[2024-05-01 10:00:05] [INFO] retrying\n"_s.repeated(1500)
+        << u"log"_s << u"Logs"_s;
 }
 
 void TestDetectionCorpus::brokenJSONOpensFormatter()
