@@ -408,17 +408,45 @@ bool Paste::readsAsYAML() const
     return structural >= 1 && (lines.size() >= 2 || text.contains(u": "));
 }
 
+// Whether a line of the text opens with `key`, blanks and a colon, with `after` true of the
+// text after the colon: a top-level key anywhere in a long document, found by searching for
+// the key itself rather than trying a pattern at every line of megabytes.
+template <typename After>
+bool hasTopLevelKey(QStringView text, QStringView key, After after)
+{
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1)) {
+        if (at > 0 && text[at - 1] != u'\n' && text[at - 1] != u'\r')
+            continue;
+        qsizetype colon = at + key.size();
+        while (colon < text.size() && text[colon].isSpace())
+            ++colon;
+        if (colon < text.size() && text[colon] == u':' && after(text.sliced(colon + 1)))
+            return true;
+    }
+    return false;
+}
+
+bool restOfLineIsBlank(QStringView rest)
+{
+    const qsizetype end = rest.indexOf(u'\n');
+    const QStringView line = end < 0 ? rest : rest.first(end);
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool valueFollows(QStringView rest)
+{
+    return std::any_of(rest.begin(), rest.end(), [](QChar c) { return !c.isSpace(); });
+}
+
 bool isComposeDocument(const Paste &paste)
 {
-    static const Regex services(u"^services\\s*:\\s*$", Regex::MultiLine);
-    return isYAML(paste) && services.containsMatch(paste.text);
+    return isYAML(paste) && hasTopLevelKey(paste.text, u"services", restOfLineIsBlank);
 }
 
 bool isKubernetesManifest(const Paste &paste)
 {
-    static const Regex apiVersion(u"^apiVersion\\s*:\\s*\\S", Regex::MultiLine);
-    static const Regex kind(u"^kind\\s*:\\s*\\S", Regex::MultiLine);
-    return isYAML(paste) && apiVersion.containsMatch(paste.text) && kind.containsMatch(paste.text);
+    return isYAML(paste) && hasTopLevelKey(paste.text, u"apiVersion", valueFollows)
+        && hasTopLevelKey(paste.text, u"kind", valueFollows);
 }
 
 bool isTOML(const Paste &paste)

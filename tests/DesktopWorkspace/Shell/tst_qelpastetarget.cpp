@@ -118,6 +118,15 @@ void TestQelPasteTarget::detect_data()
     QTest::addRow("compose") << u"services:\n  web:\n    image: nginx\n"_qs << u"compose"_qs;
     QTest::addRow("kubernetes") << u"apiVersion: v1\nkind: Pod\nmetadata:\n  name: x\n"_qs << u"kubernetes"_qs;
     QTest::addRow("yaml with a kind but no apiVersion") << u"kind: Pod\nname: x\n"_qs << u"yaml"_qs;
+    QTest::addRow("compose, services after other keys")
+        << u"version: \"3\"\nx-note: the services: key follows\nservices :\r\n  web:\n    image: nginx\n"_qs
+        << u"compose"_qs;
+    QTest::addRow("services only indented, or with a value, or as a longer key")
+        << u"app:\n  services:\n    web: {}\nservices: none\nservicesx:\n  a: 1\n"_qs << u"yaml"_qs;
+    QTest::addRow("kubernetes, kind before apiVersion")
+        << u"metadata:\n  name: x\nkind: Deployment\napiVersion: apps/v1\n"_qs << u"kubernetes"_qs;
+    QTest::addRow("kind only indented")
+        << u"apiVersion: v1\nspec:\n  kind: Pod\n  mykind: x\n"_qs << u"yaml"_qs;
     QTest::addRow("yaml") << u"name: quillbox\nversion: 2\nitems:\n  - a\n"_qs << u"yaml"_qs;
     QTest::addRow("yaml, not env") << u"key: value\nother: 2"_qs << u"yaml"_qs;
     QTest::addRow("toml") << u"[server]\nport = 8080\nhost = \"localhost\""_qs << u"toml"_qs;
