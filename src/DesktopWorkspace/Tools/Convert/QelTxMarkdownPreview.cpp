@@ -8,6 +8,60 @@
 
 namespace DesktopWorkspace {
 
+namespace {
+
+// A piece in its place in the column. Shown, it is as tall as its blocks make it at its width;
+// hidden, as tall as it last was: the column of a long text is asked its height at several
+// widths in turn, and would lay out the text of every hidden piece again at each.
+class PieceSlot final : public QWidget
+{
+public:
+    explicit PieceSlot(QelMarkdownBlocks *blocks)
+        : m_blocks(blocks)
+    {
+        m_blocks->setParent(this);
+    }
+
+    bool isShown() const { return !m_blocks->isHidden(); }
+    void setShown(bool shown)
+    {
+        if (shown == isShown())
+            return;
+        m_blocks->setVisible(shown);
+        // Its width may have changed while it was hidden.
+        if (shown)
+            updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (m_height < 0 || (isShown() && width != m_width)) {
+            m_width = width;
+            m_height = m_blocks->heightForWidth(width);
+        }
+        return m_height;
+    }
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid() || isShown())
+            m_hint = m_blocks->sizeHint();
+        return m_hint;
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_blocks->setGeometry(rect()); }
+
+private:
+    QelMarkdownBlocks *m_blocks;
+    mutable int m_width = -1;
+    mutable int m_height = -1;
+    mutable QSize m_hint;
+};
+
+} // namespace
+
 QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
 {
     // Cut at a blank line outside fenced code; a run without one is cut anyway after four
@@ -70,13 +124,13 @@ void QelTxMarkdownPreview::retirePieces()
     // The pieces leave the window together in one holder: each piece taken out alone would
     // walk the window's whole focus chain.
     m_next = m_pieces.size();
-    const QList<QelMarkdownBlocks *> pieces = findChildren<QelMarkdownBlocks *>(Qt::FindDirectChildrenOnly);
-    if (pieces.isEmpty())
+    if (m_added.isEmpty())
         return;
     auto *holder = new QWidget(this);
     holder->hide();
-    for (QelMarkdownBlocks *piece : pieces)
+    for (QWidget *piece : std::as_const(m_added))
         piece->setParent(holder);
+    m_added.clear();
     holder->setParent(nullptr);
     retire(holder);
 }
@@ -96,10 +150,49 @@ void QelTxMarkdownPreview::addNext()
 {
     if (isComplete())
         return;
-    auto *piece = new QelMarkdownBlocks(m_pieces[m_next++], m_fontSize);
+    auto *piece = new PieceSlot(new QelMarkdownBlocks(m_pieces[m_next++], m_fontSize));
+    // A piece after one already below the view is below it too.
+    if (!m_added.isEmpty() && !static_cast<PieceSlot *>(m_added.last())->isShown())
+        piece->setShown(false);
     m_column->insertWidget(m_column->count() - 1, piece);
+    m_added.append(piece);
     if (!isComplete())
         QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
+}
+
+void QelTxMarkdownPreview::showPiecesInView()
+{
+    // The part of the preview its parent, the scroll area's viewport, shows, and as much again
+    // above and below it, so that scrolling meets pieces already drawn.
+    const QWidget *viewport = parentWidget();
+    if (!viewport)
+        return;
+    const QRect view(-pos(), viewport->size());
+    if (view.isEmpty())
+        return;
+    const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+    for (QWidget *piece : std::as_const(m_added)) {
+        const QRect place = piece->geometry();
+        static_cast<PieceSlot *>(piece)->setShown(place.bottom() >= near.top() && place.top() <= near.bottom());
+    }
+}
+
+void QelTxMarkdownPreview::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    showPiecesInView();
+}
+
+void QelTxMarkdownPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showPiecesInView();
+}
+
+void QelTxMarkdownPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showPiecesInView();
 }
 
 } // namespace DesktopWorkspace

@@ -10,7 +10,9 @@ namespace DesktopWorkspace {
 // The kit's Markdown view for a long text, built a piece at a time: the text is cut at blank
 // lines outside fenced code into pieces of a few dozen lines or a few thousand characters, and
 // one piece is laid out per turn of the event loop, so a long preview never holds the main
-// thread. Main thread only.
+// thread. Only the pieces in and near the scrolled view are shown; the others keep their place
+// hidden, so a window that shows the preview again shows a few pieces, not a widget per block
+// of a long text. Main thread only.
 class QelTxMarkdownPreview : public QWidget
 {
     Q_OBJECT
@@ -30,14 +32,21 @@ public:
     static QStringList pieces(const QString &source, int linesPerPiece = 24);
     bool isComplete() const { return m_next >= m_pieces.size(); }
 
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addNext();
+    void showPiecesInView();
     static void retire(QWidget *holder);
 
     QStringList m_pieces;
     qsizetype m_next = 0;
     qreal m_fontSize;
     QVBoxLayout *m_column;
+    QList<QWidget *> m_added; // the pieces in the column, in order
 };
 
 } // namespace DesktopWorkspace

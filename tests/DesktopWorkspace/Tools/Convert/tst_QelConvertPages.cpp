@@ -2,6 +2,7 @@
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelEmptyState.h"
 #include "ScreenKit/QelLargeTextPreview.h"
+#include "ScreenKit/QelLayout.h"
 #include "ScreenKit/QelMarkdown.h"
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelQueryField.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -314,6 +317,44 @@ private Q_SLOTS:
         delete preview;
         QVERIFY(std::ranges::count(pieces, nullptr) < pieces.size() - 1);
         QVERIFY(QTest::qWaitFor([&] { return std::ranges::count(pieces, nullptr) == pieces.size(); }));
+    }
+
+    // A long preview shows the pieces in and near its view, each keeping its place: scrolled to
+    // the middle, the pieces there are shown and the top ones are not.
+    void markdownPreviewShowsThePiecesInView()
+    {
+        QString lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += u"line %1\n\n"_s.arg(i);
+        auto *preview = new QelTxMarkdownPreview(lines, 13);
+        std::unique_ptr<QScrollArea> area(qelVerticalScroll(preview));
+        area->resize(600, 400);
+        area->show();
+        QVERIFY(QTest::qWaitFor([&] { return preview->isComplete(); }));
+        QTest::qWait(20);
+        const auto shown = [&] {
+            QList<QelMarkdownBlocks *> pieces;
+            for (QelMarkdownBlocks *piece : preview->findChildren<QelMarkdownBlocks *>()) {
+                if (piece->isVisible())
+                    pieces.append(piece);
+            }
+            return pieces;
+        };
+        const qsizetype pieceCount = preview->findChildren<QelMarkdownBlocks *>().size();
+        QVERIFY(!shown().isEmpty());
+        QVERIFY(shown().size() * 4 < pieceCount);
+        QVERIFY(preview->height() > 20 * area->viewport()->height());
+
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        QTest::qWait(20);
+        const QRect view(-preview->pos(), area->viewport()->size());
+        bool viewCovered = false;
+        for (QelMarkdownBlocks *piece : shown()) {
+            const QRect place(piece->mapTo(preview, QPoint()), piece->size());
+            viewCovered = viewCovered || place.intersects(view);
+            QVERIFY(place.top() > 0);
+        }
+        QVERIFY(viewCovered);
     }
 
     // A piece is laid out in one turn of the event loop, so no piece holds much text, however
