@@ -6,13 +6,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace DesktopWorkspace {
 
 namespace {
 
 // A piece in its place in the column. Shown, it is as tall as its blocks make it at its width;
 // hidden, as tall as it last was: the column of a long text is asked its height at several
-// widths in turn, and would lay out the text of every hidden piece again at each.
+// widths in turn, and would lay out the text of every piece again at each. The blocks never
+// change, so their heights are kept for the last few widths, and their hint until the font does.
 class PieceSlot final : public QWidget
 {
 public:
@@ -36,15 +39,19 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
-        if (m_height < 0 || (isShown() && width != m_width)) {
-            m_width = width;
-            m_height = m_blocks->heightForWidth(width);
+        for (const Known &known : m_known) {
+            if (known.width == width)
+                return known.height;
         }
-        return m_height;
+        if (!isShown() && m_last >= 0)
+            return m_known[size_t(m_last)].height;
+        m_last = (m_last + 1) % int(m_known.size());
+        m_known[size_t(m_last)] = Known{width, m_blocks->heightForWidth(width)};
+        return m_known[size_t(m_last)].height;
     }
     QSize sizeHint() const override
     {
-        if (!m_hint.isValid() || isShown())
+        if (!m_hint.isValid())
             m_hint = m_blocks->sizeHint();
         return m_hint;
     }
@@ -52,11 +59,25 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { m_blocks->setGeometry(rect()); }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_known.fill(Known{});
+            m_last = -1;
+            m_hint = QSize();
+        }
+        QWidget::changeEvent(event);
+    }
 
 private:
+    struct Known
+    {
+        int width = -1;
+        int height = 0;
+    };
     QelMarkdownBlocks *m_blocks;
-    mutable int m_width = -1;
-    mutable int m_height = -1;
+    mutable std::array<Known, 4> m_known;
+    mutable int m_last = -1; // the slot last written
     mutable QSize m_hint;
 };
 
@@ -155,6 +176,11 @@ void QelTxMarkdownPreview::addNext()
     if (!m_added.isEmpty() && !static_cast<PieceSlot *>(m_added.last())->isShown())
         piece->setShown(false);
     m_column->insertWidget(m_column->count() - 1, piece);
+    // Measured in its own turn, as it is laid out: a preview built on while its page was away
+    // would otherwise measure all the pieces added meanwhile at once when it comes back.
+    piece->sizeHint();
+    if (width() > 0)
+        piece->heightForWidth(width());
     m_added.append(piece);
     if (!isComplete())
         QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
