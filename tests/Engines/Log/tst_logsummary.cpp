@@ -38,6 +38,19 @@ static LogRow rowOf(std::initializer_list<std::pair<const char16_t *, JsonValue>
     return LogRow::make(0, format, fields, u"raw text"_qs, u"raw text"_qs, false);
 }
 
+// The paste card's export, made from the log engine's entries through their summary rows.
+static QString cardExport(const QString &log)
+{
+    const QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(log, {}, {});
+    QList<LogSummaryRow> summaries(entries.size());
+    condenseEntries(log, entries, LogSummaryRow::Content::withoutExtra,
+                    [&](qsizetype, qsizetype i, LogSummaryRow &&summary) { summaries[i] = std::move(summary); });
+    EntryExport exporting(log, entries.size());
+    for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
+        exporting.measure(k, summaries.constData(), entries.constData());
+    return exporting.write().value().value_or(QString());
+}
+
 void TestLogSummary::columns()
 {
     QCOMPARE(LogSummaryRow::column(u"Timestamp"), LogSummaryColumn::time);
@@ -203,15 +216,7 @@ void TestLogSummary::exportJSONLines()
     QCOMPARE(*LogParser::exportJSON(snapshot.rows).value(),
              HostPlatform::JsonSerialization::writeText(JsonValue(values), HostPlatform::JsonWritingOptions::fromInt(15)).value());
 
-    // The paste card's export, made from the log engine's entries through their summary rows.
-    const QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(log, {}, {});
-    QList<LogSummaryRow> summaries(entries.size());
-    condenseEntries(log, entries, LogSummaryRow::Content::withoutExtra,
-                    [&](qsizetype, qsizetype i, LogSummaryRow &&summary) { summaries[i] = std::move(summary); });
-    EntryExport exporting(log, entries.size());
-    for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
-        exporting.measure(k, summaries.constData(), entries.constData());
-    QCOMPARE(*exporting.write().value(), python);
+    QCOMPARE(cardExport(log), python);
 }
 
 // logfmt lines, which the log engine reads as structured too, export their pairs as
@@ -229,15 +234,7 @@ void TestLogSummary::exportLogfmtLines()
                              u"\"none\" : null,\n    \"sign\" : \"-\",\n    \"time\" : \"2026-01-15T10:00:01Z\"\n  }\n]"_qs;
     QCOMPARE(*LogParser::exportJSON(LogParser::parse(log).rows).value(), expected);
 
-    const QList<DesktopWorkspace::QelLogLine> entries = DesktopWorkspace::parseLogLines(log, {}, {});
-    QCOMPARE(entries.size(), 2);
-    QList<LogSummaryRow> summaries(entries.size());
-    condenseEntries(log, entries, LogSummaryRow::Content::withoutExtra,
-                    [&](qsizetype, qsizetype i, LogSummaryRow &&summary) { summaries[i] = std::move(summary); });
-    EntryExport exporting(log, entries.size());
-    for (qsizetype k = 0; k < LogSummaryRow::condensingPieces(entries.size()); ++k)
-        exporting.measure(k, summaries.constData(), entries.constData());
-    QCOMPARE(*exporting.write().value(), expected);
+    QCOMPARE(cardExport(log), expected);
 }
 
 // Each row's level upper-cased as written, in a log long enough to be condensed in pieces,
