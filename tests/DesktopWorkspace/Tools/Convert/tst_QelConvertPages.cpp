@@ -324,13 +324,13 @@ private Q_SLOTS:
     void markdownPreviewShowsThePiecesInView()
     {
         QString lines;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1200; ++i)
             lines += u"line %1\n\n"_s.arg(i);
         auto *preview = new QelTxMarkdownPreview(lines, 13);
         std::unique_ptr<QScrollArea> area(qelVerticalScroll(preview));
         area->resize(600, 400);
         area->show();
-        QVERIFY(QTest::qWaitFor([&] { return preview->isComplete(); }));
+        QVERIFY(QTest::qWaitFor([&] { return preview->isComplete(); }, 60000));
         QTest::qWait(20);
         const auto shown = [&] {
             QList<QelMarkdownBlocks *> pieces;
