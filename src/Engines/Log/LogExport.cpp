@@ -178,8 +178,8 @@ bool certainlyNotJSON(QStringView text)
     return !onlyBlanksFrom(at);
 }
 
-// Whether a structured entry's text opens as JSON may, once its comments are taken out:
-// the log engine counts logfmt lines as structured too, and their text opens with a key.
+// Whether a structured entry's text may read as JSON once its comments are taken out: the
+// log engine counts logfmt lines as structured too, and their text opens with a key.
 bool opensAsJSON(const QString &text)
 {
     return !text.isEmpty() && (text.front() == u'/' || !certainlyNotJSON(text));
