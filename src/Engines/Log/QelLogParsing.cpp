@@ -319,6 +319,38 @@ constexpr auto kFieldKeysByLength = [] {
     return table;
 }();
 
+// Whether a duration's text already names its unit ("12ms", "1.5 s", "250us"): the column
+// gives it no second one.
+bool namesItsUnit(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isDigit())
+        ++at;
+    if (at == 0)
+        return false;
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype fraction = ++at;
+        while (at < text.size() && text[at].isDigit())
+            ++at;
+        if (at == fraction)
+            return false;
+    }
+    if (at < text.size() && text[at].isSpace())
+        ++at;
+    const QStringView unit = text.sliced(at);
+    for (const QStringView known : {u"ns", u"us", u"\u00B5s", u"ms", u"s", u"m", u"h"}) {
+        if (unit == known)
+            return true;
+    }
+    return false;
+}
+
+// A duration's text in the column, which counts milliseconds.
+QString millisecondsText(QString text)
+{
+    return namesItsUnit(text) ? text : text + QStringLiteral("ms");
+}
+
 // Status codes and durations repeat a few small whole numbers: their texts are made once and
 // never freed, so an entry holds one without touching a reference count.
 QString plainNumberText(const QelJSON &value, bool withUnit)
@@ -351,7 +383,7 @@ QString plainNumberText(const QelJSON &value, bool withUnit)
                                         texts->sizes[withUnit][n]);
         }
     }
-    return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
+    return withUnit ? millisecondsText(jsonPlainText(value)) : jsonPlainText(value);
 }
 
 // Which member each field takes: the first of its keys, in the order it tries them, whose
@@ -705,7 +737,7 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
     if (const int status = taken[statusField]; status >= 0)
         line.status = isString(status) ? plainText(status) : plainNumberText(values[status], false);
     if (const int duration = taken[durationField]; duration >= 0)
-        line.duration = isString(duration) ? plainText(duration) + QStringLiteral("ms") : plainNumberText(values[duration], true);
+        line.duration = isString(duration) ? millisecondsText(plainText(duration)) : plainNumberText(values[duration], true);
     line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
     if (const qsizetype count = takenCount(taken); count < plain.size()) {
         line.extra.reserve(plain.size() - count);
@@ -937,7 +969,7 @@ QString durationText(const LogFeature::LogField &field)
         && written.size() <= kKeptDigits && (written.size() == 1 || written.front() != u'0')
         && std::all_of(written.begin(), written.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return plainNumberText(QelJSON(plainInteger(written)), true);
-    return field.value() + QStringLiteral("ms");
+    return millisecondsText(field.value());
 }
 
 // A line none of the layouts above reads but the log engine recognises (syslog, access

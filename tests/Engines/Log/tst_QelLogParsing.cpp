@@ -201,6 +201,11 @@ private Q_SLOTS:
                                                    << QStringList{"", "/p", "", "1ms", ""};
         QTest::newRow("json longer keys are members") << R"({"msg":"x","status_codes":1,"trace_id_x":"t","pathname":"/p"})"
                                                       << QStringList{"", "", "", "", ""};
+        // a duration that names its unit keeps it, and gets no second one
+        QTest::newRow("logfmt duration with its unit") << "level=info msg=x duration=12ms status=200"
+                                                       << QStringList{"", "", "200", "12ms", ""};
+        QTest::newRow("json duration with its unit") << R"({"msg":"x","duration":"1.5 s"})"
+                                                     << QStringList{"", "", "", "1.5 s", ""};
         QTest::newRow("logfmt texts and flags")
             << "level=info msg=x method=true path=\"/d e\" status=teapot duration=1.25 trace=\"\""
             << QStringList{"true", "/d e", "teapot", "1.25ms", ""};
