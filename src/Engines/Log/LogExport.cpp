@@ -25,7 +25,7 @@ using HostPlatform::JsonValue;
 namespace {
 
 // Rows are exported in pieces of at least this many on threads of their own.
-constexpr qsizetype rowsPerPiece = 8192;
+constexpr qsizetype rowsPerPiece = 2048;
 
 constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
 

@@ -14,8 +14,10 @@ namespace LogFeature::LogLines {
 // in an empty line.
 QList<QStringView> splitAtLineFeeds(QStringView text, int threads = 0);
 
-// How many threads a job of `amount` is worth when each should get at least `perThread`
-// of it, given the threads the caller allows (0: as many as the machine offers).
-int threadCount(qsizetype amount, qsizetype perThread, int threads);
+// How many threads reading `lineCount` lines of `units` UTF-16 units of text in all is
+// worth, given the threads the caller allows (0: as many as the machine offers). Short
+// lines are counted by the line and long ones by the unit, so that a log of long lines
+// (nested JSON records) gets as many threads as its size asks for.
+int readingThreads(qsizetype lineCount, qsizetype units, int threads);
 
 } // namespace LogFeature::LogLines

@@ -1055,9 +1055,12 @@ QList<QStringView> LogLines::splitAtLineFeeds(QStringView text, int threads)
     return splitLines<true>(text, threads, carriageReturn);
 }
 
-int LogLines::threadCount(qsizetype amount, qsizetype perThread, int threads)
+int LogLines::readingThreads(qsizetype lineCount, qsizetype units, int threads)
 {
-    return threadCountFor(amount, perThread, threads);
+    // below either of these a part costs less than starting a thread
+    constexpr qsizetype kLinesPerThread = 20000;
+    constexpr qsizetype kUnitsPerThread = qsizetype(1) << 20;
+    return std::max(threadCountFor(lineCount, kLinesPerThread, threads), threadCountFor(units, kUnitsPerThread, threads));
 }
 
 LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int threads)
@@ -1093,9 +1096,7 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
             normalized.replace(u"\r\n"_qs, u"\n"_qs);
             lines = splitLines(normalized, threads, carriageReturn);
         }
-        // below this a part costs less than starting a thread
-        constexpr qsizetype kLinesPerThread = 20000;
-        const int threadCount = threadCountFor(lines.size(), kLinesPerThread, threads);
+        const int threadCount = LogLines::readingThreads(lines.size(), normalized.size(), threads);
         rowBlock = Block<LogRow>(QTypedArrayData<LogRow>::allocate(lines.size()));
         parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1, threadCount, rowBlock.data());
         HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount,

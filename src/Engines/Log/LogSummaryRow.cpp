@@ -57,7 +57,7 @@ constexpr std::array<bool, 128> columnInitials = [] {
 constexpr char16_t clockPattern[] = uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re";
 
 // Rows are condensed in pieces of at least this many on threads of their own.
-constexpr qsizetype rowsPerPiece = 8192;
+constexpr qsizetype rowsPerPiece = 2048;
 
 } // namespace
 

@@ -1232,10 +1232,8 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
 {
     try {
         const QList<QStringView> physical = LogFeature::LogLines::splitAtLineFeeds(text, threads);
-        // below this a part costs less than starting a thread
-        constexpr qsizetype kLinesPerThread = 20000;
         constexpr int kPiecesPerThread = 4;
-        const int threadCount = LogFeature::LogLines::threadCount(physical.size(), kLinesPerThread, threads);
+        const int threadCount = LogFeature::LogLines::readingThreads(physical.size(), text.size(), threads);
         std::vector<Part> parts = cutParts(physical, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
         // One block holds every part's entries from the start: the join then moves them
         // down within pages already touched instead of copying them into fresh ones.

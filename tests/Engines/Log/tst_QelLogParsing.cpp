@@ -322,28 +322,35 @@ private Q_SLOTS:
     void partsGiveTheSerialResult_data()
     {
         QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("padding");
         // a third of the lines join the entry above, so every part moves down over parts
         // before it
-        QTest::addRow("two threads") << 2;
-        QTest::addRow("three threads") << 3;
-        QTest::addRow("as many as asked") << 8;
+        QTest::addRow("two threads") << 2 << 60000 << 0;
+        QTest::addRow("three threads") << 3 << 60000 << 0;
+        QTest::addRow("as many as asked") << 8 << 60000 << 0;
+        // few lines, each long: the parts are cut by the text's size
+        QTest::addRow("long lines") << 8 << 6000 << 1000;
     }
 
     void partsGiveTheSerialResult()
     {
         QFETCH(int, threads);
+        QFETCH(int, lineCount);
+        QFETCH(int, padding);
+        const QString pad(padding, u'p');
         QString text;
-        for (int i = 0; i < 60000; ++i) {
+        for (int i = 0; i < lineCount; ++i) {
             switch (i % 6) {
-            case 0: text += u"2024-03-01 10:20:30,123 - app - ERROR - failed %1\n"_qs.arg(i); break;
-            case 1: text += u"  at frame %1\n"_qs.arg(i); break;
-            case 2: text += u"{\"level\":\"info\",\"msg\":\"m%1\"}\n"_qs.arg(i); break;
-            case 3: text += u"level=warn msg=x n=%1\n"_qs.arg(i); break;
-            case 4: text += u"12:00:00 DEBUG d\n"_qs; break;
-            default: text += u"continued %1\n"_qs.arg(i); break;
+            case 0: text += u"2024-03-01 10:20:30,123 - app - ERROR - failed %1 %2\n"_qs.arg(i).arg(pad); break;
+            case 1: text += u"  at frame %1 %2\n"_qs.arg(i).arg(pad); break;
+            case 2: text += u"{\"level\":\"info\",\"msg\":\"m%1\",\"pad\":{\"p\":\"%2\"}}\n"_qs.arg(i).arg(pad); break;
+            case 3: text += u"level=warn msg=x n=%1 pad=%2\n"_qs.arg(i).arg(pad); break;
+            case 4: text += u"12:00:00 DEBUG d %1\n"_qs.arg(pad); break;
+            default: text += u"continued %1 %2\n"_qs.arg(i).arg(pad); break;
             }
         }
-        const QList<QelLogSourceMark> marks{{0, u"a"_qs}, {30001, u"b"_qs}};
+        const QList<QelLogSourceMark> marks{{0, u"a"_qs}, {lineCount / 2 + 1, u"b"_qs}};
         const QList<QelLogLine> serial = parse(text, marks, {}, 1);
         const QList<QelLogLine> parallel = parse(text, marks, {}, threads);
         QCOMPARE(parallel.size(), serial.size());
