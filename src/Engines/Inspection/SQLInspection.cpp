@@ -5,9 +5,11 @@
 
 #include "HostPlatform/JavaScriptWorker.h"
 #include "HostPlatform/NodeRuntime.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +19,6 @@ namespace {
 
 // Loading the parser (megabytes of script) is slow only once; far past it the worker is stuck.
 constexpr int primeTimeLimitMs = 20000;
-constexpr int collectTimeLimitMs = 5000;
 
 QByteArray inspectionRequest(const QString &text, SQLDialect dialect, const QString &split)
 {
@@ -33,6 +34,11 @@ QByteArray inspectionRequest(const QString &text, SQLDialect dialect, const QStr
         line += u",\"split\":"_s + split;
     line += u'}';
     return line.toUtf8();
+}
+
+QByteArray restRequest(const QString &rest)
+{
+    return (u"{\"op\":\"sql\",\"rest\":"_s + rest + u'}').toUtf8();
 }
 
 } // namespace
@@ -107,12 +113,29 @@ SQLInspectionOutcome SQLInspectionContext::run(const QString &text, SQLDialect d
     auto inspection = beginPasteSignpost(u"SQL inspection"_s);
     const auto answer = m_worker->call(inspectionRequest(text, dialect, split), timeLimitMs);
     endPasteSignpost(inspection);
-    // A worker killed at the limit starts afresh on the next call: nothing to collect.
-    if (answer) {
-        auto collection = beginPasteSignpost(u"SQL garbage collection"_s);
-        (void)m_worker->call(R"({"op":"sql","collect":true})", collectTimeLimitMs);
-        endPasteSignpost(collection);
-    }
+    return answer ? readSQLInspectionAnswer(*answer) : SQLInspectionOutcome::unreadable();
+}
+
+SQLInspectionOutcome SQLInspectionContext::run(const SQLInspectionRequest &opening, SQLDialect dialect,
+                                               const std::function<SQLInspectionRest()> &rest)
+{
+    auto inspection = beginPasteSignpost(u"SQL inspection"_s);
+    std::expected<QByteArray, HostPlatform::JavaScriptWorkerFailure> opened;
+    HostPlatform::BackgroundPiece reading(
+        [&] { opened = m_worker->call(inspectionRequest(opening.text, dialect, opening.split), timeLimitMs); });
+    const SQLInspectionRest completion = rest();
+    reading.wait();
+    endPasteSignpost(inspection);
+    if (!opened)
+        return SQLInspectionOutcome::unreadable();
+    if (!opened->contains(R"("pending":true)"))
+        return readSQLInspectionAnswer(*opened);
+    // The script drops the opening it read at the next request, this one too.
+    if (const auto *instead = std::get_if<SQLInspectionRequest>(&completion))
+        return run(instead->text, dialect, instead->split);
+    auto finishing = beginPasteSignpost(u"SQL inspection"_s);
+    const auto answer = m_worker->call(restRequest(std::get<QString>(completion)), timeLimitMs);
+    endPasteSignpost(finishing);
     return answer ? readSQLInspectionAnswer(*answer) : SQLInspectionOutcome::unreadable();
 }
 
@@ -125,6 +148,15 @@ SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QStri
                                       const QString &split)
 {
     return context ? context->run(text, dialect, split) : SQLInspectionOutcome::unavailable();
+}
+
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const SQLInspectionRequest &opening,
+                                      SQLDialect dialect, const std::function<SQLInspectionRest()> &rest)
+{
+    if (context)
+        return context->run(opening, dialect, rest);
+    (void)rest();
+    return SQLInspectionOutcome::unavailable();
 }
 
 SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer)
@@ -170,6 +202,17 @@ void SQLInspectionPool::prepare()
 
 SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect dialect, const QString &split)
 {
+    return withContext([&](SQLInspectionContext *context) { return runSQLInspection(context, text, dialect, split); });
+}
+
+SQLInspectionOutcome SQLInspectionPool::inspect(const SQLInspectionRequest &opening, SQLDialect dialect,
+                                                const std::function<SQLInspectionRest()> &rest)
+{
+    return withContext([&](SQLInspectionContext *context) { return runSQLInspection(context, opening, dialect, rest); });
+}
+
+SQLInspectionOutcome SQLInspectionPool::withContext(const std::function<SQLInspectionOutcome(SQLInspectionContext *)> &inspection)
+{
     bool held = m_lock.tryLock();
     if (!held && m_preparing) {
         // The context being made is ready sooner than a new one.
@@ -177,14 +220,14 @@ SQLInspectionOutcome SQLInspectionPool::inspect(const QString &text, SQLDialect 
         held = true;
     }
     if (held) {
+        // also when the inspection throws: a cancelled paste gives the context back
+        const auto release = qScopeGuard([this] { m_lock.unlock(); });
         if (!m_context)
             m_context = SQLInspectionContext::make(m_scripts); // none stored on failure: the next caller tries again
-        SQLInspectionOutcome outcome = runSQLInspection(m_context.get(), text, dialect, split);
-        m_lock.unlock();
-        return outcome;
+        return inspection(m_context.get());
     }
     const std::unique_ptr<SQLInspectionContext> own = SQLInspectionContext::make(m_scripts);
-    return runSQLInspection(own.get(), text, dialect, split);
+    return inspection(own.get());
 }
 
 bool SQLInspectionPool::holdsContext()

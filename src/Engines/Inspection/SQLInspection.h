@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <variant>
 
 namespace HostPlatform {
 class JavaScriptWorker;
@@ -31,6 +33,18 @@ struct SQLInspectionOutcome
     static SQLInspectionOutcome unavailable() { return {Kind::unavailable, {}}; }
     static SQLInspectionOutcome unreadable() { return {Kind::unreadable, {}}; }
 };
+
+// The text one inspection sends, and its split (see SQLInspectionContext::run).
+struct SQLInspectionRequest
+{
+    QString text;
+    QString split;
+};
+
+// What completes an inspection begun on its opening alone: the rest of its split, a JSON
+// object of the paste's "total", "names" and "namesLeft"; or, when the opening sent proved
+// other than the paste's, the request to make instead.
+using SQLInspectionRest = std::variant<QString, SQLInspectionRequest>;
 
 // The four scripts of SQL inspection, always in this order: node-sql-parser and
 // sql-formatter from the installed npm packages, then our own "simulate" and "inspect",
@@ -59,6 +73,11 @@ public:
     // `split`, when given, is a JSON object of the statements the app has already found in
     // the paste, of which `text` is then only the opening (see sqlPasteReport).
     SQLInspectionOutcome run(const QString &text, SQLDialect dialect, const QString &split = {});
+    // The same in two steps: `opening`, whose split says "namesFollow", goes to the script,
+    // and while the script reads it `rest` runs on the calling thread, once, whatever comes
+    // of the opening; what it returns completes the inspection.
+    SQLInspectionOutcome run(const SQLInspectionRequest &opening, SQLDialect dialect,
+                             const std::function<SQLInspectionRest()> &rest);
 
     // Worker processes started so far (a killed worker is started again on the next run).
     int startCount() const;
@@ -71,6 +90,9 @@ private:
 // One inspection: `unavailable` without a context, else the context's run.
 SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const QString &text, SQLDialect dialect,
                                       const QString &split = {});
+// One inspection in two steps; `rest` runs once, with a context or without.
+SQLInspectionOutcome runSQLInspection(SQLInspectionContext *context, const SQLInspectionRequest &opening,
+                                      SQLDialect dialect, const std::function<SQLInspectionRest()> &rest);
 
 // The worker's answer line read into an outcome. Any bytes give an outcome.
 SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer);
@@ -86,6 +108,8 @@ public:
     static SQLInspectionPool &shared();
 
     SQLInspectionOutcome inspect(const QString &text, SQLDialect dialect, const QString &split = {});
+    SQLInspectionOutcome inspect(const SQLInspectionRequest &opening, SQLDialect dialect,
+                                 const std::function<SQLInspectionRest()> &rest);
     // Makes the shared context ahead of the first inspection, blocking the calling thread
     // while Node starts, loads the scripts and reads one short statement. An inspection
     // asked for meanwhile waits for this context rather than starting one of its own.
@@ -95,6 +119,9 @@ public:
     bool holdsContext();
 
 private:
+    // Runs `inspection` with the shared context, or with one of its own when that is in use.
+    SQLInspectionOutcome withContext(const std::function<SQLInspectionOutcome(SQLInspectionContext *)> &inspection);
+
     QStringList m_scripts;
     QMutex m_lock;
     std::atomic<bool> m_preparing = false;

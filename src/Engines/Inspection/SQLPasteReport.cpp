@@ -229,42 +229,57 @@ QString longPasteAnalysis()
     return u"Detailed preview parses the opening of a long paste; this statement is shown as written"_s;
 }
 
-// What the inspection is sent of a paste the app has split: the opening as its text, and
-// the split object of the script.
-struct SQLInspectionPlan
+// The paste's head, split on its own, plans the opening as the whole paste does unless more
+// than this much of it is not statements (comments, blank lines).
+constexpr qsizetype openingHead = 4 * openingBudget;
+
+// What the inspection is sent of the opening of a paste the app has split: the opening as
+// its text, and the members of the script's split object that tell its statements.
+struct SQLOpeningPlan
 {
     QString opening;
-    QString split;
+    QString members; // "ranges" and "restFrom"
     qsizetype sent = 0; // the statements in the opening
+
+    bool operator==(const SQLOpeningPlan &) const = default;
 };
 
-SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRange> &ranges)
+SQLOpeningPlan openingPlan(const QString &text, const QList<SQLStatementRange> &ranges)
 {
-    const auto statement = [&](qsizetype index) {
-        return QStringView(text).sliced(ranges[index].from, ranges[index].to - ranges[index].from);
-    };
     qsizetype sent = 0;
     for (qsizetype used = 0; sent < ranges.size() && sent < maximumDetails; ++sent) {
         used += ranges[sent].to - ranges[sent].from;
         if (used > openingBudget)
             break;
     }
-    SQLInspectionPlan plan;
+    SQLOpeningPlan plan;
     plan.sent = sent;
     if (sent > 0)
         plan.opening = text.first(ranges[sent - 1].to);
     else if (!ranges.isEmpty())
         plan.opening = text.first(std::min(text.size(), ranges.first().from + headBudget));
 
-    QString split = u"{\"ranges\":["_s;
+    QString &members = plan.members;
+    members = u"\"ranges\":["_s;
     for (qsizetype index = 0; index < sent; ++index) {
         if (index)
-            split += u',';
-        split += u'[' + QString::number(ranges[index].from) + u',' + QString::number(ranges[index].to) + u']';
+            members += u',';
+        members += u'[' + QString::number(ranges[index].from) + u',' + QString::number(ranges[index].to) + u']';
     }
-    split += u"],\"total\":"_s + QString::number(ranges.size());
+    members += u']';
     if (sent < ranges.size())
-        split += u",\"restFrom\":"_s + QString::number(ranges[sent].from);
+        members += u",\"restFrom\":"_s + QString::number(ranges[sent].from);
+    return plan;
+}
+
+// The members of the script's split object that tell the rest of the paste: "total",
+// "names" and "namesLeft".
+QString restOfSplit(const QString &text, const QList<SQLStatementRange> &ranges)
+{
+    const auto statement = [&](qsizetype index) {
+        return QStringView(text).sliced(ranges[index].from, ranges[index].to - ranges[index].from);
+    };
+    QString split = u"\"total\":"_s + QString::number(ranges.size());
     split += u",\"names\":["_s;
     // Each statement's sample, worked out side by side in pieces of about a megabyte.
     std::vector<SQLNameSample> samples(size_t(ranges.size()));
@@ -310,8 +325,7 @@ SQLInspectionPlan inspectionPlan(const QString &text, const QList<SQLStatementRa
     split += u']';
     if (namesLeft > 0)
         split += u",\"namesLeft\":"_s + QString::number(namesLeft);
-    plan.split = split + u'}';
-    return plan;
+    return split;
 }
 
 // The cards of the statements past those the script listed, up to the preview's limit: each
@@ -404,13 +418,26 @@ bool looksLikeSQL(QStringView text)
 
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
 {
-    const QList<SQLStatementRange> ranges = sqlStatementRanges(text, dialect);
-    const SQLInspectionPlan plan = inspectionPlan(text, ranges);
+    // The script reads the opening, planned from the paste's head, while the whole paste is
+    // split and its names gathered; an opening the whole paste plans otherwise is read again.
+    const SQLOpeningPlan early =
+        openingPlan(text, sqlStatementRanges(QStringView(text).first(std::min(text.size(), openingHead)), dialect));
+    QList<SQLStatementRange> ranges;
     // The cards of the statements past the opening are made while the script reads it.
     WrittenStatements written;
-    HostPlatform::BackgroundPiece writing([&] { written = writtenStatements(text, ranges, plan.sent); });
-    const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(plan.opening, dialect, plan.split);
-    writing.wait();
+    std::optional<HostPlatform::BackgroundPiece> writing;
+    const SQLInspectionRequest opening{early.opening, u'{' + early.members + u",\"namesFollow\":true}"_s};
+    const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(opening, dialect, [&]() -> SQLInspectionRest {
+        ranges = sqlStatementRanges(text, dialect);
+        const SQLOpeningPlan plan = openingPlan(text, ranges);
+        writing.emplace([&, from = plan.sent] { written = writtenStatements(text, ranges, from); });
+        const QString rest = restOfSplit(text, ranges);
+        if (plan == early)
+            return u'{' + rest + u'}';
+        return SQLInspectionRequest{plan.opening, u'{' + plan.members + u',' + rest + u'}'};
+    });
+    if (writing)
+        writing->wait();
     return reportFrom(outcome, text, dialect, &ranges, &written);
 }
 

@@ -1,6 +1,8 @@
 #include "Engines/Inspection/SQLInspection.h"
 #include "Engines/Inspection/SQLPasteReport.h"
 
+#include "HostPlatform/Cancellation.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void secondCallerGetsAContextOfItsOwn();
     void inspectionWaitsForTheContextBeingPrepared();
     void realScriptsFindEveryScript();
+    void twoStepsAnswerAsOne();
 };
 
 void tst_SQLInspection::dialects_data()
@@ -226,6 +229,42 @@ void tst_SQLInspection::realScriptsFindEveryScript()
     QCOMPARE(sqlInspectionScripts().size(), 4);
     QVERIFY(sqlInspectionScripts().at(0).endsWith(u"node-sql-parser/index.js"));
     QVERIFY(sqlInspectionScripts().at(3).endsWith(u"SQL/inspect.js"));
+}
+
+// The opening read while the rest of the split is made answers as the whole split sent at
+// once does; a rest that finds the opening other than sent has its request read instead,
+// and a paste cancelled meanwhile leaves the context to the next one.
+void tst_SQLInspection::twoStepsAnswerAsOne()
+{
+    SQLInspectionPool pool;
+    const QString text = u"CREATE TABLE t (a INT); INSERT INTO u (b) VALUES (1);"_s;
+    const QString opening = text.first(23);
+    const QString ranges = u"\"ranges\":[[0,23]],\"restFrom\":24"_s;
+    const QString rest = u"\"total\":2,\"names\":[{\"text\":\"INSERT INTO u (b) VALUES (1);\",\"at\":1}]"_s;
+    const SQLInspectionRequest first{opening, u'{' + ranges + u",\"namesFollow\":true}"_s};
+
+    const SQLInspectionOutcome once = pool.inspect(opening, SQLDialect::mysql, u'{' + ranges + u',' + rest + u'}');
+    QCOMPARE(once.kind, SQLInspectionOutcome::Kind::result);
+    QCOMPARE(once.result.find(u"statements")->text(), u"2"_s);
+    QCOMPARE(once.result.find(u"tables")->elements().size(), 2);
+    const SQLInspectionOutcome twice =
+        pool.inspect(first, SQLDialect::mysql, [&]() -> SQLInspectionRest { return u'{' + rest + u'}'; });
+    QCOMPARE(twice.kind, SQLInspectionOutcome::Kind::result);
+    QCOMPARE(twice.result, once.result);
+
+    const SQLInspectionOutcome instead = pool.inspect(first, SQLDialect::mysql, [&]() -> SQLInspectionRest {
+        return SQLInspectionRequest{text, QString()};
+    });
+    QCOMPARE(instead.kind, SQLInspectionOutcome::Kind::result);
+    QCOMPARE(instead.result.find(u"formatted")->text(), pool.inspect(text, SQLDialect::mysql).result.find(u"formatted")->text());
+
+    QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, pool.inspect(first, SQLDialect::mysql, []() -> SQLInspectionRest {
+        throw HostPlatform::Cancelled();
+    }));
+    // The opening the cancelled paste left is not taken for the next paste's.
+    const SQLInspectionOutcome after = pool.inspect(u"UPDATE v SET c = 1"_s, SQLDialect::mysql);
+    QCOMPARE(after.kind, SQLInspectionOutcome::Kind::result);
+    QCOMPARE(after.result.find(u"statements")->text(), u"1"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SQLInspection)

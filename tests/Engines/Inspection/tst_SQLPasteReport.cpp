@@ -461,6 +461,11 @@ void tst_SQLPasteReport::distinctNames_data()
         << u"CREATE TABLE t (a INT, b INT); INSERT INTO t (a, b) VALUES (1, 2);"_s
         << u"MySQL · 2 statements · 1 table · 2 columns"_s << QStringList{u"t=CREATE, INSERT"_s}
         << QStringList{u"t.a=CREATE, INSERT"_s, u"t.b=CREATE, INSERT"_s};
+    // The opening is planned from the paste's head, which here holds no statement.
+    QTest::addRow("after a long head of blank lines")
+        << u"\n"_s.repeated(300000) + u"CREATE TABLE t (a INT, b INT); INSERT INTO t (a, b) VALUES (1, 2);"_s
+        << u"MySQL · 2 statements · 1 table · 2 columns"_s << QStringList{u"t=CREATE, INSERT"_s}
+        << QStringList{u"t.a=CREATE, INSERT"_s, u"t.b=CREATE, INSERT"_s};
     QTest::addRow("a table defined") << u"CREATE TABLE t (a INT, b INT)"_s << u"MySQL · 1 statement · 1 table · 2 columns"_s
                                      << QStringList{u"t=CREATE"_s} << QStringList{u"t.a=CREATE"_s, u"t.b=CREATE"_s};
     QTest::addRow("qualified and not, one table") << u"SELECT a, t.a FROM t WHERE a > 1"_s

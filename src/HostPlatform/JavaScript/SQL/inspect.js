@@ -4,8 +4,12 @@
 // only its opening, what the preview reads, with `split`: {ranges: [[from, to], ...] of the
 // statements in the opening, total: statements in the paste, restFrom: where the first
 // statement past the opening begins, names: [{text, at}, ...] one statement of each kind in
-// the paste, reduced to what names its tables and columns, with the index of its first}. Runs after node-sql-parser, sql-formatter and
-// "simulate"; the text only ever reaches the parser and the formatter as a string.
+// the paste, reduced to what names its tables and columns, with the index of its first}.
+// The same in two steps, so that the opening is read while the app still splits the rest:
+// `inspectSQL.open(text, dialect, dialectList, split)` reads the opening and returns what
+// `inspectSQL.finish(opened, rest)` completes with the rest of the split (total, names and
+// namesLeft). Runs after node-sql-parser, sql-formatter and "simulate"; the text only ever
+// reaches the parser and the formatter as a string.
 'use strict';
 
 (function (global) {
@@ -234,7 +238,7 @@
     // positions in the text ("from" and "to" of a statement's formatted section, and
     // "writtenFrom", where the formatted SQL goes on as written), not as copies of a text the
     // app already holds.
-    function inspectSQL(text, dialect, dialectList, split) {
+    function openSQL(text, dialect, dialectList, split) {
         const source = String(text ?? '');
         const byId = {};
         for (const entry of Array.isArray(dialectList) ? dialectList : [])
@@ -245,7 +249,6 @@
         const given = Array.isArray(split?.ranges);
         const ranges = given ? split.ranges : statementRanges(source);
         const statements = ranges.map(([from, to]) => source.slice(from, to));
-        const total = given && Number.isInteger(split.total) ? Math.max(split.total, statements.length) : statements.length;
         const restFrom = given && Number.isInteger(split.restFrom) ? split.restFrom : null;
         const head = restFrom !== null ? source.slice(restFrom) : '';
         const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId, head);
@@ -303,7 +306,15 @@
                 : { title: 'Formatted statement', from: ranges[position][0], to: ranges[position][1] });
             details.push({ index, action, target, summary: oneLine(statement), metadata, sections });
         }
+        return { parser, option, entry, given, ranges, restFrom, statements, shown, tables, columns, details, attempted,
+            parsedCount, firstError };
+    }
 
+    function finishSQL(opened, rest) {
+        const { parser, option, entry, ranges, restFrom, statements, shown, tables, columns, details, attempted,
+            parsedCount, firstError } = opened;
+        const total = opened.given && Number.isInteger(rest?.total) ? Math.max(rest.total, statements.length)
+            : statements.length;
         if (total > maximumDetails && details.length === maximumDetails) {
             details[details.length - 1].metadata.push(['Analysis',
                 `Detailed preview lists the first ${maximumDetails} statements; the formatted SQL holds all ${total}`]);
@@ -312,7 +323,7 @@
         // The rest of the paste's names, from one statement of each kind.
         const namesDeadline = Date.now() + namesTimeMs;
         let namesLeft = 0;
-        for (const name of Array.isArray(split?.names) ? split.names : []) {
+        for (const name of Array.isArray(rest?.names) ? rest.names : []) {
             if (attempted.has(name?.at))
                 continue;
             if (Date.now() > namesDeadline) {
@@ -333,7 +344,7 @@
             dialect: entry.title,
             statements: total,
         };
-        namesLeft += Number.isInteger(split?.namesLeft) ? split.namesLeft : 0;
+        namesLeft += Number.isInteger(rest?.namesLeft) ? rest.namesLeft : 0;
         if (namesLeft > 0)
             result.namesLeft = namesLeft;
         if (shown.count < statements.length)
@@ -358,6 +369,12 @@
         }
         return result;
     }
+
+    function inspectSQL(text, dialect, dialectList, split) {
+        return finishSQL(openSQL(text, dialect, dialectList, split), split);
+    }
+    inspectSQL.open = openSQL;
+    inspectSQL.finish = finishSQL;
 
     global.inspectSQL = inspectSQL;
 })(globalThis);
