@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <mutex>
 #include <cstdint>
 
 namespace HostPlatform {
@@ -121,6 +122,31 @@ void configureAllocator()
     // arenas' locks (a 20 MB YAML paste took half as long again): one arena for each, and as
     // many again for the main thread, the pool and other jobs.
     mallopt(M_ARENA_MAX, int(2 * pieceThreads()));
+#endif
+}
+
+namespace {
+
+std::mutex largeAllocationLock;
+int largeAllocationScopes = 0;
+
+} // namespace
+
+LargeAllocationScope::LargeAllocationScope()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(largeAllocationLock);
+    if (largeAllocationScopes++ == 0)
+        mallopt(M_TOP_PAD, 64 << 20);
+#endif
+}
+
+LargeAllocationScope::~LargeAllocationScope()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(largeAllocationLock);
+    if (--largeAllocationScopes == 0)
+        mallopt(M_TOP_PAD, 128 << 10); // glibc's own
 #endif
 }
 

@@ -86,6 +86,21 @@ void dropPagesBeforeFree(const std::unique_ptr<T> &value)
 // Called once, first thing in main.
 void configureAllocator();
 
+// While one lives, the allocator's arenas grow in large steps. Threads that each build their
+// part of a large structure at once grow their arenas a few pages at a time, and every step
+// takes the process's memory map for writing, which the page faults of all the others wait on
+// (a 20 MB XML document parsed in pieces spent a third of its time queued there). Only while
+// such a structure is built: past the last guard, an arena trims what is freed into its top as
+// before, instead of keeping a large step resident.
+class LargeAllocationScope
+{
+public:
+    LargeAllocationScope();
+    ~LargeAllocationScope();
+    LargeAllocationScope(const LargeAllocationScope &) = delete;
+    LargeAllocationScope &operator=(const LargeAllocationScope &) = delete;
+};
+
 // Gives the system back, a little later, the memory freed once a large input is gone (an input
 // cleared, a screen left). glibc keeps what is freed in its arenas and returns only the top of
 // the main one, so a closed input of megabytes, and everything worked out from it, would stay

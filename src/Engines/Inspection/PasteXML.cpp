@@ -6,6 +6,7 @@
 #include "Engines/Tools/QelXMLParser.h"
 
 #include "CoreTypes/InputLimits.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -945,6 +946,11 @@ std::optional<PasteReport> report(const QString &text)
     // A document too long to format is parsed in pieces at once, its root's children
     // joined again into one tree; the parse is most of a large report's time.
     std::unique_ptr<XMLPieces::Joined> joined;
+    // A large document's tree and its conversion are built on many threads at once; the
+    // scope ends before the tree is freed, whichever way the report ends.
+    std::optional<HostPlatform::LargeAllocationScope> building;
+    if (utf8.size() > parallelLimit)
+        building.emplace();
     // Well-formed pieces without a doctype declare no entities, so of the precheck's
     // problems only nesting too deep is left; the ranking's counts tell it below. Should a
     // piece not be well-formed, the document is read whole, as any other.
@@ -1021,7 +1027,8 @@ std::optional<PasteReport> report(const QString &text)
                       QString(), PasteTone::warn, PasteTone::dim, false, std::nullopt}}));
     }
     report.conversion = std::move(conversion);
-    // Freeing a large tree takes a while and nothing waits for it.
+    // Freeing a large tree takes a while and nothing waits for it; its arenas trim as they free.
+    building.reset();
     if (joined)
         HostPlatform::releaseInBackground(std::move(joined));
     else if (utf8.size() > parallelLimit)

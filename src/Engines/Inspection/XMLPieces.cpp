@@ -2,6 +2,7 @@
 
 #include "Engines/Inspection/XMLBytes.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QHash>
@@ -245,6 +246,7 @@ std::unique_ptr<Joined> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsi
                                       const PieceParser &parse, Names names)
 {
     const qsizetype count = cuts.count();
+    const HostPlatform::LargeAllocationScope building;
     std::vector<xmlDocPtr> docs(size_t(count), nullptr);
     const auto freeAll = [&] {
         for (xmlDocPtr doc : docs) {
