@@ -38,12 +38,17 @@ UtilityFailure misshapenTable()
 // quote fault further on; a caller that only asks whether there is a table stops at once.
 enum class FaultReading { message, any };
 
+// Whether a reading keeps the records it reads, or only counts them: a caller that only asks
+// whether there is a table keeps none of the millions of rows a long one has.
+enum class RecordKeeping { kept, counted };
+
 // The records of one stretch of the text that starts where a record starts, as the one
 // record reader reads them. Cells share the stretch's own copy of its text, so the threads
 // never count references to one buffer.
 struct CSVPiece
 {
-    QList<QStringList> rows;
+    QList<QStringList> rows; // when kept
+    qsizetype rowCount = 0;  // kept or counted
     qsizetype textSize = 0;      // units of the stretch
     qsizetype width = 0;         // cells of the first row
     qsizetype blankRows = 0;     // lines that held no character at all
@@ -58,7 +63,7 @@ struct CSVPiece
 
 // `stop` is set by the stretch that meets a fault no other stretch can outweigh.
 void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter, CSVPiece &piece, FaultReading rule,
-               std::atomic<bool> &stop)
+               RecordKeeping keeping, std::atomic<bool> &stop)
 {
     using namespace DesktopWorkspace::QelCSV;
     piece.textSize = end - begin;
@@ -88,29 +93,33 @@ void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter
         const bool blank = record.fields.isEmpty();
         if (blank)
             record.fields.append(QString());
-        if (!piece.rows.isEmpty() && !blank && record.fields.size() != piece.width) {
+        if (piece.rowCount > 0 && !blank && record.fields.size() != piece.width) {
             piece.rows.clear();
+            piece.rowCount = 0;
             fail(&CSVPiece::misshapen);
             continue;
         }
-        if (piece.rows.isEmpty())
+        if (piece.rowCount == 0)
             piece.width = record.fields.size();
         piece.blankRows += blank;
         piece.trailingBlank = blank ? piece.trailingBlank + 1 : 0;
-        piece.rows.append(std::move(record.fields));
+        ++piece.rowCount;
+        if (keeping == RecordKeeping::kept)
+            piece.rows.append(std::move(record.fields));
     }
 }
 
 // The records of the text in stretches, the blank lines after the last record dropped, or
 // the first failure a reading from the start meets (any failure, for FaultReading::any).
-std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule)
+std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView text, QChar delimiter, FaultReading rule,
+                                                                  RecordKeeping keeping = RecordKeeping::kept)
 {
     text = withoutByteOrderMark(text);
     const std::vector<qsizetype> starts = DesktopWorkspace::QelCSV::recordStretches(text, kMinimumPiece);
     std::vector<CSVPiece> pieces(starts.size() - 1);
     std::atomic<bool> stop = false;
     HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
-        readPiece(text, starts[size_t(k)], starts[size_t(k) + 1], delimiter, pieces[size_t(k)], rule, stop);
+        readPiece(text, starts[size_t(k)], starts[size_t(k) + 1], delimiter, pieces[size_t(k)], rule, keeping, stop);
     });
     for (const CSVPiece &piece : pieces) {
         if (piece.failed)
@@ -125,16 +134,18 @@ std::expected<std::vector<CSVPiece>, UtilityFailure> readRecords(QStringView tex
     // not records of one empty cell.
     qsizetype total = 0;
     for (const CSVPiece &piece : pieces)
-        total += piece.rows.size();
+        total += piece.rowCount;
     for (auto piece = pieces.rbegin(); piece != pieces.rend() && total > 1; ++piece) {
         const qsizetype dropped = std::min(piece->trailingBlank, total - 1);
-        piece->rows.resize(piece->rows.size() - dropped);
+        piece->rowCount -= dropped;
+        if (keeping == RecordKeeping::kept)
+            piece->rows.resize(piece->rowCount);
         piece->blankRows -= dropped;
         total -= dropped;
-        if (!piece->rows.isEmpty())
+        if (piece->rowCount > 0)
             break;
     }
-    std::erase_if(pieces, [](const CSVPiece &piece) { return piece.rows.isEmpty(); });
+    std::erase_if(pieces, [](const CSVPiece &piece) { return piece.rowCount == 0; });
     // Within a stretch every row that is no empty line has the width of its first; an empty
     // line left is a row of one cell, narrower than any header that makes a table.
     const qsizetype columns = pieces.empty() ? 0 : pieces.front().width;
@@ -363,6 +374,7 @@ std::optional<PasteReport> raggedCSVSections(const QString &text)
         row.resize(width);
         piece.rows.append(std::move(row));
     }
+    piece.rowCount = piece.rows.size();
     std::vector<CSVPiece> pieces;
     pieces.push_back(std::move(piece));
     return reportOf(pieces);
@@ -418,7 +430,7 @@ std::optional<PasteReport> csvSectionsIfTable(const QString &text)
 
 bool isCSVTable(QStringView text, QChar delimiter)
 {
-    return readRecords(text, delimiter, FaultReading::any).has_value();
+    return readRecords(text, delimiter, FaultReading::any, RecordKeeping::counted).has_value();
 }
 
 bool csvHeadRulesOut(QStringView text)
@@ -436,11 +448,11 @@ bool csvHeadRulesOut(QStringView text)
     const QStringView head = text.first(headEnd);
     CSVPiece piece;
     std::atomic<bool> stop = false;
-    readPiece(head, 0, head.size(), delimiterOf(text), piece, FaultReading::any, stop);
+    readPiece(head, 0, head.size(), delimiterOf(text), piece, FaultReading::any, RecordKeeping::counted, stop);
     if (!whole && piece.unclosed)
         return false; // the cut may fall inside quotes
     // An empty line with a record after it stays a row of one cell.
-    return piece.failed || piece.unclosed || piece.misshapen || (!piece.rows.isEmpty() && piece.width < 2)
+    return piece.failed || piece.unclosed || piece.misshapen || (piece.rowCount > 0 && piece.width < 2)
         || piece.blankRows > piece.trailingBlank;
 }
 

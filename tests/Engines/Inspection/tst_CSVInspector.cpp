@@ -130,6 +130,7 @@ void tst_CSVInspector::longTable_data()
     QTest::addColumn<QString>("message"); // empty: the table reads
     const QString shape = u"CSV needs a header and rows with the same number of columns."_s;
     QTest::addRow("records whole") << QString() << QString() << QString();
+    QTest::addRow("blank lines after the last record") << QString() << u"\n\n\n"_s << QString();
     QTest::addRow("character after a quote near the end")
         << QString() << u"9,\"x\"y,z\n"_s << u"Unexpected character after a quoted CSV field."_s;
     QTest::addRow("quote left open at the end") << QString() << u"9,\"open,\nz"_s << u"Unclosed quoted CSV field."_s;
@@ -154,6 +155,8 @@ void tst_CSVInspector::longTable()
     text += ending;
     const auto rows = parseCSV(text);
     QCOMPARE(bool(csvSectionsIfTable(text)), message.isEmpty());
+    // detection only counts the records
+    QCOMPARE(isCSVTable(text, u','), message.isEmpty());
     if (!message.isEmpty()) {
         QVERIFY(!rows);
         QCOMPARE(rows.error().message, message);
