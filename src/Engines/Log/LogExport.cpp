@@ -1,6 +1,7 @@
 #include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSharedTexts_p.h"
+#include "Engines/Tools/QelJSONPlainText.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "Engines/StructuredData/JSONSyntaxRepair.h"
@@ -126,56 +127,20 @@ std::optional<JsonValue> plainInteger(QStringView text)
 }
 
 // Whether the reader certainly refuses a field value as JSON, so that it is exported as a
-// string without asking the reader, which refuses by throwing: a value that opens no JSON
-// value, a literal with more than blanks after it ("nullable"), or a number with more than
-// blanks after it ("12ms", "2026-01-15T10:00:00Z", "007"). Containers and strings, and
-// values that open with a blank, are left to the reader.
+// string without asking the reader, which refuses by throwing: a value that is neither a
+// literal nor a number before the blanks after it ("nullable", "12ms", "007",
+// "2026-01-15T10:00:00Z"). Containers and strings, and values that open with a blank, are
+// left to the reader.
 bool certainlyNotJSON(QStringView text)
 {
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto onlyBlanksFrom = [&](qsizetype at) {
-        return std::all_of(text.begin() + at, text.end(), [](QChar c) {
-            return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-        });
-    };
-    switch (text.front().unicode()) {
-    case u'{': case u'[': case u'"': case u' ': case u'\t': case u'\n': case u'\r':
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (isBlank(text.front()) || text.front() == u'{' || text.front() == u'[' || text.front() == u'"')
         return false;
-    case u't': case u'f': case u'n':
-        for (const QStringView literal : {u"true", u"false", u"null"}) {
-            if (text.startsWith(literal))
-                return !onlyBlanksFrom(literal.size());
-        }
-        return true;
-    default:
-        break;
-    }
-    qsizetype at = text.front() == u'-' ? 1 : 0;
-    const auto digitsFrom = [&] {
-        const qsizetype start = at;
-        while (at < text.size() && isDigit(text[at]))
-            ++at;
-        return at > start;
-    };
-    if (at == text.size() || !isDigit(text[at]))
-        return true;
-    if (text[at] == u'0')
-        ++at;
-    else
-        digitsFrom();
-    if (at < text.size() && text[at] == u'.') {
-        ++at;
-        if (!digitsFrom())
-            return true;
-    }
-    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
-            ++at;
-        if (!digitsFrom())
-            return true;
-    }
-    return !onlyBlanksFrom(at);
+    qsizetype end = text.size();
+    while (isBlank(text[end - 1]))
+        --end;
+    const QStringView value = text.first(end);
+    return value != u"true" && value != u"false" && value != u"null" && !DesktopWorkspace::isJSONNumber(value);
 }
 
 // Whether a structured entry's text may read as JSON once its comments are taken out: the
