@@ -229,8 +229,8 @@ QString longPasteAnalysis()
     return u"Detailed preview parses the opening of a long paste; this statement is shown as written"_s;
 }
 
-// The paste's head, split on its own, plans the opening as the whole paste does unless more
-// than this much of it is not statements (comments, blank lines).
+// The paste's head, split on its own, plans the opening as the whole paste does unless the
+// opening's statements reach past it (a paste that opens with this much blank space, say).
 constexpr qsizetype openingHead = 4 * openingBudget;
 
 // What the inspection is sent of the opening of a paste the app has split: the opening as
