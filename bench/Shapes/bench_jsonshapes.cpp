@@ -16,6 +16,7 @@
 #include "QelShapes.h"
 
 #include "Engines/Tools/QelJSON.h"
+#include "Engines/Tools/QelFileContents.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/TextPieces.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
@@ -177,9 +178,9 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     }
 }
 
-// The same file laid out from its text (QelJSON::writeReindented, as the curl tool's code
-// lays out a body) into UTF-16 and written back as UTF-8 in pieces, as the app saves a long
-// text, beside `jq .`.
+// The same file opened as the app opens one (QelFileContents), laid out from its text
+// (QelJSON::writeReindented, as the curl tool's code lays out a body) and written back as
+// UTF-8 in pieces, as the app saves a long text, beside `jq .`.
 void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes)
 {
     const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
@@ -199,7 +200,10 @@ void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, 
             QFile in(input);
             if (!in.open(QIODevice::ReadOnly))
                 std::abort();
-            const QString text = QString::fromUtf8(in.readAll());
+            const std::optional<QelFileContents> opened = QelFileContents::fromBytes(in.readAll());
+            if (!opened)
+                std::abort();
+            const QString &text = opened->string();
             QString laidOut;
             how = QelJSON::writeReindented(text, laidOut, u"  ");
             QFile out(output);

@@ -1,11 +1,20 @@
 #include "HostPlatform/TextPieces.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace HostPlatform::TextPieces {
 
@@ -33,6 +42,78 @@ QStringView pieceOf(QStringView text, const std::vector<qsizetype> &cuts, qsizet
     return text.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
 }
 
+// The first surrogate in [at, end), or `end`; most text has none, and is passed over a
+// register at a time.
+const char16_t *nextSurrogate(const char16_t *at, const char16_t *end)
+{
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(qint16(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(qint16(0xD800));
+    for (; end - at >= 8; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate)))
+            break;
+    }
+#endif
+    return std::find_if(at, end, [](char16_t unit) { return QChar::isSurrogate(unit); });
+}
+
+bool hasUnpairedSurrogate(QStringView text)
+{
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    while ((at = nextSurrogate(at, end)) < end) {
+        if (!QChar::isHighSurrogate(*at) || at + 1 == end || !QChar::isLowSurrogate(at[1]))
+            return true;
+        at += 2;
+    }
+    return false;
+}
+
+bool isContinuation(char byte)
+{
+    return (quint8(byte) & 0xC0) == 0x80;
+}
+
+// The same for bytes, each cut at the start of a character: well-formed UTF-8 has at most
+// three continuation bytes in a row.
+std::vector<qsizetype> cutsOf(QByteArrayView bytes, qsizetype pieces)
+{
+    std::vector<qsizetype> cuts(size_t(pieces) + 1, bytes.size());
+    cuts[0] = 0;
+    for (qsizetype k = 1; k < pieces; ++k) {
+        qsizetype cut = std::max(bytes.size() * k / pieces, cuts[size_t(k) - 1]);
+        for (int step = 0; step < 3 && cut < bytes.size() && isContinuation(bytes[cut]); ++step)
+            ++cut;
+        cuts[size_t(k)] = cut;
+    }
+    return cuts;
+}
+
+QByteArrayView pieceOf(QByteArrayView bytes, const std::vector<qsizetype> &cuts, qsizetype k)
+{
+    return bytes.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
+}
+
+// The UTF-16 units of well-formed UTF-8: one a character, two for one of four bytes.
+qsizetype utf16Length(QByteArrayView bytes)
+{
+    qsizetype units = 0;
+    for (const char byte : bytes)
+        units += qsizetype(!isContinuation(byte)) + qsizetype(quint8(byte) >= 0xF0);
+    return units;
+}
+
+std::vector<qsizetype> offsetsOf(const std::vector<qsizetype> &sizes)
+{
+    std::vector<qsizetype> offsets(sizes.size() + 1, 0);
+    std::partial_sum(sizes.begin(), sizes.end(), offsets.begin() + 1);
+    return offsets;
+}
+
+constexpr QStringConverter::Flags keepingEveryCharacter =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 } // namespace
 
 qsizetype utf8Length(QStringView text)
@@ -51,20 +132,68 @@ QByteArray toUtf8(QStringView text)
     const qsizetype pieces = pieceCount(text.size(), minimumPieceUnits);
     if (pieces < 2)
         return text.toUtf8();
-    // No cut splits a pair, so the pieces encode as the whole text does.
+    // No cut splits a pair, so the pieces encode as the whole text does, each straight into
+    // its place. QString writes an unpaired surrogate as '?', the encoder as a replacement
+    // character: a text that has one is encoded whole.
     const std::vector<qsizetype> cuts = cutsOf(text, pieces);
-    std::vector<QByteArray> encoded(static_cast<size_t>(pieces));
-    runPieces(pieces, [&](qsizetype k) { encoded[size_t(k)] = pieceOf(text, cuts, k).toUtf8(); });
-    std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
-    for (qsizetype k = 0; k < pieces; ++k)
-        offsets[size_t(k) + 1] = offsets[size_t(k)] + encoded[size_t(k)].size();
-    QByteArray bytes(offsets.back(), Qt::Uninitialized);
+    std::vector<qsizetype> lengths(size_t(pieces), 0);
+    std::atomic<bool> unpaired = false;
+    runPieces(pieces, [&](qsizetype k) {
+        const QStringView piece = pieceOf(text, cuts, k);
+        if (hasUnpairedSurrogate(piece))
+            unpaired = true;
+        else
+            lengths[size_t(k)] = Text::utf8Length(piece);
+    });
+    if (unpaired)
+        return text.toUtf8();
+    const std::vector<qsizetype> offsets = offsetsOf(lengths);
+    QByteArray bytes;
+    reserveLarge(bytes, offsets.back());
+    bytes.resize(offsets.back());
     char *const out = bytes.data();
     runPieces(pieces, [&](qsizetype k) {
-        std::memcpy(out + offsets[size_t(k)], encoded[size_t(k)].constData(), size_t(encoded[size_t(k)].size()));
-        encoded[size_t(k)] = QByteArray();
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        encoder.appendToBuffer(out + offsets[size_t(k)], pieceOf(text, cuts, k));
     });
     return bytes;
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    const qsizetype pieces = pieceCount(bytes.size(), minimumPieceUnits);
+    if (pieces < 2) {
+        QStringDecoder decoder(QStringDecoder::Utf8, keepingEveryCharacter);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    // Every cut starts a character of well-formed UTF-8, and pieces that each are well
+    // formed make a whole that is: each piece is checked and measured, then decoded into
+    // its place.
+    const std::vector<qsizetype> cuts = cutsOf(bytes, pieces);
+    std::vector<qsizetype> lengths(size_t(pieces), 0);
+    std::atomic<bool> wellFormed = true;
+    runPieces(pieces, [&](qsizetype k) {
+        const QByteArrayView piece = pieceOf(bytes, cuts, k);
+        if (!piece.isValidUtf8())
+            wellFormed = false;
+        else
+            lengths[size_t(k)] = utf16Length(piece);
+    });
+    if (!wellFormed)
+        return std::nullopt;
+    const std::vector<qsizetype> offsets = offsetsOf(lengths);
+    QString text;
+    reserveLarge(text, offsets.back());
+    text.resize(offsets.back());
+    QChar *const out = text.data();
+    runPieces(pieces, [&](qsizetype k) {
+        QStringDecoder decoder(QStringDecoder::Utf8, keepingEveryCharacter);
+        decoder.appendToBuffer(out + offsets[size_t(k)], pieceOf(bytes, cuts, k));
+    });
+    return text;
 }
 
 QString copy(QStringView text)

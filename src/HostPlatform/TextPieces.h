@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace HostPlatform {
 
 // Conversions of long texts done in pieces on several threads at once; each gives
@@ -14,6 +16,9 @@ namespace TextPieces {
 qsizetype utf8Length(QStringView text);
 // text.toUtf8().
 QByteArray toUtf8(QStringView text);
+// The text of `bytes`, a byte-order mark kept as a character; none when they are not
+// well-formed UTF-8.
+std::optional<QString> decodeUtf8(QByteArrayView bytes);
 // text.toString().
 QString copy(QStringView text);
 

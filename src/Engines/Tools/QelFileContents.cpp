@@ -2,7 +2,7 @@
 
 #include "Engines/Tools/QelFileHandoffTarget.h"
 
-#include <QStringDecoder>
+#include "HostPlatform/TextPieces.h"
 
 #include <openssl/x509.h>
 
@@ -42,13 +42,12 @@ std::optional<QelFileContents> QelFileContents::fromBytes(QByteArrayView bytes)
 {
     if (isDERCertificate(bytes))
         return derCertificate(pemText(bytes));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
+    std::optional<QString> decoded = HostPlatform::TextPieces::decodeUtf8(bytes);
+    if (!decoded)
         return std::nullopt;
-    if (decoded.startsWith(QChar(0xfeff)))
-        decoded.remove(0, 1);
-    return text(std::move(decoded));
+    if (decoded->startsWith(QChar(0xfeff)))
+        decoded->remove(0, 1);
+    return text(*std::move(decoded));
 }
 
 void QelFileContents::openInWorkspace(const QelFileContents &contents, QelFileHandoffTarget &workspace)
