@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace HostPlatform::JsonPieces {
 
@@ -39,6 +44,44 @@ const char16_t *nextQuote(const char16_t *p, const char16_t *last)
     return std::find(p, last, u'"');
 }
 
+template <typename Unit>
+bool isQuoteOrBracket(Unit c)
+{
+    return c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// The first quote or bracket in [p, to), or `to`. Most of a text lies between them (names,
+// numbers, the blanks of a pretty layout): it is passed over a register at a time. A bracket
+// with bit 5 set is a brace.
+template <typename Unit>
+const Unit *nextQuoteOrBracket(const Unit *p, const Unit *to)
+{
+#if defined(__SSE2__)
+    constexpr qsizetype lanes = 16 / qsizetype(sizeof(Unit));
+    const auto matches = [](__m128i units) {
+        if constexpr (sizeof(Unit) == 1) {
+            const __m128i folded = _mm_or_si128(units, _mm_set1_epi8(0x20));
+            return _mm_or_si128(_mm_cmpeq_epi8(units, _mm_set1_epi8('"')),
+                                _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')),
+                                             _mm_cmpeq_epi8(folded, _mm_set1_epi8('}'))));
+        } else {
+            const __m128i folded = _mm_or_si128(units, _mm_set1_epi16(0x20));
+            return _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                _mm_or_si128(_mm_cmpeq_epi16(folded, _mm_set1_epi16('{')),
+                                             _mm_cmpeq_epi16(folded, _mm_set1_epi16('}'))));
+        }
+    };
+    for (; to - p >= lanes; p += lanes) {
+        const __m128i hits = matches(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return p + std::countr_zero(unsigned(mask)) / qsizetype(sizeof(Unit));
+    }
+#endif
+    while (p < to && !isQuoteOrBracket(*p))
+        ++p;
+    return p;
+}
+
 // The container that holds the bulk of the text, found by brackets and quotes alone. A
 // container holding more than half the text is open at its middle, and the one whose
 // elements or members are small opened long before it while they opened shortly before:
@@ -63,7 +106,7 @@ std::optional<Bulk<Unit>> findBulk(const Unit *begin, const Unit *end)
     const Unit *p = first;
     // Brackets and strings up to `to`; false for text that is no JSON container there.
     const auto scanTo = [&](const Unit *to) {
-        for (; p < to; ++p) {
+        for (; (p = nextQuoteOrBracket(p, to)) < to; ++p) {
             switch (*p) {
             case '"': {
                 // To the closing quote: the first one after an even run of backslashes. A
