@@ -44,8 +44,10 @@ enum class RecordKeeping { kept, counted };
 
 // The records of one stretch of the text that starts where a record starts, as the one
 // record reader reads them. Cells share the stretch's own copy of its text, so the threads
-// never count references to one buffer.
-struct CSVPiece
+// never count references to one buffer. Each stretch's counts lie on cache lines of their
+// own: its thread writes them for every record, and stretches side by side in one vector
+// would otherwise take the lines from each other's threads at every one.
+struct alignas(64) CSVPiece
 {
     QList<QStringList> rows; // when kept
     qsizetype rowCount = 0;  // kept or counted
@@ -74,8 +76,11 @@ void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter
         if (fault == &CSVPiece::failed || rule == FaultReading::any)
             stop.store(true, std::memory_order_relaxed);
     };
-    const QString stretch = text.sliced(begin, end - begin).toString();
-    RecordReader reader(stretch, stretch, {delimiter, OpenQuote::runsToEnd, true});
+    const bool kept = keeping == RecordKeeping::kept;
+    // Counted fields share no buffer: the stretch is read where it lies.
+    const QString stretch = kept ? text.sliced(begin, end - begin).toString() : QString();
+    const QStringView read = kept ? QStringView(stretch) : text.sliced(begin, end - begin);
+    RecordReader reader(stretch, read, {delimiter, OpenQuote::runsToEnd, true, kept ? Fields::built : Fields::counted});
     while (!reader.atEnd() && !stop.load(std::memory_order_relaxed)) {
         Record record = reader.next();
         // A stretch that ends inside quotes is one whose evenness a quote out of place
@@ -90,22 +95,25 @@ void readPiece(QStringView text, qsizetype begin, qsizetype end, QChar delimiter
         }
         if (piece.misshapen)
             continue; // read on for the faults that outweigh it
-        const bool blank = record.fields.isEmpty();
-        if (blank)
-            record.fields.append(QString());
-        if (piece.rowCount > 0 && !blank && record.fields.size() != piece.width) {
+        // An empty line is a row of one empty cell.
+        const bool blank = record.width == 0;
+        const qsizetype width = blank ? 1 : record.width;
+        if (piece.rowCount > 0 && !blank && width != piece.width) {
             piece.rows.clear();
             piece.rowCount = 0;
             fail(&CSVPiece::misshapen);
             continue;
         }
         if (piece.rowCount == 0)
-            piece.width = record.fields.size();
+            piece.width = width;
         piece.blankRows += blank;
         piece.trailingBlank = blank ? piece.trailingBlank + 1 : 0;
         ++piece.rowCount;
-        if (keeping == RecordKeeping::kept)
+        if (kept) {
+            if (blank)
+                record.fields.append(QString());
             piece.rows.append(std::move(record.fields));
+        }
     }
 }
 

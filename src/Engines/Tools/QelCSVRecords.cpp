@@ -41,6 +41,12 @@ public:
         flush();
         m_buffer.append(u'"');
     }
+    // Forgets the field as take() would, building nothing.
+    void skip()
+    {
+        m_buffer.clear();
+        m_runStart = m_runEnd = 0;
+    }
     QString take()
     {
         QString value;
@@ -194,8 +200,17 @@ Record RecordReader::next()
     const qsizetype recordStart = s.at;
     Record record;
     record.line = s.line;
-    record.fields.reserve(s.widest);
+    const bool built = s.reading.fields == Fields::built;
+    if (built)
+        record.fields.reserve(s.widest);
     FieldBuilder field(s.owner, text);
+    const auto endField = [&] {
+        if (built)
+            record.fields.append(field.take());
+        else
+            field.skip();
+        ++record.width;
+    };
     bool atFieldStart = true;
     bool inQuotes = false;
     bool afterClosingQuote = false;
@@ -205,7 +220,7 @@ Record RecordReader::next()
         if (record.fault != Fault::none)
             return;
         record.fault = what;
-        record.faultColumn = int(record.fields.size());
+        record.faultColumn = int(record.width);
         record.faultAt = at;
     };
     // Most units lie above the quote, and only a comma, semicolon or pipe among them counts.
@@ -269,7 +284,7 @@ Record RecordReader::next()
             ++i;
             continue;
         }
-        record.fields.append(field.take());
+        endField();
         atFieldStart = true;
         afterClosingQuote = false;
         ++i;
@@ -281,6 +296,9 @@ Record RecordReader::next()
             ++lineEnd;
         Record rebuilt = rebuiltLine(text.sliced(recordStart, lineEnd - recordStart), QChar(delimiter));
         rebuilt.line = record.line;
+        rebuilt.width = rebuilt.fields.size();
+        if (!built)
+            rebuilt.fields.clear();
         rebuilt.faultAt = openedAt;
         s.at = lineEnd < size ? s.breakEnd(lineEnd) : size;
         s.line = record.line + 1;
@@ -290,8 +308,8 @@ Record RecordReader::next()
     if (inQuotes)
         fault(Fault::quoteNotClosed, openedAt);
     if (sawCharacter) {
-        record.fields.append(field.take());
-        s.widest = std::max(s.widest, record.fields.size());
+        endField();
+        s.widest = std::max(s.widest, record.width);
     }
     s.skipEmptyLines();
     return record;

@@ -26,7 +26,8 @@ enum class Fault { none, quoteNotClosed, quoteInsideValue, textAfterQuote };
 
 struct Record
 {
-    QStringList fields;    // none for an empty line
+    QStringList fields;    // none for an empty line, or when they are only counted
+    qsizetype width = 0;   // how many fields it has, also when they are only counted
     int line = 1;          // where the record starts, from 1
     Fault fault = Fault::none;
     int faultColumn = 0;   // from 0
@@ -38,11 +39,16 @@ struct Record
 // stray quote spoils no more than its line.
 enum class OpenQuote { runsToEnd, spoilsItsLine };
 
+// Whether a record's fields are built, or only counted: a caller that only asks whether a
+// text is a table needs its widths, not the millions of cells of a long one.
+enum class Fields { built, counted };
+
 struct Reading
 {
     QChar delimiter = u',';
     OpenQuote openQuote = OpenQuote::runsToEnd;
     bool keepEmptyLines = false; // an empty line gives a record of no fields, else none
+    Fields fields = Fields::built;
 };
 
 // Reads a text record by record, on demand, so a caller that only asks whether a text is a
