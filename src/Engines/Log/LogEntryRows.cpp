@@ -81,8 +81,8 @@ LogRow rowOf(const QelLogLine &read, const QString &raw, bool repaired)
     for (const QelJSON::Member &member : read.extra)
         fields.append(memberField(member.key.view(), member.value));
     appendText(fields, u"source", read.source);
-    const QString text = kept(raw);
-    LogRow row = LogRow::make(read.id, read.isJSON ? u"JSON"_qs : u"Text"_qs, std::move(fields), text, text, repaired);
+    // The row shows its text as it stands: `raw` reads the same as the kept text, at the same place.
+    LogRow row = LogRow::make(read.id, read.isJSON ? u"JSON"_qs : u"Text"_qs, std::move(fields), kept(raw), raw, repaired);
     if (read.isJSON && raw.startsWith(u'{'))
         row.setFormattedFromRaw();
     return row;
@@ -112,11 +112,16 @@ void condenseEntries(const QString &text, const QList<QelLogLine> &entries, LogS
         // made first, share too.
         SummaryMaker maker(text);
         maker.leaveTimes();
+        LogText::SourceScope &scope = *LogText::SourceScope::current();
         for (qsizetype i = entries.size() * k / pieces; i < entries.size() * (k + 1) / pieces; ++i) {
-            LogSummaryRow summary = maker.make(rowOf(entries[i]), content);
+            LogRow row = rowOf(entries[i]);
+            LogSummaryRow summary = maker.make(row, content);
+            // The summary holds what it shows of the row: the row's share of the log goes
+            // back to the scope rather than counting down the log's buffer.
+            scope.giveBack(row.raw);
             // the time as the Log Viewer's column shows it
             if (entries[i].time != kNoTime)
-                summary.time = entries[i].time;
+                summary.time = kept(entries[i].time);
             take(k, i, std::move(summary));
         }
         if (done)

@@ -26,6 +26,11 @@ void SourceScope::takeCredit()
     m_credit = kCreditBatch;
 }
 
+qsizetype SourceScope::offsetOf(QStringView part) const
+{
+    return part.utf16() - QTypedArrayData<char16_t>::dataStart(m_header, alignof(QTypedArrayData<char16_t>::AlignmentDummy));
+}
+
 QString text(QStringView view)
 {
     SourceScope *scope = SourceScope::t_current;

@@ -246,6 +246,21 @@ public:
     {
         return m_header && part.data() >= m_begin && part.data() + part.size() <= m_end;
     }
+    // Where `part`, which the source holds(), starts in its buffer, in units.
+    qsizetype offsetOf(QStringView part) const;
+    // Takes the reference of `text` when it is a share of the source, leaving it null: the
+    // scope keeps it for the next share, where dropping it would count the buffer down.
+    // Any other text is left as it is.
+    void giveBack(QString &text)
+    {
+        QString::DataPointer &data = text.data_ptr();
+        if (!m_header || data.d_ptr() != m_header)
+            return;
+        data.d = nullptr;
+        data.ptr = nullptr;
+        data.size = 0;
+        ++m_credit;
+    }
     // The source's buffer with one reference handed to the caller, who releases it as any
     // other; taken from the advance, so without an atomic operation. Only for a source that
     // holds() something.

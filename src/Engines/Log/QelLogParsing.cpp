@@ -96,6 +96,19 @@ QString cut(QStringView part)
     return LogText::text(part);
 }
 
+// A part of the line as a JSON string. A string value keeps a short text inline and copies
+// one that starts past the first 64K units of its buffer: for such a part no share of the
+// log is taken, as the value would drop it at once, counting down the buffer that every
+// thread parsing the log counts on.
+QelJSON stringValue(QStringView part)
+{
+    const LogText::SourceScope *scope = LogText::SourceScope::current();
+    if (part.size() <= QelJSON::inlineCapacity || !scope || !scope->holds(part)
+        || scope->offsetOf(part) > QelJSON::sharedOffsetLimit)
+        return QelJSON::fromUtf16(part);
+    return QelJSON(cut(part));
+}
+
 // `text` as a string sharing the buffer of `whole`, which holds it. A part of the log is
 // shared through the parse's scope: every thread's copies of the log would otherwise count
 // on the one reference count of its buffer.
@@ -219,7 +232,7 @@ QelJSON lineValue(QStringView text)
 {
     constexpr qsizetype kLongestKept = 64;
     if (text.size() <= QelJSON::inlineCapacity || text.size() > kLongestKept || !LogText::SourceScope::current())
-        return QelJSON(cut(text));
+        return stringValue(text);
     struct Kept
     {
         QString text;
@@ -552,9 +565,9 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
     const auto value = [&](int m) {
         const LogfmtPair &pair = pairs[m];
         switch (pair.kind) {
-        case LogfmtPair::quoted: return QelJSON(cut(pair.value));
+        case LogfmtPair::quoted: return stringValue(pair.value);
         case LogfmtPair::escaped: return QelJSON(QelDataFormat::unescapedLogfmt(pair.value));
-        case LogfmtPair::plain: return plainString(m) ? QelJSON(cut(pair.value)) : plainValues[m];
+        case LogfmtPair::plain: return plainString(m) ? stringValue(pair.value) : plainValues[m];
         case LogfmtPair::bare: break;
         }
         return QelJSON(true);
@@ -655,7 +668,7 @@ std::optional<QelJSON> nestedValue(QStringView text);
 std::optional<QelJSON> plainValue(const Plain::Member &member)
 {
     switch (member.type) {
-    case PlainType::string: return QelJSON(cut(member.value));
+    case PlainType::string: return stringValue(member.value);
     case PlainType::boolean: return QelJSON(member.value.size() == 4); // "true" or "false"
     case PlainType::null: return QelJSON();
     case PlainType::number: return QelJSON(plainInteger(member.value));
@@ -744,7 +757,7 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
         for (int m = 0; m < int(plain.size()); ++m) {
             if (std::find(taken.begin(), taken.end(), m) == taken.end())
                 line.extra.append({QelDataFormat::logfmtKey(plain[m].key),
-                                   isString(m) ? QelJSON(cut(plain[m].value)) : std::move(values[m])});
+                                   isString(m) ? stringValue(plain[m].value) : std::move(values[m])});
         }
     }
     return true;

@@ -64,7 +64,7 @@ struct QelJSON::Storage
         const auto offsetOf = [](const QStringPrivate &p) {
             return p.d ? p.ptr - dataStart<char16_t>(p.d) : qsizetype(-1);
         };
-        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > 0xFFFF)
+        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > sharedOffsetLimit)
             text = QString(text.constData(), text.size());
         auto &q = text.data_ptr();
         Q_ASSERT(q.size <= qsizetype(std::numeric_limits<quint32>::max()));
@@ -87,7 +87,7 @@ struct QelJSON::Storage
         const auto offsetOf = [](const QByteArrayData &p) {
             return p.d ? p.ptr - dataStart<char>(p.d) : qsizetype(-1);
         };
-        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > 0xFFFF)
+        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > sharedOffsetLimit)
             text = QByteArray(text.constData(), text.size());
         auto &q = text.data_ptr();
         Q_ASSERT(q.size <= qsizetype(std::numeric_limits<quint32>::max()));

@@ -87,6 +87,9 @@ public:
     static QelJSON fromLatin1(QLatin1StringView text);
     // The longest strings kept inside the value.
     static constexpr qsizetype inlineCapacity = 7;
+    // How far into its buffer a longer string may start for the value to share the buffer;
+    // one further in is copied.
+    static constexpr qsizetype sharedOffsetLimit = 0xFFFF;
     static constexpr qsizetype inlineLatin1Capacity = 2 * inlineCapacity;
     static QelJSON fromArray(Array items) { return QelJSON(std::move(items)); }
     static QelJSON fromObject(Object members) { return QelJSON(std::move(members)); }
