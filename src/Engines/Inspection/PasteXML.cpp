@@ -314,6 +314,7 @@ public:
     {
         m_limit = limit;
         m_over = false;
+        m_written = 0;
         QString out;
         out.reserve(std::min(sizeHint, limit + 1));
         out.append(u"{\n  "_s);
@@ -508,10 +509,21 @@ private:
         return m_over.load(std::memory_order_relaxed);
     }
 
-    // The elements of one array from `from` on, each after its separator.
-    void writeValues(std::span<const xmlNode *const> values, qsizetype from, int level, QString &out) const
+    // The elements of one array from `from` on, each after its separator. A piece of the
+    // writing (`tallied`) adds what it writes to what all pieces have written, a stretch at a
+    // time, so that they all stop once the whole is past the limit, not each at its own end.
+    void writeValues(std::span<const xmlNode *const> values, qsizetype from, int level, QString &out,
+                     bool tallied = false) const
     {
+        constexpr qsizetype tallyStep = 64 * 1024;
+        qsizetype told = 0;
         for (size_t v = 0; v < values.size(); ++v) {
+            if (tallied && out.size() - told >= tallyStep) {
+                const qsizetype step = out.size() - told;
+                if (m_written.fetch_add(step, std::memory_order_relaxed) + step > m_limit)
+                    m_over.store(true, std::memory_order_relaxed);
+                told = out.size();
+            }
             if (over(out))
                 return;
             if (from + qsizetype(v) > 0)
@@ -536,7 +548,7 @@ private:
             const qsizetype from = values.size() * k / pieces;
             const qsizetype to = values.size() * (k + 1) / pieces;
             written[size_t(k)].reserve(out.capacity() / pieces + 4096);
-            writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)]);
+            writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)], true);
         });
         // Each piece is copied into its place at once as well.
         std::vector<qsizetype> offsets{out.size()};
@@ -758,6 +770,8 @@ private:
     mutable qsizetype m_limit = 0;
     // Set by whichever piece of the writing first finds the text past the limit.
     mutable std::atomic<bool> m_over = false;
+    // What the pieces of the writing have told of their lengths so far.
+    mutable std::atomic<qsizetype> m_written = 0;
 };
 
 // The pieces parsed on `threads` threads at once, or none when one is not well-formed
