@@ -298,6 +298,7 @@ public:
             for (const NameRef &name : piece.childNames)
                 addDistinct(childNames, name);
             text = text || piece.text;
+            m_leastUnits += piece.leastUnits;
             counts.elements += piece.elements;
             counts.depth = std::max(counts.depth, 1 + piece.depth);
         }
@@ -309,9 +310,12 @@ public:
     }
 
     // Once ranked. `sizeHint`: about how long the text will be, so that it is not copied
-    // as it grows. None once the text passes `limit` UTF-16 units: the writing stops there.
+    // as it grows. None once the text passes `limit` UTF-16 units: the writing stops there,
+    // or never starts when the attributes alone take more.
     std::optional<QString> write(const xmlNode *root, qsizetype sizeHint, qsizetype limit) const
     {
+        if (m_leastUnits > limit)
+            return std::nullopt;
         m_limit = limit;
         m_over = false;
         m_written = 0;
@@ -431,6 +435,11 @@ private:
         bool text = false;
         qint64 elements = 0;
         qint64 depth = 0; // of the deepest element, the walked ones being 1
+        // The least the conversion writes for the attributes walked: each is a member on a
+        // line of its own, indented at least as deep as its element (an element at depth d is
+        // written at a level past d, an array's values a level further), and takes its two
+        // quoted strings, the colon and space, and a line break.
+        qint64 leastUnits = 0;
 
         void add(const NameRef &ref)
         {
@@ -453,8 +462,11 @@ private:
         Walked walked;
         std::vector<Frame> stack;
         auto open = [&](const xmlNode *element) {
-            for (const xmlAttr *a = element->properties; a; a = a->next)
+            const qint64 leastLine = 2 * std::min<qint64>(qint64(stack.size()) + 3, maximumDepth + 2) + 7;
+            for (const xmlAttr *a = element->properties; a; a = a->next) {
                 walked.add({a->name, a->ns, NameRef::Kind::attribute});
+                walked.leastUnits += leastLine;
+            }
             stack.push_back(Frame{element, element->children, {}, false});
             ++walked.elements;
             walked.depth = std::max(walked.depth, qint64(stack.size()));
@@ -767,6 +779,7 @@ private:
     NameCache &m_names;
     QHash<QString, int> m_ranks;
     QHash<const QString *, int> m_rankByName;
+    qint64 m_leastUnits = 0; // of the conversion, once ranked
     mutable qsizetype m_limit = 0;
     // Set by whichever piece of the writing first finds the text past the limit.
     mutable std::atomic<bool> m_over = false;

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void conversionMatchesTheValue_data();
     void conversionMatchesTheValue();
     void conversionOverThePasteLimitIsLeftOut();
+    void attributesNearThePasteLimit_data();
+    void attributesNearThePasteLimit();
     void longDocumentSummary_data();
     void longDocumentSummary();
     void longDocumentProblems_data();
@@ -384,6 +386,32 @@ void tst_PasteXML::conversionOverThePasteLimitIsLeftOut()
     QVERIFY(std::ranges::none_of(fits->sections, [](const PasteSection &section) {
         return section.title == PasteXML::conversionLeftOutTitle();
     }));
+}
+
+// Rows of empty attributes write the least JSON an attribute can take: a conversion that
+// holds nearly all a paste may is still offered, and one past it is left out.
+void tst_PasteXML::attributesNearThePasteLimit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("converted");
+    QTest::addRow("fits") << 220'000 << true;
+    QTest::addRow("past the limit") << 400'000 << false;
+}
+
+void tst_PasteXML::attributesNearThePasteLimit()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, converted);
+    const QString text = u"<rows>"_s + QString(u"<r a=\"\" b=\"\" c=\"\" d=\"\"/>"_s).repeated(rows) + u"</rows>"_s;
+    const auto report = PasteXML::report(text);
+    QVERIFY(report);
+    QCOMPARE(report->conversion.has_value(), converted);
+    if (converted)
+        QVERIFY(report->conversion->size() > 19'000'000 && report->conversion->size() <= 20'000'000);
+    QCOMPARE(std::ranges::any_of(report->sections, [](const PasteSection &section) {
+                 return section.title == PasteXML::conversionLeftOutTitle();
+             }),
+             !converted);
 }
 
 void tst_PasteXML::longDocumentSummary_data()
