@@ -20,9 +20,10 @@ using HostPlatform::Regex;
 
 constexpr double yearTenThousand = 253402300800.0;
 
-QString trimmed(QStringView text)
+// A view: a pasted megabyte is read where it lies, not copied for every question asked of it.
+QStringView trimmed(QStringView text)
 {
-    return HostPlatform::Text::trimmedWhitespaceAndNewlines(text).toString();
+    return HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
 }
 
 bool hasNumberShape(QStringView text)
@@ -175,7 +176,7 @@ double seconds(const QDateTime &date)
 
 std::pair<Format, QString> detect(QStringView input)
 {
-    const QString text = trimmed(input);
+    const QStringView text = trimmed(input);
     if (const auto stamp = readUnixTime(text)) {
         const Format format = formatOf(stamp->unit);
         return {format, title(format)};
@@ -190,7 +191,7 @@ std::pair<Format, QString> detect(QStringView input)
 
 std::optional<double> parse(QStringView input, Format format)
 {
-    const QString text = trimmed(input);
+    const QStringView text = trimmed(input);
     if (format == Format::automatic)
         format = detect(text).first;
     if (format == Format::text) {
@@ -208,7 +209,7 @@ std::optional<double> parse(QStringView input, Format format)
 
 QString invalidReason(QStringView input, Format format)
 {
-    const QString text = trimmed(input);
+    const QStringView text = trimmed(input);
     if (format == Format::automatic && hasNumberShape(text))
         return QStringLiteral("Read as %1, this timestamp is outside the years 1 to 9999.").arg(title(detect(text).first));
     if (format != Format::text && hasNumberShape(text))
@@ -238,7 +239,7 @@ QString invalidReason(QStringView input, Format format)
                         match->captured(text, 3).toInt());
         // A real date followed by what the reader does not take, a zone name most often: the
         // day is not the reason. What runs on for lines (dates pasted one per line) is no zone.
-        const QString rest = text.mid(match->whole.end).trimmed();
+        const QStringView rest = text.mid(match->whole.end).trimmed();
         if (day.isValid() && !rest.isEmpty() && rest.size() <= 40 && !rest.contains(u'\n'))
             return QStringLiteral("\u201C%1\u201D can\u2019t be read: zone names aren\u2019t supported, so end the time "
                                   "with Z or an offset such as \u221205:00.")
@@ -296,7 +297,7 @@ QString totalHoursText(double hours)
 
 Result convert(QStringView input, Format format, bool twelveHour, double now)
 {
-    const QString text = trimmed(input);
+    const QStringView text = trimmed(input);
     const auto [detected, label] = detect(text);
     Result result;
     result.readAs = format == Format::automatic ? label : title(format);
@@ -380,9 +381,9 @@ qint64 countWeekdays(double earlier, double later)
 Difference difference(QStringView startText, QStringView endText, double now)
 {
     Difference result;
-    const QString startTrimmed = trimmed(startText);
-    const QString endTrimmed = trimmed(endText);
-    const auto read = [now](const QString &text) { return text.isEmpty() ? std::optional(now) : parse(text, Format::automatic); };
+    const QStringView startTrimmed = trimmed(startText);
+    const QStringView endTrimmed = trimmed(endText);
+    const auto read = [now](QStringView text) { return text.isEmpty() ? std::optional(now) : parse(text, Format::automatic); };
     const auto start = read(startTrimmed);
     if (!start) {
         result.error = QStringLiteral("The first date isn\u2019t valid. ") + invalidReason(startTrimmed, Format::automatic);
