@@ -272,17 +272,19 @@ public:
 
     // The keys ranked in the order the value would register them, and the elements counted
     // on the way. Every name is in the cache after this: the writing only reads, so pieces
-    // of it may run at once.
-    Statistics rank(const xmlNode *root)
+    // of it may run at once. `documentBytes`: the size of the document the tree was read from.
+    Statistics rank(const xmlNode *root, qsizetype documentBytes)
     {
         for (const xmlAttr *a = root->properties; a; a = a->next)
             registerKey(m_names.name(a->name, a->ns, true));
         std::vector<const xmlNode *> children;
         for (const xmlNode *child = root->children; child; child = child->next)
             children.push_back(child);
-        // The root's children are walked in pieces at once; joined in order, with each key
+        // The root's children are walked in pieces at once, as many as the document is worth
+        // (a few thousand children may each hold a deep tree); joined in order, with each key
         // where it first appears, they rank keys as one walk would.
-        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
+        const qsizetype pieces = std::min(HostPlatform::pieceCount(documentBytes, qsizetype(1) << 20),
+                                          std::max<qsizetype>(1, qsizetype(children.size()) / 64));
         std::vector<Walked> walked(static_cast<size_t>(pieces));
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             const size_t from = children.size() * size_t(k) / size_t(pieces);
@@ -1019,7 +1021,7 @@ std::optional<PasteReport> report(const QString &text)
     const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
     NameCache names;
     ConversionWriter writer(names);
-    const Statistics counts = writer.rank(root);
+    const Statistics counts = writer.rank(root, utf8.size());
     // Only then is a document parsed in pieces scanned for where it nests too deep.
     if (joined && counts.depth > maximumDepth) {
         if (const std::optional<Problem> deep = precheck(utf8))
