@@ -18,12 +18,14 @@
 
 namespace HostPlatform {
 
-// How many threads a job's pieces run on at most: the machine's cores, and at most 8, past
-// which memory bandwidth, not cores, is the limit.
+// How many threads a job's pieces run on at most: the machine's cores, and at most 16. The
+// readers' work is mostly the processor's, not the memory's, and keeps gaining up to 15
+// cores; past 16, a paste (at most 20 MB, in pieces of a megabyte or more) has too few
+// pieces to fill the threads, and each would keep an allocator arena of its own.
 inline qsizetype pieceThreads()
 {
     // Asking for the cores reads a system file: once is enough.
-    static const qsizetype threads = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8);
+    static const qsizetype threads = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 16);
     return threads;
 }
 
