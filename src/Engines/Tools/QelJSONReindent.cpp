@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -30,7 +31,7 @@ bool isBlank(char16_t unit)
 // JSON text laid out as the writer lays out its value, read token by token. It gives up
 // (and the caller parses the text instead) on anything whose value the writer would spell
 // differently or place elsewhere: a number not in its shortest form, an escaped or raw
-// surrogate, a key that is not plain ASCII, one JavaScript would move to the front, or one
+// surrogate outside a pair, a key that is not plain ASCII, one JavaScript would move to the front, or one
 // an object already has. Whatever is not JSON makes it give up too.
 class Reindenter
 {
@@ -331,8 +332,16 @@ private:
             const char16_t unit = *at++;
             if (unit == u'"')
                 break;
-            if (unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF))
+            if (unit < 0x20)
                 return false;
+            if (isSurrogate(unit)) {
+                // a pair stays as it stands; a lone one is left to the parse
+                if (!isHighSurrogate(unit) || at == m_end || !isLowSurrogate(*at))
+                    return false;
+                *out++ = unit;
+                *out++ = *at++;
+                continue;
+            }
             if (unit != u'\\') {
                 *out++ = unit;
                 continue;
@@ -370,13 +379,15 @@ private:
         return true;
     }
 
-    // The four digits of a \u escape, written as the writer writes the unit: a short escape,
-    // six units for another control character, the unit itself for the rest. The written
-    // escape is never longer than the one read, so the room taken for the string holds it.
-    bool unitEscape(const char16_t *&at, char16_t *&out) const
+    static bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+    static bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+    static bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+    // The unit that the four hex digits at `at` spell.
+    std::optional<char16_t> hexUnit(const char16_t *at) const
     {
         if (m_end - at < 4)
-            return false;
+            return std::nullopt;
         char16_t unit = 0;
         for (int i = 0; i < 4; ++i) {
             const char16_t digit = at[i];
@@ -386,12 +397,35 @@ private:
             else if ((digit | 0x20) >= u'a' && (digit | 0x20) <= u'f')
                 nibble = (digit | 0x20) - u'a' + 10;
             else
-                return false;
+                return std::nullopt;
             unit = char16_t(unit << 4 | nibble);
         }
-        at += 4;
-        if (unit >= 0xD800 && unit <= 0xDFFF)
+        return unit;
+    }
+
+    // The four digits of a \u escape, written as the writer writes the unit: a short escape,
+    // six units for another control character, the unit itself for the rest, and a pair of
+    // surrogate escapes as the pair. The written escape is never longer than the one read, so
+    // the room taken for the string holds it.
+    bool unitEscape(const char16_t *&at, char16_t *&out) const
+    {
+        const std::optional<char16_t> read = hexUnit(at);
+        if (!read)
             return false;
+        const char16_t unit = *read;
+        at += 4;
+        if (isSurrogate(unit)) {
+            // a lone surrogate is left to the parse
+            if (!isHighSurrogate(unit) || m_end - at < 2 || at[0] != u'\\' || at[1] != u'u')
+                return false;
+            const std::optional<char16_t> low = hexUnit(at + 2);
+            if (!low || !isLowSurrogate(*low))
+                return false;
+            at += 6;
+            *out++ = unit;
+            *out++ = *low;
+            return true;
+        }
         const auto shortEscape = [&](char16_t letter) {
             *out++ = u'\\';
             *out++ = letter;

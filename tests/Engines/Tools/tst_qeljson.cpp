@@ -496,6 +496,14 @@ void TestQelJSON::reindentedAsWritten_data()
     QTest::addRow("unit escape kept short") << uR"(["\u000a"])"_qs << QelJSON::Reindented::fromText;
     QTest::addRow("number spelled otherwise, kept") << uR"([1.50])"_qs << QelJSON::Reindented::asWritten;
     QTest::addRow("parsed") << uR"({"b":1,"10":2})"_qs << QelJSON::Reindented::fromValue;
+    QTest::addRow("surrogate pair") << u"[\"a\U0001F600b\"]"_qs << QelJSON::Reindented::asWritten;
+    QTest::addRow("escaped surrogate pair") << uR"(["a\ud83d\uDE00b"])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("lone escaped high surrogate") << uR"(["\ud83d"])"_qs << QelJSON::Reindented::fromValue;
+    QTest::addRow("escaped high surrogate, then a letter escape") << uR"(["\ud83d\u0041"])"_qs
+                                                                 << QelJSON::Reindented::fromValue;
+    QTest::addRow("escaped low surrogate first") << uR"(["\ude00\ud83d"])"_qs << QelJSON::Reindented::fromValue;
+    QTest::addRow("escaped high surrogate, raw low") << u"[\"\\ud83d\xDE00\"]"_qs << QelJSON::Reindented::fromValue;
+    QTest::addRow("lone raw surrogate") << u"[\"a\xD83D\"]"_qs << QelJSON::Reindented::fromValue;
     const auto longArray = [](const QString &odd) {
         QStringList elements(60000, uR"({"id":7,"s":"a"})"_qs);
         elements[50000] = odd;
