@@ -31,8 +31,8 @@ bool isBlank(char16_t unit)
 // JSON text laid out as the writer lays out its value, read token by token. It gives up
 // (and the caller parses the text instead) on anything whose value the writer would spell
 // differently or place elsewhere: a number not in its shortest form, an escaped or raw
-// surrogate outside a pair, a key that is not plain ASCII, one JavaScript would move to the front, or one
-// an object already has. Whatever is not JSON makes it give up too.
+// surrogate outside a pair, a key that is not plain ASCII, one JavaScript would move to the
+// front, or one an object already has. Whatever is not JSON makes it give up too.
 class Reindenter
 {
 public:
@@ -334,9 +334,9 @@ private:
                 break;
             if (unit < 0x20)
                 return false;
-            if (isSurrogate(unit)) {
+            if (QChar::isSurrogate(unit)) {
                 // a pair stays as it stands; a lone one is left to the parse
-                if (!isHighSurrogate(unit) || at == m_end || !isLowSurrogate(*at))
+                if (!QChar::isHighSurrogate(unit) || at == m_end || !QChar::isLowSurrogate(*at))
                     return false;
                 *out++ = unit;
                 *out++ = *at++;
@@ -379,10 +379,6 @@ private:
         return true;
     }
 
-    static bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-    static bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-    static bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
     // The unit that the four hex digits at `at` spell.
     std::optional<char16_t> hexUnit(const char16_t *at) const
     {
@@ -414,12 +410,12 @@ private:
             return false;
         const char16_t unit = *read;
         at += 4;
-        if (isSurrogate(unit)) {
+        if (QChar::isSurrogate(unit)) {
             // a lone surrogate is left to the parse
-            if (!isHighSurrogate(unit) || m_end - at < 2 || at[0] != u'\\' || at[1] != u'u')
+            if (!QChar::isHighSurrogate(unit) || m_end - at < 2 || at[0] != u'\\' || at[1] != u'u')
                 return false;
             const std::optional<char16_t> low = hexUnit(at + 2);
-            if (!low || !isLowSurrogate(*low))
+            if (!low || !QChar::isLowSurrogate(*low))
                 return false;
             at += 6;
             *out++ = unit;
