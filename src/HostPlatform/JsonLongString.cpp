@@ -1,12 +1,10 @@
 #include "HostPlatform/JsonLongString.h"
 
+#include "HostPlatform/JsonStringStretches.h"
 #include "HostPlatform/JsonUnicode.h"
-#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/LargeBuffers.h"
-#include "HostPlatform/ParallelPieces.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace HostPlatform::JsonString {
 
@@ -36,6 +34,8 @@ struct Stretch
     bool closed = false;
     Fault fault = Fault::none;
     const unsigned char *faultAt = nullptr;
+
+    bool failed() const { return fault != Fault::none; }
 };
 
 // Reads [p, to) as the one reader reads a string from p on, writing the units to `d` when
@@ -118,81 +118,26 @@ Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsig
     return result;
 }
 
-// A byte at or after `near` where the one reader, reading the string from `from`, surely
-// starts a token if the string goes on that far: one that starts a character with no
-// backslash in the six bytes before it (an escape is six bytes at most, the two of a
-// surrogate pair six apart). Null when there is none before `end`.
-const unsigned char *tokenStartNear(const unsigned char *near, const unsigned char *from, const unsigned char *end)
-{
-    for (const unsigned char *c = near; c < end; ++c) {
-        if ((*c & 0xC0) == 0x80)
-            continue;
-        const unsigned char *const before = std::max(from, c - 6);
-        if (!std::memchr(before, '\\', size_t(c - before)))
-            return c;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 LongString readLong(QStringView head, const unsigned char *from, const unsigned char *end)
 {
-    // Where the string ends is not known before it is read: it is read a round of stretches
-    // at a time, side by side, each from a byte where the one reader surely starts a token,
-    // until a stretch meets the closing quote or a fault; the stretches after it (read past
-    // the string) are dropped. The first round, of one stretch, spares a string of a few
-    // hundred KB the stretches read past its end.
-    constexpr qsizetype stretch = qsizetype(256) << 10;
-    std::vector<const unsigned char *> starts{from};
-    std::vector<qsizetype> offsets{head.size()};
-    const unsigned char *closingQuote = nullptr;
-    qsizetype width = 1;
-    while (!closingQuote) {
-        std::vector<const unsigned char *> round{starts.back()};
-        while (qsizetype(round.size()) <= width && round.back() < end) {
-            const unsigned char *const near = round.back() + std::min<qsizetype>(stretch, end - round.back());
-            const unsigned char *const cut = near < end ? tokenStartNear(near, from, end) : nullptr;
-            round.push_back(cut ? cut : end);
-        }
-        const qsizetype pieces = qsizetype(round.size()) - 1;
-        std::vector<Stretch> read(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            HostPlatform::checkCancellation();
-            read[size_t(k)] = readStretch<false>(round[size_t(k)], round[size_t(k) + 1], end, nullptr);
-        });
-        for (qsizetype k = 0; k < pieces; ++k) {
-            Stretch &piece = read[size_t(k)];
-            if (k > 0 && round[size_t(k)] != read[size_t(k) - 1].next) {
-                // Never so by the choice of the starts; read on in sequence if it were.
-                round[size_t(k)] = read[size_t(k) - 1].next;
-                piece = readStretch<false>(round[size_t(k)], std::max(round[size_t(k)], round[size_t(k) + 1]), end, nullptr);
-            }
-            if (piece.fault != Fault::none)
-                return LongString{{}, nullptr, piece.fault, piece.faultAt};
-            offsets.push_back(offsets.back() + piece.units);
-            if (piece.closed) {
-                closingQuote = piece.next;
-                break;
-            }
-            starts.push_back(piece.next);
-        }
-        if (!closingQuote && starts.back() >= end)
-            return LongString{{}, nullptr, Fault::unterminated, end};
-        width = 2 * HostPlatform::pieceThreads();
-    }
-    starts.push_back(closingQuote);
-    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    const auto found = findStretches(from, end, [end](const unsigned char *p, const unsigned char *to) {
+        return readStretch<false>(p, to, end, nullptr);
+    });
+    if (found.failure)
+        return LongString{{}, nullptr, found.failure->fault, found.failure->faultAt};
+    if (!found.closed)
+        return LongString{{}, nullptr, Fault::unterminated, end};
     QString result;
-    HostPlatform::reserveLarge(result, offsets.back());
-    result.resize(offsets.back());
+    HostPlatform::reserveLarge(result, head.size() + found.offsets.back());
+    result.resize(head.size() + found.offsets.back());
     char16_t *const units = reinterpret_cast<char16_t *>(result.data());
     std::copy(head.utf16(), head.utf16() + head.size(), units);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        HostPlatform::checkCancellation();
-        readStretch<true>(starts[size_t(k)], starts[size_t(k) + 1], end, units + offsets[size_t(k)]);
+    writeStretches(found, [&](qsizetype, const unsigned char *p, const unsigned char *to, qsizetype offset) {
+        readStretch<true>(p, to, end, units + head.size() + offset);
     });
-    return LongString{std::move(result), closingQuote + 1, Fault::none, nullptr};
+    return LongString{std::move(result), found.starts.back() + 1, Fault::none, nullptr};
 }
 
 std::vector<qsizetype> stretchStarts(QStringView text, qsizetype stretch)

@@ -1,10 +1,7 @@
 #pragma once
 
 // The escapes of a JSON string literal, and strings of megabytes (an embedded file) read and
-// written in stretches side by side. A string cannot be cut like an array, but its text can:
-// a stretch starts where the one reader would start a token (a plain byte that is no UTF-8
-// continuation, or the backslash of an escape), so the stretches read apart give what one
-// reader gives.
+// written in stretches side by side (see JsonStringStretches.h).
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "HostPlatform/JSONArrayPieces.h"
 #include "HostPlatform/JsonReader.h"
+#include "HostPlatform/JsonStringStretches.h"
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QSet>
@@ -27,6 +28,182 @@ bool isBlank(char16_t unit)
 {
     return unit == u' ' || unit == u'\n' || unit == u'\r' || unit == u'\t';
 }
+
+// The unit that the four hex digits at `at` spell.
+std::optional<char16_t> hexUnit(const char16_t *at, const char16_t *end)
+{
+    if (end - at < 4)
+        return std::nullopt;
+    char16_t unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char16_t digit = at[i];
+        int nibble;
+        if (digit >= u'0' && digit <= u'9')
+            nibble = digit - u'0';
+        else if ((digit | 0x20) >= u'a' && (digit | 0x20) <= u'f')
+            nibble = (digit | 0x20) - u'a' + 10;
+        else
+            return std::nullopt;
+        unit = char16_t(unit << 4 | nibble);
+    }
+    return unit;
+}
+
+// The four digits of a \u escape, written as the writer writes the unit: a short escape,
+// six units for another control character, the unit itself for the rest, and a pair of
+// surrogate escapes as the pair. The written escape is never longer than the one read, so
+// the room taken for the string holds it.
+bool unitEscape(const char16_t *&at, const char16_t *end, char16_t *&out)
+{
+    const std::optional<char16_t> read = hexUnit(at, end);
+    if (!read)
+        return false;
+    const char16_t unit = *read;
+    at += 4;
+    if (QChar::isSurrogate(unit)) {
+        // a lone surrogate is left to the parse
+        if (!QChar::isHighSurrogate(unit) || end - at < 2 || at[0] != u'\\' || at[1] != u'u')
+            return false;
+        const std::optional<char16_t> low = hexUnit(at + 2, end);
+        if (!low || !QChar::isLowSurrogate(*low))
+            return false;
+        at += 6;
+        *out++ = unit;
+        *out++ = *low;
+        return true;
+    }
+    const auto shortEscape = [&](char16_t letter) {
+        *out++ = u'\\';
+        *out++ = letter;
+    };
+    switch (unit) {
+    case u'"': shortEscape(u'"'); return true;
+    case u'\\': shortEscape(u'\\'); return true;
+    case u'\b': shortEscape(u'b'); return true;
+    case u'\f': shortEscape(u'f'); return true;
+    case u'\n': shortEscape(u'n'); return true;
+    case u'\r': shortEscape(u'r'); return true;
+    case u'\t': shortEscape(u't'); return true;
+    default: break;
+    }
+    if (unit < 0x20) {
+        constexpr char16_t hex[] = u"0123456789abcdef";
+        for (char16_t written : {u'\\', u'u', u'0', u'0', hex[unit >> 4], hex[unit & 0xF]})
+            *out++ = written;
+        return true;
+    }
+    *out++ = unit;
+    return true;
+}
+
+// What laying out a stretch of a string's text found (see HostPlatform/JsonStringStretches.h).
+struct StringStretch
+{
+    qsizetype units = 0;
+    const char16_t *next = nullptr;
+    bool closed = false;
+    bool failure = false; // left to the parse
+    bool rewrote = false;
+
+    bool failed() const { return failure; }
+};
+
+// Lays out [p, to) of a string's text as the writer writes it, into `out` when writing, and
+// stops at the closing quote, or past the escape or pair that `to` cuts. `end` is the text's
+// end, as far as an escape may look.
+template <bool writing>
+StringStretch readStringStretch(const char16_t *p, const char16_t *to, const char16_t *end, char16_t *out)
+{
+    StringStretch result;
+    qsizetype n = 0;
+    const auto write = [&](char16_t unit) {
+        if constexpr (writing)
+            out[n] = unit;
+        ++n;
+    };
+    const auto fail = [&] {
+        result.failure = true;
+        return result;
+    };
+    while (p < to) {
+#if defined(__SSE2__)
+        // Eight units at a time that need nothing (units from 0x8000 up count as below 0x20
+        // and take the slow way).
+        while (to - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                                              _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
+                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+            if (_mm_movemask_epi8(special) != 0)
+                break;
+            if constexpr (writing)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n), units);
+            p += 8;
+            n += 8;
+        }
+        if (p == to)
+            break;
+#endif
+        const char16_t unit = *p;
+        if (unit == u'"') {
+            result.closed = true;
+            break;
+        }
+        ++p;
+        if (unit < 0x20)
+            return fail();
+        if (QChar::isSurrogate(unit)) {
+            // a pair stays as it stands; a lone one is left to the parse
+            if (!QChar::isHighSurrogate(unit) || p == end || !QChar::isLowSurrogate(*p))
+                return fail();
+            write(unit);
+            write(*p++);
+            continue;
+        }
+        if (unit != u'\\') {
+            write(unit);
+            continue;
+        }
+        if (p == end)
+            return fail();
+        const char16_t escape = *p++;
+        switch (escape) {
+        case u'"':
+        case u'\\':
+        case u'b':
+        case u'f':
+        case u'n':
+        case u'r':
+        case u't':
+            write(u'\\');
+            write(escape);
+            continue;
+        case u'/':
+            write(u'/');
+            result.rewrote = true;
+            continue;
+        case u'u': {
+            result.rewrote = true;
+            char16_t spelled[6];
+            char16_t *const into = writing ? out + n : spelled;
+            char16_t *written = into;
+            if (!unitEscape(p, end, written))
+                return fail();
+            n += written - into;
+            continue;
+        }
+        default:
+            return fail();
+        }
+    }
+    result.units = n;
+    result.next = p;
+    return result;
+}
+
+// The stretch of a string read before deciding to read the rest in stretches side by side:
+// most strings end well inside it.
+constexpr qsizetype firstStretch = qsizetype(64) << 10;
 
 // JSON text laid out as the writer lays out its value, read token by token. It gives up
 // (and the caller parses the text instead) on anything whose value the writer would spell
@@ -304,145 +481,38 @@ private:
         return false;
     }
 
-    // A string copied as it stands, its escapes written as the writer writes what they stand for.
+    // A string copied as it stands, its escapes written as the writer writes what they stand
+    // for. One that goes on past a stretch is read in stretches side by side.
     bool string()
     {
-        const char16_t *at = m_at + 1;
         room(m_end - m_at);
-        char16_t *out = m_out;
-        *out++ = u'"';
-        for (;;) {
-#if defined(__SSE2__)
-            // Eight units at a time that need nothing (units from 0x8000 up count as below
-            // 0x20 and take the slow way).
-            while (m_end - at >= 8) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-                const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
-                                                                  _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
-                                                     _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
-                if (_mm_movemask_epi8(special) != 0)
-                    break;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), units);
-                at += 8;
-                out += 8;
-            }
-#endif
-            if (at == m_end)
-                return false;
-            const char16_t unit = *at++;
-            if (unit == u'"')
-                break;
-            if (unit < 0x20)
-                return false;
-            if (QChar::isSurrogate(unit)) {
-                // a pair stays as it stands; a lone one is left to the parse
-                if (!QChar::isHighSurrogate(unit) || at == m_end || !QChar::isLowSurrogate(*at))
-                    return false;
-                *out++ = unit;
-                *out++ = *at++;
-                continue;
-            }
-            if (unit != u'\\') {
-                *out++ = unit;
-                continue;
-            }
-            if (at == m_end)
-                return false;
-            const char16_t escape = *at++;
-            switch (escape) {
-            case u'"':
-            case u'\\':
-            case u'b':
-            case u'f':
-            case u'n':
-            case u'r':
-            case u't':
-                *out++ = u'\\';
-                *out++ = escape;
-                continue;
-            case u'/':
-                *out++ = u'/';
-                m_rewrote = true;
-                continue;
-            case u'u':
-                m_rewrote = true;
-                if (!unitEscape(at, out))
-                    return false;
-                continue;
-            default:
-                return false;
-            }
-        }
-        *out++ = u'"';
-        m_at = at;
-        m_out = out;
-        return true;
-    }
-
-    // The unit that the four hex digits at `at` spell.
-    std::optional<char16_t> hexUnit(const char16_t *at) const
-    {
-        if (m_end - at < 4)
-            return std::nullopt;
-        char16_t unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char16_t digit = at[i];
-            int nibble;
-            if (digit >= u'0' && digit <= u'9')
-                nibble = digit - u'0';
-            else if ((digit | 0x20) >= u'a' && (digit | 0x20) <= u'f')
-                nibble = (digit | 0x20) - u'a' + 10;
-            else
-                return std::nullopt;
-            unit = char16_t(unit << 4 | nibble);
-        }
-        return unit;
-    }
-
-    // The four digits of a \u escape, written as the writer writes the unit: a short escape,
-    // six units for another control character, the unit itself for the rest, and a pair of
-    // surrogate escapes as the pair. The written escape is never longer than the one read, so
-    // the room taken for the string holds it.
-    bool unitEscape(const char16_t *&at, char16_t *&out) const
-    {
-        const std::optional<char16_t> read = hexUnit(at);
-        if (!read)
+        *m_out++ = u'"';
+        const char16_t *const from = m_at + 1;
+        const char16_t *const cut = from + std::min<qsizetype>(firstStretch, m_end - from);
+        const StringStretch first = readStringStretch<true>(from, cut, m_end, m_out);
+        if (first.failure)
             return false;
-        const char16_t unit = *read;
-        at += 4;
-        if (QChar::isSurrogate(unit)) {
-            // a lone surrogate is left to the parse
-            if (!QChar::isHighSurrogate(unit) || m_end - at < 2 || at[0] != u'\\' || at[1] != u'u')
+        m_rewrote = m_rewrote || first.rewrote;
+        m_out += first.units;
+        const char16_t *closingQuote = first.next;
+        if (!first.closed) {
+            const auto read = [this](const char16_t *p, const char16_t *to) {
+                return readStringStretch<false>(p, to, m_end, nullptr);
+            };
+            const auto found = HostPlatform::JsonString::findStretches(first.next, m_end, read);
+            if (found.failure || !found.closed)
                 return false;
-            const std::optional<char16_t> low = hexUnit(at + 2);
-            if (!low || !QChar::isLowSurrogate(*low))
-                return false;
-            at += 6;
-            *out++ = unit;
-            *out++ = *low;
-            return true;
+            for (const StringStretch &stretch : found.read)
+                m_rewrote = m_rewrote || stretch.rewrote;
+            const auto write = [this](qsizetype, const char16_t *p, const char16_t *to, qsizetype offset) {
+                readStringStretch<true>(p, to, m_end, m_out + offset);
+            };
+            HostPlatform::JsonString::writeStretches(found, write);
+            m_out += found.offsets.back();
+            closingQuote = found.starts.back();
         }
-        const auto shortEscape = [&](char16_t letter) {
-            *out++ = u'\\';
-            *out++ = letter;
-        };
-        switch (unit) {
-        case u'"': shortEscape(u'"'); return true;
-        case u'\\': shortEscape(u'\\'); return true;
-        case u'\b': shortEscape(u'b'); return true;
-        case u'\f': shortEscape(u'f'); return true;
-        case u'\n': shortEscape(u'n'); return true;
-        case u'\r': shortEscape(u'r'); return true;
-        case u'\t': shortEscape(u't'); return true;
-        default: break;
-        }
-        if (unit < 0x20) {
-            constexpr char16_t hex[] = u"0123456789abcdef";
-            for (char16_t written : {u'\\', u'u', u'0', u'0', hex[unit >> 4], hex[unit & 0xF]})
-                *out++ = written;
-            return true;
-        }
-        *out++ = unit;
+        *m_out++ = u'"';
+        m_at = closingQuote + 1;
         return true;
     }
 

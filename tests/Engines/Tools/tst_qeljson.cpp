@@ -471,6 +471,11 @@ void TestQelJSON::reindented_data()
     QTest::addRow("not JSON: blank") << u"  "_qs;
     QTest::addRow("not JSON: leading zero") << u"01"_qs;
     QTest::addRow("not JSON: too deep") << QString(300, u'[') + QString(300, u']');
+    const QString longText = u"words \\\"q\\\" "_qs.repeated(300000);
+    QTest::addRow("not JSON: long string unterminated") << u"[\""_qs + longText;
+    QTest::addRow("not JSON: long string, a control character far in") << u"[\""_qs + longText + u"\t"_qs + longText + u"\"]"_qs;
+    QTest::addRow("not JSON: long string, a bad escape far in") << u"[\""_qs + longText + uR"(\x)"_qs + longText + u"\"]"_qs;
+    QTest::addRow("not JSON: long string, an escape cut by the end") << u"[\""_qs + longText + uR"(\u00)"_qs;
 }
 
 void TestQelJSON::reindented()
@@ -522,6 +527,25 @@ void TestQelJSON::reindentedAsWritten_data()
     QTest::addRow("bulk under a key as written") << bulkUnderKey(uR"("odd": {"id":8})"_qs) << QelJSON::Reindented::asWritten;
     QTest::addRow("bulk under a key, an escape far in") << bulkUnderKey(uR"("odd": {"s":"\/"})"_qs)
                                                         << QelJSON::Reindented::fromText;
+    // A string of megabytes is laid out in stretches side by side, cut where a token surely
+    // starts: never inside an escape or a pair, of which this one holds many.
+    const auto longString = [](const QString &odd) {
+        const QString piece = QString::fromUtf8("words \\\"q\\\" \\n caf\xC3\xA9 \xF0\x9F\x98\x80 \\\\ \\t ");
+        QString text = piece.repeated(120000);
+        text.insert(piece.size() * 100000, odd);
+        return uR"({"a":[1,")"_qs + text + uR"(", "x"], "b":")"_qs + text + uR"("})"_qs;
+    };
+    QTest::addRow("long string as written") << longString({}) << QelJSON::Reindented::asWritten;
+    QTest::addRow("long string, an escape far in") << longString(uR"(\/)"_qs) << QelJSON::Reindented::fromText;
+    QTest::addRow("long string, an escaped pair far in") << longString(uR"(\ud83d\ude00)"_qs)
+                                                         << QelJSON::Reindented::fromText;
+    QTest::addRow("long string, a lone surrogate far in") << longString(uR"(\ud83d)"_qs) << QelJSON::Reindented::fromValue;
+    QTest::addRow("long string, a raw lone surrogate far in") << longString(QString(QChar(0xDE00)))
+                                                              << QelJSON::Reindented::fromValue;
+    QTest::addRow("long string of backslashes") << u"[\""_qs + QString(2'000'000, u'\\') + u"\"]"_qs
+                                                << QelJSON::Reindented::asWritten;
+    QTest::addRow("long string of escaped pairs") << u"[\""_qs + uR"(\ud83d\ude00)"_qs.repeated(200000) + u"\"]"_qs
+                                                  << QelJSON::Reindented::fromText;
 }
 
 // Text laid out with every token as it stands is told from text whose tokens were
