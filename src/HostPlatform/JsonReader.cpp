@@ -41,6 +41,13 @@ const unsigned char *nextQuote(const unsigned char *p, const unsigned char *last
 
 const char16_t *nextQuote(const char16_t *p, const char16_t *last)
 {
+#if defined(__SSE2__)
+    for (; last - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('"'))))
+            return p + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
     return std::find(p, last, u'"');
 }
 
@@ -110,12 +117,13 @@ std::optional<Bulk<Unit>> findBulk(const Unit *begin, const Unit *end)
             switch (*p) {
             case '"': {
                 // To the closing quote: the first one after an even run of backslashes. A
-                // string of a quarter of the text (an embedded file) is no bulk of small
-                // elements: the one reader reads it, in stretches side by side.
-                const Unit *const opening = p;
+                // string of more than a quarter of the text (an embedded file) is no bulk of
+                // small elements, wherever it ends: the one reader reads it, in stretches
+                // side by side.
+                const Unit *const longest = p + std::min<qsizetype>(last - p, (last - first) / 4 + 1);
                 for (++p;; ++p) {
-                    p = nextQuote(p, last);
-                    if (p == last)
+                    p = nextQuote(p, longest);
+                    if (p == longest)
                         return false;
                     const Unit *slash = p;
                     while (slash[-1] == '\\')
@@ -123,8 +131,6 @@ std::optional<Bulk<Unit>> findBulk(const Unit *begin, const Unit *end)
                     if ((p - slash) % 2 == 0)
                         break;
                 }
-                if (p - opening > (last - first) / 4)
-                    return false;
                 break;
             }
             case '[':
