@@ -300,8 +300,30 @@ private:
     {
         if (m_limit - m_out >= more) [[likely]]
             return;
+        grow(std::max(2 * m_output.size(), m_out - begin() + more));
+    }
+
+    // Room for a bulk's `more` units at once, and for what the text from `rest` on most likely
+    // adds: each of its units adds at most a line break, the prefix and two more.
+    void roomForBulk(qsizetype more, const char16_t *rest)
+    {
+        const qsizetype restUnits = m_end - rest;
+        more += std::min(restUnits * (qsizetype(m_prefix.size()) + 3), 4 * restUnits + (qsizetype(64) << 10));
+        if (m_limit - m_out < more)
+            grow(m_out - begin() + more + 64);
+    }
+
+    // Moves the layout to a new room of `size` units, of large pages (see
+    // HostPlatform::reserveLarge), copying what is written. Reallocated instead, a room of large
+    // pages is copied whole, the pages never written as well, into small ones.
+    void grow(qsizetype size)
+    {
         const qsizetype used = m_out - begin();
-        m_output.resize(std::max(2 * m_output.size(), used + more));
+        QString room;
+        HostPlatform::reserveLarge(room, size);
+        room.resize(size);
+        std::copy_n(begin(), used, reinterpret_cast<char16_t *>(room.data()));
+        m_output = std::move(room);
         m_out = begin() + used;
         m_limit = begin() + m_output.size();
     }
@@ -757,11 +779,14 @@ private:
             offsets.push_back(offsets.back() + pieces[k].text.size());
             m_lineFeeds += pieces[k].lineFeeds;
         }
-        room(offsets.back());
+        roomForBulk(offsets.back(), run.next);
         char16_t *const into = m_out;
+        // Each piece gives its pages back once copied, side by side, instead of all of them at
+        // once when the pieces are freed.
         HostPlatform::runPieces(qsizetype(order.size()), [&](qsizetype k) {
             const QString &piece = pieces[order[size_t(k)]].text;
             std::copy_n(piece.utf16(), piece.size(), into + offsets[size_t(k)]);
+            HostPlatform::dropPagesBeforeFree(piece);
         });
         m_out += offsets.back();
         m_at = run.next;

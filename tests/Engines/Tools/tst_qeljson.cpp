@@ -463,6 +463,14 @@ void TestQelJSON::reindented_data()
     QTest::addRow("bulk under a key, an array of records")
         << u"{\"meta\":{\"n\":1},\"items\":["_qs + QStringList(QList<QString>(60000, uR"({"id":7,"s":"x"})"_qs)).join(u',')
                + u"],\"more\":{\"a\":[1,2]}}"_qs;
+    // A bulk laid out far longer than its text: nested deep under keys, with text after it.
+    QStringList deepMembers;
+    for (int i = 0; i < 30000; ++i)
+        deepMembers.append(u"\"k"_qs + QString::number(i) + u"\":[[[[[[[[1]]]]]]]]"_qs);
+    QString deepBulk = u"{\"packages\":{"_qs + deepMembers.join(u',') + u"},\"after\":[[[[2]]]]}"_qs;
+    for (int level = 0; level < 10; ++level)
+        deepBulk = u"{\"level\":"_qs + deepBulk + u",\"n\":[[3]]}"_qs;
+    QTest::addRow("bulk laid out far longer than its text") << deepBulk;
     QTest::addRow("not JSON: trailing comma") << u"[1,]"_qs;
     QTest::addRow("not JSON: two values") << u"1 2"_qs;
     QTest::addRow("not JSON: control character") << u"[\"a\tb\"]"_qs;
