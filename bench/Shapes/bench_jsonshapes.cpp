@@ -20,6 +20,8 @@
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/TextPieces.h"
 #include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "CoreTypes/InputLimits.h"
+#include "FilePlatform/PanelFileAccessService.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,9 +180,9 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
     }
 }
 
-// The same file opened as the app opens one (QelFileContents), laid out from its text
-// (QelJSON::writeReindented, as the curl tool's code lays out a body) and written back as
-// UTF-8 in pieces, as the app saves a long text, beside `jq .`.
+// The same file read and opened as the app opens one (PanelFileAccessService, QelFileContents),
+// laid out from its text (QelJSON::writeReindented, as the curl tool's code lays out a body)
+// and written back as UTF-8 in pieces, as the app saves a long text, beside `jq .`.
 void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes)
 {
     const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
@@ -197,10 +199,11 @@ void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, 
         QElapsedTimer timer;
         timer.start();
         {
-            QFile in(input);
-            if (!in.open(QIODevice::ReadOnly))
+            const AppContracts::FileReadResult read = FilePlatform::PanelFileAccessService::readLimited(
+                QUrl::fromLocalFile(input), CoreTypes::InputLimits::large.maxBytes);
+            if (!read)
                 std::abort();
-            const std::optional<QelFileContents> opened = QelFileContents::fromBytes(in.readAll());
+            const std::optional<QelFileContents> opened = QelFileContents::fromBytes(read->contents);
             if (!opened)
                 std::abort();
             const QString &text = opened->string();
