@@ -1,4 +1,5 @@
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/JsonLongString.h"
 #include "HostPlatform/JsonPrettyText.h"
 #include "HostPlatform/JsonReader.h"
 
@@ -1060,13 +1061,42 @@ private:
     // QString::toUtf8() writes it.
     void writeString(QStringView string)
     {
-        static const char hex[] = "0123456789abcdef";
         // At most six bytes per unit ("\u001f"), a pair takes four for two units.
         reserve(6 * string.size() + 2);
-        char *d = m_p;
-        *d++ = '"';
-        const char16_t *p = string.utf16();
-        const char16_t *end = p + string.size();
+        *m_p++ = '"';
+        if (m_mayCutPieces && string.size() >= longString)
+            m_p = escapeLong(m_p, string);
+        else
+            m_p = escape(m_p, string.utf16(), string.utf16() + string.size());
+        *m_p++ = '"';
+    }
+
+    // A string of megabytes (an embedded file) is escaped in stretches side by side, each
+    // measured in a scratch buffer of its own, then written into its place. In a piece of a
+    // long array (itself written side by side), in one go.
+    static constexpr qsizetype longString = qsizetype(1) << 20;
+
+    char *escapeLong(char *d, QStringView string) const
+    {
+        const std::vector<qsizetype> starts = JsonString::stretchStarts(string, qsizetype(256) << 10);
+        const qsizetype stretches = qsizetype(starts.size()) - 1;
+        const auto escapeStretch = [&](qsizetype k, char *into) {
+            return escape(into, string.utf16() + starts[size_t(k)], string.utf16() + starts[size_t(k) + 1]);
+        };
+        std::vector<qsizetype> offsets(size_t(stretches) + 1, 0);
+        runPieces(stretches, [&](qsizetype k) {
+            const std::unique_ptr<char[]> scratch(new char[size_t(starts[size_t(k) + 1] - starts[size_t(k)]) * 6]);
+            offsets[size_t(k) + 1] = escapeStretch(k, scratch.get()) - scratch.get();
+        });
+        for (qsizetype k = 0; k < stretches; ++k)
+            offsets[size_t(k) + 1] += offsets[size_t(k)];
+        runPieces(stretches, [&](qsizetype k) { escapeStretch(k, d + offsets[size_t(k)]); });
+        return d + offsets.back();
+    }
+
+    char *escape(char *d, const char16_t *p, const char16_t *end) const
+    {
+        static const char hex[] = "0123456789abcdef";
         while (p < end) {
             // Runs of units written as they are go four at a time.
             if (end - p >= 4) {
@@ -1125,8 +1155,7 @@ private:
                 *d++ = char(0x80 | (u & 0x3F));
             }
         }
-        *d++ = '"';
-        m_p = d;
+        return d;
     }
 
     bool enter(int depth)

@@ -348,6 +348,12 @@ void TestJsonSerialization::writerEncodesUtf16_data()
     const char16_t lone[] = {0xD800, u'a', 0xDC00, 0xDBFF, 0xD83D, 0xDE00, 0xDFFF, 0xD800};
     QTest::addRow("unpaired surrogates") << QStringView(lone, 8).toString()
                                          << QByteArray("\"?a??\xF0\x9F\x98\x80??\"");
+    // A string of megabytes is escaped in stretches side by side; the stretches are cut at
+    // every place of this piece, between the two halves of a pair too.
+    const char16_t piece[] = {u'a', u'b', u'"', u'\\', u'/', u'\n', 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xD800, u'z', u'y'};
+    QTest::addRow("a string of megabytes")
+        << QStringView(piece, 13).toString().repeated(100000)
+        << "\"" + QByteArray("ab\\\"\\\\\\/\\n\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80?zy").repeated(100000) + "\"";
 }
 
 void TestJsonSerialization::writerEncodesUtf16()
