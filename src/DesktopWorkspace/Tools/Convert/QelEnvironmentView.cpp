@@ -36,24 +36,7 @@ namespace {
 using DesignSystem::CraftelColor;
 using Kind = QelEnvCompute::Kind;
 constexpr ToolKind tool = ToolKind::environment;
-constexpr int invalidRowBase = 100000;
-
-std::pair<QString, QelBadge::Kind> badgeOf(const QelEnvCompute::Variable &variable)
-{
-    if (variable.duplicate)
-        return {QStringLiteral("DUPLICATE"), QelBadge::Kind::warn};
-    switch (variable.kind) {
-    case Kind::url: return {QStringLiteral("URL"), QelBadge::Kind::info};
-    case Kind::secret: return {QStringLiteral("SECRET"), QelBadge::Kind::err};
-    case Kind::boolean: return {QStringLiteral("BOOL"), QelBadge::Kind::ok};
-    case Kind::empty: return {QStringLiteral("EMPTY"), QelBadge::Kind::warn};
-    case Kind::number:
-    case Kind::list:
-    case Kind::text:
-        break;
-    }
-    return {QelEnvCompute::rawValue(variable.kind), QelBadge::Kind::gray};
-}
+constexpr int invalidRowBase = QelEnvironmentTable::invalidRowBase;
 
 QelTxSyntax exportSyntax(int format)
 {
@@ -97,17 +80,6 @@ QList<QelHighlight> QelEnvironmentView::highlightInput(const QString &text)
         start += line.size() + 1;
     }
     return spans;
-}
-
-QString QelEnvironmentView::valueText(const QelEnvCompute::Variable &variable, bool mask)
-{
-    if (variable.kind == Kind::list)
-        return pluralizedCount(QelEnvCompute::folderPaths(variable.value).size(), std::nullopt, QStringLiteral("folder"));
-    if (variable.value.isEmpty())
-        return QStringLiteral("(empty)");
-    if (variable.kind == Kind::secret && mask)
-        return QelEnvCompute::mask(variable.value);
-    return variable.value;
 }
 
 QelEnvironmentView::QelEnvironmentView(QelUtilityModel &utility, QWidget *parent)
@@ -184,7 +156,8 @@ void QelEnvironmentView::refresh()
         m_result.reset();
     } else if (auto answer = m_utility.textConvert()->work()->environmentResult(
                    text, m_utility.envFormat(), m_utility.envMask(), m_utility.textConvert()->envList())) {
-        m_result = std::move(answer->value);
+        m_result = std::move(answer->value.result);
+        m_table = std::move(answer->value.table);
         m_stale = answer->stale;
     } else {
         m_result.reset();
@@ -305,23 +278,10 @@ void QelEnvironmentView::showBody()
                                                                {QStringLiteral("Name"), QStringLiteral("Value"),
                                                                 QStringLiteral("Type")}),
                                        30, true);
-        QList<QelTableRow> rows;
-        QSet<int> lists;
-        for (const QelEnvCompute::Variable &variable : std::as_const(m_result->variables)) {
-            const auto [badge, kind] = badgeOf(variable);
-            rows.append(QelTableRow{variable.id, {variable.key, valueText(variable, shown.mask), badge}});
-            if (variable.kind == Kind::list)
-                lists.insert(variable.id);
-        }
-        for (qsizetype i = 0; i < m_result->invalid.size(); ++i) {
-            const QelEnvCompute::InvalidLine &invalid = m_result->invalid[i];
-            rows.append(QelTableRow{invalidRowBase + int(i),
-                                    {QStringLiteral("Line %1").arg(invalid.line), invalid.text, QStringLiteral("INVALID")}});
-        }
+        const QList<QelTableRow> rows = m_table.rows;
+        const QSet<int> lists = m_table.lists;
+        const QHash<int, QelBadge::Kind> kinds = m_table.kinds;
         table->setRows(rows);
-        QHash<int, QelBadge::Kind> kinds;
-        for (const QelEnvCompute::Variable &variable : std::as_const(m_result->variables))
-            kinds.insert(variable.id, badgeOf(variable).second);
         table->setCellBuilder([lists, kinds](const QelTableRow &row, int column, bool) {
             const bool invalid = row.id >= invalidRowBase;
             if (column == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engines/Tools/QelEnvCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelEnvironmentTable.h"
 #include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
@@ -35,8 +36,6 @@ public:
     void openList(const QString &name);
 
     static QList<QelHighlight> highlightInput(const QString &text);
-    // "3 folders", "(empty)", the masked secret or the value.
-    static QString valueText(const QelEnvCompute::Variable &variable, bool mask);
 
 private:
     void refresh();
@@ -46,6 +45,7 @@ private:
 
     QelUtilityModel &m_utility;
     std::optional<QelEnvCompute::Result> m_result;
+    QelEnvironmentTable m_table; // of m_result
     bool m_stale = false;
     bool m_blank = true;
     struct Shown

@@ -31,13 +31,16 @@ std::optional<QelTxWork::Answer<ConverterResult>> QelTxWork::converterResult(con
                                  [text, source, target] { return ConverterFormat::convert(text, source, target); });
 }
 
-std::optional<QelTxWork::Answer<QelEnvCompute::Result>>
+std::optional<QelTxWork::Answer<QelEnvironmentReading>>
 QelTxWork::environmentResult(const QString &text, int format, bool mask, const std::optional<QString> &list)
 {
     const QStringList identity{text, QString::number(format), mask ? QStringLiteral("mask") : QStringLiteral("show"),
                                list ? QStringLiteral("list:") + *list : QStringLiteral("table")};
-    return memo<QelEnvCompute::Result>(QStringLiteral("environment"), identity, memoSize(text),
-                                       [text, format, mask, list] { return QelEnvCompute::compute(text, format, mask, list); });
+    return memo<QelEnvironmentReading>(QStringLiteral("environment"), identity, memoSize(text), [text, format, mask, list] {
+        QelEnvCompute::Result result = QelEnvCompute::compute(text, format, mask, list);
+        QelEnvironmentTable table = QelEnvironmentTable::of(result, mask);
+        return QelEnvironmentReading{std::move(result), std::move(table)};
+    });
 }
 
 std::optional<QelTxWork::Answer<QString>> QelTxWork::markdownHTML(const QString &text, bool gfm)

@@ -3,6 +3,7 @@
 #include "Engines/Tools/ConverterFormats.h"
 #include "Engines/Tools/QelEnvCompute.h"
 #include "Engines/Tools/QelTextToolsCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelEnvironmentTable.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
@@ -54,8 +55,8 @@ public:
     std::optional<Answer<ConverterResult>> converterResult(const QString &text, std::optional<ConverterFormat> source,
                                                            ConverterFormat target);
 
-    // The environment page's reading of `text` with its options.
-    std::optional<Answer<QelEnvCompute::Result>> environmentResult(const QString &text, int format, bool mask,
+    // The environment page's reading of `text` with its options, and its table.
+    std::optional<Answer<QelEnvironmentReading>> environmentResult(const QString &text, int format, bool mask,
                                                                    const std::optional<QString> &list);
 
     // The Markdown page's HTML in one flavour.

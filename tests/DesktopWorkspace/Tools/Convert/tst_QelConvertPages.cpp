@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(view.maskToggle()->isHidden());
         view.selectTable();
         QCOMPARE(view.status()->text(), u"2 variables"_s);
-        QCOMPARE(QelEnvironmentView::valueText(view.result()->variables[1], true), u"3 folders"_s);
+        QCOMPARE(QelEnvironmentTable::valueText(view.result()->variables[1], true), u"3 folders"_s);
     }
 
     void environmentLargeInputInTheBackground()
