@@ -1,6 +1,7 @@
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/JsonLongString.h"
 #include "HostPlatform/JsonPrettyText.h"
+#include "HostPlatform/JsonStringStretches.h"
 #include "HostPlatform/JsonReader.h"
 
 #include "HostPlatform/LargeBuffers.h"
@@ -1079,19 +1080,14 @@ private:
     char *escapeLong(char *d, QStringView string) const
     {
         const std::vector<qsizetype> starts = JsonString::stretchStarts(string, qsizetype(256) << 10);
-        const qsizetype stretches = qsizetype(starts.size()) - 1;
+        const auto length = [&](qsizetype k) { return starts[size_t(k) + 1] - starts[size_t(k)]; };
         const auto escapeStretch = [&](qsizetype k, char *into) {
-            return escape(into, string.utf16() + starts[size_t(k)], string.utf16() + starts[size_t(k) + 1]);
+            const char16_t *const from = string.utf16() + starts[size_t(k)];
+            return escape(into, from, from + length(k)) - into;
         };
-        std::vector<qsizetype> offsets(size_t(stretches) + 1, 0);
-        runPieces(stretches, [&](qsizetype k) {
-            const std::unique_ptr<char[]> scratch(new char[size_t(starts[size_t(k) + 1] - starts[size_t(k)]) * 6]);
-            offsets[size_t(k) + 1] = escapeStretch(k, scratch.get()) - scratch.get();
-        });
-        for (qsizetype k = 0; k < stretches; ++k)
-            offsets[size_t(k) + 1] += offsets[size_t(k)];
-        runPieces(stretches, [&](qsizetype k) { escapeStretch(k, d + offsets[size_t(k)]); });
-        return d + offsets.back();
+        return d + JsonString::escapeStretches<char>(
+                   qsizetype(starts.size()) - 1, [&](qsizetype k) { return 6 * length(k); }, escapeStretch,
+                   [d](qsizetype) { return d; });
     }
 
     char *escape(char *d, const char16_t *p, const char16_t *end) const

@@ -13,6 +13,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -119,6 +120,25 @@ void writeStretches(const Stretches<Unit, Stretch> &found, const Write &write)
         checkCancellation();
         write(k, found.starts[size_t(k)], found.starts[size_t(k) + 1], found.offsets[size_t(k)]);
     });
+}
+
+// Writes `stretches` stretches of a long text escaped, side by side: each measured first in a
+// scratch buffer of room(k) units, then written into its place. escape(k, d) writes stretch
+// k from d on and returns how many units it wrote; place(total) gives where the whole goes.
+// The whole's length.
+template <typename Char, typename Room, typename Escape, typename Place>
+qsizetype escapeStretches(qsizetype stretches, const Room &room, const Escape &escape, const Place &place)
+{
+    std::vector<qsizetype> offsets(size_t(stretches) + 1, 0);
+    runPieces(stretches, [&](qsizetype k) {
+        const std::unique_ptr<Char[]> scratch(new Char[size_t(room(k))]);
+        offsets[size_t(k) + 1] = escape(k, scratch.get());
+    });
+    for (qsizetype k = 0; k < stretches; ++k)
+        offsets[size_t(k) + 1] += offsets[size_t(k)];
+    Char *const into = place(offsets.back());
+    runPieces(stretches, [&](qsizetype k) { escape(k, into + offsets[size_t(k)]); });
+    return offsets.back();
 }
 
 } // namespace HostPlatform::JsonString

@@ -3,6 +3,7 @@
 #include "Engines/Tools/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonReader.h"
+#include "HostPlatform/JsonStringStretches.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -2467,16 +2468,9 @@ void putLongQuoted(S &sink, const Unit *text, qsizetype size)
                 sink.putDirect(buffers[size_t(k)].constData(), written[size_t(k)]);
         }
     } else if constexpr (isGrowingSink<S>) {
-        std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
-        runPieces(pieces, [&](qsizetype k) {
-            const std::unique_ptr<Char[]> scratch(new Char[size_t(length(k)) * 6]);
-            offsets[size_t(k) + 1] = escape(k, scratch.get());
-        });
-        for (qsizetype k = 0; k < pieces; ++k)
-            offsets[size_t(k) + 1] += offsets[size_t(k)];
-        Char *const region = sink.reserve(offsets.back());
-        runPieces(pieces, [&](qsizetype k) { escape(k, region + offsets[size_t(k)]); });
-        sink.commit(offsets.back());
+        sink.commit(QelJSONString::escapeStretches<Char>(
+            pieces, [&](qsizetype k) { return length(k) * 6; }, escape,
+            [&](qsizetype total) { return sink.reserve(total); }));
     } else {
         Char *const d = sink.reserve(size * 6);
         sink.commit(putEscaped(d, text, text + size) - d);
