@@ -3,13 +3,18 @@
 #include "FilePlatform/DialogFilePanel.h"
 #include "FilePlatform/FileTypeFilters.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <limits>
 
 namespace FilePlatform {
@@ -40,6 +45,39 @@ std::unexpected<CraftelError> openFailure(const QFileDevice &file, bool permitte
     if (!permitted || file.error() == QFileDevice::PermissionsError)
         return failure(ErrorKind::permissionDenied, code, file.errorString());
     return failure(ErrorKind::internalFailure, code, file.errorString());
+}
+
+// Reads the first `size` bytes of a file of megabytes into `contents`, a piece a thread side by
+// side: the kernel zeroes each fresh page of the buffer for the thread that first writes it, and
+// one thread reading 10 MB waited on that as long as it copied. False, leaving `contents` empty,
+// when a piece came short (the file shrank) or failed: the caller then reads it in turn.
+bool readSideBySide(QFile &file, QByteArray &contents, qint64 size)
+{
+    const qsizetype pieces = HostPlatform::pieceCount(qsizetype(size), qsizetype(readChunkBytes));
+    if (pieces < 2)
+        return false;
+    contents.resize(qsizetype(size));
+    char *const out = contents.data();
+    const int descriptor = file.handle();
+    std::atomic<bool> whole = true;
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        qint64 at = size * k / pieces;
+        const qint64 end = size * (k + 1) / pieces;
+        while (at < end && whole) {
+            const ssize_t received = ::pread(descriptor, out + at, size_t(end - at), off_t(at));
+            if (received < 0 && errno == EINTR)
+                continue;
+            if (received <= 0) {
+                whole = false;
+                return;
+            }
+            at += received;
+        }
+    });
+    if (whole && file.seek(size))
+        return true;
+    contents.resize(0);
+    return false;
 }
 
 } // namespace
@@ -104,6 +142,8 @@ FileReadResult PanelFileAccessService::readLimited(const QUrl &url, qint64 byteL
 
     QByteArray contents;
     contents.reserve(std::clamp<qint64>(file.size(), 0, std::max<qint64>(byteLimit, 0)));
+    if (info.isFile() && !readSideBySide(file, contents, file.size()))
+        file.seek(0);
     // Ask for one byte beyond the limit: receiving it means the file is too large, however
     // its size was reported (it grew, or it is a special file that reports none).
     const qint64 ceiling = byteLimit < std::numeric_limits<qint64>::max() ? byteLimit + 1 : byteLimit;

@@ -156,6 +156,29 @@ private Q_SLOTS:
         }
     }
 
+    // A file of megabytes is read in pieces side by side: each must land in its place.
+    void readGivesEveryByteInItsPlace_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addRow("a kilobyte") << qsizetype(1000);
+        QTest::addRow("megabytes, cut unevenly") << qsizetype((13 << 20) + 7);
+    }
+
+    void readGivesEveryByteInItsPlace()
+    {
+        QFETCH(qsizetype, size);
+        QByteArray contents(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            contents[i] = char((i * 7919) >> 8 ^ i);
+        const QString file = path(QStringLiteral("patterned.bin"));
+        QVERIFY(writeFile(file, contents));
+        const FileReadResult result = PanelFileAccessService::readLimited(QUrl::fromLocalFile(file), 20'000'000);
+        QFile::remove(file);
+        QVERIFY(result);
+        QCOMPARE(result->byteCount, qint64(size));
+        QVERIFY(result->contents == contents);
+    }
+
     void hugeFileIsRefusedWithoutReading()
     {
         // Sparse, so it costs no disk; reading it would take far longer than the test may.
