@@ -20,7 +20,7 @@ namespace HostPlatform::TextPieces {
 
 namespace {
 
-constexpr qsizetype minimumPieceUnits = qsizetype(2) << 20;
+constexpr qsizetype minimumPieceUnits = qsizetype(1) << 20;
 
 // Where to cut a text into `pieces` near-equal pieces, never inside a surrogate pair:
 // cuts[0] is 0 and cuts[pieces] the text's size.
