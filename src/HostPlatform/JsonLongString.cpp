@@ -34,18 +34,27 @@ struct Stretch
     bool closed = false;
     Fault fault = Fault::none;
     const unsigned char *faultAt = nullptr;
+    const unsigned char *backslash = nullptr;
 
     bool failed() const { return fault != Fault::none; }
 };
 
-// Reads [p, to) as the one reader reads a string from p on, writing the units to `d` when
-// writing (the stretch then known to be sound and within the string). `end` is the text's
-// end, as far as an escape may look.
+// Reads [p, to) as the one reader reads a string from p on, with what it refuses, writing the
+// units to `d` when writing (the stretch then known to be sound and within the string). `end`
+// is the text's end, as far as an escape may look.
 template <bool writing>
-Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsigned char *end, char16_t *d)
+Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsigned char *end, Refusals refusals,
+                    char16_t *d)
 {
     Stretch result;
     qsizetype n = 0;
+    const auto finish = [&](Fault fault = Fault::none, const unsigned char *at = nullptr) {
+        result.units = n;
+        result.next = p;
+        result.fault = fault;
+        result.faultAt = at;
+        return result;
+    };
     while (p < to) {
         const unsigned char *const stop = nextStop(p, to);
         while (p < stop) {
@@ -71,6 +80,8 @@ Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsig
                 ++p;
                 continue;
             }
+            if (refusals.invalidUtf8 && JsonUnicode::utf8SequenceLength(p, stop) == 0)
+                return finish(Fault::invalidUtf8, p);
             const char32_t scalar = JsonUnicode::decodeUtf8(p, stop);
             if (scalar < 0x10000) {
                 if constexpr (writing)
@@ -90,21 +101,15 @@ Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsig
             result.closed = true;
             break;
         }
-        if (*p < 0x20) {
-            result.fault = Fault::controlCharacter;
-            result.faultAt = p;
-            break;
-        }
-        if (++p >= end) { // past the backslash
-            result.fault = Fault::unterminated;
-            result.faultAt = end;
-            break;
-        }
-        const Escape escape = readEscape(p, end);
+        if (*p < 0x20)
+            return finish(Fault::controlCharacter, p);
+        const unsigned char *const backslash = p;
+        if (++p >= end)
+            return finish(Fault::unterminated, end);
+        const Escape escape = readEscape(p, end, refusals);
         if (escape.fault != Fault::none) {
-            result.fault = escape.fault;
-            result.faultAt = escape.faultAt;
-            break;
+            result.backslash = backslash;
+            return finish(escape.fault, escape.faultAt);
         }
         if constexpr (writing) {
             d[n] = escape.units[0];
@@ -113,31 +118,29 @@ Stretch readStretch(const unsigned char *p, const unsigned char *to, const unsig
         }
         n += escape.count;
     }
-    result.units = n;
-    result.next = p;
-    return result;
+    return finish();
 }
 
 } // namespace
 
-LongString readLong(QStringView head, const unsigned char *from, const unsigned char *end)
+LongString readLong(QStringView head, const unsigned char *from, const unsigned char *end, Refusals refusals)
 {
-    const auto found = findStretches(from, end, [end](const unsigned char *p, const unsigned char *to) {
-        return readStretch<false>(p, to, end, nullptr);
+    const auto found = findStretches(from, end, [end, refusals](const unsigned char *p, const unsigned char *to) {
+        return readStretch<false>(p, to, end, refusals, nullptr);
     });
     if (found.failure)
-        return LongString{{}, nullptr, found.failure->fault, found.failure->faultAt};
+        return LongString{{}, nullptr, found.failure->fault, found.failure->faultAt, found.failure->backslash};
     if (!found.closed)
-        return LongString{{}, nullptr, Fault::unterminated, end};
+        return LongString{{}, nullptr, Fault::unterminated, end, nullptr};
     QString result;
     HostPlatform::reserveLarge(result, head.size() + found.offsets.back());
     result.resize(head.size() + found.offsets.back());
     char16_t *const units = reinterpret_cast<char16_t *>(result.data());
     std::copy(head.utf16(), head.utf16() + head.size(), units);
     writeStretches(found, [&](qsizetype, const unsigned char *p, const unsigned char *to, qsizetype offset) {
-        readStretch<true>(p, to, end, units + head.size() + offset);
+        readStretch<true>(p, to, end, refusals, units + head.size() + offset);
     });
-    return LongString{std::move(result), found.starts.back() + 1, Fault::none, nullptr};
+    return LongString{std::move(result), found.starts.back() + 1, Fault::none, nullptr, nullptr};
 }
 
 std::vector<qsizetype> stretchStarts(QStringView text, qsizetype stretch)

@@ -28,8 +28,25 @@ inline unsigned stopMask(__m128i v) noexcept
 }
 #endif
 
-// What makes a string literal malformed, where the reader meets it first.
-enum class Fault : quint8 { none, unterminated, controlCharacter, badEscape, badUnicode };
+// What makes a string literal malformed, where the reader meets it first. The last three
+// only to a reader that refuses them (see Refusals).
+enum class Fault : quint8 {
+    none,
+    unterminated,
+    controlCharacter,
+    badEscape,
+    badUnicode,
+    invalidUtf8,
+    unpairedHighSurrogate,
+    unpairedLowSurrogate,
+};
+
+// What a reader refuses that the others read as U+FFFD.
+struct Refusals
+{
+    bool invalidUtf8 = false;
+    bool unpairedSurrogates = false;
+};
 
 struct Escape
 {
@@ -118,6 +135,42 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noex
     return one(char16_t(unit));
 }
 
+// As readEscape, for a reader that refuses an unpaired surrogate escape: its fault is at the
+// escape's backslash, and a high surrogate needs the escape of a low one right after it.
+inline Escape readEscape(const unsigned char *&p, const unsigned char *end, Refusals refusals) noexcept
+{
+    if (!refusals.unpairedSurrogates || *p != 'u')
+        return readEscape(p, end);
+    Escape escape;
+    const unsigned char *const backslash = p - 1;
+    const int unit = hexQuad(p + 1, end);
+    if (unit < 0) {
+        escape.fault = Fault::badUnicode;
+        escape.faultAt = p + 1;
+        return escape;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        escape.fault = Fault::unpairedLowSurrogate;
+        escape.faultAt = backslash;
+        return escape;
+    }
+    escape.units[0] = char16_t(unit);
+    escape.count = 1;
+    p += 5;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        const int low = end - p >= 6 && p[0] == '\\' && p[1] == 'u' ? hexQuad(p + 2, end) : -1;
+        if (low < 0xDC00 || low > 0xDFFF) {
+            escape.fault = Fault::unpairedHighSurrogate;
+            escape.faultAt = backslash;
+            return escape;
+        }
+        escape.units[1] = char16_t(low);
+        escape.count = 2;
+        p += 6;
+    }
+    return escape;
+}
+
 // Strings at least this long are read in stretches (one, below a few hundred KB, still
 // faster than the reader's own way with escapes).
 constexpr qsizetype longStringBytes = qsizetype(64) << 10;
@@ -128,11 +181,13 @@ struct LongString
     const unsigned char *next = nullptr; // past the closing quote
     Fault fault = Fault::none;
     const unsigned char *faultAt = nullptr;
+    const unsigned char *backslash = nullptr; // of the escape at fault
 };
 
 // The text of a string literal from `from` (a token start) to its closing quote after
-// `head`, the text read before `from`: or the first fault in it. `end` is the text's end.
-LongString readLong(QStringView head, const unsigned char *from, const unsigned char *end);
+// `head`, the text read before `from`: or the first fault in it, with what the reader
+// refuses. `end` is the text's end.
+LongString readLong(QStringView head, const unsigned char *from, const unsigned char *end, Refusals refusals);
 
 // Where a long UTF-16 text is cut for writing in stretches: never inside a surrogate pair.
 // The starts of the stretches, followed by text.size().

@@ -28,6 +28,7 @@
 #include "HostPlatform/JsonLongString.h"
 #include "HostPlatform/JsonUnicode.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -118,46 +119,6 @@ inline constexpr auto stringStops = [] {
 inline bool isDigit(unsigned char c) noexcept
 {
     return c >= '0' && c <= '9';
-}
-
-// Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0.
-inline int utf8SequenceLength(const unsigned char *p, const unsigned char *end) noexcept
-{
-    const unsigned char c = p[0];
-    const auto continuation = [&](qsizetype i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return end - p > i && p[i] >= low && p[i] <= high;
-    };
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// The first byte in [p, end) that starts no well-formed UTF-8 sequence, or null.
-inline const unsigned char *firstInvalidUtf8(const unsigned char *p, const unsigned char *end) noexcept
-{
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        const int length = utf8SequenceLength(p, end);
-        if (length == 0)
-            return p;
-        p += length;
-    }
-    return nullptr;
 }
 
 } // namespace JsonReading
@@ -493,7 +454,7 @@ protected:
     static void checkRun(const unsigned char *run, const unsigned char *stop)
     {
         if constexpr (Derived::refusesInvalidUtf8) {
-            if (const unsigned char *bad = JsonReading::firstInvalidUtf8(run, stop))
+            if (const unsigned char *bad = JsonUnicode::firstInvalidUtf8(run, stop))
                 fault(Fault::invalidUtf8, bad);
         }
     }
@@ -562,7 +523,9 @@ protected:
         if (q < m_end && *q == '"') {
             QString out;
             const qsizetype n = q - start;
-            if (ascii) {
+            if (ascii && n >= JsonString::longStringBytes) {
+                out = TextPieces::fromLatin1(QByteArrayView(reinterpret_cast<const char *>(start), n));
+            } else if (ascii) {
                 char16_t *d = packed ? blockSpace(n) : nullptr;
                 char16_t *const first = d;
                 if (!d) {
@@ -573,10 +536,10 @@ protected:
                     *d++ = *c;
                 if (first)
                     out = blockString(first, n);
-            } else if (Q_UNLIKELY(n >= JsonString::longStringBytes) && !Derived::refusesInvalidUtf8) {
+            } else if (Q_UNLIKELY(n >= JsonString::longStringBytes)) {
                 m_scratch.clear();
                 m_p = start;
-                return readLongRest();
+                return readLongRest(start);
             } else {
                 checkRun(start, q);
                 out = JsonUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(start), n));
@@ -603,11 +566,9 @@ protected:
             bool ascii = true;
             const unsigned char *const run = m_p;
             const unsigned char *const stop = scanPlain(run, ascii);
-            if constexpr (!Derived::refusesInvalidUtf8 && !Derived::refusesUnpairedSurrogates) {
-                if (Q_UNLIKELY(stop - start >= JsonString::longStringBytes)) {
-                    m_p = run;
-                    return readLongRest();
-                }
+            if (Q_UNLIKELY(stop - start >= JsonString::longStringBytes)) {
+                m_p = run;
+                return readLongRest(start);
             }
             if (ascii) {
                 m_scratch.insert(m_scratch.end(), run, stop);
@@ -679,15 +640,24 @@ protected:
         }
     }
 
-    [[noreturn]] static void failString(JsonString::Fault kind, const unsigned char *at, const unsigned char *backslash)
+    // A fault of the string opened by `quote`, in the reader's words: `backslash` is the
+    // escape's that holds it.
+    [[noreturn]] static void failString(JsonString::Fault kind, const unsigned char *at, const unsigned char *quote,
+                                        const unsigned char *backslash)
     {
         switch (kind) {
         case JsonString::Fault::unterminated:
-            fault(Fault::unterminatedString, at, backslash);
+            fault(Fault::unterminatedString, at, quote);
         case JsonString::Fault::controlCharacter:
-            fault(Fault::controlCharacter, at, backslash);
+            fault(Fault::controlCharacter, at, quote);
+        case JsonString::Fault::invalidUtf8:
+            fault(Fault::invalidUtf8, at);
         case JsonString::Fault::badEscape:
             fault(Fault::badEscape, at, backslash);
+        case JsonString::Fault::unpairedHighSurrogate:
+            fault(Fault::unpairedHighSurrogate, at, backslash);
+        case JsonString::Fault::unpairedLowSurrogate:
+            fault(Fault::unpairedLowSurrogate, at, backslash);
         case JsonString::Fault::none:
         case JsonString::Fault::badUnicode:
             break;
@@ -695,41 +665,16 @@ protected:
         fault(Fault::badUnicodeEscape, at, backslash);
     }
 
+    static constexpr JsonString::Refusals refusals{Derived::refusesInvalidUtf8, Derived::refusesUnpairedSurrogates};
+
     // At the character after a backslash; the units it stands for go to m_scratch when kept.
     template <bool Keep = true>
     void readEscape()
     {
         const unsigned char *const backslash = m_p - 1;
-        if constexpr (Derived::refusesUnpairedSurrogates) {
-            if (*m_p == 'u') {
-                const int unit = JsonString::hexQuad(m_p + 1, m_end);
-                if (unit < 0)
-                    fault(Fault::badUnicodeEscape, m_p + 1, backslash);
-                if (unit >= 0xDC00 && unit <= 0xDFFF)
-                    fault(Fault::unpairedLowSurrogate, backslash, backslash);
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
-                    const unsigned char *const next = m_p + 5;
-                    const int low = m_end - next >= 6 && next[0] == '\\' && next[1] == 'u'
-                        ? JsonString::hexQuad(next + 2, m_end)
-                        : -1;
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        fault(Fault::unpairedHighSurrogate, backslash, backslash);
-                    if constexpr (Keep) {
-                        m_scratch.push_back(char16_t(unit));
-                        m_scratch.push_back(char16_t(low));
-                    }
-                    m_p = next + 6;
-                    return;
-                }
-                if constexpr (Keep)
-                    m_scratch.push_back(char16_t(unit));
-                m_p += 5;
-                return;
-            }
-        }
-        const JsonString::Escape escape = JsonString::readEscape(m_p, m_end);
+        const JsonString::Escape escape = JsonString::readEscape(m_p, m_end, refusals);
         if (escape.fault != JsonString::Fault::none)
-            failString(escape.fault, escape.faultAt, backslash);
+            failString(escape.fault, escape.faultAt, nullptr, backslash);
         if constexpr (Keep) {
             m_scratch.push_back(escape.units[0]);
             if (escape.count == 2)
@@ -737,15 +682,15 @@ protected:
         }
     }
 
-    // The rest of a string of megabytes, from the token start m_p on, read in stretches side
-    // by side; m_scratch holds its text before m_p.
-    QString readLongRest()
+    // The rest of a string of megabytes that opened before `start`, from the token start m_p
+    // on, read in stretches side by side; m_scratch holds its text before m_p.
+    QString readLongRest(const unsigned char *start)
     {
-        JsonString::LongString rest
-            = JsonString::readLong(QStringView(m_scratch.data(), qsizetype(m_scratch.size())), m_p, m_end);
+        JsonString::LongString rest = JsonString::readLong(QStringView(m_scratch.data(), qsizetype(m_scratch.size())),
+                                                           m_p, m_end, refusals);
         m_scratch = {};
         if (rest.fault != JsonString::Fault::none)
-            failString(rest.fault, rest.faultAt, nullptr);
+            failString(rest.fault, rest.faultAt, start - 1, rest.backslash);
         m_p = rest.next;
         return std::move(rest.text);
     }

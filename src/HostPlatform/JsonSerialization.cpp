@@ -304,7 +304,7 @@ QString describeCharacter(const char *p, const char *end)
     if (c >= 0x20 && c < 0x7F)
         return QStringLiteral("Unexpected character '%1'").arg(QChar(c));
     if (c >= 0x80) {
-        const int length = JsonReading::utf8SequenceLength(reinterpret_cast<const unsigned char *>(p),
+        const int length = JsonUnicode::utf8SequenceLength(reinterpret_cast<const unsigned char *>(p),
                                               reinterpret_cast<const unsigned char *>(end));
         if (length > 0) {
             QString character;

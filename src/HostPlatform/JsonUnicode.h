@@ -55,6 +55,46 @@ inline char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end) no
     return cp;
 }
 
+// Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0.
+inline int utf8SequenceLength(const unsigned char *p, const unsigned char *end) noexcept
+{
+    const unsigned char c = p[0];
+    const auto continuation = [&](qsizetype i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return end - p > i && p[i] >= low && p[i] <= high;
+    };
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The first byte in [p, end) that starts no well-formed UTF-8 sequence, or null.
+inline const unsigned char *firstInvalidUtf8(const unsigned char *p, const unsigned char *end) noexcept
+{
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = utf8SequenceLength(p, end);
+        if (length == 0)
+            return p;
+        p += length;
+    }
+    return nullptr;
+}
+
 inline void appendScalar(QString &out, char32_t cp)
 {
     if (cp < 0x10000) {

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <numeric>
@@ -209,6 +210,24 @@ QString copy(QStringView text)
         std::memcpy(out + from, text.utf16() + from, size_t(to - from) * sizeof(char16_t));
     });
     return result;
+}
+
+QString fromLatin1(QByteArrayView bytes)
+{
+    const qsizetype pieces = pieceCount(bytes.size(), minimumPieceUnits);
+    if (pieces < 2)
+        return QString::fromLatin1(bytes);
+    QString text;
+    reserveLarge(text, bytes.size());
+    text.resize(bytes.size());
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
+    runPieces(pieces, [&](qsizetype k) {
+        const qsizetype from = bytes.size() * k / pieces;
+        const qsizetype to = bytes.size() * (k + 1) / pieces;
+        std::copy(in + from, in + to, out + from);
+    });
+    return text;
 }
 
 } // namespace HostPlatform::TextPieces

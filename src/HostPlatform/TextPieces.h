@@ -21,6 +21,8 @@ QByteArray toUtf8(QStringView text);
 std::optional<QString> decodeUtf8(QByteArrayView bytes);
 // text.toString().
 QString copy(QStringView text);
+// QString::fromLatin1(bytes): each byte widened to the unit of the same value.
+QString fromLatin1(QByteArrayView bytes);
 
 } // namespace TextPieces
 

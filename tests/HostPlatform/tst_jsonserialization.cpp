@@ -16,6 +16,8 @@ private Q_SLOTS:
     void roundTrip();
     void rejects_data();
     void rejects();
+    void longStringsReadLikeShortOnes_data();
+    void longStringsReadLikeShortOnes();
     void keepsTypesApart();
     void decodesStrings();
     void mergesDuplicateKeysInFirstPlace();
@@ -138,6 +140,55 @@ void TestJsonSerialization::rejects()
     QVERIFY(!checked.has_value());
     QCOMPARE(checked.error().offset, error.offset);
     QCOMPARE(int(checked.error().code), code);
+}
+
+// A string of megabytes is read in stretches side by side: what follows megabytes of text
+// reads as it does right after the opening quote, and a fault is found where it is.
+void TestJsonSerialization::longStringsReadLikeShortOnes_data()
+{
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QString>("decoded"); // of a string that reads
+    QTest::addColumn<int>("code");        // else
+    QTest::addColumn<int>("offset");      // after the filler; -1 for the opening quote
+    const int none = -1;
+    const int syntax = int(JsonError::Code::syntax);
+    const int encoding = int(JsonError::Code::invalidEncoding);
+    QTest::addRow("read") << QByteArray(R"(\ud83d\ude00 end"])") << QString::fromUtf8("\xF0\x9F\x98\x80 end") << none << 0;
+    QTest::addRow("unterminated") << QByteArray("abc") << QString() << syntax << -1;
+    QTest::addRow("control character") << QByteArray("a\tb\"]") << QString() << syntax << 1;
+    QTest::addRow("bad escape") << QByteArray(R"(a\x"])") << QString() << syntax << 1;
+    QTest::addRow("short unicode escape") << QByteArray(R"(a\u12"])") << QString() << syntax << 1;
+    QTest::addRow("lone high surrogate") << QByteArray(R"(a\ud83d"])") << QString() << encoding << 1;
+    QTest::addRow("high surrogate before another escape") << QByteArray(R"(a\ud83d\n"])") << QString() << encoding << 1;
+    QTest::addRow("lone low surrogate") << QByteArray(R"(a\ude00"])") << QString() << encoding << 1;
+    QTest::addRow("invalid UTF-8") << QByteArray("a\xC3\x28\"]") << QString() << encoding << 1;
+    QTest::addRow("overlong UTF-8") << QByteArray("a\xC0\xAF\"]") << QString() << encoding << 1;
+    QTest::addRow("truncated UTF-8 at the quote") << QByteArray("a\xE2\x82\"]") << QString() << encoding << 1;
+}
+
+void TestJsonSerialization::longStringsReadLikeShortOnes()
+{
+    QFETCH(QByteArray, rest);
+    QFETCH(QString, decoded);
+    QFETCH(int, code);
+    QFETCH(int, offset);
+    const QByteArray piece("plain \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \\\" \\n \\u00e9 \\ud83d\\ude00 ");
+    const QString pieceText = QString::fromUtf8("plain \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \" \n \xC3\xA9 \xF0\x9F\x98\x80 ");
+    const int times = (5 << 20) / int(piece.size());
+    const QByteArray filler = piece.repeated(times);
+    const QByteArray input = "[\"" + filler + rest;
+    const auto value = JsonSerialization::read(input);
+    if (code < 0) {
+        QVERIFY(value.has_value());
+        QVERIFY(value->toArray()[0].toString() == pieceText.repeated(times) + decoded);
+        return;
+    }
+    QVERIFY(!value.has_value());
+    QCOMPARE(int(value.error().code), code);
+    QCOMPARE(value.error().offset, offset < 0 ? 1 : 2 + filler.size() + offset);
+    const auto checked = JsonSerialization::validate(input);
+    QVERIFY(!checked.has_value());
+    QCOMPARE(checked.error().offset, value.error().offset);
 }
 
 void TestJsonSerialization::keepsTypesApart()
