@@ -78,6 +78,14 @@ inline int hexQuad(const unsigned char *p, const unsigned char *end) noexcept
     return value;
 }
 
+inline Escape escapeFault(Fault kind, const unsigned char *at) noexcept
+{
+    Escape escape;
+    escape.fault = kind;
+    escape.faultAt = at;
+    return escape;
+}
+
 // Reads the escape whose backslash is just before `p` (< end), leaving `p` past it. A
 // high surrogate followed by the escape of a low one reads as the pair; an unpaired
 // surrogate reads as U+FFFD (and a high one's next escape is read on its own).
@@ -87,12 +95,6 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noex
         Escape escape;
         escape.units[0] = unit;
         escape.count = 1;
-        return escape;
-    };
-    const auto fault = [](Fault kind, const unsigned char *at) {
-        Escape escape;
-        escape.fault = kind;
-        escape.faultAt = at;
         return escape;
     };
     switch (*p) {
@@ -107,18 +109,18 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end) noex
     case 'u':
         break;
     default:
-        return fault(Fault::badEscape, p);
+        return escapeFault(Fault::badEscape, p);
     }
     ++p;
     const int unit = hexQuad(p, end);
     if (unit < 0)
-        return fault(Fault::badUnicode, p);
+        return escapeFault(Fault::badUnicode, p);
     p += 4;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         if (end - p >= 2 && p[0] == '\\' && p[1] == 'u') {
             const int low = hexQuad(p + 2, end);
             if (low < 0)
-                return fault(Fault::badUnicode, p + 2);
+                return escapeFault(Fault::badUnicode, p + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 p += 6;
                 Escape pair;
@@ -141,29 +143,20 @@ inline Escape readEscape(const unsigned char *&p, const unsigned char *end, Refu
 {
     if (!refusals.unpairedSurrogates || *p != 'u')
         return readEscape(p, end);
-    Escape escape;
     const unsigned char *const backslash = p - 1;
     const int unit = hexQuad(p + 1, end);
-    if (unit < 0) {
-        escape.fault = Fault::badUnicode;
-        escape.faultAt = p + 1;
-        return escape;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        escape.fault = Fault::unpairedLowSurrogate;
-        escape.faultAt = backslash;
-        return escape;
-    }
+    if (unit < 0)
+        return escapeFault(Fault::badUnicode, p + 1);
+    if (unit >= 0xDC00 && unit <= 0xDFFF)
+        return escapeFault(Fault::unpairedLowSurrogate, backslash);
+    Escape escape;
     escape.units[0] = char16_t(unit);
     escape.count = 1;
     p += 5;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         const int low = end - p >= 6 && p[0] == '\\' && p[1] == 'u' ? hexQuad(p + 2, end) : -1;
-        if (low < 0xDC00 || low > 0xDFFF) {
-            escape.fault = Fault::unpairedHighSurrogate;
-            escape.faultAt = backslash;
-            return escape;
-        }
+        if (low < 0xDC00 || low > 0xDFFF)
+            return escapeFault(Fault::unpairedHighSurrogate, backslash);
         escape.units[1] = char16_t(low);
         escape.count = 2;
         p += 6;
