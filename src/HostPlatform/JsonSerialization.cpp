@@ -7,6 +7,7 @@
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QHash>
 
@@ -565,8 +566,8 @@ private:
         const unsigned char *q = this->scanPlain(start, ascii);
         if (q < m_end && *q == '"' && ascii) {
             m_p = q + 1;
-            return m_strings.get(reinterpret_cast<const char *>(start), q - start,
-                                 [&] { return QString::fromLatin1(reinterpret_cast<const char *>(start), q - start); });
+            const QByteArrayView plain(reinterpret_cast<const char *>(start), q - start);
+            return m_strings.get(plain.data(), plain.size(), [&] { return TextPieces::fromLatin1(plain); });
         }
         if (!m_strings.enabled())
             return this->readString(false);

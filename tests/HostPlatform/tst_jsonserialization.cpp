@@ -230,6 +230,14 @@ void TestJsonSerialization::decodesStrings()
     QCOMPARE(feff->toArray()[0].toString(), u"\uFEFFa"_qs);
     QCOMPARE(feff->toArray()[1].toString(), u"\n\uFEFF"_qs);
     QCOMPARE(feff->toArray()[2].toString(), u"\uFEFF"_qs);
+    // A plain string of megabytes, read whole.
+    QByteArray plain(5 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char(' ' + (i * 7 + i / 95) % 95);
+    plain.replace('"', '#').replace('\\', '/');
+    const auto whole = JsonSerialization::read("[\"" + plain + "\"]");
+    QVERIFY(whole.has_value());
+    QVERIFY(whole->toArray()[0].toString() == QString::fromLatin1(plain));
 }
 
 void TestJsonSerialization::mergesDuplicateKeysInFirstPlace()
