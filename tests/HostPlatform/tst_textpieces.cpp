@@ -19,6 +19,7 @@ private Q_SLOTS:
     void matchesTheOneThreadConversions();
     void decodesAsTheOneThreadDecoder_data();
     void decodesAsTheOneThreadDecoder();
+    void widensEveryByteAsLatin1();
 };
 
 void TestTextPieces::matchesTheOneThreadConversions_data()
@@ -80,6 +81,16 @@ void TestTextPieces::decodesAsTheOneThreadDecoder()
             if (decoded)
                 QVERIFY(*decoded == expected);
         }
+    }
+}
+
+void TestTextPieces::widensEveryByteAsLatin1()
+{
+    for (const qsizetype size : {qsizetype(100), qsizetype(9 * 1024 * 1024 + 1)}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + i / 256);
+        QVERIFY(TextPieces::fromLatin1(bytes) == QString::fromLatin1(bytes));
     }
 }
 

@@ -166,6 +166,13 @@ void tst_OrderedJSON::stringEscapes()
     const auto back = OrderedJSON::parse(OrderedJSON::compactText(value));
     QVERIFY(back);
     QCOMPARE(back->text(), value.text());
+    // A string of megabytes is read in pieces: plain, and with text past ASCII.
+    for (const QString &piece : {u"plain words "_s, u"caf\u00e9 \\n "_s}) {
+        const QString text = piece.repeated(500'000);
+        const auto read = OrderedJSON::parse(u'"' + text + u'"');
+        QVERIFY(read);
+        QVERIFY(read->text() == QString(text).replace(u"\\n"_s, u"\n"_s));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_OrderedJSON)
