@@ -123,6 +123,8 @@ std::map<std::string, Row> &table()
     return rows;
 }
 
+// The file read as the app reads one (PanelFileAccessService), its value read by the JSON core
+// and written back, pretty or minified, beside `jq .` or `jq -c .`.
 void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes, bool pretty)
 {
     const QString input = inputFile(shape, qsizetype(megabytes) * 1'000'000);
@@ -141,11 +143,11 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
         QElapsedTimer timer;
         timer.start();
         {
-            QFile in(input);
-            if (!in.open(QIODevice::ReadOnly))
+            const AppContracts::FileReadResult read = FilePlatform::PanelFileAccessService::readLimited(
+                QUrl::fromLocalFile(input), CoreTypes::InputLimits::large.maxBytes);
+            if (!read)
                 std::abort();
-            const QByteArray bytes = in.readAll();
-            const auto value = QelJSON::parseUtf8(bytes);
+            const auto value = QelJSON::parseUtf8(read->contents);
             if (!value) {
                 state.SkipWithError(value.error().message.toStdString().c_str());
                 return;
