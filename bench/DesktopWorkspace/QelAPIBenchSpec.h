@@ -3,7 +3,7 @@
 // The generated OpenAPI spec of the OpenAPI benchmarks: 6,000 paths of two operations each
 // (12,000 endpoints in 40 tags), as YAML and as the same document in JSON.
 
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/YAML/QelYAML.h"
 
 #include <QString>
 

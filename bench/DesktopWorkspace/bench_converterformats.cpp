@@ -3,7 +3,7 @@
 // cat`), JSON to YAML against Debian's yq (`yq -y .`). The input is 20 MB of CSV records with
 // quoted fields, and 20 MB of nested customer records as JSON.
 
-#include "Engines/Tools/ConverterFormats.h"
+#include "Engines/Conversion/ConverterFormats.h"
 #include "QelSampleRecords.h"
 #include "SampleFile.h"
 

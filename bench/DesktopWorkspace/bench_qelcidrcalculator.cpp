@@ -2,7 +2,7 @@
 // IPv6 /0 doubles its digit array 64 times; a /0 IPv4 split stops at its 256-row limit), and
 // the family switch, which evaluates twice.
 
-#include "Engines/Tools/QelCIDRCalculator.h"
+#include "Engines/Network/QelCIDRCalculator.h"
 
 #include <benchmark/benchmark.h>
 

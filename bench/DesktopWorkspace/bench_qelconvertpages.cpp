@@ -11,7 +11,7 @@
 // ratio is the peer's time over ours (above 1 means faster than the peer); the peers' startup
 // is part of their time, as a user sees it.
 
-#include "Engines/Tools/QelTextToolsCompute.h"
+#include "Engines/Text/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
 #include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"

@@ -8,7 +8,7 @@
 //   reading the content, and the background page arriving (wall time, and the thread's own CPU).
 
 #include "../CoreBenchmarkMain.h"
-#include "Engines/Tools/QelAESGCM.h"
+#include "Engines/Security/QelAESGCM.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 #include "QelGapProbe.h"
 #include "QelPeerTime.h"

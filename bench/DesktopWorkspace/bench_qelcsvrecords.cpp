@@ -2,7 +2,7 @@
 // quoted with commas, doubled quotes and line breaks inside), beside Miller reading the same
 // file as CSV and writing JSON (`mlr --icsv --ojson cat`, Debian's miller) in the same run.
 
-#include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/CSV/QelCSVRecords.h"
 #include "QelMillerPeer.h"
 #include "SampleFile.h"
 

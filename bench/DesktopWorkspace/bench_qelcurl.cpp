@@ -6,8 +6,8 @@
 // to Python in the same run (run with NODE_PATH set when the package lives elsewhere).
 // `bench_qelcurl --write-command=PATH` also writes the 10 MB command to PATH.
 
-#include "Engines/Tools/QelCurlCode.h"
-#include "Engines/Tools/QelCurlInspection.h"
+#include "Engines/Curl/QelCurlCode.h"
+#include "Engines/Curl/QelCurlInspection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Convert a 10 MB JSON document to YAML and the YAML back to JSON through
 // QelDataFormat, as the data converter does: read in one format, write the other.
 
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Conversion/QelDataFormat.h"
 
 #include <benchmark/benchmark.h>
 

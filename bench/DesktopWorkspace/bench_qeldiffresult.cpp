@@ -9,7 +9,7 @@
 // Each benchmark reports the lines it marks changed ("marked") and git's --numstat count
 // ("git"), so the two can be compared.
 
-#include "Engines/Tools/QelDiffResult.h"
+#include "Engines/Diff/QelDiffResult.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,8 +4,8 @@
 // 20 MB text against jq's @json, @html, @uri and @sh. Ours work on the text in memory, as the
 // tools do; the commands' times include starting the process and reading the file.
 
-#include "Engines/Tools/QelBase64Inspection.h"
-#include "Engines/Tools/QelEscape.h"
+#include "Engines/Encoding/QelBase64Inspection.h"
+#include "Engines/Encoding/QelEscape.h"
 
 #include <benchmark/benchmark.h>
 

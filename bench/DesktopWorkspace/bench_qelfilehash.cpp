@@ -2,8 +2,8 @@
 // seven digests at once as the file hasher computes them. The file is made once in the
 // temporary folder; compare with `sha256sum` on the same file.
 
-#include "Engines/Tools/QelFileHasher.h"
-#include "Engines/Tools/QelStreamingHash.h"
+#include "Engines/Security/QelFileHasher.h"
+#include "Engines/Security/QelStreamingHash.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // hashed piece by piece), beside `openssl dgst -sha256 -hmac` on the same bytes in a file, in
 // the same run. Reports the median of each and their ratio (peer / ours: above 1 is ahead).
 
-#include "Engines/Tools/QelHMACSigner.h"
+#include "Engines/Security/QelHMACSigner.h"
 #include "QelPeerTime.h"
 #include "SampleFile.h"
 

@@ -4,7 +4,7 @@
 // file; the counters give its time and the ratio of its time to ours.
 
 #include "QelPeerTime.h"
-#include "Engines/Tools/QelHTMLFormatter.h"
+#include "Engines/HTML/QelHTMLFormatter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // (read the UTF-8 bytes, evaluate, write the result), beside Debian's `jp` on the same file in
 // the same run; jp's time includes its process start, a few milliseconds.
 
-#include "Engines/Tools/QelJMESPath.h"
+#include "Engines/Query/QelJMESPath.h"
 #include "QelPeerTime.h"
 
 #include <benchmark/benchmark.h>

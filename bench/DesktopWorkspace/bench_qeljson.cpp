@@ -11,7 +11,7 @@
 // array holds number-heavy features) and pretty-prints it to a file; `jq . > file` does
 // the same with the same file in the same run, when jq is installed (jq_s, jq_ratio).
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include "QelSampleRecords.h"
 

@@ -4,7 +4,7 @@
 // (target 300 ms); a search that never returns answered and the worker ready again (target
 // 2 s); and the main thread's share of a keystroke in a 1 MB test text (target 16 ms).
 
-#include "Engines/Tools/QelJSRegex.h"
+#include "Engines/Regex/QelJSRegex.h"
 #include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"

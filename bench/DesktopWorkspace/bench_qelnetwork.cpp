@@ -7,8 +7,8 @@
 // of that size (the main thread only hands the text over).
 
 #include "../CoreBenchmarkMain.h"
-#include "Engines/Tools/QelHTTPInspector.h"
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/QelHTTPInspector.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // (`jq -c paths`) in the same run; and the YAML line colouring of a 200,000-unit text, the
 // most the tokenizer colours, to see whether it may run on the typing path.
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelPathLines.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/JSON/QelPathLines.h"
 #include "ScreenKit/QelLineTokenizer.h"
 #include "QelSampleRecords.h"
 #include "SampleFile.h"

@@ -3,7 +3,7 @@
 // run. `openssl asn1parse` reads one block, so the chain is read once per block. Reports the
 // median of each and their ratio (peer / ours: above 1 is ahead).
 
-#include "Engines/Tools/QelPEMInspector.h"
+#include "Engines/Security/QelPEMInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "PeerCommand.h"
 #include "QelPeerTime.h"

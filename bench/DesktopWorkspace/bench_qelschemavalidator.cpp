@@ -4,7 +4,7 @@
 // process in the same run; node's start-up and ajv's compilation are not timed. Each side
 // reports its best of five runs.
 
-#include "Engines/Tools/QelSchemaTool.h"
+#include "Engines/JSON/QelSchemaTool.h"
 #include "NodePeer.h"
 #include "QelOrderRecords.h"
 

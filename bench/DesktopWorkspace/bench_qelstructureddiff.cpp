@@ -1,7 +1,7 @@
 // Structured diff of two 5 MB JSON documents that differ in one field per 1,000, as
 // the structured diff tool compares two API responses. Reading is measured apart.
 
-#include "Engines/Tools/QelStructuredDiff.h"
+#include "Engines/Diff/QelStructuredDiff.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 // faster than the peer). The peers' own startup is part of their time, as a user sees it.
 // sql-formatter is looked up in the checkout's node_modules, or at $QUILLBOX_SQL_FORMATTER.
 
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <benchmark/benchmark.h>

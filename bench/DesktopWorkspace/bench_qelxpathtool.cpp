@@ -3,7 +3,7 @@
 // ours includes loading the text, as the tester does at every evaluation; xmllint's includes
 // starting the process and reading the file.
 
-#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/XML/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 //
 // Each benchmark reports the patch's size in lines ("lines"); diff -u's patch has the same hunks.
 
-#include "Engines/Tools/QelDiffResult.h"
+#include "Engines/Diff/QelDiffResult.h"
 #include "DiffFeature/DiffBenchFixtures.h"
 
 #include <QFile>

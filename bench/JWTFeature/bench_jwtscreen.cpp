@@ -7,7 +7,7 @@
 //                    the editor with it, and when the decoding arrives and is drawn)
 
 #include "AppContracts/ClipboardService.h"
-#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/Security/JWTVerdict.h"
 #include "JWTFeature/Tool/JWTToolState.h"
 #include "JWTFeature/Tool/JWTToolView.h"
 

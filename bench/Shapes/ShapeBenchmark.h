@@ -12,7 +12,7 @@
 #include "SampleFile.h"
 
 #include "HostPlatform/LargeBuffers.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,11 +15,11 @@
 #include "ProcessStatus.h"
 #include "QelShapes.h"
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Files/QelFileContents.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/TextPieces.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 #include "CoreTypes/InputLimits.h"
 #include "FilePlatform/PanelFileAccessService.h"
 

@@ -15,7 +15,7 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogSummaryRow.h"
 #include "Engines/Log/QelLogParsing.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include <ctime>
 

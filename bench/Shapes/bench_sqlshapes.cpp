@@ -9,8 +9,8 @@
 
 #include "ShapeBenchmark.h"
 
-#include "Engines/Inspection/SQLInspection.h"
-#include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/Paste/SQLInspection.h"
+#include "Engines/SQL/SQLPasteReport.h"
 
 namespace {
 

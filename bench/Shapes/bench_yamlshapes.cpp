@@ -9,7 +9,7 @@
 #include "PeerCommand.h"
 
 #include "HostPlatform/LargeBuffers.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The repair on about 5 MB of JSON: plain (the quick test alone), and the same with a
 // line comment and a trailing comma in every record (the full walk and the strict check).
 
-#include "Engines/StructuredData/InputAnalysisUseCase.h"
-#include "Engines/StructuredData/JSONSyntaxRepair.h"
+#include "Engines/Paste/InputAnalysisUseCase.h"
+#include "Engines/JSON/JSONSyntaxRepair.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // in the same run; and detection of 20 MB of prose that no format accepts and of two words
 // with 1,000,000 blank lines between them, which must stay linear.
 
-#include "Engines/Inspection/HomeInspection.h"
+#include "Engines/Paste/HomeInspection.h"
 
 #include "../PeerCommand.h"
 #include "../SampleFile.h"

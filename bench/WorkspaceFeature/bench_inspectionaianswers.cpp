@@ -3,15 +3,15 @@
 // code streamed through the answer provider into the embedded explanation view, with the
 // longest main-thread gap a 1 ms probe saw.
 
-#include "../../tests/Engines/InspectionAI/ScriptedInspectionModel.h"
+#include "../../tests/Engines/AI/Paste/ScriptedInspectionModel.h"
 #include "OffscreenBenchmarkMain.h"
 #include "PeerCommand.h"
 #include "SampleFile.h"
 
 #include "DesignSystem/FlatScrollBar.h"
-#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
-#include "Engines/InspectionAIDirect/InspectionAIDirect.h"
+#include "Engines/AI/PasteDirect/InspectionAIDirect.h"
 
 #include <QElapsedTimer>
 #include <QScrollArea>

@@ -9,7 +9,7 @@
 //     an access log), so that every entry is looked at; the entry detail calls it on the main thread (target: under 16 ms).
 
 #include "HostPlatform/Text.h"
-#include "Engines/InspectionAI/InspectionAIInput.h"
+#include "Engines/AI/Paste/InspectionAIInput.h"
 
 #include <benchmark/benchmark.h>
 

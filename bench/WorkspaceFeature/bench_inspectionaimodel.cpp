@@ -17,9 +17,9 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/UserDefaults.h"
-#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
-#include "Engines/InspectionAI/InspectionAIAnswers.h"
-#include "Engines/InspectionAI/InspectionAISessionPool.h"
+#include "Engines/AI/Paste/AppleInspectionAIProvider.h"
+#include "Engines/AI/Paste/InspectionAIAnswers.h"
+#include "Engines/AI/Paste/InspectionAISessionPool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 // which puts the pieces' classes together. ClassifyAfterwards is a list that came without
 // classes, read again from start to end.
 
-#include "Engines/Inspection/LogFilter.h"
+#include "Engines/Log/LogFilter.h"
 
 #include "Engines/Log/LogParser.h"
 

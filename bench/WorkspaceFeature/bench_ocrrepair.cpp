@@ -5,7 +5,7 @@
 // commas), and a pretty-printed JSON document that lost its commas. The time must grow
 // linearly; throughput is given in MB/s of recognised UTF-8.
 
-#include "Engines/Inspection/OCRRepair.h"
+#include "Engines/Paste/OCRRepair.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 // and the ratio is printed.
 
 #include "ProcessStatus.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 
 #include "HostPlatform/JsonSerialization.h"
 #include "Engines/Log/LogParser.h"

@@ -3,8 +3,8 @@
 // files; and the caseless search of an ASCII and an accented 20 MB text, beside
 // `grep -o -i -F query | wc -l`. Each peer runs once per run; the ratio is ours against it.
 
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteSyntaxColoring.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteSyntaxColoring.h"
 
 #include "../PeerCommand.h"
 #include "../SampleFile.h"

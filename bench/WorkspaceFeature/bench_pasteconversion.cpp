@@ -3,8 +3,8 @@
 // thread as the card runs a conversion, and reports the time from the pasted text to
 // the converted text. Parsing alone is measured too. Throughput is MB/s of pasted UTF-8.
 
-#include "Engines/Inspection/OrderedJSON.h"
-#include "Engines/Inspection/PasteConversion.h"
+#include "Engines/JSON/OrderedJSON.h"
+#include "Engines/Paste/PasteConversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // minifying beside `jq -c .`, the records as CSV beside `mlr --ijson --ocsv cat`, the tab
 // layout, and the main-thread cost of choosing the next steps for that paste.
 
-#include "Engines/Inspection/PasteJSONLayout.h"
-#include "Engines/Inspection/PasteNextStep.h"
+#include "Engines/Paste/PasteJSONLayout.h"
+#include "Engines/Paste/PasteNextStep.h"
 
 #include "../PeerCommand.h"
 #include "../SampleFile.h"

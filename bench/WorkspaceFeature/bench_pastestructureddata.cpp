@@ -4,8 +4,8 @@
 // print, value, conversion) of a 15 MB document beside `xmllint --format`. Peak memory of
 // the peers is their largest resident size; ours is the process's.
 
-#include "Engines/Inspection/PasteStructuredData.h"
-#include "Engines/Inspection/PasteXML.h"
+#include "Engines/Paste/PasteStructuredData.h"
+#include "Engines/Paste/PasteXML.h"
 
 #include "../SampleFile.h"
 

@@ -5,8 +5,8 @@
 // statements.
 
 #include "../CoreBenchmarkMain.h"
-#include "Engines/Inspection/SQLInspection.h"
-#include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/Paste/SQLInspection.h"
+#include "Engines/SQL/SQLPasteReport.h"
 
 #include "HostPlatform/NodeRuntime.h"
 

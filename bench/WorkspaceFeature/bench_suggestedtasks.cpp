@@ -12,8 +12,8 @@
 #include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"
-#include "Engines/InspectionAISuggestions/AISuggestionStore.h"
-#include "Engines/InspectionAISuggestions/SuggestedTaskGeneration.h"
+#include "Engines/AI/Suggestions/AISuggestionStore.h"
+#include "Engines/AI/Suggestions/SuggestedTaskGeneration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // one of their fixed messages; every summary keeps its invariants (the nine fixed rows, then
 // one row for each extension present).
 
-#include "Engines/Tools/CertificateDetails.h"
-#include "Engines/Tools/QelCertificateSummary.h"
+#include "Engines/Security/CertificateDetails.h"
+#include "Engines/Security/QelCertificateSummary.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // fails for delimited text, a query string fails only by nesting too deeply, and what was
 // read writes back without failing.
 
-#include "Engines/Tools/ConverterCodecs.h"
+#include "Engines/Conversion/ConverterCodecs.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Detection and conversion of any text: detection always names a readable format, and a
 // conversion to any target reports a problem as its error, never by failing.
 
-#include "Engines/Tools/ConverterFormats.h"
+#include "Engines/Conversion/ConverterFormats.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The workspace's cron reader: any text reads or fails with one of the five messages, and a
 // schedule describes itself and lists ascending runs after the start.
 
-#include "Engines/Tools/CronSchedule.h"
+#include "Engines/Cron/CronDescription.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // HTML character references: the whole input as one reference, then every reference found
 // in it.
 
-#include "Engines/Tools/QelHTMLEntities.h"
+#include "Engines/HTML/QelHTMLEntities.h"
 
 #include <QString>
 

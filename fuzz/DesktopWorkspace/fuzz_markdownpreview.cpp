@@ -1,6 +1,6 @@
 // The workbench's offline Markdown preview page.
 
-#include "Engines/Tools/QelMarkdownPreview.h"
+#include "Engines/Markdown/QelMarkdownPreview.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Both path line scanners over any text: they never fail, the YAML map always holds the
 // root at line 1, and every recorded line lies within the text.
 
-#include "Engines/Tools/QelPathLines.h"
+#include "Engines/JSON/QelPathLines.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // is the pasted text. A failure names a column only for a bad character; a success re-encodes
 // to a data URL; encoding any text decodes back to its bytes.
 
-#include "Engines/Tools/QelBase64Inspection.h"
+#include "Engines/Encoding/QelBase64Inspection.h"
 
 #include <QString>
 

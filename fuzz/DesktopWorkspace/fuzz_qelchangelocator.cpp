@@ -1,7 +1,7 @@
 // The structured change locator on a path and a text cut from the input at its first NUL byte
 // (the first byte picks the format); the line it names must exist.
 
-#include "Engines/Tools/QelChangeLocator.h"
+#include "Engines/Diff/QelChangeLocator.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The CIDR calculator: any text is a block, one of the four messages or empty; a block's
 // split stays within its limit, and a family switch reads back as a block of the other family.
 
-#include "Engines/Tools/QelCIDRCalculator.h"
+#include "Engines/Network/QelCIDRCalculator.h"
 
 #include <cstdint>
 #include <cstdlib>

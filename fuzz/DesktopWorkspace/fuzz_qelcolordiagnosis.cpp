@@ -1,7 +1,7 @@
 // The colour engine: a text is a colour with eight rows and eight shades, or it has a
 // diagnosis whose column points into the text.
 
-#include "Engines/Tools/QelColorCompute.h"
+#include "Engines/Color/QelColorCompute.h"
 
 #include <cstdint>
 #include <cstdlib>

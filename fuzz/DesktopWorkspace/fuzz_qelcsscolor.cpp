@@ -1,6 +1,6 @@
 // The CSS colour parser: any text gives a colour with channels in 0...255, or none.
 
-#include "Engines/Inspection/QelCSSColor.h"
+#include "Engines/Color/QelCSSColor.h"
 
 #include <QString>
 

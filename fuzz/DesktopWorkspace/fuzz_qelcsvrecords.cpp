@@ -1,7 +1,7 @@
 // The delimited-text splitter: the first byte picks comma, tab or semicolon. A split always
 // has a record, and a failure is one of the two messages.
 
-#include "Engines/Tools/QelCSVRecords.h"
+#include "Engines/CSV/QelCSVRecords.h"
 
 #include <cstdint>
 #include <cstdlib>

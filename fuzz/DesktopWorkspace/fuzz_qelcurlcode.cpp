@@ -1,8 +1,8 @@
 // The parsed view of any command, then its program for every code target, with and
 // without secrets from the environment.
 
-#include "Engines/Tools/QelCurlCode.h"
-#include "Engines/Tools/QelCurlInspection.h"
+#include "Engines/Curl/QelCurlCode.h"
+#include "Engines/Curl/QelCurlInspection.h"
 
 #include <QString>
 

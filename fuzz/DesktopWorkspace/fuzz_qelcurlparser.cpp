@@ -1,7 +1,7 @@
 // The curl command reader: the syntax check, the word splitter and the option
 // interpreter. Every word's source range, read on its own, gives the word again.
 
-#include "Engines/Tools/QelCurlParser.h"
+#include "Engines/Curl/QelCurlParser.h"
 
 #include <QString>
 

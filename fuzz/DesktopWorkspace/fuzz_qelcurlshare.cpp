@@ -1,7 +1,7 @@
 // Secret detection and the safe copy: no chosen secret's written form survives in the
 // text left unreplaced.
 
-#include "Engines/Tools/QelCurlShare.h"
+#include "Engines/Curl/QelCurlShare.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The date readers: Unix times, ISO 8601 and the fixed patterns, then the two fixed
 // output forms of whatever date comes out.
 
-#include "Engines/Tools/QelDates.h"
+#include "Engines/Time/QelDates.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The date and time page's reader: any text under any format gives a result or a reason, the
 // difference of two texts likewise, and the texts of both never fail.
 
-#include "Engines/Tools/QelDateTimeCompute.h"
+#include "Engines/Time/QelDateTimeCompute.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The Text Diff comparison on two texts cut from the input at its first NUL byte (the first
 // byte picks the options), checked for the result's own invariants.
 
-#include "Engines/Tools/QelDiffResult.h"
+#include "Engines/Diff/QelDiffResult.h"
 
 #include <QString>
 

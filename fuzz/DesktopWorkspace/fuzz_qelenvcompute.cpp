@@ -1,7 +1,7 @@
 // The environment variables engine: any input in any format, masked or not, with a folder
 // list open or not, gives a result; every variable comes from a line of the input.
 
-#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Env/QelEnvCompute.h"
 
 #include <cstdint>
 #include <cstdlib>

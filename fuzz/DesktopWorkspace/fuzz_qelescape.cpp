@@ -1,7 +1,7 @@
 // The escape tool: detection and every unescaper on the raw text, then escape followed by
 // unescape for each of the six kinds, which must give the text back.
 
-#include "Engines/Tools/QelEscape.h"
+#include "Engines/Encoding/QelEscape.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The pasted-signature decoder: any pasted text against a fixed MAC is none, a match or a
 // mismatch with a difference text, and the MAC's own hex and Base64 forms always match.
 
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelHMACSigner.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Security/QelHMACSigner.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // and however deep it nests; the repair only adds end tags after the marker, or the ones HTML
 // lets be left out.
 
-#include "Engines/Tools/QelHTMLFormatter.h"
+#include "Engines/HTML/QelHTMLFormatter.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 // The HTML formatter and HTML as Markdown: any text parses, repairs, writes both ways and
 // converts; nothing of a script or a "javascript:" address reaches the Markdown.
 
-#include "Engines/Tools/QelHTMLFormatter.h"
-#include "Engines/Tools/QelHTMLMarkdown.h"
+#include "Engines/HTML/QelHTMLFormatter.h"
+#include "Engines/HTML/QelHTMLMarkdown.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The raw HTTP parser in every mode: a failure names a line of the text, headers are numbered
 // in order, and a read message keeps its body.
 
-#include "Engines/Tools/QelHTTPInspector.h"
+#include "Engines/Network/QelHTTPInspector.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The identifier inspector on pasted text, and the ULID text form over any 16 bytes: an
 // inspection always has rows, and every v4 or v7 UUID converts to a ULID and back.
 
-#include "Engines/Tools/QelIdentifiers.h"
+#include "Engines/Security/QelIdentifiers.h"
 
 #include <QString>
 

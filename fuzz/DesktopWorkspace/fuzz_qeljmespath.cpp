@@ -1,7 +1,7 @@
 // The JMESPath evaluator: the input up to the first NUL is the expression, the rest the
 // document (a fixed one when it is not JSON).
 
-#include "Engines/Tools/QelJMESPath.h"
+#include "Engines/Query/QelJMESPath.h"
 
 #include <QString>
 

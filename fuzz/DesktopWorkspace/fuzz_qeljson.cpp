@@ -3,7 +3,7 @@
 // of the text against the writer's, and against the other strict reader when it calls the
 // text plain, with the pieces it says it was written in.
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include "HostPlatform/JsonSerialization.h"
 

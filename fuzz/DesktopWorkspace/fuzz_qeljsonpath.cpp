@@ -1,7 +1,7 @@
 // JSONPath queries over a fixed document: the first line of the input is the query,
 // the rest (when it parses) the document.
 
-#include "Engines/Tools/QelJSONPath.h"
+#include "Engines/Query/QelJSONPath.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The regex runner's answer reader: whatever line the JavaScript worker writes, the id is read
 // or refused, and the answer becomes a result that keeps the text when it has no replacement.
 
-#include "Engines/Tools/QelJSRegex.h"
+#include "Engines/Regex/QelJSRegex.h"
 #include "HostPlatform/JavaScriptWorker.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // key building, signing and checking with whatever DER a block carries. Every reader
 // either gives nothing or a value inside its input.
 
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The MIME sniffer on any bytes and the lookup on any text: the magic bytes are the file's
 // first bytes and the signature never covers more of them than there are.
 
-#include "Engines/Tools/QelMIMEInspector.h"
+#include "Engines/Network/QelMIMEInspector.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // readers (discovery document or key set, authorize URL, token response) for any text. Every
 // non-blank input gives a report with a verdict; an unreadable one says why.
 
-#include "Engines/Tools/QelOAuthInspector.h"
+#include "Engines/Security/QelOAuthInspector.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The PEM splitter with the DER reader and the block summaries: any text gives blocks or one
 // failure with its texts, never a crash; a private block never carries a rendered value.
 
-#include "Engines/Tools/QelPEMInspector.h"
+#include "Engines/Security/QelPEMInspector.h"
 
 #include <QString>
 

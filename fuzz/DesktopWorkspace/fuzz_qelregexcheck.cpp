@@ -1,7 +1,7 @@
 // The regex tool's pattern check: any text is a pattern, and a column must name one of its
 // characters.
 
-#include "Engines/Tools/QelRegexExplain.h"
+#include "Engines/Regex/QelRegexExplain.h"
 #include "HostPlatform/Text.h"
 
 #include <QString>

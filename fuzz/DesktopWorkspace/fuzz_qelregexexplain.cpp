@@ -1,6 +1,6 @@
 // The regex tool's explanation: every pattern gives rows, each with a token and a meaning.
 
-#include "Engines/Tools/QelRegexExplain.h"
+#include "Engines/Regex/QelRegexExplain.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The JSON Schema tool on both of its texts: the input up to the first NUL is the schema,
 // the rest the data, under every draft and with formats asserted.
 
-#include "Engines/Tools/QelSchemaTool.h"
+#include "Engines/JSON/QelSchemaTool.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Unescaping in all six formats never crashes; escaping and then unescaping gives the
 // text back in every format that promises it.
 
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 
 #include <QString>
 

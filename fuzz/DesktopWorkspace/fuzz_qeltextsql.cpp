@@ -1,7 +1,7 @@
 // The SQL tokenizer and both layouts: any text, any keyword case, no crash and no hang.
 // The first byte picks the keyword case; the rest is the SQL.
 
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The TOML reader, and the TOML writer on whatever it reads.
 
-#include "Engines/Tools/QelTOML.h"
+#include "Engines/TOML/QelTOML.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // writes as TOML must read back to the same value (member order aside, since plain keys come
 // before sections). The first byte picks the mode and the options; the rest is the text.
 
-#include "Engines/Tools/QelTOML.h"
+#include "Engines/TOML/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The URL inspector on any text, and the scope encoders and decoders: every result is one of
 // its three kinds, an encoding decodes back in its own scope, and a column lies in the text.
 
-#include "Engines/Tools/QelURLInspector.h"
+#include "Engines/Network/QelURLInspector.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // URL parts and query pairs of any text.
 
-#include "Engines/Tools/QelURLParts.h"
+#include "Engines/Network/QelURLParts.h"
 
 #include <QString>
 

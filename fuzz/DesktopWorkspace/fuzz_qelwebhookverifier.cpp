@@ -2,7 +2,7 @@
 // of the input is the secret, the second the provider choice, then the headers up to an empty
 // line, then the body. The event never has more than 14 rows.
 
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The XML reader and the writer on whatever it reads, then the reader on the writer's
 // output, which must always be a well-formed document.
 
-#include "Engines/Tools/QelXML.h"
+#include "Engines/XML/QelXML.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The YAML reader (blocks, block scalars, inline and flow values) and the YAML writer
 // on whatever it reads.
 
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/YAML/QelYAML.h"
 
 #include <QString>
 

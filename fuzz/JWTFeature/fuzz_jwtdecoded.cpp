@@ -2,8 +2,8 @@
 // NUL byte) and derives every text the JWT screen shows: nothing may fail, crash or hang,
 // and a decoding must keep its invariants.
 
-#include "Engines/JWT/JWTDecoded.h"
-#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/Security/JWTDecoded.h"
+#include "Engines/Security/JWTVerdict.h"
 
 #include <cstddef>
 #include <cstdint>

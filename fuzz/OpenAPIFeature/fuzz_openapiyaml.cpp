@@ -1,6 +1,6 @@
 // The YAML reader as the OpenAPI reader and the paste analysis take it.
 
-#include "Engines/OpenAPI/YAMLParser.h"
+#include "Engines/YAML/YAMLParser.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Whatever the repair gives back differs from its input, is strict JSON and keeps the
 // input's line breaks; and it only ever answers when the quick test let it run.
 
-#include "Engines/StructuredData/JSONSyntaxRepair.h"
+#include "Engines/JSON/JSONSyntaxRepair.h"
 
 #include "HostPlatform/JsonSerialization.h"
 

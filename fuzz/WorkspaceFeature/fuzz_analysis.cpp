@@ -1,4 +1,4 @@
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Engines/Inspection/CronSchedule.h"
+#include "Engines/Cron/CronSchedule.h"
 
 #include <cstdint>
 #include <cstdlib>

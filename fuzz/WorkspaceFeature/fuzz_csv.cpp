@@ -1,4 +1,4 @@
-#include "Engines/Inspection/CSVInspector.h"
+#include "Engines/CSV/CSVInspector.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The paste inspection's regex explanation: the tokens of any pattern, put back together,
 // are the pattern, with no gap and nothing twice.
 
-#include "Engines/Inspection/RegexPasteReport.h"
+#include "Engines/Paste/RegexPasteReport.h"
 
 #include <QString>
 

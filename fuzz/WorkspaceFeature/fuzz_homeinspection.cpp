@@ -1,4 +1,4 @@
-#include "Engines/Inspection/HomeInspection.h"
+#include "Engines/Paste/HomeInspection.h"
 
 #include <QTimeZone>
 

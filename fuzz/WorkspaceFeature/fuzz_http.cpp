@@ -1,4 +1,4 @@
-#include "Engines/Inspection/HTTPMessageInspector.h"
+#include "Engines/Paste/HTTPMessageInspector.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Engines/Inspection/PasteStructuredData.h"
+#include "Engines/Paste/PasteStructuredData.h"
 
 #include <cstdint>
 #include <cstdlib>

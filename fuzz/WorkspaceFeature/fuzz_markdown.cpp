@@ -1,4 +1,4 @@
-#include "Engines/Inspection/MarkdownDocument.h"
+#include "Engines/Markdown/MarkdownDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Engines/Inspection/OCRRepair.h"
+#include "Engines/Paste/OCRRepair.h"
 
 #include <cstdint>
 #include <cstdlib>

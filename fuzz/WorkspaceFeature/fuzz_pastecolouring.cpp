@@ -1,6 +1,6 @@
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteSearch.h"
-#include "Engines/Inspection/PasteSyntaxColoring.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteSearch.h"
+#include "Engines/Paste/PasteSyntaxColoring.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Engines/Inspection/PasteNextStep.h"
+#include "Engines/Paste/PasteNextStep.h"
 
 #include <cstdint>
 #include <cstdlib>

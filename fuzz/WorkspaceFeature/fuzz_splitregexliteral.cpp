@@ -1,7 +1,7 @@
 // Reading a pasted /pattern/flags literal: the flags are only g, i, m and s, and a literal's
 // pattern and flags rebuild the pasted text; detection never fails.
 
-#include "Engines/Inspection/RegexPasteReport.h"
+#include "Engines/Paste/RegexPasteReport.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "Engines/Inspection/SQLPasteReport.h"
-#include "Engines/Inspection/SQLVisualStatement.h"
+#include "Engines/SQL/SQLPasteReport.h"
+#include "Engines/Paste/SQLVisualStatement.h"
 
 #include <cstdint>
 #include <cstdlib>

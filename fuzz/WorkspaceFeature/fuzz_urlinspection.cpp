@@ -1,4 +1,4 @@
-#include "Engines/Inspection/URLInspection.h"
+#include "Engines/Network/URLInspection.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "Engines/Inspection/PasteFormat.h"
-#include "Engines/Inspection/PasteXML.h"
+#include "Engines/Paste/PasteFormat.h"
+#include "Engines/Paste/PasteXML.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "Coordinator/WorkspaceCoordinator.h"
 
 #include "HostPlatform/MainThreadClock.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include <QFileInfo>
 #include <QPointer>

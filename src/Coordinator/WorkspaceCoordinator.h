@@ -6,10 +6,10 @@
 #include "CoreTypes/ToolKind.h"
 #include "DesignSystem/SelectionMeasurement.h"
 #include "HostPlatform/Cancellation.h"
-#include "Engines/Inspection/DetectedInput.h"
-#include "Engines/Inspection/HomeInspection.h"
-#include "Engines/Inspection/PasteKind.h"
-#include "Engines/InspectionAI/InspectionAIHandoff.h"
+#include "Engines/Paste/DetectedInput.h"
+#include "Engines/Paste/HomeInspection.h"
+#include "Engines/Paste/PasteKind.h"
+#include "Engines/AI/Paste/InspectionAIHandoff.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/MarkdownInline.h"
+#include "Engines/Markdown/MarkdownInline.h"
 
 #include <QList>
 #include <QString>

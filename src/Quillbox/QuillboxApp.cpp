@@ -2,8 +2,8 @@
 #include "Quillbox/QuillboxInstanceChannel.h"
 
 #include "DesignSystem/QuillboxIconArtwork.h"
-#include "Engines/Inspection/SQLInspection.h"
-#include "Engines/Tools/QelJSRegex.h"
+#include "Engines/Paste/SQLInspection.h"
+#include "Engines/Regex/QelJSRegex.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/DesktopEntry.h"

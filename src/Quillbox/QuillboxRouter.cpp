@@ -1,6 +1,6 @@
 #include "Quillbox/QuillboxRouter.h"
 
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include "AppContracts/ClipboardService.h"
 #include "AppContracts/FileAccessService.h"
@@ -10,7 +10,7 @@
 #include "FilePlatform/SystemClipboardService.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "Quillbox/QuillboxWindowController.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "ScreenKit/QelCodeLine.h"
 
-#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Text/QelHighlighting.h"
 #include "ScreenKit/QelColors.h"
 
 #include <algorithm>

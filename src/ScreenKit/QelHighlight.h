@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Text/QelTone.h"
 
 #include <QtGlobal>
 

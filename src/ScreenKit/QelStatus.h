@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Text/QelStatusTone.h"
 
 #include <QFont>
 #include <QPointer>

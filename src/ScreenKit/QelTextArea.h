@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/NumberedTextView.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Text/QelTone.h"
 #include "ScreenKit/QelHighlight.h"
 #include "ScreenKit/QelLatestWork.h"
 

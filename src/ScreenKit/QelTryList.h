@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelTryExample.h"
+#include "Engines/Query/QelTryExample.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "../HostPlatform/ManualClock.h"
 #include "Coordinator/WorkspaceCoordinator.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

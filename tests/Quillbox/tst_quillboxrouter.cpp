@@ -6,7 +6,7 @@
 #include "Quillbox/QuillboxWindowController.h"
 #include "QuillboxTestSupport.h"
 #include "Coordinator/QuillboxDesktopView.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 #include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 

@@ -5,7 +5,7 @@
 
 #include "Support/ConformanceSuite.h"
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QList>
 #include <QString>

@@ -20,7 +20,7 @@
 #include "../../OffscreenBenchmarkMain.h"
 
 #include "FilePlatform/SystemClipboardService.h"
-#include "Engines/Inspection/PasteConversion.h"
+#include "Engines/Paste/PasteConversion.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"

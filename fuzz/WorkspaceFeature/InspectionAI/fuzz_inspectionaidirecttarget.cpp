@@ -1,7 +1,7 @@
 // The format a question asks for: always one of the table's targets, and the same one for
 // the same question.
 
-#include "Engines/InspectionAIDirect/InspectionAIDirect.h"
+#include "Engines/AI/PasteDirect/InspectionAIDirect.h"
 
 #include <cstdint>
 #include <cstdlib>

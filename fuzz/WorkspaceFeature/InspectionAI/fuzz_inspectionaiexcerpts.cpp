@@ -2,7 +2,7 @@
 // joined they give the text back, and none is over the size.
 
 #include "HostPlatform/Text.h"
-#include "Engines/InspectionAI/InspectionAIFitting.h"
+#include "Engines/AI/Paste/InspectionAIFitting.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
-#include "Engines/InspectionAI/InspectionAIInput.h"
+#include "Engines/AI/Paste/InspectionAIInput.h"
 
 #include <cstdint>
 #include <cstdlib>

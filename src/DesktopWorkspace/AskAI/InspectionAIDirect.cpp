@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/AskAI/InspectionAIDirect.h"
 
-#include "Engines/Tools/QelCSVRecords.h"
-#include "Engines/Tools/QelCSVTable.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/CSV/QelCSVRecords.h"
+#include "Engines/CSV/QelCSVTable.h"
+#include "Engines/Conversion/QelDataFormat.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

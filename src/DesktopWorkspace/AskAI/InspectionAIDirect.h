@@ -2,7 +2,7 @@
 
 #include "Engines/AI/QelAIContext.h"
 #include "Engines/AI/QelAIInput.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QString>

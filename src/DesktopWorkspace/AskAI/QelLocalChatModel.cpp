@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/AskAI/QelLocalChatModel.h"
 
 #include "HostPlatform/PlatformWords.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 
 #include <QCoreApplication>
 #include <QPointer>

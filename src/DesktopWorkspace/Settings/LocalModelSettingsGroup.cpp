@@ -7,7 +7,7 @@
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
 #include "HostPlatform/UserDefaults.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "Engines/Curl/CurlParser.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"

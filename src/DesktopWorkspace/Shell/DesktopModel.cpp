@@ -3,7 +3,7 @@
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Files/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/NotificationCenter.h"

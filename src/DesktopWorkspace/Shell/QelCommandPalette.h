@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Conversion/QelDataFormat.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 
-#include "Engines/Inspection/TextDetection.h"
+#include "Engines/Paste/TextDetection.h"
 
 #include <array>
 

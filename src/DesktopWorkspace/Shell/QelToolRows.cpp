@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"

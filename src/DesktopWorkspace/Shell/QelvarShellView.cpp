@@ -41,7 +41,7 @@
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "Engines/JWT/JWTVerdict.h"
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Security/JWTVerdict.h"
+#include "Engines/Files/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "ScreenKit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/AI/QelAIInput.h"
-#include "Engines/Tools/QelFileHandoffTarget.h"
+#include "Engines/Files/QelFileHandoffTarget.h"
 #include "Engines/InputRepair/QelInputRepairProposal.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "ScreenKit/QelPage.h"

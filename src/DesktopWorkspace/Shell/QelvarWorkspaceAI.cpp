@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
-#include "Engines/Tools/ConverterFormats.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Conversion/ConverterFormats.h"
+#include "Engines/JSON/QelJSON.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"

@@ -3,7 +3,7 @@
 #include "Engines/AI/QelAIActionCatalog.h"
 #include "Engines/AI/QelAIEngineSources.h"
 #include "Engines/AI/QelAIText.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QDateTime>
 #include <QJsonArray>

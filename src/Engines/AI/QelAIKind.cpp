@@ -1,7 +1,7 @@
 #include "Engines/AI/QelAIKind.h"
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"

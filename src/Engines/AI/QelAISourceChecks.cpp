@@ -1,6 +1,6 @@
 #include "Engines/AI/QelAISourceChecks.h"
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/JavaScriptWorker.h"
 
 #include <QMutex>

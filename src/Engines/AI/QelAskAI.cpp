@@ -1,6 +1,6 @@
 #include "Engines/AI/QelAskAI.h"
 
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/UserDefaults.h"
 #include "HostPlatform/LocalModel/LocalModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Text/QelStatusTone.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "Engines/InputRepair/QelJSONRepair.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/Text.h"
 

@@ -1,10 +1,10 @@
 #include "Engines/Log/LogEntryRows.h"
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogSharedTexts_p.h"
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 
 #include "HostPlatform/ParallelPieces.h"
-#include "Engines/StructuredData/JSONSyntaxRepair.h"
+#include "Engines/JSON/JSONSyntaxRepair.h"
 
 #include <QVarLengthArray>
 

@@ -1,7 +1,7 @@
 #include "Engines/Log/LogParser.h"
 
 #include "Engines/Log/LogText.h"
-#include "Engines/StructuredData/JSONSyntaxRepair.h"
+#include "Engines/JSON/JSONSyntaxRepair.h"
 
 #include <QVarLengthArray>
 

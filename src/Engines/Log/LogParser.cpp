@@ -11,7 +11,7 @@
 #include "Engines/Log/LogPlainJSON_p.h"
 #include "Engines/Log/LogText.h"
 #include "Engines/Log/LogTextEntries_p.h"
-#include "Engines/StructuredData/JSONSyntaxRepair.h"
+#include "Engines/JSON/JSONSyntaxRepair.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>

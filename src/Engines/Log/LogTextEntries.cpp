@@ -7,8 +7,8 @@
 #include "Engines/Log/LogLineFormats.h"
 #include "Engines/Log/LogPatterns_p.h"
 #include "Engines/Log/LogText.h"
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,6 @@
 #include "Engines/Log/QelLogFieldFilter.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
 #include "Engines/Log/LogText.h"

@@ -1,7 +1,7 @@
 #include "Engines/Log/QelLogParsing.h"
 
-#include "Engines/Tools/QelDataFormatDetection.h"
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Conversion/QelDataFormatDetection.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"

@@ -1,6 +1,6 @@
 #include "Engines/Log/QelLogRule.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Engines/Log/LogText.h"

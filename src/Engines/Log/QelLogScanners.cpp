@@ -1,7 +1,7 @@
 #include "Engines/Log/QelLogScanners.h"
 
 #include "Engines/Log/LogText.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Conversion/QelDataFormat.h"
 
 #include <QVarLengthArray>
 

@@ -1,7 +1,7 @@
 #include "Engines/OpenAPI/OpenAPIParser.h"
 
 #include "Engines/OpenAPI/OpenAPIExampleGenerator.h"
-#include "Engines/OpenAPI/YAMLParser.h"
+#include "Engines/YAML/YAMLParser.h"
 
 #include <QSet>
 

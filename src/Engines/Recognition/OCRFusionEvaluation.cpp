@@ -1,6 +1,6 @@
 #include "Engines/Recognition/OCRFusion.h"
 
-#include "Engines/Inspection/OCRRepair.h"
+#include "Engines/Paste/OCRRepair.h"
 #include "Engines/Recognition/VisionImageOCRLayout.h"
 #include "Engines/Recognition/VisionImageOCRPaths.h"
 

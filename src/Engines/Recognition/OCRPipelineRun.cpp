@@ -1,6 +1,6 @@
 #include "Engines/Recognition/OCRPipelineRun.h"
 
-#include "Engines/Inspection/OCRRepair.h"
+#include "Engines/Paste/OCRRepair.h"
 #include "Engines/Recognition/OCRFusion.h"
 #include "Engines/Recognition/OCRFusionKeys.h"
 #include "Engines/Recognition/OCRPipelineJobs.h"

@@ -1,7 +1,7 @@
 #include "Engines/Recognition/VisionImageOCRPaths.h"
 
-#include "Engines/Inspection/OCRRepair.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/OCRRepair.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 #include "Engines/Recognition/VisionImageOCRLayout.h"
 
 #include <QDateTime>

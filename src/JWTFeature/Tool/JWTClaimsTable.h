@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/PaintedRowList.h"
-#include "Engines/JWT/JWTDecoded.h"
+#include "Engines/Security/JWTDecoded.h"
 
 #include <QWidget>
 

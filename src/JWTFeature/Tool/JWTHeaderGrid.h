@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/JWT/JWTDecoded.h"
+#include "Engines/Security/JWTDecoded.h"
 
 #include <QWidget>
 

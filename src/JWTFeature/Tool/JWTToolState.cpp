@@ -1,6 +1,6 @@
 #include "JWTFeature/Tool/JWTToolState.h"
 
-#include "Engines/JWT/JWTVerdict.h"
+#include "Engines/Security/JWTVerdict.h"
 #include "HostPlatform/ObservedValue.h"
 #include "HostPlatform/ParallelPieces.h"
 

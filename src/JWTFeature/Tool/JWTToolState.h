@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostPlatform/SerialJobs.h"
-#include "Engines/JWT/JWTDecoded.h"
+#include "Engines/Security/JWTDecoded.h"
 
 #include <QObject>
 #include <QString>

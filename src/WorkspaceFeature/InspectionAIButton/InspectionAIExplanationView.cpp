@@ -10,7 +10,7 @@
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelEndFollower.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
-#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "HostPlatform/WhenFinished.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
-#include "Engines/InspectionAI/InspectionAIRequest.h"
+#include "Engines/AI/Paste/InspectionAIRequest.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAISection.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScreenKit/QelLatestWork.h"
-#include "Engines/Inspection/RegexEvaluation.h"
+#include "Engines/Regex/RegexEvaluation.h"
 
 #include <QObject>
 #include <QTimer>

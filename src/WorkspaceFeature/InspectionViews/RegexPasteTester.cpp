@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Inspection/RegexPasteReport.h"
+#include "Engines/Paste/RegexPasteReport.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

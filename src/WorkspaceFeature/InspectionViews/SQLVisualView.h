@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Inspection/PasteReport.h"
-#include "Engines/Inspection/PasteSearch.h"
-#include "Engines/Inspection/SQLVisualStatement.h"
+#include "Engines/Paste/PasteReport.h"
+#include "Engines/Paste/PasteSearch.h"
+#include "Engines/Paste/SQLVisualStatement.h"
 #include "WorkspaceFeature/Paste/PasteSectionViews.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/InspectionAI/InspectionAIRequest.h"
+#include "Engines/AI/Paste/InspectionAIRequest.h"
 #include "WorkspaceFeature/OCRAIFix/OCRFixModel.h"
 
 #include <QFuture>

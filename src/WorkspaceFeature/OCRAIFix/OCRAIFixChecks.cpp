@@ -2,7 +2,7 @@
 
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/OCRAIFix/OCRFixDiff.h"
 
 #include "HostPlatform/Regex.h"
-#include "Engines/Inspection/OrderedJSON.h"
+#include "Engines/JSON/OrderedJSON.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/OCRAIFix/OCRFixModel.h"
 
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 
 #include <QCoreApplication>
 

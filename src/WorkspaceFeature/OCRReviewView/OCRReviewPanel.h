@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Recognition/OCRNote.h"
+#include "Engines/Paste/OCRNote.h"
 #include "Engines/Recognition/OCRRecognitionTypes.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/CSSColorValue.h"
+#include "Engines/Color/CSSColorValue.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Paste/PasteCodeDocument.h"
 #include "WorkspaceFeature/Paste/PasteAnnotationRow.h"
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteReport.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/CurlTab.h"
-#include "Engines/Inspection/PasteTone.h"
+#include "Engines/Paste/CurlTab.h"
+#include "Engines/Paste/PasteTone.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/CurlTab.h"
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/CurlTab.h"
+#include "Engines/Paste/PasteReport.h"
 
 #include <QList>
 #include <QString>

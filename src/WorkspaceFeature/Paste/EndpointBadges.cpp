@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryLabel.h"
-#include "Engines/Inspection/PasteEndpointExplorer.h"
+#include "Engines/Paste/PasteEndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/Inspection/PasteTone.h"
+#include "Engines/Paste/PasteTone.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/PasteEndpointExplorer.h"
+#include "Engines/Paste/PasteEndpointExplorer.h"
 
 #include <QWidget>
 

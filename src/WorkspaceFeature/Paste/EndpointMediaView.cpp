@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/EndpointMediaView.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Inspection/PasteEndpointExplorer.h"
+#include "Engines/Paste/PasteEndpointExplorer.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 

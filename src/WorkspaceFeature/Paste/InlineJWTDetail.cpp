@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
-#include "Engines/Inspection/PasteSyntaxColoring.h"
+#include "Engines/Paste/PasteAnalyzer.h"
+#include "Engines/Paste/PasteSyntaxColoring.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/LogFilter.h"
+#include "Engines/Log/LogFilter.h"
 #include "WorkspaceFeature/Paste/LogTableLine.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 

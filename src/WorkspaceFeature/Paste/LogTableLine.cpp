@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/LogTableLine.h"
 
-#include "Engines/Inspection/LogFilter.h"
-#include "Engines/Inspection/PasteLogLevel.h"
+#include "Engines/Log/LogFilter.h"
+#include "Engines/Log/PasteLogLevel.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 
 #include "DesignSystem/CraftelColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/LogFilter.h"
-#include "Engines/Inspection/PasteTone.h"
+#include "Engines/Log/LogFilter.h"
+#include "Engines/Paste/PasteTone.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
 #include "Engines/Log/LogSummaryRow.h"

@@ -6,8 +6,8 @@
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteSearch.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteSearch.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"

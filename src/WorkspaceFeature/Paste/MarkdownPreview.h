@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/MarkdownDocument.h"
+#include "Engines/Markdown/MarkdownDocument.h"
 
 #include <QWidget>
 

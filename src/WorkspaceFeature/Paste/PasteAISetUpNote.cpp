@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "Engines/AI/QelAskAI.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "ScreenKit/QelPasteEnvironment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/PasteKind.h"
+#include "Engines/Paste/PasteKind.h"
 
 #include <QWidget>
 

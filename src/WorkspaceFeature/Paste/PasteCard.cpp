@@ -12,7 +12,7 @@
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/SurfaceCardPainter.h"

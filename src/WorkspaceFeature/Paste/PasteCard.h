@@ -2,7 +2,7 @@
 
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteSectionViews.h"
-#include "Engines/Inspection/PasteDataView.h"
+#include "Engines/Paste/PasteDataView.h"
 
 #include <QSet>
 #include <QWidget>

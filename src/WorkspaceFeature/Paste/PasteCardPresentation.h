@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Engines/Inspection/PasteSearch.h"
+#include "Engines/Paste/PasteSearch.h"
 
-#include "Engines/Inspection/PasteDataView.h"
-#include "Engines/Inspection/PasteJSONLayout.h"
-#include "Engines/Inspection/PasteKind.h"
-#include "Engines/Inspection/PasteNextStep.h"
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/PasteDataView.h"
+#include "Engines/Paste/PasteJSONLayout.h"
+#include "Engines/Paste/PasteKind.h"
+#include "Engines/Paste/PasteNextStep.h"
+#include "Engines/Paste/PasteReport.h"
 
 #include <QList>
 #include <QObject>

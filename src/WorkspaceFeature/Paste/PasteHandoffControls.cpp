@@ -4,9 +4,9 @@
 #include "WorkspaceFeature/Paste/PastePinToggle.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "Engines/Inspection/TextDetection.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/Paste/TextDetection.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"

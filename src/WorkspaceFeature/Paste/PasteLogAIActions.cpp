@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 
-#include "Engines/InspectionAI/InspectionAIInput.h"
-#include "Engines/InspectionAI/InspectionAISessionPool.h"
+#include "Engines/AI/Paste/InspectionAIInput.h"
+#include "Engines/AI/Paste/InspectionAISessionPool.h"
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"

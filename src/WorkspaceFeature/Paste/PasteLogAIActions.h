@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/InspectionAI/InspectionAIRequest.h"
-#include "Engines/InspectionAISuggestions/AISuggestionStore.h"
-#include "Engines/InspectionAISuggestions/SuggestedTaskGeneration.h"
+#include "Engines/AI/Paste/InspectionAIRequest.h"
+#include "Engines/AI/Suggestions/AISuggestionStore.h"
+#include "Engines/AI/Suggestions/SuggestedTaskGeneration.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
 #include "Engines/Log/LogSummaryRow.h"

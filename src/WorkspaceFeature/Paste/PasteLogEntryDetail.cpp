@@ -1,9 +1,9 @@
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
 
-#include "Engines/Inspection/LogFilter.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
-#include "Engines/InspectionAI/InspectionAIInput.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/Log/LogFilter.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIInput.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 #include "WorkspaceFeature/Paste/PasteAISetUpNote.h"
 #include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"

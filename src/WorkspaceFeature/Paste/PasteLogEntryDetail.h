@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/InspectionAI/InspectionAIHandoff.h"
-#include "Engines/InspectionAI/InspectionAIRequest.h"
+#include "Engines/AI/Paste/InspectionAIHandoff.h"
+#include "Engines/AI/Paste/InspectionAIRequest.h"
 #include "WorkspaceFeature/Paste/PasteAISetUpNote.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/PasteNextStep.h"
+#include "Engines/Paste/PasteNextStep.h"
 
 #include <QAbstractButton>
 #include <QWidget>

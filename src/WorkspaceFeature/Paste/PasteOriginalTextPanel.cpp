@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/PasteReport.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Engines/Inspection/PasteConversion.h"
-#include "Engines/Inspection/PasteDataView.h"
-#include "Engines/Inspection/PasteJSONLayout.h"
-#include "Engines/Inspection/PasteNextStep.h"
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/PasteConversion.h"
+#include "Engines/Paste/PasteDataView.h"
+#include "Engines/Paste/PasteJSONLayout.h"
+#include "Engines/Paste/PasteNextStep.h"
+#include "Engines/Paste/PasteReport.h"
 
 #include <QWidget>
 

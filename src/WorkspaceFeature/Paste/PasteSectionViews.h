@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/PasteReport.h"
-#include "Engines/Inspection/PasteSearch.h"
+#include "Engines/Paste/PasteReport.h"
+#include "Engines/Paste/PasteSearch.h"
 
 #include <QScrollArea>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/PasteReport.h"
+#include "Engines/Paste/PasteReport.h"
 
 #include <QWidget>
 

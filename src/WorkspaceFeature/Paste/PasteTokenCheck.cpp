@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/MarkdownTable.h"
-#include "Engines/Inspection/PasteValueTable.h"
+#include "Engines/Markdown/MarkdownTable.h"
+#include "Engines/Paste/PasteValueTable.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Inspection/PasteValueTree.h"
+#include "Engines/Paste/PasteValueTree.h"
 
 #include <QAbstractScrollArea>
 #include <QSet>

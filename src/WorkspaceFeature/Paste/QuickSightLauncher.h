@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Inspection/PasteKind.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteKind.h"
+#include "Engines/Paste/PasteSample.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "ScreenKit/QelPasteEnvironment.h"
-#include "Engines/Inspection/PasteSignposts.h"
+#include "Engines/Paste/PasteSignposts.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "HostPlatform/WhenFinished.h"
 

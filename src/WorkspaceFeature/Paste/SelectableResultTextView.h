@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/NumberedTextView.h"
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteStyledText.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteStyledText.h"
 
 #include <QHash>
 #include <QUrl>

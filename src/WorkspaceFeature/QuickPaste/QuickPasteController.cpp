@@ -7,7 +7,7 @@
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteShortcutRecorder.h"
 #include "WorkspaceFeature/QuickPaste/WorkspaceHandoffs.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteSample.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "Engines/Recognition/PipelineImageOCR.h"
 

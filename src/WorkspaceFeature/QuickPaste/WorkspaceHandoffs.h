@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/InspectionAI/InspectionAIHandoff.h"
+#include "Engines/AI/Paste/InspectionAIHandoff.h"
 
 #include <QImage>
 #include <QMetaType>

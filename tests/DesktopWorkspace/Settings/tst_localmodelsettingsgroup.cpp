@@ -4,7 +4,7 @@
 #include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

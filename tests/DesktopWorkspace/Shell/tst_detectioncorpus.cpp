@@ -2,18 +2,18 @@
 // and from File › Open. The corpus holds one folder per Home target; every file in it must be
 // detected as that target, in each of the shapes a paste arrives in.
 
-#include "Engines/Tools/QelFileContents.h"
-#include "Engines/Tools/QelFileHandoffTarget.h"
+#include "Engines/Files/QelFileContents.h"
+#include "Engines/Files/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
-#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Env/QelEnvCompute.h"
 
-#include "Engines/Inspection/DetectedInput.h"
-#include "Engines/Inspection/HomeInspection.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/DetectedInput.h"
+#include "Engines/Paste/HomeInspection.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 #include "PeerProgram.h"
 #include "Support/PythonCSV.h"
 #include "Support/YAMLSuiteValues.h"

@@ -3,7 +3,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelAppearance.h"

@@ -1,5 +1,5 @@
 #include "AppContracts/ClipboardService.h"
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Files/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
@@ -192,7 +192,7 @@ void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()
 
 void TestQelvarWorkspace::openedCertificateReachesTheCertificateToolAsPEM()
 {
-    QFile der(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/test-certificate.der"));
+    QFile der(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Files/data/test-certificate.der"));
     QVERIFY(der.open(QIODevice::ReadOnly));
     const auto contents = QelFileContents::fromBytes(der.readAll());
     QVERIFY(contents);
@@ -217,7 +217,7 @@ void TestQelvarWorkspace::copyOutputGivesTheCryptoAndCertificatePageRows()
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[2], u"SHA-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_qs);
 
-    QFile pem(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/rsa2048.pem"));
+    QFile pem(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Security/data/certificates/rsa2048.pem"));
     QVERIFY(pem.open(QIODevice::ReadOnly));
     w.selectTool(ToolKind::certificate);
     w.certificate().setText(QString::fromUtf8(pem.readAll()));

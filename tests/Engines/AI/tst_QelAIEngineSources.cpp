@@ -12,7 +12,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/")
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Security/data/certificates/")
                + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);

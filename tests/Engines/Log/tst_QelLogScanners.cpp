@@ -1,5 +1,5 @@
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelDataFormatDetection.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/Conversion/QelDataFormatDetection.h"
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Regex.h"
 

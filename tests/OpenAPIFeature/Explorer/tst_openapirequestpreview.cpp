@@ -1,7 +1,7 @@
 #include "OpenAPIFeature/Explorer/OpenAPIRequestDraft.h"
 #include "OpenAPIFeature/Explorer/OpenAPIRequestPreview.h"
 
-#include "Engines/Tools/QelCurlParser.h"
+#include "Engines/Curl/QelCurlParser.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/NodeRuntime.h"
 

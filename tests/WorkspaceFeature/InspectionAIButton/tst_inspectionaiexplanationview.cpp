@@ -5,8 +5,8 @@
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelEnvironment.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
-#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
-#include "Engines/InspectionAI/InspectionAISessionPool.h"
+#include "Engines/AI/Paste/AppleInspectionAIProvider.h"
+#include "Engines/AI/Paste/InspectionAISessionPool.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 
 #include <QFile>

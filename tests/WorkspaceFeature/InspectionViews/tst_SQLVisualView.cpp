@@ -1,5 +1,5 @@
 #include "WorkspaceFeature/InspectionViews/SQLVisualView.h"
-#include "Engines/Inspection/SQLPasteReport.h"
+#include "Engines/SQL/SQLPasteReport.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"

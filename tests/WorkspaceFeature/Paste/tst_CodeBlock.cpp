@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Inspection/PasteCodeDocument.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteCodeDocument.h"
+#include "Engines/Paste/PasteSample.h"
 #include "WorkspaceFeature/Paste/PasteAnnotationRow.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 

@@ -1,7 +1,7 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryButton.h"
-#include "Engines/Inspection/OpenAPIPasteReport.h"
+#include "Engines/Paste/OpenAPIPasteReport.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/EndpointBadges.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"

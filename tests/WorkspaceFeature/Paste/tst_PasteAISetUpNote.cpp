@@ -2,7 +2,7 @@
 #include "PasteCardFixture.h"
 
 #include "Engines/AI/QelAskAI.h"
-#include "Engines/InspectionAI/InspectionAIAvailability.h"
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
 #include "HostPlatform/PlatformWords.h"
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"

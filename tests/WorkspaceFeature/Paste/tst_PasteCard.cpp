@@ -11,7 +11,7 @@
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteSample.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/CurlRequestBar.h"
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteSample.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"

@@ -1,7 +1,7 @@
 #include "PasteCardFixture.h"
 
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
-#include "Engines/InspectionAI/InspectionAIWorkspace.h"
+#include "Engines/AI/Paste/InspectionAIWorkspace.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelCSVTable.h"
+#include "Engines/CSV/QelCSVTable.h"
 #include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

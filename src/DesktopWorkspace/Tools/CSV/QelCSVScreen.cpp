@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelSourceError.h"
-#include "Engines/Tools/QelCSVCharacters_p.h"
+#include "Engines/Text/QelSourceError.h"
+#include "Engines/CSV/QelCSVCharacters_p.h"
 
 #include "HostPlatform/StandardOrder.h"
 

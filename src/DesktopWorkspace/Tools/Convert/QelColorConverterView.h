@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelColorCompute.h"
+#include "Engines/Color/QelColorCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
 #include <QPointer>

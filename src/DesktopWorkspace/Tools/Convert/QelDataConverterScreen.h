@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/ConverterFormats.h"
+#include "Engines/Conversion/ConverterFormats.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelDateTimeCompute.h"
+#include "Engines/Time/QelDateTimeCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxQueryScreen.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentTable.h"
 
-#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Text/QelCountedNoun.h"
 
 namespace DesktopWorkspace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Env/QelEnvCompute.h"
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelPopupChip.h"
 

@@ -17,7 +17,7 @@
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolPage.h"
 #include "ScreenKit/QelTxQueryTools.h"
-#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Text/QelCountedNoun.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Env/QelEnvCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentTable.h"
 #include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"

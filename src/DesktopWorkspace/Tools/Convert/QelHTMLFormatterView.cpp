@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Text/QelCountedNoun.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"

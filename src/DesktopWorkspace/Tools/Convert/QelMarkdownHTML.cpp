@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 
 #include "ScreenKit/QelMarkdown.h"
-#include "Engines/Inspection/MarkdownInline.h"
+#include "Engines/Markdown/MarkdownInline.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

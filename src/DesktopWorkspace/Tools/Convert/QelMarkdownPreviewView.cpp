@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelCountedNoun.h"
+#include "Engines/Text/QelCountedNoun.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelEmptyState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelHTMLFormatter.h"
+#include "Engines/HTML/QelHTMLFormatter.h"
 #include "ScreenKit/QelCodeLine.h"
 
 #include <QList>

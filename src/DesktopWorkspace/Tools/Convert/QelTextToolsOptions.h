@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelTextToolsCompute.h"
+#include "Engines/Text/QelTextToolsCompute.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 
-#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Text/QelHighlighting.h"
 #include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/ConverterFormats.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Conversion/ConverterFormats.h"
+#include "Engines/Text/QelTone.h"
 #include "ScreenKit/QelCodeLine.h"
 #include "ScreenKit/QelHighlight.h"
 

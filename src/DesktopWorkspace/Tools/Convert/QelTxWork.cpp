@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
-#include "Engines/Tools/QelHTMLMarkdown.h"
+#include "Engines/HTML/QelHTMLMarkdown.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 #include "HostPlatform/TextPieces.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/ConverterFormats.h"
-#include "Engines/Tools/QelEnvCompute.h"
-#include "Engines/Tools/QelTextToolsCompute.h"
+#include "Engines/Conversion/ConverterFormats.h"
+#include "Engines/Env/QelEnvCompute.h"
+#include "Engines/Text/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentTable.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "ScreenKit/QelLatestWork.h"

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/CertificateDetails.h"
+#include "Engines/Security/CertificateDetails.h"
 #include "ScreenKit/QelColors.h"
 
 namespace DesktopWorkspace {

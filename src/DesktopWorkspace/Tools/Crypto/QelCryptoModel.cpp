@@ -1,9 +1,9 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelAESGCM.h"
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelAESGCM.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "ScreenKit/QelColors.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"

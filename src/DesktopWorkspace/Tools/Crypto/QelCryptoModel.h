@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelFileHasher.h"
+#include "Engines/Security/QelFileHasher.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelCurlCode.h"
+#include "Engines/Curl/QelCurlCode.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEmptyState.h"

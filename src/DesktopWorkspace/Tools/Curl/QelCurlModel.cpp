@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 
-#include "Engines/Tools/QelCurlCode.h"
+#include "Engines/Curl/QelCurlCode.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"

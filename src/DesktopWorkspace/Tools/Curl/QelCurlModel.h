@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/QelCurlInspection.h"
-#include "Engines/Tools/QelCurlShare.h"
-#include "Engines/Tools/QelCurlTool.h"
+#include "Engines/Curl/QelCurlInspection.h"
+#include "Engines/Curl/QelCurlShare.h"
+#include "Engines/Curl/QelCurlTool.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 

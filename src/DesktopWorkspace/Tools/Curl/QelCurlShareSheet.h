@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelCurlShare.h"
+#include "Engines/Curl/QelCurlShare.h"
 
 #include <QDialog>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Text/QelHighlighting.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelClipboard.h"

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSONPlainText.h"
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/YAML/QelYAML.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
 #include "HostPlatform/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/CronSchedule.h"
+#include "Engines/Cron/CronDescription.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
 #include "Engines/Secrets/QelSecretFinder.h"
-#include "Engines/StructuredData/ShellValue.h"
+#include "Engines/Env/ShellValue.h"
 
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
-#include "Engines/Tools/QelMailHeader.h"
+#include "Engines/Diff/QelMailHeader.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
-#include "Engines/Tools/QelDates.h"
+#include "Engines/Time/QelDates.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 

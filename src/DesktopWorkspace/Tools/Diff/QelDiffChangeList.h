@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelStructuredDiff.h"
+#include "Engines/Diff/QelStructuredDiff.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
-#include "Engines/Tools/QelChangeLocator.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Diff/QelChangeLocator.h"
+#include "Engines/Conversion/QelDataFormat.h"
 #include "ScreenKit/QelPerformance.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 #include "HostPlatform/Cancellation.h"

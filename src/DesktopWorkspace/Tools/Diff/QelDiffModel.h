@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelDiffResult.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Diff/QelDiffResult.h"
+#include "Engines/Text/QelStatusTone.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 

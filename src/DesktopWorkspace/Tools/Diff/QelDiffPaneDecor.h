@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelDiffResult.h"
+#include "Engines/Diff/QelDiffResult.h"
 
 #include <QHash>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/Files/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelCardHeader.h"

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelPathLines.h"
-#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelPathLines.h"
+#include "Engines/Text/QelSourceError.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelLineTokenizer.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelPathLines.h"
-#include "Engines/Tools/QelStructuredDiff.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelPathLines.h"
+#include "Engines/Diff/QelStructuredDiff.h"
 #include "ScreenKit/QelHighlight.h"
 #include "ScreenKit/QelLineTint.h"
 

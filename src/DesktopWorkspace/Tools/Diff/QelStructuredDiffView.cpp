@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffView.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Conversion/QelDataFormat.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Text/QelStatusTone.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffScreen.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"

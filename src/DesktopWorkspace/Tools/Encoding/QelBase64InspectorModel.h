@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelBase64Inspection.h"
+#include "Engines/Encoding/QelBase64Inspection.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelEscape.h"
+#include "Engines/Encoding/QelEscape.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <optional>

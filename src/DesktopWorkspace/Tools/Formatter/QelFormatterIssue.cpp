@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 
-#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Text/QelSourceError.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
 #include "HostPlatform/JsonErrorPlace.h"

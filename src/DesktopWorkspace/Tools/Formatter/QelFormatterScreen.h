@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/Text/QelStatusTone.h"
 #include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"

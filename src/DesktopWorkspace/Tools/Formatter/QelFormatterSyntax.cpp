@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
-#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Text/QelHighlighting.h"
 #include "HostPlatform/Regex.h"
 
 #include <QMutex>

@@ -2,13 +2,13 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
-#include "Engines/Tools/QelCSVRecords.h"
-#include "Engines/Tools/QelJSONPlainText.h"
-#include "Engines/Tools/QelNetworkKit.h"
-#include "Engines/Tools/QelTOML.h"
-#include "Engines/Tools/QelXML.h"
-#include "Engines/Tools/QelXMLDocument.h"
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/CSV/QelCSVRecords.h"
+#include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/Text/QelNetworkKit.h"
+#include "Engines/TOML/QelTOML.h"
+#include "Engines/XML/QelXML.h"
+#include "Engines/XML/QelXMLDocument.h"
+#include "Engines/YAML/QelYAML.h"
 #include "HostPlatform/Regex.h"
 
 #include <QSet>

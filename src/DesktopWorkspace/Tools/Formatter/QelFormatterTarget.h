@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelTypeGenerator.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/JSON/QelTypeGenerator.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/XML/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/Text/QelTone.h"
 #include "ScreenKit/QelCodeLine.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"

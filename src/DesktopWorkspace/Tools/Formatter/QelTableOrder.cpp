@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Formatter/QelTableOrder.h"
 
-#include "Engines/Tools/QelCLocaleNumber.h"
+#include "Engines/Text/QelCLocaleNumber.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QHash>
 #include <QList>

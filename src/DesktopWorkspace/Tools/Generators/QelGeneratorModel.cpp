@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorModel.h"
 
-#include "Engines/Tools/QelCountedNoun.h"
-#include "Engines/Tools/QelStreamingHash.h"
+#include "Engines/Text/QelCountedNoun.h"
+#include "Engines/Security/QelStreamingHash.h"
 #include "ScreenKit/QelColors.h"
 #include "HostPlatform/PlatformWords.h"
 

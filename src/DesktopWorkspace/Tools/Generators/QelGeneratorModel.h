@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelBytes.h"
+#include "Engines/Encoding/QelBytes.h"
 #include "ScreenKit/QelControl.h"
 #include "ScreenKit/QelCopyFlash.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"
 
-#include "Engines/Tools/QelIdentifiers.h"
+#include "Engines/Security/QelIdentifiers.h"
 #include "HostPlatform/Text.h"
 
 #include <QtEndian>

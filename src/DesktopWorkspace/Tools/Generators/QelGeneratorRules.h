@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelIdentifiers.h"
+#include "Engines/Security/QelIdentifiers.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelSourceError.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Text/QelSourceError.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 

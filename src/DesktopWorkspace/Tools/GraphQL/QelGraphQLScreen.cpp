@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/Text.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryScreen.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelSourceError.h"
+#include "Engines/Text/QelSourceError.h"
 #include "ScreenKit/QelColors.h"
 
 namespace DesktopWorkspace::QelJSONQueryScreen {

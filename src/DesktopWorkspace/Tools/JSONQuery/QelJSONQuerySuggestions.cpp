@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
-#include "Engines/Tools/QelJSONPath.h"
-#include "Engines/Tools/QelStructuredDiff.h"
+#include "Engines/Query/QelJSONPath.h"
+#include "Engines/Diff/QelStructuredDiff.h"
 #include "HostPlatform/Text.h"
 
 #include <QSet>

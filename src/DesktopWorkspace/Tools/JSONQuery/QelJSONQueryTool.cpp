@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
-#include "Engines/Tools/QelJMESPath.h"
-#include "Engines/Tools/QelJSONPath.h"
-#include "Engines/Tools/QelPathLines.h"
+#include "Engines/Query/QelJMESPath.h"
+#include "Engines/Query/QelJSONPath.h"
+#include "Engines/JSON/QelPathLines.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelPathKey.h"
-#include "Engines/Tools/QelSourceError.h"
-#include "Engines/Tools/QelTryExample.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/JSON/QelPathKey.h"
+#include "Engines/Text/QelSourceError.h"
+#include "Engines/Query/QelTryExample.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 
 #include <QUuid>
 

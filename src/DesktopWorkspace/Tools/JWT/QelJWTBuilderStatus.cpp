@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelSecurityText.h"
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Security/QelSecurityText.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "HostPlatform/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelJWTStatus.h"
+#include "Engines/Security/QelJWTStatus.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 
-#include "Engines/Tools/QelSecurityText.h"
-#include "Engines/JWT/JWTVerdict.h"
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Security/QelSecurityText.h"
+#include "Engines/Security/JWTVerdict.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
 #include "HostPlatform/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelJWTStatus.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Security/QelJWTStatus.h"
 
 #include <QDateTime>
 #include <QList>

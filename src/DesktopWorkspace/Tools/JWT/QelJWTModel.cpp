@@ -2,10 +2,10 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelCurlTool.h"
-#include "Engines/Tools/QelStreamingHash.h"
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Curl/QelCurlTool.h"
+#include "Engines/Security/QelStreamingHash.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Text/QelTone.h"
 #include "ScreenKit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 

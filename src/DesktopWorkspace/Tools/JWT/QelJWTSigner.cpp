@@ -2,8 +2,8 @@
 
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
-#include "Engines/Tools/QelStreamingHash.h"
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Security/QelStreamingHash.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTKeys_p.h"
 
 #include <openssl/bn.h>

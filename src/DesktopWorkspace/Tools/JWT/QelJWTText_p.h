@@ -2,7 +2,7 @@
 
 // Token text helpers shared by the decoder and the builder.
 
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Text/QelTone.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogFiles.h"
 
-#include "Engines/Tools/QelFileContents.h"
+#include "Engines/Files/QelFileContents.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/StandardOrder.h"
 #include "Engines/Log/LogText.h"

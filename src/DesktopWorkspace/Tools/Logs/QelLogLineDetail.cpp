@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "ScreenKit/QelBarIcon.h"
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelCopyFlash.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"

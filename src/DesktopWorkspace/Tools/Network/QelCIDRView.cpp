@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelNetworkKit.h"
+#include "Engines/Text/QelNetworkKit.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelEmptyState.h"

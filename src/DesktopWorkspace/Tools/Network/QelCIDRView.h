@@ -2,7 +2,7 @@
 
 #include "ScreenKit/QelToolScreen.h"
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelCIDRCalculator.h"
+#include "Engines/Network/QelCIDRCalculator.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QWidget>

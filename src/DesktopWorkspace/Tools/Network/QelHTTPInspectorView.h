@@ -2,7 +2,7 @@
 
 #include "ScreenKit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/Tools/QelHTTPInspector.h"
+#include "Engines/Network/QelHTTPInspector.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelHTTPStatusReference.h"
+#include "Engines/Network/QelHTTPStatusReference.h"
 #include "ScreenKit/QelToolScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

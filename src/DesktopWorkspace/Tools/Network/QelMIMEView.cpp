@@ -2,8 +2,8 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelNetworkKit.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Text/QelNetworkKit.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelDataTable.h"
 #include "ScreenKit/QelEmptyState.h"

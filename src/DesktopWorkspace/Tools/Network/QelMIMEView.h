@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScreenKit/QelToolScreen.h"
-#include "Engines/Tools/QelMIMEInspector.h"
+#include "Engines/Network/QelMIMEInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QWidget>

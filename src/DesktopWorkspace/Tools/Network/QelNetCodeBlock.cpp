@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Network/QelNetCodeBlock.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelHighlighting.h"
+#include "Engines/Text/QelHighlighting.h"
 #include "ScreenKit/QelColors.h"
 #include "HostPlatform/Text.h"
 

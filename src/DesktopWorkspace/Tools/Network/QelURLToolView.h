@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/Tools/QelURLInspector.h"
+#include "Engines/Network/QelURLInspector.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "ScreenKit/QelToolScreen.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Network/QelWebhookInspectorView.h"
 
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelDates.h"
+#include "Engines/Time/QelDates.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"
 #include "ScreenKit/QelColors.h"

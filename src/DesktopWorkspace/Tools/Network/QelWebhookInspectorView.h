@@ -3,8 +3,8 @@
 #include "ScreenKit/QelToolScreen.h"
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
-#include "Engines/Tools/QelWebhookVerifier.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Network/QelWebhookVerifier.h"
+#include "Engines/Text/QelStatusTone.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/YAML/QelYAML.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/URLComponents.h"
 

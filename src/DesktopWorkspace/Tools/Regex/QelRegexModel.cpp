@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 
-#include "Engines/Tools/QelCountedNoun.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Text/QelCountedNoun.h"
+#include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/Regex.h"
 
 using namespace Qt::StringLiterals;

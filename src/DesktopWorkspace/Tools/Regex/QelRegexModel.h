@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/QelJSRegex.h"
-#include "Engines/Tools/QelRegexExplain.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/Regex/QelJSRegex.h"
+#include "Engines/Regex/QelRegexExplain.h"
+#include "Engines/Text/QelStatusTone.h"
 #include "ScreenKit/QelHighlight.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "HostPlatform/Regex.h"

@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelSchemaTool.h"
-#include "Engines/InputRepair/QelStatusTone.h"
+#include "Engines/JSON/QelSchemaTool.h"
+#include "Engines/Text/QelStatusTone.h"
 
 #include <QString>
 #include <QStringList>

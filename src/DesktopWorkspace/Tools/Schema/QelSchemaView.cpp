@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Schema/QelSchemaView.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelSchemaValidator.h"
-#include "Engines/Tools/QelTypeGenerator.h"
+#include "Engines/JSON/QelSchemaValidator.h"
+#include "Engines/JSON/QelTypeGenerator.h"
 #include "ScreenKit/QelBarTextButton.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelCodeView.h"

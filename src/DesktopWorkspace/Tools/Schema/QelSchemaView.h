@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelSchemaTool.h"
+#include "Engines/JSON/QelSchemaTool.h"
 #include "ScreenKit/QelDerivedTask.h"
 #include "ScreenKit/QelToolScreen.h"
 

@@ -3,7 +3,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "AppContracts/FileAccessService.h"
 #include "DesignSystem/CraftelColor.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelCodeView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelBase64Inspection.h"
+#include "Engines/Encoding/QelBase64Inspection.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"

@@ -4,7 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEmptyState.h"

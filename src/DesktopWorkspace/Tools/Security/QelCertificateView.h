@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelCertificateSummary.h"
+#include "Engines/Security/QelCertificateSummary.h"
 #include "ScreenKit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 

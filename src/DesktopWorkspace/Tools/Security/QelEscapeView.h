@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelEscape.h"
+#include "Engines/Encoding/QelEscape.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"

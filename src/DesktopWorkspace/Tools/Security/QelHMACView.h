@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelHMACSigner.h"
+#include "Engines/Security/QelHMACSigner.h"
 #include "ScreenKit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 

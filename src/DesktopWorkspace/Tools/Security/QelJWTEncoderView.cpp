@@ -12,7 +12,7 @@
 #include "ScreenKit/QelPopupChip.h"
 #include "ScreenKit/QelPushButton.h"
 #include "ScreenKit/QelToolPage.h"
-#include "Engines/JWT/QelJWTAlgorithms.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTClaimNotes.h"

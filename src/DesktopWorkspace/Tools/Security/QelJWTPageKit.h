@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Text/QelTone.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

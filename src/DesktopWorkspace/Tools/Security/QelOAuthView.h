@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelOAuthInspector.h"
+#include "Engines/Security/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <optional>

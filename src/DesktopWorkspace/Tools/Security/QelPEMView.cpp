@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "ScreenKit/QelCardHeader.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEmptyState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engines/Contracts/ToolKind.h"
-#include "Engines/Tools/QelPEMInspector.h"
+#include "Engines/Security/QelPEMInspector.h"
 #include "ScreenKit/QelDerivedTask.h"
 #include "ScreenKit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"

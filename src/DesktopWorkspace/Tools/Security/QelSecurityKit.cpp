@@ -4,8 +4,8 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "Engines/Tools/QelHighlighting.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Text/QelHighlighting.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelElidedLabel.h"
 

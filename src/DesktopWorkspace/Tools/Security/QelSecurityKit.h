@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
 #include "DesignSystem/PaintedText.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "ScreenKit/QelPopupChip.h"
 
 #include <QDateTime>

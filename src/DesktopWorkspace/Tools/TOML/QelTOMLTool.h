@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelSourceError.h"
-#include "Engines/Tools/QelTOML.h"
-#include "Engines/Tools/QelTone.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Text/QelSourceError.h"
+#include "Engines/TOML/QelTOML.h"
+#include "Engines/Text/QelTone.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
-#include "Engines/Tools/QelTOML.h"
+#include "Engines/TOML/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool_p.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The colour page: one CSS colour in eight notations, with its WCAG contrast.
 
-#include "Engines/Inspection/QelCSSColor.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Color/QelCSSColor.h"
+#include "Engines/JSON/QelJSON.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 
 #include <cmath>

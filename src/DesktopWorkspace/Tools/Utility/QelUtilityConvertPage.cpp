@@ -1,7 +1,7 @@
 // The data-format page: structured text read in one format, written in another.
 
-#include "Engines/Tools/ConverterFormats.h"
-#include "Engines/Tools/QelDataFormat.h"
+#include "Engines/Conversion/ConverterFormats.h"
+#include "Engines/Conversion/QelDataFormat.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"
 

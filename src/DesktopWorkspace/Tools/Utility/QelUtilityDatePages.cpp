@@ -1,8 +1,8 @@
 // The date and time tool's two pages: a timestamp in every form and place, and a cron
 // expression with its next runs.
 
-#include "Engines/Tools/CronSchedule.h"
-#include "Engines/Tools/QelDates.h"
+#include "Engines/Cron/CronDescription.h"
+#include "Engines/Time/QelDates.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/LocaleTimeTexts.h"
 

@@ -1,9 +1,9 @@
 // The environment-variables page: KEY=value lines listed, converted and masked. Its
 // reading rules are its own; the .env checker reads with different ones.
 
-#include "Engines/Tools/QelEnvCompute.h"
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/Env/QelEnvCompute.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/YAML/QelYAML.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"

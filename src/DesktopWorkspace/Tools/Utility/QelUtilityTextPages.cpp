@@ -1,7 +1,7 @@
 // The text page, the encoding page and the controls every utility page shares.
 
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Text/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"

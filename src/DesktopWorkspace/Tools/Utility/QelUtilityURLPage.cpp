@@ -1,7 +1,7 @@
 // The URL page: parse a URL into parts and query parameters, percent-encode, decode.
 
-#include "Engines/Tools/QelURLInspector.h"
-#include "Engines/Tools/QelURLParts.h"
+#include "Engines/Network/QelURLInspector.h"
+#include "Engines/Network/QelURLParts.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/URLComponents.h"

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "Engines/Tools/QelEnvCompute.h"
+#include "Engines/Env/QelEnvCompute.h"
 
 #include <QSet>
 

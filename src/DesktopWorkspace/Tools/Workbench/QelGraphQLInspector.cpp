@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"
 
-#include "Engines/Tools/QelJMESPath.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Query/QelJMESPath.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "Engines/Tools/QelJSONPlainText.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Log/QelLogParsing.h"
 
 #include <algorithm>

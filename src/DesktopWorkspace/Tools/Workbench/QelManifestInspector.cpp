@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "Engines/Tools/QelDataFormat.h"
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/Conversion/QelDataFormat.h"
+#include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/Text.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/Workbench/QelMarkupInspectors.h"
 
-#include "Engines/Tools/QelHTMLEntities.h"
-#include "Engines/Tools/QelHTMLFormatter.h"
-#include "Engines/Tools/QelMarkdownPreview.h"
+#include "Engines/HTML/QelHTMLEntities.h"
+#include "Engines/HTML/QelHTMLFormatter.h"
+#include "Engines/Markdown/QelMarkdownPreview.h"
 
 namespace DesktopWorkspace {
 

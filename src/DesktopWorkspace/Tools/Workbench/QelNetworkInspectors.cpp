@@ -1,11 +1,11 @@
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 
-#include "Engines/Inspection/IPCIDRInspector.h"
-#include "Engines/Inspection/QelHTTPMessageReader.h"
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelHTTPStatusReference.h"
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/IPCIDRInspector.h"
+#include "Engines/Network/QelHTTPMessageReader.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Network/QelHTTPStatusReference.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engines/Tools/QelIPBytes.h"
+#include "Engines/Network/QelIPBytes.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QByteArray>

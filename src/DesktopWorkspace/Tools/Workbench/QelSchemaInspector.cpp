@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSchemaInspector.h"
 
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelSchemaValidator.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/JSON/QelSchemaValidator.h"
 
 namespace DesktopWorkspace {
 

@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
-#include "Engines/Tools/CertificateDetails.h"
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelIdentifiers.h"
+#include "Engines/Security/CertificateDetails.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Security/QelIdentifiers.h"
 #include "Engines/Secrets/QelSecretFinder.h"
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 #include "HostPlatform/Text.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
-#include "Engines/Tools/QelBytes.h"
-#include "Engines/Tools/QelDates.h"
+#include "Engines/Encoding/QelBytes.h"
+#include "Engines/Time/QelDates.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include "Engines/AI/QelAIRedaction.h"
-#include "Engines/Tools/QelHMACSigner.h"
+#include "Engines/Security/QelHMACSigner.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 

@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 
-#include "Engines/Tools/QelCSVRecords.h"
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelJSONPlainText.h"
-#include "Engines/Tools/QelXML.h"
-#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/CSV/QelCSVRecords.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/XML/QelXML.h"
+#include "Engines/XML/QelXMLDocument.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
-#include "Engines/Tools/QelCLocaleNumber.h"
+#include "Engines/Text/QelCLocaleNumber.h"
 
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Tools/QelSourceError.h"
-#include "Engines/Tools/QelTryExample.h"
-#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/Text/QelSourceError.h"
+#include "Engines/Query/QelTryExample.h"
+#include "Engines/XML/QelXMLDocument.h"
 
 #include <QHash>
 #include <QList>

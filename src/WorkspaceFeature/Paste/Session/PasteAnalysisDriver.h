@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engines/Inspection/PasteDataView.h"
-#include "Engines/Inspection/PasteKind.h"
-#include "Engines/Inspection/SQLDialect.h"
+#include "Engines/Paste/PasteDataView.h"
+#include "Engines/Paste/PasteKind.h"
+#include "Engines/SQL/SQLDialect.h"
 
 #include "HostPlatform/Cancellation.h"
 

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 
 #include "AppContracts/ClipboardService.h"
 #include "HostPlatform/PlatformWords.h"

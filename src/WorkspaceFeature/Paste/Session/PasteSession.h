@@ -2,12 +2,12 @@
 
 #include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 #include "WorkspaceFeature/Paste/Session/PasteTimers.h"
-#include "Engines/Inspection/CSSColorValue.h"
-#include "Engines/Inspection/LogFilter.h"
-#include "Engines/Inspection/PasteKind.h"
-#include "Engines/Inspection/PasteReport.h"
-#include "Engines/Inspection/PasteStructuredData.h"
-#include "Engines/Inspection/SQLDialect.h"
+#include "Engines/Color/CSSColorValue.h"
+#include "Engines/Log/LogFilter.h"
+#include "Engines/Paste/PasteKind.h"
+#include "Engines/Paste/PasteReport.h"
+#include "Engines/Paste/PasteStructuredData.h"
+#include "Engines/SQL/SQLDialect.h"
 #include "Engines/Recognition/ImageTextRecognizing.h"
 
 #include "HostPlatform/Cancellation.h"

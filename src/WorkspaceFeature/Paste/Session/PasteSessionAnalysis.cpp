@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
-#include "Engines/Inspection/PasteAnalysisWorker.h"
+#include "Engines/Paste/PasteAnalysisWorker.h"
 
 #include "HostPlatform/Text.h"
 #include "HostPlatform/WhenFinished.h"

@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Paste/Session/PastePasteboard.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
-#include "Engines/Inspection/MarkdownFile.h"
-#include "Engines/Inspection/PasteCodeDocument.h"
+#include "Engines/Markdown/MarkdownFile.h"
+#include "Engines/Paste/PasteCodeDocument.h"
 
 #include "AppContracts/ClipboardService.h"
 

@@ -2,7 +2,7 @@
 
 #include "QelDevOpsProblemText.h"
 
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/YAML/QelYAML.h"
 
 #include <QTest>
 

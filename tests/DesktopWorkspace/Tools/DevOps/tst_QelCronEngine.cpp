@@ -1,5 +1,5 @@
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
-#include "Engines/Inspection/TextDetection.h"
+#include "Engines/Paste/TextDetection.h"
 
 #include <QLocale>
 #include <QTest>

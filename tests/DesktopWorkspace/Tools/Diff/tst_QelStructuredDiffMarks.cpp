@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelPathLines.h"
+#include "Engines/JSON/QelPathLines.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 
 #include <QTest>

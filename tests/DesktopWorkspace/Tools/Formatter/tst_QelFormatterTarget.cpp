@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelXMLDocument.h"
+#include "Engines/XML/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 
 #include <QTest>

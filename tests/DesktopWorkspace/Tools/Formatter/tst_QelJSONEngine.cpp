@@ -1,5 +1,5 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
-#include "Engines/Tools/QelXML.h"
+#include "Engines/XML/QelXML.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelSecurityText.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
-#include "Engines/Inspection/PasteAnalyzer.h"
+#include "Engines/Paste/PasteAnalyzer.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #include "NetworkFixtures.h"
 
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 #include "ScreenKit/QelEmptyState.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelPopupChip.h"

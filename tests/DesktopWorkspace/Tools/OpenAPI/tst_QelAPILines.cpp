@@ -1,5 +1,5 @@
-#include "Engines/Tools/QelJSON.h"
-#include "Engines/Tools/QelYAML.h"
+#include "Engines/JSON/QelJSON.h"
+#include "Engines/YAML/QelYAML.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
-#include "Engines/Tools/QelTextTools.h"
+#include "Engines/Text/QelTextTools.h"
 #include "PeerProgram.h"
 
 #include <QRegularExpression>

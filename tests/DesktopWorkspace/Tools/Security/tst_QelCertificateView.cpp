@@ -23,7 +23,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Tools/data/certificates/") + name);
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Security/data/certificates/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture");
     return QString::fromUtf8(file.readAll());

@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Tools/Security/QelCryptoView.h"
 
-#include "Engines/Tools/QelAESGCM.h"
+#include "Engines/Security/QelAESGCM.h"
 #include "ScreenKit/QelEmptyState.h"
 #include "ScreenKit/QelQueryField.h"
 #include "ScreenKit/QelSecretField.h"

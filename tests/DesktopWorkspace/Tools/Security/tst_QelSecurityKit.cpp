@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "Engines/Tools/QelSecurityText.h"
+#include "Engines/Security/QelSecurityText.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // made by OpenSSL 3's C API when the test starts, and what that same API reads back from the
 // bytes (Support/OpenSSLFixtures.h); the redactor against Python's re on the same patterns.
 
-#include "Engines/Tools/QelCertificateSummary.h"
-#include "Engines/Tools/QelPEMInspector.h"
+#include "Engines/Security/QelCertificateSummary.h"
+#include "Engines/Security/QelPEMInspector.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelStatus.h"

@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelTOML.h"
+#include "Engines/TOML/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelJSON.h"
+#include "Engines/JSON/QelJSON.h"
 #include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelMarkupInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"

@@ -1,8 +1,8 @@
-#include "Engines/Tools/QelHTTPStatusReference.h"
+#include "Engines/Network/QelHTTPStatusReference.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "Engines/Inspection/IPCIDRInspector.h"
-#include "Engines/Tools/QelCIDRCalculator.h"
+#include "Engines/Network/IPCIDRInspector.h"
+#include "Engines/Network/QelCIDRCalculator.h"
 
 #include <QProcess>
 

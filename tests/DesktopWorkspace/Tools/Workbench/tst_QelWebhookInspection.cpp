@@ -1,4 +1,4 @@
-#include "Engines/Tools/QelWebhookVerifier.h"
+#include "Engines/Network/QelWebhookVerifier.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 

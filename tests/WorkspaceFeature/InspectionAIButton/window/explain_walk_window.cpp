@@ -8,9 +8,9 @@
 //   explain_walk_window [--dark] [--markdown] --shots DIR
 
 #include "../../../HostPlatform/LocalModel/LocalModelTestSupport.h"
-#include "../../../Engines/InspectionAI/ScriptedInspectionModel.h"
+#include "../../../Engines/AI/Paste/ScriptedInspectionModel.h"
 
-#include "Engines/InspectionAI/AppleInspectionAIProvider.h"
+#include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 #include "WorkspaceFeature/InspectionAIButton/LogEntryExplanations.h"
 #include "WorkspaceFeature/Paste/LogTable.h"

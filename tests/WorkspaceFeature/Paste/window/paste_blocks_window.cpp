@@ -18,7 +18,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "Engines/Inspection/PasteSample.h"
+#include "Engines/Paste/PasteSample.h"
 #include "Engines/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"

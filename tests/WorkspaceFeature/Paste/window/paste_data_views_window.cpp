@@ -6,8 +6,8 @@
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
-#include "Engines/Inspection/PasteSample.h"
-#include "Engines/Inspection/PasteXML.h"
+#include "Engines/Paste/PasteSample.h"
+#include "Engines/Paste/PasteXML.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"

@@ -7,7 +7,7 @@
 //   regex:   a pasted pattern with a test text typed into its inline tester
 //   sql:     a pasted script listed by statement
 
-#include "Engines/Inspection/PasteConversion.h"
+#include "Engines/Paste/PasteConversion.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"

@@ -1,0 +1,173 @@
+#include "Engines/Curl/QelCurlBody.h"
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// A -F value after its "=": the content, possibly in double quotes, then ";name=value"
+// parameters of which curl reads type and filename.
+QelCurlBody::Part formPart(const QString &item)
+{
+    QelCurlBody::Part part;
+    const qsizetype equals = item.indexOf(u'=');
+    part.name = equals < 0 ? item : item.first(equals);
+    QStringView rest = equals < 0 ? QStringView() : QStringView(item).sliced(equals + 1);
+    if (rest.startsWith(u'@')) {
+        part.file = true;
+        rest = rest.sliced(1);
+    } else if (rest.startsWith(u'<')) {
+        part.fileContent = true;
+        rest = rest.sliced(1);
+    }
+    qsizetype i = 0;
+    if (rest.startsWith(u'"')) {
+        for (i = 1; i < rest.size() && rest[i] != u'"'; ++i) {
+            if (rest[i] == u'\\' && i + 1 < rest.size())
+                ++i;
+            part.value += rest[i];
+        }
+        i = std::min(i + 1, rest.size());
+    }
+    // Up to the first ";" that starts a parameter curl knows; any other ";" is content.
+    const auto parameterAt = [&](qsizetype at) {
+        const QStringView after = rest.sliced(at + 1);
+        return after.startsWith(u"type=") || after.startsWith(u"filename=") || after.startsWith(u"headers=")
+            || after.startsWith(u"encoder=");
+    };
+    qsizetype end = i;
+    while (end < rest.size() && !(rest[end] == u';' && parameterAt(end)))
+        ++end;
+    part.value += rest.sliced(i, end - i);
+    for (QStringView parameter : rest.sliced(end).split(u';', Qt::SkipEmptyParts)) {
+        if (parameter.startsWith(u"type="))
+            part.type = parameter.sliced(5).toString();
+        else if (parameter.startsWith(u"filename="))
+            part.fileName = parameter.sliced(9).toString();
+    }
+    if (part.file && !part.fileName)
+        part.fileName = part.value.sliced(part.value.lastIndexOf(u'/') + 1);
+    if (part.file && !part.type)
+        part.type = curlFileType(part.value);
+    return part;
+}
+
+QelCurlBody::Piece dataPiece(const QString &value, QelCurlData kind)
+{
+    switch (kind) {
+    case QelCurlData::data:
+    case QelCurlData::binary:
+    case QelCurlData::json:
+        if (value.startsWith(u'@') && value.size() > 1)
+            return {QString(), value.sliced(1), kind == QelCurlData::data, false};
+        break;
+    case QelCurlData::urlEncoded: {
+        const qsizetype at = value.indexOf(u'@');
+        const qsizetype equals = value.indexOf(u'=');
+        if (at >= 0 && (equals < 0 || at < equals))
+            return {at > 0 ? value.first(at) + u'=' : QString(), value.sliced(at + 1), false, true};
+        break;
+    }
+    case QelCurlData::raw:
+    case QelCurlData::form:
+    case QelCurlData::formString:
+        break;
+    }
+    return {value, std::nullopt, false, false};
+}
+
+} // namespace
+
+QelCurlBody QelCurlBody::read(const QelCurlRequest &request)
+{
+    QelCurlBody body;
+    body.multipart = request.isMultipart;
+    for (qsizetype i = 0; i < request.data.size(); ++i) {
+        const QelCurlData kind = request.dataKinds.value(i, QelCurlData::raw);
+        if (kind == QelCurlData::form) {
+            body.parts.append(formPart(request.data[i]));
+        } else if (kind == QelCurlData::formString) {
+            const qsizetype equals = request.data[i].indexOf(u'=');
+            body.parts.append({equals < 0 ? request.data[i] : request.data[i].first(equals),
+                               equals < 0 ? QString() : request.data[i].sliced(equals + 1)});
+        } else if (!body.multipart) {
+            body.pieces.append(dataPiece(request.data[i], kind));
+        }
+    }
+    return body;
+}
+
+bool QelCurlBody::readsFiles() const
+{
+    return std::any_of(pieces.begin(), pieces.end(), [](const Piece &piece) { return piece.file.has_value(); });
+}
+
+QString curlFileType(QStringView path)
+{
+    static const QList<std::pair<QStringView, QString>> types = {
+        {u".gif", u"image/gif"_s},      {u".jpg", u"image/jpeg"_s},        {u".jpeg", u"image/jpeg"_s},
+        {u".png", u"image/png"_s},      {u".svg", u"image/svg+xml"_s},     {u".txt", u"text/plain"_s},
+        {u".htm", u"text/html"_s},      {u".html", u"text/html"_s},        {u".pdf", u"application/pdf"_s},
+        {u".xml", u"application/xml"_s},
+    };
+    for (const auto &[extension, type] : types) {
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            return type;
+    }
+    return u"application/octet-stream"_s;
+}
+
+QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body, bool jsonBody)
+{
+    QList<QelCurlPair> headers;
+    bool typed = false;
+    for (const QelCurlPair &header : request.headers) {
+        const bool contentType = header.first.compare(u"content-type", Qt::CaseInsensitive) == 0;
+        typed = typed || contentType;
+        if (!(contentType && body.multipart))
+            headers.append(header);
+    }
+    if (!typed && !body.multipart && !jsonBody && !request.data.isEmpty())
+        headers.append({u"Content-Type"_s, QelCurlBody::formType.toString()});
+    return headers;
+}
+
+bool curlSendsJSON(const QelCurlRequest &request)
+{
+    for (const QelCurlPair &header : request.headers) {
+        if (header.first.compare(u"content-type", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString type = header.second.section(u';', 0, 0).trimmed().toLower();
+        return type == u"application/json" || type.endsWith(u"+json");
+    }
+    return false;
+}
+
+QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine)
+{
+    QStringList notes;
+    if (secondCommandLine)
+        notes.append(u"Only the first curl command is written; another starts on line "_s
+                     + QString::number(*secondCommandLine) + u'.');
+    if (std::any_of(request.url.begin(), request.url.end(), [](QChar c) { return c.isSpace(); }))
+        notes.append(u"The URL holds a space, which curl refuses; this program sends it as %20."_s);
+    const QelCurlBody body = QelCurlBody::read(request);
+    const bool standardInput = std::any_of(body.pieces.begin(), body.pieces.end(),
+                                           [](const QelCurlBody::Piece &piece) { return piece.file == u"-"; });
+    if (standardInput)
+        notes.append(u"curl reads the body from standard input (@-); this program reads a file named \"-\"."_s);
+    return notes;
+}
+
+QString withCurlNotes(const QString &code, const QStringList &notes, QStringView commentMark)
+{
+    if (notes.isEmpty())
+        return code;
+    QString text;
+    for (const QString &note : notes)
+        text += commentMark.toString() + u' ' + note + u'\n';
+    return text + code;
+}
+
+} // namespace DesktopWorkspace

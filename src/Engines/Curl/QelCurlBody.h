@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Engines/Curl/QelCurlParser.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// The body curl sends for a request, as its data and form options describe it: text pieces
+// (some read from files) joined with "&", or the parts of a multipart form. Nothing is read
+// here; the programs that are written read the files themselves.
+struct QelCurlBody
+{
+    struct Piece
+    {
+        QString text;                // literal text; for a file, the part before it (name=)
+        std::optional<QString> file; // curl reads this file ("-" is standard input)
+        bool stripLineBreaks = false; // -d @file drops CR and LF
+        bool encode = false;          // --data-urlencode [name]@file encodes what it reads
+    };
+    struct Part
+    {
+        QString name;
+        QString value;               // the field's text; for a file, its path
+        bool file = false;           // name=@path: an upload
+        bool fileContent = false;    // name=<path: the file's text as a field
+        std::optional<QString> type; // ;type=
+        std::optional<QString> fileName; // ;filename=, else the path's last segment for an upload
+    };
+
+    QList<Piece> pieces;
+    QList<Part> parts; // a multipart form
+    bool multipart = false;
+
+    static QelCurlBody read(const QelCurlRequest &request);
+
+    bool readsFiles() const;
+    // The form or text a program can write as it stands: no file to read, no form to build.
+    bool isPlain() const { return !multipart && !readsFiles(); }
+    // The type curl gives a text body unless a Content-Type header is set.
+    static constexpr QStringView formType = u"application/x-www-form-urlencoded";
+};
+
+// The type curl gives an uploaded file from its name's extension.
+QString curlFileType(QStringView path);
+
+// The headers curl sends that the command sets: the request's own, and the form type of a
+// text body when no Content-Type is given. A multipart body's own type (with its boundary)
+// is the client library's to write, so a Content-Type given for it is left out. A JSON body
+// (`jsonBody`) is written as the JSON it is, with the type its client gives it.
+QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body, bool jsonBody);
+
+// Whether the body goes with a JSON Content-Type (-H, --json). Without one curl sends even a
+// JSON text as a form, so a program may write the body as JSON only when this holds.
+bool curlSendsJSON(const QelCurlRequest &request);
+
+// What a program written from the request cannot send as curl does, one sentence each: a
+// second command in the paste, a URL with a blank, standard input as a body.
+QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine);
+
+// `code` with each note as a comment line at its top, in the comment style of its language
+// ("//" or "#").
+QString withCurlNotes(const QString &code, const QStringList &notes, QStringView commentMark);
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,542 @@
+#include "Engines/Env/QelEnvCompute.h"
+
+#include "Engines/Text/QelCountedNoun.h"
+#include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/YAML/QelYAML.h"
+#include "Engines/Secrets/QelSecretFinder.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace::QelEnvCompute {
+
+namespace {
+
+using HostPlatform::Regex;
+namespace Text = HostPlatform::Text;
+
+const QString bullets = QStringLiteral("\u2022\u2022\u2022\u2022");
+
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype skipSpaces(QStringView text, qsizetype from)
+{
+    while (from < text.size() && isSpace(text[from]))
+        ++from;
+    return from;
+}
+
+// "export", "set" or "declare -x" (what `export -p` prints, other attribute flags too)
+// and the white space after it, when the line starts so.
+QStringView withoutKeyword(QStringView line)
+{
+    for (QStringView keyword : {QStringView(u"export"), QStringView(u"set"), QStringView(u"declare"),
+                                QStringView(u"typeset")}) {
+        if (!line.startsWith(keyword) || line.size() <= keyword.size() || !isSpace(line[keyword.size()]))
+            continue;
+        QStringView rest = line.sliced(skipSpaces(line, keyword.size()));
+        if (keyword.size() > 3) {
+            while (rest.startsWith(u'-')) {
+                qsizetype end = 1;
+                while (end < rest.size() && isAsciiLetter(rest[end]))
+                    ++end;
+                if (end == 1 || end >= rest.size() || !isSpace(rest[end]))
+                    return line;
+                rest = rest.sliced(skipSpaces(rest, end));
+            }
+        }
+        return rest;
+    }
+    return line;
+}
+
+// A line such as "declare -x OLDPWD": exported without a value, so nothing to read.
+bool isValuelessDeclaration(QStringView line, QStringView rest)
+{
+    if (rest.size() == line.size() || rest.isEmpty() || !(isAsciiLetter(rest.front()) || rest.front() == u'_'))
+        return false;
+    return std::all_of(rest.begin(), rest.end(),
+                       [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_'; });
+}
+
+// NAME = raw value, the name as bash takes one: a letter or "_", then letters, digits and "_".
+std::optional<std::pair<QStringView, QStringView>> assignment(QStringView line)
+{
+    if (line.isEmpty() || !(isAsciiLetter(line.front()) || line.front() == u'_'))
+        return std::nullopt;
+    qsizetype end = 1;
+    while (end < line.size() && (isAsciiLetter(line[end]) || isAsciiDigit(line[end]) || line[end] == u'_'))
+        ++end;
+    const qsizetype equals = skipSpaces(line, end);
+    if (equals >= line.size() || line[equals] != u'=')
+        return std::nullopt;
+    const qsizetype value = skipSpaces(line, equals + 1);
+    // "E= # note": a "#" after a blank starts a comment, so the value is empty, as bash reads it.
+    if (value > equals + 1 && value < line.size() && line[value] == u'#')
+        return std::pair{line.first(end), line.sliced(value, 0)};
+    return std::pair{line.first(end), line.sliced(value)};
+}
+
+// Where a value that opens with a quote closes it: the matching quote, after which only
+// white space or a comment may follow. A double-quoted value skips escaped quotes.
+std::optional<qsizetype> closingQuote(QStringView raw)
+{
+    if (raw.size() < 2 || (raw.front() != u'"' && raw.front() != u'\''))
+        return std::nullopt;
+    const QChar quote = raw.front();
+    qsizetype i = 1;
+    for (; i < raw.size(); ++i) {
+        if (quote == u'"' && raw[i] == u'\\' && i + 1 < raw.size()) {
+            ++i;
+            continue;
+        }
+        if (raw[i] == quote)
+            break;
+    }
+    if (i >= raw.size())
+        return std::nullopt;
+    const qsizetype rest = skipSpaces(raw, i + 1);
+    if (rest == raw.size() || (rest > i + 1 && raw[rest] == u'#'))
+        return i;
+    return std::nullopt;
+}
+
+// A double-quoted value's escapes as a shell reads them (\$, \`, \", \\ and a
+// backslash before a line break), and \n as a line feed as .env readers do; any other
+// backslash stays.
+QString unescapedDoubleQuoted(QStringView inner)
+{
+    QString value;
+    value.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c != u'\\' || i + 1 == inner.size()) {
+            value.append(c);
+            continue;
+        }
+        const QChar next = inner[i + 1];
+        if (next == u'n')
+            value.append(u'\n');
+        else if (next == u'$' || next == u'`' || next == u'"' || next == u'\\')
+            value.append(next);
+        else if (next != u'\n')
+            value.append(c).append(next);
+        ++i;
+    }
+    return value;
+}
+
+QString valueOf(QStringView raw)
+{
+    if (const auto close = closingQuote(raw)) {
+        const QStringView inner = raw.sliced(1, *close - 1);
+        return raw.front() == u'"' ? unescapedDoubleQuoted(inner) : inner.toString();
+    }
+    return withoutComment(raw).toString();
+}
+
+// A value read as bash reads it ('it'\''s', "$PATH", ${APP_HOME} set on an earlier line);
+// a value bash would not read as one word keeps the lenient reading, all literal.
+ShellValue::Pieces piecesOf(QStringView raw, const QHash<QString, ShellValue::Pieces> &earlier)
+{
+    if (auto pieces = ShellValue::read(raw, true))
+        return ShellValue::expanded(*pieces, earlier);
+    return {{valueOf(raw), false}};
+}
+
+bool isBoolWord(QStringView lower)
+{
+    static const QSet<QString> words{u"true"_s, u"false"_s, u"yes"_s, u"no"_s, u"on"_s, u"off"_s};
+    return words.contains(lower.toString());
+}
+
+QString shellQuoted(const ShellValue::Pieces &value, bool masked, const QString &key)
+{
+    if (masked)
+        return QStringLiteral("\"${") + key + QStringLiteral("}\"");
+    return ShellValue::quoted(value);
+}
+
+} // namespace
+
+QString rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::url: return QStringLiteral("URL");
+    case Kind::secret: return QStringLiteral("SECRET");
+    case Kind::number: return QStringLiteral("NUMBER");
+    case Kind::boolean: return QStringLiteral("BOOL");
+    case Kind::list: return QStringLiteral("LIST");
+    case Kind::text: return QStringLiteral("TEXT");
+    case Kind::empty: return QStringLiteral("EMPTY");
+    }
+    return {};
+}
+
+std::optional<Kind> kindFromRawValue(QStringView raw)
+{
+    for (Kind kind : {Kind::url, Kind::secret, Kind::number, Kind::boolean, Kind::list, Kind::text, Kind::empty}) {
+        if (rawValue(kind) == raw)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+const QList<std::pair<int, QString>> &exportFormats()
+{
+    static const QList<std::pair<int, QString>> formats{
+        {1, QStringLiteral("JSON")},         {2, QStringLiteral("Shell")},
+        {5, QStringLiteral("docker-compose")}, {3, QStringLiteral("Docker flags")},
+        {4, QStringLiteral("Kubernetes YAML")},
+    };
+    return formats;
+}
+
+QString formatName(int format)
+{
+    for (const auto &[code, name] : exportFormats()) {
+        if (code == format)
+            return name;
+    }
+    return QStringLiteral("Table");
+}
+
+QStringView withoutComment(QStringView value)
+{
+    // The comment starts at the white space before the first "#" that has white space
+    // before it; a "#" inside a word is part of the value.
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        if (value[i] == u'#' && isSpace(value[i - 1])) {
+            qsizetype start = i - 1;
+            while (start > 0 && isSpace(value[start - 1]))
+                --start;
+            return value.first(start);
+        }
+    }
+    return value;
+}
+
+Parsed parse(QStringView input)
+{
+    Parsed parsed;
+    const QStringView trimmed = Text::trimmedWhitespaceAndNewlines(input);
+    if (trimmed.startsWith(u'{')) {
+        parsed.sourceKind = QStringLiteral("JSON");
+        const auto json = QelJSON::parse(trimmed);
+        if (!json) {
+            parsed.jsonError = json.error().message;
+            return parsed;
+        }
+        if (!json->isObject()) {
+            parsed.jsonError = QStringLiteral("Expected a JSON object");
+            return parsed;
+        }
+        for (const QelJSON::Member &member : json->members()) {
+            const QString key = member.key.view().toString();
+            const QString value = jsonFieldText(member.value);
+            parsed.variables.append(
+                Variable{int(parsed.variables.size()), key, value, 1, classify(key, value), false, {{value, false}}});
+        }
+        parsed.variables = markDuplicates(std::move(parsed.variables));
+        return parsed;
+    }
+    return readLines(input);
+}
+
+Parsed readLines(QStringView input)
+{
+    Parsed parsed;
+    bool shell = false;
+    QHash<QString, ShellValue::Pieces> earlier; // what a shell has set by this line
+    int number = 0;
+    qsizetype start = 0;
+    while (start <= input.size()) {
+        qsizetype end = input.indexOf(u'\n', start);
+        if (end < 0)
+            end = input.size();
+        ++number;
+        QStringView line = Text::trimmedWhitespaceAndNewlines(input.sliced(start, end - start));
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u"export ") || line.startsWith(u"declare "))
+            shell = true;
+        const QStringView rest = withoutKeyword(line);
+        if (isValuelessDeclaration(line, rest))
+            continue;
+        auto pair = assignment(rest);
+        if (!pair) {
+            parsed.invalid.append(InvalidLine{number, line.toString()});
+            continue;
+        }
+        // A quote left open runs on over the next lines: one value with line breaks, as a
+        // shell and `export -p` write it.
+        const int first = number;
+        if (!closingQuote(pair->second) && !pair->second.isEmpty()
+            && (pair->second.front() == u'"' || pair->second.front() == u'\'')) {
+            const qsizetype open = pair->second.data() - input.data();
+            const QChar quote = input[open];
+            qsizetype close = open + 1;
+            for (; close < input.size(); ++close) {
+                if (quote == u'"' && input[close] == u'\\' && close + 1 < input.size())
+                    ++close;
+                else if (input[close] == quote)
+                    break;
+            }
+            qsizetype stop = close < input.size() ? input.indexOf(u'\n', close) : -1;
+            if (stop < 0)
+                stop = input.size();
+            const QStringView raw = Text::trimmedWhitespaceAndNewlines(input.sliced(open, stop - open));
+            if (close < input.size() && closingQuote(raw)) {
+                pair->second = raw;
+                number += int(raw.count(u'\n'));
+                start = stop + 1;
+            } else if (close >= input.size()) {
+                parsed.unclosedQuotes.append(first);
+            }
+        }
+        const QString key = pair->first.toString();
+        ShellValue::Pieces pieces = piecesOf(pair->second, earlier);
+        const QString value = ShellValue::text(pieces);
+        earlier.insert(key, pieces);
+        parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false,
+                                         std::move(pieces), pair->second.toString()});
+    }
+    parsed.variables = markDuplicates(std::move(parsed.variables));
+    parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");
+    return parsed;
+}
+
+Kind classify(QStringView key, QStringView value)
+{
+    static const Regex url(u"^[A-Za-z][A-Za-z0-9+.-]*://");
+    static const Regex number(u"^-?\\d+(\\.\\d+)?$");
+    if (value.isEmpty())
+        return Kind::empty;
+    // The Secret Scanner's detector decides, by the name or by what the value holds (a live
+    // key under any name, a URL with its password).
+    if (QelSecretFinder::isSensitiveName(key) || QelSecretFinder::holdsCredential(value))
+        return Kind::secret;
+    if (url.containsMatch(value))
+        return Kind::url;
+    if (value.size() <= 5 && isBoolWord(value.toString().toLower()))
+        return Kind::boolean;
+    if (number.containsMatch(value))
+        return Kind::number;
+    return isPathList(value) ? Kind::list : Kind::text;
+}
+
+bool isPathList(QStringView value)
+{
+    const QList<QStringView> colon = value.split(u':');
+    if (colon.size() >= 2 && !value.contains(u"://")) {
+        const bool all = std::all_of(colon.begin(), colon.end(), [](QStringView piece) {
+            return piece.isEmpty() || piece.startsWith(u'/') || piece.startsWith(u'~') || piece.startsWith(u'.')
+                   || piece.startsWith(u'$');
+        });
+        if (all)
+            return true;
+    }
+    const QList<QStringView> semicolon = value.split(u';');
+    if (semicolon.size() < 2)
+        return false;
+    return std::all_of(semicolon.begin(), semicolon.end(), [](QStringView piece) {
+        if (piece.isEmpty() || piece.startsWith(u'%'))
+            return true;
+        return piece.size() >= 3 && isAsciiLetter(piece[0]) && piece[1] == u':' && piece[2] == u'\\';
+    });
+}
+
+QList<Variable> markDuplicates(QList<Variable> variables)
+{
+    QHash<QString, int> counts;
+    for (const Variable &variable : std::as_const(variables))
+        ++counts[variable.key];
+    for (Variable &variable : variables)
+        variable.duplicate = counts.value(variable.key) >= 2;
+    return variables;
+}
+
+QStringList folderPaths(QStringView value)
+{
+    const QChar separator = value.contains(u';') && !value.contains(u":/") ? u';' : u':';
+    QStringList paths;
+    for (QStringView piece : value.split(separator))
+        paths.append(piece.toString());
+    return paths;
+}
+
+QString mask(QStringView value)
+{
+    // Below eight characters a visible end would give away half of the secret or more.
+    const QStringList characters = Text::graphemes(value);
+    const qsizetype n = characters.size();
+    if (n < 8)
+        return bullets;
+    const QStringList head = characters.first(std::min<qsizetype>(n / 2, 10));
+    qsizetype keep = 0;
+    for (qsizetype i = head.size(); i > 0; --i) {
+        if (head[i - 1] == u"-" || head[i - 1] == u"_") {
+            keep = i;
+            break;
+        }
+    }
+    return head.first(keep).join(QString()) + bullets + characters.sliced(n - 4).join(QString());
+}
+
+QString exportText(const QList<Variable> &variables, int format, bool mask)
+{
+    QStringList keys;
+    QHash<QString, QString> values;
+    QHash<QString, ShellValue::Pieces> words;
+    QSet<QString> secrets;
+    for (const Variable &variable : variables) {
+        if (!values.contains(variable.key))
+            keys.append(variable.key);
+        values.insert(variable.key, variable.value);
+        words.insert(variable.key, variable.pieces.isEmpty() ? ShellValue::Pieces{{variable.value, false}} : variable.pieces);
+        if (variable.kind == Kind::secret)
+            secrets.insert(variable.key);
+    }
+    const auto masked = [&](const QString &key) { return mask && secrets.contains(key); };
+    const auto reference = [](const QString &key) { return QStringLiteral("${") + key + u'}'; };
+
+    QStringList entries;
+    switch (format) {
+    case 1: {
+        QelJSON::Object members;
+        for (const QString &key : std::as_const(keys))
+            members.append(QelJSON::Member{key, QelJSON(masked(key) ? reference(key) : values.value(key))});
+        QString text;
+        QelJSON::write(QelJSON(std::move(members)), text, QStringView(u"  "));
+        return text;
+    }
+    case 2:
+        for (const QString &key : std::as_const(keys))
+            entries.append(QStringLiteral("export ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
+        return entries.join(u'\n');
+    case 3:
+        for (const QString &key : std::as_const(keys))
+            entries.append(QStringLiteral("-e ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
+        return entries.join(QStringLiteral(" \\\n"));
+    case 4:
+        for (const QString &key : std::as_const(keys))
+            entries.append(QStringLiteral("  - name: ") + QelYAML::string(key) + QStringLiteral("\n    value: ")
+                           + QelJSON::quote(masked(key) ? reference(key) : values.value(key)));
+        return QStringLiteral("env:\n") + entries.join(u'\n');
+    default:
+        for (const QString &key : std::as_const(keys)) {
+            const QString x = masked(key) ? reference(key) : values.value(key);
+            entries.append(QStringLiteral("  ") + QelYAML::string(key) + QStringLiteral(": ") + QelYAML::string(x));
+        }
+        return QStringLiteral("environment:\n") + entries.join(u'\n');
+    }
+}
+
+Result compute(QStringView input, int format, bool mask, const std::optional<QString> &list)
+{
+    Parsed parsed = parse(input);
+    Result result;
+    result.variables = std::move(parsed.variables);
+    result.invalid = std::move(parsed.invalid);
+    result.sourceKind = std::move(parsed.sourceKind);
+    result.jsonError = std::move(parsed.jsonError);
+    if (result.jsonError) {
+        result.status = QStringLiteral("Invalid JSON");
+        result.facts = {*result.jsonError};
+        return result;
+    }
+
+    QSet<QString> all, secrets, duplicates;
+    QString firstSecret;
+    const Variable *listed = nullptr;
+    for (const Variable &variable : std::as_const(result.variables)) {
+        all.insert(variable.key);
+        if (variable.kind == Kind::secret) {
+            if (secrets.isEmpty())
+                firstSecret = variable.key;
+            secrets.insert(variable.key);
+        }
+        if (variable.duplicate)
+            duplicates.insert(variable.key);
+        if (list && variable.key == *list)
+            listed = &variable;
+    }
+
+    if (listed) {
+        const QStringList paths = folderPaths(listed->value);
+        QHash<QString, int> counts;
+        for (const QString &path : paths)
+            ++counts[path];
+        bool anyEmpty = false;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString &path = paths[i];
+            anyEmpty = anyEmpty || path.isEmpty();
+            const QString status = path.isEmpty()               ? QStringLiteral("EMPTY")
+                                   : counts.value(path) >= 2 ? QStringLiteral("DUPLICATE")
+                                                             : QStringLiteral("OK");
+            result.folders.append(Folder{int(i), path, status});
+        }
+        qint64 repeated = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            repeated += it.value() > 1;
+        result.listLine = listed->line;
+        result.status = pluralizedCount(paths.size(), std::nullopt, QStringLiteral("folder"));
+        result.facts = {repeated == 0 ? QStringLiteral("No duplicates")
+                                      : pluralizedCount(repeated, std::nullopt, QStringLiteral("duplicate path"))};
+        result.warning = repeated > 0 || anyEmpty;
+        result.copyText = paths.join(u'\n');
+        return result;
+    }
+
+    if (format != 0) {
+        result.output = exportText(result.variables, format, mask);
+        result.status = result.sourceKind + QStringLiteral(" \u2192 ") + formatName(format);
+        if (mask && secrets.size() == 1)
+            result.facts = {QStringLiteral("Secret kept as ${") + firstSecret + u'}'};
+        else if (mask && secrets.size() > 1)
+            result.facts = {QString::number(secrets.size()) + QStringLiteral(" secrets kept as references")};
+        result.copyText = result.output;
+        return result;
+    }
+
+    result.status = pluralizedCount(all.size(), std::nullopt, QStringLiteral("variable"));
+    if (!secrets.isEmpty()) {
+        if (!mask)
+            result.facts.append(pluralizedCount(secrets.size(), std::nullopt, QStringLiteral("secret")));
+        else if (secrets.size() == 1)
+            result.facts.append(QStringLiteral("1 secret hidden"));
+        else
+            result.facts.append(QString::number(secrets.size()) + QStringLiteral(" secrets hidden"));
+    }
+    if (!duplicates.isEmpty())
+        result.facts.append(QString::number(duplicates.size()) + QStringLiteral(" duplicated"));
+    if (!result.invalid.isEmpty())
+        result.facts.append(pluralizedCount(result.invalid.size(), std::nullopt, QStringLiteral("invalid line")));
+    result.warning = !duplicates.isEmpty() || !result.invalid.isEmpty();
+    QStringList lines;
+    lines.reserve(result.variables.size());
+    for (const Variable &variable : std::as_const(result.variables))
+        lines.append(variable.key + u'=' + (variable.kind == Kind::secret && mask ? QelEnvCompute::mask(variable.value) : variable.value));
+    result.copyText = lines.join(u'\n');
+    return result;
+}
+
+} // namespace DesktopWorkspace::QelEnvCompute

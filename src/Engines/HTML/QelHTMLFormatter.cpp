@@ -1,0 +1,748 @@
+#include "Engines/HTML/QelHTMLFormatter.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace DesktopWorkspace::QelHTMLFormatter {
+
+namespace {
+
+using namespace std::string_view_literals;
+using Kind = Node::Kind;
+
+static_assert(sizeof(Node) == 64);
+
+constexpr std::u16string_view voidNames[] = {u"area"sv, u"base"sv, u"br"sv,    u"col"sv,    u"embed"sv,
+                                             u"hr"sv,   u"img"sv,  u"input"sv, u"link"sv,   u"meta"sv,
+                                             u"param"sv, u"source"sv, u"track"sv, u"wbr"sv};
+
+constexpr std::u16string_view rawTextNames[] = {u"pre"sv, u"script"sv, u"style"sv, u"textarea"sv};
+
+constexpr std::u16string_view blockNames[] = {
+    u"html"sv,    u"head"sv,     u"body"sv,     u"title"sv,      u"meta"sv,       u"link"sv,     u"base"sv,
+    u"script"sv,  u"style"sv,    u"noscript"sv, u"template"sv,   u"address"sv,    u"article"sv,  u"aside"sv,
+    u"blockquote"sv, u"details"sv, u"dialog"sv, u"dd"sv,         u"div"sv,        u"dl"sv,       u"dt"sv,
+    u"fieldset"sv, u"figcaption"sv, u"figure"sv, u"footer"sv,    u"form"sv,       u"h1"sv,       u"h2"sv,
+    u"h3"sv,      u"h4"sv,       u"h5"sv,       u"h6"sv,         u"header"sv,     u"hgroup"sv,   u"hr"sv,
+    u"li"sv,      u"main"sv,     u"nav"sv,      u"ol"sv,         u"p"sv,          u"pre"sv,      u"section"sv,
+    u"summary"sv, u"table"sv,    u"caption"sv,  u"colgroup"sv,   u"col"sv,        u"thead"sv,    u"tbody"sv,
+    u"tfoot"sv,   u"tr"sv,       u"td"sv,       u"th"sv,         u"ul"sv,         u"menu"sv,     u"legend"sv,
+    u"option"sv,  u"optgroup"sv, u"select"sv,   u"textarea"sv,   u"iframe"sv,     u"video"sv,    u"audio"sv,
+    u"canvas"sv,  u"picture"sv,  u"svg"sv};
+
+constexpr std::u16string_view paragraphClosers[] = {
+    u"address"sv, u"article"sv, u"aside"sv, u"blockquote"sv, u"details"sv, u"div"sv,    u"dl"sv,
+    u"fieldset"sv, u"figcaption"sv, u"figure"sv, u"footer"sv, u"form"sv,   u"h1"sv,     u"h2"sv,
+    u"h3"sv,      u"h4"sv,      u"h5"sv,    u"h6"sv,         u"header"sv,  u"hgroup"sv, u"main"sv,
+    u"menu"sv,    u"nav"sv,     u"ol"sv,    u"p"sv,          u"section"sv, u"table"sv,  u"ul"sv};
+
+constexpr std::u16string_view listItemEnders[] = {u"li"sv};
+constexpr std::u16string_view definitionEnders[] = {u"dt"sv, u"dd"sv};
+constexpr std::u16string_view rowEnders[] = {u"tr"sv};
+constexpr std::u16string_view cellEnders[] = {u"td"sv, u"th"sv, u"tr"sv};
+constexpr std::u16string_view optionEnders[] = {u"option"sv, u"optgroup"sv};
+
+// The elements a start tag can end without an end tag, and the start tags that do.
+struct ImpliedEnd
+{
+    std::u16string_view open;
+    std::span<const std::u16string_view> next;
+};
+constexpr ImpliedEnd impliedEnds[] = {{u"p"sv, paragraphClosers}, {u"li"sv, listItemEnders}, {u"dt"sv, definitionEnders},
+                                      {u"dd"sv, definitionEnders}, {u"tr"sv, rowEnders},     {u"td"sv, cellEnders},
+                                      {u"th"sv, cellEnders},       {u"option"sv, optionEnders}};
+
+struct ViewHash
+{
+    size_t operator()(QStringView view) const noexcept { return qHash(view); }
+};
+
+bool among(std::span<const std::u16string_view> names, QStringView name)
+{
+    return std::any_of(names.begin(), names.end(), [name](std::u16string_view n) {
+        return n.size() == size_t(name.size()) && n.front() == name.front().unicode() && QStringView(n) == name;
+    });
+}
+
+// The elements whose end tag HTML lets a writer leave out, where the next start tag or the end
+// of the parent implies it: "<ul><li>a<li>b</ul>" is valid as written.
+constexpr std::u16string_view omissibleEnds[] = {
+    u"li"sv,    u"p"sv,     u"dt"sv,    u"dd"sv,    u"tr"sv,       u"td"sv,   u"th"sv,   u"option"sv, u"optgroup"sv,
+    u"thead"sv, u"tbody"sv, u"tfoot"sv, u"colgroup"sv, u"rb"sv,    u"rt"sv,   u"rtc"sv,  u"rp"sv,
+    u"html"sv,  u"head"sv,  u"body"sv};
+
+bool endTagOmissible(QStringView name)
+{
+    return among(omissibleEnds, name);
+}
+
+const ImpliedEnd *impliedEnd(QStringView open)
+{
+    const auto found = std::find_if(std::begin(impliedEnds), std::end(impliedEnds),
+                                    [open](const ImpliedEnd &rule) { return QStringView(rule.open) == open; });
+    return found == std::end(impliedEnds) ? nullptr : found;
+}
+
+// A character that joins the one before it into one user-perceived character, so a "<" it
+// follows is not the start of a tag.
+bool extendsPrevious(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x300)
+        return false;
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F);
+}
+
+// The code point at `i`, a surrogate pair read whole.
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+bool startsName(QStringView text, qsizetype i)
+{
+    return i < text.size() && QChar::isLetter(codePointAt(text, i));
+}
+
+// Past the tag name that starts at `from`: letters, numbers, "-" and ":".
+qsizetype nameEnd(QStringView text, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < text.size()) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) { // without the Unicode tables
+            if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u':'))
+                break;
+            ++i;
+            continue;
+        }
+        const char32_t c = codePointAt(text, i);
+        if (!QChar::isLetterOrNumber(c))
+            break;
+        i += QChar::requiresSurrogates(c) ? 2 : 1;
+    }
+    return i;
+}
+
+// The first "</" and `name` at or after `from`, in any letter case; the text's end when none.
+qsizetype findEndTag(QStringView text, QStringView name, qsizetype from)
+{
+    const QString needle = u"</"_qs + name.toString();
+    const qsizetype found = text.indexOf(needle, from, Qt::CaseInsensitive);
+    return found < 0 ? text.size() : found;
+}
+
+// Whether a tag ends in "/>"; asked at every start tag, so compared in place.
+bool selfClosing(QStringView tag)
+{
+    const qsizetype n = tag.size();
+    return n >= 2 && tag[n - 2] == u'/' && tag[n - 1] == u'>';
+}
+
+qsizetype trimmedEnd(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return end;
+}
+
+bool nestsBlocks(const Node &node)
+{
+    return std::any_of(node.children().begin(), node.children().end(), [](const Node &child) { return child.block; });
+}
+
+// Reads a text into a tree. The children of the open elements wait in one list, the deepest
+// last; when an element ends, its children move to the tree's storage side by side and the
+// element joins its parent's.
+class Reader
+{
+public:
+    Reader(QStringView html, std::vector<std::vector<Node>> &blocks, QStringList &kept)
+        : m_html(html), m_blocks(blocks), m_kept(kept)
+    {
+        m_stack.push_back(Open{});
+    }
+
+    // Gives the top-level nodes.
+    Nodes read()
+    {
+        qsizetype i = 0;
+        const qsizetype n = m_html.size();
+        while (i < n) {
+            if (m_html[i] != u'<' || i + 1 == n || extendsPrevious(m_html[i + 1])) {
+                qsizetype next = m_html.indexOf(u'<', i + 1);
+                if (next < 0)
+                    next = n;
+                appendText(m_html.sliced(i, next - i));
+                i = next;
+                continue;
+            }
+            i = markup(i);
+        }
+        while (m_stack.size() > 1)
+            popInto({});
+        return place(0);
+    }
+
+private:
+    // One per element name, whatever its spellings.
+    struct Name
+    {
+        QStringView lower;
+        bool isVoid = false;
+        bool rawText = false;
+        bool block = false;
+        const ImpliedEnd *impliedEnd = nullptr; // the start tags that end it, if any
+    };
+    struct Open
+    {
+        const Name *name = nullptr;
+        QStringView open;
+        size_t first = 0; // its first child in m_pending
+    };
+
+    // Nodes per block of storage: a few hundred kilobytes.
+    static constexpr size_t blockSize = 4096;
+
+    void appendText(QStringView text)
+    {
+        if (m_pending.size() > m_stack.back().first && m_pending.back().kind == Kind::text) {
+            // Reading took nothing else since that text went to the same parent, so the two are
+            // side by side.
+            QStringView &last = m_pending.back().markup;
+            Q_ASSERT(last.data() + last.size() == text.data());
+            last = QStringView(last.data(), last.size() + text.size());
+            return;
+        }
+        m_pending.push_back(Node{.kind = Kind::text, .markup = text});
+    }
+
+    // Moves the pending nodes from `from` on to the tree's storage, where they never move again.
+    Nodes place(size_t from)
+    {
+        const size_t count = m_pending.size() - from;
+        if (count == 0)
+            return {};
+        std::vector<Node> &block = room(count);
+        const size_t at = block.size();
+        block.insert(block.end(), m_pending.cbegin() + qsizetype(from), m_pending.cend());
+        m_pending.resize(from);
+        return Nodes(block.data() + at, count);
+    }
+
+    // A block with room for `count` more nodes; a group larger than a block gets one of its own.
+    std::vector<Node> &room(size_t count)
+    {
+        if (count >= blockSize) {
+            const auto own = m_blocks.insert(m_blocks.empty() ? m_blocks.end() : m_blocks.end() - 1, std::vector<Node>());
+            own->reserve(count);
+            return *own;
+        }
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < count) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(blockSize);
+        }
+        return m_blocks.back();
+    }
+
+    void appendElement(const Name &name, QStringView open, Nodes children, QStringView close)
+    {
+        Node node{.kind = Kind::element,
+                  .childCount = quint32(children.size()),
+                  .firstChild = children.data(),
+                  .markup = open,
+                  .name = name.lower,
+                  .close = close};
+        node.block = name.block || nestsBlocks(node);
+        m_pending.push_back(node);
+    }
+
+    void popInto(QStringView close)
+    {
+        const Open entry = m_stack.back();
+        m_stack.pop_back();
+        const Nodes children = place(entry.first);
+        appendElement(*entry.name, entry.open, children, close);
+    }
+
+    qsizetype declaration(qsizetype from, qsizetype end)
+    {
+        m_pending.push_back(Node{.kind = Kind::declaration, .block = true, .markup = m_html.sliced(from, end - from)});
+        return end;
+    }
+
+    // At a "<" that is not the last character; gives where reading goes on.
+    qsizetype markup(qsizetype i)
+    {
+        const qsizetype n = m_html.size();
+        const QStringView rest = m_html.sliced(i);
+        if (rest.size() >= 4 && rest[1] == u'!' && rest[2] == u'-' && rest[3] == u'-') {
+            const qsizetype found = m_html.indexOf(u"-->", i + 4);
+            return declaration(i, found < 0 ? n : found + 3);
+        }
+        if (rest[1] == u'!' || rest[1] == u'?')
+            return declaration(i, tagEnd(m_html, i).value_or(n));
+        const bool isEnd = rest[1] == u'/';
+        const qsizetype nameStart = i + (isEnd ? 2 : 1);
+        const auto end = startsName(m_html, nameStart) ? tagEnd(m_html, i) : std::nullopt;
+        if (!end) {
+            appendText(rest.first(1));
+            return i + 1;
+        }
+        const Name &name = named(m_html.sliced(nameStart, nameEnd(m_html, nameStart) - nameStart));
+        const QStringView tag = m_html.sliced(i, *end - i);
+        if (isEnd)
+            endTag(name, tag);
+        else
+            return startTag(name, tag, *end);
+        return *end;
+    }
+
+    void endTag(const Name &name, QStringView tag)
+    {
+        size_t match = m_stack.size() - 1;
+        while (match > 0 && m_stack[match].name != &name)
+            --match;
+        if (match == 0) {
+            appendText(tag);
+            return;
+        }
+        while (m_stack.size() - 1 > match)
+            popInto({});
+        popInto(tag);
+    }
+
+    qsizetype startTag(const Name &name, QStringView tag, qsizetype end)
+    {
+        if (name.isVoid || selfClosing(tag)) {
+            appendElement(name, tag, {}, {});
+            return end;
+        }
+        if (name.rawText) {
+            const qsizetype stop = findEndTag(m_html, name.lower, end);
+            const size_t first = m_pending.size();
+            if (stop > end)
+                m_pending.push_back(Node{.kind = Kind::text, .markup = m_html.sliced(end, stop - end)});
+            const Nodes content = place(first);
+            qsizetype after = stop;
+            QStringView close;
+            if (stop < m_html.size()) {
+                after = tagEnd(m_html, stop).value_or(m_html.size());
+                close = m_html.sliced(stop, after - stop);
+            }
+            appendElement(name, tag, content, close);
+            return after;
+        }
+        while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && among(m_stack.back().name->impliedEnd->next, name.lower))
+            popInto({});
+        m_stack.push_back(Open{&name, tag, m_pending.size()});
+        return end;
+    }
+
+    // What the document's tag names are, worked out once per spelling; a name written in lower
+    // case is a view of the text, another one is kept by the tree once.
+    const Name &named(QStringView written)
+    {
+        if (const Name *spelt = m_spellings.value(written))
+            return *spelt;
+        const QString lower = written.toString().toLower();
+        auto found = m_names.find(lower);
+        if (found == m_names.end()) {
+            QStringView key = written;
+            if (lower != written) {
+                m_kept.append(lower);
+                key = m_kept.constLast();
+            }
+            found = m_names.emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key)}).first;
+        }
+        m_spellings.insert(written, &found->second);
+        return found->second;
+    }
+
+    QStringView m_html;
+    std::vector<std::vector<Node>> &m_blocks;
+    QStringList &m_kept;
+    std::vector<Node> m_pending;
+    std::vector<Open> m_stack; // the document itself first
+    std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
+    QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
+};
+
+// Writes nodes back as they were read, reusing one stack for every node.
+class Renderer
+{
+public:
+    void into(const Node &node, QString &out)
+    {
+        if (node.kind != Kind::element) {
+            out.append(node.markup);
+            return;
+        }
+        if (node.children().empty()) {
+            out.append(node.markup);
+            out.append(node.close);
+            return;
+        }
+        // An element's close waits on the stack below its children.
+        m_stack.push_back({&node, false});
+        while (!m_stack.empty()) {
+            auto [current, closing] = m_stack.back();
+            m_stack.pop_back();
+            if (closing) {
+                out.append(current->close);
+                continue;
+            }
+            if (current->kind != Kind::element) {
+                out.append(current->markup);
+                continue;
+            }
+            out.append(current->markup);
+            m_stack.push_back({current, true});
+            for (size_t i = current->children().size(); i > 0; --i)
+                m_stack.push_back({&current->children()[i - 1], false});
+        }
+    }
+
+private:
+    std::vector<std::pair<const Node *, bool>> m_stack;
+};
+
+} // namespace
+
+Tree::Tree(Tree &&other) noexcept
+    : m_source(std::move(other.m_source))
+    , m_blocks(std::move(other.m_blocks))
+    , m_top(std::exchange(other.m_top, {}))
+    , m_kept(std::move(other.m_kept))
+{
+}
+
+Tree &Tree::operator=(Tree &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_source = std::move(other.m_source);
+    m_blocks = std::move(other.m_blocks);
+    other.m_blocks.clear();
+    m_top = std::exchange(other.m_top, {});
+    m_kept = std::move(other.m_kept);
+    return *this;
+}
+
+Nodes Tree::nodes() const
+{
+    return m_top;
+}
+
+Node &Tree::edit(const Node &node)
+{
+    // Every node of the tree sits in storage the tree owns and may change.
+    return const_cast<Node &>(node);
+}
+
+QStringView Tree::keep(QString text)
+{
+    m_kept.append(std::move(text));
+    return m_kept.constLast();
+}
+
+bool isVoidElement(QStringView name)
+{
+    return among(voidNames, name);
+}
+
+bool isRawTextElement(QStringView name)
+{
+    return among(rawTextNames, name);
+}
+
+bool isBlockElement(QStringView name)
+{
+    return among(blockNames, name);
+}
+
+bool isBlock(const Node &node)
+{
+    return node.block;
+}
+
+bool closesImplicitly(QStringView open, QStringView next)
+{
+    const ImpliedEnd *rule = impliedEnd(open);
+    return rule && among(rule->next, next);
+}
+
+std::optional<qsizetype> tagEnd(QStringView html, qsizetype from)
+{
+    QChar quote;
+    for (qsizetype i = from + 1; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+Tree parse(const QString &html)
+{
+    Tree tree;
+    tree.m_source = html;
+    tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept).read();
+    return tree;
+}
+
+QString render(const Node &node)
+{
+    QString out;
+    Renderer().into(node, out);
+    return out;
+}
+
+Tree closeUnclosed(Tree tree, QStringView marker)
+{
+    // One end per name, shared by every element that gets it.
+    std::unordered_map<QStringView, QStringView, ViewHash> ends;
+    // Each element's repair touches only its own close and last text child, so the order of
+    // the walk does not matter.
+    std::vector<Nodes> pending{tree.nodes()};
+    while (!pending.empty()) {
+        const Nodes list = pending.back();
+        pending.pop_back();
+        for (const Node &node : list) {
+            if (node.kind != Kind::element)
+                continue;
+            if (!isRawTextElement(node.name) && !node.children().empty())
+                pending.push_back(node.children());
+            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.markup);
+            if (!needsEnd)
+                continue;
+            if (!node.children().empty() && node.children().back().kind == Kind::text) {
+                QStringView &text = tree.edit(node.children().back()).markup;
+                text = text.first(trimmedEnd(text));
+            }
+            auto end = ends.find(node.name);
+            if (end == ends.end()) {
+                // An end tag HTML lets be left out is written, but nothing was repaired.
+                QString text;
+                text.reserve(marker.size() + node.name.size() + 3);
+                if (!endTagOmissible(node.name))
+                    text.append(marker);
+                text.append(u"</").append(node.name).append(u'>');
+                end = ends.emplace(node.name, tree.keep(std::move(text))).first;
+            }
+            tree.edit(node).close = end->second;
+        }
+    }
+    return tree;
+}
+
+void appendPretty(Nodes nodes, int depth, QStringView indent, QString &out)
+{
+    struct Frame
+    {
+        Nodes nodes;
+        size_t next = 0;
+        int depth = 0;
+        const Node *owner = nullptr; // its close follows the children
+    };
+    Renderer renderer;
+    // The inline run of the innermost frame: a frame's run is written out before a child's
+    // frame opens, so one buffer serves all.
+    QString buffer;
+    std::vector<QString> prefixes; // by level, made once each
+    bool first = true;
+    const auto begin = [&](int level) {
+        while (prefixes.size() <= size_t(level))
+            prefixes.push_back(indent.toString().repeated(qsizetype(prefixes.size())));
+        if (!first)
+            out.append(u'\n');
+        first = false;
+        out.append(prefixes[size_t(level)]);
+    };
+    const auto line = [&](int level, QStringView text) {
+        begin(level);
+        out.append(text);
+    };
+    const auto flush = [&](const Frame &frame) {
+        const QStringView trimmed = QStringView(buffer).trimmed();
+        if (!trimmed.isEmpty())
+            line(frame.depth, trimmed);
+        buffer.truncate(0);
+    };
+    std::vector<Frame> stack;
+    stack.push_back(Frame{nodes, 0, depth, nullptr});
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.next == frame.nodes.size()) {
+            flush(frame);
+            const Node *owner = frame.owner;
+            const int level = frame.depth - 1;
+            stack.pop_back();
+            if (owner && !owner->close.isEmpty())
+                line(level, owner->close);
+            continue;
+        }
+        const Node &node = frame.nodes[frame.next++];
+        if (!node.block) {
+            renderer.into(node, buffer);
+            continue;
+        }
+        flush(frame);
+        if (node.kind != Kind::element || isRawTextElement(node.name) || !nestsBlocks(node)) {
+            begin(frame.depth);
+            renderer.into(node, out);
+            continue;
+        }
+        line(frame.depth, node.markup);
+        const int inner = frame.depth + 1;
+        stack.push_back(Frame{node.children(), 0, inner, &node});
+    }
+}
+
+QString minify(Nodes nodes, bool collapse)
+{
+    struct Frame
+    {
+        Nodes nodes;
+        size_t next = 0;
+        bool collapse = false;
+        const Node *owner = nullptr;
+    };
+    Renderer renderer;
+    QString out;
+    std::vector<Frame> stack{Frame{nodes, 0, collapse, nullptr}};
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        const Nodes list = frame.nodes;
+        if (frame.next == list.size()) {
+            if (frame.owner)
+                out.append(frame.owner->close);
+            stack.pop_back();
+            continue;
+        }
+        const size_t k = frame.next++;
+        const Node &node = list[k];
+        switch (node.kind) {
+        case Kind::text: {
+            const bool edge = k == 0 || k + 1 == list.size() || list[k - 1].block || list[k + 1].block;
+            if (!(frame.collapse && edge && node.markup.trimmed().isEmpty()))
+                out.append(node.markup);
+            break;
+        }
+        case Kind::declaration:
+            out.append(node.markup);
+            break;
+        case Kind::element:
+            if (isRawTextElement(node.name)) {
+                renderer.into(node, out);
+                break;
+            }
+            out.append(node.markup);
+            stack.push_back(Frame{node.children(), 0, nestsBlocks(node), &node});
+            break;
+        }
+    }
+    return out;
+}
+
+Scan unclosedElements(QStringView html)
+{
+    Scan scan;
+    std::vector<Unclosed> stack;
+    QList<Unclosed> found;
+    const qsizetype n = html.size();
+    int line = 1;
+    qsizetype counted = 0;
+    // The line at `position`, counting the line feeds before it.
+    const auto lineAt = [&](qsizetype position) {
+        for (; counted < position; ++counted) {
+            if (html[counted] == u'\n')
+                ++line;
+        }
+        return line;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (html[i] != u'<' || i + 1 == n || extendsPrevious(html[i + 1])) {
+            const qsizetype next = html.indexOf(u'<', i + 1);
+            i = next < 0 ? n : next;
+            continue;
+        }
+        const QChar after = html[i + 1];
+        if (after == u'!' && i + 3 < n && html[i + 2] == u'-' && html[i + 3] == u'-') {
+            const qsizetype close = html.indexOf(u"-->", i + 4);
+            i = close < 0 ? n : close + 3;
+            continue;
+        }
+        if (after == u'!' || after == u'?') {
+            const qsizetype close = html.indexOf(u'>', i);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        const bool isEnd = after == u'/';
+        const qsizetype nameStart = i + (isEnd ? 2 : 1);
+        if (!startsName(html, nameStart)) {
+            ++i;
+            continue;
+        }
+        const qsizetype end = nameEnd(html, nameStart);
+        const QString name = html.sliced(nameStart, end - nameStart).toString().toLower();
+        const qsizetype g = tagEnd(html, end - 1).value_or(n + 1) - 1; // the ">"
+        const bool selfClosed = g < n && g > 0 && html[g - 1] == u'/';
+        const Unclosed record{name, lineAt(i)};
+        i = std::min(g + 1, n);
+        if (isEnd) {
+            auto match = std::find_if(stack.rbegin(), stack.rend(), [&](const Unclosed &r) { return r.name == name; });
+            if (match != stack.rend()) {
+                const auto base = match.base() - 1;
+                for (auto it = base + 1; it != stack.end(); ++it)
+                    if (!endTagOmissible(it->name))
+                        found.append(*it);
+                stack.erase(base, stack.end());
+            }
+            continue;
+        }
+        ++scan.elements;
+        if (isVoidElement(name) || selfClosed)
+            continue;
+        if (isRawTextElement(name)) {
+            const qsizetype stop = findEndTag(html, name, i);
+            if (stop == n) {
+                found.append(record);
+                i = n;
+            } else {
+                stack.push_back(record);
+                i = stop;
+            }
+            continue;
+        }
+        // A start tag that implies the open element's end closes it as HTML allows.
+        while (!stack.empty() && closesImplicitly(stack.back().name, name))
+            stack.pop_back();
+        stack.push_back(record);
+    }
+    for (const Unclosed &record : stack)
+        if (!endTagOmissible(record.name))
+            found.append(record);
+    std::stable_sort(found.begin(), found.end(), [](const Unclosed &a, const Unclosed &b) { return a.line < b.line; });
+    scan.unclosed = std::move(found);
+    return scan;
+}
+
+} // namespace DesktopWorkspace::QelHTMLFormatter

@@ -1,0 +1,456 @@
+#include "Engines/JSON/QelTypeGenerator.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using Shape = QelTypeGenerator::Shape;
+using Kind = QelTypeGenerator::Shape::Kind;
+
+struct Inference
+{
+    QList<QelTypeGenerator::TypeDef> &types;
+    QSet<QString> names;
+
+    QString uniqueName(const QString &name)
+    {
+        QString candidate = name;
+        for (int suffix = 2; names.contains(candidate); ++suffix)
+            candidate = name + QString::number(suffix);
+        names.insert(candidate);
+        return candidate;
+    }
+
+    Shape infer(const QList<const QelJSON *> &all, const QString &name, int depth)
+    {
+        QList<const QelJSON *> samples;
+        samples.reserve(all.size());
+        for (const QelJSON *sample : all) {
+            if (!sample->isNull())
+                samples.append(sample);
+        }
+        if (samples.isEmpty())
+            return Shape(Kind::Null);
+        if (depth >= QelTypeGenerator::maximumDepth)
+            return Shape(Kind::Any);
+
+        if (std::all_of(samples.cbegin(), samples.cend(), [](const QelJSON *v) { return v->isObject(); }))
+            return object(samples, name, depth);
+
+        if (std::all_of(samples.cbegin(), samples.cend(), [](const QelJSON *v) { return v->isArray(); })) {
+            QList<const QelJSON *> elements;
+            for (const QelJSON *sample : samples) {
+                for (const QelJSON &element : sample->items())
+                    elements.append(&element);
+            }
+            return Shape::array(infer(elements, QelTypeGenerator::singular(name), depth + 1));
+        }
+
+        bool hasString = false, hasBool = false, hasInt = false, hasDouble = false, hasAny = false;
+        for (const QelJSON *sample : samples) {
+            switch (sample->kind()) {
+            case QelJSON::Kind::Bool:
+                hasBool = true;
+                break;
+            case QelJSON::Kind::String:
+                hasString = true;
+                break;
+            case QelJSON::Kind::Number: {
+                const double v = sample->toNumber();
+                if (std::trunc(v) == v && std::abs(v) < 9e15)
+                    hasInt = true;
+                else
+                    hasDouble = true;
+                break;
+            }
+            default:
+                hasAny = true;
+                break;
+            }
+        }
+        const int classes = int(hasString) + int(hasBool) + int(hasInt) + int(hasDouble) + int(hasAny);
+        if (classes == 1 && hasString)
+            return Shape(Kind::String);
+        if (classes == 1 && hasBool)
+            return Shape(Kind::Bool);
+        if (classes == 1 && hasInt)
+            return Shape(Kind::Int);
+        if (!hasString && !hasBool && !hasAny)
+            return Shape(Kind::Double);
+        return Shape(Kind::Any);
+    }
+
+    Shape object(const QList<const QelJSON *> &samples, const QString &name, int depth)
+    {
+        // Keys in first-seen order, each with the value of its first member per sample.
+        QHash<QString, qsizetype> indexOf;
+        QStringList keys;
+        QList<QList<const QelJSON *>> fieldSamples;
+        QList<qsizetype> lastSample;
+        for (qsizetype s = 0; s < samples.size(); ++s) {
+            for (const QelJSON::Member &member : samples[s]->members()) {
+                auto found = indexOf.constFind(member.key);
+                qsizetype index;
+                if (found == indexOf.cend()) {
+                    index = keys.size();
+                    indexOf.insert(member.key, index);
+                    keys.append(member.key);
+                    fieldSamples.append(QList<const QelJSON *>());
+                    lastSample.append(-1);
+                } else {
+                    index = *found;
+                }
+                if (lastSample[index] != s) {
+                    lastSample[index] = s;
+                    fieldSamples[index].append(&member.value);
+                }
+            }
+        }
+
+        const QString typeName = uniqueName(name);
+        const qsizetype definition = types.size();
+        types.append({typeName, {}});
+        QList<QelTypeGenerator::Field> fields;
+        fields.reserve(keys.size());
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const auto &values = fieldSamples[k];
+            const bool optional = values.size() < samples.size()
+                || std::any_of(values.cbegin(), values.cend(), [](const QelJSON *v) { return v->isNull(); });
+            fields.append({keys[k], infer(values, QelTypeGenerator::typeName(keys[k]), depth + 1), optional});
+        }
+        types[definition].fields = std::move(fields);
+        return Shape::object(typeName);
+    }
+};
+
+// Grapheme count, for the column widths of the Go writer.
+qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+bool isTypeScriptIdentifier(QStringView key)
+{
+    if (key.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
+QString typeScriptType(const Shape &shape)
+{
+    switch (shape.kind()) {
+    case Kind::String: return QStringLiteral("string");
+    case Kind::Int:
+    case Kind::Double: return QStringLiteral("number");
+    case Kind::Bool: return QStringLiteral("boolean");
+    case Kind::Null: return QStringLiteral("null");
+    case Kind::Any: return QStringLiteral("unknown");
+    case Kind::Object: return shape.typeName();
+    case Kind::Array: {
+        const Kind element = shape.element().kind();
+        if (element == Kind::Any || element == Kind::Null)
+            return QStringLiteral("unknown[]");
+        return typeScriptType(shape.element()) + QStringLiteral("[]");
+    }
+    }
+    return {};
+}
+
+QString swiftType(const Shape &shape)
+{
+    switch (shape.kind()) {
+    case Kind::String:
+    case Kind::Null:
+    case Kind::Any: return QStringLiteral("String");
+    case Kind::Int: return QStringLiteral("Int");
+    case Kind::Double: return QStringLiteral("Double");
+    case Kind::Bool: return QStringLiteral("Bool");
+    case Kind::Object: return shape.typeName();
+    case Kind::Array: return QLatin1Char('[') + swiftType(shape.element()) + QLatin1Char(']');
+    }
+    return {};
+}
+
+QString goType(const Shape &shape, bool pointer)
+{
+    const QString star = pointer ? QStringLiteral("*") : QString();
+    switch (shape.kind()) {
+    case Kind::String: return star + QStringLiteral("string");
+    case Kind::Int: return star + QStringLiteral("int64");
+    case Kind::Double: return star + QStringLiteral("float64");
+    case Kind::Bool: return star + QStringLiteral("bool");
+    case Kind::Null:
+    case Kind::Any: return QStringLiteral("interface{}");
+    case Kind::Object: return star + shape.typeName();
+    case Kind::Array: return QStringLiteral("[]") + goType(shape.element(), false);
+    }
+    return {};
+}
+
+QString swiftPropertyName(const QString &key)
+{
+    static const QSet<QString> reserved{
+        QStringLiteral("class"),    QStringLiteral("struct"),   QStringLiteral("enum"),      QStringLiteral("default"),
+        QStringLiteral("case"),     QStringLiteral("func"),     QStringLiteral("var"),       QStringLiteral("let"),
+        QStringLiteral("import"),   QStringLiteral("return"),   QStringLiteral("self"),      QStringLiteral("type"),
+        QStringLiteral("protocol"), QStringLiteral("extension"), QStringLiteral("operator"), QStringLiteral("in"),
+        QStringLiteral("is"),       QStringLiteral("as"),       QStringLiteral("where"),     QStringLiteral("repeat"),
+        QStringLiteral("while"),    QStringLiteral("for"),      QStringLiteral("if"),        QStringLiteral("else"),
+        QStringLiteral("switch"),   QStringLiteral("do"),       QStringLiteral("try"),       QStringLiteral("throw"),
+        QStringLiteral("init"),     QStringLiteral("deinit"),   QStringLiteral("subscript"), QStringLiteral("static"),
+        QStringLiteral("public"),   QStringLiteral("private"),  QStringLiteral("internal"),
+    };
+    QString name = QelTypeGenerator::typeName(key);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype firstLength = std::max<qsizetype>(finder.toNextBoundary(), 0);
+    name = name.first(firstLength).toLower() + name.sliced(firstLength);
+    return reserved.contains(name) ? QLatin1Char('`') + name + QLatin1Char('`') : name;
+}
+
+// The alias block of an array root, then one block per definition.
+QString joinBlocks(const QelTypeGenerator &generator, const QString &alias, QStringList blocks)
+{
+    if (generator.root.kind() == Kind::Array)
+        blocks.prepend(alias);
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+QelJSON schemaOf(const QelJSON &value, int depth)
+{
+    const auto type = [](const char *name) { return QelJSON::Member{QStringLiteral("type"), QelJSON(QString::fromLatin1(name))}; };
+    if (depth >= QelTypeGenerator::maximumDepth)
+        return QelJSON(QelJSON::Object{}); // the schema that accepts anything
+    switch (value.kind()) {
+    case QelJSON::Kind::Bool:
+        return QelJSON(QelJSON::Object{type("boolean")});
+    case QelJSON::Kind::Number: {
+        const double v = value.toNumber();
+        return QelJSON(QelJSON::Object{type(std::isfinite(v) && std::trunc(v) == v ? "integer" : "number")});
+    }
+    case QelJSON::Kind::String:
+        return QelJSON(QelJSON::Object{type("string")});
+    case QelJSON::Kind::Null:
+        return QelJSON(QelJSON::Object{type("null")});
+    case QelJSON::Kind::Array: {
+        const auto items = value.items();
+        if (items.empty())
+            return QelJSON(QelJSON::Object{type("array")});
+        const bool allObjects = std::all_of(items.begin(), items.end(), [](const QelJSON &v) { return v.isObject(); });
+        if (!allObjects)
+            return QelJSON(QelJSON::Object{type("array"), {QStringLiteral("items"), schemaOf(items.front(), depth + 1)}});
+        QelJSON::Object merged;
+        QSet<QString> seen;
+        for (const QelJSON &item : items) {
+            for (const QelJSON::Member &member : item.members()) {
+                if (!seen.contains(member.key)) {
+                    seen.insert(member.key);
+                    merged.append(member);
+                }
+            }
+        }
+        return QelJSON(QelJSON::Object{type("array"), {QStringLiteral("items"), schemaOf(QelJSON(std::move(merged)), depth + 1)}});
+    }
+    case QelJSON::Kind::Object: {
+        QelJSON::Object properties;
+        QelJSON::Array required;
+        for (const QelJSON::Member &member : value.members()) {
+            properties.append({member.key, schemaOf(member.value, depth + 1)});
+            if (!member.value.isNull())
+                required.append(QelJSON(member.key));
+        }
+        return QelJSON(QelJSON::Object{type("object"), {QStringLiteral("properties"), QelJSON(std::move(properties))},
+                                       {QStringLiteral("required"), QelJSON(std::move(required))}});
+    }
+    }
+    return QelJSON(QelJSON::Object{});
+}
+
+} // namespace
+
+QelTypeGenerator QelTypeGenerator::fromSample(const QelJSON &sample)
+{
+    QelTypeGenerator generator;
+    generator.root = inferShape({sample}, QStringLiteral("Root"), generator.types);
+    return generator;
+}
+
+QelTypeGenerator::Shape QelTypeGenerator::inferShape(const QList<QelJSON> &samples, const QString &name,
+                                                     QList<TypeDef> &types)
+{
+    Inference inference{types, {}};
+    for (const TypeDef &type : types)
+        inference.names.insert(type.name);
+    QList<const QelJSON *> pointers;
+    pointers.reserve(samples.size());
+    for (const QelJSON &sample : samples)
+        pointers.append(&sample);
+    return inference.infer(pointers, name, 0);
+}
+
+QString QelTypeGenerator::typeScript() const
+{
+    if (types.isEmpty())
+        return QStringLiteral("export type Root = ") + typeScriptType(root) + QLatin1Char(';');
+    QStringList blocks;
+    for (const TypeDef &type : types) {
+        QStringList lines;
+        for (const Field &field : type.fields) {
+            QString line = QStringLiteral("  ")
+                + (isTypeScriptIdentifier(field.key) ? field.key : QelJSON::quote(field.key));
+            if (field.optional)
+                line += QLatin1Char('?');
+            line += QStringLiteral(": ") + typeScriptType(field.shape);
+            if (field.optional && field.shape.kind() != Kind::Null)
+                line += QStringLiteral(" | null");
+            lines.append(line + QLatin1Char(';'));
+        }
+        blocks.append(QStringLiteral("export interface ") + type.name + QStringLiteral(" {\n") + lines.join(u'\n')
+                      + QStringLiteral("\n}"));
+    }
+    return joinBlocks(*this, QStringLiteral("export type Root = ") + typeScriptType(root) + QLatin1Char(';'), blocks);
+}
+
+QString QelTypeGenerator::swiftSource() const
+{
+    if (types.isEmpty())
+        return QStringLiteral("typealias Root = ") + swiftType(root);
+    QStringList blocks;
+    for (const TypeDef &type : types) {
+        QStringList lines;
+        QStringList properties;
+        bool needsCodingKeys = false;
+        for (const Field &field : type.fields) {
+            const QString property = swiftPropertyName(field.key);
+            properties.append(property);
+            const Kind kind = field.shape.kind();
+            QString line = QStringLiteral("    let ") + property + QStringLiteral(": ") + swiftType(field.shape);
+            if (field.optional || kind == Kind::Null)
+                line += QLatin1Char('?');
+            if (kind == Kind::Any || kind == Kind::Null)
+                line += QStringLiteral(" // unknown type in sample");
+            lines.append(line);
+            if (QString(property).remove(u'`') != field.key)
+                needsCodingKeys = true;
+        }
+        if (needsCodingKeys) {
+            lines.append(QString());
+            lines.append(QStringLiteral("    enum CodingKeys: String, CodingKey {"));
+            for (qsizetype i = 0; i < type.fields.size(); ++i) {
+                QString line = QStringLiteral("        case ") + properties[i];
+                if (QString(properties[i]).remove(u'`') != type.fields[i].key)
+                    line += QStringLiteral(" = ") + QelJSON::quote(type.fields[i].key);
+                lines.append(line);
+            }
+            lines.append(QStringLiteral("    }"));
+        }
+        blocks.append(QStringLiteral("struct ") + type.name + QStringLiteral(": Codable {\n") + lines.join(u'\n')
+                      + QStringLiteral("\n}"));
+    }
+    return joinBlocks(*this, QStringLiteral("typealias Root = ") + swiftType(root), blocks);
+}
+
+QString QelTypeGenerator::goSource() const
+{
+    if (types.isEmpty())
+        return QStringLiteral("type Root ") + goType(root, false);
+    QStringList blocks;
+    for (const TypeDef &type : types) {
+        QStringList names, typeTexts, tags;
+        qsizetype nameWidth = 0, typeWidth = 0;
+        for (const Field &field : type.fields) {
+            names.append(typeName(field.key));
+            typeTexts.append(goType(field.shape, field.optional));
+            tags.append(QStringLiteral("`json:\"") + field.key
+                        + (field.optional ? QStringLiteral(",omitempty") : QString()) + QStringLiteral("\"`"));
+            nameWidth = std::max(nameWidth, characterCount(names.last()));
+            typeWidth = std::max(typeWidth, characterCount(typeTexts.last()));
+        }
+        QStringList lines;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto pad = [](const QString &text, qsizetype width) {
+                return text + QString(width - characterCount(text), u' ');
+            };
+            lines.append(QLatin1Char('\t') + pad(names[i], nameWidth) + QLatin1Char(' ') + pad(typeTexts[i], typeWidth)
+                         + QLatin1Char(' ') + tags[i]);
+        }
+        blocks.append(QStringLiteral("type ") + type.name + QStringLiteral(" struct {\n") + lines.join(u'\n')
+                      + QStringLiteral("\n}"));
+    }
+    return joinBlocks(*this, QStringLiteral("type Root ") + goType(root, false), blocks);
+}
+
+QelJSON QelTypeGenerator::jsonSchema(const QelJSON &sample)
+{
+    QelJSON::Object document{{QStringLiteral("$schema"), QelJSON(QStringLiteral("https://json-schema.org/draft/2020-12/schema"))}};
+    const QelJSON schema = schemaOf(sample, 0);
+    for (const QelJSON::Member &member : schema.members())
+        document.append(member);
+    return QelJSON(std::move(document));
+}
+
+QString QelTypeGenerator::typeName(QStringView key)
+{
+    QString result;
+    QString word;
+    const auto flush = [&] {
+        if (word.isEmpty())
+            return;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+        const qsizetype firstLength = std::max<qsizetype>(finder.toNextBoundary(), 0);
+        result += word.first(firstLength).toUpper() + word.sliced(firstLength);
+        word.clear();
+    };
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        char32_t codePoint = key[i].unicode();
+        qsizetype length = 1;
+        if (key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(key[i], key[i + 1]);
+            length = 2;
+        }
+        if (QChar::isLetterOrNumber(codePoint))
+            word += key.sliced(i, length);
+        else
+            flush();
+        i += length - 1;
+    }
+    flush();
+    if (result.isEmpty())
+        return QStringLiteral("Item");
+    char32_t first = result[0].unicode();
+    if (result[0].isHighSurrogate() && result.size() > 1)
+        first = QChar::surrogateToUcs4(result[0], result[1]);
+    if (QChar::isNumber(first))
+        result.prepend(u'T');
+    return result;
+}
+
+QString QelTypeGenerator::singular(const QString &name)
+{
+    if (name.endsWith(QStringLiteral("ies")) && name.size() > 3)
+        return name.chopped(3) + QLatin1Char('y');
+    if (name.endsWith(QStringLiteral("ses")) || name.endsWith(QStringLiteral("xes")))
+        return name.chopped(2);
+    if (name.endsWith(u's') && !name.endsWith(QStringLiteral("ss")) && name.size() > 1)
+        return name.chopped(1);
+    return name + QStringLiteral("Item");
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Engines/Network/QelHTTPMessageReader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <variant>
+
+// The raw HTTP inspector's engine: the one reading of a pasted message shaped into its start
+// line, explained headers (credentials flagged for masking) and body. Nothing is sent; the
+// text is only read. Pure; any thread.
+namespace DesktopWorkspace::QelHTTPInspector {
+
+struct Header
+{
+    int id = 0;         // position among the message's headers, from 0
+    QString name;       // as written
+    QString value;      // after the first colon, spaces and tabs trimmed
+    QString means;      // the short note; empty when there is none
+    bool isSecret = false;
+    int visiblePrefix = 0; // characters of the value that stay readable while it is masked
+    bool isAlarm = false;  // an exhausted rate limit
+
+    friend bool operator==(const Header &, const Header &) = default;
+};
+
+struct Message
+{
+    Kind kind;
+    QString version;
+    QList<Header> headers; // input order; duplicates stay
+    QString body;          // everything after the first blank line, as written
+    QString bodyKind;      // "", "JSON", "Form", "HTML", "XML" or "Text"
+    QString prettyBody;    // the pretty JSON for "JSON", else the body
+
+    friend bool operator==(const Message &, const Message &) = default;
+};
+
+using Result = std::variant<Message, Invalid, Empty>;
+
+// The reading with the method upper-cased, a missing reason taken from the status
+// reference, and each header explained. `mode` as for `read`.
+Result parse(QStringView text, qint64 mode);
+Header makeHeader(int id, const QString &name, const QString &value);
+
+// The note of a header for this message; `name` lower-cased by the caller.
+QString explainHeader(const QString &name, QStringView value);
+// "JSON", "HTML, UTF-8", the charset alone or ""; `value` lower-cased by the caller.
+QString contentTypeLabel(QStringView value);
+
+} // namespace DesktopWorkspace::QelHTTPInspector

@@ -1,0 +1,98 @@
+#include "Engines/Paste/PasteAnalyzer.h"
+
+#include "Engines/Security/CertificateKeyText.h"
+#include "Engines/Paste/PasteFormat.h"
+
+#include "HostPlatform/X509Certificate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+constexpr QStringView kBegin = u"-----BEGIN CERTIFICATE-----";
+constexpr QStringView kEnd = u"-----END CERTIFICATE-----";
+
+// The certificates of the text's certificate blocks, in order; a block that does not decode
+// is left out, for the certificate tool to explain.
+QList<HostPlatform::X509Certificate> certificates(QStringView text)
+{
+    QList<HostPlatform::X509Certificate> found;
+    for (qsizetype begin = text.indexOf(kBegin); begin >= 0; begin = text.indexOf(kBegin, begin + 1)) {
+        const qsizetype body = begin + kBegin.size();
+        const qsizetype end = text.indexOf(kEnd, body);
+        if (end < 0)
+            break;
+        QByteArray base64 = text.sliced(body, end - body).toLatin1();
+        base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+        const auto der = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (der)
+            if (auto certificate = HostPlatform::X509Certificate::fromDER(*der))
+                found.append(std::move(*certificate));
+    }
+    return found;
+}
+
+QString dateText(const std::optional<QDateTime> &date)
+{
+    return date ? date->toUTC().toString(Qt::ISODate) : u"—"_s;
+}
+
+// The rows of one certificate: who it names, for how long, and with which key.
+QList<PasteRow> certificateRows(const HostPlatform::X509Certificate &certificate, const QDateTime &now)
+{
+    const auto row = [](const QString &key, const QString &value, const QString &sub = {}, PasteTone tone = PasteTone::fg) {
+        return PasteRow{key, value, sub, tone, PasteTone::dim, false, std::nullopt};
+    };
+    QStringList names;
+    for (const HostPlatform::CertificateEntry &name : certificate.altNames)
+        names.append(name.value.value_or(name.label));
+    const bool expired = certificate.notAfter && *certificate.notAfter <= now;
+    const bool early = certificate.notBefore && *certificate.notBefore > now;
+    QList<PasteRow> rows{
+        row(u"Subject"_s, certificate.subjectSummary),
+        row(u"Valid from"_s, dateText(certificate.notBefore),
+            certificate.notBefore ? PasteFormat::relativeTime(*certificate.notBefore, now) : QString(),
+            early ? PasteTone::warn : PasteTone::fg),
+        row(u"Valid until"_s, dateText(certificate.notAfter),
+            certificate.notAfter ? PasteFormat::relativeTime(*certificate.notAfter, now) : QString(),
+            expired ? PasteTone::bad : PasteTone::ok),
+        row(u"Alternative names"_s, names.isEmpty() ? u"—"_s : names.join(u", "_s)),
+        row(u"Key"_s, certificateKeyText(certificate.publicKey)),
+    };
+    if (certificate.subjectMatchesIssuer)
+        rows.append(row(u"Issuer"_s, u"Self-signed"_s));
+    return rows;
+}
+
+} // namespace
+
+std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
+{
+    if (!text.startsWith(u"-----BEGIN ") || !text.contains(u"-----END "))
+        return std::nullopt;
+    const qsizetype blocks = text.count(u"-----BEGIN ");
+    const bool certificate = text.first(std::min<qsizetype>(text.size(), 64)).contains(kBegin);
+    PasteReport report;
+    report.label = certificate ? u"PEM certificate"_s : u"PEM key or block"_s;
+    report.tone = PasteTone::info;
+    report.summary = QString::number(blocks) + (blocks == 1 ? u" block"_s : u" blocks"_s);
+    if (certificate) {
+        const QList<HostPlatform::X509Certificate> read = certificates(text);
+        if (!read.isEmpty() && read.first().notAfter) {
+            const QDateTime &notAfter = *read.first().notAfter;
+            report.highlights.append(PasteHighlight{u"Expires"_s, PasteFormat::relativeTime(notAfter, now),
+                                                    notAfter <= now ? PasteTone::bad : PasteTone::ok});
+        }
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const QString title = read.size() == 1 ? u"Certificate"_s : u"Certificate %1"_s.arg(i + 1);
+            report.sections.append(PasteSection{title, PasteSection::Rows{certificateRows(read[i], now)}, std::nullopt,
+                                                false, std::nullopt});
+        }
+    }
+    report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
+    return report;
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

@@ -1,0 +1,29 @@
+#include "Engines/Security/QelJWTAlgorithms.h"
+
+#include <algorithm>
+
+namespace DesktopWorkspace {
+
+QString qelJWTAlgorithmName(int index)
+{
+    return qelJWTAlgorithms[std::clamp(index, 0, int(qelJWTAlgorithms.size()) - 1)].toString();
+}
+
+int qelJWTAlgorithmIndex(QStringView name)
+{
+    const auto found = std::find(qelJWTAlgorithms.begin(), qelJWTAlgorithms.end(), name);
+    return found == qelJWTAlgorithms.end() ? -1 : int(found - qelJWTAlgorithms.begin());
+}
+
+bool isJWTHMACName(QStringView name)
+{
+    const int index = qelJWTAlgorithmIndex(name);
+    return index >= 0 && index < 3;
+}
+
+bool isJWTPublicKeyName(QStringView name)
+{
+    return qelJWTAlgorithmIndex(name) >= 3;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,205 @@
+#include "Engines/Env/QelEnvCompute.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+namespace Env = DesktopWorkspace::QelEnvCompute;
+using Kind = Env::Kind;
+
+Q_DECLARE_METATYPE(Env::Kind)
+
+class TestQelEnvCompute : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void values_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addRow("comment after blanks") << "KEY = value # note" << "KEY" << "value";
+        QTest::addRow("hash inside a word") << "KEY=a#b" << "KEY" << "a#b";
+        QTest::addRow("only a comment after the blank") << "KEY= # note" << "KEY" << ""; // bash: empty
+        QTest::addRow("double quotes") << R"(KEY="a # b\nc\"d")" << "KEY" << "a # b\nc\"d";
+        QTest::addRow("apostrophes keep backslashes") << R"(KEY='a\nb')" << "KEY" << R"(a\nb)";
+        // A quoted value ends at its closing quote; the comment after it is no part of it.
+        QTest::addRow("quoted then comment") << R"(KEY="value" # note)" << "KEY" << "value";
+        QTest::addRow("set keyword") << "set B=x" << "B" << "x";
+        QTest::addRow("export and a tab") << "export\tC=1" << "C" << "1";
+    }
+    void values()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const Env::Parsed parsed = Env::parse(line);
+        QCOMPARE(parsed.variables.size(), 1);
+        QCOMPARE(parsed.variables[0].key, key);
+        QCOMPARE(parsed.variables[0].value, value);
+        QCOMPARE(parsed.sourceKind, ".env"); // only "export " and a blank makes shell input
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<Kind>("kind");
+        QTest::addRow("empty") << "KEY" << "" << Kind::empty;
+        QTest::addRow("empty secret") << "API_TOKEN" << "" << Kind::empty;
+        QTest::addRow("token") << "GITHUB_TOKEN" << "abc" << Kind::secret;
+        QTest::addRow("password") << "db_password" << "abc" << Kind::secret;
+        QTest::addRow("apikey") << "APIKEY" << "abc" << Kind::secret;
+        QTest::addRow("dsn") << "SENTRY_DSN" << "https://x" << Kind::secret;
+        QTest::addRow("key not at the end") << "KEY_NAME" << "abc" << Kind::text;
+        QTest::addRow("half") << "N" << "0.5" << Kind::number;
+        QTest::addRow("negative") << "N" << "-3" << Kind::number;
+        QTest::addRow("exponent") << "N" << "1e5" << Kind::text;
+        QTest::addRow("plus") << "N" << "+1" << Kind::text;
+        QTest::addRow("yes") << "N" << "Yes" << Kind::boolean;
+        QTest::addRow("null") << "N" << "null" << Kind::text;
+        QTest::addRow("path") << "P" << "/usr/bin:/bin" << Kind::list;
+        QTest::addRow("home path") << "P" << "~/bin:$HOME/bin" << Kind::list;
+        QTest::addRow("a:b") << "P" << "a:b" << Kind::text;
+        QTest::addRow("socket url") << "P" << "file:///var/run/app.sock" << Kind::url;
+        QTest::addRow("windows") << "P" << "C:\\Windows;C:\\Tools" << Kind::list;
+    }
+    void kinds()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(Kind, kind);
+        QCOMPARE(Env::classify(key, value), kind);
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("masked");
+        QTest::addRow("short") << "abc" << "\u2022\u2022\u2022\u2022";
+        // Five to seven characters would show most of the value: bullets only.
+        QTest::addRow("five") << "abcde" << "\u2022\u2022\u2022\u2022";
+        QTest::addRow("seven") << "abcdefg" << "\u2022\u2022\u2022\u2022";
+        QTest::addRow("eight") << "abcdefgh" << "\u2022\u2022\u2022\u2022efgh";
+        QTest::addRow("ten") << "abcdefghij" << "\u2022\u2022\u2022\u2022ghij";
+        QTest::addRow("underscore kept") << "ab_cdefghij" << "ab_\u2022\u2022\u2022\u2022ghij";
+    }
+    void masks()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, masked);
+        QCOMPARE(Env::mask(value), masked);
+    }
+
+    void exports_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("output");
+        const QString two = "PORT=8080\nNAME=app";
+        QTest::addRow("shell") << two << 2 << "export PORT='8080'\nexport NAME='app'";
+        QTest::addRow("docker") << two << 3 << "-e PORT='8080' \\\n-e NAME='app'";
+        QTest::addRow("kubernetes") << two << 4
+                                    << "env:\n  - name: PORT\n    value: \"8080\"\n  - name: NAME\n    value: \"app\"";
+        QTest::addRow("compose") << two << 5 << "environment:\n  PORT: \"8080\"\n  NAME: app";
+        QTest::addRow("json") << two << 1 << "{\n  \"PORT\": \"8080\",\n  \"NAME\": \"app\"\n}";
+        QTest::addRow("apostrophe") << "N=it's" << 2 << "export N='it'\\''s'";
+        QTest::addRow("last value wins") << "export A=1\nA=2" << 2 << "export A='2'";
+        QTest::addRow("masked shell") << "API_TOKEN=abcdefghij" << 2 << "export API_TOKEN=\"${API_TOKEN}\"";
+        QTest::addRow("masked compose") << "API_TOKEN=abcdefghij" << 5 << "environment:\n  API_TOKEN: ${API_TOKEN}";
+        QTest::addRow("compose quoting") << "A=1e5\nB=null\nC=-x\nD=a: b\nE=" << 5
+                                         << "environment:\n  A: \"1e5\"\n  B: \"null\"\n  C: \"-x\"\n  D: \"a: b\"\n  E: \"\"";
+        QTest::addRow("nothing to export") << "" << 3 << "";
+        QTest::addRow("empty kubernetes") << "" << 4 << "env:\n";
+    }
+    void exports()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, format);
+        QFETCH(QString, output);
+        const Env::Result result = Env::compute(input, format, true, std::nullopt);
+        QCOMPARE(result.output, output);
+        QCOMPARE(result.copyText, output);
+    }
+
+    void table()
+    {
+        const Env::Result duplicated = Env::compute(u"export A=1\nA=2", 0, true, std::nullopt);
+        QCOMPARE(duplicated.variables.size(), 2);
+        QVERIFY(duplicated.variables[0].duplicate && duplicated.variables[1].duplicate);
+        QCOMPARE(duplicated.sourceKind, "Shell");
+        QCOMPARE(duplicated.status, "1 variable");
+        QCOMPARE(duplicated.facts, QStringList{"1 duplicated"});
+        QVERIFY(duplicated.warning);
+
+        const Env::Result secret = Env::compute(u"API_TOKEN=abcdefghij\n\n1KEY=x\nnothing", 0, true, std::nullopt);
+        QCOMPARE(secret.facts, QStringList({"1 secret hidden", "2 invalid lines"}));
+        QCOMPARE(secret.invalid, QList<Env::InvalidLine>({{3, "1KEY=x"}, {4, "nothing"}}));
+        QCOMPARE(secret.copyText, "API_TOKEN=\u2022\u2022\u2022\u2022ghij");
+        QCOMPARE(Env::compute(u"API_TOKEN=abcdefghij", 0, false, std::nullopt).facts, QStringList{"1 secret"});
+
+        const Env::Result exported = Env::compute(u"A_TOKEN=abcdefghij\nB_SECRET=x", 2, true, std::nullopt);
+        QCOMPARE(exported.status, ".env \u2192 Shell");
+        QCOMPARE(exported.facts, QStringList{"2 secrets kept as references"});
+        QVERIFY(Env::compute(u"A_TOKEN=abcdefghij", 2, false, std::nullopt).facts.isEmpty());
+        QCOMPARE(Env::compute(u"A_TOKEN=abcdefghij", 4, true, std::nullopt).facts,
+                 QStringList{"Secret kept as ${A_TOKEN}"});
+    }
+
+    void json()
+    {
+        const Env::Result result = Env::compute(uR"({"PORT": 8080, "DEBUG": true, "X": null})", 0, true, std::nullopt);
+        QCOMPARE(result.sourceKind, "JSON");
+        QCOMPARE(result.variables.size(), 3);
+        QCOMPARE(result.variables[0].value, "8080");
+        QCOMPARE(result.variables[0].kind, Kind::number);
+        QCOMPARE(result.variables[1].kind, Kind::boolean);
+        QCOMPARE(result.variables[2].kind, Kind::empty);
+        QCOMPARE(result.variables[2].line, 1);
+        QVERIFY(result.invalid.isEmpty());
+
+        const Env::Result broken = Env::compute(u"{\"A\": ", 0, true, std::nullopt);
+        QVERIFY(broken.jsonError);
+        QCOMPARE(broken.status, "Invalid JSON");
+        QCOMPARE(broken.facts, QStringList{*broken.jsonError});
+        QCOMPARE(Env::compute(u"[1,2]", 0, true, std::nullopt).invalid.size(), 1);
+    }
+
+    void folders()
+    {
+        const Env::Result result = Env::compute(u"X=1\nPATH=/usr/bin::/usr/bin", 0, true, u"PATH"_s);
+        QCOMPARE(result.listLine, 2);
+        QCOMPARE(result.status, "3 folders");
+        QCOMPARE(result.facts, QStringList{"1 duplicate path"});
+        QVERIFY(result.warning);
+        QStringList statuses;
+        for (const Env::Folder &folder : result.folders)
+            statuses.append(folder.status);
+        QCOMPARE(statuses, QStringList({"DUPLICATE", "EMPTY", "DUPLICATE"}));
+        QCOMPARE(result.copyText, "/usr/bin\n\n/usr/bin");
+
+        const Env::Result empties = Env::compute(u"P=/a::/b:", 0, true, u"P"_s);
+        QCOMPARE(empties.facts, QStringList{"1 duplicate path"});
+        QCOMPARE(empties.folders[1].status, "EMPTY");
+        QCOMPARE(empties.folders[3].status, "EMPTY");
+        QCOMPARE(Env::folderPaths(u"C:\\Windows;C:\\Tools"), QStringList({"C:\\Windows", "C:\\Tools"}));
+
+        const Env::Result gone = Env::compute(u"X=1", 0, true, u"PATH"_s);
+        QVERIFY(!gone.listLine);
+        QCOMPARE(gone.status, "1 variable");
+    }
+
+    // Lines that made the comment and number rules backtrack quadratically (minutes each).
+    void longLines()
+    {
+        const QString line = "KEY=a" + QString(200000, ' ') + "b";
+        QCOMPARE(Env::parse(line).variables[0].value.size(), 200002);
+        const QString digits = "N=" + QString(200000, '1') + "x";
+        // N alone is a YAML 1.1 Boolean, so the key is quoted.
+        QVERIFY(Env::exportText(Env::parse(digits).variables, 5, true).endsWith("\"N\": " + digits.sliced(2)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQelEnvCompute)
+#include "tst_QelEnvCompute.moc"

@@ -1,0 +1,338 @@
+#include "Engines/HTML/QelHTMLFormatter.h"
+
+#include "HostPlatform/Regex.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelHTMLFormatter;
+using Kind = Node::Kind;
+
+namespace {
+
+QString rendered(Nodes nodes)
+{
+    QString out;
+    for (const Node &node : nodes)
+        out += render(node);
+    return out;
+}
+
+// Kinds and names of a tree, with each element's close: "ul[</ul>](li[](text) li[](text))".
+QString shape(Nodes nodes)
+{
+    QStringList parts;
+    for (const Node &node : nodes) {
+        if (node.kind == Kind::text)
+            parts.append(u"text"_qs);
+        else if (node.kind == Kind::declaration)
+            parts.append(u"decl"_qs);
+        else
+            parts.append(node.name.toString() + u'[' + node.close.toString() + u']'
+                         + (node.children().empty() ? QString() : u'(' + shape(node.children()) + u')'));
+    }
+    return parts.join(u' ');
+}
+
+QString pretty(Nodes nodes)
+{
+    QString text;
+    appendPretty(nodes, 0, u"  ", text);
+    return text;
+}
+
+QString unclosedText(const Scan &scan)
+{
+    QStringList parts;
+    for (const Unclosed &record : scan.unclosed)
+        parts.append(record.name + u'@' + QString::number(record.line));
+    return parts.join(u' ') + u" / "_qs + QString::number(scan.elements);
+}
+
+} // namespace
+
+class tst_QelHTMLFormatter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parsing_data();
+    void parsing();
+    void rawTextContent();
+    void printing_data();
+    void printing();
+    void repair();
+    void repairEndsByName_data();
+    void repairEndsByName();
+    void treeOutlivesItsTextAndMoves();
+    void largeSiblingGroups();
+    void scan_data();
+    void scan();
+    void agreesWithTidy_data();
+    void agreesWithTidy();
+    void blocksFollowTheirDescendants();
+    void deepNestingIsLinearAndSafe();
+};
+
+void tst_QelHTMLFormatter::parsing_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("lone less-than") << "a < b" << "text";
+    QTest::newRow("stray end tag merges") << "a</span>b" << "text";
+    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << "ul[</ul>](li[](text) li[](text))";
+    QTest::newRow("p closed by div") << "<p>One<div>Two</div>" << "p[](text) div[</div>](text)";
+    QTest::newRow("pre stays in p") << "<p>One<pre>x</pre>" << "p[](text pre[</pre>](text))";
+    QTest::newRow("table cells") << "<table><tr><td>1<td>2<tr><td>3</table>"
+                                 << "table[</table>](tr[](td[](text) td[](text)) tr[](td[](text)))";
+    QTest::newRow("quoted >") << "<div title='a>b'>x</div>" << "div[</div>](text)";
+    QTest::newRow("void and self-closed") << "<br/><img src=x><x-y/>" << "br[] img[] x-y[]";
+    QTest::newRow("declarations") << "<!-- a -- b --><!DOCTYPE html><?xml version='1.0'?>" << "decl decl decl";
+    QTest::newRow("unterminated comment") << "<!-- open" << "decl";
+    QTest::newRow("tag without end") << "<div class='x" << "text";
+    QTest::newRow("name must start with a letter") << "<1a><_b>" << "text";
+    QTest::newRow("option closers") << "<select><option>a<option>b<optgroup></select>"
+                                    << "select[</select>](option[](text) option[](text) optgroup[])";
+    QTest::newRow("dt and dd") << "<dl><dt>a<dd>b<dt>c</dl>" << "dl[</dl>](dt[](text) dd[](text) dt[](text))";
+    QTest::newRow("end tag closes the ones inside") << "<div><span><b>x</div>" << "div[</div>](span[](b[](text)))";
+    QTest::newRow("mixed case") << "<DIV>x</Div>" << "div[</Div>](text)";
+    QTest::newRow("combining mark after <") << "<\u0301div>" << "text";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_QelHTMLFormatter::parsing()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shape);
+    const Tree tree = parse(html);
+    QCOMPARE(::shape(tree.nodes()), shape);
+    QCOMPARE(rendered(tree.nodes()), html);
+}
+
+void tst_QelHTMLFormatter::rawTextContent()
+{
+    const Tree scriptTree = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
+    const Nodes script = scriptTree.nodes();
+    QCOMPARE(script.size(), 1u);
+    QCOMPARE(script[0].name.toString(), u"script"_qs);
+    QCOMPARE(script[0].children().size(), 1u);
+    QCOMPARE(script[0].children()[0].markup.toString(), u"if (a<b) x='</p>'"_qs);
+    QCOMPARE(script[0].close.toString(), u"</ScRiPt>"_qs);
+
+    const Tree open = parse(u"<textarea>abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].children()[0].markup.toString(), u"abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].close.toString(), QString());
+    QVERIFY(parse(u"<style></style>"_qs).nodes()[0].children().empty());
+}
+
+void tst_QelHTMLFormatter::printing_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("minified");
+    QTest::newRow("nested blocks") << "<div>\n  <p>Hi</p>\n</div>" << "<div>\n  <p>Hi</p>\n</div>" << "<div><p>Hi</p></div>";
+    QTest::newRow("paragraph keeps its lines") << "<p>Hello\n   world</p>" << "<p>Hello\n   world</p>"
+                                               << "<p>Hello\n   world</p>";
+    QTest::newRow("inline run") << "<b>x</b> <i>y</i>" << "<b>x</b> <i>y</i>" << "<b>x</b> <i>y</i>";
+    QTest::newRow("implied ends") << "<ul><li>One<li>Two</ul>" << "<ul>\n  <li>One\n  <li>Two\n</ul>"
+                                  << "<ul><li>One<li>Two</ul>";
+    QTest::newRow("declarations on their own lines") << "<!DOCTYPE html> <!-- c --><p>a</p>"
+                                                    << "<!DOCTYPE html>\n<!-- c -->\n<p>a</p>"
+                                                    << "<!DOCTYPE html><!-- c --><p>a</p>";
+    QTest::newRow("text between blocks") << "<div><p>a</p> text <b>b</b>\n<p>c</p></div>"
+                                         << "<div>\n  <p>a</p>\n  text <b>b</b>\n  <p>c</p>\n</div>"
+                                         << "<div><p>a</p> text <b>b</b><p>c</p></div>";
+    QTest::newRow("raw text verbatim") << "<div><pre>\n  a\n    b</pre></div>" << "<div>\n  <pre>\n  a\n    b</pre>\n</div>"
+                                       << "<div><pre>\n  a\n    b</pre></div>";
+    QTest::newRow("edges collapse at the top") << "  <p>a</p>  " << "<p>a</p>" << "<p>a</p>";
+    QTest::newRow("inline children keep spaces") << "<span> <b>x</b> </span>" << "<span> <b>x</b> </span>"
+                                                 << "<span> <b>x</b> </span>";
+}
+
+void tst_QelHTMLFormatter::printing()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pretty);
+    QFETCH(QString, minified);
+    const Tree tree = parse(html);
+    QCOMPARE(::pretty(tree.nodes()), pretty);
+    QCOMPARE(minify(tree.nodes(), true), minified);
+}
+
+void tst_QelHTMLFormatter::repair()
+{
+    const Tree repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
+    // An end HTML lets be left out is written without the repair mark.
+    QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One</li>\n  <li>Two</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
+    // A text that is all white space is emptied but stays.
+    const Tree blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
+    QCOMPARE(blank.nodes()[0].children().size(), 1u);
+    QCOMPARE(blank.nodes()[0].children()[0].markup.toString(), QString());
+    QCOMPARE(blank.nodes()[0].close.toString(), u"</p>"_qs);
+}
+
+void tst_QelHTMLFormatter::repairEndsByName_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("minified");
+    QTest::newRow("two of a name") << "<p>a<p>b" << "<p>a</p>\n<p>b</p>" << "<p>a</p><p>b</p>";
+    QTest::newRow("three spellings") << "<DIV>x<Div>y<div>z" << "<DIV>\n  x\n  <Div>\n    y\n    <div>z|</div>\n  |</div>\n|</div>"
+                                     << "<DIV>x<Div>y<div>z|</div>|</div>|</div>";
+    QTest::newRow("upper-case item ended by lower") << "<ul><LI>One <li>Two\n</UL>" << "<ul>\n  <LI>One</li>\n  <li>Two</li>\n</UL>"
+                                                    << "<ul><LI>One</li><li>Two</li></UL>";
+    QTest::newRow("cell ended by another spelling") << "<td>a<TD>b" << "<td>a</td>\n<TD>b</td>" << "<td>a</td><TD>b</td>";
+    QTest::newRow("closed by an outer end") << "<section><P>x</section>" << "<section>\n  <P>x</p>\n</section>"
+                                            << "<section><P>x</p></section>";
+    QTest::newRow("inline chain") << "<b>a<i>b <span>c" << "<b>a<i>b <span>c|</span>|</i>|</b>" << "<b>a<i>b <span>c|</span>|</i>|</b>";
+    QTest::newRow("end in another case") << "<p>a</P>b<p>" << "<p>a</P>\nb\n<p></p>" << "<p>a</P>b<p></p>";
+    QTest::newRow("item with a left-open child") << "<ul><li><b>x</ul>" << "<ul>\n  <li><b>x|</b></li>\n</ul>"
+                                                 << "<ul><li><b>x|</b></li></ul>";
+}
+
+void tst_QelHTMLFormatter::repairEndsByName()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pretty);
+    QFETCH(QString, minified);
+    const Tree repaired = closeUnclosed(parse(html), u"|");
+    QCOMPARE(::pretty(repaired.nodes()), pretty);
+    QCOMPARE(minify(repaired.nodes(), true), minified);
+}
+
+void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()
+{
+    const QString written = u"<DIV>a &amp; <p>b</Div><!-- c -->"_qs;
+    QString html = written;
+    Tree tree = parse(html);
+    html[1] = u'X';
+    html.clear();
+    Tree moved(std::move(tree));
+    QVERIFY(tree.nodes().empty());
+    Tree assigned;
+    assigned = std::move(moved);
+    QVERIFY(moved.nodes().empty());
+    QCOMPARE(rendered(assigned.nodes()), written);
+    QCOMPARE(::shape(assigned.nodes()), u"div[</Div>](text p[](text)) decl"_qs);
+    const Tree repaired = closeUnclosed(std::move(assigned), u"|");
+    QCOMPARE(rendered(repaired.nodes()), u"<DIV>a &amp; <p>b</p></Div><!-- c -->"_qs);
+}
+
+void tst_QelHTMLFormatter::largeSiblingGroups()
+{
+    // More siblings than one block of the tree's storage holds, at the top and inside an element.
+    const QString items = QString(u"<li>x"_qs).repeated(10'000);
+    const QString html = u"<ul>"_qs + items + u"</ul>"_qs + QString(u"<br>t"_qs).repeated(10'000);
+    const Tree tree = parse(html);
+    QCOMPARE(tree.nodes().size(), 20'001u);
+    QCOMPARE(tree.nodes()[0].children().size(), 10'000u);
+    QCOMPARE(rendered(tree.nodes()), html);
+    const QStringList lines = ::pretty(tree.nodes()).split(u'\n');
+    QCOMPARE(lines.size(), 10'003);
+    QCOMPARE(lines[10'000], u"  <li>x"_qs);
+    QCOMPARE(lines.last(), QString(u"<br>t"_qs).repeated(10'000));
+}
+
+void tst_QelHTMLFormatter::scan_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << " / 3";
+    QTest::newRow("open inside a closed one") << "<div>\n<span>\n</div>" << "span@2 / 2";
+    QTest::newRow("paragraphs") << "<p>a<p>b" << " / 2";
+    QTest::newRow("textarea to the end") << "<textarea>abc" << "textarea@1 / 1";
+    QTest::newRow("style closed") << "<style>p{}</style><p>" << " / 2";
+    QTest::newRow("div at the end") << "<style>p{}</style><div>" << "div@1 / 2";
+    QTest::newRow("void and self-closed") << "<br><img src=x><x/>" << " / 3";
+    QTest::newRow("stray end tag ignored") << "</b><i>" << "i@1 / 1";
+    QTest::newRow("comment lines count") << "<!--\n\n-->\n<b>" << "b@4 / 1";
+    QTest::newRow("CR LF lines") << "<a>\r\n<b>\r\n</a>" << "b@2 / 2";
+    QTest::newRow("left open inside a closed one") << "<div>\n<p>a\n<ul></div>" << "ul@3 / 3";
+    QTest::newRow("sorted by line") << "<a>\n<b>\n<c>\n</b>" << "a@1 c@3 / 3";
+    QTest::newRow("start tag without end") << "<div class='x" << "div@1 / 1";
+}
+
+void tst_QelHTMLFormatter::scan()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(unclosedText(unclosedElements(html)), expected);
+}
+
+// `tidy -q -e` on the same text warns "missing </name>" for exactly these elements, and for
+// none of the end tags HTML lets be left out.
+void tst_QelHTMLFormatter::agreesWithTidy_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("list items") << "<ul><li>One<li>Two</ul>" << QStringList{};
+    QTest::newRow("paragraphs") << "<p>a<p>b" << QStringList{};
+    QTest::newRow("table cells and rows") << "<table><tr><td>1<td>2<tr><td>3</table>" << QStringList{};
+    QTest::newRow("options") << "<select><option>a<option>b</select>" << QStringList{};
+    QTest::newRow("definitions") << "<dl><dt>a<dd>b<dt>c</dl>" << QStringList{};
+    QTest::newRow("span inside a div") << "<div>\n<span>x\n</div>" << QStringList{"span"};
+    QTest::newRow("inline and block to the end") << "<div><b>x" << QStringList{"b", "div"};
+}
+
+void tst_QelHTMLFormatter::agreesWithTidy()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, missing);
+    QStringList ours;
+    for (const Unclosed &u : unclosedElements(html).unclosed)
+        ours.append(u.name);
+    ours.sort();
+    QCOMPARE(ours, missing);
+    const QString tidy = QStandardPaths::findExecutable(u"tidy"_qs);
+    if (tidy.isEmpty())
+        QSKIP("tidy is not installed; the list above is its own");
+    QProcess peer;
+    peer.start(tidy, {u"-q"_qs, u"-e"_qs});
+    peer.write(html.toUtf8());
+    peer.closeWriteChannel();
+    QVERIFY(peer.waitForFinished());
+    QStringList theirs;
+    static const HostPlatform::Regex warning(u"missing </([a-z0-9]+)>");
+    const QString report = QString::fromUtf8(peer.readAllStandardError());
+    for (const HostPlatform::RegexMatch &match : warning.allMatches(report))
+        theirs.append(match.captured(report, 1).toString());
+    theirs.sort();
+    QCOMPARE(theirs, missing);
+}
+
+void tst_QelHTMLFormatter::blocksFollowTheirDescendants()
+{
+    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs).nodes()[0]));
+    QVERIFY(isBlock(parse(u"<!-- c -->"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"text"_qs).nodes()[0]));
+    QVERIFY(closesImplicitly(u"td", u"tr"));
+    QVERIFY(!closesImplicitly(u"tr", u"td"));
+    QVERIFY(!closesImplicitly(u"div", u"p"));
+}
+
+void tst_QelHTMLFormatter::deepNestingIsLinearAndSafe()
+{
+    // A hundred thousand spans around one div: every span is a block, decided once.
+    const QString spans = QString(u"<span>"_qs).repeated(100'000) + u"<div>x</div>"_qs + QString(u"</span>"_qs).repeated(100'000);
+    Tree tree = parse(spans);
+    QVERIFY(isBlock(tree.nodes()[0]));
+    QCOMPARE(rendered(tree.nodes()), spans);
+    QCOMPARE(minify(tree.nodes(), true), spans);
+    QCOMPARE(unclosedElements(spans).elements, 100'001);
+    const Tree repaired = closeUnclosed(std::move(tree), u"|");
+    QCOMPARE(rendered(repaired.nodes()), spans);
+    // Printing indents every level, so its output grows with the square of the depth.
+    const QString nested = QString(u"<div>"_qs).repeated(2'000) + u"x"_qs;
+    QString text;
+    appendPretty(closeUnclosed(parse(nested), u"").nodes(), 0, u" ", text);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), 3'999);
+    QCOMPARE(lines[1'999], QString(1'999, u' ') + u"<div>x</div>"_qs);
+    QCOMPARE(lines.last(), u"</div>"_qs);
+}
+
+QTEST_GUILESS_MAIN(tst_QelHTMLFormatter)
+#include "tst_QelHTMLFormatter.moc"

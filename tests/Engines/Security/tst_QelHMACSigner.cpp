@@ -1,0 +1,155 @@
+#include "Engines/Security/QelHMACSigner.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using Kind = QelHMACComparison::Kind;
+
+namespace {
+
+QelHMACRequest request(QString message, QString secret, qint64 mode = 0, QString extra = {}, QString pasted = {})
+{
+    return {std::move(message), std::move(secret), mode, std::move(extra), std::move(pasted)};
+}
+
+const QString jefe = QStringLiteral("Jefe");
+const QString nothing = QStringLiteral("what do ya want for nothing?");
+// SHA-256 of RFC 4231 test case 2.
+const QString jefe256 = QStringLiteral("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+
+} // namespace
+
+class TestQelHMACSigner : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void publishedVectors_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("mode");
+        QTest::addColumn<QString>("hex");
+        const QString eleven(20, QChar(0x0b));
+        const QString hiThere = QStringLiteral("Hi There");
+        QTest::addRow("RFC 2202 1") << eleven << hiThere << qint64(1) << "b617318655057264e28bc0b6fb378c8ef146be00";
+        QTest::addRow("RFC 2202 2") << jefe << nothing << qint64(1) << "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79";
+        QTest::addRow("RFC 4231 1 SHA-256") << eleven << hiThere << qint64(0)
+                                            << "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7";
+        QTest::addRow("RFC 4231 1 SHA-384")
+            << eleven << hiThere << qint64(2)
+            << "afd03944d84895626b0825f4ab46907f15f9dadbe4101ec682aa034c7cebc59cfaea9ea9076ede7f4af152e8b2fa9cb6";
+        QTest::addRow("RFC 4231 1 SHA-512")
+            << eleven << hiThere << qint64(3)
+            << "87aa7cdea5ef619d4ff0b4241a1d6cb02379f4e2ce4ec2787ad0b30545e17cdedaa833b7d6b8a702038b274eaea3f4e4be9d914eeb61f1702e696c203a126854";
+        QTest::addRow("RFC 4231 2 SHA-256") << jefe << nothing << qint64(0) << jefe256;
+        QTest::addRow("mode 7 reads as SHA-512")
+            << jefe << nothing << qint64(7)
+            << "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737";
+        QTest::addRow("mode -1 reads as SHA-256") << jefe << nothing << qint64(-1) << jefe256;
+    }
+
+    void publishedVectors()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, message);
+        QFETCH(qint64, mode);
+        QFETCH(QString, hex);
+        const QelHMACOutcome outcome = signHMAC(request(message, key, mode));
+        QCOMPARE(outcome.signature, hex);
+        QCOMPARE(outcome.formatWord, QStringLiteral("hex"));
+        const QelHMACOutcome base64 = signHMAC(request(message, key, mode, QStringLiteral("base64")));
+        QCOMPARE(base64.signature, QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()).toBase64()));
+        QCOMPARE(hmacDigest(hmacAlgorithmName(mode), key.toUtf8(), message.toUtf8()), QByteArray::fromHex(hex.toLatin1()));
+    }
+
+    void matchesOpenSSL_data()
+    {
+        QTest::addColumn<qint64>("mode");
+        QTest::addColumn<QString>("digest");
+        QTest::addRow("SHA-1") << qint64(1) << "-sha1";
+        QTest::addRow("SHA-256") << qint64(0) << "-sha256";
+        QTest::addRow("SHA-384") << qint64(2) << "-sha384";
+        QTest::addRow("SHA-512") << qint64(3) << "-sha512";
+    }
+
+    void matchesOpenSSL()
+    {
+        QFETCH(qint64, mode);
+        QFETCH(QString, digest);
+        const QString message = QStringLiteral("{\"event\":\"order.created\",\"caf\u00e9\":\"\U0001F600\"}\n").repeated(300);
+        const QString key = QStringLiteral("s\u00e9cret key");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), digest, QStringLiteral("-hmac"), key, QStringLiteral("-r")});
+        openssl.write(message.toUtf8());
+        openssl.closeWriteChannel();
+        QVERIFY(openssl.waitForFinished(120'000));
+        const QString expected = QString::fromLatin1(openssl.readAllStandardOutput()).section(u' ', 0, 0);
+        QCOMPARE(signHMAC(request(message, key, mode)).signature, expected);
+    }
+
+    void algorithmTable()
+    {
+        QCOMPARE(hmacAlgorithmIndex(u"SHA-1"), 1);
+        QCOMPARE(hmacAlgorithmIndex(u"SHA-512"), 3);
+        QCOMPARE(hmacAlgorithmIndex(u"MD5"), 0);
+        QCOMPARE(hmacLabel(u"SHA-256"), QStringLiteral("HMAC-SHA256"));
+        QCOMPARE(signHMAC(request(nothing, jefe, 1)).label, QStringLiteral("HMAC-SHA1"));
+        QCOMPARE(signHMAC(request(nothing, jefe, 0, QStringLiteral("hex?"))).formatWord, QStringLiteral("hex"));
+        QCOMPARE(signHMAC(request(nothing, jefe, 0, QStringLiteral("base64"))).signature->size(), 44);
+    }
+
+    void keyAndMessageEdges()
+    {
+        QVERIFY(!signHMAC(request(nothing, QString())).signature);
+        QCOMPARE(signHMAC(request(nothing, QString(), 0, {}, jefe256)).comparison.kind, Kind::none);
+        // RFC 4231 does not list the empty message; the HMAC of no bytes under "key".
+        QCOMPARE(signHMAC(request(QString(), QStringLiteral("key"))).signature,
+                 QStringLiteral("5d5d139563c95b5967b9bd9a8c9b233a9dedb45072794cd232dc1b74832607d0"));
+    }
+
+    void comparison_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("difference");
+        const QString base64 = QString::fromLatin1(QByteArray::fromHex(jefe256.toLatin1()).toBase64());
+        QString oneWrong = jefe256;
+        oneWrong[10] = oneWrong[10] == u'0' ? u'1' : u'0';
+        QString lastWrong = jefe256;
+        lastWrong[63] = lastWrong[63] == u'0' ? u'1' : u'0';
+        QString caseChanged = base64;
+        const qsizetype letter = caseChanged.indexOf(QRegularExpression(QStringLiteral("[a-z]")));
+        caseChanged[letter] = caseChanged[letter].toUpper();
+        QString spaced;
+        for (int i = 0; i < 64; i += 2)
+            spaced += jefe256.mid(i, 2) + (i < 62 ? QStringLiteral(" ") : QString());
+        QTest::addRow("blank") << " \n\t " << QString() << int(Kind::none) << QString();
+        QTest::addRow("hex") << jefe256 << QString() << int(Kind::match) << QString();
+        QTest::addRow("upper-case hex, capital prefix, blank lines")
+            << QStringLiteral("\n\nSHA256=") + jefe256.toUpper() + QStringLiteral("\n") << QString() << int(Kind::match) << QString();
+        QTest::addRow("base64") << base64 << QString() << int(Kind::match) << QString();
+        QTest::addRow("one digit wrong") << oneWrong << QString() << int(Kind::mismatch) << "Character 11 differs";
+        QTest::addRow("last digit wrong") << lastWrong << QString() << int(Kind::mismatch) << "Last character differs";
+        QTest::addRow("one digit missing") << jefe256.left(63) << QString() << int(Kind::mismatch) << "Length 63, expected 64";
+        QTest::addRow("spaced pairs go as Base64") << spaced << QString() << int(Kind::mismatch) << "Length 95, expected 44";
+        QTest::addRow("Base64 with one letter's case changed") << caseChanged << QString() << int(Kind::mismatch) << "Different";
+        QTest::addRow("many differ") << QString(64, u'0') << QString() << int(Kind::mismatch) << "58 characters differ";
+    }
+
+    void comparison()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, extra);
+        QFETCH(int, kind);
+        QFETCH(QString, difference);
+        const QelHMACComparison result = signHMAC(request(nothing, jefe, 0, extra, pasted)).comparison;
+        QCOMPARE(int(result.kind), kind);
+        QCOMPARE(result.difference, difference);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQelHMACSigner)
+#include "tst_QelHMACSigner.moc"
