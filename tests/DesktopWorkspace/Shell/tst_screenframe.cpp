@@ -5,6 +5,7 @@
 #include "ScreenKit/QelQueryField.h"
 #include "ScreenKit/QelTextArea.h"
 #include "ScreenKit/QelToolScreen.h"
+#include "DesktopWorkspace/Shell/QelCommandPalette.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
@@ -13,6 +14,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "Engines/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace DesktopWorkspace;
@@ -58,6 +61,13 @@ bool showsColumnZero(QWidget *input)
     return edit && edit->cursorPosition() == 0 && !edit->hasSelectedText();
 }
 
+QString textOf(QWidget *input)
+{
+    if (auto *view = qobject_cast<DesignSystem::NumberedTextView *>(input))
+        return view->text();
+    return qobject_cast<QLineEdit *>(input)->text();
+}
+
 bool hasSelection(QWidget *input)
 {
     if (auto *view = qobject_cast<DesignSystem::NumberedTextView *>(input))
@@ -76,6 +86,8 @@ private Q_SLOTS:
     void cleanup();
     void everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart_data();
     void everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart();
+    void everyEmptyScreenTakesAPasteWhereverItsFocusIs_data();
+    void everyEmptyScreenTakesAPasteWhereverItsFocusIs();
     void escapeOutsideAFieldStillGoesBack();
     void escapeInALogLinesDetailKeepsTheTool();
     void escapeInACropKeepsTheTool();
@@ -140,6 +152,59 @@ void TestScreenFrame::everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart()
     QVERIFY2(showsColumnZero(input), qPrintable(input->metaObject()->className()));
     QVERIFY(!hasSelection(input));
     QCOMPARE(m_workspace->page(), page);
+}
+
+void TestScreenFrame::everyEmptyScreenTakesAPasteWhereverItsFocusIs_data()
+{
+    everyScreenKeepsEscapeAndShowsAPastedLineFromItsStart_data();
+}
+
+// An empty screen opened from the palette takes Ctrl+V as its input with the focus where the
+// shell put it, also where its empty page hides the editor.
+void TestScreenFrame::everyEmptyScreenTakesAPasteWhereverItsFocusIs()
+{
+    QFETCH(ToolKind, tool);
+    makeView();
+    m_workspace->selectTool(tool);
+    m_workspace->loadSample();
+    QWidget *screen = m_view->screen(tool);
+    QVERIFY(screen);
+    QCoreApplication::processEvents();
+    QWidget *input = inputOf(screen);
+    if (!input)
+        QSKIP("this screen takes no typed input");
+    const QString sample = textOf(input);
+    if (sample.trimmed().isEmpty())
+        QSKIP("this screen has no text sample");
+    m_workspace->clearInput();
+    m_workspace->setPage(QelPage::paste());
+    QCoreApplication::processEvents();
+
+    m_workspace->setPaletteOpen(true);
+    QelCommandPalette *palette = m_view->palette();
+    const auto row = std::find_if(QelToolInfo::ordered().begin(), QelToolInfo::ordered().end(),
+                                  [tool](const QelToolInfo &info) { return info.id == tool; });
+    QTest::keyClicks(palette->field(), row->name);
+    QVERIFY(palette->selectedEntry());
+    QCOMPARE(palette->selectedEntry()->tool, std::optional<ToolKind>(tool));
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    screen = m_view->screen(tool);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && screen->isAncestorOf(focus), "the opened screen holds the focus");
+    // The field the shell focused takes the paste where it is a text field; a screen whose
+    // inputs open with a default (a token's header, a generator's length) has no empty state.
+    QWidget *field = qobject_cast<DesignSystem::NumberedTextView *>(focus) || qobject_cast<QLineEdit *>(focus) ? focus : nullptr;
+    if (field && !textOf(field).isEmpty())
+        QSKIP("this screen opens with a default input");
+
+    m_clipboard.text = sample;
+    QApplication::clipboard()->setText(sample);
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QWidget *shown = field ? field : inputOf(screen);
+    const QString taken = shown ? textOf(shown) : m_workspace->workbench().draft(tool).text;
+    QCOMPARE(taken, sample);
 }
 
 void TestScreenFrame::escapeOutsideAFieldStillGoesBack()

@@ -5,6 +5,12 @@
 #include "ScreenKit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Engines/InputRepair/QelInputNotice.h"
+#include "HostPlatform/Text.h"
+#include "ScreenKit/QelClipboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace DesktopWorkspace {
 
@@ -15,6 +21,29 @@ QelDevOpsScreen::QelDevOpsScreen(ToolKind tool, QelWorkbenchModel &model, QList<
     , m_shownOutput(new QelShownOutput(model, tool, this))
     , m_reportIn(outputCard())
 {
+}
+
+bool QelDevOpsScreen::pasteAsInput()
+{
+    if (!HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty())
+        return false;
+    const std::optional<QString> pasted = qelClipboard(this).readString();
+    if (!pasted || HostPlatform::Text::trimmedWhitespaceAndNewlines(*pasted).isEmpty())
+        return false;
+    if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*pasted)) {
+        QApplication::beep();
+        QelInputNotice::shared().setMessage(*refusal);
+        return true;
+    }
+    m_model.setText(*pasted, m_tool);
+    return true;
+}
+
+void QelDevOpsScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && pasteAsInput())
+        return;
+    QelToolScreen::keyPressEvent(event);
 }
 
 QelTextArea *QelDevOpsScreen::makeDraftInput(const QString &title, const QString &placeholder,

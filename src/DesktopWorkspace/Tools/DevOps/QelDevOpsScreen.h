@@ -41,6 +41,12 @@ protected:
     // For a screen that shows a card of its own instead of the frame's: `inCard` is in the
     // card whose copy value reportShown() records.
     void reportIn(QWidget *inCard) { m_reportIn = inCard; }
+    // A paste while the draft is blank becomes the input, wherever the focus is in the screen:
+    // an empty page that hides the editor has no field of its own to take it. False when it is
+    // left to the focused field (a draft already there, or a clipboard without text).
+    bool pasteAsInput();
+
+    void keyPressEvent(QKeyEvent *event) override;
 
     const ToolKind m_tool;
     QelWorkbenchModel &m_model;

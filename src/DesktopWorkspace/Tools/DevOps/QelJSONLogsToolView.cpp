@@ -288,22 +288,6 @@ Level QelJSONLogsToolView::levelAt(int position)
     return Level(m_levels[position]);
 }
 
-bool QelJSONLogsToolView::pasteAsInput()
-{
-    if (!HostPlatform::Text::trimmedWhitespaceAndNewlines(draftText()).isEmpty())
-        return false;
-    const std::optional<QString> pasted = qelClipboard(this).readString();
-    if (!pasted || HostPlatform::Text::trimmedWhitespaceAndNewlines(*pasted).isEmpty())
-        return false;
-    if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*pasted)) {
-        QApplication::beep();
-        QelInputNotice::shared().setMessage(*refusal);
-        return true;
-    }
-    m_model.setText(*pasted, tool);
-    return true;
-}
-
 bool QelJSONLogsToolView::eventFilter(QObject *watched, QEvent *event)
 {
     // With no logs yet there is no input to paste into but the filter: the paste is the logs.
@@ -311,13 +295,6 @@ bool QelJSONLogsToolView::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && pasteAsInput())
         return true;
     return QelDevOpsScreen::eventFilter(watched, event);
-}
-
-void QelJSONLogsToolView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Paste) && pasteAsInput())
-        return;
-    QelDevOpsScreen::keyPressEvent(event);
 }
 
 void QelJSONLogsToolView::refilter()

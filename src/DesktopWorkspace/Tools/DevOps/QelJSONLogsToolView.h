@@ -57,7 +57,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Filtered
@@ -68,9 +67,6 @@ private:
         QString copyText;
     };
 
-    // A paste while the tool holds no logs becomes its input; false when it is left to the
-    // focused field (logs already shown, or a clipboard without text).
-    bool pasteAsInput();
     void draftChanged();
     void readingPublished();
     void refilter();
