@@ -253,13 +253,12 @@ void QelPatchToolView::refresh()
     }
     showSummary(result);
     tintEditor(result);
-    // The shown result: the selected file's patch, headers included so that git apply takes it,
-    // in the Files view; the summary beside the raw patch. Save Output waits while it is of an
-    // older text.
+    // The shown result: the whole patch as pasted in the Files view, so that Copy Output and Save
+    // Output give git apply every file; the summary beside the raw patch. Save Output waits while
+    // it is of an older text.
     QString output;
     if (report)
-        output = view == filesView ? QelPatchEngine::patchText(selectedFile(*report, m_state.patchFile()))
-                                   : QelPatchEngine::summaryText(*report);
+        output = view == filesView ? m_result.input().value_or(QString()) : QelPatchEngine::summaryText(*report);
     reportShown(output, blank || m_result.input() == draftText());
 }
 
@@ -276,7 +275,7 @@ void QelPatchToolView::showFile(const Report &report)
     m_diffBadge->setText(QStringLiteral("+%1 \u2212%2").arg(file.added).arg(file.removed)
                          + (change.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + change));
     const QString hunks = QelPatchEngine::hunkText(file.hunks);
-    reportsPaneText(m_files, QelPatchEngine::patchText(file));
+    reportsPaneText(m_files, m_result.input().value_or(QString()));
     if (file.binary && file.hunks.isEmpty()) {
         m_diff->setCurrentWidget(m_binary);
         reportsPaneText(m_diff, QString());

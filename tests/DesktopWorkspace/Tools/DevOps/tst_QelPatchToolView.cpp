@@ -9,10 +9,16 @@
 #include "DesktopWorkspace/Tools/DevOps/QelPatchViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 using namespace DesktopWorkspace;
 
@@ -55,6 +61,7 @@ private Q_SLOTS:
     void init();
     void emptyDraft();
     void filesView();
+    void theOutputIsTheWholePatch();
     void problemShowsRaw();
     void binaryFile();
     void diffRows();
@@ -104,6 +111,45 @@ void TestQelPatchToolView::filesView()
     QVERIFY(waitForResult(view));
     QCOMPARE(view.fileList()->selected(), 2);
     QCOMPARE(view.diffView()->shownRows().size(), 7);
+}
+
+// Copy Output and Save Output of the Files view give every file of the patch, whichever is
+// selected, so that git apply takes them all.
+void TestQelPatchToolView::theOutputIsTheWholePatch()
+{
+    QelWorkbenchModel model;
+    QelPatchToolView view(model, state());
+    state().setPatchFile(1);
+    const QString patch = u"From 1 Mon Sep 17 00:00:00 2001\nSubject: [PATCH] three files\n\n"_qs
+                          + file(QStringLiteral("a.c"), 1) + file(QStringLiteral("b.c"), 2) + file(QStringLiteral("c.c"), 3);
+    model.setText(patch, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.fileList()->selected(), 1);
+    QCOMPARE(model.shownOutput(tool), patch);
+
+    const QString git = QStandardPaths::findExecutable(u"git"_qs);
+    if (git.isEmpty())
+        QSKIP("git is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto &[path, lines] : {std::pair{u"a.c"_qs, 1}, std::pair{u"b.c"_qs, 2}, std::pair{u"c.c"_qs, 3}}) {
+        QFile source(dir.filePath(path));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        for (int i = 0; i < lines; ++i)
+            source.write(u"old %1\n"_qs.arg(i).toUtf8());
+    }
+    QFile saved(dir.filePath(u"saved.patch"_qs));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write(model.shownOutput(tool)->toUtf8());
+    saved.close();
+    QProcess apply;
+    apply.setWorkingDirectory(dir.path());
+    apply.start(git, {u"apply"_qs, u"--check"_qs, u"-v"_qs, u"saved.patch"_qs});
+    QVERIFY(apply.waitForFinished(30'000));
+    const QString said = QString::fromUtf8(apply.readAllStandardError());
+    QCOMPARE(apply.exitCode(), 0);
+    for (const QString &path : {u"a.c"_qs, u"b.c"_qs, u"c.c"_qs})
+        QVERIFY2(said.contains(u"Checking patch "_qs + path), qPrintable(said));
 }
 
 void TestQelPatchToolView::problemShowsRaw()
