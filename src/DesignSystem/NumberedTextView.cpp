@@ -153,6 +153,20 @@ QString typedText(const QKeyEvent* event)
     return text;
 }
 
+// A key with Alt that the window holds as a shortcut (Toggle Word Wrap is Alt+Z, the favourite
+// tools Ctrl+Alt and a digit) is the shortcut's, even where the layout would also type a
+// character with it: a menu's key never types into the editor.
+bool heldByWindow(const QWidget* view, const QKeyEvent* event)
+{
+    if (!(event->modifiers() & Qt::AltModifier))
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction*> actions = view->window()->findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction* action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
+}
+
 struct MoveKey {
     QKeySequence::StandardKey key;
     QTextCursor::MoveOperation operation;
@@ -1876,7 +1890,7 @@ bool NumberedTextView::event(QEvent* event)
     }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isEditCommand(key) || moveKeyFor(key) || !typedText(key).isEmpty()) {
+        if (isEditCommand(key) || moveKeyFor(key) || (!typedText(key).isEmpty() && !heldByWindow(this, key))) {
             event->accept();
             return true;
         }

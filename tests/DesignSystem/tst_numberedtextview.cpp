@@ -5,6 +5,7 @@
 #include "HostPlatform/Text.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -1474,6 +1475,35 @@ private Q_SLOTS:
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&view, &escape);
         QVERIFY(!escape.isAccepted());
+    }
+
+    // A key with Alt that a menu of the window holds reaches the menu's action and types nothing.
+    void aWindowsShortcutWithAltNeverTypes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addRow("Alt+Z") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::addRow("Ctrl+Alt+1") << int(Qt::Key_1) << (Qt::ControlModifier | Qt::AltModifier);
+    }
+    void aWindowsShortcutWithAltNeverTypes()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QWidget window;
+        auto *view = new NumberedTextView(&window);
+        auto *action = new QAction(&window);
+        action->setShortcut(QKeySequence(QKeyCombination(modifiers, Qt::Key(key))));
+        window.addAction(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        view->setText(QStringLiteral("{}"));
+        view->setSelectedRange(1, 0);
+        QTest::keyClick(view, Qt::Key(key), modifiers);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(view->text(), QStringLiteral("{}"));
     }
 
     // Assistive tools read the text, the cursor and the selection in the text's own offsets.
