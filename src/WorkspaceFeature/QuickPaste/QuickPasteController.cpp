@@ -248,6 +248,7 @@ void QuickPasteController::makePanel()
     auto *panel = new QuickPastePanel;
     QPointer<QuickPasteController> weak(this);
     panel->onCancel = [weak] { if (weak) weak->hide(); };
+    panel->onClose = panel->onCancel;
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     m_content = new QuickPasteContent(

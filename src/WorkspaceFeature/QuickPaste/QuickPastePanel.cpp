@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,10 @@ QuickPastePanel::QuickPastePanel(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     resize(initialSize);
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, [this] {
+        if (onClose)
+            onClose();
+    });
 }
 
 void QuickPastePanel::keyPressEvent(QKeyEvent *event)

@@ -19,6 +19,8 @@ public:
 
     // Escape that nothing inside the panel took.
     std::function<void()> onCancel;
+    // Close (Ctrl+W), from anywhere in the panel, as it closes the app's other windows.
+    std::function<void()> onClose;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void pressesReachTheirSlot();
     void clipboardShortcutToggles();
     void emptyShortcutEmptiesThenHides();
+    void closeKeyHidesThePanelFromItsCard();
     void pinnedPanelKeepsItsContent();
     void leavingThePanel();
     void closingThePanelGivesTheKeyboardBack();
@@ -212,6 +213,20 @@ void TestQuickPasteController::emptyShortcutEmptiesThenHides()
     QVERIFY(showKey());
     controller().showEmpty();
     QVERIFY(!controller().panel()->isVisible());
+}
+
+// Ctrl+W closes the panel at once, with the focus in its card, where Escape first steps back.
+void TestQuickPasteController::closeKeyHidesThePanelFromItsCard()
+{
+    controller().showSample();
+    QuickPastePanel *panel = controller().panel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && panel->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!controller().session().hasContent());
 }
 
 void TestQuickPasteController::pinnedPanelKeepsItsContent()
