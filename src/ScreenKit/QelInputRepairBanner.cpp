@@ -278,6 +278,10 @@ QWidget *QelInputRepairBanner::makeHeader()
         layout->addWidget(new DesignSystem::ProgressSpinner(14, row));
         headline(QStringLiteral("Fixing input\u2026"));
         layout->addStretch(1);
+        auto *cancel = new QelRepairTextButton(QStringLiteral("Cancel"), CraftelFont::system(13, QFont::Medium), accent,
+                                               run(&QelInputRepairDisplay::dismiss), row);
+        cancel->setObjectName(QStringLiteral("tool.fixInput.cancel"));
+        layout->addWidget(cancel);
     } else if (const auto *fixed = std::get_if<QelInputRepairState::Fixed>(&m_state.value)) {
         layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row));
         headline(fixed->proposal.usedModel ? QStringLiteral("AI fixed") : QStringLiteral("Fixed"));

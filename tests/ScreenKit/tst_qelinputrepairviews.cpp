@@ -270,7 +270,10 @@ void tst_QelInputRepairViews::reviewAndFailureButtons()
 
     QelInputRepairBanner working(State{State::Working{}}, &display);
     QCOMPARE(labelText(&working, u"tool.fixInput.title"_qs), u"Fixing input\u2026"_qs);
-    QVERIFY(buttonNames(&working).isEmpty());
+    // A repair still working can be cancelled from its banner.
+    QCOMPARE(buttonNames(&working), QStringList{u"Cancel=tool.fixInput.cancel"_qs});
+    QTest::mouseClick(working.findChild<QAbstractButton *>(), Qt::LeftButton);
+    QCOMPARE(recorder.dismiss, 3);
 }
 
 void tst_QelInputRepairViews::failureCutAtTwoLines()

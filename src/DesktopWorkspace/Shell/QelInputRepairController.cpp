@@ -83,6 +83,12 @@ QelInputRepairController::QelInputRepairController(QelvarWorkspace &workspace, Q
         if (m_task.value())
             finishInputRepair(*m_task.value());
     });
+    // A repair belongs to the page it was asked on: leaving the page ends it, a working one
+    // with its model request, so that its banner never stands over another tool's input.
+    connect(&m_workspace, &QelvarWorkspace::pageChanged, this, [this] {
+        if (m_display->present() && m_workspace.page() != m_page)
+            dismissRepair();
+    });
 }
 
 QelInputRepairController::~QelInputRepairController() = default;
@@ -132,6 +138,7 @@ void QelInputRepairController::startInputRepair()
     const std::optional<QelAIInput> input = m_workspace.aiInput();
     if (!input)
         return;
+    m_page = m_workspace.page();
     setState(QelInputRepairState{QelInputRepairState::Working{}});
     const Engine engine = m_engine ? m_engine : standardEngine();
     // A newer submission cancels the running one; only the newest outcome is published.
@@ -202,6 +209,8 @@ void QelInputRepairController::undoRepair()
 
 void QelInputRepairController::dismissRepair()
 {
+    if (isWorking())
+        m_task.cancel();
     setState(std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 #include "Engines/InputRepair/QelInputRepairEngine.h"
 #include "Engines/InputRepair/QelInputRepairState.h"
 #include "ScreenKit/QelLatestWork.h"
+#include "ScreenKit/QelPage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -75,6 +76,7 @@ public:
     void approveAllRepair();
     void approveRepairHunk(QelAISource::Role role, int hunk);
     void undoRepair();
+    // Also cancels a repair still working, its model request included.
     void dismissRepair();
 
 Q_SIGNALS:
@@ -91,6 +93,7 @@ private:
     Engine m_engine;
     QelInputRepairDisplay *m_display;
     QelLatestWork<Outcome> m_task;
+    QelPage m_page = QelPage::paste(); // the page the repair was asked on
     QelRepairInputWatcher *m_watcher = nullptr;
 };
 

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void offeredPages();
     void newerRepairCancelsOlder();
     void dismissClears();
+    void dismissOrLeavingThePageCancelsAWorkingRepair_data();
+    void dismissOrLeavingThePageCancelsAWorkingRepair();
 
 private:
     void showJSON(const QString &text);
@@ -312,6 +314,43 @@ void tst_QelInputRepairController::dismissClears()
     m_repair->dismissRepair();
     QVERIFY(!m_repair->state());
     QCOMPARE(text(), u"[1,\n2,\n3]"_qs);
+}
+
+void tst_QelInputRepairController::dismissOrLeavingThePageCancelsAWorkingRepair_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::addRow("Cancel") << false;
+    QTest::addRow("another tool") << true;
+}
+
+// A repair waiting on a model that never answers ends at once, its request cancelled, and
+// leaves no banner for the next tool.
+void tst_QelInputRepairController::dismissOrLeavingThePageCancelsAWorkingRepair()
+{
+    QFETCH(bool, leave);
+    std::atomic_bool started = false;
+    std::atomic_bool cancelled = false;
+    m_repair->setEngine([&](const QelAIInput &input) -> std::expected<QelInputRepairProposal, QelInputRepairError> {
+        started = true;
+        while (!HostPlatform::isCancelled())
+            QThread::msleep(2);
+        cancelled = true;
+        HostPlatform::checkCancellation();
+        return ruleBasedInputRepair(input);
+    });
+    showJSON(broken);
+    m_repair->startInputRepair();
+    QTRY_VERIFY(started.load());
+    if (leave)
+        m_workspace->selectTool(ToolKind::yaml);
+    else
+        m_repair->display()->dismiss();
+    QVERIFY(!m_repair->state());
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled.load(), 2000);
+    QVERIFY(m_repair->fixInputAction() || leave);
+    QTest::qWait(50);
+    QVERIFY(!m_repair->state());
+    QCOMPARE(text(), broken);
 }
 
 QTEST_GUILESS_MAIN(tst_QelInputRepairController)
