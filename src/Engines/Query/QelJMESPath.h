@@ -10,14 +10,17 @@
 
 namespace DesktopWorkspace {
 
-// The core JMESPath evaluator of the JSON query tools. It reads JMESPath's own forms itself
-// (pipes, JSON literals, raw strings, multi-select lists and hashes, quoted identifiers,
-// function calls), turns the first filter into the JSONPath filter form and hands every
-// other expression to QelJSONPath as a path. Pure: the expression is read afresh on every
-// call, so it runs on any thread.
+// The core JMESPath evaluator of the JSON query tools. An expression is read whole into a
+// tree first (so a malformed one is refused before anything runs, with where it goes wrong),
+// then evaluated: projections ("[*]", "[]", "*", slices and "[?…]" filters) apply the rest of
+// the expression to each element and drop the nulls, up to a pipe, "||", "&&" or a
+// comparison; multi-select lists and hashes, literals, raw strings, quoted names, "&"
+// expression references and JMESPath's functions with their type checks. Pure: the
+// expression is read afresh on every call, so it runs on any thread.
 
-// Why an expression gave no value: the evaluator's own sentence, or the message of a JSON
-// literal or of the path engine, passed through as it is (so "position N" stays readable).
+// Why an expression gave no value, in the evaluator's own sentence; where it names a place
+// in the expression it says "position N" (counted from 1), which the query tool turns into
+// a column.
 struct QelJMESPathFailure
 {
     QString message;
@@ -27,10 +30,12 @@ struct QelJMESPathFailure
 
 using QelJMESPathResult = std::expected<QelJSON, QelJMESPathFailure>;
 
-// Expressions nest at most this deep (depths 0 to 31): every pipe piece, multi-select
-// part, function argument and sort key is one level below the expression holding it.
+// Expressions nest at most this deep (depths 0 to 31): every pipe piece, operand, multi-select
+// part, function argument, "&" expression and projected remainder is one level below the
+// expression holding it.
 inline constexpr int jmesPathMaximumDepth = 31;
 
+// An empty expression gives `value`, as "@" does.
 QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value, int depth = 0);
 // Argument `index` of a call, evaluated against `value` one level below `depth`.
 QelJMESPathResult evaluateJMESPathArgument(qsizetype index, const QStringList &arguments, const QelJSON &value, int depth);

@@ -1,8 +1,11 @@
 #include "Engines/Query/QelJMESPath.h"
-#include "Engines/Query/QelJSONPath.h"
 #include "PeerProgram.h"
+#include "Support/ConformanceSuite.h"
 
+#include <QDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace DesktopWorkspace;
 
@@ -42,6 +45,74 @@ QString nestedCalls(int levels)
     return u"to_string("_qs.repeated(levels) + u'@' + u")"_qs.repeated(levels);
 }
 
+
+// Whether two values are the same JSON: numbers by value, object members in any order.
+bool sameValue(const QelJSON &a, const QelJSON &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case QelJSON::Kind::Null: return true;
+    case QelJSON::Kind::Bool: return a.toBool() == b.toBool();
+    case QelJSON::Kind::Number: return a.toNumber() == b.toNumber();
+    case QelJSON::Kind::String: return a.toString() == b.toString();
+    case QelJSON::Kind::Array:
+        return std::equal(a.items().begin(), a.items().end(), b.items().begin(), b.items().end(), sameValue);
+    case QelJSON::Kind::Object:
+        return a.size() == b.size() && std::all_of(a.members().begin(), a.members().end(), [&](const QelJSON::Member &member) {
+                   const QelJSON *other = b.find(member.key.toString());
+                   return other && sameValue(member.value, *other);
+               });
+    }
+    return false;
+}
+
+// The JMESPath compliance cases beside the sources, where they are.
+QString complianceFolder()
+{
+    return conformanceSuite(u"jmespath"_qs);
+}
+
+// An EC2 describe-instances response, cut down: two reservations, three instances, two of
+// them running.
+const QString instances = QStringLiteral(
+    "{\"Reservations\":[{\"ReservationId\":\"r-1\",\"Instances\":["
+    "{\"InstanceId\":\"i-0a1\",\"InstanceType\":\"t3.micro\",\"State\":{\"Code\":16,\"Name\":\"running\"},"
+    "\"Tags\":[{\"Key\":\"Name\",\"Value\":\"web-1\"},{\"Key\":\"env\",\"Value\":\"prod\"}]},"
+    "{\"InstanceId\":\"i-0a2\",\"InstanceType\":\"t3.large\",\"State\":{\"Code\":80,\"Name\":\"stopped\"},"
+    "\"Tags\":[{\"Key\":\"Name\",\"Value\":\"batch\"}]}]},"
+    "{\"ReservationId\":\"r-2\",\"Instances\":["
+    "{\"InstanceId\":\"i-0b1\",\"InstanceType\":\"m5.xlarge\",\"State\":{\"Code\":16,\"Name\":\"running\"},"
+    "\"Tags\":[{\"Key\":\"Owner\",\"Value\":\"ann\"},{\"Key\":\"Name\",\"Value\":\"db\"}]}]}]}");
+
+// Expressions made from parts, each over the documents below, for the comparison with jp.
+// jp gives an object's values in no fixed order, so "*" is over objects of one member or
+// under an order-blind function.
+QStringList generatedExpressions()
+{
+    const QStringList bases{u"a"_qs, u"a[*]"_qs, u"a[]"_qs, u"a[?n > `1`]"_qs, u"a[1:]"_qs, u"a[::-1]"_qs,
+                            u"o.q.*"_qs, u"(a[*])"_qs, u"a[*].b[*]"_qs, u"a[].b[]"_qs};
+    const QStringList tails{QString(), u".n"_qs, u".[n, s]"_qs, u".{n: n, t: b}"_qs, u"[0]"_qs, u" | [0]"_qs,
+                            u" | length(@)"_qs, u".b[0]"_qs, u"[]"_qs, u" | [].[n]"_qs};
+    QStringList made;
+    for (const QString &base : bases) {
+        for (const QString &tail : tails)
+            made.append(base + tail);
+    }
+    made << u"sort_by(a, &n)[*].s"_qs << u"max_by(a, &n).s"_qs << u"a[?contains(s, 'x')].n"_qs
+         << u"length(a[?n > `1`])"_qs << u"a[?!(n == `1`)] | [*].s"_qs << u"not_null(a[5], o.p, 'none')"_qs
+         << u"{first: a[0].n, rest: a[1:].n}"_qs << u"a[?n >= `2` && s != 'y'].s"_qs << u"o.* | [?@ > `1`]"_qs
+         << u"length(o.*)"_qs;
+    return made;
+}
+
+const QStringList generatedDocuments{
+    u"{\"a\":[{\"n\":1,\"s\":\"x\",\"b\":[1,2]},{\"n\":3,\"s\":\"y\",\"b\":[]},{\"n\":2,\"s\":\"xx\",\"b\":[[3],4]},{\"s\":\"z\"}],"
+    "\"o\":{\"p\":1,\"q\":{\"n\":5},\"r\":[2]}}"_qs,
+    u"{\"a\":[[{\"n\":1}],null,{\"n\":2,\"s\":\"x\"},5],\"o\":{\"p\":null,\"q\":3}}"_qs,
+    u"{\"a\":{\"n\":1},\"o\":[1,2]}"_qs,
+};
+
 } // namespace
 
 class TestQelJMESPath : public QObject
@@ -57,7 +128,8 @@ private Q_SLOTS:
 
         QTest::addRow("current node") << "@" << people << json(people).toJSONText();
         QTest::addRow("empty expression") << "  \n" << "[1]" << "[1]";
-        QTest::addRow("length of the current value") << "length()" << "[1,2,3]" << "3";
+        QTest::addRow("length of the current value") << "length(@)" << "[1,2,3]" << "3";
+        QTest::addRow("space before parenthesis") << "length (@)" << "[1,2,3]" << "3";
         QTest::addRow("pipe") << "items | [0] | id" << people << "1";
         QTest::addRow("pipe of paths") << "people[0] | name" << people << "\"Ann\"";
         QTest::addRow("literal object") << "`{\"a\": [1]}`" << "null" << "{\"a\":[1]}";
@@ -91,7 +163,10 @@ private Q_SLOTS:
         QTest::addRow("projection drops nulls") << "items[*].id" << people << "[1,3]";
         QTest::addRow("index") << "items[0].id" << people << "1";
         QTest::addRow("index without match") << "items[1].id" << people << "null";
-        QTest::addRow("flatten one level") << "items[]" << "{\"items\":[[1],[2]]}" << "[[1],[2]]";
+        QTest::addRow("flatten one level") << "items[]" << "{\"items\":[[1],[2,[3]]]}" << "[1,2,[3]]";
+        QTest::addRow("flatten drops nulls") << "items[]" << "{\"items\":[null,[1],2,[null]]}" << "[1,2]";
+        QTest::addRow("ampersand in a raw string") << "people[?name == 'a&b']" << people << "[]";
+        QTest::addRow("abs") << "abs(`-1.5`)" << "null" << "1.5";
         QTest::addRow("slice") << "items[0:2]" << "{\"items\":[1,2,3]}" << "[1,2]";
         QTest::addRow("wildcard over object") << "*.id" << "{\"a\":{\"id\":\"x\"},\"b\":{\"id\":\"y\"},\"c\":{}}" << "[\"x\",\"y\"]";
         QTest::addRow("sort numbers") << "sort(`[3,1,2]`)" << "null" << "[1,2,3]";
@@ -108,14 +183,12 @@ private Q_SLOTS:
         QTest::addRow("contains substring") << "contains('abc', 'b')" << "null" << "true";
         QTest::addRow("contains empty string") << "contains('abc', '')" << "null" << "false";
         QTest::addRow("contains element") << "contains(`[1, 2]`, `2`)" << "null" << "true";
-        QTest::addRow("contains on object") << "contains(`{\"a\":1}`, 'a')" << "null" << "false";
-        QTest::addRow("reverse number") << "reverse(`5`)" << "null" << "[]";
         QTest::addRow("reverse string") << "reverse('abc')" << "null" << "\"cba\"";
         QTest::addRow("reverse keeps characters whole") << "reverse('ae\u0301')" << "null" << "\"e\u0301a\"";
         QTest::addRow("length counts characters") << "length('e\u0301\U0001F600')" << "null" << "2";
         QTest::addRow("to_number leading space") << "to_number(' 1')" << "null" << "null";
         QTest::addRow("to_number exponent") << "to_number('1e3')" << "null" << "1000";
-        QTest::addRow("to_number hexadecimal") << "to_number('0x10')" << "null" << "16";
+        QTest::addRow("to_number hexadecimal") << "to_number('0x10')" << "null" << "null";
         QTest::addRow("to_string") << "to_string(`[1, {\"a\": 2}]`)" << "null" << "\"[1,{\\\"a\\\":2}]\"";
         QTest::addRow("type") << "type(`true`)" << "null" << "\"boolean\"";
         QTest::addRow("keys") << "keys(m)" << people << "[\"a\",\"b\",\"c\"]";
@@ -145,13 +218,22 @@ private Q_SLOTS:
         QTest::addRow("one-key hash") << "{a}" << "Invalid multiselect object.";
         QTest::addRow("empty hash") << "{}" << "Invalid multiselect object.";
         QTest::addRow("and without a left side") << "&& b" << "Use an expression on each side of &&.";
-        QTest::addRow("ampersand in filter") << "items[?name == 'a&b']" << "Unsupported JMESPath expression.";
-        QTest::addRow("open call") << "length(a" << "Unsupported JMESPath expression.";
-        QTest::addRow("call inside a path") << "items.sort(@)" << "Function 'items.sort' is not supported by the core evaluator.";
+        QTest::addRow("open call") << "length(a" << u"Missing \u201C)\u201D."_qs;
+        QTest::addRow("call inside a path") << "items.sort(@)" << "Use a homogeneous array of numbers or strings.";
         QTest::addRow("call then a path passes its error") << "sort(@)[0]" << "sort requires an array.";
-        QTest::addRow("unknown function") << "abs(`1`)" << "Function 'abs' is not supported by the core evaluator.";
-        QTest::addRow("space before parenthesis") << "length (@)" << "Function 'length ' is not supported by the core evaluator.";
+        QTest::addRow("unknown function") << "unknown_function(`1`)" << "Function 'unknown_function' is not supported by the core evaluator.";
         QTest::addRow("unknown function with failing argument") << "abs(a ||)" << "Use an expression on each side of ||.";
+        QTest::addRow("length without argument") << "length()" << "Missing function argument.";
+        QTest::addRow("too many arguments") << "abs(`1`, `2`)" << "abs takes 1 argument.";
+        QTest::addRow("contains on object") << "contains(`{\"a\":1}`, 'a')" << "contains requires an array or string.";
+        QTest::addRow("reverse number") << "reverse(`5`)" << "reverse requires an array or string.";
+        QTest::addRow("single equals") << "a = b" << "Use == to compare, at position 3.";
+        QTest::addRow("unexpected token") << "a.[b" << u"Missing \u201C]\u201D."_qs;
+        QTest::addRow("dot before a literal") << "a.`1`" << u"Unexpected \u201C`1`\u201D at position 3."_qs;
+        QTest::addRow("quoted function name") << "\"length\"(@)" << "A function name can't be quoted, at position 1.";
+        QTest::addRow("slice step zero") << "items[::0]" << "A slice's step can't be 0.";
+        QTest::addRow("expression reference as a value") << "&a" << "An & expression can only be an argument of sort_by, min_by, max_by or map.";
+        QTest::addRow("unterminated raw string") << "'abc" << "Missing the closing ' of the raw string at position 1.";
         QTest::addRow("missing argument") << "contains('a')" << "Missing function argument.";
         QTest::addRow("length of number") << "length(`1`)" << "length requires an array, object or string.";
         QTest::addRow("keys of array") << "keys(`[]`)" << "keys requires an object.";
@@ -181,9 +263,8 @@ private Q_SLOTS:
         // A literal's parse error keeps its position, which the query tool turns into a column.
         const QString literal = run(u"`{a}`"_qs, u"null"_qs);
         QVERIFY2(literal.startsWith(u"error: ") && literal.contains(u"position 1"), qPrintable(literal));
-        const auto path = QelJSONPath::values(u"$..["_qs, QelJSON());
-        QVERIFY(!path);
-        QCOMPARE(run(u"..["_qs, u"null"_qs), u"error: "_qs + path.error().message);
+        // A malformed expression says where it goes wrong.
+        QCOMPARE(run(u"..["_qs, u"null"_qs), u"error: Unexpected \u201C.\u201D at position 1."_qs);
     }
 
     void depthIsCounted()
@@ -280,6 +361,139 @@ private Q_SLOTS:
         QVERIFY(jmesOrdering(QelJSON(5), QelJSON(u"a"_qs)));
         QVERIFY(!jmesOrdering(QelJSON(u"a"_qs), QelJSON(5)));
     }
+
+    // Every case of JMESPath's compliance suite: a value is the suite's value or a refusal,
+    // and an expression the suite calls an error is never answered.
+    void compliance_data()
+    {
+        const QString folder = complianceFolder();
+        if (folder.isEmpty())
+            QSKIP("The JMESPath compliance cases (../shared/conformance/jmespath) are not beside the sources");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("isError");
+        const QStringList files = QDir(folder).entryList({u"*.json"_qs}, QDir::Files, QDir::Name);
+        for (const QString &file : files) {
+            const auto groups = QelJSON::parse(conformanceFileText(folder + u'/' + file));
+            QVERIFY2(groups && groups->isArray(), qPrintable(file));
+            int number = 0;
+            for (const QelJSON &group : groups->items()) {
+                const QelJSON given = group.find(u"given") ? *group.find(u"given") : QelJSON();
+                for (const QelJSON &each : group.find(u"cases")->items()) {
+                    ++number;
+                    const QelJSON *result = each.find(u"result");
+                    const QelJSON *error = each.find(u"error");
+                    if (!result && !error)
+                        continue;
+                    const QString expression = each.find(u"expression")->toString();
+                    QTest::addRow("%s %d: %s", qPrintable(file), number, qPrintable(expression))
+                        << expression << given.toJSONText() << (result ? result->toJSONText() : QString()) << bool(error);
+                }
+            }
+        }
+    }
+    void compliance()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, given);
+        QFETCH(QString, result);
+        QFETCH(bool, isError);
+        const auto found = evaluateJMESPath(expression, json(given));
+        if (isError) {
+            QVERIFY2(!found, qPrintable(u"accepted an expression the suite calls an error, giving "_qs + found->toJSONText()));
+            return;
+        }
+        if (!found) {
+            ++m_refused;
+            qInfo("refused: %s (%s)", qPrintable(expression), qPrintable(found.error().message));
+            return;
+        }
+        QVERIFY2(sameValue(*found, json(result)),
+                 qPrintable(u"gave "_qs + found->toJSONText() + u", the suite says "_qs + result));
+        ++m_right;
+    }
+
+    // The queries of a user on an EC2 describe-instances response, each with jp's answer
+    // (jp 0.2.1, `jp -c`); jp is run on the same query when it is installed.
+    void agreesWithJpOnInstances_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("jp");
+        QTest::addRow("running ids") << "Reservations[].Instances[?State.Name=='running'][].InstanceId"
+                                     << "[\"i-0a1\",\"i-0b1\"]";
+        QTest::addRow("multiselect list after the filter")
+            << "Reservations[].Instances[?State.Name=='running'][].[InstanceId, InstanceType]"
+            << "[[\"i-0a1\",\"t3.micro\"],[\"i-0b1\",\"m5.xlarge\"]]";
+        QTest::addRow("length of the running ones") << "length(Reservations[].Instances[?State.Code==`16`][])" << "2";
+        QTest::addRow("projection of projections stays nested") << "Reservations[*].Instances[*].InstanceId"
+                                                                << "[[\"i-0a1\",\"i-0a2\"],[\"i-0b1\"]]";
+        QTest::addRow("instances per reservation") << "length(Reservations[*].Instances[*])" << "2";
+        QTest::addRow("starts_with in a filter") << "Reservations[0].Instances[0].Tags[?starts_with(Key,'N')]"
+                                                 << "[{\"Key\":\"Name\",\"Value\":\"web-1\"}]";
+        QTest::addRow("pipe, then a list per element") << "Reservations[].Instances[] | [].[InstanceId]"
+                                                       << "[[\"i-0a1\"],[\"i-0a2\"],[\"i-0b1\"]]";
+        QTest::addRow("name tag of each instance")
+            << "Reservations[].Instances[].{id: InstanceId, name: Tags[?Key=='Name'] | [0].Value}"
+            << "[{\"id\":\"i-0a1\",\"name\":\"web-1\"},{\"id\":\"i-0a2\",\"name\":\"batch\"},{\"id\":\"i-0b1\",\"name\":\"db\"}]";
+        QTest::addRow("pipe stops the projection") << "Reservations[*].Instances[*].InstanceId | [0]"
+                                                   << "[\"i-0a1\",\"i-0a2\"]";
+        QTest::addRow("sorted types") << "sort(Reservations[].Instances[].InstanceType)"
+                                      << "[\"m5.xlarge\",\"t3.large\",\"t3.micro\"]";
+    }
+    void agreesWithJpOnInstances()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, jp);
+        const auto result = evaluateJMESPath(expression, json(instances));
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+        QCOMPARE(QelJSON::sortedKeys(*result).toJSONText(), jp);
+        const auto peer = peerOutput(u"jp"_qs, {u"-c"_qs, expression}, instances);
+        if (!peer)
+            QSKIP("jp is not installed");
+        QCOMPARE(peer->trimmed(), jp);
+    }
+
+    // Expressions put together from parts, each over a few documents, beside jp: the same
+    // value, or a refusal where jp refuses too.
+    void agreesWithJpOnGeneratedExpressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("document");
+        for (const QString &expression : generatedExpressions()) {
+            for (int document = 0; document < int(generatedDocuments.size()); ++document)
+                QTest::addRow("%s on document %d", qPrintable(expression), document) << expression << document;
+        }
+    }
+    void agreesWithJpOnGeneratedExpressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, document);
+        const QString &text = generatedDocuments[document];
+        const auto peer = peerOutput(u"jp"_qs, {u"-c"_qs, expression}, text);
+        if (!peer)
+            QSKIP("jp is not installed");
+        const auto result = evaluateJMESPath(expression, json(text));
+        const auto answer = QelJSON::parse(*peer);
+        if (!answer) {
+            // jp writes its error on the standard error and nothing on the standard output.
+            QVERIFY2(!result, qPrintable(u"jp refuses, the evaluator gives "_qs + (result ? result->toJSONText() : QString())));
+            return;
+        }
+        QVERIFY2(result, qPrintable(u"refused ("_qs + (result ? QString() : result.error().message) + u"), jp gives "_qs
+                                    + peer->trimmed()));
+        QVERIFY2(sameValue(*result, *answer), qPrintable(u"gave "_qs + result->toJSONText() + u", jp gives "_qs + peer->trimmed()));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_right + m_refused > 0)
+            qInfo("JMESPath compliance: %d values right, %d refused (allowed)", m_right, m_refused);
+    }
+
+private:
+    int m_right = 0;
+    int m_refused = 0;
 };
 
 QTEST_GUILESS_MAIN(TestQelJMESPath)

@@ -146,6 +146,11 @@ void tst_QelJSONQueryTool::jmesPathResults_data()
     QTest::newRow("object") << "orders[0]" << pretty(u"{\"id\":\"a\"}"_qs) << 1 << false;
     QTest::newRow("null") << "nothing" << "null" << 0 << false;
     QTest::newRow("string") << "orders[1].id" << "\"b\"" << 1 << true;
+    // The count is the elements of the array the query gives, as jp gives it.
+    QTest::newRow("list after a projection") << "orders[*].[id, missing]" << pretty(u"[[\"a\",null],[\"b\",null]]"_qs)
+                                             << 2 << false;
+    QTest::newRow("filter, then flatten") << "orders[?id == 'b'][].id" << pretty(u"[\"b\"]"_qs) << 1 << false;
+    QTest::newRow("pipe, then a list per element") << "orders | [].[id]" << pretty(u"[[\"a\"],[\"b\"]]"_qs) << 2 << false;
 }
 
 void tst_QelJSONQueryTool::jmesPathResults()
