@@ -1,7 +1,5 @@
 #include "Engines/Query/QelJMESPath.h"
 
-#include "HostPlatform/Text.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -85,12 +83,12 @@ struct OrderKey
 {
     bool isNumber = false;
     double number = 0;
-    QString text; // canonically composed; empty for anything but a string
+    QString text; // empty for anything but a string
 
     explicit OrderKey(const QelJSON &value)
         : isNumber(value.isNumber())
         , number(value.toNumber())
-        , text(value.isString() ? value.toString().normalized(QString::NormalizationForm_C) : QString())
+        , text(value.isString() ? value.toString() : QString())
     {
     }
 
@@ -115,21 +113,24 @@ QelJSON::Array sortedByKeys(std::span<const QelJSON> items, const std::vector<Or
     return sorted;
 }
 
+// JMESPath's strings are sequences of code points: a length counts them, a reversal keeps
+// each whole but not a combining mark with its letter, and equality and order look at them
+// as written (no normalization), as jp does.
 double stringLength(const QString &text)
 {
-    return double(HostPlatform::Text::graphemeCount(text));
+    return double(text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); }));
 }
 
 QString reversedString(const QString &text)
 {
-    QStringList characters = HostPlatform::Text::graphemes(text);
-    std::reverse(characters.begin(), characters.end());
-    return characters.join(QString());
+    QList<uint> codePoints = text.toUcs4();
+    std::reverse(codePoints.begin(), codePoints.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()), codePoints.size());
 }
 
 bool stringsEqual(const QString &a, const QString &b)
 {
-    return QelJSON::canonicallyEqual(a, b);
+    return a == b;
 }
 
 // JMESPath's equality: numbers by value, objects whatever the order of their members.

@@ -46,7 +46,7 @@ QStringList splitTopLevel(QStringView text, QChar separator);
 // "object" or "null".
 QString jsonKindName(const QelJSON &value);
 // Numbers by value; anything else as strings (a non-string counting as ""), by Unicode
-// scalar values of their canonical composition.
+// scalar values as written.
 bool jmesOrdering(const QelJSON &first, const QelJSON &second);
 
 } // namespace DesktopWorkspace

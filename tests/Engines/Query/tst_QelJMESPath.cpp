@@ -138,6 +138,7 @@ private Q_SLOTS:
         QTest::addRow("hash in written order") << "{name: name, n: length(items)}" << people << "{\"name\":\"shop\",\"n\":3}";
         QTest::addRow("hash keys lose quotes") << "{\"k\": name}" << people << "{\"k\":\"shop\"}";
         QTest::addRow("list keeps nulls") << "[name, missing]" << people << "[\"shop\",null]";
+        QTest::addRow("list on null is null") << "[name, missing]" << "null" << "null";
         QTest::addRow("single element list is a path") << "[0]" << "[5,6]" << "5";
         QTest::addRow("quoted identifier") << "\"first name\"" << people << "\"F\"";
         // A multi-select after a path, as jp 0.2 answers on the same document (jp writes an
@@ -184,8 +185,11 @@ private Q_SLOTS:
         QTest::addRow("contains empty string") << "contains('abc', '')" << "null" << "false";
         QTest::addRow("contains element") << "contains(`[1, 2]`, `2`)" << "null" << "true";
         QTest::addRow("reverse string") << "reverse('abc')" << "null" << "\"cba\"";
-        QTest::addRow("reverse keeps characters whole") << "reverse('ae\u0301')" << "null" << "\"e\u0301a\"";
-        QTest::addRow("length counts characters") << "length('e\u0301\U0001F600')" << "null" << "2";
+        QTest::addRow("reverse keeps code points whole") << "reverse('a\U0001F600e\u0301')" << "null" << "\"\u0301e\U0001F600a\"";
+        QTest::addRow("length counts code points") << "length('e\u0301\U0001F600')" << "null" << "3";
+        QTest::addRow("strings equal as written") << "['\u00e9' == 'e\u0301', 'e\u0301' == 'e\u0301']" << "{}" << "[false,true]";
+        QTest::addRow("sort by code point, not normalized") << "sort(['\u00e9', 'e\u0301', 'f'])" << "{}"
+                                                            << "[\"e\u0301\",\"f\",\"\u00e9\"]";
         QTest::addRow("to_number leading space") << "to_number(' 1')" << "null" << "null";
         QTest::addRow("to_number exponent") << "to_number('1e3')" << "null" << "1000";
         QTest::addRow("to_number hexadecimal") << "to_number('0x10')" << "null" << "null";
@@ -312,6 +316,9 @@ private Q_SLOTS:
         QTest::addRow("not of a list") << "!([0].labels)" << "false";
         QTest::addRow("and stops at an empty list") << "[2].labels && [0].number" << "[]";
         QTest::addRow("zero is truthy") << "[1].reactions.\"+1\" && [0].number" << "12";
+        QTest::addRow("length in code points") << "length('e\u0301\U0001F600')" << "3";
+        QTest::addRow("sort by code point") << "sort(['\u00e9', 'e\u0301', 'f'])" << "[\"e\u0301\",\"f\",\"\u00e9\"]";
+        QTest::addRow("no normalization in equality") << "'\u00e9' == 'e\u0301'" << "false";
     }
     void agreesWithJp()
     {
@@ -355,7 +362,8 @@ private Q_SLOTS:
     void orders()
     {
         QVERIFY(jmesOrdering(QelJSON(2), QelJSON(10)));
-        QVERIFY(!jmesOrdering(QelJSON(u"e\u0301"_qs), QelJSON(u"\u00e9"_qs)));
+        // Code points as written: "e" and a combining acute come before the precomposed "é".
+        QVERIFY(jmesOrdering(QelJSON(u"e\u0301"_qs), QelJSON(u"\u00e9"_qs)));
         QVERIFY(!jmesOrdering(QelJSON(u"\u00e9"_qs), QelJSON(u"e\u0301"_qs)));
         // A number against a string compares as the empty string.
         QVERIFY(jmesOrdering(QelJSON(5), QelJSON(u"a"_qs)));
