@@ -1080,8 +1080,7 @@ QelJMESPathResult callFunction(const QString &name, const std::vector<Argument> 
         if (!plain || (!value.isString() && !value.isArray()) || !isValue(search))
             return fail(QStringLiteral("contains requires an array or string."));
         if (value.isString())
-            return search.value.isString() && !search.value.toString().isEmpty()
-                && value.toString().contains(search.value.toString());
+            return search.value.isString() && value.toString().contains(search.value.toString());
         const auto items = value.items();
         return std::any_of(items.begin(), items.end(), [&](const QelJSON &item) { return equal(item, search.value); });
     }

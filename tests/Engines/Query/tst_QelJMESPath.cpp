@@ -182,7 +182,8 @@ private Q_SLOTS:
         QTest::addRow("sort_by is stable") << "sort_by(`[{\"k\":1,\"v\":\"a\"},{\"k\":0,\"v\":\"b\"},{\"k\":1,\"v\":\"c\"}]`, &k)"
                                            << "null" << "[{\"k\":0,\"v\":\"b\"},{\"k\":1,\"v\":\"a\"},{\"k\":1,\"v\":\"c\"}]";
         QTest::addRow("contains substring") << "contains('abc', 'b')" << "null" << "true";
-        QTest::addRow("contains empty string") << "contains('abc', '')" << "null" << "false";
+        QTest::addRow("contains empty string") << "contains('abc', '')" << "null" << "true";
+        QTest::addRow("contains a number in a string") << "contains('a1', `1`)" << "null" << "false";
         QTest::addRow("contains element") << "contains(`[1, 2]`, `2`)" << "null" << "true";
         QTest::addRow("reverse string") << "reverse('abc')" << "null" << "\"cba\"";
         QTest::addRow("reverse keeps code points whole") << "reverse('a\U0001F600e\u0301')" << "null" << "\"\u0301e\U0001F600a\"";
@@ -319,6 +320,7 @@ private Q_SLOTS:
         QTest::addRow("length in code points") << "length('e\u0301\U0001F600')" << "3";
         QTest::addRow("sort by code point") << "sort(['\u00e9', 'e\u0301', 'f'])" << "[\"e\u0301\",\"f\",\"\u00e9\"]";
         QTest::addRow("no normalization in equality") << "'\u00e9' == 'e\u0301'" << "false";
+        QTest::addRow("every string contains the empty one") << "[?contains(title, '')].number" << "[12,15,19]";
     }
     void agreesWithJp()
     {
