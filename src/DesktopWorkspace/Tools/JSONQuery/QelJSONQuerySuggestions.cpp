@@ -70,6 +70,16 @@ std::optional<qint64> threshold(std::span<const QelJSON> elements, const QString
     return qint64(value);
 }
 
+// A key as a JMESPath expression names it: bare when it is an identifier there (ASCII
+// letters, digits and "_", not starting with a digit), else quoted.
+QString jmesName(const QString &key)
+{
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    const bool bare = !key.isEmpty() && letter(key.front())
+        && std::all_of(key.begin(), key.end(), [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
+    return bare ? key : QelJSON::quote(key);
+}
+
 } // namespace
 
 std::optional<QString> Suggestions::firstMatch() const
@@ -179,8 +189,11 @@ QList<QelTryExample> examples(const QelJSON &root, bool jmes)
     };
     const auto member = firstArrayMember(root);
     if (!member || !QelStructuredDiff::isPlainPathKey(member->key)) {
-        made.append({jmes ? u"*"_qs : u"$.*"_qs, QStringLiteral("Every top-level value")});
-        if (jmes) {
+        // In JMESPath "*" takes an object's values and "[*]" an array's elements.
+        made.append({jmes ? (root.isArray() ? u"[*]"_qs : u"*"_qs) : u"$.*"_qs, QStringLiteral("Every top-level value")});
+        if (jmes && root.isArray()) {
+            made.append({QStringLiteral("length(@)"), QStringLiteral("How many top-level values")});
+        } else if (jmes) {
             made.append({QStringLiteral("keys(@)"), QStringLiteral("Top-level keys")});
         } else {
             deep();
@@ -192,20 +205,19 @@ QList<QelTryExample> examples(const QelJSON &root, bool jmes)
     const QString s = singular(k);
     const QelJSON &first = member->elements.front();
     if (const auto m = firstPlainMember(first, QelJSON::Kind::String)) {
-        const QString path = k + u"[*]."_qs + *m;
-        made.append({jmes ? path : u"$."_qs + path,
+        made.append({jmes ? jmesName(k) + u"[*]."_qs + jmesName(*m) : u"$."_qs + k + u"[*]."_qs + *m,
                      u"All "_qs + s + u' ' + (*m == u"id" ? u"IDs"_qs : *m + u's')});
     }
     if (const auto n = firstPlainMember(first, QelJSON::Kind::Number)) {
         if (const auto v = threshold(member->elements, *n)) {
             const QString number = QString::number(*v);
-            const QString query = jmes ? k + u"[?"_qs + *n + u" > `"_qs + number + u"`]"_qs
+            const QString query = jmes ? jmesName(k) + u"[?"_qs + jmesName(*n) + u" > `"_qs + number + u"`]"_qs
                                        : u"$."_qs + k + u"[?(@."_qs + *n + u" > "_qs + number + u")]"_qs;
             made.append({query, k.front().toUpper() + k.sliced(1) + u" over "_qs + number});
         }
     }
     deep();
-    made.append({jmes ? u"length("_qs + k + u')' : u"$."_qs + k + u".length()"_qs, u"How many "_qs + k});
+    made.append({jmes ? u"length("_qs + jmesName(k) + u')' : u"$."_qs + k + u".length()"_qs, u"How many "_qs + k});
     return made;
 }
 

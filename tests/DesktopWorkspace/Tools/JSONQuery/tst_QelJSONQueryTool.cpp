@@ -320,7 +320,13 @@ void tst_QelJSONQueryTool::examples_data()
     QTest::newRow("array") << "[1,2,3]" << false
                            << QStringList{u"$.* | Every top-level value"_qs, u"$.length() | How many top-level values"_qs};
     QTest::newRow("array, JMESPath") << "[1,2,3]" << true
-                                     << QStringList{u"* | Every top-level value"_qs, u"keys(@) | Top-level keys"_qs};
+                                     << QStringList{u"[*] | Every top-level value"_qs, u"length(@) | How many top-level values"_qs};
+    QTest::newRow("object, JMESPath") << "{\"a\":1}" << true
+                                      << QStringList{u"* | Every top-level value"_qs, u"keys(@) | Top-level keys"_qs};
+    QTest::newRow("names JMESPath quotes") << "{\"$items\":[{\"$id\":\"a\",\"n\u00e4\":150}]}" << true
+                                           << QStringList{u"\"$items\"[*].\"$id\" | All $item $ids"_qs,
+                                                          u"\"$items\"[?\"n\u00e4\" > `100`] | $items over 100"_qs,
+                                                          u"length(\"$items\") | How many $items"_qs};
 }
 
 void tst_QelJSONQueryTool::examples()
@@ -329,6 +335,11 @@ void tst_QelJSONQueryTool::examples()
     QFETCH(bool, jmes);
     QFETCH(QStringList, expected);
     QCOMPARE(exampleTexts(QelJSONQueryTool::examples(json(text), jmes)), expected);
+    // Each example is a query the tool runs.
+    for (const QelTryExample &example : QelJSONQueryTool::examples(json(text), jmes)) {
+        const Result result = run(text, example.query, jmes);
+        QVERIFY2(!result.queryError, qPrintable(example.query + u": "_qs + result.queryError.value_or(QString())));
+    }
 }
 
 void tst_QelJSONQueryTool::deepStringKey()
