@@ -12,6 +12,7 @@
 #include "Engines/Time/QelDates.h"
 #include "Engines/JSON/QelJSON.h"
 #include "Engines/Text/QelTextTools.h"
+#include "Engines/YAML/QelYAML.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"
@@ -188,7 +189,11 @@ Check validateSource(QStringView excerpt, QStringView kind, const Settings &sett
         return parsedOr(errorOf(QelJSON::parse(text)), QStringLiteral("JSON syntax parsed."));
     if (kind == u"JWT")
         return parsedOr(errorOf(QelJSON::parse(text)), QStringLiteral("Decoded fields parsed; signature is not verified."));
-    if (kind == u"YAML" || kind == u"TOML" || kind == u"XML" || kind == u"JSON Lines" || kind == u"logfmt") {
+    // A YAML text may be a stream of documents, as a manifest often is: every one of them is read.
+    if (kind == u"YAML")
+        return parsedOr(errorOf(QelYAML::documents(text)),
+                        QStringLiteral("Document syntax parsed; application schema is not validated."));
+    if (kind == u"TOML" || kind == u"XML" || kind == u"JSON Lines" || kind == u"logfmt") {
         const std::optional<QelDataFormat> format = readableFormatTitled(kind);
         if (!format)
             return {Validation::limited, noFormatCheck};
@@ -250,7 +255,7 @@ Check validateSource(QStringView excerpt, QStringView kind, const Settings &sett
         return toolCheck(checks.graphQLError, text, Validation::limited,
                          QStringLiteral("GraphQL tokens and delimiters inspected; executable schema validity is unknown."));
     if (kind == u"Docker Compose Inspector" || kind == u"Kubernetes YAML Inspector")
-        return parsedOr(errorOf(QelDataFormat::parse(text, QelDataFormat::yaml)),
+        return parsedOr(errorOf(QelYAML::documents(text)),
                         QStringLiteral("Manifest YAML syntax parsed; cluster and runtime state are unknown."));
     if (kind == u"JSON Schema Validator" || kind == u"JSONPath / JMESPath")
         return parsedOr(errorOf(QelJSON::parse(text)),

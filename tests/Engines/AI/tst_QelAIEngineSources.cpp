@@ -112,6 +112,9 @@ private Q_SLOTS:
                                   << Validation::invalid << unparsed;
         QTest::addRow("yaml") << u"YAML"_qs << u"a: 1\nb: [1, 2]"_qs << none << Validation::parsed
                               << u"Document syntax parsed; application schema is not validated."_qs;
+        QTest::addRow("yaml stream") << u"YAML"_qs << u"a: 1\n---\nb: [1, 2]\n"_qs << none << Validation::parsed
+                                     << u"Document syntax parsed; application schema is not validated."_qs;
+        QTest::addRow("yaml broken") << u"YAML"_qs << u"a: 1\n---\nb: [1, 2\n"_qs << none << Validation::invalid << QString();
         QTest::addRow("toml broken") << u"TOML"_qs << u"a = = 1"_qs << none << Validation::invalid << QString();
         QTest::addRow("xml") << u"XML"_qs << u"<a><b/></a>"_qs << none << Validation::parsed
                              << u"Document syntax parsed; application schema is not validated."_qs;
@@ -159,6 +162,8 @@ private Q_SLOTS:
                                      << u"Number-base input supplied; bit width and signed interpretation require review."_qs;
         QTest::addRow("manifest") << u"Kubernetes YAML Inspector"_qs << u"kind: Pod\n"_qs << none << Validation::parsed
                                   << u"Manifest YAML syntax parsed; cluster and runtime state are unknown."_qs;
+        QTest::addRow("manifests") << u"Kubernetes YAML Inspector"_qs << u"kind: Namespace\n---\nkind: Pod\n"_qs << none
+                                   << Validation::parsed << u"Manifest YAML syntax parsed; cluster and runtime state are unknown."_qs;
         QTest::addRow("schema tool") << u"JSON Schema Validator"_qs << u"{}"_qs << none << Validation::parsed
                                      << u"JSON input parsed; expression or schema results require the supplied secondary context."_qs;
         QTest::addRow("crypto") << u"Crypto"_qs << u"Mode: Hash"_qs << none << Validation::limited
