@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -110,9 +111,12 @@ void QelAskAIQuestionField::keyPressEvent(QKeyEvent *event)
         insertPlainText(QStringLiteral("\n"));
         return;
     }
-    // Escape takes back what was typed; the panel keeps the key from the page behind it.
+    // Escape takes back what was typed, as an edit that Undo brings back; the panel keeps the
+    // key from the page behind it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !document()->isEmpty()) {
-        clear();
+        QTextCursor whole(document());
+        whole.select(QTextCursor::Document);
+        whole.removeSelectedText();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -565,6 +565,12 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(field->toPlainText(), QString());
         QCOMPARE(m_panel->chat().question(), QString());
+        // The cleared draft comes back with Undo, and goes again.
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), u"draft"_qs);
+        QCOMPARE(m_panel->chat().question(), u"draft"_qs);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->toPlainText(), QString());
         QTest::keyClick(field, Qt::Key_Escape);
         QTest::keyClick(m_panel->messageList(), Qt::Key_Escape);
         QCOMPARE(host.escapes, 0);
