@@ -144,9 +144,10 @@ void QelAskAIChat::stop()
     if (m_busy && m_streaming) {
         const auto [id, retry] = *m_streaming;
         QelAskAIChatMessage *target = message(id);
-        if (target && !target->text.isEmpty() && (!retry.continuation || target->text != *retry.continuation)) {
+        // Stopped before any of the answer came, the question is still marked, with Try again.
+        if (target && (!retry.continuation || target->text != *retry.continuation)) {
             target->text = settledPartialAnswer(target->text);
-            target->incomplete = stoppedText();
+            target->incomplete = target->text.isEmpty() ? stoppedBeforeAnswerText() : stoppedText();
             m_continuationRequests.remove(id);
             m_retryRequests.insert(id, retry);
             Q_EMIT messagesChanged();
@@ -525,6 +526,11 @@ QString QelAskAIChat::incompleteText(const QelAIChatError &error)
 QString QelAskAIChat::stoppedText()
 {
     return QStringLiteral("This answer was stopped before its end.");
+}
+
+QString QelAskAIChat::stoppedBeforeAnswerText()
+{
+    return QStringLiteral("This answer was stopped before any of it came.");
 }
 
 QString QelAskAIChat::directAnswerText(const InspectionAIDirect::Reply &reply)

@@ -100,8 +100,9 @@ public:
     static QString errorText(const QelAIChatError &error, bool direct);
     // The line under an answer that stopped before its end.
     static QString incompleteText(const QelAIChatError &error);
-    // The line under an answer the user stopped.
+    // The line under an answer the user stopped, and under one stopped before any of it came.
     static QString stoppedText();
+    static QString stoppedBeforeAnswerText();
 
 Q_SIGNALS:
     void questionChanged();

@@ -325,7 +325,7 @@ private Q_SLOTS:
     }
 
     // Stop keeps what had come, marked as stopped, and Try again asks it again; a stop before
-    // any text leaves nothing to mark.
+    // any text marks the question's answer as never come, with Try again too.
     void stoppedAnswersAreMarked()
     {
         ask(*m_chat, QStringLiteral("steps?"));
@@ -347,8 +347,15 @@ private Q_SLOTS:
         QVERIFY(!m_chat->messages().last().incomplete);
         ask(*m_chat, QStringLiteral("more?"));
         m_chat->stop();
+        const QelAskAIChatMessage unanswered = m_chat->messages().last();
+        QCOMPARE(unanswered.role, QelAskAIChatMessage::Role::assistant);
+        QCOMPARE(unanswered.text, QString());
+        QCOMPARE(unanswered.incomplete, std::optional(QelAskAIChat::stoppedBeforeAnswerText()));
+        QVERIFY(m_chat->canTryAgain(unanswered.id));
+        m_chat->tryAgain(unanswered.id);
+        m_stream.finish(QStringLiteral("More steps."));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("More steps."));
         QVERIFY(!m_chat->messages().last().incomplete);
-        QVERIFY(!m_chat->canTryAgain(m_chat->messages().last().id));
 
         // Stopped or cut in the middle of a heading or a code block, what came reads soundly.
         ask(*m_chat, QStringLiteral("cause?"));
