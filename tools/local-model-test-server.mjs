@@ -16,6 +16,7 @@
 //   die       completions stream the first words of that answer, then the server exits
 //   hold      completions stream the first words, then hold the stream open until the
 //             client closes it
+//   garbage   completions answer 200 with bytes that are no event stream, then end
 //
 // --port listens on that port, so that a server started again after a failure is found where
 // the first one was. --log appends one line per event to FILE: "request METHOD PATH", then for
@@ -124,6 +125,13 @@ async function scripted(request, response) {
 async function complete(request, response) {
     if (mode === "scripted" || mode === "die" || mode === "hold")
         return scripted(request, response);
+    if (mode === "garbage") {
+        await readBody(request);
+        response.writeHead(200, { "content-type": "text/event-stream" });
+        response.write("\u0001\u00ff~~ not a stream ~~\n");
+        response.end("data: {\"choices\": [tru\n\n");
+        return;
+    }
     if (mode === "overlong")
         return json(response, 400, { error: { message: "the request exceeds the available context size", type: "exceed_context_size_error" } });
     const body = JSON.parse(await readBody(request));

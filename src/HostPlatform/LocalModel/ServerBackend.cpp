@@ -241,6 +241,8 @@ void ServerBackend::generate(LocalModelGeneration generation)
             QString failure;
             bool ended = false;    // "[DONE]" came
             bool finished = false; // a choice gave its finish reason
+            qint64 bytes = 0;      // of the body
+            int readable = 0;      // events that were JSON objects
         };
         auto stream = std::make_shared<Stream>();
         auto finished = std::make_shared<bool>(false);
@@ -257,6 +259,7 @@ void ServerBackend::generate(LocalModelGeneration generation)
                     stream->errorBody.append(bytes);
                 return;
             }
+            stream->bytes += bytes.size();
             for (const QByteArray &data : stream->events.feed(bytes)) {
                 if (data.trimmed() == "[DONE]") {
                     stream->ended = true;
@@ -265,6 +268,7 @@ void ServerBackend::generate(LocalModelGeneration generation)
                 auto event = JsonSerialization::read(QByteArrayView(data));
                 if (!event || !event->isObject())
                     continue;
+                ++stream->readable;
                 if (const JsonValue *error = event->find(u"error")) {
                     stream->failure = error->value(u"message").toString();
                     if (stream->failure.isEmpty())
@@ -310,6 +314,11 @@ void ServerBackend::generate(LocalModelGeneration generation)
             // A stream ends with "[DONE]" or a finish reason; one that stops without either was cut
             // off (the server died or dropped the connection), even when its body ended cleanly, as
             // a body without length or chunks does with the connection.
+            // A body with nothing of the stream's format in it is no answer cut short: the server
+            // speaks another protocol, or sent noise.
+            if (!stream->ended && !stream->finished && stream->bytes > 0 && stream->readable == 0)
+                return finish(std::unexpected(LocalModelError::generation(
+                    QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream"))));
             if (!stream->ended && !stream->finished) {
                 finish(std::unexpected(LocalModelError::interrupted(
                     error.isEmpty() ? QStringLiteral("the server ended the stream before the answer's end") : error)));

@@ -134,6 +134,7 @@ private Q_SLOTS:
         QTest::addRow("503 while loading") << "loading" << Reason(LocalModelReason::loading) << LocalModelError::Kind::unavailable;
         QTest::addRow("400 for an overlong prompt") << "overlong" << Reason() << LocalModelError::Kind::contextExceeded;
         QTest::addRow("redirect refused") << "redirect" << Reason(LocalModelReason::serverUnreachable) << LocalModelError::Kind::unavailable;
+        QTest::addRow("an answer that is no stream") << "garbage" << Reason() << LocalModelError::Kind::generation;
     }
 
     void scriptedFailures()
@@ -154,6 +155,8 @@ private Q_SLOTS:
         QVERIFY2(answer.error().kind == failure, qPrintable(answer.error().description()));
         if (failure == LocalModelError::Kind::unavailable)
             QCOMPARE(answer.error().reason, *reason);
+        if (mode == u"garbage")
+            QCOMPARE(answer.error().message, QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream"));
     }
 
     void closedPortIsUnreachable()
