@@ -240,7 +240,11 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     busy->setSpacing(10);
     busy->addWidget(askAIIcon(m_busy));
     busy->addWidget(new QelThinkingDots(m_busy));
-    busy->addWidget(qelTextLabel(QStringLiteral("Thinking"), CraftelFont::system(12.5), Qel::mutedText, m_busy));
+    m_thinking = qelTextLabel(QStringLiteral("Thinking"), CraftelFont::system(12.5), Qel::mutedText, m_busy);
+    busy->addWidget(m_thinking);
+    m_stall = new QTimer(this);
+    m_stall->setSingleShot(true);
+    connect(m_stall, &QTimer::timeout, this, [this] { m_thinking->setText(stallHint()); });
     busy->addStretch(1);
     QPushButton *stop = linkButton(QStringLiteral("Stop"), m_busy);
     connect(stop, &QPushButton::clicked, &m_chat, &QelAskAIChat::stop);
@@ -265,6 +269,12 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     syncBusy();
 }
 
+QString QelAskAIMessageList::stallHint()
+{
+    return QStringLiteral("No word from the model for %1 s \u00b7 Stop ends the request")
+        .arg(stallHintMilliseconds / 1000);
+}
+
 QString QelAskAIMessageList::emptyTitle(bool hasInput, const QString &contextName)
 {
     return hasInput ? QStringLiteral("Ask about your ") + contextName + QStringLiteral(" input")
@@ -285,6 +295,11 @@ void QelAskAIMessageList::refreshReadiness()
 
 void QelAskAIMessageList::syncMessages()
 {
+    // Every change of the conversation is word from the model: the busy row says "Thinking" again.
+    if (m_chat.isBusy()) {
+        m_thinking->setText(QStringLiteral("Thinking"));
+        m_stall->start(stallHintMilliseconds);
+    }
     const QList<QelAskAIChatMessage> &messages = m_chat.messages();
     QHash<QUuid, QelAskAIMessageRow *> rows;
     for (qsizetype i = 0; i < messages.size(); ++i) {
@@ -335,6 +350,11 @@ void QelAskAIMessageList::syncBusy()
 {
     const bool busy = m_chat.isBusy();
     m_busy->setVisible(busy);
+    m_thinking->setText(QStringLiteral("Thinking"));
+    if (busy)
+        m_stall->start(stallHintMilliseconds);
+    else
+        m_stall->stop();
     placeBusyRow();
     m_empty->setVisible(m_chat.messages().isEmpty() && !busy);
     refreshReadiness();

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QTimer;
 class QPushButton;
 class QVBoxLayout;
 
@@ -37,6 +38,9 @@ public:
 
     // "Ask about your JSON input", or "Ask a developer question" without an input.
     static QString emptyTitle(bool hasInput, const QString &contextName);
+    // How long a request may bring nothing before the busy row says the model is silent.
+    static inline int stallHintMilliseconds = 30'000;
+    static QString stallHint();
 
     QWidget *emptyState() const { return m_empty; }
     QWidget *busyRow() const { return m_busy; }
@@ -64,6 +68,8 @@ private:
     QWidget *m_empty;
     QLabel *m_emptyTitle;
     QWidget *m_busy;
+    QLabel *m_thinking;
+    QTimer *m_stall;
     QWidget *m_anchor;
     QHash<QUuid, QelAskAIMessageRow *> m_rows;
     qsizetype m_count = 0;

@@ -324,6 +324,35 @@ private Q_SLOTS:
         QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     }
 
+    // A request that brings nothing for a while says so beside Stop, and the first word of the
+    // answer takes the hint back.
+    void aSilentModelIsSaidToBeSilent()
+    {
+        const int before = QelAskAIMessageList::stallHintMilliseconds;
+        QelAskAIMessageList::stallHintMilliseconds = 50;
+        makePanel(json());
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTRY_VERIFY(m_panel->isReady());
+        QWidget *busy = m_panel->messageList()->busyRow();
+        const auto said = [busy] {
+            QStringList texts;
+            for (const QLabel *label : busy->findChildren<QLabel *>())
+                texts.append(label->text());
+            return texts.join(u' ');
+        };
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        QVERIFY(said().contains(u"Thinking"_qs));
+        QTRY_VERIFY(said().contains(QelAskAIMessageList::stallHint()));
+        m_stream.calls.last().onPartial(u"Here"_qs);
+        QTRY_VERIFY(said().contains(u"Thinking"_qs));
+        QVERIFY(!said().contains(QelAskAIMessageList::stallHint()));
+        m_stream.finish(u"Here it is."_qs);
+        QTRY_VERIFY(busy->isHidden());
+        QelAskAIMessageList::stallHintMilliseconds = before;
+    }
+
     // A growing answer is followed while the list is at its end; the user scrolling up stops
     // that, and going back to the end takes it up again. Stop stays in view throughout.
     void theListFollowsAGrowingAnswerUntilScrolledUp()
