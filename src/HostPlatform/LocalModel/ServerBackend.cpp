@@ -108,13 +108,26 @@ void ServerBackend::whenAskedAgain(std::function<void()> next)
 {
     if (m_status && m_status->reason)
         m_status.reset();
+    // A look that has run for a while is waiting on a server that stalled when it began; one
+    // that has come back since answers a fresh look at once, so the question takes that one's
+    // verdict instead of the stalled look's "does not answer".
+    if (m_probing && m_look && !m_look->hasEnded() && m_lookClock.elapsed() > staleLookMs) {
+        m_look->abort();
+        m_waiting.append(std::move(next));
+        runProbe();
+        return;
+    }
     whenProbed(std::move(next));
 }
 
 void ServerBackend::runProbe()
 {
     m_probing = true;
-    auto done = [this](std::optional<LocalModelReason> reason) {
+    m_lookClock.start();
+    const auto look = std::make_shared<int>(++m_looks);
+    auto done = [this, look](std::optional<LocalModelReason> reason) {
+        if (*look != m_looks)
+            return; // a newer look answers what waited
         m_probing = false;
         setReason(reason);
         for (auto &next : std::exchange(m_waiting, {}))
@@ -154,9 +167,9 @@ void ServerBackend::runProbe()
             }
             done(std::nullopt);
         };
-        answerWithin(exchange("GET", QStringLiteral("/props"), {}, std::move(propsHandlers)));
+        answerWithin(m_look = exchange("GET", QStringLiteral("/props"), {}, std::move(propsHandlers)));
     };
-    answerWithin(exchange("GET", QStringLiteral("/v1/models"), {}, std::move(handlers)));
+    answerWithin(m_look = exchange("GET", QStringLiteral("/v1/models"), {}, std::move(handlers)));
 }
 
 void ServerBackend::answerWithin(LoopbackHttpExchange *look)

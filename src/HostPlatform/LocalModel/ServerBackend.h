@@ -3,6 +3,7 @@
 #include "HostPlatform/LocalModel/LocalModelBackend.h"
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,6 +18,8 @@ class ServerBackend final : public LocalModelBackend
 
 public:
     static constexpr int probeTimeoutMs = 10'000;
+    // A look running longer than this when a question comes is taken for one a stall holds.
+    static constexpr int staleLookMs = 1'000;
 
     explicit ServerBackend(QObject *parent = nullptr);
     ~ServerBackend() override;
@@ -51,6 +54,9 @@ private:
     std::optional<LoopbackEndpoint> m_endpoint;
     std::optional<Status> m_status; // unset until probed
     bool m_probing = false;
+    QPointer<LoopbackHttpExchange> m_look; // the running look's exchange
+    QElapsedTimer m_lookClock;            // since the running look began
+    int m_looks = 0;                      // looks begun; only the newest one's verdict counts
     QList<std::function<void()>> m_waiting;
     QString m_modelName;
     std::optional<int> m_contextSize;

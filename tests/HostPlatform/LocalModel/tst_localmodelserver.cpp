@@ -9,7 +9,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <memory>
 
 using namespace HostPlatform;
 using namespace LocalModelTesting;
@@ -341,6 +344,47 @@ private Q_SLOTS:
         ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
         QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), Reason(LocalModelReason::serverUnreachable),
                                   ServerBackend::probeTimeoutMs + 5000);
+    }
+
+    // A question asked while a look waits on a server that stalled is not answered by that
+    // look's "does not answer": the server, back meanwhile, is looked at afresh and asked.
+    void aQuestionAfterAStallReachesTheServerBack()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        QTRY_VERIFY(server.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> stalled(server.nextPendingConnection()); // the first look, never answered
+        QTest::qWait(ServerBackend::staleLookMs + 200);
+
+        QFuture<LocalModelResult<LocalModelResponse>> pending =
+            setup.model->session({}).respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(4));
+        QByteArray asked;
+        QElapsedTimer clock;
+        clock.start();
+        while (!pending.isFinished() && clock.elapsed() < ServerBackend::probeTimeoutMs / 2) {
+            if (!QTest::qWaitFor([&] { return server.hasPendingConnections() || pending.isFinished(); }, 200))
+                continue;
+            if (pending.isFinished())
+                break;
+            QTcpSocket *socket = server.nextPendingConnection();
+            QByteArray request = socket->readAll();
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(2000))
+                request += socket->readAll();
+            const QByteArray line = request.left(request.indexOf("\r\n"));
+            asked += line + '\n';
+            const bool models = line.startsWith("GET /v1/models");
+            const QByteArray status = models ? "200 OK" : line.startsWith("POST /v1/chat") ? "500 Internal Server Error" : "404 Not Found";
+            const QByteArray body = models ? R"({"data":[{"id":"m"}]})" : "{}";
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\nConnection: close\r\n\r\n" + body);
+            socket->waitForBytesWritten(2000);
+            socket->disconnectFromHost();
+        }
+        const auto answer = await(pending, 5000);
+        QVERIFY(!answer);
+        QVERIFY2(answer.error().kind == LocalModelError::Kind::generation, qPrintable(answer.error().description()));
+        QVERIFY2(asked.contains("POST /v1/chat/completions"), asked.constData());
     }
 
     // A stream that stops without "[DONE]" or a finish reason is never passed off as a whole
