@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "Engines/AI/QelAskAI.h"
 #include "Engines/InputRepair/QelInputNotice.h"
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelPushButton.h"
@@ -12,6 +13,7 @@
 #include "ScreenKit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -115,6 +117,18 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
     });
     connect(m_formatMenu, &QMenu::aboutToHide, this, [this] { m_workspace.paste().setPickerOpen(false); });
 
+    m_askAI = new QToolButton(this);
+    m_askAI->setObjectName(QStringLiteral("home.askAI"));
+    m_askAI->setAutoRaise(true);
+    m_askAI->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_askAI->setText(QStringLiteral("Ask AI"));
+    m_askAI->setIcon(DesignSystem::LibraryIcon(QStringLiteral("sparkles"), 12, DesignSystem::CraftelColor::accent).icon());
+    m_askAI->setToolTip(QStringLiteral("Ask about this input"));
+    m_askAI->setAccessibleName(QStringLiteral("Ask about this input"));
+    connect(m_askAI, &QToolButton::clicked, this, [this] { m_workspace.requestAskAI(); });
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
+            &QelShellHomePage::refreshOffer);
+
     auto *pasteButton = new QelPushButton(QStringLiteral("Paste"), false, false, [this] { pasteClipboard(); }, this);
     pasteButton->setObjectName(QStringLiteral("home.paste"));
     auto *openFileButton = new QelPushButton(QStringLiteral("Open File…"), false, false, [this] {
@@ -130,6 +144,7 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
     offerRow->addWidget(m_open);
     offerRow->addWidget(m_reason, 1);
     offerRow->addWidget(m_format);
+    offerRow->addWidget(m_askAI);
     offerRow->addSpacing(8);
     offerRow->addWidget(pasteButton);
     offerRow->addWidget(openFileButton);
@@ -257,6 +272,7 @@ void QelShellHomePage::refreshOffer()
     else if (!offered && paste.work().isWorking())
         reason = QStringLiteral("Detecting…");
     m_reason->setText(reason);
+    m_askAI->setHidden(!paste.hasText() || !askAIEnabled());
     const std::optional<QelStatusTone> tone = offered ? std::optional(QelStatusTone::info) : std::nullopt;
     m_status->setStatus(reason, DesignSystem::CraftelColor::secondaryText, qelInputFacts(paste.text()), tone);
 }

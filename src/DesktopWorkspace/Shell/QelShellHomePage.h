@@ -38,6 +38,8 @@ public:
     QelPushButton *openButton() const { return m_open; }
     QLabel *reasonLabel() const { return m_reason; }
     QToolButton *formatButton() const { return m_format; }
+    // "Ask about this input": the Ask AI panel on the Home text, while a local model can answer.
+    QToolButton *askAIButton() const { return m_askAI; }
     // The text of the offer on show: "Open JSON Formatter", or empty while there is none.
     QString offer() const;
 
@@ -71,6 +73,7 @@ private:
     QLabel *m_previewNote;
     QToolButton *m_format;
     QMenu *m_formatMenu;
+    QToolButton *m_askAI;
     QelStatus *m_status;
     QString m_lastText;
     bool m_syncing = false;

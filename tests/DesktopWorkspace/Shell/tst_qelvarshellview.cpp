@@ -117,6 +117,7 @@ private Q_SLOTS:
     void askAIPanelLivesPerPageAndFollowsTheInput();
     void withoutAModelTheAIButtonAndThePaletteSayWhereToSetOneUp();
     void escapeInTheAskAIPanelKeepsThePageAndTheConversation();
+    void homeOffersToAskAboutItsTextWhileAModelCanAnswer();
     void askAISuggestsOnlyForTextOfTheUsers();
     void paletteEntriesMatchCaseInsensitively_data();
     void paletteEntriesMatchCaseInsensitively();
@@ -1020,6 +1021,27 @@ void TestQelvarShellView::withoutAModelTheAIButtonAndThePaletteSayWhereToSetOneU
     m_workspace->setPaletteOpen(true);
     QTest::keyClicks(palette->field(), u"ai"_qs);
     QVERIFY(!titles(palette->entries()).contains(u"Set up a local model for Ask AI…"_qs));
+}
+
+// Home's offer carries "Ask about this input" beside Open while a model can answer, and it
+// opens the panel on the Home text; without a text or a model it stays away.
+void TestQelvarShellView::homeOffersToAskAboutItsTextWhileAModelCanAnswer()
+{
+    setAskAIEnabledOverride(true);
+    QelvarShellView &view = makeView();
+    QToolButton *ask = view.homePage()->askAIButton();
+    QCOMPARE(ask->accessibleName(), u"Ask about this input"_qs);
+    QVERIFY(ask->isHidden());
+    m_workspace->receivePaste(u"{\"level\": \"error\", \"msg\": \"disk full\"}"_qs);
+    QTRY_VERIFY(!ask->isHidden());
+    ask->click();
+    QVERIFY(view.askAIPanel());
+    QVERIFY(view.askAIPanel()->input());
+    QCOMPARE(view.askAIPanel()->input()->sources.first().text, m_workspace->paste().text());
+
+    setAskAIEnabledOverride(false);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QVERIFY(ask->isHidden());
 }
 
 // Escape in the question field is the field's: the page and the conversation stay.
