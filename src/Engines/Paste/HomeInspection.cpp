@@ -148,8 +148,13 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
     const JsonValue nbf = payload.value(u"nbf");
     const auto number = [](const JsonValue &value) { return value.isNumber() ? std::optional(value.toDouble()) : std::nullopt; };
     using State = JWTFeature::JWTVerdict::State;
-    const JWTFeature::JWTVerdict verdict = JWTFeature::JWTVerdict::of(
-        alg.isString() ? std::optional(alg.toString()) : std::nullopt, number(exp), number(nbf), std::nullopt, nowSeconds);
+    const QString badDate = JWTFeature::firstBadDateClaim([&](QStringView name) {
+        const JsonValue *value = payload.find(name);
+        return value && !value->isNumber();
+    });
+    const JWTFeature::JWTVerdict verdict =
+        JWTFeature::JWTVerdict::of(alg.isString() ? std::optional(alg.toString()) : std::nullopt, number(exp),
+                                   number(nbf), std::nullopt, nowSeconds, badDate);
     inspection.headline = u"No expiration claim"_qs;
     if (exp.isNumber()) {
         inspection.headline = verdict.state == State::expired ? u"Expired"_qs : u"Not expired"_qs;
@@ -166,6 +171,8 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
         inspection.headline = u"Unsigned token"_qs;
     else if (verdict.state == State::noAlgorithm)
         inspection.headline = u"No algorithm in the header"_qs;
+    else if (verdict.state == State::notNumericDate)
+        inspection.headline = verdict.badDateClaim + u" isn’t a NumericDate"_qs;
 
     for (const HostPlatform::JsonMember &member : sortedMembers(header))
         inspection.fields.append({u"header \u00B7 "_qs + member.key, memberValue(member.value), QString(), false});

@@ -100,6 +100,9 @@ QString jwtSummary(QStringView text, const QDateTime &now)
     case JWTFeature::JWTVerdict::State::notYetValid:
         summary += u" · not yet valid"_s;
         break;
+    case JWTFeature::JWTVerdict::State::notNumericDate:
+        summary += u" · bad date"_s;
+        break;
     default:
         break;
     }

@@ -33,7 +33,7 @@ QString algorithmName(const QString &alg)
         return u"ECDSA with SHA-"_s + rest;
     if (alg == u"EdDSA")
         return u"Edwards-curve signature (Ed25519)"_s;
-    if (alg == u"none")
+    if (JWTFeature::isUnsignedAlgorithm(alg))
         return u"no signature — not secure"_s;
     return u"signing algorithm"_s;
 }
@@ -60,24 +60,30 @@ bool headerKeyPrecedes(const QString &a, const QString &b)
 JWTFeature::JWTVerdict tokenVerdict(const JWTParts &parts, const QDateTime &now)
 {
     const JsonValue alg = parts.header.value(u"alg");
+    const QString badDate = JWTFeature::firstBadDateClaim([&](QStringView name) {
+        const JsonValue *value = parts.payload.find(name);
+        return value && !value->isNumber();
+    });
     return JWTFeature::JWTVerdict::of(alg.isString() ? std::optional(alg.toString()) : std::nullopt,
                                       claimNumber(parts.payload.find(u"exp")), claimNumber(parts.payload.find(u"nbf")),
-                                      std::nullopt, double(now.toMSecsSinceEpoch()) / 1000.0);
+                                      std::nullopt, double(now.toMSecsSinceEpoch()) / 1000.0, badDate);
 }
 
 namespace {
 
 // The JWT tool's status words, toned as the card tones a chip.
-PasteHighlight statusChip(JWTFeature::JWTVerdict::State state)
+PasteHighlight statusChip(const JWTFeature::JWTVerdict &verdict)
 {
     using State = JWTFeature::JWTVerdict::State;
-    switch (state) {
+    switch (verdict.state) {
     case State::invalidSignature:
         return {u"Status"_s, u"Invalid signature"_s, PasteTone::bad};
     case State::unsignedToken:
         return {u"Status"_s, u"Unsigned token"_s, PasteTone::bad};
     case State::noAlgorithm:
         return {u"Status"_s, u"No algorithm in the header"_s, PasteTone::bad};
+    case State::notNumericDate:
+        return {u"Status"_s, verdict.badDateClaim + u" isn’t a NumericDate"_s, PasteTone::bad};
     case State::expired:
         return {u"Status"_s, u"Expired"_s, PasteTone::bad};
     case State::notYetValid:
@@ -165,13 +171,16 @@ std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDat
     PasteReport report;
     report.label = u"JWT"_s;
     const bool untrusted = verdict.state == JWTFeature::JWTVerdict::State::unsignedToken
-                           || verdict.state == JWTFeature::JWTVerdict::State::noAlgorithm;
+                           || verdict.state == JWTFeature::JWTVerdict::State::noAlgorithm
+                           || verdict.state == JWTFeature::JWTVerdict::State::notNumericDate;
     report.tone = untrusted ? PasteTone::bad : PasteTone::warn;
-    report.highlights.append(statusChip(verdict.state));
-    report.highlights.append(PasteHighlight{u"Algorithm"_s, alg, alg == u"none" ? PasteTone::bad : PasteTone::fg});
+    report.highlights.append(statusChip(verdict));
+    report.highlights.append(PasteHighlight{u"Algorithm"_s, alg, JWTFeature::isUnsignedAlgorithm(alg) ? PasteTone::bad : PasteTone::fg});
 
     const auto exp = claimNumber(payload.find(u"exp"));
-    if (!exp) {
+    if (!exp && payload.find(u"exp")) {
+        report.highlights.append(PasteHighlight{u"Expires"_s, u"not a NumericDate"_s, PasteTone::bad});
+    } else if (!exp) {
         report.highlights.append(PasteHighlight{u"Expires"_s, u"never"_s, PasteTone::warn});
     } else {
         const QDateTime moment = dateFromEpochSeconds(*exp);

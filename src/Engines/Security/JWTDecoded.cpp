@@ -296,6 +296,8 @@ QString JWTDecoded::expiryText(const Fields &claims, double now)
             return durationText(d) + u" left"_qs;
         return u"Expired "_qs + durationText(-d) + u" ago"_qs;
     }
+    if (field(claims, u"exp"))
+        return u"exp isn’t a NumericDate"_qs;
     return claims.isEmpty() ? noValue : u"No expiry"_qs;
 }
 
@@ -310,7 +312,8 @@ JWTDecoded::LifetimeStatus JWTDecoded::lifetimeStatus(const Fields &claims, doub
         return status;
     }
     status.text = expiryText(claims, now);
-    if (status.isExpired)
+    const JsonValue *exp = field(claims, u"exp");
+    if (status.isExpired || (exp && !exp->isNumber()))
         status.tone = Tone::danger;
     else if (field(claims, u"exp"))
         status.tone = Tone::success;

@@ -22,17 +22,25 @@ JWTVerdict JWTVerdict::ofLifetime(std::optional<double> exp, std::optional<doubl
 }
 
 JWTVerdict JWTVerdict::of(const std::optional<QString> &alg, std::optional<double> exp, std::optional<double> nbf,
-                          std::optional<bool> verified, double now)
+                          std::optional<bool> verified, double now, QStringView badDateClaim)
 {
     JWTVerdict verdict = ofLifetime(exp, nbf, now);
+    verdict.badDateClaim = badDateClaim.toString();
     verdict.verifiable = alg && DesktopWorkspace::qelJWTAlgorithmIndex(*alg) >= 0;
     if (verified == false)
         verdict.state = State::invalidSignature;
-    else if (alg == u"none")
+    else if (alg && isUnsignedAlgorithm(*alg))
         verdict.state = State::unsignedToken;
     else if (!alg)
         verdict.state = State::noAlgorithm;
+    else if (!badDateClaim.isEmpty())
+        verdict.state = State::notNumericDate;
     return verdict;
+}
+
+bool isUnsignedAlgorithm(QStringView alg)
+{
+    return alg.compare(u"none", Qt::CaseInsensitive) == 0;
 }
 
 qsizetype bearerPrefixLength(QStringView text)

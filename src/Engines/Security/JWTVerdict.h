@@ -14,8 +14,9 @@ struct JWTVerdict
 {
     enum class State {
         invalidSignature, // a check ran and failed
-        unsignedToken,    // "alg" is "none": whoever holds it may have written it
+        unsignedToken,    // "alg" is "none", in any case: whoever holds it may have written it
         noAlgorithm,      // no "alg" string, which no verifier accepts
+        notNumericDate,   // "exp", "nbf" or "iat" is there but no number, which verifiers reject
         expired,          // "exp" has passed
         notYetValid,      // "nbf" is still ahead
         valid,            // nothing above; verified only when the check said so
@@ -27,15 +28,34 @@ struct JWTVerdict
     // "alg" names one of the signatures Quillbox checks; a token outside them (EdDSA) can't be
     // verified here, so its verdict never goes beyond "not verified".
     bool verifiable = false;
+    // The first of "exp", "nbf" and "iat" that is not a number, for notNumericDate.
+    QString badDateClaim;
 
     // `verified` is the signature check's answer, none when none ran; `now` is in seconds
     // since 1970. A token is usable from the second "nbf" names and until the one before
-    // "exp", as PyJWT reads them without leeway.
+    // "exp", as PyJWT reads them without leeway. `badDateClaim` names a date claim present but
+    // not a number (see firstBadDateClaim), empty when there is none.
     static JWTVerdict of(const std::optional<QString> &alg, std::optional<double> exp, std::optional<double> nbf,
-                         std::optional<bool> verified, double now);
+                         std::optional<bool> verified, double now, QStringView badDateClaim = {});
     // The claims' part alone: expired, not yet valid or valid.
     static JWTVerdict ofLifetime(std::optional<double> exp, std::optional<double> nbf, double now);
 };
+
+// Whether an "alg" says the token is unsigned: "none" in any case, as "None" is no more a
+// signature than "none" is.
+bool isUnsignedAlgorithm(QStringView alg);
+
+// The first of "exp", "nbf" and "iat" for which `isBadDate(name)` holds: each caller reads its
+// own JSON, so it says which claims are present but not numbers.
+template<typename Predicate>
+QString firstBadDateClaim(Predicate isBadDate)
+{
+    for (const char16_t *name : {u"exp", u"nbf", u"iat"}) {
+        if (isBadDate(QStringView(name)))
+            return QStringView(name).toString();
+    }
+    return {};
+}
 
 // The token in a pasted text: without a leading "Bearer " or "Authorization: Bearer " (a
 // header copied whole) and without the white space of a wrapped line.

@@ -1,5 +1,6 @@
 #include "Engines/Security/QelOAuthInspector.h"
 
+#include "Engines/Security/JWTVerdict.h"
 #include "Engines/Encoding/QelBytes.h"
 #include "Engines/Security/QelSecurityText.h"
 #include "HostPlatform/Regex.h"
@@ -471,10 +472,17 @@ Report inspectAuthorizeURL(QStringView t)
 namespace {
 
 // Three pieces, the middle one Base64 of UTF-8 JSON; its "iss" and "aud" when they are strings.
-std::optional<QString> idTokenSummary(QStringView token)
+struct IdTokenSummary
 {
-    const QList<QStringView> pieces = token.split(u'.', Qt::SkipEmptyParts);
-    if (pieces.size() != 3)
+    QString claims;
+    bool isUnsigned = false; // alg "none" or no signature part: a JWT all the same
+};
+
+std::optional<IdTokenSummary> idTokenSummary(QStringView token)
+{
+    // An unsigned JWT ends in its dot, so the empty third part counts.
+    const QList<QStringView> pieces = token.split(u'.');
+    if (pieces.size() != 3 || pieces[0].isEmpty() || pieces[1].isEmpty())
         return std::nullopt;
     const std::optional<QByteArray> bytes = decodeBase64Lenient(pieces[1]);
     if (!bytes)
@@ -482,12 +490,21 @@ std::optional<QString> idTokenSummary(QStringView token)
     const auto payload = QelJSON::parseUtf8(*bytes);
     if (!payload)
         return std::nullopt;
+    IdTokenSummary summary;
+    summary.isUnsigned = pieces[2].isEmpty();
+    if (const std::optional<QByteArray> headerBytes = decodeBase64Lenient(pieces[0])) {
+        if (const auto header = QelJSON::parseUtf8(*headerBytes)) {
+            if (const auto alg = stringMember(*header, u"alg"))
+                summary.isUnsigned = summary.isUnsigned || JWTFeature::isUnsignedAlgorithm(*alg);
+        }
+    }
     QStringList parts;
     if (const auto iss = stringMember(*payload, u"iss"))
         parts.append(u"iss "_s + *iss);
     if (const auto aud = stringMember(*payload, u"aud"))
         parts.append(u"aud "_s + *aud);
-    return parts.join(separator);
+    summary.claims = parts.join(separator);
+    return summary;
 }
 
 } // namespace
@@ -531,10 +548,13 @@ Report inspectTokenResponse(QStringView t)
     if (!expiresIn)
         report.checks.append({QelStatusTone::warning, u"No expires_in: lifetime unknown"_s});
     if (const std::optional<QString> idToken = stringMember(o, u"id_token")) {
-        if (const std::optional<QString> summary = idTokenSummary(*idToken)) {
-            report.checks.append({QelStatusTone::info, u"id_token is a JWT"_s
-                                                           + (summary->isEmpty() ? QString() : u": "_s + *summary)
-                                                           + u". Signature not checked."_s});
+        if (const std::optional<IdTokenSummary> summary = idTokenSummary(*idToken)) {
+            const QString claims = summary->claims.isEmpty() ? QString() : u": "_s + summary->claims;
+            if (summary->isUnsigned)
+                report.checks.append({QelStatusTone::error, u"id_token is an unsigned JWT"_s + claims
+                                                                + u". Anyone could have written it."_s});
+            else
+                report.checks.append({QelStatusTone::info, u"id_token is a JWT"_s + claims + u". Signature not checked."_s});
         } else {
             report.checks.append({QelStatusTone::warning, u"id_token isn’t a JWT"_s});
         }

@@ -84,7 +84,8 @@ void tst_HomeInspection::jwtExpiry_data()
     // As the JWT Decoder reads it: a token past its "exp" is expired whatever its "nbf".
     QTest::newRow("expired, nbf ahead") << QByteArray("{\"exp\":1,\"nbf\":" + QByteArray::number(now + 60) + "}")
                                         << u"Expired"_qs << u"expires "_qs;
-    QTest::newRow("exp as text") << QByteArray("{\"exp\":\"1714557600\"}") << u"No expiration claim"_qs << QString();
+    // PyJWT: DecodeError "Expiration Time claim (exp) must be an integer."
+    QTest::newRow("exp as text") << QByteArray("{\"exp\":\"1714557600\"}") << u"exp isn’t a NumericDate"_qs << QString();
     QTest::newRow("no date holds it") << QByteArray("{\"exp\":1e300}") << u"Not expired"_qs << QString();
 }
 
@@ -111,6 +112,10 @@ void tst_HomeInspection::jwtUnsigned()
     const qint64 now = kNow.toSecsSinceEpoch();
     const QByteArray payload = "{\"exp\":" + QByteArray::number(now + 7200) + "}";
     QCOMPARE(inspect(token(R"({"alg":"none"})", payload)).headline, u"Unsigned token");
+    // PyJWT knows only "none", and refuses "None" as no algorithm it supports: no signature either way.
+    QCOMPARE(inspect(token(R"({"alg":"None"})", payload)).headline, u"Unsigned token");
+    // PyJWT: DecodeError "Expiration Time claim (exp) must be an integer."
+    QCOMPARE(inspect(token(R"({"alg":"HS256"})", R"({"exp":"tomorrow"})")).headline, u"exp isn’t a NumericDate");
 }
 
 void tst_HomeInspection::jwtRows()

@@ -82,7 +82,6 @@ private Q_SLOTS:
         QTest::addRow("ten minutes") << u"{\"exp\":"_s + at(600) + u'}' << u"Expires"_s << u"in 10m"_s << PasteTone::ok;
         QTest::addRow("expired") << u"{\"exp\":"_s + at(-3600) + u'}' << u"Expired"_s << u"1h ago"_s << PasteTone::bad;
         QTest::addRow("no exp") << u"{\"sub\":\"x\"}"_s << u"Expires"_s << u"never"_s << PasteTone::warn;
-        QTest::addRow("text exp") << u"{\"exp\":\"1714568400\"}"_s << u"Expires"_s << u"never"_s << PasteTone::warn;
         QTest::addRow("nbf ahead") << u"{\"nbf\":"_s + at(3600) + u'}' << u"Not before"_s << u"in 1h"_s
                                    << PasteTone::warn;
         QTest::addRow("nbf behind") << u"{\"nbf\":"_s + at(-3600) + u'}' << u"Not before"_s << u"<none>"_s
@@ -93,6 +92,32 @@ private Q_SLOTS:
         QTest::addRow("subject") << u"{\"sub\":42}"_s << u"Subject"_s << u"42"_s << PasteTone::fg;
         QTest::addRow("issuer") << u"{\"iss\":\"https://id.test\"}"_s << u"Issuer"_s << u"https://id.test"_s
                                 << PasteTone::fg;
+    }
+
+    // PyJWT's jwt.decode: DecodeError "Expiration Time claim (exp) must be an integer.", and the
+    // same of "iat" and "nbf"; the card says so instead of "never".
+    void aDateClaimThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("expires");
+        QTest::addRow("text exp") << u"{\"exp\":\"1714568400\"}"_s << u"exp isn’t a NumericDate"_s
+                                  << u"not a NumericDate"_s;
+        QTest::addRow("null nbf") << u"{\"nbf\":null}"_s << u"nbf isn’t a NumericDate"_s << u"never"_s;
+        QTest::addRow("text iat") << u"{\"iat\":\"now\",\"exp\":"_s + QString::number(kNowSeconds + 600) + u'}'
+                                  << u"iat isn’t a NumericDate"_s << u"in 10m"_s;
+    }
+    void aDateClaimThatIsNoNumber()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QString, status);
+        QFETCH(QString, expires);
+        const auto report = PasteAnalyzer::jwtReport(tokenWith(payload), kNow);
+        QVERIFY(report);
+        QCOMPARE(chip(*report, u"Status"_s), status);
+        QCOMPARE(chipTone(*report, u"Status"_s), PasteTone::bad);
+        QCOMPARE(chip(*report, u"Expires"_s), expires);
+        QCOMPARE(report->tone, PasteTone::bad);
     }
 
     void chipsOfATokensLifetime()

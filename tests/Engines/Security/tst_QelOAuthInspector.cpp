@@ -404,8 +404,17 @@ private Q_SLOTS:
             << u"{\"id_token\": \"eyJhbGciOiJub25lIn0.eyJpc3MiOiJodHRwczovL2lkLmV4YW1wbGUuY29tIiwiYXVkIjpbImEiXX0.sig\", \"token_type\": \"DPoP\", \"expires_in\": 60}"_s
             << QStringList{u"id_token=*eyJhbGciOiJub25lIn0.eyJpc3MiOiJodHRwczovL2lkLmV4YW1wbGUuY29tIiwiYXVkIjpbImEiXX0.sig"_s,
                            u"token_type=DPoP"_s, u"expires_in=60 s · 1 min"_s}
-            << QStringList{u"ok: DPoP token"_s, u"info: id_token is a JWT: iss https://id.example.com. Signature not checked."_s}
+            << QStringList{u"ok: DPoP token"_s,
+                           u"error: id_token is an unsigned JWT: iss https://id.example.com. Anyone could have written it."_s}
             << QelJWTStatus{u"Token response"_s, Tone::warning, {u"DPoP"_s, u"expires in 1 min"_s}};
+        // {"alg":"None"}.{"iss":"https://id.example.com"}. as an issuer that signs nothing writes it:
+        // PyJWT reads it with verify_signature off, so it is a JWT, one nothing vouches for.
+        QTest::addRow("unsigned id_token, alg None")
+            << u"{\"id_token\": \"eyJhbGciOiJOb25lIn0.eyJpc3MiOiJodHRwczovL2lkLmV4YW1wbGUuY29tIn0.\", \"token_type\": \"Bearer\"}"_s
+            << QStringList{u"id_token=*eyJhbGciOiJOb25lIn0.eyJpc3MiOiJodHRwczovL2lkLmV4YW1wbGUuY29tIn0."_s, u"token_type=Bearer"_s}
+            << QStringList{u"ok: Bearer token"_s, u"warning: No expires_in: lifetime unknown"_s,
+                           u"error: id_token is an unsigned JWT: iss https://id.example.com. Anyone could have written it."_s}
+            << QelJWTStatus{u"Token response"_s, Tone::warning, {u"Bearer"_s}};
         QTest::addRow("two-part id_token") << u"{\"id_token\": \"a.b\", \"expires_in\": 1}"_s
                                            << QStringList{u"id_token=*a.b"_s, u"expires_in=1 s · now"_s}
                                            << QStringList{u"warning: token_type is missing"_s, u"warning: id_token isn’t a JWT"_s}

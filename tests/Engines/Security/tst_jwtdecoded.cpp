@@ -231,6 +231,10 @@ void tst_JWTDecoded::signatureStatus_data()
     // As the JWT tool and PyJWT: nothing vouches for an unsigned token.
     QTest::addRow("alg none") << b64url(R"({"alg":"none"})") + u'.' + payload + u"."_qs << u"k"_qs
                               << u"Unsigned token"_qs << int(Tone::danger) << false;
+    QTest::addRow("alg None") << b64url(R"({"alg":"None"})") + u'.' + payload + u"."_qs << u"k"_qs
+                              << u"Unsigned token"_qs << int(Tone::danger) << false;
+    QTest::addRow("alg NONE, signed") << b64url(R"({"alg":"NONE"})") + u'.' + payload + u".s"_qs << QString()
+                                      << u"Unsigned token"_qs << int(Tone::danger) << false;
     QTest::addRow("EdDSA") << b64url(R"({"alg":"EdDSA"})") + u'.' + payload + u".s"_qs << QString()
                            << u"EdDSA \u00B7 not verified"_qs << int(Tone::warning) << false;
 }
@@ -292,8 +296,9 @@ void tst_JWTDecoded::lifetime_data()
                                          << u"Expired under a minute ago"_qs << int(Tone::danger) << true;
     QTest::addRow("2 h ago") << QByteArray("{\"exp\":1699992800}") << now << u"Expired 2 h ago"_qs
                              << int(Tone::danger) << true;
-    QTest::addRow("exp a string of digits") << QByteArray("{\"exp\":\"1700000600\"}") << now << u"No expiry"_qs
-                                            << int(Tone::success) << false;
+    // PyJWT: DecodeError "Expiration Time claim (exp) must be an integer."
+    QTest::addRow("exp a string of digits") << QByteArray("{\"exp\":\"1700000600\"}") << now
+                                            << u"exp isn’t a NumericDate"_qs << int(Tone::danger) << false;
     QTest::addRow("no exp") << QByteArray("{\"sub\":\"x\"}") << now << u"No expiry"_qs << int(Tone::neutral) << false;
     QTest::addRow("exp 1e300") << QByteArray("{\"exp\":1e300}") << now << u"6405119470038038 days left"_qs
                                << int(Tone::success) << false;

@@ -60,8 +60,13 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     const std::optional<QString> alg = stringMember(decoded.header, u"alg");
     const std::optional<bool> verified = model.isSignatureValid();
     using State = JWTFeature::JWTVerdict::State;
-    const JWTFeature::JWTVerdict verdict = JWTFeature::JWTVerdict::of(
-        alg, numberMember(decoded.payload, u"exp"), numberMember(decoded.payload, u"nbf"), verified, secondsOf(now));
+    const QString badDate = JWTFeature::firstBadDateClaim([&](QStringView name) {
+        const auto value = QelJSON::valueForKey(decoded.payload, name);
+        return value && !value->isNumber();
+    });
+    const JWTFeature::JWTVerdict verdict =
+        JWTFeature::JWTVerdict::of(alg, numberMember(decoded.payload, u"exp"), numberMember(decoded.payload, u"nbf"),
+                                   verified, secondsOf(now), badDate);
     // "Expires in 5 min" or "Expired 3 hours ago".
     const std::optional<QString> expiry = verdict.untilExpiry.transform([](double distance) {
         return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
@@ -84,6 +89,8 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
         return {u"Unsigned token"_s, QelStatusTone::warning, facts({expiry})};
     case State::noAlgorithm:
         return {u"No algorithm in the header"_s, QelStatusTone::warning, facts({expiry})};
+    case State::notNumericDate:
+        return {verdict.badDateClaim + u" isn’t a NumericDate"_s, QelStatusTone::error, facts({expiry, unverified})};
     case State::expired:
         return {*expiry, QelStatusTone::warning, facts({})};
     case State::notYetValid:
@@ -171,7 +178,7 @@ QList<QelJWTClaimRow> claimRows(const QelJSON &value, const QDateTime &now)
 QelJWTBadge verificationBadge(const QelJWTModel &model)
 {
     const std::optional<bool> verified = model.isSignatureValid();
-    if (!verified && headerVerifyAlgorithm(model) == u"none" && !model.verifyAlgorithm())
+    if (!verified && JWTFeature::isUnsignedAlgorithm(headerVerifyAlgorithm(model)) && !model.verifyAlgorithm())
         return {verified, u"Unsigned"_s, model.verification(), true};
     if (!verified)
         return {verified, u"Not verified"_s, model.verification()};

@@ -5,6 +5,7 @@
 #include "Engines/Encoding/QelBytes.h"
 #include "Engines/Curl/QelCurlTool.h"
 #include "Engines/Security/QelStreamingHash.h"
+#include "Engines/Security/JWTVerdict.h"
 #include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
@@ -198,8 +199,8 @@ QString QelJWTModel::verification() const
     }
     if (isJWTHMACName(*name))
         return m_secret.isEmpty() ? u"Enter the HMAC secret to verify"_s : QString();
-    if (*name == u"none")
-        return u"Unsigned token (alg: none)"_s;
+    if (JWTFeature::isUnsignedAlgorithm(*name))
+        return u"Unsigned token (alg: "_s + *name + u')';
     return *name + u" can’t be verified here"_s;
 }
 

@@ -66,8 +66,19 @@ private Q_SLOTS:
                                                << QelJWTStatus{u"Invalid signature"_s, Tone::error,
                                                                {u"HS256"_s, u"Expired 1 hour ago"_s, size(behind)}};
         const QString stringExp = hs256(u"{\"exp\":\"soon\"}"_s);
+        // PyJWT's jwt.decode raises DecodeError ("Expiration Time claim (exp) must be an
+        // integer."), and "iat" and "nbf" alike: a token no verifier takes.
         QTest::addRow("string exp") << stringExp << QString()
-                                    << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"HS256"_s, u"Not verified"_s, size(stringExp)}};
+                                    << QelJWTStatus{u"exp isn’t a NumericDate"_s, Tone::error,
+                                                    {u"HS256"_s, u"Not verified"_s, size(stringExp)}};
+        const QString stringExpVerified = hs256(u"{\"exp\":\"soon\"}"_s);
+        QTest::addRow("string exp, verified") << stringExpVerified << u"s3cret"_s
+                                              << QelJWTStatus{u"exp isn’t a NumericDate"_s, Tone::error,
+                                                              {u"HS256"_s, size(stringExpVerified)}};
+        const QString objectIat = hs256(u"{\"iat\":{\"t\":1}}"_s);
+        QTest::addRow("object iat") << objectIat << QString()
+                                    << QelJWTStatus{u"iat isn’t a NumericDate"_s, Tone::error,
+                                                    {u"HS256"_s, u"Not verified"_s, size(objectIat)}};
         // What PyJWT's jwt.decode says of the same tokens: alg "none" is refused unless asked
         // for (InvalidAlgorithmError), and an "nbf" ahead raises ImmatureSignatureError ("The
         // token is not yet valid (nbf)"). Neither is a valid token here.
@@ -91,6 +102,12 @@ private Q_SLOTS:
         QTest::addRow("alg none") << unsignedToken << QString()
                                   << QelJWTStatus{u"Unsigned token"_s, Tone::warning,
                                                   {u"none"_s, u"Expires in 5 days"_s, size(unsignedToken)}};
+        // PyJWT knows "none" alone: "None" is "Algorithm not supported", and nothing signs it either.
+        const QString capitalNone = u"eyJhbGciOiJOb25lIn0."_s // {"alg":"None"}
+            + unsignedToken.section(u'.', 1, 1) + u'.';
+        QTest::addRow("alg None") << capitalNone << QString()
+                                  << QelJWTStatus{u"Unsigned token"_s, Tone::warning,
+                                                  {u"None"_s, u"Expires in 5 days"_s, size(capitalNone)}};
         QTest::addRow("alg none, a secret at hand") << unsignedToken << u"s3cret"_s
                                                     << QelJWTStatus{u"Unsigned token"_s, Tone::warning,
                                                                     {u"none"_s, u"Expires in 5 days"_s, size(unsignedToken)}};
@@ -136,6 +153,12 @@ private Q_SLOTS:
         QTest::addRow("alg none, InvalidAlgorithmError")
             << segment(R"({"alg":"none"})") + u'.' + segment(expClaims(3600).toUtf8()) + u'.' << u"Unsigned token"_s
             << u"Unsigned token"_s << u"unsigned"_s;
+        QTest::addRow("alg None, InvalidAlgorithmError")
+            << segment(R"({"alg":"None","typ":"JWT"})") + u'.' + segment(expClaims(2100).toUtf8()) + u'.'
+            << u"Unsigned token"_s << u"Unsigned token"_s << u"unsigned"_s;
+        QTest::addRow("string exp, DecodeError")
+            << hs256(u"{\"sub\":\"1\",\"exp\":\"1700003600\"}"_s) << u"exp isn’t a NumericDate"_s
+            << u"exp isn’t a NumericDate"_s << u"not verified"_s;
         QTest::addRow("alg none with a signature, InvalidAlgorithmError")
             << signedWith("none", expClaims(3600)) << u"Unsigned token"_s << u"Unsigned token"_s << u"unsigned"_s;
         QTest::addRow("EdDSA, not checked here") << signedWith("EdDSA", expClaims(3600)) << u"Valid JWT"_s
