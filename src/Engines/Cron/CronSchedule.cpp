@@ -164,6 +164,20 @@ std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
     return schedule;
 }
 
+bool CronSchedule::limits(int index) const
+{
+    if (fields.size() != 5 || index < 0 || index > 4)
+        return false;
+    // The weekday field holds 0 to 6 once read, 7 being Sunday's other name.
+    const int highest = index == 4 ? 6 : kBounds[index].highest;
+    return fields[index].values.size() < highest - kBounds[index].lowest + 1;
+}
+
+bool CronSchedule::eitherDayMatches() const
+{
+    return fields.size() == 5 && !fields[2].source.startsWith(u'*') && !fields[4].source.startsWith(u'*');
+}
+
 QString CronSchedule::summary() const
 {
     if (fields.size() != 5)
@@ -193,12 +207,12 @@ QString CronSchedule::summary() const
     }
 
     QStringList dayParts;
-    if (!day.source.startsWith(u'*')) {
+    if (!day.source.startsWith(u'*') || limits(2)) {
         const QList<int> days = sortedValues(day.values);
         dayParts.append((days.size() == 1 ? QStringLiteral("day ") : QStringLiteral("days ")) + joinedNumbers(days)
                         + QStringLiteral(" of the month"));
     }
-    if (!weekday.source.startsWith(u'*')) {
+    if (!weekday.source.startsWith(u'*') || limits(4)) {
         QSet<int> set;
         for (int value : weekday.values)
             set.insert(value % 7);
@@ -216,8 +230,8 @@ QString CronSchedule::summary() const
         }
     }
     if (!dayParts.isEmpty())
-        text += QStringLiteral(", ") + dayParts.join(QStringLiteral(" or "));
-    if (!month.source.startsWith(u'*')) {
+        text += QStringLiteral(", ") + dayParts.join(eitherDayMatches() ? QStringLiteral(" or ") : QStringLiteral(" and "));
+    if (!month.source.startsWith(u'*') || limits(3)) {
         QStringList names;
         for (int value : sortedValues(month.values)) {
             if (value >= 1 && value <= 12)
@@ -286,7 +300,7 @@ QList<QDateTime> CronSchedule::nextRuns(const QDateTime &start, int count, const
 {
     if (count < 1 || fields.size() != 5 || !start.isValid() || !zone.isValid())
         return {};
-    const bool eitherDayMatches = !fields[2].source.startsWith(u'*') && !fields[4].source.startsWith(u'*');
+    const bool eitherDay = eitherDayMatches();
     QList<QDateTime> runs;
     QDate day = start.toTimeZone(zone).date();
     for (int examined = 0; examined < kSearchDays; ++examined) {
@@ -294,7 +308,7 @@ QList<QDateTime> CronSchedule::nextRuns(const QDateTime &start, int count, const
         if (fields[3].values.contains(day.month())) {
             const bool dayMatch = fields[2].values.contains(day.day());
             const bool weekdayMatch = fields[4].values.contains(day.dayOfWeek() % 7);
-            const bool matches = eitherDayMatches ? (dayMatch || weekdayMatch) : (dayMatch && weekdayMatch);
+            const bool matches = eitherDay ? (dayMatch || weekdayMatch) : (dayMatch && weekdayMatch);
             if (matches) {
                 runs.append(runsOnDay(day, start, zone, count));
                 if (runs.size() >= count)

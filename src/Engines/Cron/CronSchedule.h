@@ -49,6 +49,13 @@ struct CronSchedule
     // field 4 (0 minute … 4 weekday) as their numbers; names in other fields stay and do not read.
     static QString numbered(const QString &field, int index);
 
+    // Whether field `index` (0 minute … 4 weekday) leaves out any value of its range: "*/2"
+    // in the day field does, "*" and "1-31" do not.
+    bool limits(int index) const;
+    // Whether a day runs when either the day of the month or the weekday matches, as cron(5)
+    // has it when both fields are written without a leading "*"; otherwise both must match.
+    bool eitherDayMatches() const;
+
     // One line of English, such as "Every 15 minutes, 09:00–17:45, Mon–Fri".
     QString summary() const;
 

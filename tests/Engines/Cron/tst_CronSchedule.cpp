@@ -159,8 +159,14 @@ void tst_CronSchedule::summaries_data()
     QTest::addRow("every 6 hours") << u"0 */6 * * *"_s << u"Every 6 hours"_s;
     QTest::addRow("day or weekday") << u"0 9 1 * 1"_s << u"At 09:00, day 1 of the month or Mon"_s;
     QTest::addRow("step text as written") << u"*/05 * * * *"_s << u"Every 05 minutes"_s;
-    QTest::addRow("day step adds nothing") << u"0 0 */2 * *"_s << u"At 00:00"_s;
-    QTest::addRow("month step adds nothing") << u"0 0 * */3 *"_s << u"At 00:00"_s;
+    // A step limits its field as a list does (cron(5): "*/2" in the day field is every other
+    // day of the month, 1, 3, 5 …), though a leading "*" keeps the rule that both days match.
+    QTest::addRow("day step") << u"0 12 */2 * *"_s
+                              << u"At 12:00, days 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31 of the month"_s;
+    QTest::addRow("month step") << u"0 0 * */3 *"_s << u"At 00:00, in Jan, Apr, Jul, Oct"_s;
+    QTest::addRow("weekday step") << u"0 0 * * */2"_s << u"At 00:00, Tue, Thu, Sat, Sun"_s;
+    QTest::addRow("day step and a weekday, both") << u"0 0 */2 * FRI"_s << u"At 00:00, days 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31 of the month and Fri"_s;
+    QTest::addRow("every step of one") << u"0 0 */1 * *"_s << u"At 00:00"_s;
     QTest::addRow("weekend") << u"0 8 * * 6,7"_s << u"At 08:00, Sat\u2013Sun"_s;
     QTest::addRow("sunday last") << u"0 8 * * SUN,WED,MON"_s << u"At 08:00, Mon, Wed, Sun"_s;
     QTest::addRow("months") << u"0 8 * MAR,JAN *"_s << u"At 08:00, in Jan, Mar"_s;

@@ -99,6 +99,32 @@ bool isRestricted(const CronField &field)
     return !field.source.startsWith(u'*');
 }
 
+// Whether a field is written as a restriction (isRestricted, cron's own test for whether
+// either day field may match alone) or leaves out any of its values, as "*/2" does.
+bool limits(const QList<CronField> &fields, int index)
+{
+    return isRestricted(fields[index]) || WorkspaceFeature::CronSchedule{QString(), fields}.limits(index);
+}
+
+bool eitherDayMatches(const QList<CronField> &fields)
+{
+    return WorkspaceFeature::CronSchedule{QString(), fields}.eitherDayMatches();
+}
+
+// "every 2nd day of the month, the 1st to the 31st" for a day field written as one step.
+std::optional<QString> dayStepPhrase(const CronField &field)
+{
+    const qsizetype slash = field.source.indexOf(u'/');
+    if (slash < 0 || field.source.contains(u',') || field.values.size() < 2)
+        return std::nullopt;
+    const std::optional<qint64> step = decimalInteger(QStringView(field.source).sliced(slash + 1));
+    if (!step || *step < 2)
+        return std::nullopt;
+    const QList<int> days = sorted(field.values);
+    return u"on every "_qs + ordinal(int(*step)) + u" day of the month, the "_qs + ordinal(days.first()) + u" to the "_qs
+        + ordinal(days.last());
+}
+
 bool isPlainStar(const QString &source)
 {
     return source.startsWith(u'*') && !source.contains(u'/');
@@ -339,21 +365,24 @@ QString summary(const QList<CronField> &fields)
     QString sentence = timePhrase(fields, minutes, hours);
 
     QStringList qualifiers;
-    if (isRestricted(fields[2])) {
-        QStringList days;
-        for (int day : sorted(fields[2].values))
-            days.append(ordinal(day));
-        qualifiers.append(u"on the "_qs + joinList(days) + u" of the month"_qs);
+    if (limits(fields, 2)) {
+        if (const std::optional<QString> step = dayStepPhrase(fields[2])) {
+            qualifiers.append(*step);
+        } else {
+            QStringList days;
+            for (int day : sorted(fields[2].values))
+                days.append(ordinal(day));
+            qualifiers.append(u"on the "_qs + joinList(days) + u" of the month"_qs);
+        }
     }
-    if (isRestricted(fields[4]))
+    if (limits(fields, 4))
         qualifiers.append(weekdayPhrase(fields[4].values));
 
-    if (!isRestricted(fields[4]) && qualifiers.isEmpty() && !isRestricted(fields[3]) && minutes.size() == 1
-        && hours.size() == 1)
+    if (qualifiers.isEmpty() && !limits(fields, 3) && minutes.size() == 1 && hours.size() == 1)
         sentence += u", every day"_qs;
     else if (!qualifiers.isEmpty())
-        sentence += u", "_qs + qualifiers.join(u" or "_qs);
-    if (isRestricted(fields[3]))
+        sentence += u", "_qs + qualifiers.join(eitherDayMatches(fields) ? u" or "_qs : u", and "_qs);
+    if (limits(fields, 3))
         sentence += u", in "_qs + monthPhrase(fields[3].values);
     return sentence;
 }
@@ -365,9 +394,9 @@ QString cadence(const QList<CronField> &fields)
     const qint64 perDay = qint64(fields[0].values.size()) * fields[1].values.size();
     if (perDay > 1)
         return pluralCount(perDay, u"run"_qs) + u" a day"_qs;
-    const bool day = isRestricted(fields[2]);
-    const bool month = isRestricted(fields[3]);
-    const bool weekday = isRestricted(fields[4]);
+    const bool day = limits(fields, 2);
+    const bool month = limits(fields, 3);
+    const bool weekday = limits(fields, 4);
     if (day && weekday)
         return u"Once a matching day"_qs;
     if (weekday) {

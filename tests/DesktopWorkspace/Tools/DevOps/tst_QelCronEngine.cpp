@@ -135,6 +135,27 @@ void tst_QelCronEngine::explanations_data()
                                               << u"4 runs a day"_qs << -1;
     QTest::newRow("two days a month") << u"0 6 1,15 * *"_qs << u"At 6:00 AM, on the 1st and 15th of the month"_qs
                                       << u"2 days a month"_qs << -1;
+    // cron(5): a step limits its field as a list does ("*/2" in the day field is the 1st, 3rd,
+    // 5th …); a leading "*" only means that the weekday must match as well, not either.
+    QTest::newRow("every other day of the month")
+        << u"0 12 */2 * *"_qs << u"At 12:00 PM, on every 2nd day of the month, the 1st to the 31st"_qs
+        << u"16 days a month"_qs << -1;
+    QTest::newRow("day step in a range") << u"0 12 10-20/5 * *"_qs
+                                         << u"At 12:00 PM, on every 5th day of the month, the 10th to the 20th"_qs
+                                         << u"3 days a month"_qs << -1;
+    QTest::newRow("a step of one is every day") << u"0 12 */1 * *"_qs << u"At 12:00 PM, every day"_qs << u"Daily"_qs << -1;
+    QTest::newRow("every third month") << u"0 0 1 */3 *"_qs
+                                       << u"At 12:00 AM, on the 1st of the month, in January, April, July and October"_qs
+                                       << u"Monthly"_qs << -1;
+    QTest::newRow("month step, any day") << u"0 0 * */6 *"_qs << u"At 12:00 AM, in January and July"_qs
+                                         << u"Once a matching day"_qs << -1;
+    QTest::newRow("weekday step") << u"0 9 * * */2"_qs
+                                  << u"At 9:00 AM, on Tuesday, Thursday, Saturday and Sunday"_qs << u"4 days a week"_qs
+                                  << -1;
+    QTest::newRow("odd days that are Fridays") << u"0 0 */2 * FRI"_qs
+                                               << u"At 12:00 AM, on every 2nd day of the month, the 1st to the 31st, "
+                                                  u"and only on Friday"_qs
+                                               << u"Once a matching day"_qs << -1;
 }
 
 void tst_QelCronEngine::explanations()
@@ -349,6 +370,12 @@ void tst_QelCronEngine::edgeDatesAgreeWithThePeer_data()
                                     << QStringList{"2027-01-01T12:00", "2027-01-08T12:00", "2027-01-13T12:00"} << false;
     QTest::addRow("last run of a working day") << "*/15 9-17 * * 1-5" << "2026-12-29T17:30"
                                                << QStringList{"2026-12-29T17:45", "2026-12-30T09:00"} << false;
+    QTest::addRow("every other day across a month's end") << "0 12 */2 * *" << "2027-01-30T10:00"
+                                                          << QStringList{"2027-01-31T12:00", "2027-02-01T12:00", "2027-02-03T12:00"}
+                                                          << false;
+    QTest::addRow("odd days that are Fridays") << "0 0 */2 * FRI" << "2026-12-29T10:00"
+                                               << QStringList{"2027-01-01T00:00", "2027-01-15T00:00", "2027-01-29T00:00"}
+                                               << false;
     QTest::addRow("Friday evening to Monday") << "*/15 9-17 * * 1-5" << "2027-01-01T17:50"
                                               << QStringList{"2027-01-04T09:00"} << false;
 }
