@@ -168,6 +168,16 @@ std::optional<QDateTime> parseDate(QStringView text)
         if (auto date = formatter.parse(text))
             return date;
     }
+    // Mail headers end a date with a comment naming the zone, "+0530 (IST)"; a comment is
+    // white space to RFC 5322 and to `date -d`, and the offset before it says the moment.
+    if (text.endsWith(u')')) {
+        const qsizetype open = text.lastIndexOf(u'(');
+        if (open > 0 && !text.sliced(open + 1).contains(u'(')) {
+            const QStringView before = text.first(open).trimmed();
+            if (!before.isEmpty())
+                return parseDate(before);
+        }
+    }
     return std::nullopt;
 }
 

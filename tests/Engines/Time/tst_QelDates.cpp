@@ -1,5 +1,6 @@
 #include "Engines/Time/QelDates.h"
 #include "Engines/Paste/PasteAnalyzer.h"
+#include "PeerProgram.h"
 
 #include <QTest>
 
@@ -156,6 +157,37 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(std::optional<QDateTime>, expected);
         QCOMPARE(parseDate(text), expected);
+    }
+
+    // A mail header's date ends in a comment naming the zone; `date -u -d` skips it and reads
+    // the offset, and so does the reader. Each row's instant is what date printed for it.
+    void mailDateComments_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QDateTime>>("expected");
+        QTest::addRow("offset and zone name") << "Tue, 3 Mar 2026 09:05:00 +0530 (IST)"
+                                              << std::optional(utc(2026, 3, 3, 3, 35));
+        QTest::addRow("two-digit day, behind UTC") << "Tue, 03 Mar 2026 09:05:00 -0800 (PST)"
+                                                   << std::optional(utc(2026, 3, 3, 17, 5));
+        QTest::addRow("GMT and a comment") << "Tue, 3 Mar 2026 09:05:00 GMT (UTC)" << std::optional(utc(2026, 3, 3, 9, 5));
+        QTest::addRow("a comment of words") << "Tue, 3 Mar 2026 09:05:00 +0000 (Coordinated Universal Time)"
+                                            << std::optional(utc(2026, 3, 3, 9, 5));
+        QTest::addRow("empty comment") << "Tue, 3 Mar 2026 09:05:00 +0530 ()" << std::optional(utc(2026, 3, 3, 3, 35));
+        // date reads these in its own zone or as today; with no offset to go by, they are refused.
+        QTest::addRow("comment alone") << "(IST)" << std::optional<QDateTime>();
+        QTest::addRow("a name for the offset") << "Tue, 3 Mar 2026 09:05:00 (IST)" << std::optional<QDateTime>();
+    }
+    void mailDateComments()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QDateTime>, expected);
+        QCOMPARE(parseDate(text), expected);
+        if (!expected)
+            return;
+        const std::optional<QString> peer = peerOutput(u"date"_qs, {u"-u"_qs, u"-d"_qs, text, u"+%s"_qs});
+        if (!peer)
+            QSKIP("date is not installed");
+        QCOMPARE(peer->trimmed().toLongLong(), expected->toSecsSinceEpoch());
     }
 
     void relative_data()
