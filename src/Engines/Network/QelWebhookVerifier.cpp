@@ -291,6 +291,18 @@ bool hexMatches(QStringView hex, QByteArrayView code)
     return bytes && bytes->size() == 32 && constantTimeEqual(*bytes, code);
 }
 
+namespace {
+
+// A signature that doesn't match says nothing of which input is wrong: a changed body fails
+// as a wrong secret does.
+Mismatch secretOrBody(const QString &secretHint, bool timed = false)
+{
+    return Mismatch{(timed ? u"The body or timestamp isn’t"_s : u"The body isn’t"_s)
+                    + u" byte-for-byte what was signed, or the secret is wrong. "_s + secretHint};
+}
+
+} // namespace
+
 Verdict verify(QStringView body, const Headers &headers, const QString &secret, Provider provider,
                QStringView timestampText)
 {
@@ -328,14 +340,14 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
             if (hexMatches(candidate, expected))
                 return Valid{u"HMAC-SHA256 over t.payload"_s};
         }
-        return Mismatch{u"Check the signing secret for this endpoint."_s};
+        return secretOrBody(u"Check the signing secret for this endpoint."_s, true);
     }
     case Provider::github:
         if (!signature.startsWith(u"sha256="))
             return Unreadable{u"GitHub signatures look like sha256=<hex>."_s};
         if (hexMatches(QStringView(signature).sliced(7), code({})))
             return Valid{u"HMAC-SHA256 over the payload"_s};
-        return Mismatch{u"Check the webhook secret in the repository settings."_s};
+        return secretOrBody(u"Check the webhook secret in the repository settings."_s);
     case Provider::slack: {
         if (!signature.startsWith(u"v0="))
             return Unreadable{u"Slack signatures look like v0=<hex>."_s};
@@ -345,7 +357,7 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
         const QByteArray prefix = "v0:" + QByteArray::number(*stamp) + ':';
         if (hexMatches(QStringView(signature).sliced(3), code(prefix)))
             return Valid{u"HMAC-SHA256 over v0:timestamp:payload"_s};
-        return Mismatch{u"Check the signing secret in the Slack app settings."_s};
+        return secretOrBody(u"Check the signing secret in the Slack app settings."_s, true);
     }
     case Provider::shopify: {
         const std::optional<QByteArray> received = strictBase64(signature);
@@ -353,7 +365,7 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
             return Unreadable{u"Shopify signatures are Base64."_s};
         if (constantTimeEqual(code({}), *received))
             return Valid{u"HMAC-SHA256 over the payload"_s};
-        return Mismatch{u"Check the app\u2019s client secret."_s};
+        return secretOrBody(u"Check the app\u2019s client secret."_s);
     }
     case Provider::custom: {
         const QStringView rest = signature.startsWith(u"sha256=") ? QStringView(signature).sliced(7) : QStringView(signature);

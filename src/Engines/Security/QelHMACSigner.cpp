@@ -62,12 +62,43 @@ QByteArray hmacDigest(QStringView name, QByteArrayView key, QByteArrayView messa
     return hmacBytes(name, key, message);
 }
 
+std::optional<QelStripeSignatureHeader> readStripeSignatureHeader(QStringView pasted)
+{
+    const QStringView text = pasted.trimmed();
+    if (!text.startsWith(u"t=") || !text.contains(u','))
+        return std::nullopt;
+    QelStripeSignatureHeader header;
+    for (QStringView piece : text.split(u',', Qt::SkipEmptyParts)) {
+        piece = piece.trimmed();
+        if (piece.startsWith(u"t="))
+            header.timestamp = piece.sliced(2).toString();
+        else if (piece.startsWith(u"v1="))
+            header.signatures.append(piece.sliced(3).toString());
+    }
+    if (header.timestamp.isEmpty() || header.signatures.isEmpty())
+        return std::nullopt;
+    return header;
+}
+
 QelHMACComparison compareHMACSignature(QStringView pasted, QByteArrayView mac)
 {
     QString text = pasted.trimmed().toString();
     if (text.isEmpty())
         return {};
-    static const QRegularExpression prefix(QStringLiteral("^(sha1|sha256|sha384|sha512)="),
+    // A Stripe-Signature header carries one v1= signature per secret in use; any may match.
+    if (const std::optional<QelStripeSignatureHeader> stripe = readStripeSignatureHeader(text)) {
+        QelHMACComparison first;
+        for (const QString &signature : stripe->signatures) {
+            const QelHMACComparison one = compareHMACSignature(signature, mac);
+            if (one.kind == QelHMACComparison::Kind::match)
+                return one;
+            if (first.kind == QelHMACComparison::Kind::none)
+                first = one;
+        }
+        return first;
+    }
+    // "sha256=" as GitHub writes it, "v0=" as Slack does, "v1=" as a Stripe signature alone.
+    static const QRegularExpression prefix(QStringLiteral("^(sha1|sha256|sha384|sha512|v0|v1)="),
                                            QRegularExpression::CaseInsensitiveOption);
     text.remove(prefix);
     const bool hex = allHexDigits(text);
@@ -94,6 +125,19 @@ QelHMACOutcome signHMAC(const QelHMACRequest &request)
     const QByteArray code = mac.finalize();
     outcome.signature = base64 ? QString::fromLatin1(code.toBase64()) : hexString(code);
     outcome.comparison = compareHMACSignature(request.pasted, code);
+    // Stripe signs "<t>.<body>": with its header pasted and the body alone as the message, the
+    // check is of what Stripe signed.
+    const std::optional<QelStripeSignatureHeader> stripe = readStripeSignatureHeader(request.pasted);
+    const QString signedPrefix = stripe ? stripe->timestamp + u'.' : QString();
+    if (stripe && outcome.comparison.kind == QelHMACComparison::Kind::mismatch
+        && !request.message.startsWith(signedPrefix)) {
+        QelHMAC withTime(outcome.algorithm, key);
+        withTime.updateUTF8(signedPrefix);
+        withTime.updateUTF8(request.message);
+        const QelHMACComparison signedForm = compareHMACSignature(request.pasted, withTime.finalize());
+        if (signedForm.kind == QelHMACComparison::Kind::match)
+            outcome.comparison = signedForm;
+    }
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -31,9 +32,18 @@ struct QelHMACComparison
     friend bool operator==(const QelHMACComparison &, const QelHMACComparison &) = default;
 };
 
-// A pasted signature against the computed code: an optional "sha256=" style prefix in any
-// case, then hex (only hex digits, even count) or lenient Base64. Blank text gives none.
+// A pasted signature against the computed code: an optional "sha256=", "v0=" (Slack) or "v1="
+// prefix in any case, then hex (only hex digits, even count) or lenient Base64; or a whole
+// Stripe-Signature header, "t=…,v1=…", any of whose v1 signatures may match. Blank text gives none.
 QelHMACComparison compareHMACSignature(QStringView pasted, QByteArrayView mac);
+
+// A Stripe-Signature header's time and v1 signatures; none for any other text.
+struct QelStripeSignatureHeader
+{
+    QString timestamp;
+    QStringList signatures;
+};
+std::optional<QelStripeSignatureHeader> readStripeSignatureHeader(QStringView pasted);
 
 // The tool's inputs as its draft holds them.
 struct QelHMACRequest

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addRow("stripe, right one second") << "Stripe-Signature: t=1700000000, v1=" + QString(64, u'0') + ", v1=" + stripeMAC
                                                   << secret << "" << 0 << Verdict(Valid{u"HMAC-SHA256 over t.payload"_qs});
         QTest::addRow("stripe wrong secret") << "Stripe-Signature: t=1700000000,v1=" + stripeMAC << "other" << "" << 0
-                                             << Verdict(Mismatch{u"Check the signing secret for this endpoint."_qs});
+                                             << Verdict(Mismatch{u"The body or timestamp isn’t byte-for-byte what was signed, or the secret is wrong. Check the signing secret for this endpoint."_qs});
         QTest::addRow("stripe without time") << "Stripe-Signature: v1=" + stripeMAC << secret << "" << 0
                                              << Verdict(Unreadable{u"Stripe signatures look like t=<time>,v1=<hex>."_qs});
         QTest::addRow("stripe empty time") << "Stripe-Signature: t=,v1=" + stripeMAC << secret << "" << 0
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::addRow("github loose line") << "sha256=" + hexMAC(body) << secret << "" << 0
                                            << Verdict(Valid{u"HMAC-SHA256 over the payload"_qs});
         QTest::addRow("github 63 digits") << "X-Hub-Signature-256: sha256=" + hexMAC(body).chopped(1) << secret << "" << 0
-                                          << Verdict(Mismatch{u"Check the webhook secret in the repository settings."_qs});
+                                          << Verdict(Mismatch{u"The body isn’t byte-for-byte what was signed, or the secret is wrong. Check the webhook secret in the repository settings."_qs});
         QTest::addRow("github no prefix") << "X-Hub-Signature-256: " + hexMAC(body) << secret << "" << 0
                                           << Verdict(Unreadable{u"GitHub signatures look like sha256=<hex>."_qs});
         QTest::addRow("slack header time") << "X-Slack-Signature: v0=" + slackMAC + "\nX-Slack-Request-Timestamp: 1700000000"
@@ -169,10 +169,15 @@ private Q_SLOTS:
             << Verdict(Unreadable{u"Slack also signs X-Slack-Request-Timestamp. Paste that header or enter the timestamp."_qs});
         QTest::addRow("slack no time") << "X-Slack-Signature: v0=" + slackMAC << secret << "" << 0
             << Verdict(Unreadable{u"Slack also signs X-Slack-Request-Timestamp. Paste that header or enter the timestamp."_qs});
+        // A body changed after signing fails as a wrong secret does; the advice names both.
+        QTest::addRow("slack, body changed") << "X-Slack-Signature: v0=" + hexMAC(u"v0:1700000000:"_qs + body + u' ')
+                                                    + "\nX-Slack-Request-Timestamp: 1700000000"
+                                             << secret << "" << 0
+                                             << Verdict(Mismatch{u"The body or timestamp isn’t byte-for-byte what was signed, or the secret is wrong. Check the signing secret in the Slack app settings."_qs});
         QTest::addRow("slack no prefix") << "X-Slack-Signature: " + slackMAC << secret << "1" << 0
                                          << Verdict(Unreadable{u"Slack signatures look like v0=<hex>."_qs});
         QTest::addRow("slack wrong") << "X-Slack-Signature: v0=" + slackMAC << secret << "1700000001" << 0
-                                     << Verdict(Mismatch{u"Check the signing secret in the Slack app settings."_qs});
+                                     << Verdict(Mismatch{u"The body or timestamp isn’t byte-for-byte what was signed, or the secret is wrong. Check the signing secret in the Slack app settings."_qs});
         QTest::addRow("shopify") << "X-Shopify-Hmac-Sha256: " + base64MAC(body) << secret << "" << 0
                                  << Verdict(Valid{u"HMAC-SHA256 over the payload"_qs});
         QTest::addRow("shopify unpadded") << "X-Shopify-Hmac-Sha256: " + base64MAC(body).chopped(1) << secret << "" << 0
@@ -180,7 +185,7 @@ private Q_SLOTS:
         QTest::addRow("shopify foreign character") << "X-Shopify-Hmac-Sha256: " + base64MAC(body).replace(0, 1, u"_"_qs) << secret
                                                    << "" << 0 << Verdict(Unreadable{u"Shopify signatures are Base64."_qs});
         QTest::addRow("shopify wrong") << "X-Shopify-Hmac-Sha256: " + base64MAC(body, u"x"_qs) << secret << "" << 0
-                                       << Verdict(Mismatch{QString::fromUtf8("Check the app’s client secret.")});
+                                       << Verdict(Mismatch{QString::fromUtf8("The body isn’t byte-for-byte what was signed, or the secret is wrong. Check the app’s client secret.")});
         QTest::addRow("custom hex") << "Signature: " + hexMAC(body) << secret << "" << 5
                                     << Verdict(Valid{u"HMAC-SHA256 over the payload"_qs});
         QTest::addRow("custom prefixed base64") << "sha256=" + base64MAC(body) << secret << "" << 5

@@ -1,5 +1,7 @@
 #include "Engines/Security/QelHMACSigner.h"
 
+#include "PeerProgram.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -137,6 +139,48 @@ private Q_SLOTS:
         QTest::addRow("spaced pairs go as Base64") << spaced << QString() << int(Kind::mismatch) << "Length 95, expected 44";
         QTest::addRow("Base64 with one letter's case changed") << caseChanged << QString() << int(Kind::mismatch) << "Different";
         QTest::addRow("many differ") << QString(64, u'0') << QString() << int(Kind::mismatch) << "58 characters differ";
+    }
+
+    // The vendors' documented forms: Slack sends "v0=<hex>" of "v0:<timestamp>:<body>", Stripe
+    // "t=<time>,v1=<hex>" of "<time>.<body>". python3's hmac signs each row as the vendor
+    // does; the message is what the user typed, the signed string or the body alone.
+    void vendorSignatures_data()
+    {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("signedBody"); // the body the vendor signed
+        QTest::addColumn<int>("kind");
+        const QString body = QStringLiteral("token=xyz&team_id=T1&text=café 😀&trigger_id=1.2");
+        const QString json = QStringLiteral("{\"id\":\"evt_1\",\"type\":\"charge.succeeded\"}\n");
+        QTest::addRow("Slack, the signed string") << "slack" << QStringLiteral("v0:1531420618:") + body << body << int(Kind::match);
+        QTest::addRow("Slack, a changed body") << "slack" << QStringLiteral("v0:1531420618:") + body + u'!' << body
+                                               << int(Kind::mismatch);
+        QTest::addRow("Stripe, the signed string") << "stripe" << QStringLiteral("1492774577.") + json << json << int(Kind::match);
+        QTest::addRow("Stripe, the body alone") << "stripe" << json << json << int(Kind::match);
+        QTest::addRow("Stripe, a changed body") << "stripe" << json.chopped(1) << json << int(Kind::mismatch);
+    }
+    void vendorSignatures()
+    {
+        QFETCH(QString, vendor);
+        QFETCH(QString, message);
+        QFETCH(QString, signedBody);
+        QFETCH(int, kind);
+        const QString script = QStringLiteral(
+            "import hmac, hashlib, sys\n"
+            "vendor, body = sys.argv[1], sys.stdin.buffer.read()\n"
+            "key = b'8f742231b10e8888abcd99yyyzzz85a5'\n"
+            "if vendor == 'slack':\n"
+            "    print('v0=' + hmac.new(key, b'v0:1531420618:' + body, hashlib.sha256).hexdigest())\n"
+            "else:\n"
+            "    good = hmac.new(key, b'1492774577.' + body, hashlib.sha256).hexdigest()\n"
+            "    print('t=1492774577,v1=' + '0' * 64 + ',v1=' + good + ',v0=' + '1' * 64)\n");
+        const std::optional<QString> header = peerOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script, vendor}, signedBody);
+        if (!header)
+            QSKIP("python3 is not installed");
+        QVERIFY2(!header->trimmed().isEmpty(), "python3 printed nothing");
+        const QelHMACComparison result =
+            signHMAC(request(message, QStringLiteral("8f742231b10e8888abcd99yyyzzz85a5"), 0, {}, header->trimmed())).comparison;
+        QCOMPARE(int(result.kind), kind);
     }
 
     void comparison()

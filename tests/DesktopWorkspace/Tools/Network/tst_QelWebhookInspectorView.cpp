@@ -63,7 +63,8 @@ private Q_SLOTS:
                                << "Signature is valid" << "HMAC-SHA256 over t.payload";
         QTest::addRow("mismatch") << draft(stripeHeader(secret), u"wrong"_qs) << QString::fromUtf8("Signature doesn’t match")
                                   << QStringList{"Stripe"} << QString::fromUtf8("Signature doesn’t match")
-                                  << "Check the signing secret for this endpoint.";
+                                  << QString::fromUtf8("The body or timestamp isn’t byte-for-byte what was signed, or the "
+                                                       "secret is wrong. Check the signing secret for this endpoint.");
         QTest::addRow("unreadable") << draft(u"X-Hub-Signature-256: abc"_qs, secret) << QString::fromUtf8("Can’t read the signature")
                                     << QStringList{"GitHub"} << QString::fromUtf8("Can’t read the signature")
                                     << "GitHub signatures look like sha256=<hex>.";
