@@ -169,6 +169,9 @@ QelJSRegex::Result QelJSRegex::readAnswer(QByteArrayView line, const QString &te
         }
         result.matches.append(std::move(match));
     }
+    result.count = std::max(result.matches.size(), integerOf(answer.find(u"count"), 0));
+    if (const QelJSON *counted = answer.find(u"counted"); counted && counted->isBool())
+        result.counted = counted->toBool();
     return result;
 }
 

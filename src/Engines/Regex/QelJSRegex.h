@@ -11,8 +11,8 @@
 namespace DesktopWorkspace {
 
 // The regex tool's runner: JavaScript regular expressions, run in a JavaScript worker of its
-// own, within the runner's limits (1000 matches, group details for the first 200, a match
-// loop stopped after 1.5 s). Safe to call from any thread; calls run one at a time.
+// own, within the runner's limits (1000 matches kept and the rest counted, group details for
+// the first 200, a match loop stopped after 1.5 s). Safe to call from any thread; calls run one at a time.
 class QelJSRegex
 {
 public:
@@ -37,6 +37,12 @@ public:
         QList<Match> matches;
         QString replaced;             // the test text itself when nothing was replaced
         double milliseconds = 0;
+        // Every match in the text, past the ones kept; at least this many when not `counted`
+        // (the time limit stopped the count).
+        qsizetype count = 0;
+        bool counted = true;
+        // Whether `matches` holds fewer than the text has.
+        bool isCapped() const { return count > matches.size() || !counted; }
         friend bool operator==(const Result &, const Result &) = default;
     };
 

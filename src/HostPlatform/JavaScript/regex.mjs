@@ -1,6 +1,8 @@
 // The regex tool's runner: a JavaScript regular expression over a test text, with its limits.
 // `qelRun(p, f, s, r)` takes the pattern, the flag letters, the subject and the replacement and
-// returns one JSON text: {"error": message}, or {"m": matches, "r": replaced, "slow": stopped}.
+// returns one JSON text: {"error": message}, or {"m": matches, "r": replaced, "slow": stopped,
+// "count": every match, "counted": whether that count is whole}; past the matches kept, the
+// rest are only counted, as far as the time limit goes.
 
 const timeLimitMs = 1500;
 const maximumMatches = 1000;
@@ -57,6 +59,8 @@ export function qelRun(p, f, s, r) {
     const ms = [];
     const t0 = Date.now();
     let slow = false;
+    let count = 0;
+    let counted = true;
     if (re.global || re.sticky) {
         re.lastIndex = 0;
         let m;
@@ -71,10 +75,23 @@ export function qelRun(p, f, s, r) {
                 break;
             }
         }
+        count = ms.length;
+        if (!slow && re.global && ms.length === maximumMatches) {
+            while ((m = re.exec(s)) !== null) {
+                count++;
+                if (m[0] === '')
+                    re.lastIndex += 1;
+                if (count % 1024 === 0 && Date.now() - t0 > timeLimitMs) {
+                    counted = false; // at least this many
+                    break;
+                }
+            }
+        }
     } else {
         const m = re.exec(s);
         if (m)
             ms.push(m);
+        count = ms.length;
     }
 
     const names = ms.length > 0 && ms[0].groups ? Object.keys(ms[0].groups) : [];
@@ -100,5 +117,5 @@ export function qelRun(p, f, s, r) {
             rep = s;
         }
     }
-    return JSON.stringify({ m: matches, r: rep, slow });
+    return JSON.stringify({ m: matches, r: rep, slow, count, counted: counted && !slow });
 }

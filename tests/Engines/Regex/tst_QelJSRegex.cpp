@@ -1,5 +1,8 @@
 #include "Engines/Regex/QelJSRegex.h"
 
+#include "HostPlatform/NodeRuntime.h"
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -29,6 +32,8 @@ class TestQelJSRegex : public QObject
 private Q_SLOTS:
     void outcomes_data();
     void outcomes();
+    void countsPastTheKeptMatches_data();
+    void countsPastTheKeptMatches();
     void groupsAreLabelledByTheirPlaceInThePattern();
     void groupDetailsStopAfterTwoHundredMatches();
     void aSearchThatNeverReturnsIsStoppedAndTheNextRequestSucceeds();
@@ -93,6 +98,45 @@ void TestQelJSRegex::outcomes()
     QCOMPARE(found, starts);
     QCOMPARE(result.replaced, replaced);
     QVERIFY(result.milliseconds > 0);
+}
+
+// The runner keeps 1,000 matches and counts the rest; the count is node's
+// [...text.matchAll(re)].length, the peer run on the same text.
+void TestQelJSRegex::countsPastTheKeptMatches_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("count");
+    QString log;
+    for (int i = 0; i < 45'799; ++i)
+        log += u"2026-03-03 09:05:%1 INFO req=%2 ok\n"_s.arg(i % 60, 2, 10, QChar(u'0')).arg(i);
+    QTest::addRow("a log's lines") << u"^\\S+ \\S+ (?<level>INFO) req=(\\d+)"_s << u"gmu"_s << log << qsizetype(45'799);
+    QTest::addRow("exactly a thousand") << u"a"_s << u"g"_s << QString(1000, u'a') << qsizetype(1000);
+    QTest::addRow("empty matches past the cap") << u"x*"_s << u"g"_s << QString(1500, u'a') << qsizetype(1501);
+    QTest::addRow("without g, one") << u"a"_s << u""_s << QString(1500, u'a') << qsizetype(1);
+}
+
+void TestQelJSRegex::countsPastTheKeptMatches()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, flags);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, count);
+    const QelJSRegex::Result result = m_runner.evaluate(pattern, flags, text, {});
+    QVERIFY(!result.error);
+    QCOMPARE(result.matches.size(), std::min<qsizetype>(count, 1000));
+    QCOMPARE(result.count, count);
+    QVERIFY(result.counted);
+    QCOMPARE(result.isCapped(), count > 1000);
+
+    const QString script = u"const [p, f] = process.argv.slice(1); let s = '';"
+                           u"process.stdin.setEncoding('utf8').on('data', (d) => (s += d)).on('end', () => {"
+                           u"const re = new RegExp(p, f); console.log(re.global ? [...s.matchAll(re)].length : (re.exec(s) ? 1 : 0)); });"_s;
+    const std::optional<QString> peer = peerOutput(HostPlatform::nodeProgram(), {u"-e"_s, script, pattern, flags}, text);
+    if (!peer || HostPlatform::nodeProblem())
+        QSKIP("node is not available to count the matches");
+    QCOMPARE(peer->trimmed().toLongLong(), qint64(count));
 }
 
 void TestQelJSRegex::groupsAreLabelledByTheirPlaceInThePattern()

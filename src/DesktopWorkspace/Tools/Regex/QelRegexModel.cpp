@@ -4,6 +4,8 @@
 #include "Engines/JSON/QelJSON.h"
 #include "HostPlatform/Regex.h"
 
+#include <QLocale>
+
 using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace {
@@ -140,7 +142,14 @@ QelRegexModel::Status QelRegexModel::status() const
     if (groups >= 1)
         facts.append(pluralizedCount(groups, u"groups"_s, u"group"_s));
     facts.append(u"JavaScript"_s);
-    return {pluralizedCount(current.matches.size(), u"matches"_s, u"match"_s), QelStatusTone::ok, facts};
+    if (current.isCapped()) {
+        // The runner keeps the first matches and counts the rest: the total is the text's,
+        // the list and highlights are the first ones only.
+        facts.prepend(u"First "_s + QLocale().toString(current.matches.size()) + u" shown"_s);
+        if (!current.counted)
+            return {u"At least "_s + pluralizedCount(current.count, u"matches"_s, u"match"_s), QelStatusTone::warning, facts};
+    }
+    return {pluralizedCount(current.count, u"matches"_s, u"match"_s), QelStatusTone::ok, facts};
 }
 
 QList<QelRegexModel::GroupRow> QelRegexModel::groupRows() const

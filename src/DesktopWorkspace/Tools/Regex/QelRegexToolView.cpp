@@ -203,10 +203,13 @@ QString QelRegexToolView::matchCountText(const QelRegexModel &model)
         return u"Error"_s;
     if (model.pattern().isEmpty() || model.result().error)
         return {};
-    const qsizetype count = model.result().matches.size();
+    const QelJSRegex::Result &result = model.result();
+    const qsizetype count = result.count;
     if (count == 0)
         return u"No match"_s;
-    return QLocale().toString(count) + (count == 1 ? u" match"_s : u" matches"_s);
+    // The text's own count, "+" when time ran out before the end; the status line says how
+    // many of them are listed.
+    return QLocale().toString(count) + (result.counted ? QString() : u"+"_s) + (count == 1 ? u" match"_s : u" matches"_s);
 }
 
 QelRegexToolView::Content QelRegexToolView::content(const QelRegexModel &model)

@@ -76,8 +76,12 @@ void TestQelRegexModel::status_data()
                                            << QStringList{u"2 groups"_s, u"JavaScript"_s} << QString();
     QTest::addRow("one group") << u"(a)"_s << u"aa"_s << u"2 matches"_s << int(QelStatusTone::ok)
                                << QStringList{u"1 group"_s, u"JavaScript"_s} << QString();
-    QTest::addRow("grouped count") << u"a"_s << QString(1200, u'a') << u"1,000 matches"_s << int(QelStatusTone::ok)
-                                   << QStringList{u"JavaScript"_s} << QString();
+    // node's [...text.matchAll(/a/gm)].length is 1,200; the runner keeps the first 1,000.
+    QTest::addRow("grouped count, past the kept matches") << u"a"_s << QString(1200, u'a') << u"1,200 matches"_s
+                                                          << int(QelStatusTone::ok)
+                                                          << QStringList{u"First 1,000 shown"_s, u"JavaScript"_s} << QString();
+    QTest::addRow("exactly the kept matches") << u"a"_s << QString(1000, u'a') << u"1,000 matches"_s << int(QelStatusTone::ok)
+                                              << QStringList{u"JavaScript"_s} << QString();
     QTest::addRow("no match") << u"z"_s << u"abc"_s << u"No match"_s << int(QelStatusTone::info) << QStringList{u"JavaScript"_s}
                               << QString();
     QTest::addRow("too slow") << u"^(a+)+$"_s << QString(40, u'a') + u'!' << u"Stopped after 1.5 s: this pattern is too slow on this text"_s

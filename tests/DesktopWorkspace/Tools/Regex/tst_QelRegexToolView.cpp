@@ -89,6 +89,9 @@ void TestQelRegexToolView::states_data()
     QTest::addRow("one match") << u"b"_s << u"abc"_s << int(Content::groups) << u"1 match"_s << QString() << false;
     QTest::addRow("grouped count") << u"a"_s << QString(1000, u'a') << int(Content::groups) << u"1,000 matches"_s << QString()
                                    << false;
+    // node: [..."a".repeat(1500).matchAll(/a/gm)].length is 1500.
+    QTest::addRow("past the kept matches") << u"a"_s << QString(1500, u'a') << int(Content::groups)
+                                           << u"1,500 matches"_s << QString() << false;
     QTest::addRow("too slow") << u"^(a+)+$"_s << QString(40, u'a') + u'!' << int(Content::tooSlow) << QString()
                               << u"Pattern is too slow"_s << false;
 }
