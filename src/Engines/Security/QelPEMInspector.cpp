@@ -174,13 +174,16 @@ QString tagName(quint8 tag)
     return QStringLiteral("Tag 0x") + QString::number(tag, 16).rightJustified(2, u'0').toUpper();
 }
 
-std::expected<Block, Failure> makeBlock(int index, const QString &label, const QByteArray &der)
+std::expected<Block, Failure> makeBlock(int index, const QString &label, const QByteArray &der,
+                                       const QString &encryptedWith = {})
 {
     Block block{index, label, der, {}, 0};
-    // OpenSSH writes its own key format under a PEM label: reading it as DER would call a
-    // sound key broken.
-    if (label == u"OPENSSH PRIVATE KEY") {
+    // OpenSSH writes its own key format under a PEM label, and a key under legacy PEM
+    // encryption is cipher text until decrypted: reading either as DER would call a sound
+    // key broken.
+    if (label == u"OPENSSH PRIVATE KEY" || !encryptedWith.isEmpty()) {
         block.asn1 = false;
+        block.encryptedWith = encryptedWith;
         return block;
     }
     int counter = 0;
@@ -235,16 +238,31 @@ std::expected<QList<Block>, Failure> parse(QStringView text)
                                            QStringLiteral("Add \u201c") + endLine + QStringLiteral("\u201d at the end."),
                                            QStringLiteral("Missing END line"), int(lines.size())});
         QString body;
+        bool encrypted = false;
+        QString cipher;
         for (qsizetype k = i + 1; k < end; ++k) {
-            if (!lines[k].contains(u':'))
+            if (!lines[k].contains(u':')) {
                 body += lines[k];
+                continue;
+            }
+            // RFC 1421 headers, as OpenSSL writes them above a key it encrypted itself.
+            const QStringView header = compared(lines[k]);
+            const qsizetype colon = header.indexOf(u':');
+            const QStringView name = header.first(colon).trimmed();
+            const QStringView value = header.sliced(colon + 1).trimmed();
+            if (name.compare(u"Proc-Type", Qt::CaseInsensitive) == 0)
+                encrypted = value.contains(u"ENCRYPTED", Qt::CaseInsensitive);
+            else if (name.compare(u"DEK-Info", Qt::CaseInsensitive) == 0)
+                cipher = value.first(value.contains(u',') ? value.indexOf(u',') : value.size()).trimmed().toString();
         }
+        if (encrypted && cipher.isEmpty())
+            cipher = QStringLiteral("an unnamed cipher");
         const std::optional<QByteArray> der = decodeBase64Lenient(body);
         if (!der || der->isEmpty())
             return std::unexpected(Failure{QStringLiteral("Not valid Base64"),
                                            QStringLiteral("The ") + label + QStringLiteral(" block\u2019s body doesn\u2019t decode."),
                                            QStringLiteral("Invalid PEM"), int(i + 2)});
-        auto block = makeBlock(int(blocks.size()), label, *der);
+        auto block = makeBlock(int(blocks.size()), label, *der, encrypted ? cipher : QString());
         if (!block)
             return std::unexpected(block.error());
         blocks.append(std::move(*block));

@@ -37,8 +37,12 @@ struct Block
     QByteArray der;
     QList<Node> root;
     int nodeCount = 0;
-    // False for a body that isn't DER at all (an OpenSSH key file): it has no tree.
+    // False for a body that isn't DER at all (an OpenSSH key file, a key under legacy PEM
+    // encryption): it has no tree.
     bool asn1 = true;
+    // For a key under legacy PEM encryption ("Proc-Type: 4,ENCRYPTED"), the cipher its
+    // "DEK-Info" names, as "AES-256-CBC"; empty otherwise.
+    QString encryptedWith;
     friend bool operator==(const Block &, const Block &) = default;
 };
 

@@ -263,6 +263,24 @@ Summary summary(const Block &block)
     const QString &label = block.label;
     Summary s;
 
+    // Legacy PEM encryption: as `openssl rsa` does, it asks for the passphrase before it can
+    // say more of the key.
+    if (!block.encryptedWith.isEmpty()) {
+        s.title = capitalised(label)
+                      .replace(QStringLiteral("Rsa"), QStringLiteral("RSA"))
+                      .replace(QStringLiteral("Ec "), QStringLiteral("EC "))
+                      .replace(QStringLiteral("Dsa"), QStringLiteral("DSA"));
+        s.rows = {{QStringLiteral("Type"), label, std::nullopt},
+                  {QStringLiteral("Encryption"),
+                   block.encryptedWith + QStringLiteral(" \u00b7 legacy PEM encryption (Proc-Type 4,ENCRYPTED)"), std::nullopt},
+                  {QStringLiteral("Size"), QString::number(block.der.size()) + QStringLiteral(" bytes"), std::nullopt},
+                  {QStringLiteral("Values"), QStringLiteral("Encrypted: decrypt it with its passphrase to read the key"),
+                   std::nullopt}};
+        s.badge = Summary::Badge{QStringLiteral("ENCRYPTED"), BadgeKind::warn};
+        s.shortText = QStringLiteral("Encrypted ") + label;
+        return s;
+    }
+
     if (label == u"PUBLIC KEY") {
         const auto info = keyInfo(first, block.der);
         if (!info)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <openssl/objects.h>
@@ -207,6 +209,76 @@ private Q_SLOTS:
         // A PKCS #1 key under the SubjectPublicKeyInfo label fails the shape test.
         const P::Summary pkcs1 = P::summary(P::parse(pemOf(QByteArray::fromHex("300602010502010a"), QStringLiteral("PUBLIC KEY")))->front());
         QCOMPARE(pkcs1.title, QStringLiteral("Public Key"));
+    }
+
+    // Keys openssl encrypts the legacy way (Proc-Type 4,ENCRYPTED and DEK-Info above the
+    // body): `openssl rsa`/`openssl ec` ask for the passphrase and read the key with it, and
+    // `openssl asn1parse` finds no DER. The inspector says the key is encrypted, and with what.
+    void legacyEncryptedKeys_data()
+    {
+        QTest::addColumn<QStringList>("generate"); // the openssl command that writes the plain key
+        QTest::addColumn<QString>("tool");          // the one that encrypts it
+        QTest::addColumn<QString>("cipherOption");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("cipher");
+        const QStringList rsa{QStringLiteral("genrsa"), QStringLiteral("1024")};
+        const QStringList ec{QStringLiteral("ecparam"), QStringLiteral("-name"), QStringLiteral("prime256v1"),
+                             QStringLiteral("-genkey"), QStringLiteral("-noout")};
+        QTest::addRow("RSA, AES-256") << rsa << "rsa" << "-aes256" << "RSA PRIVATE KEY" << "AES-256-CBC";
+        QTest::addRow("RSA, triple DES") << rsa << "rsa" << "-des3" << "RSA PRIVATE KEY" << "DES-EDE3-CBC";
+        QTest::addRow("EC, AES-128") << ec << "ec" << "-aes128" << "EC PRIVATE KEY" << "AES-128-CBC";
+    }
+
+    void legacyEncryptedKeys()
+    {
+        QFETCH(QStringList, generate);
+        QFETCH(QString, tool);
+        QFETCH(QString, cipherOption);
+        QFETCH(QString, label);
+        QFETCH(QString, cipher);
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto run = [&](const QStringList &arguments, const QByteArray &input = {}) {
+            QProcess openssl;
+            openssl.setWorkingDirectory(dir.path());
+            openssl.start(QStringLiteral("openssl"), arguments);
+            openssl.write(input);
+            openssl.closeWriteChannel();
+            openssl.waitForFinished(120'000);
+            return std::pair(openssl.exitCode(), openssl.readAllStandardOutput());
+        };
+        const auto [generated, plain] = run(generate);
+        QCOMPARE(generated, 0);
+        QStringList encrypt{tool, cipherOption, QStringLiteral("-passout"), QStringLiteral("pass:s3cret"),
+                            QStringLiteral("-out"), QStringLiteral("key.pem")};
+        if (tool == u"rsa")
+            encrypt << QStringLiteral("-traditional");
+        QCOMPARE(run(encrypt, plain).first, 0);
+        QFile file(dir.filePath(QStringLiteral("key.pem")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString pem = QString::fromLatin1(file.readAll());
+        QVERIFY2(pem.contains(u"Proc-Type: 4,ENCRYPTED"), qPrintable(pem.left(120)));
+        // The peer: the passphrase opens it, a wrong one doesn't, and asn1parse finds no DER in it.
+        const QStringList read{tool, QStringLiteral("-in"), QStringLiteral("key.pem"), QStringLiteral("-noout")};
+        QCOMPARE(run(read + QStringList{QStringLiteral("-passin"), QStringLiteral("pass:s3cret")}).first, 0);
+        QVERIFY(run(read + QStringList{QStringLiteral("-passin"), QStringLiteral("pass:wrong")}).first != 0);
+        QVERIFY(run({QStringLiteral("asn1parse"), QStringLiteral("-in"), QStringLiteral("key.pem")}).first != 0);
+
+        const auto blocks = P::parse(pem);
+        QVERIFY2(blocks, qPrintable(blocks ? QString() : blocks.error().title + u' ' + blocks.error().detail));
+        QCOMPARE(blocks->size(), 1);
+        const P::Block &block = blocks->front();
+        QCOMPARE(block.label, label);
+        QCOMPARE(block.encryptedWith, cipher);
+        QVERIFY(!block.asn1);
+        QVERIFY(block.root.isEmpty());
+        const P::Summary summary = P::summary(block);
+        QCOMPARE(summary.badge->text, QStringLiteral("ENCRYPTED"));
+        QCOMPARE(summary.shortText, QStringLiteral("Encrypted ") + label);
+        QCOMPARE(summary.rows[1].key, QStringLiteral("Encryption"));
+        QVERIFY(summary.rows[1].value.startsWith(cipher));
     }
 
     void reader_data()

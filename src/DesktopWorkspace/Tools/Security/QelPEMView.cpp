@@ -133,8 +133,12 @@ QelJWTStatus pemStatus(const QelPEMState &state, int tab)
             nodes += block.nodeCount;
             bytes += block.der.size();
         }
-        if (std::none_of(blocks.cbegin(), blocks.cend(), [](const P::Block &block) { return block.asn1; }))
-            return {QStringLiteral("Not DER"), QelStatusTone::info, {QStringLiteral("OpenSSH key format")}};
+        if (std::none_of(blocks.cbegin(), blocks.cend(), [](const P::Block &block) { return block.asn1; })) {
+            const bool encrypted = std::all_of(blocks.cbegin(), blocks.cend(),
+                                               [](const P::Block &block) { return !block.encryptedWith.isEmpty(); });
+            return {QStringLiteral("Not DER"), QelStatusTone::info,
+                    {encrypted ? QStringLiteral("Encrypted key") : QStringLiteral("OpenSSH key format")}};
+        }
         return {QStringLiteral("Valid DER"), QelStatusTone::ok,
                 {QString::number(nodes) + QStringLiteral(" nodes"), groupedIntegerText(bytes) + QStringLiteral(" bytes")}};
     }
@@ -309,7 +313,10 @@ QWidget *QelPEMView::makeTree(const QList<P::Block> &blocks)
         }
         if (!block.asn1) {
             auto *note = new QelKitText(
-                QStringLiteral("An OpenSSH key file, not DER: it has no ASN.1 tree. The Summary tab reads it."),
+                block.encryptedWith.isEmpty()
+                    ? QStringLiteral("An OpenSSH key file, not DER: it has no ASN.1 tree. The Summary tab reads it.")
+                    : QStringLiteral("Encrypted with ") + block.encryptedWith
+                          + QStringLiteral(": its ASN.1 tree shows only once it is decrypted."),
                 CraftelFont::system(12.5), CraftelColor::mutedText);
             note->setWraps(true);
             column->addWidget(qelPadded(note, {16, 8, 16, 8}));
