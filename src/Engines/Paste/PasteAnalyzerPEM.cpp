@@ -2,6 +2,7 @@
 
 #include "Engines/Security/CertificateKeyText.h"
 #include "Engines/Paste/PasteFormat.h"
+#include "Engines/Security/QelCertificateSummary.h"
 
 #include "HostPlatform/X509Certificate.h"
 
@@ -80,15 +81,44 @@ std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
     report.summary = QString::number(blocks) + (blocks == 1 ? u" block"_s : u" blocks"_s);
     if (certificate) {
         const QList<HostPlatform::X509Certificate> read = certificates(text);
-        if (!read.isEmpty() && read.first().notAfter) {
-            const QDateTime &notAfter = *read.first().notAfter;
+        // The order of the chain the Certificate Inspector builds from issuers and subjects,
+        // leaf first, with each one's role; the text's order when it can't read them all.
+        QList<qsizetype> order;
+        QStringList roles;
+        bool reordered = false;
+        if (read.size() >= 2) {
+            const auto summaries = DesktopWorkspace::QelCertificateSummary::parse(text, now);
+            if (summaries && summaries->size() == read.size()) {
+                const auto chain = DesktopWorkspace::QelCertificateChain::of(*summaries);
+                reordered = chain.reordered;
+                for (qsizetype i = 0; i < chain.certificates.size(); ++i) {
+                    order.append(qsizetype(chain.certificates[i].id));
+                    const bool root = i == chain.linked - 1 && chain.certificates[i].selfSigned;
+                    roles.append(i >= chain.linked ? u"not in chain"_s
+                                 : i == 0          ? u"leaf"_s
+                                 : root            ? u"root"_s
+                                                   : u"intermediate"_s);
+                }
+            }
+        }
+        if (order.isEmpty()) {
+            for (qsizetype i = 0; i < read.size(); ++i)
+                order.append(i);
+        }
+        if (!read.isEmpty() && read[order.first()].notAfter) {
+            const QDateTime &notAfter = *read[order.first()].notAfter;
             report.highlights.append(PasteHighlight{u"Expires"_s, PasteFormat::relativeTime(notAfter, now),
                                                     notAfter <= now ? PasteTone::bad : PasteTone::ok});
         }
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            const QString title = read.size() == 1 ? u"Certificate"_s : u"Certificate %1"_s.arg(i + 1);
-            report.sections.append(PasteSection{title, PasteSection::Rows{certificateRows(read[i], now)}, std::nullopt,
-                                                false, std::nullopt});
+        if (reordered)
+            report.highlights.append(PasteHighlight{u"Order"_s, u"leaf is certificate %1"_s.arg(order.first() + 1),
+                                                    PasteTone::warn});
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QString title = read.size() == 1 ? u"Certificate"_s : u"Certificate %1"_s.arg(order[i] + 1);
+            if (!roles.isEmpty())
+                title += u" · "_s + roles[i];
+            report.sections.append(PasteSection{title, PasteSection::Rows{certificateRows(read[order[i]], now)},
+                                                std::nullopt, false, std::nullopt});
         }
     }
     report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});

@@ -174,8 +174,78 @@ QelCertificateSummary QelCertificateSummary::summarize(const HostPlatform::X509C
     summary.subject = certificateSubjectText(certificate.subject);
     summary.fingerprint = sha256Fingerprint(der);
     summary.selfSigned = certificate.subjectMatchesIssuer;
+    summary.issuer = certificateSubjectText(certificate.issuer);
+    if (certificate.basicConstraints)
+        summary.isCA = certificate.basicConstraints->values.contains(QStringLiteral("CA:TRUE"));
+    if (certificate.subjectKeyIdentifier && !certificate.subjectKeyIdentifier->values.isEmpty())
+        summary.subjectKeyId = certificate.subjectKeyIdentifier->values.front();
+    if (certificate.authorityKeyIdentifier && !certificate.authorityKeyIdentifier->values.isEmpty())
+        summary.authorityKeyId = certificate.authorityKeyIdentifier->values.front();
     summary.extensions = certificateExtensions(certificate);
     return summary;
+}
+
+namespace {
+
+// Whether `issuer` signed `certificate`, as far as names and key identifiers tell.
+bool issued(const QelCertificateSummary &issuer, const QelCertificateSummary &certificate)
+{
+    if (issuer.subject != certificate.issuer)
+        return false;
+    return issuer.subjectKeyId.isEmpty() || certificate.authorityKeyId.isEmpty()
+           || issuer.subjectKeyId == certificate.authorityKeyId;
+}
+
+} // namespace
+
+QelCertificateChain QelCertificateChain::of(const QList<QelCertificateSummary> &certificates)
+{
+    QelCertificateChain chain;
+    const qsizetype n = certificates.size();
+    if (n == 0)
+        return chain;
+    // A self-signed certificate issues itself; it is no other's issuer for that.
+    const auto issuesAnother = [&](qsizetype i) {
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k != i && issued(certificates[i], certificates[k]))
+                return true;
+        }
+        return false;
+    };
+    qsizetype leaf = -1;
+    for (qsizetype i = 0; i < n && leaf < 0; ++i) {
+        if (!issuesAnother(i) && !certificates[i].isCA)
+            leaf = i;
+    }
+    for (qsizetype i = 0; i < n && leaf < 0; ++i) {
+        if (!issuesAnother(i))
+            leaf = i;
+    }
+    if (leaf < 0)
+        leaf = 0; // every one issues another: a loop, read as written
+    QList<bool> taken(n, false);
+    for (qsizetype at = leaf; at >= 0 && !taken[at];) {
+        taken[at] = true;
+        chain.certificates.append(certificates[at]);
+        const QelCertificateSummary &current = certificates[at];
+        at = -1;
+        if (current.selfSigned)
+            break;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (!taken[k] && issued(certificates[k], current)) {
+                at = k;
+                break;
+            }
+        }
+    }
+    chain.linked = chain.certificates.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!taken[i])
+            chain.certificates.append(certificates[i]);
+    }
+    for (qsizetype i = 0; i < n && !chain.reordered; ++i)
+        chain.reordered = chain.certificates[i].id != certificates[i].id;
+    return chain;
 }
 
 } // namespace DesktopWorkspace

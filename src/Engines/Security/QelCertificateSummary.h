@@ -24,9 +24,10 @@ struct QelCertificateSummary
 {
     enum class Validity { inDate, expired, notYetValid, unknown };
 
-    qint64 id = 0; // position among the text's certificates; the first is taken as the leaf
+    qint64 id = 0; // position among the text's certificates
     QString commonName;
     QString subject; // "CN=…, O=…" in the certificate's order
+    QString issuer;  // the issuer's name in the same form
     QString issuerName;
     std::optional<QDateTime> notBefore;
     std::optional<QDateTime> notAfter;
@@ -36,6 +37,9 @@ struct QelCertificateSummary
     QString fingerprint; // SHA-256 of the DER, "AB:CD:…" (95 characters)
     QString serial;      // "01:AB:…" or "Unknown"
     bool selfSigned = false;
+    bool isCA = false;            // basic constraints say CA:TRUE
+    QString subjectKeyId;         // "86:19:B5:…", empty without the extension
+    QString authorityKeyId;       // the issuer's key identifier, empty without it
     Validity validity = Validity::unknown;
     // The v3 extensions the certificate carries, in `openssl x509 -text`'s words; absent ones
     // are left out.
@@ -54,6 +58,23 @@ struct QelCertificateSummary
                                            qint64 index, const QDateTime &now);
 
     friend bool operator==(const QelCertificateSummary &, const QelCertificateSummary &) = default;
+};
+
+// A text's certificates as a chain: each one's issuer is the one whose subject names it (and
+// whose key identifier its authority key identifier gives, where both say one), as `openssl
+// verify` builds a chain, not the order they were written in.
+struct QelCertificateChain
+{
+    // Leaf first, then each issuer in turn; certificates the chain doesn't reach follow in the
+    // text's order.
+    QList<QelCertificateSummary> certificates;
+    // How many of `certificates`, from the first, link issuer to subject.
+    qsizetype linked = 0;
+    // Whether the text wrote them in another order than leaf first.
+    bool reordered = false;
+
+    // The leaf is the certificate no other one was issued by, one that is no CA first.
+    static QelCertificateChain of(const QList<QelCertificateSummary> &certificates);
 };
 
 // Basic constraints, key usage, extended key usage, CRL distribution points and authority

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -230,6 +232,124 @@ private Q_SLOTS:
         QCOMPARE((*details)[1].fields[5].value, QStringLiteral("Expired"));
         QCOMPARE((*details)[1].validity, CertificateDetails::Tone::danger);
         QCOMPARE((*details)[2].fields[8].value, QStringLiteral("\u2014"));
+    }
+
+    // A root, an intermediate and a leaf made by the openssl command line, bundled in other
+    // orders: the chain is the one `openssl verify -show_chain` builds (leaf at depth 0), the
+    // leaf's end date is `openssl x509 -enddate`'s, and a bundle not written leaf first says so.
+    void chainFollowsIssuersNotTheOrder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("reordered");
+        QTest::addColumn<qsizetype>("linked");
+        QTest::addRow("leaf first") << QStringList{"leaf.pem", "int.pem", "root.pem"} << false << qsizetype(3);
+        QTest::addRow("root first") << QStringList{"root.pem", "int.pem", "leaf.pem"} << true << qsizetype(3);
+        QTest::addRow("intermediate first") << QStringList{"int.pem", "leaf.pem", "root.pem"} << true << qsizetype(3);
+        QTest::addRow("no root") << QStringList{"int.pem", "leaf.pem"} << true << qsizetype(2);
+        QTest::addRow("a stranger after the root") << QStringList{"root.pem", "other.pem", "leaf.pem", "int.pem"} << true
+                                                   << qsizetype(3);
+    }
+    void chainFollowsIssuersNotTheOrder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, reordered);
+        QFETCH(qsizetype, linked);
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto openssl = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setWorkingDirectory(dir.path());
+            process.start(QStringLiteral("openssl"), arguments);
+            process.waitForFinished(120'000);
+            if (process.exitCode() != 0)
+                qWarning("%s", process.readAllStandardError().constData());
+            return std::pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()));
+        };
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        const QStringList curve{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes")};
+        const auto selfSigned = [&](const QString &name, const QString &subject) {
+            return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + curve
+                           + QStringList{QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
+                                         QStringLiteral("-subj"), subject, QStringLiteral("-days"), QStringLiteral("3650"),
+                                         QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE")})
+                .first;
+        };
+        const auto issue = [&](const QString &name, const QString &subject, const QString &issuer, const QString &days,
+                               const QByteArray &extensions) {
+            if (openssl(QStringList{QStringLiteral("req")} + curve
+                        + QStringList{QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".csr"),
+                                      QStringLiteral("-subj"), subject})
+                        .first != 0
+                || !write(name + QStringLiteral(".ext"), extensions))
+                return 1;
+            return openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
+                            QStringLiteral("-CA"), issuer + QStringLiteral(".pem"), QStringLiteral("-CAkey"), issuer + QStringLiteral(".key"),
+                            QStringLiteral("-set_serial"), QString::number(name.size() * 7919), QStringLiteral("-out"),
+                            name + QStringLiteral(".pem"), QStringLiteral("-days"), days, QStringLiteral("-extfile"), name + QStringLiteral(".ext")})
+                .first;
+        };
+        QCOMPARE(selfSigned(QStringLiteral("root"), QStringLiteral("/O=Quill Test/CN=Quill Root")), 0);
+        QCOMPARE(selfSigned(QStringLiteral("other"), QStringLiteral("/O=Elsewhere/CN=Other Root")), 0);
+        QCOMPARE(issue(QStringLiteral("int"), QStringLiteral("/O=Quill Test/CN=Quill Intermediate"), QStringLiteral("root"),
+                       QStringLiteral("1825"),
+                       "basicConstraints=critical,CA:TRUE,pathlen:0\nsubjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid\n"),
+                 0);
+        QCOMPARE(issue(QStringLiteral("leaf"), QStringLiteral("/CN=leaf.example.test"), QStringLiteral("int"),
+                       QStringLiteral("89"), "basicConstraints=critical,CA:FALSE\nsubjectAltName=DNS:leaf.example.test\n"),
+                 0);
+
+        // The peer's chain, leaf first, by common name.
+        const auto [verified, shown] = openssl({QStringLiteral("verify"), QStringLiteral("-show_chain"), QStringLiteral("-CAfile"),
+                                                QStringLiteral("root.pem"), QStringLiteral("-untrusted"), QStringLiteral("int.pem"),
+                                                QStringLiteral("leaf.pem")});
+        QCOMPARE(verified, 0);
+        QStringList peerChain;
+        static const QRegularExpression depth(QStringLiteral("^depth=\\d+: .*CN = ([^,(]+?)\\s*(?:\\(untrusted\\))?$"),
+                                              QRegularExpression::MultilineOption);
+        for (auto match = depth.globalMatch(shown); match.hasNext();)
+            peerChain << match.next().captured(1);
+        QCOMPARE(peerChain, (QStringList{"leaf.example.test", "Quill Intermediate", "Quill Root"}));
+        const QDateTime leafEnd = opensslDate(
+            openssl({QStringLiteral("x509"), QStringLiteral("-in"), QStringLiteral("leaf.pem"), QStringLiteral("-noout"),
+                     QStringLiteral("-enddate")})
+                .second.section(u'=', 1));
+
+        QString bundle;
+        for (const QString &name : std::as_const(files)) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bundle += QString::fromLatin1(file.readAll());
+        }
+        const auto parsed = QelCertificateSummary::parse(bundle, QDateTime::currentDateTimeUtc());
+        QVERIFY(parsed);
+        const QelCertificateChain chain = QelCertificateChain::of(*parsed);
+        QCOMPARE(chain.certificates.size(), files.size());
+        QCOMPARE(chain.reordered, reordered);
+        QCOMPARE(chain.linked, linked);
+        QStringList built;
+        for (qsizetype i = 0; i < chain.linked; ++i)
+            built << chain.certificates[i].commonName;
+        QCOMPARE(built, peerChain.first(linked));
+        QCOMPARE(chain.certificates.front().notAfter, std::optional(leafEnd));
+        QCOMPARE(chain.certificates.front().id, qint64(files.indexOf(QStringLiteral("leaf.pem"))));
+        if (files.contains(QStringLiteral("other.pem")))
+            QCOMPARE(chain.certificates.back().commonName, QStringLiteral("Other Root"));
+
+        // Home's and Quick Paste's card lists them in the same chain order, with the same roles.
+        const auto card = WorkspaceFeature::PasteAnalyzer::pemReport(bundle.trimmed(), QDateTime::currentDateTimeUtc());
+        QVERIFY(card);
+        const QString leafTitle = QStringLiteral("Certificate %1 \u00b7 leaf").arg(files.indexOf(QStringLiteral("leaf.pem")) + 1);
+        QCOMPARE(card->sections.front().title, leafTitle);
+        QVERIFY(card->sections[1].title.endsWith(QStringLiteral(" \u00b7 intermediate")));
+        const bool saysOrder = std::any_of(card->highlights.cbegin(), card->highlights.cend(),
+                                           [](const auto &highlight) { return highlight.label == u"Order"; });
+        QCOMPARE(saysOrder, reordered);
     }
 
     void validityAtTheBounds_data()

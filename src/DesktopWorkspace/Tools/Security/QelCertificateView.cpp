@@ -174,6 +174,37 @@ QString certificateChainRole(qsizetype index, const QList<QelCertificateSummary>
     return QStringLiteral("Intermediate");
 }
 
+QString certificateChainRole(qsizetype index, const QelCertificateChain &chain)
+{
+    if (index >= chain.linked)
+        return QStringLiteral("Not in chain");
+    const bool selfSigned = chain.certificates.at(index).selfSigned;
+    if (chain.certificates.size() == 1)
+        return selfSigned ? QStringLiteral("Self-signed") : QStringLiteral("Leaf");
+    if (index == 0)
+        return QStringLiteral("Leaf");
+    if (index == chain.linked - 1 && selfSigned)
+        return QStringLiteral("Root");
+    return QStringLiteral("Intermediate");
+}
+
+QelJWTStatus certificateStatus(const QelCertificateChain &chain)
+{
+    QelJWTStatus status = certificateStatus(chain.certificates);
+    const qsizetype unlinked = chain.certificates.size() - chain.linked;
+    if (unlinked > 0)
+        status.facts.insert(status.facts.size() - 1, QString::number(unlinked) + QStringLiteral(" not in chain"));
+    if (!chain.reordered)
+        return status;
+    // openssl verify and most servers want the leaf first; roles and dates here follow the chain.
+    status.facts.prepend(QStringLiteral("Leaf is certificate ") + QString::number(chain.certificates.front().id + 1));
+    if (status.tone == QelStatusTone::ok) {
+        status.text = QStringLiteral("Certificates out of order");
+        status.tone = QelStatusTone::warning;
+    }
+    return status;
+}
+
 QelJWTStatus certificateStatus(const QList<QelCertificateSummary> &chain)
 {
     const QelCertificateSummary &leaf = chain.front();
@@ -271,14 +302,16 @@ void QelCertificateView::refresh()
     }
     // A certificate that reads well but has expired has nothing to repair in its text.
     status()->setCanFixInput(false);
-    showVerdict(certificateStatus(*parsed));
+    const QelCertificateChain chain = QelCertificateChain::of(*parsed);
+    showVerdict(certificateStatus(chain));
     setHeader(true);
     m_tabs->setSelected({m_tab == 0 ? 0 : 1});
-    setOutputBody(qelVerticalScroll(m_tab == 0 ? makeDetails(*parsed, now) : makeChain(*parsed)));
+    setOutputBody(qelVerticalScroll(m_tab == 0 ? makeDetails(chain, now) : makeChain(chain)));
 }
 
-QWidget *QelCertificateView::makeDetails(const QList<QelCertificateSummary> &chain, const QDateTime &now)
+QWidget *QelCertificateView::makeDetails(const QelCertificateChain &built, const QDateTime &now)
 {
+    const QList<QelCertificateSummary> &chain = built.certificates;
     const QelCertificateSummary &leaf = chain.front();
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("certificate.details"));
@@ -300,7 +333,7 @@ QWidget *QelCertificateView::makeDetails(const QList<QelCertificateSummary> &cha
     auto *heading = new QelKitText(QStringLiteral("Chain"), CraftelFont::system(12.5, QFont::DemiBold), CraftelColor::secondaryText);
     column->addWidget(qelPadded(heading, {16, 14, 16, 6}));
     for (qsizetype i = 0; i < chain.size(); ++i)
-        column->addWidget(new ChainLine(chain[i], certificateChainRole(i, chain)));
+        column->addWidget(new ChainLine(chain[i], certificateChainRole(i, built)));
     auto *footnote = new QelKitText(QStringLiteral("Dates only: trust and revocation aren\u2019t checked."),
                                     CraftelFont::system(11.5), CraftelColor::mutedText);
     column->addWidget(qelPadded(footnote, {16, 8, 16, 14}));
@@ -308,8 +341,9 @@ QWidget *QelCertificateView::makeDetails(const QList<QelCertificateSummary> &cha
     return page;
 }
 
-QWidget *QelCertificateView::makeChain(const QList<QelCertificateSummary> &chain)
+QWidget *QelCertificateView::makeChain(const QelCertificateChain &built)
 {
+    const QList<QelCertificateSummary> &chain = built.certificates;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("certificate.chain"));
     auto *column = new QVBoxLayout(page);
@@ -319,7 +353,7 @@ QWidget *QelCertificateView::makeChain(const QList<QelCertificateSummary> &chain
         const QelCertificateSummary &c = chain[i];
         const QelCertificateBadge badge = certificateStateBadge(c);
         column->addWidget(new QelSecHeaderCard(i == 0 ? std::optional(QStringLiteral("cert")) : std::nullopt, c.commonName,
-                                               certificateChainRole(i, chain) + QStringLiteral(" \u00b7 issued by ") + c.issuerName,
+                                               certificateChainRole(i, built) + QStringLiteral(" \u00b7 issued by ") + c.issuerName,
                                                false, QelSecHeaderCard::Badge{badge.text, badge.kind}));
         QList<QelKV> rows{monoRow(QStringLiteral("Subject"), c.subject),
                           monoRow(QStringLiteral("Valid from"), dateOrUnknown(c.notBefore)), validUntilRow(c),

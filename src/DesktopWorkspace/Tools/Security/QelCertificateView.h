@@ -27,10 +27,14 @@ struct QelCertificateBadge
 QelCertificateBadge certificateValidityBadge(const QelCertificateSummary &summary, const QDateTime &now);
 // A chain line's badge: "IN DATE", "EXPIRED", "NOT YET VALID" or "NO DATES".
 QelCertificateBadge certificateStateBadge(const QelCertificateSummary &summary);
-// "Leaf", "Intermediate", "Root" or "Self-signed", by position in the text only.
+// "Leaf", "Intermediate", "Root" or "Self-signed", by position in a list written leaf first.
 QString certificateChainRole(qsizetype index, const QList<QelCertificateSummary> &chain);
-// The status line of a parsed chain.
+// The same for a chain built from issuers and subjects; "Not in chain" for one it doesn't reach.
+QString certificateChainRole(qsizetype index, const QelCertificateChain &chain);
+// The status line of a parsed chain written leaf first.
 QelJWTStatus certificateStatus(const QList<QelCertificateSummary> &chain);
+// The status line of a built chain: its leaf's dates, and whether the text was out of order.
+QelJWTStatus certificateStatus(const QelCertificateChain &chain);
 // "Jan 5, 2026" in the current time zone.
 QString certificateDate(const QDateTime &date);
 
@@ -55,8 +59,8 @@ public:
     void refresh();
 
 private:
-    QWidget *makeDetails(const QList<QelCertificateSummary> &chain, const QDateTime &now);
-    QWidget *makeChain(const QList<QelCertificateSummary> &chain);
+    QWidget *makeDetails(const QelCertificateChain &built, const QDateTime &now);
+    QWidget *makeChain(const QelCertificateChain &built);
     void setHeader(bool parsed);
 
     QelCertificateModel &m_model;

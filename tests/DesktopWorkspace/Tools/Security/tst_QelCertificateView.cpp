@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -183,6 +184,52 @@ private Q_SLOTS:
 
     // A key identifier too long for a narrow window is cut with "…"; hovering it shows the
     // whole value, the one its copy takes.
+    // The same chain written root first: `openssl verify -show_chain` builds it leaf, then
+    // intermediate, then root, whatever the order, and so do the roles, the header and the
+    // status here; the status says the bundle is out of order.
+    void aRootFirstBundleReadsAsItsChain()
+    {
+        const QString text = fixture(QStringLiteral("chain-expired-intermediate.pem"));
+        QStringList blocks;
+        static const QRegularExpression block(QStringLiteral("-----BEGIN CERTIFICATE-----[^-]+-----END CERTIFICATE-----"));
+        for (auto match = block.globalMatch(text); match.hasNext();)
+            blocks.prepend(match.next().captured(0));
+        QCOMPARE(blocks.size(), 3);
+        QelCertificateModel model;
+        QelCertificateView view(model, [] { return utc(2027, 6, 1); });
+        model.setText(fixture(QStringLiteral("chain-expired-intermediate.pem")));
+        const QString leafFirstTitle = view.findChild<QelSecHeaderCard *>()->titleText()->text();
+        model.setText(blocks.join(u'\n'));
+        QCOMPARE(view.verdict().text, QStringLiteral("A chain certificate has expired"));
+        QCOMPARE(view.verdict().facts.front(), QStringLiteral("Leaf is certificate 3"));
+        const auto *details = view.findChild<QWidget *>(QStringLiteral("certificate.details"));
+        QVERIFY(details);
+        QCOMPARE(details->findChild<QelSecHeaderCard *>()->titleText()->text(), leafFirstTitle);
+        QStringList roles;
+        for (const QelKitText *role : details->findChildren<QelKitText *>(QStringLiteral("certificate.chain.role")))
+            roles << role->text();
+        QCOMPARE(roles, (QStringList{"Leaf", "Intermediate", "Root"}));
+    }
+
+    void builtChainStatus()
+    {
+        const QDateTime end = utc(2031, 1, 5);
+        QelCertificateSummary root = summary(V::inDate, utc(2020, 1, 1), utc(2036, 12, 29), true, 0);
+        QelCertificateSummary leaf = summary(V::inDate, utc(2020, 1, 1), end, false, 1);
+        const QelCertificateChain reordered{{leaf, root}, 2, true};
+        const QelJWTStatus status = certificateStatus(reordered);
+        QCOMPARE(status.text, QStringLiteral("Certificates out of order"));
+        QCOMPARE(int(status.tone), int(QelStatusTone::warning));
+        QCOMPARE(status.facts, (QStringList{"Leaf is certificate 2", "2 in chain", "Expires " + certificateDate(end),
+                                            "Not checked for trust"}));
+        QCOMPARE(certificateChainRole(0, reordered), QStringLiteral("Leaf"));
+        QCOMPARE(certificateChainRole(1, reordered), QStringLiteral("Root"));
+        const QelCertificateChain stranger{{leaf, root}, 1, false};
+        QCOMPARE(certificateChainRole(1, stranger), QStringLiteral("Not in chain"));
+        QCOMPARE(certificateStatus(stranger).facts,
+                 (QStringList{"2 in chain", "Expires " + certificateDate(end), "1 not in chain", "Not checked for trust"}));
+    }
+
     void cutValuesOfferTheirWholeSelf()
     {
         QelCertificateModel model;
