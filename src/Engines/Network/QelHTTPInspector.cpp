@@ -265,6 +265,48 @@ QString explainHeader(const QString &name, QStringView value)
     return {};
 }
 
+QStringList messageWarnings(const QList<Field> &fields, QStringView bodyAsPasted)
+{
+    const auto values = [&](QStringView name) {
+        QStringList found;
+        for (const Field &field : fields) {
+            if (field.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                found.append(field.value.trimmed());
+        }
+        return found;
+    };
+    QStringList warnings;
+    const QStringList origins = values(u"access-control-allow-origin");
+    const QStringList credentials = values(u"access-control-allow-credentials");
+    if (origins.contains(u"*"_s) && credentials.contains(u"true"_s, Qt::CaseInsensitive))
+        warnings.append(u"Access-Control-Allow-Origin * with credentials: browsers reject this response. Name the origin instead."_s);
+    const QStringList lengths = values(u"content-length");
+    const QStringList encodings = values(u"transfer-encoding");
+    if (!lengths.isEmpty() && !encodings.isEmpty())
+        warnings.append(u"Transfer-Encoding and Content-Length together: RFC 9112 forbids it, and proxies may read the "
+                        u"body differently (request smuggling)."_s);
+    QStringList distinct;
+    for (const QString &length : lengths) {
+        if (!distinct.contains(length))
+            distinct.append(length);
+    }
+    if (distinct.size() > 1)
+        warnings.append(u"Content-Length has differing values ("_s + distinct.join(u", "_s) + u"): RFC 9112 treats the message as invalid."_s);
+    // A response to HEAD, or a 304, declares a length with no body, and a pasted header block
+    // often ends there: only a body that is there is measured.
+    if (distinct.size() == 1 && encodings.isEmpty() && !bodyAsPasted.isEmpty()) {
+        bool ok = false;
+        const qint64 declared = distinct.front().toLongLong(&ok);
+        const qint64 actual = Text::utf8Length(bodyAsPasted);
+        if (!ok || declared < 0)
+            warnings.append(u"Content-Length “"_s + distinct.front() + u"” isn’t a number of bytes."_s);
+        else if (declared != actual)
+            warnings.append(u"Content-Length is "_s + QString::number(declared) + u" but the body is "_s
+                            + QString::number(actual) + (actual == 1 ? u" byte."_s : u" bytes."_s));
+    }
+    return warnings;
+}
+
 Header makeHeader(int id, const QString &name, const QString &value)
 {
     Header header;
@@ -297,6 +339,7 @@ Result parse(QStringView input, qint64 mode)
 
     Message message;
     message.version = std::move(reading.version);
+    message.warnings = messageWarnings(reading.fields, reading.bodyAsPasted);
     message.body = std::move(reading.body);
     if (auto *request = std::get_if<Request>(&reading.kind)) {
         request->method = request->method.toUpper();

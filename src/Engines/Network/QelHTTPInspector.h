@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <variant>
@@ -34,6 +35,10 @@ struct Message
     QString body;          // everything after the first blank line, as written
     QString bodyKind;      // "", "JSON", "Form", "HTML", "XML" or "Text"
     QString prettyBody;    // the pretty JSON for "JSON", else the body
+    // What the message gets wrong by RFC 9110/9112 and the Fetch standard's CORS rules, one
+    // short sentence each: credentials allowed for any origin, a Content-Length the body
+    // doesn't have, Transfer-Encoding beside Content-Length.
+    QStringList warnings;
 
     friend bool operator==(const Message &, const Message &) = default;
 };
@@ -49,5 +54,7 @@ Header makeHeader(int id, const QString &name, const QString &value);
 QString explainHeader(const QString &name, QStringView value);
 // "JSON", "HTML, UTF-8", the charset alone or ""; `value` lower-cased by the caller.
 QString contentTypeLabel(QStringView value);
+// The warnings of a message's fields and its body as pasted (the bytes a Content-Length counts).
+QStringList messageWarnings(const QList<Field> &fields, QStringView bodyAsPasted);
 
 } // namespace DesktopWorkspace::QelHTTPInspector

@@ -1,5 +1,7 @@
 #include "Engines/Paste/HTTPMessageInspector.h"
 
+#include "Engines/Network/QelHTTPInspector.h"
+
 #include "HostPlatform/JsonSerialization.h"
 
 #include "Engines/Text/InspectionText.h"
@@ -100,6 +102,13 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     if (host)
         report.highlights.append({QStringLiteral("Host"), *host, PasteTone::fg});
 
+    // The HTTP tool's checks, on the body as pasted: the CR LF a Content-Length counts.
+    const HTTP::ReadResult pasted = text == normalized ? read : HTTP::read(text, 0);
+    const QString &bodyAsPasted = std::holds_alternative<HTTP::Reading>(pasted)
+                                      ? std::get<HTTP::Reading>(pasted).bodyAsPasted
+                                      : message.bodyAsPasted;
+    const QStringList warnings = HTTP::messageWarnings(message.fields, bodyAsPasted);
+
     PasteSection start;
     start.title = QStringLiteral("Start line");
     start.content = PasteSection::Text{startLine.toString(), true};
@@ -108,6 +117,15 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     PasteSection headers = rowsSection(QStringLiteral("Headers"), headerRows);
     headers.copyText = headerLines.join(u'\n');
     report.sections.append(headers);
+
+    if (!warnings.isEmpty()) {
+        report.tone = PasteTone::warn;
+        report.highlights.append({QStringLiteral("Warnings"), QString::number(warnings.size()), PasteTone::warn});
+        PasteSection section;
+        section.title = QStringLiteral("Warnings");
+        section.content = PasteSection::Text{warnings.join(u'\n'), false};
+        report.sections.append(section);
+    }
 
     const QString target = isResponse ? QString() : std::get<HTTP::Request>(message.kind).target;
     if (target.contains(u'?')) {

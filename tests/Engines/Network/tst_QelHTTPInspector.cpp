@@ -2,6 +2,9 @@
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "Engines/Paste/HTTPMessageInspector.h"
 
+#include "HostPlatform/NodeRuntime.h"
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -66,6 +69,76 @@ class TestQelHTTPInspector : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // RFC 9112 section 6 and the Fetch standard's CORS check, row by row; for a request, node's
+    // own HTTP server (llhttp) reads the same bytes on a loopback port and its verdict is beside
+    // the row: "error …" where it refuses the message.
+    void warnings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("node");
+        QTest::addRow("a sound request") << u"POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc"_s << QStringList{}
+                                         << u"ok 3"_s;
+        QTest::addRow("Transfer-Encoding with Content-Length")
+            << u"POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"_s
+            << QStringList{u"Transfer-Encoding and Content-Length together: RFC 9112 forbids it, and proxies may read the "
+                           u"body differently (request smuggling)."_s}
+            << u"error HPE_INVALID_TRANSFER_ENCODING"_s;
+        QTest::addRow("two lengths") << u"POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"_s
+                                     << QStringList{u"Content-Length has differing values (3, 4): RFC 9112 treats the message as invalid."_s}
+                                     << u"error HPE_UNEXPECTED_CONTENT_LENGTH"_s;
+        // 97 declared, 98 bytes sent (97 characters, "é" being two bytes): the byte past the
+        // length starts another message.
+        const QString body98 = u"é"_s + QString(96, u'x');
+        QTest::addRow("a length one short") << u"HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/problem+json\r\n"
+                                               u"Content-Length: 97\r\n\r\n"_s + body98
+                                            << QStringList{u"Content-Length is 97 but the body is 98 bytes."_s} << QString();
+        QTest::addRow("CRLF counted as sent") << u"HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nab\r\ncd\r\n"_s << QStringList{}
+                                              << QString();
+        QTest::addRow("a HEAD response's length, no body") << u"HTTP/1.1 200 OK\r\nContent-Length: 512\r\n\r\n"_s << QStringList{}
+                                                           << QString();
+        QTest::addRow("any origin with credentials")
+            << u"HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nAccess-Control-Allow-Credentials: true\r\n\r\n"_s
+            << QStringList{u"Access-Control-Allow-Origin * with credentials: browsers reject this response. Name the origin instead."_s}
+            << QString();
+        QTest::addRow("a named origin with credentials")
+            << u"HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: https://app.example\r\nAccess-Control-Allow-Credentials: true\r\n\r\n"_s
+            << QStringList{} << QString();
+        QTest::addRow("any origin without credentials") << u"HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\n\r\n"_s
+                                                        << QStringList{} << QString();
+    }
+    void warnings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, node);
+        QCOMPARE(message(text).warnings, warnings);
+        // Home's and Quick Paste's card gives the same warnings.
+        const auto card = WorkspaceFeature::httpMessageReport(text);
+        QVERIFY(card);
+        const auto section = std::find_if(card->sections.cbegin(), card->sections.cend(),
+                                          [](const auto &s) { return s.title == u"Warnings"; });
+        QCOMPARE(section != card->sections.cend(), !warnings.isEmpty());
+        if (section != card->sections.cend())
+            QCOMPARE(std::get<WorkspaceFeature::PasteSection::Text>(section->content).text, warnings.join(u'\n'));
+        if (node.isEmpty())
+            return;
+        const QString script = uR"(const net = require('net'), http = require('http'); let input = '';
+process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () => {
+  const server = http.createServer((req, res) => { let n = 0; req.on('data', (c) => (n += c.length));
+    req.on('end', () => { res.end(); console.log('ok ' + n); server.close(); }); });
+  server.on('clientError', (err, socket) => { console.log('error ' + err.code); socket.destroy(); server.close(); });
+  server.listen(0, '127.0.0.1', () => { const s = net.connect(server.address().port, '127.0.0.1', () => s.write(input));
+    s.on('error', () => {}); setTimeout(() => s.end(), 300); });
+});)"_s;
+        if (HostPlatform::nodeProblem())
+            QSKIP("node is not available to read the message");
+        const std::optional<QString> peer = peerOutput(HostPlatform::nodeProgram(), {u"-e"_s, script}, text);
+        if (!peer)
+            QSKIP("node is not available to read the message");
+        QCOMPARE(peer->trimmed(), node);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("text");

@@ -89,7 +89,10 @@ QelHTTPInspectorView::Status QelHTTPInspectorView::status(const HTTP::Result &re
         facts.append(counted(message->headers.size(), u"header"_s));
         if (!message->bodyKind.isEmpty())
             facts.append(message->bodyKind + u" body"_s);
-        return {request ? u"Request"_s : u"Response"_s, QelNetColors::statusGreen, facts};
+        if (!message->warnings.isEmpty())
+            facts.append(counted(message->warnings.size(), u"warning"_s));
+        return {request ? u"Request"_s : u"Response"_s,
+                message->warnings.isEmpty() ? QelNetColors::statusGreen : DesignSystem::CraftelColor::warningText, facts};
     }
     if (const auto *invalid = std::get_if<HTTP::Invalid>(&result))
         return {invalid->title, QelNetColors::statusRed, {u"Line "_s + QString::number(invalid->line)}};
@@ -353,6 +356,11 @@ QWidget *QelHTTPInspectorView::makeMessage(const HTTP::Message &message)
             note->setObjectName(u"http.authNote"_s);
             layout->addWidget(note);
         }
+    }
+    for (const QString &warning : message.warnings) {
+        auto *note = new QelNetNote(DesignSystem::CraftelStatusGlyph::Kind::warning, warning);
+        note->setObjectName(u"http.warning"_s);
+        layout->addWidget(note);
     }
     if (!message.bodyKind.isEmpty()) {
         layout->addWidget(new QelNetSection(u"Body \u00b7 "_s + message.bodyKind));

@@ -68,6 +68,9 @@ private Q_SLOTS:
         QTest::addRow("response") << "HTTP/1.1 404 Not Found\nA: 1\nB: 2\nC: 3\n\n<p>"
                                   << "Response" << QStringList{"404", "3 headers", "Text body"} << "";
         QTest::addRow("one header") << "HTTP/1.1 204\nA: 1" << "Response" << QStringList{"204", "1 header"} << "";
+        // Credentials for any origin, which browsers refuse: the status counts the warning.
+        QTest::addRow("a warning") << "HTTP/1.1 200 OK\nAccess-Control-Allow-Origin: *\nAccess-Control-Allow-Credentials: true"
+                                   << "Response" << QStringList{"200", "2 headers", "1 warning"} << "";
         QTest::addRow("malformed header") << "GET / HTTP/1.1\nHost example.com" << "Malformed header" << QStringList{"Line 2"}
                                           << "Line 2: malformed header";
     }
