@@ -4,6 +4,7 @@
 #include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/YAML/QelYAML.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 #include "HostPlatform/Text.h"
 
 #include <QSet>
@@ -36,8 +37,10 @@ QString longSyntaxText(const QelJSON &element)
         return {};
     const QelJSON *target = element.find(u"target");
     const QString targetText = target ? jsonPlainText(*target) : QString();
-    if (const QelJSON *published = element.find(u"published"))
-        return jsonPlainText(*published) + u':' + targetText;
+    if (const QelJSON *published = element.find(u"published")) {
+        const QelJSON *hostIP = element.find(u"host_ip");
+        return (hostIP ? jsonPlainText(*hostIP) + u':' : QString()) + jsonPlainText(*published) + u':' + targetText;
+    }
     if (const QelJSON *source = element.find(u"source"))
         return jsonPlainText(*source) + u':' + targetText;
     return targetText;
@@ -61,12 +64,82 @@ QStringList stringList(const QelJSON *value)
     return entries;
 }
 
+// The published side of a port entry, with the host address it binds to when the entry
+// names one ("127.0.0.1:8000", "[::1]:8000"): a port open on loopback only is not one open
+// to the network.
 QString publishedPort(const QString &entry)
 {
     const QStringList pieces = entry.split(u'/', Qt::SkipEmptyParts);
-    const QString withoutProtocol = pieces.isEmpty() ? entry : pieces.first();
-    const QStringList sides = withoutProtocol.split(u':', Qt::SkipEmptyParts);
-    return sides.size() >= 2 ? sides[sides.size() - 2] : withoutProtocol;
+    QStringView rest = pieces.isEmpty() ? QStringView(entry) : QStringView(pieces.first());
+    QString host;
+    if (rest.startsWith(u'[') && rest.contains(u']')) {
+        const qsizetype close = rest.indexOf(u']');
+        host = rest.first(close + 1).toString();
+        rest = rest.sliced(close + 1);
+        if (rest.startsWith(u':'))
+            rest = rest.sliced(1);
+    }
+    const QList<QStringView> sides = rest.split(u':');
+    QString published;
+    if (host.isEmpty() && sides.size() >= 3) {
+        host = sides[sides.size() - 3].toString();
+        published = sides[sides.size() - 2].toString();
+    } else if (sides.size() >= 2) {
+        published = sides[sides.size() - 2].toString();
+    } else {
+        return host.isEmpty() ? rest.toString() : host + u':' + rest.toString();
+    }
+    if (published.isEmpty())
+        published = QStringLiteral("random");
+    return host.isEmpty() ? published : host + u':' + published;
+}
+
+// The base a service's extends names in this file, none for one from another file or none.
+struct Extension
+{
+    QString service;
+    QString file; // empty for this file
+};
+
+std::optional<Extension> extensionOf(const QelJSON &settings)
+{
+    const QelJSON *extends = settings.find(u"extends");
+    if (!extends)
+        return std::nullopt;
+    if (extends->isString())
+        return Extension{extends->toString(), {}};
+    if (!extends->isObject())
+        return std::nullopt;
+    const QelJSON *service = extends->find(u"service");
+    const QelJSON *file = extends->find(u"file");
+    return Extension{service ? jsonPlainText(*service) : QString(), file ? jsonPlainText(*file) : QString()};
+}
+
+// The variables of a service's environment (a map, or a list of KEY=value) with a literal
+// value: one written with a $ reference comes from the user's environment.
+QList<std::pair<QString, QString>> literalEnvironment(const QelJSON *environment)
+{
+    QList<std::pair<QString, QString>> variables;
+    if (!environment)
+        return variables;
+    const auto add = [&](const QString &key, const QString &value) {
+        if (!key.isEmpty() && !value.isEmpty() && QelComposeEngine::interpolated(value) == value && !value.contains(u'$'))
+            variables.append({key, value});
+    };
+    if (environment->isObject()) {
+        for (const QelJSON::Member &m : environment->members()) {
+            if (!m.value.isNull())
+                add(m.key.toString(), jsonPlainText(m.value));
+        }
+    } else if (environment->isArray()) {
+        for (const QelJSON &item : environment->items()) {
+            const QString text = jsonPlainText(item);
+            const qsizetype equals = text.indexOf(u'=');
+            if (equals > 0)
+                add(text.first(equals), text.sliced(equals + 1));
+        }
+    }
+    return variables;
 }
 
 std::optional<QString> namedVolume(const QString &entry)
@@ -267,7 +340,35 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
         if (image && image->isString())
             service.image = image->toString();
         service.build = settings.find(u"build") != nullptr;
-        if (!service.build && !service.image)
+        // A service that extends another takes its image or build from it, as Compose merges
+        // them; one from another file can't be followed here.
+        bool fromOtherFile = false;
+        QSet<QString> followed{service.name};
+        for (std::optional<Extension> base = extensionOf(settings); base && !service.build && !service.image;) {
+            if (!base->file.isEmpty()) {
+                fromOtherFile = true;
+                report.checks.append({false, service.name + QStringLiteral(" extends ") + base->service + QStringLiteral(" from ")
+                                                 + base->file + QStringLiteral(", which isn\u2019t read here.")});
+                break;
+            }
+            const QelJSON *baseSettings = services->find(base->service);
+            if (!baseSettings || !baseSettings->isObject() || followed.contains(base->service)) {
+                if (!report.fault)
+                    report.fault = serviceProblem(QStringLiteral("Unknown service"),
+                                                  service.name + QStringLiteral(" extends ") + quoted(base->service)
+                                                      + QStringLiteral(", which isn\u2019t a service."),
+                                                  lines.line(Path{QStringLiteral("services"), service.name, QStringLiteral("extends")}),
+                                                  QStringLiteral("service ") + quoted(base->service) + QStringLiteral(" is not defined."));
+                fromOtherFile = true; // its image is unknown: say so once, not "neither image nor build"
+                break;
+            }
+            followed.insert(base->service);
+            if (const QelJSON *baseImage = baseSettings->find(u"image"); baseImage && baseImage->isString())
+                service.image = baseImage->toString();
+            service.build = baseSettings->find(u"build") != nullptr;
+            base = extensionOf(*baseSettings);
+        }
+        if (!service.build && !service.image && !fromOtherFile)
             return serviceProblem(QStringLiteral("Missing image"), service.name + QStringLiteral(" has neither image nor build."),
                                   service.line, QStringLiteral("service ") + quoted(service.name) + QStringLiteral(" needs image or build."));
         const QelJSON *dependsOn = settings.find(u"depends_on");
@@ -310,6 +411,14 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
             report.checks.append({false, service.name + QStringLiteral(" runs privileged.")});
         if (const QelJSON *network = settings.find(u"network_mode"); network && network->isString() && network->toString() == u"host")
             report.checks.append({false, service.name + QStringLiteral(" shares the host network.")});
+        // The Kubernetes check's rule: a literal value under a secret-looking name. A *_FILE
+        // variable holding a path is the images' way to read a secret from a mounted file.
+        for (const auto &[key, value] : literalEnvironment(settings.find(u"environment"))) {
+            const bool pathToSecret = key.endsWith(u"_FILE", Qt::CaseInsensitive) && value.startsWith(u'/');
+            if (!pathToSecret && QelEnvEngine::looksSecret(key, value))
+                report.checks.append({false, service.name + QStringLiteral(" has ") + key
+                                                 + QStringLiteral(" in plain text. Read it from secrets: or an env_file.")});
+        }
         for (const QString &entry : stringList(settings.find(u"ports")))
             service.ports.append(publishedPort(entry));
         report.ports += int(service.ports.size());

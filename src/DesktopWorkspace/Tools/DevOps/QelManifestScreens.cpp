@@ -113,7 +113,7 @@ QString QelComposeScreen::copyText(const QelComposeEngine::Report &report)
     for (const auto &service : report.services) {
         QStringList parts{service.name, service.image.value_or(QStringLiteral("build"))};
         for (const QString &port : service.ports)
-            parts.append(u':' + port);
+            parts.append(port.contains(u':') ? port : u':' + port);
         if (!service.profiles.isEmpty())
             parts.append(profilesText(service));
         lines.append(parts.join(QStringLiteral("  ")));
@@ -138,7 +138,7 @@ QList<std::pair<QString, QelBadge::Kind>> QelComposeScreen::serviceBadges(const 
 {
     QList<std::pair<QString, QelBadge::Kind>> badges;
     for (const QString &port : service.ports.first(std::min<qsizetype>(3, service.ports.size())))
-        badges.append({u':' + port, QelBadge::Kind::info});
+        badges.append({port.contains(u':') ? port : u':' + port, QelBadge::Kind::info});
     if (!service.profiles.isEmpty())
         badges.append({QStringLiteral("PROFILE"), QelBadge::Kind::gray});
     if (service.tagWarning)

@@ -163,6 +163,34 @@ void TestQelComposeEngine::findings_data()
     QTest::newRow("required variable")
         << services("  api:\n    image: api:${API_TAG:?set API_TAG}\n")
         << QStringList{"⚠ api’s image api:${API_TAG:?set API_TAG} needs a variable that isn’t set here, so its tag isn’t checked."};
+    // The Compose file reference: a service with extends takes the base's image or build, so
+    // worker runs api:1.4 (`docker compose config` writes it so); a base in another file isn't
+    // read here, and a base that isn't a service is the file's fault.
+    QTest::newRow("extends a service")
+        << services("  api:\n    image: api:1.4\n  worker:\n    extends:\n      service: api\n    command: work\n")
+        << QStringList{"✓ All image tags are pinned"};
+    QTest::newRow("extends, the short form, through two")
+        << services("  base:\n    build: .\n  api:\n    extends: base\n  worker:\n    extends: { service: api }\n")
+        << QStringList{};
+    QTest::newRow("extends an unpinned image") << services("  api:\n    image: api\n  worker:\n    extends: { service: api }\n")
+                                               << QStringList{"⚠ api has no image tag, so it runs :latest. Pin a version.",
+                                                              "⚠ worker has no image tag, so it runs :latest. Pin a version."};
+    QTest::newRow("extends from another file")
+        << services("  worker:\n    extends:\n      file: common.yml\n      service: api\n")
+        << QStringList{"⚠ worker extends api from common.yml, which isn’t read here."};
+    QTest::newRow("extends nothing there") << services("  worker:\n    extends: { service: api }\n")
+                                           << QStringList{"⚠ worker extends “api”, which isn’t a service."};
+    // The Kubernetes check's rule for a literal credential, in either form of environment.
+    QTest::newRow("plaintext password")
+        << services("  db:\n    image: postgres:16\n    environment:\n      POSTGRES_USER: app\n      POSTGRES_PASSWORD: hunter2hunter2\n")
+        << QStringList{"⚠ db has POSTGRES_PASSWORD in plain text. Read it from secrets: or an env_file.", "✓ Image tag is pinned"};
+    QTest::newRow("plaintext password in a list")
+        << services("  db:\n    image: postgres:16\n    environment:\n      - POSTGRES_PASSWORD=hunter2hunter2\n")
+        << QStringList{"⚠ db has POSTGRES_PASSWORD in plain text. Read it from secrets: or an env_file.", "✓ Image tag is pinned"};
+    QTest::newRow("password from the environment")
+        << services("  db:\n    image: postgres:16\n    environment:\n      POSTGRES_PASSWORD: ${DB_PASSWORD}\n"
+                    "      POSTGRES_PASSWORD_FILE: /run/secrets/db\n")
+        << QStringList{"✓ Image tag is pinned"};
 }
 
 void TestQelComposeEngine::findings()
@@ -201,12 +229,27 @@ volumes:
   logs:
 )"));
     QCOMPARE(r.services.size(), 1);
-    QCOMPARE(r.services[0].ports, (QStringList{"8080", "443", "9000", "8000-8010", "8081", "81"}));
+    // The host address stays with its port: "127.0.0.1:9000" is open on loopback only.
+    QCOMPARE(r.services[0].ports, (QStringList{"8080", "443", "127.0.0.1:9000", "8000-8010", "8081", "81"}));
     QCOMPARE(r.ports, 6);
     QCOMPARE(r.services[0].namedVolumes, (QStringList{"data", "logs", "data"}));
     QCOMPARE(r.volumes, 2);
     const Report number = report(services("  web:\n    image: a:1\n    ports: 80\n"));
     QCOMPARE(number.services[0].ports, QStringList{"80"});
+    // The Compose file reference's forms with a host address: IPv4, IPv6 in brackets, an
+    // ephemeral host port ("127.0.0.1::80"), and host_ip in the long form.
+    const Report bound = report(services(R"(  web:
+    image: web:1
+    ports:
+      - "127.0.0.1:8000:8000"
+      - "[::1]:8443:443"
+      - "127.0.0.1::80"
+      - target: 5432
+        published: 5432
+        host_ip: 127.0.0.1
+)"));
+    QCOMPARE(bound.services[0].ports,
+             (QStringList{"127.0.0.1:8000", "[::1]:8443", "127.0.0.1:random", "127.0.0.1:5432"}));
 }
 
 void TestQelComposeEngine::envFilesAndMerged()

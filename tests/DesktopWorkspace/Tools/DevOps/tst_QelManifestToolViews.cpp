@@ -259,6 +259,11 @@ void TestQelManifestToolViews::composeCopyText()
     QCOMPARE(QelComposeScreen::copyText(report),
              QStringLiteral("web  web:1  :1  :2  :3  :4  :5\napi  build\n\n⚠ web runs privileged.\n✓ Image tag is pinned"));
     QCOMPARE(QelComposeScreen::copyText({}), QString()); // the one empty line between the parts
+    // A port bound to one address shows the address, as `docker compose ps` does (127.0.0.1:8000->8000/tcp).
+    QelComposeEngine::Service loopback = service("web");
+    loopback.ports = {"127.0.0.1:8000", "8080"};
+    QCOMPARE(QelComposeScreen::serviceBadges(loopback).first().first, QStringLiteral("127.0.0.1:8000"));
+    QCOMPARE(QelComposeScreen::serviceBadges(loopback)[1].first, QStringLiteral(":8080"));
     QCOMPARE(QelComposeScreen::serviceDetail(built), QStringLiteral("build context"));
 
     // A service behind profiles says so, since `docker compose up` leaves it out by default.
