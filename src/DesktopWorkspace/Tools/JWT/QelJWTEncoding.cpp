@@ -192,6 +192,10 @@ void QelJWTModel::openInDecoder()
     if (algorithmName().startsWith(u"HS")) {
         setSecret(m_signingKey);
         setBase64VerifySecret(m_base64Secret);
+    } else if (const std::optional<QString> publicKey = QelJWTSigner::publicKeyPEM(algorithmName(), m_signingKey)) {
+        // The decoder checks the new token with the public half of the key that signed it,
+        // not with a key it held before; the private key stays in the builder.
+        setSecret(*publicKey);
     }
     setMode(0);
 }

@@ -11,6 +11,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+#include <openssl/x509.h>
 
 #include <memory>
 
@@ -182,6 +183,29 @@ std::expected<QByteArray, QelJWTSigner::Failure> QelJWTSigner::sign(QStringView 
     if (!signature)
         return std::unexpected(Failure{u"Couldn’t sign with that key"_s});
     return *signature;
+}
+
+std::optional<QString> QelJWTSigner::publicKeyPEM(QStringView algorithm, QStringView privateKeyText)
+{
+    const auto block = parsePEM(privateKeyText);
+    if (!block || !block->label.endsWith(u"PRIVATE KEY") || block->label.contains(u"ENCRYPTED"))
+        return std::nullopt;
+    const Key privateKey = algorithm.startsWith(u"ES") ? JWTKeys::ecPrivateKey(block->der, JWTKeys::curveFor(algorithm))
+                                                       : rsaPrivateKey(block->label, block->der);
+    if (!privateKey)
+        return std::nullopt;
+    unsigned char *spki = nullptr;
+    const int length = i2d_PUBKEY(privateKey.get(), &spki);
+    if (length <= 0) {
+        ERR_clear_error();
+        return std::nullopt;
+    }
+    const QByteArray base64 = QByteArray(reinterpret_cast<const char *>(spki), length).toBase64();
+    OPENSSL_free(spki);
+    QString pem = u"-----BEGIN PUBLIC KEY-----\n"_s;
+    for (qsizetype at = 0; at < base64.size(); at += 64)
+        pem += QString::fromLatin1(base64.mid(at, 64)) + u'\n';
+    return pem + u"-----END PUBLIC KEY-----\n"_s;
 }
 
 std::optional<bool> QelJWTSigner::verify(QStringView algorithm, QStringView signingInput,

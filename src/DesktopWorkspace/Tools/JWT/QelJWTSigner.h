@@ -83,6 +83,9 @@ public:
     // What the first usable PEM block holds, as a reader names it: "an RSA key", "a P-256
     // key", "an Ed25519 key"; none when no key can be read from the text.
     static std::optional<QString> keyKind(QStringView keyText);
+    // The public half of the private key `sign` would use for `algorithm`, as a "PUBLIC KEY"
+    // block (what `openssl pkey -pubout` writes); none when the text holds no such key.
+    static std::optional<QString> publicKeyPEM(QStringView algorithm, QStringView privateKeyText);
 
     // --- Signatures --------------------------------------------------------------------
 

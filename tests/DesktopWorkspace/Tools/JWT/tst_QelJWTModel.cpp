@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "Engines/Security/QelJWTAlgorithms.h"
 
 #include "JWTTestKeys.h"
 
@@ -482,10 +483,50 @@ private Q_SLOTS:
         model.setSigningKey(m_keys.text(u"rsa2048.pem"_s));
         model.openInDecoder();
         QCOMPARE(model.token(), *model.encoded().token);
-        // The decoder's HMAC secret is no public key: it is set aside, not shown in the key field.
-        QCOMPARE(model.secret(), QString());
+        // The decoder's HMAC secret is no public key: it is set aside. The key field gets the
+        // public half of the signing key, as `openssl pkey -pubout` writes it, so the fresh
+        // token verifies; the private key stays in the builder.
+        QCOMPARE(model.secret(), m_keys.text(u"rsa2048.pub"_s));
         QCOMPARE(model.base64VerifySecret(), false);
         QCOMPARE(model.mode(), 0);
+        QCOMPARE(model.isSignatureValid(), true);
+    }
+
+    // A key pasted into the decoder before stays no longer than the next token from the
+    // builder: each one is checked with the public half of the key that signed it, equal to
+    // `openssl pkey -pubout`'s for PKCS#8, PKCS#1 and SEC1 keys.
+    void openInDecoderReplacesAnOlderPublicKey_data()
+    {
+        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<QString>("privateKey");
+        QTest::addColumn<QString>("publicKey");
+        for (int index = 0; index < int(qelJWTAlgorithms.size()); ++index) {
+            const QString name = qelJWTAlgorithmName(index);
+            if (name.startsWith(u"RS") || name.startsWith(u"PS"))
+                QTest::addRow("%s, PKCS#8", qPrintable(name)) << index << u"rsa2048.pem"_s << u"rsa2048.pub"_s;
+        }
+        QTest::addRow("RS256, PKCS#1") << qelJWTAlgorithmIndex(u"RS256") << u"rsa2048-pkcs1.pem"_s << u"rsa2048.pub"_s;
+        QTest::addRow("ES256") << qelJWTAlgorithmIndex(u"ES256") << u"p256.pem"_s << u"p256.pub"_s;
+        QTest::addRow("ES384") << qelJWTAlgorithmIndex(u"ES384") << u"p384.pem"_s << u"p384.pub"_s;
+        QTest::addRow("ES512") << qelJWTAlgorithmIndex(u"ES512") << u"p521.pem"_s << u"p521.pub"_s;
+    }
+    void openInDecoderReplacesAnOlderPublicKey()
+    {
+        QFETCH(int, algorithm);
+        QFETCH(QString, privateKey);
+        QFETCH(QString, publicKey);
+        QelJWTModel model;
+        model.setToken(opensslToken(R"({"alg":"RS256","typ":"JWT"})", u"rsa4096.pem"_s));
+        model.setSecret(m_keys.text(u"rsa4096.pub"_s));
+        QCOMPARE(model.isSignatureValid(), true);
+        model.setMode(1);
+        model.setClaims(u"{\"sub\":\"1\"}"_s);
+        model.setAlgorithm(algorithm);
+        model.setSigningKey(m_keys.text(privateKey));
+        QVERIFY(model.encoded().token);
+        model.openInDecoder();
+        QCOMPARE(model.secret(), m_keys.text(publicKey));
+        QCOMPARE(model.isSignatureValid(), true);
     }
 
     // Pasting an RS256 token after an HS256 one leaves the public-key field empty; the HMAC
