@@ -155,6 +155,10 @@ std::expected<QByteArray, QelJWTSigner::Failure> QelJWTSigner::sign(QStringView 
         return hmacBytes(u"SHA-"_s.append(algorithm.right(3)), keyText.toUtf8(), message);
 
     const auto block = parsePEM(keyText);
+    // OpenSSH's own key file is no PEM key, whatever its label says.
+    if (block && block->label == u"OPENSSH PRIVATE KEY")
+        return std::unexpected(Failure{u"An OpenSSH key file can’t sign here; convert it with "
+                                       u"ssh-keygen -p -m PKCS8 -f <file>, then paste it"_s});
     if (!block || !block->label.endsWith(u"PRIVATE KEY") || block->label.contains(u"ENCRYPTED")) {
         if (keyText.contains(u"ENCRYPTED"))
             return std::unexpected(Failure{u"Encrypted keys aren’t supported; export the key without a passphrase"_s});

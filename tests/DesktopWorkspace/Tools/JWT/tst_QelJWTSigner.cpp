@@ -3,6 +3,10 @@
 
 #include "JWTTestKeys.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QProcess>
+#include <QFile>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -397,6 +401,36 @@ private Q_SLOTS:
         const auto result = QelJWTSigner::sign(algorithm, signingInput, text);
         QVERIFY(!result);
         QCOMPARE(result.error().message, message);
+    }
+
+    // An OpenSSH key file, as ssh-keygen writes it by default: refused with the command that
+    // converts it, and the converted file signs.
+    void openSSHKeyFileSaysHowToConvertIt()
+    {
+        if (QStandardPaths::findExecutable(u"ssh-keygen"_s).isEmpty())
+            QSKIP("ssh-keygen is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(u"id_rsa"_s);
+        const auto run = [](const QStringList &arguments) {
+            QProcess process;
+            process.start(u"ssh-keygen"_s, arguments);
+            return process.waitForFinished(120'000) && process.exitCode() == 0;
+        };
+        QVERIFY(run({u"-q"_s, u"-t"_s, u"rsa"_s, u"-b"_s, u"2048"_s, u"-N"_s, QString(), u"-f"_s, file}));
+        const auto read = [&file] {
+            QFile key(file);
+            return key.open(QIODevice::ReadOnly) ? QString::fromLatin1(key.readAll()) : QString();
+        };
+        QVERIFY(read().startsWith(u"-----BEGIN OPENSSH PRIVATE KEY-----"_s));
+        for (const QString &algorithm : {u"RS256"_s, u"ES256"_s}) {
+            const auto refused = QelJWTSigner::sign(algorithm, signingInput, read());
+            QVERIFY(!refused);
+            QCOMPARE(refused.error().message,
+                     u"An OpenSSH key file can’t sign here; convert it with ssh-keygen -p -m PKCS8 -f <file>, then paste it"_s);
+        }
+        QVERIFY(run({u"-q"_s, u"-p"_s, u"-N"_s, QString(), u"-P"_s, QString(), u"-m"_s, u"PKCS8"_s, u"-f"_s, file}));
+        QVERIFY(QelJWTSigner::sign(u"RS256"_s, signingInput, read()));
     }
 
     void verifyWithoutVerdict()
