@@ -314,7 +314,8 @@ Header makeHeader(int id, const QString &name, const QString &value)
     header.name = name;
     header.value = value;
     const QString lowered = name.toLower();
-    header.isSecret = QelSecretFinder::isSensitiveName(name);
+    // CORS headers state a policy ("Access-Control-Allow-Credentials: true"), never a secret.
+    header.isSecret = !lowered.startsWith(u"access-control-") && QelSecretFinder::isSensitiveName(name);
     if (header.isSecret) {
         const qsizetype space = value.indexOf(u' ');
         const qsizetype equals = value.indexOf(u'=');

@@ -357,6 +357,8 @@ process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () =
         QTest::addRow("csrf") << "X-CSRF-Token" << "a b" << true << 0 << false;
         QTest::addRow("token in the name") << "X-Token" << "abc" << true << 0 << false;
         QTest::addRow("not a secret name") << "X-Request-Id" << "abc" << false << 0 << false;
+        QTest::addRow("a CORS policy") << "Access-Control-Allow-Credentials" << "true" << false << 0 << false;
+        QTest::addRow("a CORS header list") << "Access-Control-Allow-Headers" << "Authorization, X-Api-Key" << false << 0 << false;
         QTest::addRow("limit spent") << "X-RateLimit-Remaining" << "0" << false << 0 << true;
         QTest::addRow("limit spent, draft name") << "RateLimit-Remaining" << "0" << false << 0 << true;
         QTest::addRow("zeros are not an alarm") << "RateLimit-Remaining" << "00" << false << 0 << false;
