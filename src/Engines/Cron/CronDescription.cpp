@@ -34,7 +34,8 @@ QString CronSchedule::summary() const
         text = QString::number(qint64(minute.values.size()) * qint64(hour.values.size()))
             + QStringLiteral(" times per matching day");
     }
-    if (day.source.startsWith(u'*')) {
+    // Only where every day of the month may run: "*/2" leaves half of them out.
+    if (day.source.startsWith(u'*') && !reader().limits(2)) {
         if (weekday.values == QSet<int>{1, 2, 3, 4, 5})
             text += QStringLiteral(", weekdays");
         else if (weekday.values == QSet<int>{0, 6})

@@ -86,6 +86,8 @@ void tst_CronSchedule::summary_data()
     QTest::addRow("weekend names") << u"0 0 * * SAT,SUN"_s << u"At 00:00, weekends"_s;
     QTest::addRow("weekend with 7") << u"0 0 * * 6,7"_s << u"At 00:00, weekends"_s;
     QTest::addRow("day restricted drops the suffix") << u"30 9 1 * 1-5"_s << u"At 09:30"_s;
+    // cron(5): odd days of the month that are weekdays, not every weekday.
+    QTest::addRow("day step drops the suffix") << u"30 9 */2 * 1-5"_s << u"At 09:30"_s;
     QTest::addRow("hourly macro") << u"@hourly"_s << u"24 times per matching day"_s;
     QTest::addRow("daily macro") << u"@daily"_s << u"At 00:00"_s;
     QTest::addRow("product of sets") << u"0,30 9-17 * * *"_s << u"18 times per matching day"_s;
