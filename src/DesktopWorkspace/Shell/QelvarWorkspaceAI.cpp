@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Text.h"
 
 #include <QTimeZone>
@@ -216,7 +217,14 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
                        {QStringLiteral("mode"), m_base64Inspector.mode() != 0 ? QStringLiteral("Encode") : QStringLiteral("Decode")}});
     case ToolKind::ocr: {
         const QString text = m_ocr.plainText();
-        return single(QStringLiteral("Text"), text.isEmpty() ? QStringLiteral("No image has been read yet.") : text);
+        if (text.isEmpty())
+            return single(QStringLiteral("Text"), QStringLiteral("No image has been read yet."));
+        // Recognised characters may be misread, so the text is masked by the detector's stricter
+        // rule for recognised text before the question and the suggestions are asked.
+        const std::optional<QString> masked = QelSecretFinder::maskedRecognisedForAI(text);
+        return single(QStringLiteral("Text"),
+                      masked ? *masked
+                             : QStringLiteral("The recognised text is withheld: its check for secrets did not finish in time."));
     }
     default:
         // The workbench decides what of its drafts the AI may see (never keys or raw bytes).

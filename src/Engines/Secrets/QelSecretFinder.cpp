@@ -5,11 +5,13 @@
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
@@ -527,9 +529,27 @@ void scanPrivateKey(Scanner &sc, const Report &report)
                 }
             }
             if (endLine < 0) {
-                // A key pasted without its end line is masked to the end of the text.
-                report({start, sc.n}, {start, sc.n});
-                return;
+                // A key pasted without its end line is masked through its body: the Base64 on
+                // its own line and the lines below made of Base64 alone. The text after stays.
+                const auto base64 = [](char16_t c) { return isAsciiAlnum(c) || c == u'+' || c == u'/' || c == u'='; };
+                qsizetype end = sc.runEnd(beginEnd, base64);
+                for (;;) {
+                    sc.tick();
+                    qsizetype line = end;
+                    if (sc.at(line) == u'\r' && sc.at(line + 1) == u'\n')
+                        line += 2;
+                    else if (sc.at(line) == u'\n')
+                        line += 1;
+                    else
+                        break;
+                    const qsizetype runEnd = sc.runEnd(line, base64);
+                    if (runEnd == line || !(runEnd == sc.n || sc.s[runEnd] == u'\r' || sc.s[runEnd] == u'\n'))
+                        break;
+                    end = runEnd;
+                }
+                report({start, end}, {start, end});
+                from = end;
+                continue;
             }
         }
         report({start, endLineEnd}, {start, endLineEnd});
@@ -695,12 +715,13 @@ void scanAWSSecret(Scanner &sc, const Report &report)
     reportInOrder(sc, report, {scanAWSSecretAssignments, scanAWSSecretInText});
 }
 
-// 12. https://hooks\.slack\.com/services/[A-Za-z0-9/]+
+// 12. https://hooks\.slack\.com/services/([A-Za-z0-9/]+): the path is the secret, the host stays.
 void scanSlackWebhook(Scanner &sc, const Report &report)
 {
-    scanPrefixed(sc, report,
-                 {{u"https://hooks.slack.com/services/"},
-                  [](char16_t c) { return isAsciiAlnum(c) || c == u'/'; }, 1, -1, false, false});
+    constexpr QStringView prefix = u"https://hooks.slack.com/services/";
+    scanPrefixed(sc,
+                 [&](Range whole, Range) { report(whole, {whole.start + prefix.size(), whole.end}); },
+                 {{prefix}, [](char16_t c) { return isAsciiAlnum(c) || c == u'/'; }, 1, -1, false, false});
 }
 
 // 16. \bSG\.[A-Za-z0-9_-]{16,}\.[A-Za-z0-9_-]{16,}
@@ -841,6 +862,10 @@ NameKind kindOfName(QStringView name)
     const QStringList words = nameWords(name);
     if (words.isEmpty())
         return NameKind::none;
+    // The CORS headers ("Access-Control-Allow-Credentials: true") say whether credentials may
+    // be sent; they hold none.
+    if (words.size() > 2 && words[0] == u"access" && words[1] == u"control")
+        return NameKind::none;
     NameKind kind = NameKind::none;
     for (const QString &word : words) {
         if (passwordWords.contains(word) || word.endsWith(u"password") || word.endsWith(u"passwd"))
@@ -876,6 +901,21 @@ bool isPlainMarker(QStringView value)
                        [](QChar c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u' '; });
 }
 
+// The end of a run from `from` to `end` at the first escaped line break or tab (the backslash
+// and "n" of a text written into a JSON string): the next line of that text is no part of it.
+qsizetype untilEscapedBreak(const Scanner &sc, qsizetype from, qsizetype end)
+{
+    for (qsizetype i = from; i + 1 < end; ++i) {
+        if (sc.s[i] == u'\\') {
+            const char16_t next = sc.s[i + 1];
+            if (next == u'n' || next == u'r' || next == u't')
+                return i;
+            ++i;
+        }
+    }
+    return end;
+}
+
 // The value of an assignment whose operator is at q: quoted (to the closing quote on its
 // line, a backslash escaping the next character) or plain (to a space, a quote, "," or ";").
 Range assignmentValue(const Scanner &sc, qsizetype q)
@@ -900,9 +940,18 @@ Range assignmentValue(const Scanner &sc, qsizetype q)
             end += sc.s[end] == u'\\' && end + 1 < sc.n ? 2 : 1;
         return {value + 1, std::min(end, sc.n)};
     }
-    return {value, sc.codePointRunEnd(value, [](char32_t c) {
+    return {value, untilEscapedBreak(sc, value, sc.codePointRunEnd(value, [](char32_t c) {
                 return !isSpaceCodePoint(c) && c != u'"' && c != u'\'' && c != u',' && c != u';';
-            })};
+            }))};
+}
+
+// The end of a value before a backslash that escapes the quote closing it (a JSON text inside a
+// JSON string writes \" there), so that the mask keeps the escape.
+qsizetype beforeEscapedQuote(const Scanner &sc, Range value)
+{
+    if (value.end > value.start && sc.s[value.end - 1] == u'\\' && (sc.at(value.end) == u'"' || sc.at(value.end) == u'\''))
+        return value.end - 1;
+    return value.end;
 }
 
 // A name in any notation before "=", ":", "=>" or ":=": YAML, JSON, TOML, .env, INI,
@@ -927,10 +976,47 @@ void scanNamedValues(Scanner &sc, const Report &report, bool passwords)
         const NameKind kind = kindOfName(QStringView(sc.s + start, nameEnd - start));
         if (kind == NameKind::none || (kind == NameKind::password) != passwords)
             return;
-        const Range value = assignmentValue(sc, q);
+        Range value = assignmentValue(sc, q);
+        // A key holding a mapping or a list ("secretKeyRef: {name: …}") holds no value itself.
+        if (sc.at(q) == u':' && (sc.at(value.start) == u'{' || sc.at(value.start) == u'[')
+            && sc.at(value.start - 1) != u'"' && sc.at(value.start - 1) != u'\'')
+            return;
+        // A parameter of a query string ends at the next one ("&useSSL=true" stays).
+        if ((sc.at(start - 1) == u'?' || sc.at(start - 1) == u'&') && sc.at(q) == u'=') {
+            for (qsizetype p = value.start; p < value.end; ++p) {
+                if (sc.s[p] == u'&') {
+                    value.end = p;
+                    break;
+                }
+            }
+        }
+        // In a flow mapping ("{name: db, key: x}") a plain value ends where the mapping does.
+        const bool quoted = sc.at(value.start - 1) == u'"' || sc.at(value.start - 1) == u'\'';
+        qsizetype lead = start;
+        while (lead > 0 && (sc.s[lead - 1] == u' ' || sc.s[lead - 1] == u'\t'))
+            --lead;
+        if (!quoted && sc.at(q) == u':' && (sc.at(lead - 1) == u'{' || sc.at(lead - 1) == u',')) {
+            for (qsizetype p = value.start; p < value.end; ++p) {
+                if (sc.s[p] == u'}' || sc.s[p] == u']') {
+                    value.end = p;
+                    break;
+                }
+            }
+        }
+        value.end = beforeEscapedQuote(sc, value);
         const qsizetype length = value.end - value.start;
         if (length < (kind == NameKind::key ? 8 : 1) || isPlainMarker(QStringView(sc.s + value.start, length)))
             return;
+        // A name that only ends in "key" ("key: password" in a secretKeyRef, "cache_key") holds
+        // a secret only when its value reads as one: a digit, a sign or mixed case.
+        if (kind == NameKind::key && !quoted) {
+            const QStringView text(sc.s + value.start, length);
+            const bool identifier = std::ranges::all_of(text, [](QChar c) {
+                return (c >= u'a' && c <= u'z') || c == u'_' || c == u'-' || c == u'.';
+            });
+            if (identifier)
+                return;
+        }
         report({start, value.end}, value);
         from = value.end;
     });
@@ -968,7 +1054,8 @@ void scanPasswordInProse(Scanner &sc, const Report &report)
         const qsizetype valueStart = sc.runEnd(verb, [](char16_t c) { return c == u' ' || c == u'\t'; });
         if (valueStart == verb)
             continue;
-        qsizetype valueEnd = sc.codePointRunEnd(valueStart, [](char32_t c) { return !isSpaceCodePoint(c); });
+        qsizetype valueEnd =
+            untilEscapedBreak(sc, valueStart, sc.codePointRunEnd(valueStart, [](char32_t c) { return !isSpaceCodePoint(c); }));
         while (valueEnd > valueStart && QStringView(u".,;:!?)\"'").contains(QChar(sc.s[valueEnd - 1])))
             --valueEnd;
         const QStringView value(sc.s + valueStart, valueEnd - valueStart);
@@ -997,7 +1084,8 @@ void scanSecretHeaders(Scanner &sc, const Report &report)
             if (!sc.startsWithCI(start, name) || !sc.isBoundary(start) || sc.at(start - 1) == u'-')
                 continue;
             qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t' || c == u'"' || c == u'\''; });
-            qsizetype end = sc.runEnd(value, [](char16_t c) { return c != u'\r' && c != u'\n' && c != u'"' && c != u'\''; });
+            qsizetype end = untilEscapedBreak(
+                sc, value, sc.runEnd(value, [](char16_t c) { return c != u'\r' && c != u'\n' && c != u'"' && c != u'\''; }));
             if (name.endsWith(u"authorization")) {
                 const qsizetype scheme = sc.runEnd(value, isLetterCI);
                 if (scheme > value && sc.at(scheme) == u' ')
@@ -1005,6 +1093,7 @@ void scanSecretHeaders(Scanner &sc, const Report &report)
             }
             while (end > value && (sc.s[end - 1] == u' ' || sc.s[end - 1] == u'\t'))
                 --end;
+            end = beforeEscapedQuote(sc, {value, end});
             if (end > value)
                 report({start, end}, {value, end});
             return;
@@ -1059,11 +1148,393 @@ void scanCommandLineUser(Scanner &sc, const Report &report)
             ++value;
             end = sc.runEnd(value, [quote](char16_t c) { return c != quote && c != u'\n'; });
         } else {
-            end = sc.codePointRunEnd(value, [](char32_t c) { return !isSpaceCodePoint(c); });
+            end = untilEscapedBreak(sc, value, sc.codePointRunEnd(value, [](char32_t c) { return !isSpaceCodePoint(c); }));
         }
         // A user alone makes curl ask for the password: nothing to hide.
         if (end > value && QStringView(sc.s + value, end - value).contains(u':'))
             report({i, end}, {value, end});
+    }
+}
+
+// The value after a YAML or flow-style key at the operator q: quoted (its inside) or plain, a
+// plain one ending at a space, a comment or the end of a flow collection.
+Range flowValue(const Scanner &sc, qsizetype q)
+{
+    const qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t'; });
+    if (sc.at(value) == u'\\' && sc.at(value + 1) == u'"') {
+        // Written into a JSON string: to the next escaped quote.
+        qsizetype end = value + 2;
+        while (end < sc.n && !(sc.s[end] == u'\\' && sc.at(end + 1) == u'"') && sc.s[end] != u'\n')
+            ++end;
+        return {value + 2, end};
+    }
+    const char16_t quote = sc.at(value);
+    if (quote == u'"' || quote == u'\'') {
+        qsizetype end = value + 1;
+        while (end < sc.n && sc.s[end] != quote && sc.s[end] != u'\n' && sc.s[end] != u'\r')
+            end += quote == u'"' && sc.s[end] == u'\\' && end + 1 < sc.n ? 2 : 1;
+        return {value + 1, end};
+    }
+    return {value, untilEscapedBreak(sc, value, sc.runEnd(value, [](char16_t c) {
+                return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != u',' && c != u'}' && c != u']';
+            }))};
+}
+
+// The start of the line holding i.
+qsizetype lineStart(const Scanner &sc, qsizetype i)
+{
+    while (i > 0 && sc.s[i - 1] != u'\n')
+        --i;
+    return i;
+}
+
+// The key `word` (lower case) written plain or in double quotes just before the operator
+// whose name ends at nameEnd: where the key begins, or -1.
+qsizetype keyBefore(const Scanner &sc, qsizetype nameEnd, QStringView word)
+{
+    qsizetype end = nameEnd;
+    // \"name\": in a JSON text written into a JSON string.
+    const bool escaped = sc.at(end - 1) == u'\\' && sc.at(end) == u'"';
+    if (escaped)
+        --end;
+    const qsizetype start = end - word.size();
+    const bool quoted = sc.at(nameEnd) == u'"' && sc.at(start - 1) == u'"' && (!escaped || sc.at(start - 2) == u'\\');
+    if (!sc.startsWith(start, word))
+        return -1;
+    const char16_t before = sc.at(start - 1);
+    if (quoted)
+        return start - (escaped ? 2 : 1);
+    if (start == 0 || before == u' ' || before == u'\t' || before == u'\n' || before == u'{' || before == u','
+        || before == u'-')
+        return start;
+    return -1;
+}
+
+// A list of named values as Kubernetes, ECS task definitions and Compose write environment
+// variables: "- name: DB_PASSWORD" and "value: …" under it, or {name: API_TOKEN, value: …} and
+// its JSON form. The value's name says whether it is secret, as a key's own name would.
+void scanNamedPairs(Scanner &sc, const Report &report, bool passwords)
+{
+    qsizetype from = 0;
+    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
+        if (sc.at(q) != u':' || q < from)
+            return;
+        const qsizetype key = keyBefore(sc, nameEnd, u"name");
+        if (key < 0)
+            return;
+        const Range name = flowValue(sc, q);
+        const NameKind kind = kindOfName(QStringView(sc.s + name.start, name.end - name.start));
+        if (kind == NameKind::none || (kind == NameKind::password) != passwords)
+            return;
+        qsizetype after = name.end + (sc.at(name.end) == u'"' || sc.at(name.end) == u'\'' ? 1 : 0);
+        if (sc.at(after) == u'\\' && sc.at(after + 1) == u'"')
+            after += 2;
+        after = sc.runEnd(after, [](char16_t c) { return c == u' ' || c == u'\t'; });
+        qsizetype valueKey = -1;
+        if (sc.at(after) == u',') {
+            // Flow or JSON: the "value" key of the same collection.
+            for (qsizetype p = after + 1; p < sc.n && p - after < 512 && sc.s[p] != u'}' && sc.s[p] != u'{'; ++p) {
+                if (sc.startsWith(p, u"value") && !alnumDash(sc.at(p - 1)) && !alnumDash(sc.at(p + 5))) {
+                    // value, "value" or \"value\"
+                    const qsizetype wordEnd = sc.runEnd(p + 5, [](char16_t c) { return c == u'"' || c == u'\\'; });
+                    const qsizetype op = sc.runEnd(wordEnd, [](char16_t c) { return c == u' ' || c == u'\t'; });
+                    if (sc.at(op) == u':') {
+                        valueKey = op;
+                        break;
+                    }
+                }
+            }
+        } else if (sc.at(after) == u'\\' && (sc.at(after + 1) == u'n' || sc.at(after + 1) == u'r')) {
+            // A block written into a JSON string: the sibling keys on the next escaped lines.
+            qsizetype p = after;
+            for (int lines = 0; lines < 8 && sc.at(p) == u'\\' && (sc.at(p + 1) == u'n' || sc.at(p + 1) == u'r'); ++lines) {
+                p = sc.runEnd(p + 2, [](char16_t c) { return c == u' ' || c == u'\t'; });
+                if (sc.at(p) == u'-')
+                    break;
+                if (sc.startsWith(p, u"value") && sc.at(p + 5) == u':') {
+                    valueKey = p + 5;
+                    break;
+                }
+                while (p < sc.n && sc.s[p] != u'\n' && !(sc.s[p] == u'\\' && (sc.at(p + 1) == u'n' || sc.at(p + 1) == u'r')))
+                    p += sc.s[p] == u'\\' ? 2 : 1;
+            }
+        } else if (sc.at(after) == u'\n' || sc.at(after) == u'\r' || sc.at(after) == u'#' || after >= sc.n) {
+            // Block: a "value:" key among the sibling keys of "name:" in the lines below, before
+            // the mapping ends. The siblings stand at the key's column, or, when text precedes
+            // the key on its line, at the indentation of the line below.
+            const qsizetype start = lineStart(sc, key);
+            const bool indentOnly = std::all_of(sc.s + start, sc.s + key, [](char16_t c) { return c == u' ' || c == u'-'; });
+            qsizetype column = indentOnly ? key - start : -1;
+            qsizetype line = sc.nextOf(after, u"\n");
+            for (int lines = 0; line < sc.n && lines < 32; ++lines) {
+                const qsizetype first = line + 1;
+                const qsizetype text = sc.runEnd(first, [](char16_t c) { return c == u' '; });
+                const char16_t c = sc.at(text);
+                const qsizetype next = sc.nextOf(first, u"\n");
+                if (c == u'\n' || c == u'\r' || c == u'#' || text >= sc.n) {
+                    line = next;
+                    continue;
+                }
+                if (column < 0)
+                    column = text - first;
+                if (text - first < column)
+                    break;
+                if (text - first == column && sc.startsWith(text, u"value")) {
+                    const qsizetype op = sc.runEnd(text + 5, [](char16_t ch) { return ch == u' ' || ch == u'\t'; });
+                    if (sc.at(op) == u':')
+                        valueKey = op;
+                    break;
+                }
+                line = next;
+            }
+        }
+        if (valueKey < 0)
+            return;
+        const Range value = flowValue(sc, valueKey);
+        const qsizetype length = value.end - value.start;
+        if (length < (kind == NameKind::key ? 8 : 1) || isPlainMarker(QStringView(sc.s + value.start, length)))
+            return;
+        report({key, value.end}, value);
+        from = value.end;
+    });
+}
+
+// A command's words up to the end of its line, a ";", "|" or "&" outside quotes, or the quote
+// the command was written in (a command inside a JSON string or a shell variable).
+struct Word
+{
+    qsizetype start;
+    qsizetype end;
+};
+
+QList<Word> commandWords(const Scanner &sc, qsizetype from, char16_t enclosing)
+{
+    QList<Word> words;
+    qsizetype i = from;
+    while (i < sc.n && words.size() < 64) {
+        i = sc.runEnd(i, [](char16_t c) { return c == u' ' || c == u'\t'; });
+        if (i >= sc.n)
+            break;
+        const char16_t c = sc.s[i];
+        if (c == u'\n' || c == u'\r' || c == u';' || c == u'|' || c == u'&' || c == enclosing
+            || (c == u'\\' && (sc.at(i + 1) == u'"' || sc.at(i + 1) == u'n' || sc.at(i + 1) == u'r')))
+            break;
+        const qsizetype start = i;
+        while (i < sc.n) {
+            const char16_t d = sc.s[i];
+            if (d == u' ' || d == u'\t' || d == u'\n' || d == u'\r' || d == u';' || d == u'|' || d == enclosing
+                || (d == u'\\' && (sc.at(i + 1) == u'"' || sc.at(i + 1) == u'n' || sc.at(i + 1) == u'r' || sc.at(i + 1) == u't')))
+                break;
+            if ((d == u'"' || d == u'\'') && d != enclosing) {
+                // A quote closed on its line within a bounded look; else it is a character.
+                qsizetype close = i + 1;
+                while (close < sc.n && close - i < 1024 && sc.s[close] != d && sc.s[close] != u'\n')
+                    ++close;
+                if (sc.at(close) == d) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+            ++i;
+        }
+        words.append({start, i});
+    }
+    return words;
+}
+
+// The part of a word that is its value: inside its quotes, when it is quoted whole.
+Range unquotedValue(const Scanner &sc, qsizetype start, qsizetype end)
+{
+    if (end - start >= 2 && (sc.s[start] == u'"' || sc.s[start] == u'\'') && sc.s[end - 1] == sc.s[start])
+        return {start + 1, end - 1};
+    return {start, end};
+}
+
+// A command-line password is a value, not a reference to one ("$DB_PASSWORD", "${…}").
+bool isPasswordValue(const Scanner &sc, Range value)
+{
+    const QStringView text(sc.s + value.start, value.end - value.start);
+    return !text.isEmpty() && !text.startsWith(u'$') && !text.startsWith(u'-') && !isPlainMarker(text);
+}
+
+// Passwords given on a command line as shell history keeps them: "mysql -pPASSWORD", "docker
+// login -p …", "sshpass -p …", "redis-cli -a …", "htpasswd -b file user password", and a
+// "--password …" or "--token …" flag of any command.
+void scanCommandLinePasswords(Scanner &sc, const Report &report)
+{
+    static constexpr QStringView programs[] = {u"mysql",   u"mysqldump", u"mysqladmin", u"mysqlimport", u"mysqlshow",
+                                               u"mysqlcheck", u"mariadb", u"mariadb-dump", u"docker",  u"podman",
+                                               u"nerdctl", u"helm",      u"buildah",    u"skopeo",     u"oras",
+                                               u"sshpass", u"redis-cli", u"htpasswd"};
+    static constexpr QStringView valueFlags[] = {u"--password", u"--passwd", u"--pass", u"--token", u"--api-key",
+                                                 u"--apikey", u"--client-secret", u"--secret", u"--access-token",
+                                                 u"--auth-token"};
+    QList<std::pair<Range, Range>> found;
+    const auto add = [&](qsizetype flag, Range value) {
+        if (isPasswordValue(sc, value))
+            found.append({Range{flag, value.end}, value});
+    };
+    for (QStringView program : programs) {
+        for (qsizetype at = sc.nextOf(0, program); at < sc.n; at = sc.nextOf(at + 1, program)) {
+            sc.tick();
+            const char16_t before = sc.at(at - 1);
+            const qsizetype after = at + program.size();
+            if (at > 0 && !QStringView(u" \t\n\"'(;|&`/=").contains(QChar(before)))
+                continue;
+            if (sc.at(after) != u' ' && sc.at(after) != u'\t')
+                continue;
+            const char16_t enclosing = before == u'"' || before == u'\'' ? before : char16_t(0);
+            const QList<Word> words = commandWords(sc, after, enclosing);
+            const auto text = [&](const Word &w) { return QStringView(sc.s + w.start, w.end - w.start); };
+            const bool mysql = program.startsWith(u"mysql") || program.startsWith(u"mariadb");
+            bool login = false;
+            QList<Word> positional;
+            QString htpasswdFlags;
+            for (qsizetype k = 0; k < words.size(); ++k) {
+                const Word &w = words[k];
+                const QStringView word = text(w);
+                const bool hasNext = k + 1 < words.size();
+                if (word == u"login")
+                    login = true;
+                if (mysql && word.startsWith(u"-p") && word.size() > 2) {
+                    add(w.start, unquotedValue(sc, w.start + 2, w.end));
+                } else if (program == u"sshpass" && word.startsWith(u"-p")) {
+                    if (word.size() > 2)
+                        add(w.start, unquotedValue(sc, w.start + 2, w.end));
+                    else if (hasNext)
+                        add(w.start, unquotedValue(sc, words[k + 1].start, words[k + 1].end));
+                } else if (program == u"redis-cli" && (word == u"-a" || word == u"--pass") && hasNext) {
+                    add(w.start, unquotedValue(sc, words[k + 1].start, words[k + 1].end));
+                } else if (login && !mysql && program != u"sshpass" && program != u"redis-cli" && program != u"htpasswd"
+                           && (word == u"-p" || word == u"--password") && hasNext) {
+                    add(w.start, unquotedValue(sc, words[k + 1].start, words[k + 1].end));
+                } else if (program == u"htpasswd") {
+                    if (word.startsWith(u'-'))
+                        htpasswdFlags += word.sliced(1);
+                    else
+                        positional.append(w);
+                }
+            }
+            if (program == u"htpasswd" && htpasswdFlags.contains(u'b')) {
+                const qsizetype index = htpasswdFlags.contains(u'n') ? 1 : 2;
+                if (positional.size() > index)
+                    add(positional[index].start, unquotedValue(sc, positional[index].start, positional[index].end));
+            }
+        }
+    }
+    for (QStringView flag : valueFlags) {
+        for (qsizetype at = sc.nextOf(0, flag); at < sc.n; at = sc.nextOf(at + 1, flag)) {
+            sc.tick();
+            const qsizetype after = at + flag.size();
+            if ((at > 0 && sc.s[at - 1] != u' ' && sc.s[at - 1] != u'\t') || (sc.at(after) != u' ' && sc.at(after) != u'\t'))
+                continue;
+            const QList<Word> words = commandWords(sc, after, 0);
+            if (!words.isEmpty())
+                add(at, unquotedValue(sc, words.front().start, words.front().end));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
+    qsizetype end = 0;
+    for (const auto &[whole, value] : found) {
+        if (whole.start < end || value.end <= value.start)
+            continue;
+        report(whole, value);
+        end = whole.end;
+    }
+}
+
+bool webhookTokenChar(char16_t c)
+{
+    return isAsciiAlnum(c) || c == u'_' || c == u'-';
+}
+
+// Tokens that are a part of a URL's path, whatever its host (OCR may misread it): a chat
+// webhook's "/services/T…/B…/token" path, as the Slack rule masks it, Discord's
+// "/api/webhooks/<id>/<token>" and the key of a Teams incoming webhook
+// ("/IncomingWebhook/<id>/<key>"). The host and the path before stay.
+void scanWebhookTokens(Scanner &sc, const Report &report)
+{
+    QList<std::pair<Range, Range>> found;
+    for (qsizetype at = sc.nextOf(0, u"/services/"); at < sc.n; at = sc.nextOf(at + 1, u"/services/")) {
+        sc.tick();
+        qsizetype p = at + 10;
+        bool shaped = true;
+        for (char16_t lead : {u'T', u'B'}) {
+            const qsizetype end = sc.runEnd(p, upperAlnum);
+            if (sc.at(p) != lead || end - p < 6 || sc.at(end) != u'/') {
+                shaped = false;
+                break;
+            }
+            p = end + 1;
+        }
+        const qsizetype end = sc.runEnd(p, alnum);
+        if (shaped && end - p >= 12)
+            found.append({{at, end}, {at + 10, end}});
+    }
+    for (qsizetype at = sc.nextOf(0, u"/api/webhooks/"); at < sc.n; at = sc.nextOf(at + 1, u"/api/webhooks/")) {
+        sc.tick();
+        const qsizetype id = at + 14;
+        const qsizetype idEnd = sc.runEnd(id, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        if (idEnd - id < 5 || sc.at(idEnd) != u'/')
+            continue;
+        const qsizetype end = sc.runEnd(idEnd + 1, webhookTokenChar);
+        if (end - (idEnd + 1) >= 20)
+            found.append({{at, end}, {idEnd + 1, end}});
+    }
+    for (qsizetype at = sc.nextOf(0, u"/IncomingWebhook/"); at < sc.n; at = sc.nextOf(at + 1, u"/IncomingWebhook/")) {
+        sc.tick();
+        const qsizetype key = at + 17;
+        const qsizetype end = sc.runEnd(key, [](char16_t c) { return webhookTokenChar(c) || c == u'/'; });
+        qsizetype trimmed = end;
+        while (trimmed > key && sc.s[trimmed - 1] == u'/')
+            --trimmed;
+        if (trimmed - key >= 16)
+            found.append({{at, trimmed}, {key, trimmed}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
+    qsizetype last = 0;
+    for (const auto &[whole, value] : found) {
+        if (whole.start < last)
+            continue;
+        report(whole, value);
+        last = whole.end;
+    }
+}
+
+// The signature or session token of a signed URL's query (an Azure SAS "sig=", an S3 or GCS
+// presigned "X-Amz-Signature=", "X-Amz-Security-Token="): the other parameters stay.
+void scanURLSignatures(Scanner &sc, const Report &report)
+{
+    static constexpr QStringView names[] = {u"sig", u"signature", u"x-amz-signature", u"x-goog-signature",
+                                            u"x-amz-security-token"};
+    CharStreams separators(sc, {u'?', u'&', u';'});
+    for (qsizetype i = separators.next(0); i < sc.n; i = separators.next(i + 1)) {
+        sc.tick();
+        for (QStringView name : names) {
+            if (!sc.startsWithCI(i + 1, name) || sc.at(i + 1 + name.size()) != u'=')
+                continue;
+            const qsizetype value = i + 2 + name.size();
+            const qsizetype end = sc.runEnd(value, [](char16_t c) {
+                return c != u'&' && c != u'#' && c != u'"' && c != u'\'' && c != u' ' && c != u'\t' && c != u'\r'
+                    && c != u'\n' && c != u'<' && c != u';' && c != u'\\';
+            });
+            if (end - value >= 8)
+                report({i + 1, end}, {value, end});
+            break;
+        }
+    }
+}
+
+// A key given as a URL's user with no password, as a Sentry DSN carries its key
+// ("https://<key>@o123.ingest.sentry.io/678"): the key goes, the host stays.
+void scanURLKeys(Scanner &sc, const Report &report)
+{
+    for (qsizetype at = sc.nextOf(0, u"://"); at < sc.n; at = sc.nextOf(at + 1, u"://")) {
+        sc.tick();
+        const qsizetype key = at + 3;
+        const qsizetype end = sc.runEnd(key, webhookTokenChar);
+        if (end - key >= 16 && sc.at(end) == u'@')
+            report({at, end}, {key, end});
     }
 }
 
@@ -1446,6 +1917,7 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                [](char16_t c) { return isAsciiAlnum(c) || c == u'-'; }, 10, -1, false});
              }),
         rule(u"Slack webhook", R::high, u"[SLACK_WEBHOOK]", scanSlackWebhook),
+        rule(u"Webhook token", R::high, u"[TOKEN]", scanWebhookTokens),
         rule(u"Anthropic API key", R::high, u"[API_KEY]",
              [](Scanner &sc, const Report &report) { scanPrefixed(sc, report, {{u"sk-ant-"}, alnumDash, 20, -1, false}); }),
         // sk-(?:proj-)?…: the marker is made of run characters, so with or without it the
@@ -1475,13 +1947,24 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                    [](char16_t c) { return isAlnumCI(c) || c == u'+' || c == u'/'; }, 12, 2);
              }),
         rule(u"Password", R::high, u"[PASSWORD]",
-             [](Scanner &sc, const Report &report) { scanNamedValues(sc, report, true); }),
+             [](Scanner &sc, const Report &report) {
+                 reportInOrder(sc, report,
+                               {[](Scanner &sc, const Report &report) { scanNamedValues(sc, report, true); },
+                                [](Scanner &sc, const Report &report) { scanNamedPairs(sc, report, true); }});
+             }),
         rule(u"Secret", R::high, u"[SECRET]",
-             [](Scanner &sc, const Report &report) { scanNamedValues(sc, report, false); }),
+             [](Scanner &sc, const Report &report) {
+                 reportInOrder(sc, report,
+                               {[](Scanner &sc, const Report &report) { scanNamedValues(sc, report, false); },
+                                [](Scanner &sc, const Report &report) { scanNamedPairs(sc, report, false); }});
+             }),
         rule(u"Password in text", R::high, u"[PASSWORD]", scanPasswordInProse),
         rule(u"Secret header", R::high, u"[SECRET]", scanSecretHeaders),
         rule(u"OAuth parameter", R::high, u"[SECRET]", scanOAuthParameters),
         rule(u"Command-line credentials", R::high, u"[CREDENTIALS]", scanCommandLineUser),
+        rule(u"Command-line password", R::high, u"[PASSWORD]", scanCommandLinePasswords),
+        rule(u"URL signature", R::high, u"[SECRET]", scanURLSignatures),
+        rule(u"Key in URL", R::high, u"[API_KEY]", scanURLKeys),
         rule(u"Email address", R::low, u"[EMAIL]", scanEmail),
         rule(u"Phone number", R::low, u"[PHONE]", scanPhone),
         rule(u"IP address", R::low, u"[IP]", scanIP),
@@ -1657,9 +2140,9 @@ bool QelSecretFinder::holdsCredential(QStringView text)
         || std::ranges::any_of(scan.findings, [](const Finding &finding) { return finding.risk == Risk::high; });
 }
 
-std::optional<QString> QelSecretFinder::heldSecretDescription(QStringView text)
+std::optional<QString> QelSecretFinder::heldSecretDescription(QStringView text, bool recognised)
 {
-    const Scan scan = find(text, Clock::now() + timeLimit);
+    const Scan scan = recognised ? findInRecognised(text, Clock::now() + timeLimit) : find(text, Clock::now() + timeLimit);
     if (!scan.complete)
         return u"a secret"_s;
     if (scan.findings.isEmpty())
@@ -1714,6 +2197,43 @@ QString QelSecretFinder::replacement(const Finding &finding, int style)
     }
 }
 
+namespace {
+
+// Whether a finding is the whole plain value of a YAML key ("password: hunter2") or list item,
+// where a placeholder in brackets would read back as a list.
+bool isPlainYAMLValue(QStringView text, const QelSecretFinder::Finding &finding)
+{
+    // A header line ("Cookie: …") is an HTTP message's, not YAML.
+    if (finding.type == u"Secret header")
+        return false;
+    qsizetype before = finding.start;
+    while (before > 0 && (text[before - 1] == u' ' || text[before - 1] == u'\t'))
+        --before;
+    if (before == finding.start || before == 0)
+        return false;
+    // After "key: ", or after the "- " of a list item that begins its line.
+    bool item = text[before - 1] == u'-';
+    for (qsizetype i = before - 1; item && i > 0 && text[i - 1] != u'\n'; --i)
+        item = text[i - 1] == u' ';
+    if (text[before - 1] != u':' && !item)
+        return false;
+    if (!item) {
+        // "X-Api-Key: …" is a header line more often than YAML.
+        qsizetype name = before - 1;
+        while (name > 0 && (isAsciiAlnum(text[name - 1].unicode()) || text[name - 1] == u'-'))
+            --name;
+        const QStringView key = text.sliced(name, before - 1 - name);
+        if (std::ranges::any_of(secretHeaderNames, [&](QStringView header) { return key.compare(header, Qt::CaseInsensitive) == 0; }))
+            return false;
+    }
+    qsizetype end = finding.start + finding.length;
+    while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
+        ++end;
+    return end == text.size() || QStringView(u"\r\n,}]#").contains(text[end]);
+}
+
+} // namespace
+
 QString QelSecretFinder::redact(QStringView text, const QList<Finding> &findings, int style)
 {
     QString result;
@@ -1721,7 +2241,11 @@ QString QelSecretFinder::redact(QStringView text, const QList<Finding> &findings
     qsizetype from = 0;
     for (const Finding &finding : findings) {
         result.append(text.sliced(from, finding.start - from));
-        result.append(replacement(finding, style));
+        const QString placeholder = replacement(finding, style);
+        if (placeholder.startsWith(u'[') && isPlainYAMLValue(text, finding))
+            result.append(u'"' + placeholder + u'"');
+        else
+            result.append(placeholder);
         from = finding.start + finding.length;
     }
     result.append(text.sliced(from));
@@ -1761,6 +2285,258 @@ QString QelSecretFinder::outputText(QStringView text, qint64 mode, QStringView e
 std::optional<QString> QelSecretFinder::maskedForAI(QStringView text)
 {
     const Scan scan = find(text, Clock::now() + timeLimit);
+    if (!scan.complete)
+        return std::nullopt;
+    return redact(text, scan.findings, 0);
+}
+
+namespace {
+
+// A letter as OCR may have read it: the digits and signs it confuses with letters read as
+// those letters, in lower case, so that "PASSW0RD" and "s3cret" still say what they say.
+char16_t readAsLetter(char16_t c)
+{
+    switch (c) {
+    case u'0': return u'o';
+    case u'1':
+    case u'|':
+    case u'!':
+    case u'i':
+    case u'I': return u'l';
+    case u'5':
+    case u'$': return u's';
+    case u'3': return u'e';
+    case u'4':
+    case u'@': return u'a';
+    case u'7': return u't';
+    default: return foldLetter(c);
+    }
+}
+
+QString readAsWord(QStringView text)
+{
+    QString word;
+    word.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'_' || c == u'-' || c == u'.')
+            continue;
+        word.append(QChar(readAsLetter(c.unicode())));
+    }
+    return word;
+}
+
+// Whether one of the run's words is a secret word: a long one anywhere in a word ("DB_PASSW0RD",
+// "apitoken"), a short one as a word's start or end ("apikey", "Authorization") or whole.
+bool saysSecret(QStringView token)
+{
+    static const QStringList longStems = [] {
+        QStringList list;
+        for (QStringView stem : {u"password", u"passwd", u"passwort", u"secret", u"token", u"credential", u"bearer",
+                                 u"webhook"})
+            list.append(readAsWord(stem));
+        return list;
+    }();
+    static const QStringList shortStems{readAsWord(u"key"), readAsWord(u"auth"), readAsWord(u"pwd"), readAsWord(u"pw"),
+                                        readAsWord(u"dsn")};
+    // A misread digit would split the words of the name, so the long words are looked for in
+    // the whole run.
+    const QString whole = readAsWord(token);
+    if (std::ranges::any_of(longStems, [&](const QString &stem) { return whole.contains(stem); }))
+        return true;
+    for (const QString &name : nameWords(token)) {
+        const QString word = readAsWord(name);
+        if (std::ranges::any_of(shortStems, [&](const QString &stem) {
+                return word == stem || (stem.size() >= 3 && (word.startsWith(stem) || word.endsWith(stem)));
+            }))
+            return true;
+    }
+    return false;
+}
+
+bool separatesRecognisedTokens(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || QStringView(u"\"'`,;()<>[]{}|=:").contains(QChar(c));
+}
+
+// A run that may be a secret as OCR read it: six characters or more with a digit or a sign, or
+// both cases past its first letter.
+bool isTokenLike(QStringView token)
+{
+    if (token.size() < 6)
+        return false;
+    bool digit = false, sign = false, upper = false, lower = false;
+    for (qsizetype k = 0; k < token.size(); ++k) {
+        const char16_t c = token[k].unicode();
+        digit = digit || (c >= u'0' && c <= u'9');
+        sign = sign || QStringView(u"+/=_-!@#$%^&*~.").contains(QChar(c));
+        if (k > 0) {
+            upper = upper || (c >= u'A' && c <= u'Z');
+            lower = lower || (c >= u'a' && c <= u'z');
+        }
+    }
+    return digit || sign || (upper && lower);
+}
+
+// Bits per character of the run's own distribution.
+double entropyOf(QStringView token)
+{
+    QHash<char16_t, int> counts;
+    for (QChar c : token)
+        ++counts[c.unicode()];
+    double bits = 0;
+    for (const int count : std::as_const(counts)) {
+        const double share = double(count) / double(token.size());
+        bits -= share * std::log2(share);
+    }
+    return bits;
+}
+
+// A run of the alphabet keys and tokens are written in, long and mixed enough to be one.
+bool looksRandom(QStringView token)
+{
+    if (token.size() < 16)
+        return false;
+    bool digit = false, upper = false, lower = false;
+    for (QChar c : token) {
+        digit = digit || c.isDigit();
+        upper = upper || (c >= u'A' && c <= u'Z');
+        lower = lower || (c >= u'a' && c <= u'z');
+    }
+    return upper && lower && digit && entropyOf(token) >= 3.5;
+}
+
+// What the stricter rule adds for recognised text, as ranges in text order.
+QList<QelSecretFinder::Range> recognisedSecrets(QStringView text, const QList<QelSecretFinder::Finding> &found)
+{
+    using Range = QelSecretFinder::Range;
+    struct Token
+    {
+        qsizetype start;
+        qsizetype end;
+        qsizetype line;
+    };
+    QList<Token> tokens;
+    qsizetype line = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (separatesRecognisedTokens(text[i].unicode())) {
+            if (text[i] == u'\n')
+                ++line;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !separatesRecognisedTokens(text[end].unicode()))
+            ++end;
+        qsizetype trimmed = end;
+        while (trimmed > i && QStringView(u".,!?").contains(text[trimmed - 1]))
+            --trimmed;
+        tokens.append({i, trimmed, line});
+        i = end;
+    }
+    QList<Range> added;
+    const auto add = [&](qsizetype start, qsizetype end) {
+        if (end > start)
+            added.append({start, end});
+    };
+    // A word inside what the detector found is part of a value, not a name beside one.
+    const auto insideFinding = [&](const Token &token) {
+        // The findings are in text order and never overlap: the last one starting before the
+        // token ends is the only one that may reach into it.
+        const auto after = std::ranges::upper_bound(found, token.end - 1, {}, &QelSecretFinder::Finding::start);
+        return after != found.begin() && std::prev(after)->start + std::prev(after)->length > token.start;
+    };
+    const auto nameLike = [](QStringView word) {
+        return std::ranges::all_of(word, [](QChar c) { return isAsciiAlnum(c.unicode()) || c == u'_' || c == u'-' || c == u'.'; });
+    };
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const Token &token = tokens[k];
+        const QStringView word = text.sliced(token.start, token.end - token.start);
+        // "-pPASSWORD" whatever the command was read as.
+        if (word.startsWith(u"-p") && word.size() >= 8 && std::ranges::any_of(word.sliced(2), [](QChar c) { return c.isDigit(); }))
+            add(token.start + 2, token.end);
+        else if (looksRandom(word))
+            add(token.start, token.end);
+        if (!saysSecret(word) || insideFinding(token))
+            continue;
+        // The first token-like run among the few after the word on its line, or on the next
+        // line when a name ends its line. A value already found or a placeholder a mask left is
+        // passed over when a space follows it: what OCR split off the value may stand after it.
+        qsizetype next = k + 1;
+        const bool endsLine = next >= tokens.size() || tokens[next].line != token.line;
+        if (endsLine && !nameLike(word))
+            continue;
+        const qsizetype onLine = endsLine ? token.line + 1 : token.line;
+        for (int taken = 0; next < tokens.size() && tokens[next].line == onLine && taken < 4; ++next, ++taken) {
+            const Token &candidate = tokens[next];
+            const QStringView value = text.sliced(candidate.start, candidate.end - candidate.start);
+            const bool placeholder = candidate.start > 0 && text[candidate.start - 1] == u'['
+                && candidate.end < text.size() && text[candidate.end] == u']';
+            if (placeholder || insideFinding(candidate)) {
+                const qsizetype after = candidate.end + (placeholder ? 1 : 0);
+                if (after < text.size() && !text[after].isSpace())
+                    break;
+                continue;
+            }
+            if (isTokenLike(value) && !saysSecret(value)) {
+                add(candidate.start, candidate.end);
+                break;
+            }
+        }
+    }
+    // "user:password@host" with its scheme misread or missing.
+    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        qsizetype start = at;
+        while (start > 0 && !QStringView(u" \t\r\n:/@\"'").contains(text[start - 1]))
+            --start;
+        if (start == at || start == 0 || text[start - 1] != u':' || start - 1 == 0 || text[start - 2].isSpace())
+            continue;
+        add(start, at);
+    }
+    std::ranges::sort(added, [](const Range &a, const Range &b) { return a.start < b.start; });
+    return added;
+}
+
+} // namespace
+
+QelSecretFinder::Scan QelSecretFinder::findInRecognised(QStringView text, Clock::time_point deadline)
+{
+    Scan scan = find(text, deadline);
+    if (!scan.complete)
+        return scan;
+    QList<Finding> all = scan.findings;
+    const auto overlaps = [&](Range r) {
+        return std::ranges::any_of(all, [&](const Finding &f) { return f.start < r.end && r.start < f.start + f.length; });
+    };
+    QList<qsizetype> lineStarts{0};
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        lineStarts.append(i + 1);
+    for (const Range &range : recognisedSecrets(text, scan.findings)) {
+        if (Clock::now() > deadline) {
+            scan.complete = false;
+            return scan;
+        }
+        if (overlaps(range))
+            continue;
+        Finding finding;
+        finding.type = u"Secret in recognised text"_s;
+        finding.risk = Risk::high;
+        finding.token = u"[SECRET]"_s;
+        finding.start = range.start;
+        finding.length = range.end - range.start;
+        finding.line = int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), range.start) - lineStarts.cbegin());
+        finding.value = text.sliced(finding.start, finding.length).toString();
+        all.append(std::move(finding));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Finding &a, const Finding &b) { return a.start < b.start; });
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i].id = int(i);
+    scan.findings = std::move(all);
+    return scan;
+}
+
+std::optional<QString> QelSecretFinder::maskedRecognisedForAI(QStringView text)
+{
+    const Scan scan = findInRecognised(text, Clock::now() + timeLimit);
     if (!scan.complete)
         return std::nullopt;
     return redact(text, scan.findings, 0);

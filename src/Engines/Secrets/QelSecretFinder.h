@@ -69,7 +69,8 @@ public:
     // What keeps a text from a use that cannot work on a masked copy (an AI fix that replaces
     // the text): "a secret (Password, line 3)", "personal data (Email address, line 2)", "a
     // secret" when the scan did not finish, or none when nothing was found.
-    static std::optional<QString> heldSecretDescription(QStringView text);
+    // `recognised` holds the text to the stricter rule for text recognised from an image.
+    static std::optional<QString> heldSecretDescription(QStringView text, bool recognised = false);
     // The workbench scan's four broader rules, each run on its own: "Potential API key"
     // (the common vendor key prefixes), "Email / PII", "Potential phone / PII" and "Potential
     // IPv4 / PII" (any four groups of one to three digits). Case-insensitive, as their ICU
@@ -95,7 +96,9 @@ public:
     // 0 "[REDACTED]" (personal data keeps its kind), 1 the finding's token, 2 six bullets;
     // any other style reads as 0.
     static QString replacement(const Finding &finding, int style);
-    // `findings` must be a result of find() on the same text.
+    // `findings` must be a result of find() on the same text. Only the findings' characters
+    // change, except that a bracketed placeholder standing as the whole plain value of a YAML
+    // key or list item ("value: [REDACTED]" would read back as a list) is written in quotes.
     static QString redact(QStringView text, const QList<Finding> &findings, int style);
     // The style stored as decimal text: a sign and digits, anything else 0.
     static int styleFromText(QStringView text);
@@ -108,6 +111,16 @@ public:
     // The text masked in style 0 for the on-device AI, or nothing when the scan did not
     // complete in time.
     static std::optional<QString> maskedForAI(QStringView text);
+
+    // Text recognised from an image is held to a stricter rule, as its characters may be read
+    // wrong: besides what find() finds, a token-like run next to a secret word ("password",
+    // "secret", "token", "key"… read through the characters OCR confuses), a long run of
+    // secret-like entropy, a "-p" password and a "user:password@" with its scheme misread are
+    // each a "Secret in recognised text". Incomplete when the deadline passed.
+    static Scan findInRecognised(QStringView text, Clock::time_point deadline);
+    // That text masked in style 0 for the on-device AI, or nothing when the scan did not
+    // complete in time.
+    static std::optional<QString> maskedRecognisedForAI(QStringView text);
 };
 
 } // namespace DesktopWorkspace

@@ -112,7 +112,9 @@ QString imagePrompt(const QString &textPrompt)
 // the rules first and says so.
 std::optional<QString> heldSecretMessage(const QString &text, bool repair)
 {
-    const std::optional<QString> held = DesktopWorkspace::QelSecretFinder::heldSecretDescription(text);
+    // Text read from a screenshot is held to the stricter rule for recognised text: a misread
+    // character must not let a secret through.
+    const std::optional<QString> held = DesktopWorkspace::QelSecretFinder::heldSecretDescription(text, !repair);
     if (!held)
         return std::nullopt;
     return u"This text holds "_s + *held + u", so it was not sent to the AI."_s

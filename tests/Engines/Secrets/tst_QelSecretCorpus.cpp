@@ -13,11 +13,13 @@
 #include "Engines/InputRepair/QelInputRepairEngine.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Network/QelHTTPInspectorView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 #include "Engines/Paste/PasteAnalyzer.h"
 #include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "Engines/AI/Paste/InspectionAIInput.h"
 #include "Engines/AI/Suggestions/SuggestedTaskGeneration.h"
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
+#include "../../PeerProgram.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -56,6 +58,11 @@ QString jwt()
     return joined({u"ey", u"JhbGciOiJIUzI1NiJ9", u".", u"ey", u"JzdWIiOiIxMjM0In0", u".", u"dozjgNryP4J3jVmNHl0w5N"});
 }
 QString keyBody() { return joined({u"MIIEow", u"IBAAKCAQEAxY12abQ9"}); }
+QString webhookToken() { return joined({u"Xk9vQ2", u"mTa7Lp", u"Zq8Wc3Rb"}); }
+QString discordToken() { return joined({u"Qw3rTy", u"-7uIo9pAsDf2", u"gHj4kL_zXcVbNm81"}); }
+QString teamsKey() { return joined({u"9f8e7d6c", u"5b4a39281706f5e4", u"d3c2b1a0"}); }
+QString sasSignature() { return joined({u"Zx81Qw73", u"Er65Ty49", u"%2BUi07Op%3D"}); }
+QString sentryKey() { return joined({u"0a1b2c3d", u"4e5f60718293", u"a4b5c6d7e8f9"}); }
 QString keyBlock(QStringView lineBreak)
 {
     return joined({u"-----BEGIN RSA ", u"PRIVATE KEY-----", lineBreak, keyBody(), lineBreak, u"Zm9vYmFyYmF6cXV4", lineBreak,
@@ -115,6 +122,31 @@ QList<Row> corpus()
         {"Bearer header", u"Authorization: Bearer "_s + pw1 + pw4, {pw1 + pw4}},
         {"Set-Cookie header", u"Set-Cookie: session="_s + cookie + u"; Path=/; HttpOnly"_s, {cookie}},
         {"IPv6 address", u"accepted from 2001:db8::1 port 22"_s, {u"2001:db8::1"_s}},
+        {"Kubernetes env pair", u"env:\n  - name: DB_PASSWORD\n    value: \""_s + pw3 + u"\"\n  - name: LOG_LEVEL\n    value: info\n"_s,
+         {pw3}},
+        {"Kubernetes session secret, plain", u"        - name: SESSION_SECRET\n          value: "_s + pw1 + u"\n"_s, {pw1}},
+        {"Kubernetes flow pair", u"env: [{name: API_TOKEN, value: "_s + pw4 + u"}, {name: MODE, value: x}]"_s, {pw4}},
+        {"ECS JSON pair", u"\"environment\": [\n  {\n    \"name\": \"DB_PASSWORD\",\n    \"value\": \""_s + pw2
+                              + u"\"\n  }\n]"_s,
+         {pw2}},
+        {"mysql -p in shell history", u"  501  mysql -u root -p"_s + pw3 + u" shop < dump.sql"_s, {pw3}},
+        {"mysql -p quoted", u"mysql -h db -u root -p'"_s + pw2 + u"' -e 'show tables'"_s, {pw2}},
+        {"mysql -p in a JSON member", u"{\"init\":\"mysql -u root -p"_s + pw3 + u" -e 'select 1'\"}"_s, {pw3}},
+        {"docker login -p", u"docker login -u deploy -p "_s + pw1 + u" registry.example.com"_s, {pw1}},
+        {"docker login --password", u"docker login --password "_s + pw4 + u" --username ci ghcr.io"_s, {pw4}},
+        {"sshpass -p", u"sshpass -p '"_s + pw2 + u"' ssh ops@bastion uptime"_s, {pw2}},
+        {"redis-cli -a", u"redis-cli -h cache -a "_s + pw4 + u" INFO"_s, {pw4}},
+        {"htpasswd -b", u"htpasswd -b /etc/nginx/.htpasswd admin "_s + pw4 + u"\n"_s, {pw4}},
+        {"htpasswd -nb", u"htpasswd -nbB admin "_s + pw1 + u" > users"_s, {pw1}},
+        {"chat webhook on a misread host", u"https://hooks.stack.com/services/T01ABCD2EF/B03GHIJ4KL/"_s + webhookToken(), {webhookToken()}},
+        {"Discord webhook", u"DISCORD=https://discord.com/api/webhooks/112233445566778899/"_s + discordToken(), {discordToken()}},
+        {"Teams webhook", u"https://acme.webhook.office.com/webhookb2/7c1f-4e2a@9d3b-11aa/IncomingWebhook/"_s + teamsKey()
+                              + u"/5e6f-7a8b-9c0d"_s,
+         {teamsKey()}},
+        {"Azure SAS sig", u"https://acct.blob.core.windows.net/backups/db.bak?sv=2022-11-02&sr=b&sp=r&sig="_s + sasSignature()
+                              + u"&se=2027-01-01"_s,
+         {sasSignature()}},
+        {"Sentry DSN", u"Sentry.init({ dsn: \"https://"_s + sentryKey() + u"@o123456.ingest.sentry.io/678\" })"_s, {sentryKey()}},
     };
 }
 
@@ -152,6 +184,57 @@ QString leaked(const QString &text, const QStringList &secrets, const QString &s
         }
     }
     return {};
+}
+
+// Where a peer's reading of a masked document differs from its reading of the original other
+// than in a value that held a secret; empty when only those changed, each into a string that
+// keeps what stood around the secret.
+QString documentDifference(const QJsonValue &original, const QJsonValue &masked, const QString &text,
+                           const QStringList &secrets, const QString &path)
+{
+    if (original.isString()) {
+        const QString value = original.toString();
+        const bool secret = std::ranges::any_of(secrets, [&](const QString &s) { return value.contains(s); });
+        if (!secret)
+            return masked == original ? QString() : path + u": "_s + value + u" became "_s + masked.toVariant().toString();
+        if (!masked.isString())
+            return path + u": a masked value is no longer a string"_s;
+        if (!leaked(text, secrets, masked.toString()).isEmpty())
+            return path + u": a piece of the secret is left"_s;
+        qsizetype first = value.size(), last = 0;
+        for (const QString &s : secrets) {
+            if (const qsizetype at = value.indexOf(s); at >= 0) {
+                first = std::min(first, at);
+                last = std::max(last, at + s.size());
+            }
+        }
+        if (!masked.toString().startsWith(value.first(first)) || !masked.toString().endsWith(value.sliced(last)))
+            return path + u": the text around the secret changed: "_s + masked.toString();
+        return {};
+    }
+    if (original.type() != masked.type())
+        return path + u": the type changed"_s;
+    if (original.isObject()) {
+        const QJsonObject a = original.toObject(), b = masked.toObject();
+        if (a.keys() != b.keys())
+            return path + u": the keys changed"_s;
+        for (const QString &key : a.keys()) {
+            if (QString d = documentDifference(a.value(key), b.value(key), text, secrets, path + u'.' + key); !d.isEmpty())
+                return d;
+        }
+        return {};
+    }
+    if (original.isArray()) {
+        const QJsonArray a = original.toArray(), b = masked.toArray();
+        if (a.size() != b.size())
+            return path + u": the length changed"_s;
+        for (qsizetype k = 0; k < a.size(); ++k) {
+            if (QString d = documentDifference(a[k], b[k], text, secrets, path + u'[' + QString::number(k) + u']'); !d.isEmpty())
+                return d;
+        }
+        return {};
+    }
+    return original == masked ? QString() : path + u": the value changed"_s;
 }
 
 void addCorpus()
@@ -455,6 +538,169 @@ private Q_SLOTS:
         QFETCH(QStringList, secrets);
         QVERIFY(!copy.trimmed().isEmpty());
         QVERIFY2(leaked(text, secrets, copy).isEmpty(), qPrintable(copy));
+    }
+    // A mask replaces the secret's characters and nothing else: every other line, key,
+    // parameter and escape of the text stays as written, a plain YAML value becomes a quoted
+    // string, and a value never runs into the next line of an escaped text.
+    void maskChangesOnlyTheSecret_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        const QString basic = joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="});
+        const QString pw = joined({u"My5ql-", u"R00t-Zeb7"});
+        const QString pw3 = joined({u"Wq9#", u"hTz2", u"Lp-77xR"});
+        QTest::addRow("log after a Basic header")
+            << u"10:00:00 INFO start\n10:00:01 DEBUG Authorization: Basic "_s + basic
+                   + u"\n10:00:02 WARN slow\n10:00:03 FATAL shutting down\n"_s
+            << u"10:00:00 INFO start\n10:00:01 DEBUG Authorization: Basic [REDACTED]\n10:00:02 WARN slow\n10:00:03 FATAL shutting down\n"_s;
+        QTest::addRow("one-line key without its end")
+            << u"key -----BEGIN PRIVATE KEY-----"_s + keyBody() + u"\nTODO: rotate it\n10:00:03 FATAL shutting down\n"_s
+            << u"key [REDACTED]\nTODO: rotate it\n10:00:03 FATAL shutting down\n"_s;
+        QTest::addRow("key without its end over lines")
+            << u"-----BEGIN RSA PRIVATE KEY-----\n"_s + keyBody() + u"\n"_s + keyBody() + u"\nnext: line\n"_s
+            << u"[REDACTED]\nnext: line\n"_s;
+        QTest::addRow("query after a password")
+            << u"jdbc:mysql://db/app?user=app&password="_s + pw3 + u"&useSSL=true&channel=ops"_s
+            << u"jdbc:mysql://db/app?user=app&password=[REDACTED]&useSSL=true&channel=ops"_s;
+        QTest::addRow(".env lines stay")
+            << u"DATABASE_URL=postgres://app:"_s + pw3 + u"@db:5432/app?sslmode=require\nAPI_TOKEN="_s + pw + u"\nLOG_LEVEL=info\n"_s
+            << u"DATABASE_URL=postgres://app:[REDACTED]@db:5432/app?sslmode=require\nAPI_TOKEN=[REDACTED]\nLOG_LEVEL=info\n"_s;
+        QTest::addRow(".env written into a JSON string")
+            << u"{\"env\":\"DB_PASSWORD="_s + pw3 + u"\\nMYSQL_INIT=\\\"mysql -u root -p"_s + pw
+                   + u"\\\"\\nLOG_LEVEL=info\\nPATH=/usr/bin\"}"_s
+            << u"{\"env\":\"DB_PASSWORD=[REDACTED]\\nMYSQL_INIT=\\\"mysql -u root -p[REDACTED]\\\"\\nLOG_LEVEL=info\\nPATH=/usr/bin\"}"_s;
+        QTest::addRow("headers written into a JSON string")
+            << u"{\"h\":\"curl -H \\\"Cookie: sid="_s + pw3 + u"\\\" -H \\\"Authorization: Bearer "_s + pw
+                   + u"\\\" -H \\\"Authorization: Basic "_s + basic + u"\\\" https://x\"}"_s
+            << u"{\"h\":\"curl -H \\\"Cookie: [REDACTED]\\\" -H \\\"Authorization: Bearer [REDACTED]\\\" -H \\\"Authorization: Basic [REDACTED]\\\" https://x\"}"_s;
+        QTest::addRow("plain YAML value stays a string")
+            << u"env:\n- name: API_TOKEN\n  value: "_s + pw + u"\n- {name: SESSION_SECRET, value: "_s + pw3 + u"}\n"_s
+            << u"env:\n- name: API_TOKEN\n  value: \"[REDACTED]\"\n- {name: SESSION_SECRET, value: \"[REDACTED]\"}\n"_s;
+        QTest::addRow("a reference is no secret")
+            << u"env:\n- name: DB_PASSWORD\n  valueFrom:\n    secretKeyRef: {name: db, key: password}\n"_s
+            << u"env:\n- name: DB_PASSWORD\n  valueFrom:\n    secretKeyRef: {name: db, key: password}\n"_s;
+        QTest::addRow("CORS credentials switch")
+            << u"HTTP/1.1 200 OK\nAccess-Control-Allow-Credentials: true\n"_s
+            << u"HTTP/1.1 200 OK\nAccess-Control-Allow-Credentials: true\n"_s;
+        QTest::addRow("Sentry key, host kept") << u"dsn https://"_s + sentryKey() + u"@o123.ingest.sentry.io/678"_s
+                                                << u"dsn https://[REDACTED]@o123.ingest.sentry.io/678"_s;
+        QTest::addRow("SAS, other parameters kept")
+            << u"?sv=2022-11-02&sig="_s + sasSignature() + u"&se=2027-01-01"_s << u"?sv=2022-11-02&sig=[REDACTED]&se=2027-01-01"_s;
+        QTest::addRow("docker run ports are no password") << u"docker run -p 8080:80 nginx"_s << u"docker run -p 8080:80 nginx"_s;
+        QTest::addRow("a password variable is no password") << u"mysql -u root -p$MYSQL_PWD"_s << u"mysql -u root -p$MYSQL_PWD"_s;
+    }
+    void maskChangesOnlyTheSecret()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(QelSecretFinder::maskedForAI(text).value_or(QString()), masked);
+        QCOMPARE(QelSecretFinder::outputText(text, 1, u"0"_s), masked);
+        // The Secret Scanner's AI context keeps every line too.
+        QCOMPARE(inspectSecrets(masked).text.count(u'\n'), masked.count(u'\n'));
+    }
+
+    // Masked documents read back by the peer as the same document: the same keys, types and
+    // values, with only the values that held a secret changed, and those still strings.
+    void maskedDocumentsReadBackAsTheSame_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("secrets");
+        const QString pw1 = joined({u"L5DZ", u"q9Vx", u"2mTa"});
+        const QString pw3 = joined({u"Wq9#", u"hTz2", u"Lp-77xR"});
+        const QString pw = joined({u"My5ql-", u"R00t-Zeb7"});
+        const QString basic = joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="});
+        const QString bearer = joined({u"Zx81Qw73", u"Er65Ty49abc"});
+        QTest::addRow("Deployment and Secret")
+            << u"yaml"_s
+            << u"apiVersion: apps/v1\nkind: Deployment\nspec:\n  template:\n    spec:\n      containers:\n      - name: api\n"
+               u"        image: api:1.2\n        args: [\"--init\", \"mysql -u root -p"_s + pw + u"\"]\n        env:\n"
+               u"        - name: DB_PASSWORD\n          value: \""_s + pw3 + u"\"\n        - name: SESSION_SECRET\n"
+               u"          value: "_s + pw1 + u"\n        - {name: API_TOKEN, value: "_s + bearer + u"}\n"
+               u"        - name: REPLICAS\n          value: \"3\"\n        - name: SLACK\n          value: https://hooks.slack.com/services/T01ABCD2EF/B03GHIJ4KL/"_s
+               + webhookToken() + u"\n---\napiVersion: v1\nkind: Secret\nstringData:\n  password: "_s + pw1 + u"\n  port: 5432\n"_s
+            << QStringList{pw, pw3, pw1, bearer, u"T01ABCD2EF/B03GHIJ4KL/"_s + webhookToken()};
+        QTest::addRow("JSON with escaped headers")
+            << u"json"_s
+            << u"{\"request\": {\"headers\": \"Authorization: Basic "_s + basic + u"\\nX-Trace: 1\", \"curl\": \"curl -H \\\"Authorization: Bearer "_s
+                   + bearer + u"\\\" https://x\", \"env\": [{\"name\": \"DB_PASSWORD\", \"value\": \""_s + pw3
+                   + u"\"}, {\"name\": \"PORT\", \"value\": \"8080\"}], \"retries\": 3, \"url\": \"jdbc:mysql://db/app?password="_s + pw1
+                   + u"&useSSL=true\"}}"_s
+            << QStringList{basic, bearer, pw3, pw1};
+    }
+    void maskedDocumentsReadBackAsTheSame()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QStringList, secrets);
+        const QString program = format == u"yaml" ? u"yq"_s : u"jq"_s;
+        const std::optional<QString> original = peerOutput(program, {u"-c"_s, u"."_s}, text);
+        if (!original)
+            QSKIP(qPrintable(program + u" is not installed: the masked document cannot be read back by the peer."_s));
+        QVERIFY2(!original->trimmed().isEmpty(), qPrintable(program + u" did not read the original"_s));
+        for (const QString &style : {u"0"_s, u"1"_s, u"2"_s}) {
+            const QString masked = QelSecretFinder::outputText(text, 1, style);
+            QCOMPARE(leaked(text, secrets, masked), QString());
+            const std::optional<QString> read = peerOutput(program, {u"-c"_s, u"."_s}, masked);
+            QVERIFY(read);
+            const QStringList before = original->trimmed().split(u'\n');
+            const QStringList after = read->trimmed().split(u'\n');
+            QCOMPARE(after.size(), before.size());
+            for (qsizetype k = 0; k < before.size(); ++k) {
+                const QJsonValue a = QJsonDocument::fromJson((u"["_s + before[k] + u"]"_s).toUtf8()).array().first();
+                const QJsonValue b = QJsonDocument::fromJson((u"["_s + after[k] + u"]"_s).toUtf8()).array().first();
+                const QString difference = documentDifference(a, b, text, secrets, u"$"_s);
+                QVERIFY2(difference.isEmpty(), qPrintable(u"style "_s + style + u": "_s + difference + u"\n"_s + masked));
+            }
+        }
+    }
+
+    // Text recognised from an image is held to the stricter rule: misread words beside a value
+    // and runs of secret-like entropy are masked, and what is found stays found.
+    void recognisedTextIsMaskedStrictly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<QStringList>("kept");
+        const QString awsTail = joined({u"fe2/MQQ2", u"ipEH+YuHE"});
+        const QString pw = joined({u"Pl4typ-", u"Us3r"});
+        const QString mysql = joined({u"My5ql-", u"R00t-Zeb7"});
+        QTest::addRow("key split by a misread space")
+            << u"AWS SECRET ACCESS KEY="_s + awsSecret().first(22) + u" "_s + awsTail + u"\nregion: eu-west-1\n"_s
+            << QStringList{awsSecret().first(22), awsTail} << QStringList{u"region: eu-west-1"_s};
+        QTest::addRow("webhook on a misread host")
+            << u"SLACK_WEBHOOK_URL=https://hooks.stack.com/services/T01ABCD2EF/B03GHIJ4KL/"_s + webhookToken() + u"\n"_s
+            << QStringList{webhookToken()} << QStringList{u"hooks.stack.com/services/"_s};
+        QTest::addRow("URL with its scheme misread")
+            << u"DATABASE_URL=postgres//app:"_s + pw + u"@db.internal:5432/app\n"_s << QStringList{pw}
+            << QStringList{u"DATABASE_URL=postgres//app:"_s, u":5432/app"_s};
+        QTest::addRow("misread password name")
+            << u"- name: DB_PA5SWORD\n  value: "_s + pw + u"\n- name: LOG_LEVEL\n  value: info\n"_s << QStringList{pw}
+            << QStringList{u"LOG_LEVEL"_s, u"value: info"_s};
+        QTest::addRow("misread command") << u"$ rnysql -u root -p"_s + mysql + u" shop\n"_s << QStringList{mysql}
+                                         << QStringList{u"rnysql -u root -p"_s, u" shop"_s};
+        QTest::addRow("token beside a misread word") << u"t0ken: "_s + mysql + u"\n"_s << QStringList{mysql} << QStringList{u"t0ken: "_s};
+        QTest::addRow("entropy alone") << u"copied "_s + awsSecret() + u" from the console"_s << QStringList{awsSecret()}
+                                       << QStringList{u"copied "_s, u" from the console"_s};
+        QTest::addRow("ordinary text stays")
+            << u"ERROR 1045 (28000): Access denied for user 'root'@'localhost'\nSee the build log for details.\n"_s << QStringList{}
+            << QStringList{u"ERROR 1045 (28000): Access denied for user 'root'@'localhost'\nSee the build log for details.\n"_s};
+    }
+    void recognisedTextIsMaskedStrictly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, secrets);
+        QFETCH(QStringList, kept);
+        const std::optional<QString> masked = QelSecretFinder::maskedRecognisedForAI(text);
+        QVERIFY(masked);
+        QCOMPARE(leaked(text, secrets, *masked), QString());
+        for (const QString &part : kept)
+            QVERIFY2(masked->contains(part), qPrintable(*masked));
+        // Whatever the ordinary rules find, the stricter rule finds too.
+        for (const QelSecretFinder::Finding &finding : QelSecretFinder::find(text))
+            QVERIFY(!masked->contains(finding.value));
+        // A text that holds one goes to no fix that would replace it.
+        QCOMPARE(QelSecretFinder::heldSecretDescription(text, true).has_value(), !secrets.isEmpty());
     }
 };
 

@@ -30,7 +30,10 @@ struct ReferenceRule
 const QList<ReferenceRule> &referenceRules()
 {
     static const QList<ReferenceRule> rules{
-        {u"Private key"_s, u"-----BEGIN [A-Z ]*PRIVATE KEY-----[\\s\\S]*?(?:-----END [A-Z ]*PRIVATE KEY-----|\\z)"_s, 0},
+        // A key without an end line goes through its Base64 lines only.
+        {u"Private key"_s,
+         u"-----BEGIN [A-Z ]*PRIVATE KEY-----(?:[\\s\\S]*?-----END [A-Z ]*PRIVATE KEY-----|[A-Za-z0-9+/=]*(?:\\r?\\n[A-Za-z0-9+/=]+(?=[\\r\\n]|\\z))*)"_s,
+         0},
         {u"Database password"_s, u"\\b(?:postgres(?:ql)?|mysql|mariadb|mongodb(?:\\+srv)?|redis|rediss|amqps?|mssql|sqlserver)://[^:/\\s@]*:([^@\\s/]+)@"_s,
          1, true},
         {u"Password in URL"_s, u"\\b[a-z][a-z0-9+.-]*://[^:/\\s@]*:([^@\\s/]+)@"_s, 1, true},
@@ -41,7 +44,7 @@ const QList<ReferenceRule> &referenceRules()
         {u"GitHub token"_s, u"\\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})"_s, 0},
         {u"GitLab token"_s, u"\\bglpat-[A-Za-z0-9_-]{20,}"_s, 0},
         {u"Slack token"_s, u"\\bxox[abposr]-[A-Za-z0-9-]{10,}"_s, 0},
-        {u"Slack webhook"_s, u"https://hooks\\.slack\\.com/services/[A-Za-z0-9/]+"_s, 0},
+        {u"Slack webhook"_s, u"https://hooks\\.slack\\.com/services/([A-Za-z0-9/]+)"_s, 1},
         {u"Anthropic API key"_s, u"\\bsk-ant-[A-Za-z0-9_-]{20,}"_s, 0},
         {u"OpenAI API key"_s, u"\\bsk-(?:proj-)?[A-Za-z0-9_-]{20,}"_s, 0},
         {u"Google API key"_s, u"\\bAIza[A-Za-z0-9_-]{35}"_s, 0},
@@ -165,7 +168,7 @@ private Q_SLOTS:
         QTest::addRow("10") << u"glpat-xxxxxxxxxxxxxxxxxxxx1"_s << u"GitLab token"_s << u"glpat-xxxxxxxxxxxxxxxxxxxx1"_s;
         QTest::addRow("11") << u"xoxb-1234567890-abcdefghij"_s << u"Slack token"_s << u"xoxb-1234567890-abcdefghij"_s;
         QTest::addRow("12") << u"hook https://hooks.slack.com/services/T000/B000/XXXX done"_s << u"Slack webhook"_s
-                            << u"https://hooks.slack.com/services/T000/B000/XXXX"_s;
+                            << u"T000/B000/XXXX"_s;
         QTest::addRow("13") << u"sk-ant-api03-abcdefghijklmnopqrstuv"_s << u"Anthropic API key"_s
                             << u"sk-ant-api03-abcdefghijklmnopqrstuv"_s;
         QTest::addRow("14") << u"sk-proj-abcdefghijklmnopqrstuvwx"_s << u"OpenAI API key"_s
@@ -196,13 +199,20 @@ private Q_SLOTS:
         QTest::addRow("30") << u"curl -u admin:s3cr3t https://x.test"_s << u"Command-line credentials"_s
                             << u"admin:s3cr3t"_s;
         QTest::addRow("31") << u"from 2001:db8::1 port"_s << u"IPv6 address"_s << u"2001:db8::1"_s;
+        QTest::addRow("32") << u"POST https://discord.com/api/webhooks/112233445566/AbCdEfGhIjKlMnOpQrStUv_-9 ok"_s
+                            << u"Webhook token"_s << u"AbCdEfGhIjKlMnOpQrStUv_-9"_s;
+        QTest::addRow("33") << u"$ mysql -u root -pZx81Qw73 shop"_s << u"Command-line password"_s << u"Zx81Qw73"_s;
+        QTest::addRow("34") << u"GET /c/blob.txt?sv=2022-11-02&sr=b&sig=Zx81Qw73Er65%2BTy49 HTTP/1.1"_s
+                            << u"URL signature"_s << u"Zx81Qw73Er65%2BTy49"_s;
+        QTest::addRow("35") << u"sentry at https://0123456789abcdef0123456789abcdef@o123.ingest.sentry.io/678"_s
+                            << u"Key in URL"_s << u"0123456789abcdef0123456789abcdef"_s;
     }
     void everyRuleFindsItsSample()
     {
         QFETCH(QString, text);
         QFETCH(QString, type);
         QFETCH(QString, value);
-        QCOMPARE(QelSecretFinder::rules().size(), 31);
+        QCOMPARE(QelSecretFinder::rules().size(), 35);
         const QList<Finding> findings = QelSecretFinder::find(text);
         QCOMPARE(findings.size(), 1);
         QCOMPARE(findings[0].type, type);
@@ -365,8 +375,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("findings");
         QTest::addRow("a. run") << repeated(u"a.", 40'000) << 0;
         QTest::addRow("secret_ words") << repeated(u"secret_", 20'000) << 0;
-        // A key without its end line is masked to the end of the text, once.
-        QTest::addRow("begin lines") << repeated(u"-----BEGIN RSA PRIVATE KEY-----\n", 3'500) << 1;
+        // A key without its end line is masked through its Base64 lines only: each begin line
+        // here is a key of its own.
+        QTest::addRow("begin lines") << repeated(u"-----BEGIN RSA PRIVATE KEY-----\n", 3'500) << 3'500;
         QTest::addRow("eyJ- run") << repeated(u"eyJabcdefgh-", 10'000) << 0;
         QTest::addRow("schemes") << repeated(u"a://b", 20'000) << 0;
         QTest::addRow("plus digits") << repeated(u"+1 ", 20'000) << 0;
@@ -414,7 +425,9 @@ private Q_SLOTS:
             "Authorization: Basic dXNlcjpwYXNzd29yZA== password=hunter22 client_secret: abcdefgh12345\n"
             "mail jane.doe@example.com. call +1 (555) 123-4567 now from 10.0.0.1 port 2026-12-19T18:00:05.123Z\n"
             "password: \"abc\" pw: ab postgres://u:pw12@h/db mongodb+srv://me:x@cluster token=ghp_abc\n#\n"
-            "db password is hunter2-x9 then\nCookie: session=Zx81\n/cb?code=SplxlOBe&x=1 curl -u admin:s3cr3t 2001:db8::1\n"_s;
+            "db password is hunter2-x9 then\nCookie: session=Zx81\n/cb?code=SplxlOBe&x=1 curl -u admin:s3cr3t 2001:db8::1\n"
+            "POST https://discord.com/api/webhooks/112233445566/AbCdEfGhIjKlMnOpQrStUv_-9 mysql -u root -pZx81Qw73 shop\n"
+            "?sv=2022&sig=Zx81Qw73Er65%2BTy49 sentry https://0123456789abcdef0123456789abcdef@o123.ingest.sentry.io/678\n"_s;
         const QList<Finding> once = QelSecretFinder::find(piece);
         QSet<QString> kinds;
         for (const Finding &finding : once)

@@ -175,7 +175,7 @@ private Q_SLOTS:
         state = view.findChild<QelEmptyState *>();
         QVERIFY(state);
         QCOMPARE(state->titleLabel()->text(), u"No secrets found"_s);
-        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 31 patterns"));
+        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 35 patterns"));
         QVERIFY(!state->showsButtonRow() || state->standardButtons().isEmpty());
     }
 
