@@ -157,9 +157,14 @@ QelJWTStatus secretScannerStatus(const QelSecretScanOutcome &outcome)
     const qsizetype secrets = n - addresses;
     if (secrets == 0)
         return {addressText + u" found"_s, QelStatusTone::info, {u"No secrets"_s}};
-    // The risk counts are of the table's rows, addresses among the low ones, so they add up
-    // to what the table lists.
-    QStringList facts{QString::number(high) + u" high"_s, QString::number(n - high) + u" low"_s};
+    // The risk counts are of the secrets the title counts, and the addresses (LOW rows of
+    // their own) follow them, so that the counts add up as the table's rows do: "15 secrets
+    // found · 15 high · 1 IP address" for sixteen rows. A low count of none beside the LOW rows
+    // of the addresses would read as a contradiction, so it is left out there.
+    const qsizetype low = secrets - high;
+    QStringList facts{QString::number(high) + u" high"_s};
+    if (low > 0 || addresses == 0)
+        facts.append(QString::number(low) + u" low"_s);
     if (addresses > 0)
         facts.append(addressText);
     return {QString::number(secrets) + (secrets == 1 ? u" secret found"_s : u" secrets found"_s),

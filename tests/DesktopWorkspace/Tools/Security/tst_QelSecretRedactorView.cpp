@@ -62,14 +62,25 @@ private Q_SLOTS:
         QTest::addRow("spaces") << u"   "_s << qint64(1) << u"Clean"_s << QStringList{u"1 line"_s};
         QTest::addRow("findings") << envFile << qint64(0) << u"3 secrets found"_s << QStringList{u"2 high"_s, u"1 low"_s};
         QTest::addRow("low only") << u"a@b.co c@d.co 1.2.3.4"_s << qint64(0) << u"2 secrets found"_s
-                                  << QStringList{u"0 high"_s, u"3 low"_s, u"1 IP address"_s};
+                                  << QStringList{u"0 high"_s, u"2 low"_s, u"1 IP address"_s};
         QTest::addRow("addresses only") << u"10.0.0.1 - - [GET /]\n192.168.1.20 - - [GET /]"_s << qint64(0)
                                         << u"2 IP addresses found"_s << QStringList{u"No secrets"_s};
         QTest::addRow("key among addresses") << u"10.0.0.1 token=abcdefgh12345678 10.0.0.2"_s << qint64(0)
                                              << u"1 secret found"_s
-                                             // The low count is of the table's rows: the
-                                             // addresses are listed LOW.
-                                             << QStringList{u"1 high"_s, u"2 low"_s, u"2 IP addresses"_s};
+                                             // The counts add up as the rows do: one secret,
+                                             // high, and the two addresses of their own.
+                                             << QStringList{u"1 high"_s, u"2 IP addresses"_s};
+        QTest::addRow("fifteen secrets and an address")
+            << []() {
+                   QString text;
+                   for (int i = 0; i < 15; ++i)
+                       text += u"password_"_s + QString::number(i) + u"=Zx81Qw73Er"_s + QString::number(i) + u'\n';
+                   return text + u"from 10.0.0.1\n"_s;
+               }()
+            << qint64(0) << u"15 secrets found"_s << QStringList{u"15 high"_s, u"1 IP address"_s};
+        QTest::addRow("mixed risks and an address") << u"password=Zx81Qw73 mail a@b.co from 10.0.0.1"_s << qint64(0)
+                                                    << u"2 secrets found"_s
+                                                    << QStringList{u"1 high"_s, u"1 low"_s, u"1 IP address"_s};
         QTest::addRow("redacted") << u"a@b.co"_s << qint64(1) << u"1 value replaced"_s << QStringList{u"Review before sharing"_s};
         QTest::addRow("other mode") << u"a@b.co"_s << qint64(7) << u"1 secret found"_s << QStringList{u"0 high"_s, u"1 low"_s};
     }
