@@ -225,6 +225,39 @@ private Q_SLOTS:
         QVERIFY(contextLine(prompt).contains(QStringLiteral("Parsed excerpt: 1 entry")));
         QVERIFY(prompt.contains(QStringLiteral("User request:\nExplain errors\n")));
     }
+
+    // The coverage line says what the model gets: the whole input, a log's parsed summary, and
+    // whether values in it were masked.
+    void coverageSaysWhatWasSummarisedOrMasked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("action");
+        QTest::addColumn<bool>("redacted");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("summary");
+        QTest::addRow("whole text") << QStringLiteral("Text") << false << false << true << false;
+        QTest::addRow("whole log asked about") << QStringLiteral("Logs") << false << false << true << false;
+        QTest::addRow("log summarised for an action") << QStringLiteral("Logs") << true << false << false << true;
+        QTest::addRow("masked text") << QStringLiteral("Text") << false << true << true << false;
+        QTest::addRow("masked log summarised") << QStringLiteral("Logs") << true << true << false << true;
+    }
+    void coverageSaysWhatWasSummarisedOrMasked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, action);
+        QFETCH(bool, redacted);
+        QFETCH(bool, whole);
+        QFETCH(bool, summary);
+        QelAIChatRequest request =
+            requestWith({source(QStringLiteral("2024-01-01T10:00:00Z FATAL shutting down\n"), false, kind)});
+        request.context->privacy.redacted = redacted;
+        if (action)
+            request.action = QelAIAction{QStringLiteral("explain"), QStringLiteral("Explain"), {}, QStringLiteral("Explain errors")};
+        const QString prompt = promptOf(request);
+        QCOMPARE(prompt.contains(fits), whole);
+        QCOMPARE(prompt.contains(QStringLiteral("The log is supplied as a parsed summary")), summary);
+        QCOMPARE(prompt.contains(QStringLiteral("Secret values are masked with placeholders such as [REDACTED]")), redacted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQelLocalPrompt)
