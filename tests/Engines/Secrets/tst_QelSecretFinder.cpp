@@ -384,6 +384,12 @@ private Q_SLOTS:
         QTest::addRow("names and operators") << repeated(u"a_token.b=", 20'000) << 1;
         QTest::addRow("colons") << repeated(u"1:", 40'000) << 0;
         QTest::addRow("password words") << repeated(u"password is ", 20'000) << 0;
+        QTest::addRow("commands") << repeated(u"mysql docker login sshpass htpasswd redis-cli ", 10'000) << 0;
+        QTest::addRow("unclosed quotes after commands") << repeated(u"mysql '-p ", 20'000) << 0;
+        QTest::addRow("name keys") << repeated(u"- name: DB_PASSWORD\n", 20'000) << 0;
+        QTest::addRow("flow name keys") << repeated(u"{name: API_TOKEN, ", 20'000) << 0;
+        QTest::addRow("webhook paths") << repeated(u"/services/T /api/webhooks/1/ /IncomingWebhook/ ", 10'000) << 0;
+        QTest::addRow("schemes and at signs") << repeated(u"://@", 40'000) << 0;
     }
     void pathologicalInputs()
     {
@@ -393,6 +399,22 @@ private Q_SLOTS:
             QelSecretFinder::find(text, QelSecretFinder::Clock::now() + std::chrono::minutes(1));
         QVERIFY(scan.complete);
         QCOMPARE(scan.findings.size(), findings);
+    }
+
+    // The stricter rule for recognised text stays linear too.
+    void recognisedPathologicalInputs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("secret words") << repeated(u"password token key ", 20'000);
+        QTest::addRow("at signs") << repeated(u"a:b@", 40'000);
+        QTest::addRow("one long run") << repeated(u"aB3", 100'000);
+    }
+    void recognisedPathologicalInputs()
+    {
+        QFETCH(QString, text);
+        const QelSecretFinder::Scan scan =
+            QelSecretFinder::findInRecognised(text, QelSecretFinder::Clock::now() + std::chrono::minutes(1));
+        QVERIFY(scan.complete);
     }
 
     void scanPastItsDeadlineFailsClosed_data()
