@@ -7,6 +7,7 @@
 #include "Engines/Text/InspectionText.h"
 #include "Engines/Paste/PasteFormat.h"
 #include "Engines/Network/QelHTTPMessageReader.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 #include "HostPlatform/URLComponents.h"
 
 
@@ -73,9 +74,12 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     QList<PasteRow> headerRows;
     QStringList headerLines;
     std::optional<QString> host;
+    // The card shows and copies what the HTTP Inspector shows: credentials masked, as the cards
+    // of curl commands mask them.
     for (const HTTP::Field &field : message.fields) {
-        headerRows.append(plainRow(field.name, field.value));
-        headerLines.append(field.name + QStringLiteral(": ") + field.value);
+        const QString shown = PasteSecretMask::maskedValue(field.name, field.value);
+        headerRows.append(plainRow(field.name, shown));
+        headerLines.append(field.name + QStringLiteral(": ") + shown);
         if (!host && field.name.compare(u"host", Qt::CaseInsensitive) == 0)
             host = field.value;
     }
@@ -84,7 +88,7 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
     PasteReport report;
     report.label = isResponse ? QStringLiteral("HTTP Response") : QStringLiteral("HTTP Request");
     report.tone = PasteTone::info;
-    report.summary = startLine.toString();
+    report.summary = PasteSecretMask::maskedText(startLine);
     if (const auto *response = std::get_if<HTTP::Response>(&message.kind)) {
         report.highlights = {
             {QStringLiteral("Version"), message.version, PasteTone::fg},
@@ -95,7 +99,7 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
         const auto &request = std::get<HTTP::Request>(message.kind);
         report.highlights = {
             {QStringLiteral("Method"), request.method, PasteTone::fg},
-            {QStringLiteral("Target"), request.target, PasteTone::fg},
+            {QStringLiteral("Target"), PasteSecretMask::maskedText(request.target), PasteTone::fg},
             {QStringLiteral("Version"), message.version, PasteTone::fg},
         };
     }
@@ -111,7 +115,7 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
 
     PasteSection start;
     start.title = QStringLiteral("Start line");
-    start.content = PasteSection::Text{startLine.toString(), true};
+    start.content = PasteSection::Text{PasteSecretMask::maskedText(startLine), true};
     report.sections.append(start);
 
     PasteSection headers = rowsSection(QStringLiteral("Headers"), headerRows);
@@ -133,7 +137,7 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
         if (components) {
             QList<PasteRow> rows;
             for (const HostPlatform::URLComponents::QueryItem &item : components->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>()))
-                rows.append(plainRow(item.name, item.value.value_or(QString())));
+                rows.append(plainRow(item.name, PasteSecretMask::maskedValue(item.name, item.value.value_or(QString()))));
             report.sections.append(rowsSection(QStringLiteral("Query params"), rows));
         }
     }
@@ -142,10 +146,10 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
         PasteSection section;
         section.title = QStringLiteral("Body");
         if (isJSONValue(body)) {
-            section.content = PasteSection::Json{PasteFormat::reindentJSON(body, u"  ")};
-            section.rawJSONBody = body;
+            section.content = PasteSection::Json{PasteSecretMask::maskedText(PasteFormat::reindentJSON(body, u"  "))};
+            section.rawJSONBody = PasteSecretMask::maskedText(body);
         } else {
-            section.content = PasteSection::Text{body, true};
+            section.content = PasteSection::Text{PasteSecretMask::maskedText(body), true};
         }
         report.sections.append(section);
     }

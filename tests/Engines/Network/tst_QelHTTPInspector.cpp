@@ -1,9 +1,9 @@
 #include "Engines/Network/QelHTTPInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "Engines/Paste/HTTPMessageInspector.h"
-
 #include "HostPlatform/NodeRuntime.h"
 #include "PeerProgram.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 
 #include <QTest>
 
@@ -258,8 +258,14 @@ process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () =
         }
         QCOMPARE(chip(u"Version"_s), tool.version);
         QStringList toolHeaders;
-        for (const Header &header : tool.headers)
+        // The card masks the headers the tool marks secret, as the tool's screen does.
+        QStringList shownHeaders;
+        for (const Header &header : tool.headers) {
             toolHeaders.append(header.name + u": "_s + header.value);
+            shownHeaders.append(header.name + u": "_s
+                                + (header.isSecret ? WorkspaceFeature::PasteSecretMask::maskedValue(header.name, header.value)
+                                                   : header.value));
+        }
         QStringList cardHeaders;
         QString cardBody;
         for (const WorkspaceFeature::PasteSection &section : card->sections) {
@@ -273,7 +279,7 @@ process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () =
                         : QString());
             }
         }
-        QCOMPARE(cardHeaders, toolHeaders);
+        QCOMPARE(cardHeaders, shownHeaders);
         QCOMPARE(cardBody, tool.body);
 
         const auto workbench = parseRawHTTPMessage(text);

@@ -2,6 +2,7 @@
 
 #include "Engines/Paste/HTTPMessageInspector.h"
 #include "Engines/Network/QelHTTPInspector.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,13 +98,17 @@ private Q_SLOTS:
         QCOMPARE(std::get<Reading>(result).fields, expected);
 
         QStringList lines;
-        for (const Field &field : expected)
+        // The card shows the same fields, their credentials masked as the HTTP Inspector masks them.
+        QStringList shown;
+        for (const Field &field : expected) {
             lines.append(field.name + u": "_s + field.value);
+            shown.append(field.name + u": "_s + WorkspaceFeature::PasteSecretMask::maskedValue(field.name, field.value));
+        }
         const auto card = WorkspaceFeature::httpMessageReport(text);
         QVERIFY(card);
         for (const WorkspaceFeature::PasteSection &section : card->sections) {
             if (section.title == u"Headers"_s)
-                QCOMPARE(section.copyText.value_or(QString()), lines.join(u'\n'));
+                QCOMPARE(section.copyText.value_or(QString()), shown.join(u'\n'));
         }
         const Result tool = parse(text, 0);
         QVERIFY(std::holds_alternative<Message>(tool));

@@ -18,6 +18,7 @@
 #include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "Engines/AI/Paste/InspectionAIInput.h"
 #include "Engines/AI/Suggestions/SuggestedTaskGeneration.h"
+#include "Engines/Paste/HTTPMessageInspector.h"
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 #include "../../PeerProgram.h"
 
@@ -530,6 +531,29 @@ private Q_SLOTS:
             }
         }
         QTest::addRow("curl card") << curlShown << curl << QStringList{token, githubToken(), cookie, jwt()};
+
+        // The HTTP message card shows what the HTTP Inspector shows, its other lines as written.
+        const QString message = u"POST /v1/login?user=bob&access_token="_s + jwt() + u" HTTP/1.1\nHost: api.example.com\nCookie: session="_s
+                                + cookie + u"\nAuthorization: Bearer "_s + token + u"\nAccess-Control-Allow-Credentials: true\n"
+                                  u"Content-Type: application/json\n\n{\"user\": \"bob\", \"password\": \""_s + githubToken() + u"\"}"_s;
+        QString messageShown;
+        if (const auto card = WorkspaceFeature::httpMessageReport(message)) {
+            messageShown = card->summary + u'\n';
+            for (const WorkspaceFeature::PasteHighlight &highlight : card->highlights)
+                messageShown += highlight.value + u'\n';
+            for (const WorkspaceFeature::PasteSection &section : card->sections) {
+                messageShown += section.resolvedCopyText() + u'\n';
+                if (section.rawJSONBody)
+                    messageShown += *section.rawJSONBody + u'\n';
+                if (const auto *rows = std::get_if<WorkspaceFeature::PasteSection::Rows>(&section.content)) {
+                    for (const WorkspaceFeature::PasteRow &row : rows->rows)
+                        messageShown += row.value + u'\n';
+                }
+            }
+        }
+        QVERIFY(messageShown.contains(u"Access-Control-Allow-Credentials: true"_s));
+        QVERIFY(messageShown.contains(u"Host: api.example.com"_s));
+        QTest::addRow("HTTP message card") << messageShown << message << QStringList{jwt(), cookie, token, githubToken()};
     }
     void maskedCopiesHoldNoneOfIt()
     {
