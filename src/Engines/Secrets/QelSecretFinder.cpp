@@ -896,6 +896,11 @@ bool isPlainMarker(QStringView value)
         return true;
     if (value.startsWith(u"${") || value.startsWith(u"{{") || value.startsWith(u"••"))
         return true;
+    // A scheme word before a placeholder ("Basic [REDACTED]") was masked already.
+    const qsizetype space = value.indexOf(u' ');
+    if (space > 0 && std::all_of(value.begin(), value.begin() + space, [](QChar c) { return isLetterCI(c.unicode()); })
+        && isPlainMarker(value.sliced(space + 1)))
+        return true;
     return value.size() >= 3 && value.front() == u'[' && value.back() == u']'
         && std::all_of(value.begin() + 1, value.end() - 1,
                        [](QChar c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u' '; });
@@ -1094,7 +1099,7 @@ void scanSecretHeaders(Scanner &sc, const Report &report)
             while (end > value && (sc.s[end - 1] == u' ' || sc.s[end - 1] == u'\t'))
                 --end;
             end = beforeEscapedQuote(sc, {value, end});
-            if (end > value)
+            if (end > value && !isPlainMarker(QStringView(sc.s + value, end - value)))
                 report({start, end}, {value, end});
             return;
         }

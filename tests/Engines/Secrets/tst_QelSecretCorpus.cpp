@@ -147,6 +147,13 @@ QList<Row> corpus()
         {"Azure SAS sig", u"https://acct.blob.core.windows.net/backups/db.bak?sv=2022-11-02&sr=b&sp=r&sig="_s + sasSignature()
                               + u"&se=2027-01-01"_s,
          {sasSignature()}},
+        {"an .env of eleven variables",
+         u"# app\nexport DB_HOST=db.internal\nDB_PASSWORD='"_s + pw2 + u"'\nDATABASE_URL=\"postgres://app:"_s + pw1
+             + u"@db.internal:5432/app?sslmode=require&useSSL=true\"\nAPI_TOKEN="_s + pw4 + u"\nMYSQL_INIT=\"mysql -u root -p"_s + pw3
+             + u" -e 'create database app'\"\nSLACK_WEBHOOK_URL=https://hooks.slack.com/services/T01ABCD2EF/B03GHIJ4KL/"_s + webhookToken()
+             + u"\nUPSTREAM_AUTH=\"Basic "_s + joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="}) + u"\"\nSESSION_SECRET="_s + pw5
+             + u"\nLOG_LEVEL=info\nPATH=/usr/local/bin:/usr/bin\n"_s,
+         {pw2, pw1, pw4, pw3, webhookToken(), joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="}), pw5}},
         {"Sentry DSN", u"Sentry.init({ dsn: \"https://"_s + sentryKey() + u"@o123456.ingest.sentry.io/678\" })"_s, {sentryKey()}},
     };
 }
@@ -331,6 +338,20 @@ private Q_SLOTS:
             QCOMPARE(leaked(text, secrets, copy), QString());
         }
         QCOMPARE(leaked(text, secrets, QelSecretFinder::outputText(text, 0, {})), QString());
+    }
+
+    // Masks are applied again on the way (a tool's masked context is masked once more as the
+    // request is built): a masked text masks to itself, in every style.
+    void maskingTwiceChangesNothing_data() { addCorpus(); }
+    void maskingTwiceChangesNothing()
+    {
+        QFETCH(QString, text);
+        for (const QString &style : {u"0"_s, u"1"_s, u"2"_s}) {
+            const QString once = QelSecretFinder::outputText(text, 1, style);
+            QCOMPARE(QelSecretFinder::outputText(once, 1, style), once);
+        }
+        const QString masked = QelSecretFinder::maskedForAI(text).value_or(QString());
+        QCOMPARE(inspectSecrets(masked).text.count(u'\n'), masked.count(u'\n'));
     }
 
     // What each entry point builds for the model: the Ask AI context and its chat prompt (the
