@@ -120,8 +120,17 @@ std::expected<QString, HostPlatform::JsonError> build(const QelAIChatRequest &re
     bool summarized = false;
     JsonValue::Array inputs;
     for (const QelAIParsedSource &source : sources) {
-        const bool summary = source.kind == u"Logs" && request.action;
-        const QString excerpt = summary ? parsedLogExcerpt(source.content) : source.content;
+        // An action on a log gets the parsed summary, and the log's lines after it where both
+        // fit: the model then reads every line, the one that says why the service stopped too.
+        bool summary = source.kind == u"Logs" && request.action;
+        QString excerpt = summary ? parsedLogExcerpt(source.content) : source.content;
+        if (summary && !source.truncated) {
+            QString both = excerpt + QStringLiteral("\n\nLog lines:\n") + source.content;
+            if (!AIText::isLongerThan(both, perSource)) {
+                excerpt = std::move(both);
+                summary = false;
+            }
+        }
         const bool cut = source.truncated || AIText::isLongerThan(excerpt, perSource);
         partial = partial || cut;
         summarized = summarized || summary;

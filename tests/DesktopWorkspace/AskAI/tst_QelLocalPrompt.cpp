@@ -237,7 +237,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("summary");
         QTest::addRow("whole text") << QStringLiteral("Text") << false << false << true << false;
         QTest::addRow("whole log asked about") << QStringLiteral("Logs") << false << false << true << false;
-        QTest::addRow("log summarised for an action") << QStringLiteral("Logs") << true << false << false << true;
+        QTest::addRow("short log for an action: summary and lines") << QStringLiteral("Logs") << true << false << true << false;
+        QTest::addRow("long log summarised for an action") << QStringLiteral("Logs") << true << false << false << true;
         QTest::addRow("masked text") << QStringLiteral("Text") << false << true << true << false;
         QTest::addRow("masked log summarised") << QStringLiteral("Logs") << true << true << false << true;
     }
@@ -248,8 +249,12 @@ private Q_SLOTS:
         QFETCH(bool, redacted);
         QFETCH(bool, whole);
         QFETCH(bool, summary);
-        QelAIChatRequest request =
-            requestWith({source(QStringLiteral("2024-01-01T10:00:00Z FATAL shutting down\n"), false, kind)});
+        // A log of 80 lines does not fit beside its summary in the budget of one source.
+        QString log;
+        for (int i = 0; i < (summary ? 80 : 1); ++i)
+            log += QStringLiteral("2024-01-01T10:00:%1Z INFO step %1 of the nightly import\n").arg(i, 2, 10, QLatin1Char('0'));
+        log += QStringLiteral("2024-01-01T10:01:00Z FATAL shutting down\n");
+        QelAIChatRequest request = requestWith({source(log, false, kind)});
         request.context->privacy.redacted = redacted;
         if (action)
             request.action = QelAIAction{QStringLiteral("explain"), QStringLiteral("Explain"), {}, QStringLiteral("Explain errors")};
@@ -257,6 +262,9 @@ private Q_SLOTS:
         QCOMPARE(prompt.contains(fits), whole);
         QCOMPARE(prompt.contains(QStringLiteral("The log is supplied as a parsed summary")), summary);
         QCOMPARE(prompt.contains(QStringLiteral("Secret values are masked with placeholders such as [REDACTED]")), redacted);
+        // What the model is told is whole holds every line, the last one too.
+        if (whole)
+            QVERIFY(contextLine(prompt).contains(QStringLiteral("FATAL shutting down")));
     }
 };
 
