@@ -2,8 +2,11 @@
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -383,6 +386,36 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 1);
         w().jwt().setToken(QString());
         QCOMPARE(spy.size(), 2);
+    }
+
+    // Image to Text's question and suggestions are asked about the recognised text masked by
+    // the stricter rule for recognised text.
+    void recognisedTextIsMaskedStrictly()
+    {
+        const QString password = u"Wq9hTz2"_qs + u"Lp77xR"_qs;
+        QImage image(1400, 180, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QFont font(u"monospace"_qs);
+            font.setPixelSize(28);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(20, 50, u"- name: DB_PASSWORD"_qs);
+            painter.drawText(20, 110, u"  value: \""_qs + password + u'"');
+        }
+        w().selectTool(ToolKind::ocr);
+        w().ocr().load(image, u"Secrets"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(w().ocr().status().kind, QelOCRModel::Status::Kind::done, 60000);
+        const QString read = w().ocr().plainText();
+        if (!read.contains(password.first(6)) && !read.contains(password.last(6)))
+            QSKIP("The engine did not read the password closely enough for the check to mean anything.");
+        const std::optional<QelAIInput> input = w().aiInput();
+        QVERIFY(input);
+        QCOMPARE(input->sources.size(), 1);
+        QCOMPARE(input->sources.front().text, QelSecretFinder::maskedRecognisedForAI(read).value_or(QString()));
+        for (qsizetype at = 0; at + 6 <= password.size(); ++at)
+            QVERIFY2(!input->sources.front().text.contains(password.sliced(at, 6)), qPrintable(input->sources.front().text));
     }
 
 private:
