@@ -2509,8 +2509,14 @@ QelSecretFinder::Scan QelSecretFinder::findInRecognised(QStringView text, Clock:
     if (!scan.complete)
         return scan;
     QList<Finding> all = scan.findings;
+    // The detector's findings are in text order and never overlap, and the stricter rule's
+    // ranges come by their start: one look each.
+    qsizetype addedEnd = 0;
     const auto overlaps = [&](Range r) {
-        return std::ranges::any_of(all, [&](const Finding &f) { return f.start < r.end && r.start < f.start + f.length; });
+        if (r.start < addedEnd)
+            return true;
+        const auto after = std::ranges::upper_bound(scan.findings, r.end - 1, {}, &Finding::start);
+        return after != scan.findings.begin() && std::prev(after)->start + std::prev(after)->length > r.start;
     };
     QList<qsizetype> lineStarts{0};
     for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
@@ -2531,6 +2537,7 @@ QelSecretFinder::Scan QelSecretFinder::findInRecognised(QStringView text, Clock:
         finding.line = int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), range.start) - lineStarts.cbegin());
         finding.value = text.sliced(finding.start, finding.length).toString();
         all.append(std::move(finding));
+        addedEnd = range.end;
     }
     std::stable_sort(all.begin(), all.end(), [](const Finding &a, const Finding &b) { return a.start < b.start; });
     for (qsizetype i = 0; i < all.size(); ++i)
