@@ -644,6 +644,40 @@ private Q_SLOTS:
         QCOMPARE(inspectSecrets(masked).text.count(u'\n'), masked.count(u'\n'));
     }
 
+    // A log with credentials among its lines reaches the model whole: the lines after a masked
+    // Basic header or a key without its end line are there, in the question, with an action
+    // and in the suggestions' payload, and none of the secrets is.
+    void logContextHoldsEveryLine()
+    {
+        const QString basic = joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="});
+        const QString pw = joined({u"My5ql-", u"R00t-Zeb7"});
+        const QString log = u"2026-12-30T10:00:00Z INFO api starting on :8080\n"
+                            u"2026-12-30T10:00:01Z DEBUG upstream request Authorization: Basic "_s + basic + u"\n"
+                            u"2026-12-30T10:00:02Z WARN pool warming slowly\n"
+                            u"2026-12-30T10:00:03Z DEBUG signing key -----BEGIN PRIVATE KEY-----"_s + keyBody() + u"\n"
+                            u"2026-12-30T10:00:04Z INFO init mysql -u root -p"_s + pw + u" -e 'select 1'\n"
+                            u"2026-12-30T10:00:05Z ERROR cache miss storm\n"
+                            u"2026-12-30T10:00:06Z FATAL shutting down: out of memory\n"_s;
+        const QStringList secrets{basic, keyBody(), pw};
+        const QelAIContext context(u"Logs"_s, {QelAISource{QelAISource::Role::input, log}}, {});
+        QelAIChatRequest chat;
+        chat.context = context;
+        chat.question = u"Why did the service shut down?"_s;
+        const auto asked = QelLocalPrompt::build(chat, 6000);
+        QVERIFY(asked);
+        chat.action = QelAIAction{u"debug_logs"_s, u"Debug"_s, {}, u"Suggest next checks."_s};
+        const auto acted = QelLocalPrompt::build(chat, 6000);
+        QVERIFY(acted);
+        for (const QString &sent : {*asked, *acted, context.promptPayload()}) {
+            QCOMPARE(leaked(log, secrets, sent), QString());
+            for (const QString &line : {u"api starting"_s, u"pool warming slowly"_s, u"cache miss storm"_s,
+                                        u"FATAL shutting down: out of memory"_s, u"-e 'select 1'"_s})
+                QVERIFY2(unescaped(sent).contains(line), qPrintable(line + u" missing from "_s + sent));
+        }
+        QVERIFY(asked->contains(u"fits within the excerpt budget"_s));
+        QVERIFY(asked->contains(u"Secret values are masked"_s));
+    }
+
     // Masked documents read back by the peer as the same document: the same keys, types and
     // values, with only the values that held a secret changed, and those still strings.
     void maskedDocumentsReadBackAsTheSame_data()
