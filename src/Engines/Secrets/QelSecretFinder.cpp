@@ -1162,7 +1162,7 @@ void scanCommandLineUser(Scanner &sc, const Report &report)
 }
 
 // The value after a YAML or flow-style key at the operator q: quoted (its inside) or plain, a
-// plain one ending at a space, a comment or the end of a flow collection.
+// plain one ending at a space (before any comment) or where a flow collection goes on or ends.
 Range flowValue(const Scanner &sc, qsizetype q)
 {
     const qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t'; });

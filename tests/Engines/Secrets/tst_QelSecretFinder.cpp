@@ -303,6 +303,17 @@ private Q_SLOTS:
         QTest::addRow("plus after a letter") << u"a+12345678901"_s << QStringList();
         QTest::addRow("nine characters of phone") << u"+12345678"_s << QStringList();
         QTest::addRow("ten characters of phone") << u"+123456789"_s << QStringList{u"Phone number"_s};
+        QTest::addRow("the CORS credentials switch") << u"Access-Control-Allow-Credentials: true"_s << QStringList();
+        QTest::addRow("a published port is no password") << u"docker run -p 8080:80 nginx"_s << QStringList();
+        QTest::addRow("mysql asking for its password") << u"mysql -u root -p shop"_s << QStringList();
+        QTest::addRow("a password variable") << u"mysql -u root -p$MYSQL_PWD; sshpass -p \"$PW\" ssh h"_s << QStringList();
+        QTest::addRow("htpasswd asking for the password") << u"htpasswd -c /etc/nginx/.htpasswd admin"_s << QStringList();
+        QTest::addRow("a plain env pair") << u"- name: LOG_LEVEL\n  value: debug\n"_s << QStringList();
+        QTest::addRow("a secret reference") << u"- name: DB_PASSWORD\n  valueFrom:\n    secretKeyRef: {name: db, key: password}\n"_s
+                                            << QStringList();
+        QTest::addRow("a short URL user") << u"ssh://git@github.com/org/repo.git"_s << QStringList{u"Email address"_s};
+        QTest::addRow("an env pair and its neighbour")
+            << u"- name: DB_PASSWORD\n  value: hunter22\n- name: LOG_LEVEL\n  value: debug\n"_s << QStringList{u"Password"_s};
     }
     void edgeCases()
     {
