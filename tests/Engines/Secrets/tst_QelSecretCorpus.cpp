@@ -712,15 +712,19 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QFETCH(QStringList, secrets);
-        const QString program = format == u"yaml" ? u"yq"_s : u"jq"_s;
-        const std::optional<QString> original = peerOutput(program, {u"-c"_s, u"."_s}, text);
+        // yq prints each YAML document as one line of JSON; python's json module reads JSON.
+        const QString program = format == u"yaml" ? u"yq"_s : u"python3"_s;
+        const QStringList arguments = format == u"yaml"
+            ? QStringList{u"-c"_s, u"."_s}
+            : QStringList{u"-c"_s, u"import json, sys; print(json.dumps(json.load(sys.stdin)))"_s};
+        const std::optional<QString> original = peerOutput(program, arguments, text);
         if (!original)
             QSKIP(qPrintable(program + u" is not installed: the masked document cannot be read back by the peer."_s));
         QVERIFY2(!original->trimmed().isEmpty(), qPrintable(program + u" did not read the original"_s));
         for (const QString &style : {u"0"_s, u"1"_s, u"2"_s}) {
             const QString masked = QelSecretFinder::outputText(text, 1, style);
             QCOMPARE(leaked(text, secrets, masked), QString());
-            const std::optional<QString> read = peerOutput(program, {u"-c"_s, u"."_s}, masked);
+            const std::optional<QString> read = peerOutput(program, arguments, masked);
             QVERIFY(read);
             const QStringList before = original->trimmed().split(u'\n');
             const QStringList after = read->trimmed().split(u'\n');
