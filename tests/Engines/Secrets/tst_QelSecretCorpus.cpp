@@ -133,6 +133,9 @@ QList<Row> corpus()
         {"mysql -p in shell history", u"  501  mysql -u root -p"_s + pw3 + u" shop < dump.sql"_s, {pw3}},
         {"mysql -p quoted", u"mysql -h db -u root -p'"_s + pw2 + u"' -e 'show tables'"_s, {pw2}},
         {"mysql -p in a JSON member", u"{\"init\":\"mysql -u root -p"_s + pw3 + u" -e 'select 1'\"}"_s, {pw3}},
+        {"zsh history", u": 1735689600:0;mysql -u root -p"_s + pw2 + u" app\n: 1735689700:0;docker login -u ci -p "_s + pw4
+                            + u" ghcr.io\n: 1735689800:0;ls\n"_s,
+         {pw2, pw4}},
         {"docker login -p", u"docker login -u deploy -p "_s + pw1 + u" registry.example.com"_s, {pw1}},
         {"docker login --password", u"docker login --password "_s + pw4 + u" --username ci ghcr.io"_s, {pw4}},
         {"sshpass -p", u"sshpass -p '"_s + pw2 + u"' ssh ops@bastion uptime"_s, {pw2}},
@@ -607,6 +610,9 @@ private Q_SLOTS:
         QTest::addRow("query after a password")
             << u"jdbc:mysql://db/app?user=app&password="_s + pw3 + u"&useSSL=true&channel=ops"_s
             << u"jdbc:mysql://db/app?user=app&password=[REDACTED]&useSSL=true&channel=ops"_s;
+        QTest::addRow("query after a token")
+            << u"https://slack.com/api/chat.postMessage?token="_s + pw3 + u"&channel=ops&text=hi"_s
+            << u"https://slack.com/api/chat.postMessage?token=[REDACTED]&channel=ops&text=hi"_s;
         QTest::addRow(".env lines stay")
             << u"DATABASE_URL=postgres://app:"_s + pw3 + u"@db:5432/app?sslmode=require\nAPI_TOKEN="_s + pw + u"\nLOG_LEVEL=info\n"_s
             << u"DATABASE_URL=postgres://app:[REDACTED]@db:5432/app?sslmode=require\nAPI_TOKEN=[REDACTED]\nLOG_LEVEL=info\n"_s;
