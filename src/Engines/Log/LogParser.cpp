@@ -363,6 +363,11 @@ public:
                 return false;
             if (next.isIndentedContinuation() || next.isTrace())
                 return true;
+            // the brace that closes the properties Node prints below an error's frames
+            if (next.trimmed() == u"}" && at > 0) {
+                const QStringView above = window.lines()[at - 1];
+                return !above.isEmpty() && (above.front() == u' ' || above.front() == u'\t');
+            }
             // a blank line inside a trace
             return next.isBlank() && at + 1 < window.size() && window[at + 1].isTrace();
         });

@@ -793,7 +793,7 @@ bool LogStackTrace::isTraceLine(QStringView line)
     static constexpr QStringView prefixes[] = {
         u"Traceback (", u"Caused by:", u"Suppressed:", u"goroutine ", u"panic:", u"stack backtrace:",
         u"SIGSEGV:", u"SIGABRT:", u"thread '", u"called '", u"created by ", u"--- End of stack trace",
-        u"Swift/", u"Fatal error:", u"Exception in thread "};
+        u"Swift/", u"Fatal error:", u"Exception in thread ", u"[cause]: "};
     for (const QStringView prefix : prefixes) {
         if (prefix.front() == t.front() && t.startsWith(prefix))
             return true;

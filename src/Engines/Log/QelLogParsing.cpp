@@ -1348,6 +1348,9 @@ bool continuesTrace(QStringView trimmed, const QelLogLine &previous)
     const QStringView last = QStringView(previous.raw).sliced(previous.raw.lastIndexOf(u'\n') + 1);
     if (trimmed.startsWith(u"Caused by: ") && startsWithBlank(last))
         return true;
+    // the brace that closes the properties Node prints below an error's frames
+    if (trimmed == u"}" && startsWithBlank(last))
+        return true;
     if (previous.message.startsWith(u"thread '") && previous.message.contains(u" panicked at "))
         return !startsLikeEntry(trimmed);
     if (!previous.raw.contains(u"Traceback (most recent call last):"))

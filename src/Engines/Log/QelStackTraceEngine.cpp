@@ -56,7 +56,7 @@ const std::array<FramePattern, 9> &framePatterns()
         {Pattern::dotnet, Regex(uR"re(^\s*at ([^\s()]+)\(([^()]*)\)(?: in (.+):line (\d+))?\s*$)re"), u"at "},
         {Pattern::java, Regex(uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re"), u"at "},
         {Pattern::javaScript,
-         Regex(uR"re(^\s*at (?:(.+?) \()?((?:node:|file://|/|[A-Za-z]:\\|\.{0,2}/?)[^()]*?):(\d+):(\d+)\)?\s*$)re"),
+         Regex(uR"re(^\s*at (?:(.+?) \()?((?:node:|file://|/|[A-Za-z]:\\|\.{0,2}/?)[^()]*?):(\d+):(\d+)\)?(?:\s+\{)?\s*$)re"),
          u"at "},
         // Firefox and Safari: "function@location:line:column", the function empty when anonymous
         {Pattern::firefox,
@@ -426,10 +426,11 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     }
     if (trimmed.startsWith(u"The above exception was the direct cause"))
         return Event{Event::Kind::chainLink};
-    // a Java cause or suppressed exception, or a .NET inner exception, starts its own list of frames
+    // a Java cause or suppressed exception, a .NET inner exception or a Node error's [cause]
+    // starts its own list of frames
     static constexpr std::pair<QStringView, Cause::Relation> causeWords[] = {
         {u"Caused by: ", Cause::Relation::causedBy}, {u"Suppressed: ", Cause::Relation::suppressed},
-        {u"---> ", Cause::Relation::causedBy}};
+        {u"---> ", Cause::Relation::causedBy}, {u"[cause]: ", Cause::Relation::causedBy}};
     for (const auto &[word, relation] : causeWords) {
         if (!trimmed.startsWith(word))
             continue;

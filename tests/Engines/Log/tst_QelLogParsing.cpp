@@ -272,6 +272,9 @@ private Q_SLOTS:
             << "12:00:00 ERROR boom\n\n  detail" << QStringList{"12:00:00 ERROR boom\n  detail"};
         QTest::newRow("new entry starts at level word")
             << "12:00:00 ERROR boom\n[warn] next" << QStringList{"12:00:00 ERROR boom", "[warn] next"};
+        QTest::newRow("node error with its cause in braces")
+            << "Error: outer\n    at handler (/app/a.js:2:57) {\n  [cause]: TypeError: inner\n      at inner (/app/a.js:1:26)\n}\n}"
+            << QStringList{"Error: outer\n    at handler (/app/a.js:2:57) {\n  [cause]: TypeError: inner\n      at inner (/app/a.js:1:26)\n}", "}"};
         QTest::newRow("carriage return trimmed") << "INFO a\r\nINFO b\r\n" << QStringList{"INFO a", "INFO b"};
     }
     void joining()

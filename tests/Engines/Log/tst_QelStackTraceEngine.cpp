@@ -415,6 +415,12 @@ void TestQelStackTraceEngine::runtimesAgree_data()
                        "checkout:5", "<anonymous>:7", "Module._compile:1521", "Module._extensions..js:1623",
                        "Module.load:1266", "Module._load:1091", "Function.executeUserEntryPoint [as runMain]:164",
                        "<anonymous>:28"};
+    // the cause Node prints in braces below the outer frames, the last of which opens them
+    QTest::addRow("node 20, [cause]") << "cause.js" << "node" << "cause.js.txt"
+        << QStringList{"Error: outer \u00b7 Node.js", "handler:3", "<anonymous>:5", "<anonymous>:28",
+                       "Caused by: TypeError: inner", "inner:1", "handler:3", "<anonymous>:5", "Module._compile:1521",
+                       "Module._extensions..js:1623", "Module.load:1266", "Module._load:1091",
+                       "Function.executeUserEntryPoint [as runMain]:164", "<anonymous>:28", "root: TypeError"};
     QTest::addRow("firefox") << "cart.js" << QString() << "cart.js.firefox.txt"
         << QStringList{"TypeError: cart is undefined \u00b7 JavaScript", "total:2", "checkout:5", "<anonymous>:7"};
     QTest::addRow("safari") << "cart.js" << QString() << "cart.js.safari.txt"

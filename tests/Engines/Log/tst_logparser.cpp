@@ -194,6 +194,10 @@ void TestLogParser::entryGrouping_data()
         << QList<int>{2, 1};
     QTest::addRow("logfmt mode") << u"a=1\n  indented\n\tat a.B.c(B.java:1)"_qs << LogInputFormat::logfmt
                                  << QList<int>{1, 1, 1};
+    // node's console.log of an error with a cause: the closing brace ends the entry
+    QTest::addRow("node error with its cause in braces")
+        << u"Error: outer\n    at handler (/app/a.js:2:57) {\n  [cause]: TypeError: inner\n      at inner (/app/a.js:1:26)\n}\n}\nnext"_qs
+        << LogInputFormat::automatic << QList<int>{5, 1, 1};
     QTest::addRow("blank line before trace")
         << u"oops\n\n    at run (/app/a.js:1:2)\nnext"_qs << LogInputFormat::automatic << QList<int>{3, 1};
 }
