@@ -395,8 +395,12 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         // the message on the lines below
         const QStringView rest = found->captured(trimmed, 2);
         if (rest.startsWith(u'\'')) {
-            if (const qsizetype end = rest.lastIndexOf(u"', "); end > 0)
+            if (const qsizetype end = rest.lastIndexOf(u"', "); end > 0) {
                 event.message = rest.mid(1, end - 1).toString();
+                event.name = rest.mid(end + 3).toString();
+            }
+        } else {
+            event.name = (rest.endsWith(u':') ? rest.chopped(1) : rest).toString();
         }
         return event;
     }
@@ -553,6 +557,8 @@ public:
             }
             if (!m_report.message)
                 m_report.message = event.message;
+            if (event.kind == Event::Kind::rustPanic && !m_report.location && !event.name.isEmpty())
+                m_report.location = event.name;
             if (event.kind == Event::Kind::panic)
                 m_report.language = QStringLiteral("Go");
             else if (event.kind == Event::Kind::rustPanic)
@@ -658,6 +664,17 @@ QList<Frame> Report::appFrames() const
             mine.append(frame);
     }
     return mine;
+}
+
+const Frame &Report::thrownFrame() const
+{
+    if (language == u"Rust") {
+        for (const Frame &frame : frames) {
+            if (frame.cause == 0 && frame.isApp)
+                return frame;
+        }
+    }
+    return frames.first();
 }
 
 std::optional<Cause> Report::rootCause() const

@@ -47,8 +47,14 @@ struct Report
     std::optional<QString> name; // as written, qualified; with `type`
     QList<Frame> frames; // never empty; the innermost call first, each cause's after the exception's
     QList<Cause> causes; // the nearest first
+    // The place the runtime names for the failure, as written ("src/main.rs:2:5" of a Rust
+    // panic); none where it names only frames.
+    std::optional<QString> location;
 
     QList<Frame> appFrames() const;
+    // The frame the failure is shown at: the first, except that a Rust panic's first frames
+    // are the standard library's panic machinery, so there the user's innermost frame is.
+    const Frame &thrownFrame() const;
     // The exception at the bottom of the chain of causes, when the reported one has a cause.
     std::optional<Cause> rootCause() const;
 

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void causesAgreeWithThePeer();
     void runtimesAgree_data();
     void runtimesAgree();
+    void thrownWhereTheRuntimeSays_data();
+    void thrownWhereTheRuntimeSays();
     void unknownRuntimeIsNamedSo_data();
     void unknownRuntimeIsNamedSo();
     void backtrackingLineIsNoFrame();
@@ -467,6 +470,49 @@ void TestQelStackTraceEngine::runtimesAgree()
     // the user's own frames and the headline do not depend on the runtime's version
     const auto capturedReport = parse(text);
     QCOMPARE(rendered(*liveReport, true), rendered(*capturedReport, true));
+}
+
+void TestQelStackTraceEngine::thrownWhereTheRuntimeSays_data()
+{
+    // The frame the failure is shown at, and the place: the runtime's own words where it names
+    // one (Rust's "panicked at boom.rs:1:38", below the standard library's panic frames).
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("captured");
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("location");
+    QTest::addRow("rust panic") << "boom.rs" << "rustc" << "boom.rs.txt" << "boom::parse" << "boom.rs:1:38";
+    QTest::addRow("python") << "chained.py" << "python3" << "chained.py.txt" << "main" << "";
+    QTest::addRow("java") << "Suppressed.java" << "java" << "Suppressed.java.txt" << "Suppressed.run" << "";
+    QTest::addRow("node") << "checkout.js" << "node" << "checkout.js.txt" << "total" << "";
+    QTest::addRow("go") << "main.go" << "go" << "main.go.txt" << "main.lookup" << "";
+}
+
+void TestQelStackTraceEngine::thrownWhereTheRuntimeSays()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, runner);
+    QFETCH(QString, captured);
+    QFETCH(QString, thrown);
+    QFETCH(QString, location);
+    const auto report = parse(readData(captured));
+    QVERIFY(report);
+    QCOMPARE(report->thrownFrame().function, thrown);
+    QCOMPARE(report->location.value_or(QString()), location);
+    if (runner != u"rustc")
+        return;
+    QString why;
+    const QString live = runProgram(runner, program, why);
+    if (live.isEmpty())
+        QSKIP(qPrintable(why.isEmpty() ? runner + QStringLiteral(" printed nothing") : why));
+    const auto liveReport = parse(live);
+    QVERIFY2(liveReport, qPrintable(live));
+    QCOMPARE(liveReport->thrownFrame().function, thrown);
+    // the place the runtime printed on its panic line
+    static const QRegularExpression panicLine(QStringLiteral(" panicked at (\\S+):$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch printed = panicLine.match(live);
+    QVERIFY2(printed.hasMatch(), qPrintable(live));
+    QCOMPARE(liveReport->location.value_or(QString()), printed.captured(1));
 }
 
 void TestQelStackTraceEngine::unknownRuntimeIsNamedSo_data()

@@ -154,7 +154,7 @@ QWidget *QelStackTraceToolView::makeReport()
         const int at = shown->rows[row.id];
         if (at < 0)
             return DesignSystem::craftelDynamic(0x8E8E93, 0x98989D, 0.10f, 0.18f);
-        if (shown->frames[at] == reading()->report.frames.first())
+        if (shown->frames[at] == reading()->report.thrownFrame())
             return DesignSystem::craftelDynamic(0xFF3B30, 0xFF453A, 0.10f, 0.18f);
         return std::nullopt;
     });
@@ -219,7 +219,7 @@ void QelStackTraceToolView::refresh()
 
     QelLineTints tints;
     if (shown)
-        tints.insert(shown->frames.first().inputLine - 1, QelLineTint::error); // tints count lines from 0
+        tints.insert(shown->thrownFrame().inputLine - 1, QelLineTint::error); // tints count lines from 0
     applyLineTints(tints, *editor()->textView());
 
     if (!hasInput) {
@@ -262,9 +262,10 @@ void QelStackTraceToolView::refresh()
     badges->addStretch(1);
     m_message->setVisible(bool(shown->message));
     m_message->setText(shown->message.value_or(QString()));
-    const Frame &thrown = shown->frames.first();
-    const QString thrownText = QStringLiteral("Thrown in %1 \u00b7 %2:%3").arg(thrown.function, thrown.file,
-                                                                              thrown.line.section(u':', 0, 0));
+    const Frame &thrown = shown->thrownFrame();
+    const QString thrownText = QStringLiteral("Thrown in %1 \u00b7 %2")
+                                   .arg(thrown.function, shown->location.value_or(thrown.file + u':'
+                                                                                 + thrown.line.section(u':', 0, 0)));
     // the exception a Java or .NET user acts on is the cause at the bottom of the chain
     const std::optional<QelStackTraceEngine::Cause> root = shown->rootCause();
     m_rootCause->setVisible(bool(root));

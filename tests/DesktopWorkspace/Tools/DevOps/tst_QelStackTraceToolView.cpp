@@ -98,6 +98,18 @@ void TestQelStackTraceToolView::reportAndFilter()
     model.setText(QStringLiteral("    at main (/app/main.js:2:1)"), tool);
     QVERIFY(waitForResult(view));
     QCOMPARE(view.status()->text(), QStringLiteral("1 frame"));
+
+    // A Rust panic is shown where the runtime says it panicked, in the user's frame below the
+    // standard library's panic machinery.
+    model.setText(QStringLiteral("thread 'main' (8619) panicked at p.rs:1:50:\nbad port\nstack backtrace:\n"
+                                 "   0: __rustc::rust_begin_unwind\n"
+                                 "             at /rustc/5980/library/std/src/panicking.rs:689:5\n"
+                                 "   1: p::parse_port\n             at ./p.rs:1:50\n"
+                                 "   2: p::main\n             at ./p.rs:2:21\n"),
+                  tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.thrownIn()->toolTip(), QStringLiteral("Thrown in p::parse_port \u00b7 p.rs:1:50"));
+    QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{6});
 }
 
 QTEST_MAIN(TestQelStackTraceToolView)
