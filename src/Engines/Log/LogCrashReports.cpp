@@ -23,6 +23,9 @@ bool startsCrashReport(QStringView trimmed)
         return trimmed.startsWith(u"panic: ");
     case u'U':
         return trimmed.startsWith(u"Unhandled exception. ");
+    case u't':
+        // Rust's "thread 'main' panicked at src/main.rs:2:5:", "thread 'main' (8619) panicked at …"
+        return trimmed.startsWith(u"thread '") && trimmed.contains(u" panicked at ");
     case u'/': {
         // "/app/server.js:12"
         const qsizetype colon = trimmed.lastIndexOf(u':');

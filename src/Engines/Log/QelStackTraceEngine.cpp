@@ -4,7 +4,9 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace DesktopWorkspace::QelStackTraceEngine {
 
@@ -504,6 +506,23 @@ std::pair<std::vector<std::pair<int, Event>>, int> readPiece(QStringView text, q
 class Fold
 {
 public:
+    // Whether the event opens a trace of its own after this one, which has its frames and has
+    // named its exception: a runtime's opening line (a traceback no chaining line led to, a
+    // Go or Rust panic, an exception line above frames), where within one trace none stands.
+    bool startsAnother(const Event &event) const
+    {
+        if (m_report.frames.isEmpty() || !m_report.type)
+            return false;
+        switch (event.kind) {
+        case Event::Kind::traceback: return !m_linked;
+        case Event::Kind::panic:
+        case Event::Kind::rustPanic: return true;
+        // Python's exception line follows its frames; a second one is another trace's
+        case Event::Kind::header: return !m_python || m_last != Event::Kind::frame;
+        default: return false;
+        }
+    }
+
     void apply(Event &&event, int number)
     {
         const Event::Kind previous = m_last;
@@ -519,9 +538,11 @@ public:
                 m_pythonLinks[m_section] = m_link;
             }
             m_link = Cause::Relation::causedBy;
+            m_linked = false;
             return;
         case Event::Kind::chainLink:
             m_link = event.relation;
+            m_linked = true;
             return;
         case Event::Kind::frame:
             event.frame.inputLine = number;
@@ -652,6 +673,7 @@ private:
     // how each Python traceback is linked to the one before it
     QList<Cause::Relation> m_pythonLinks{Cause::Relation::causedBy};
     Cause::Relation m_link = Cause::Relation::causedBy;
+    bool m_linked = false; // a chaining line was read since the last traceback
 };
 
 } // namespace
@@ -679,7 +701,9 @@ const Frame &Report::thrownFrame() const
 
 std::optional<Cause> Report::rootCause() const
 {
-    for (auto cause = causes.crbegin(); cause != causes.crend(); ++cause) {
+    const auto own = std::find_if(causes.cbegin(), causes.cend(),
+                                  [](const Cause &cause) { return cause.relation == Cause::Relation::anotherTrace; });
+    for (auto cause = std::make_reverse_iterator(own); cause != causes.crend(); ++cause) {
         if (cause->relation == Cause::Relation::causedBy || cause->relation == Cause::Relation::duringHandling)
             return *cause;
     }
@@ -705,7 +729,7 @@ bool looksLikeTrace(const QString &text)
     return false;
 }
 
-std::optional<Report> parse(const QString &text)
+QList<Report> parseEach(const QString &text)
 {
     const std::vector<qsizetype> starts =
         HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), 1'000'000));
@@ -714,14 +738,45 @@ std::optional<Report> parse(const QString &text)
     HostPlatform::runPieces(pieces, [&](qsizetype piece) {
         read[size_t(piece)] = readPiece(text, starts[size_t(piece)], starts[size_t(piece) + 1]);
     });
+    QList<Report> reports;
     Fold fold;
     int firstLine = 1;
     for (auto &[events, lines] : read) {
-        for (auto &[line, event] : events)
+        for (auto &[line, event] : events) {
+            if (fold.startsAnother(event)) {
+                if (std::optional<Report> report = fold.finish())
+                    reports.append(*std::move(report));
+                fold = Fold();
+            }
             fold.apply(std::move(event), firstLine + line);
+        }
         firstLine += lines;
     }
-    return fold.finish();
+    if (std::optional<Report> report = fold.finish())
+        reports.append(*std::move(report));
+    return reports;
+}
+
+std::optional<Report> parse(const QString &text)
+{
+    QList<Report> reports = parseEach(text);
+    if (reports.isEmpty())
+        return std::nullopt;
+    Report report = std::move(reports.first());
+    for (qsizetype k = 1; k < reports.size(); ++k) {
+        Report &other = reports[k];
+        // the other trace's own frames go under its heading, its causes' under theirs
+        const int heading = int(report.causes.size()) + 1;
+        report.causes.append({other.type.value_or(QStringLiteral("Stack trace")),
+                              other.name.value_or(other.type.value_or(QStringLiteral("Stack trace"))), other.message,
+                              Cause::Relation::anotherTrace, other.language});
+        report.causes.append(other.causes);
+        for (Frame &frame : other.frames) {
+            frame.cause += heading;
+            report.frames.append(std::move(frame));
+        }
+    }
+    return report;
 }
 
 QList<int> sectionRows(const Report &report, const QList<Frame> &frames)
@@ -763,15 +818,25 @@ QString relationWords(Cause::Relation relation)
     case Cause::Relation::duringHandling: return QStringLiteral("During handling of: ");
     case Cause::Relation::suppressed: return QStringLiteral("Suppressed: ");
     case Cause::Relation::goroutine: return QString();
+    case Cause::Relation::anotherTrace: return QString();
     }
     return QString();
+}
+
+// "Another trace (Java): "
+QString headingWords(const Cause &cause)
+{
+    if (cause.relation == Cause::Relation::anotherTrace)
+        return cause.language.isEmpty() ? QStringLiteral("Another trace: ")
+                                        : QStringLiteral("Another trace (%1): ").arg(cause.language);
+    return relationWords(cause.relation);
 }
 
 } // namespace
 
 QString causeLine(const Cause &cause)
 {
-    QString line = relationWords(cause.relation) + cause.name;
+    QString line = headingWords(cause) + cause.name;
     if (cause.message)
         line += QStringLiteral(": ") + *cause.message;
     return line;
@@ -779,7 +844,7 @@ QString causeLine(const Cause &cause)
 
 QString causeHeading(const Cause &cause)
 {
-    return relationWords(cause.relation) + cause.type;
+    return headingWords(cause) + cause.type;
 }
 
 QString cleanFunction(QStringView name)

@@ -29,12 +29,15 @@ struct Frame
 // Python one), one suppressed beside it, or another goroutine of a Go dump.
 struct Cause
 {
-    enum class Relation { causedBy, duringHandling, suppressed, goroutine };
+    // anotherTrace: a trace of its own pasted after the reported one, with its own exception,
+    // runtime and causes (those listed after it are its own)
+    enum class Relation { causedBy, duringHandling, suppressed, goroutine, anotherTrace };
 
     QString type; // simple name; for a goroutine, its heading ("goroutine 7 [chan receive]")
     QString name; // as written, qualified
     std::optional<QString> message; // never empty
     Relation relation = Relation::causedBy;
+    QString language; // another trace's runtime; empty for the other relations
 
     friend bool operator==(const Cause &, const Cause &) = default;
 };
@@ -55,14 +58,19 @@ struct Report
     // The frame the failure is shown at: the first, except that a Rust panic's first frames
     // are the standard library's panic machinery, so there the user's innermost frame is.
     const Frame &thrownFrame() const;
-    // The exception at the bottom of the chain of causes, when the reported one has a cause.
+    // The exception at the bottom of the chain of causes, when the reported one has a cause
+    // (another trace's causes are its own).
     std::optional<Cause> rootCause() const;
 
     friend bool operator==(const Report &, const Report &) = default;
 };
 
-// None when no frame was found, whatever else the text holds.
+// None when no frame was found, whatever else the text holds. Traces pasted one after another
+// (a Python, then a Java one) each keep their own exception, runtime and frames: the first is
+// the report, each other one a Cause::Relation::anotherTrace with its frames and causes.
 std::optional<Report> parse(const QString &text);
+// The same traces, each as a report of its own, in the order they were written.
+QList<Report> parseEach(const QString &text);
 // Whether a text none of whose frames `parse` reads still looks like a stack trace (an
 // exception line above numbered or indented call lines): one of a runtime this reader does
 // not know, which must not be given another's name.

@@ -140,9 +140,8 @@ QString cardTrace(const std::optional<LogFeature::LogStackTrace> &trace)
     return parts.join(u" | "_s);
 }
 
-QString toolTrace(const QString &text)
+QString reportTrace(const std::optional<Traces::Report> &report)
 {
-    const std::optional<Traces::Report> report = Traces::parse(text);
     if (!report)
         return u"none"_s;
     QString headline = u"Stack trace"_s;
@@ -153,6 +152,11 @@ QString toolTrace(const QString &text)
         parts.append(frame.function + u" @ "_s
                      + (frame.file == u"\u2014" ? QString() : frame.line == u"\u2014" ? frame.file : frame.file + u':' + frame.line));
     return parts.join(u" | "_s);
+}
+
+QString toolTrace(const QString &text)
+{
+    return reportTrace(Traces::parse(text));
 }
 
 // The time column as the Log Viewer shows it, which marks a missing time with a dash.
@@ -357,6 +361,28 @@ private Q_SLOTS:
         QCOMPARE(paste.size(), 1);
         QVERIFY(paste[0].stackTrace);
         QCOMPARE(cardTrace(*paste[0].stackTrace), tool);
+    }
+
+    // The runtimes' reports pasted one after another: Quick Paste's entries and the Stack Trace
+    // Parser's traces are the same, each with its own exception, runtime and frames.
+    void severalTracesSplitAlike()
+    {
+        QString text;
+        for (const char *name : {"chained.py.txt", "Suppressed.java.txt", "main.go.txt", "cause.js.txt", "boom.rs.txt"}) {
+            QFile input(QStringLiteral(QUILLBOX_TEST_DATA "/traces/") + QString::fromUtf8(name));
+            QVERIFY(input.open(QIODevice::ReadOnly));
+            text += QString::fromUtf8(input.readAll());
+        }
+        const QList<Traces::Report> traces = Traces::parseEach(text);
+        QCOMPARE(traces.size(), 5);
+        const WorkspaceFeature::PasteReport report = WorkspaceFeature::PasteAnalyzer::logsReport(text, QDateTime::currentDateTimeUtc());
+        const QList<LogFeature::LogSummaryRow> &paste = pasteEntries(report);
+        QCOMPARE(paste.size(), traces.size());
+        QCOMPARE(DesktopWorkspace::parseLogLines(text, {}, {}).size(), traces.size());
+        for (qsizetype k = 0; k < traces.size(); ++k) {
+            QVERIFY(paste[k].stackTrace);
+            QCOMPARE(cardTrace(*paste[k].stackTrace), reportTrace(traces[k]));
+        }
     }
 
     // Home opens a log in the Log Viewer, also when an entry holds the trace its program

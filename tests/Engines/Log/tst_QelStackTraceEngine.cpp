@@ -35,6 +35,7 @@ private Q_SLOTS:
     void runtimesAgree();
     void thrownWhereTheRuntimeSays_data();
     void thrownWhereTheRuntimeSays();
+    void severalTracesEachTheirOwn();
     void unknownRuntimeIsNamedSo_data();
     void unknownRuntimeIsNamedSo();
     void backtrackingLineIsNoFrame();
@@ -513,6 +514,46 @@ void TestQelStackTraceEngine::thrownWhereTheRuntimeSays()
     const QRegularExpressionMatch printed = panicLine.match(live);
     QVERIFY2(printed.hasMatch(), qPrintable(live));
     QCOMPARE(liveReport->location.value_or(QString()), printed.captured(1));
+}
+
+void TestQelStackTraceEngine::severalTracesEachTheirOwn()
+{
+    // The runtimes' own reports pasted one after another: each reads as it reads alone, and
+    // the report lists each under its own heading, the first one's exception its headline.
+    const QStringList files{QStringLiteral("chained.py.txt"), QStringLiteral("Suppressed.java.txt"),
+                            QStringLiteral("main.go.txt"), QStringLiteral("cause.js.txt")};
+    QString pasted;
+    QList<Report> alone;
+    for (const QString &file : files) {
+        const QString text = readData(file);
+        QVERIFY2(!text.isEmpty(), qPrintable(file));
+        pasted += text.endsWith(u'\n') ? text : text + u'\n';
+        const auto report = parse(text);
+        QVERIFY(report);
+        alone.append(*report);
+    }
+    const QList<Report> each = parseEach(pasted);
+    QCOMPARE(each.size(), files.size());
+    for (qsizetype k = 0; k < each.size(); ++k)
+        QCOMPARE(rendered(each[k], false), rendered(alone[k], false));
+
+    const auto report = parse(pasted);
+    QVERIFY(report);
+    QCOMPARE(report->type, alone[0].type);
+    QCOMPARE(report->language, u"Python"_qs);
+    QCOMPARE(report->rootCause(), alone[0].rootCause());
+    QStringList expected = rendered(alone[0], false);
+    expected.removeLast(); // the root cause's line, which rendered() writes last
+    for (qsizetype k = 1; k < alone.size(); ++k) {
+        QStringList own = rendered(alone[k], false);
+        if (alone[k].rootCause())
+            own.removeLast();
+        own[0] = u"Another trace ("_qs + alone[k].language + u"): "_qs + alone[k].name.value_or(QString())
+            + u": "_qs + alone[k].message.value_or(QString());
+        expected += own;
+    }
+    expected << u"root: "_qs + alone[0].rootCause()->type;
+    QCOMPARE(rendered(*report, false), expected);
 }
 
 void TestQelStackTraceEngine::unknownRuntimeIsNamedSo_data()
