@@ -91,4 +91,34 @@ std::optional<ThreadLayoutParts> threadLayoutParts(QStringView text)
     return parts;
 }
 
+std::optional<ThreadLoggerParts> threadLoggerParts(QStringView text)
+{
+    if (!text.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(u']', 1);
+    if (close <= 1 || close + 1 >= text.size() || text[close + 1] != u' ')
+        return std::nullopt;
+    ThreadLoggerParts parts;
+    parts.thread = text.sliced(1, close - 1);
+    qsizetype i = close + 1;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    const qsizetype logger = i;
+    while (i < n && !text[i].isSpace() && text[i] != u':')
+        ++i;
+    parts.logger = text.sliced(logger, i - logger);
+    if (parts.logger.isEmpty() || !std::any_of(parts.logger.begin(), parts.logger.end(), [](QChar c) { return c.isLetter(); }))
+        return std::nullopt;
+    if (i + 1 < n && text[i] == u':' && text[i + 1] == u' ') {
+        parts.message = text.sliced(i + 2);
+        return parts;
+    }
+    if (i + 2 < n && text[i] == u' ' && text[i + 1] == u'-' && text[i + 2] == u' ') {
+        parts.message = text.sliced(i + 3);
+        return parts;
+    }
+    return std::nullopt;
+}
+
 } // namespace LogFeature

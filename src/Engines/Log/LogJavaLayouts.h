@@ -33,4 +33,15 @@ struct ThreadLayoutParts
 // WARNING, ERROR, CRITICAL and FATAL as written in capitals.
 std::optional<ThreadLayoutParts> threadLayoutParts(QStringView text);
 
+// The parts log4j's "%p [%t] %c - %m" layout writes after its level: "[thread] logger - message",
+// or "[thread] logger: message". The logger is one word.
+struct ThreadLoggerParts
+{
+    QStringView thread;
+    QStringView logger;
+    QStringView message;
+};
+
+std::optional<ThreadLoggerParts> threadLoggerParts(QStringView text);
+
 } // namespace LogFeature

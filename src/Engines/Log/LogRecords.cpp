@@ -509,6 +509,14 @@ std::optional<QStringView> LogRow::levelText() const
         if (names.contains(field.nameView(), field.commonNameIndex()))
             return field.valueView();
     }
+    // journalctl -o json: PRIORITY is syslog's severity, 0 (emerg) to 7 (debug)
+    static constexpr QStringView severities[] = {u"emerg", u"alert", u"crit",   u"err",
+                                                 u"warning", u"notice", u"info", u"debug"};
+    for (const LogField &field : fields) {
+        const QStringView value = field.valueView();
+        if (field.nameView() == u"PRIORITY"_view && value.size() == 1 && value[0] >= u'0' && value[0] <= u'7')
+            return severities[value[0].unicode() - u'0'];
+    }
     return std::nullopt;
 }
 

@@ -41,9 +41,10 @@ constexpr ColumnName columnNames[] = {
     {u"elapsed_ms", LogSummaryColumn::duration}, {u"latency_ms", LogSummaryColumn::duration},
     {u"duration", LogSummaryColumn::duration},  {u"elapsed", LogSummaryColumn::duration},
     {u"latency", LogSummaryColumn::duration},
+    {u"__realtime_timestamp", LogSummaryColumn::time}, // journalctl -o json
 };
 
-constexpr qsizetype longestColumnName = 16;
+constexpr qsizetype longestColumnName = 20;
 
 // The ASCII letters the names above start with.
 constexpr std::array<bool, 128> columnInitials = [] {
@@ -285,9 +286,9 @@ QList<LogField> orderedLogFields(const QList<LogField> &fields)
 
 std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
 {
-    // syslog's levels past error, Java's SEVERE and Go's PANIC count as errors; the common
+    // syslog's levels past error, Java's SEVERE and Go's PANIC (zap's DPANIC) count as errors; the common
     // words come first
-    static const std::array<std::pair<QStringView, Level>, 21> words{{
+    static const std::array<std::pair<QStringView, Level>, 22> words{{
         {u"info", {u"INFO"_qs, 2}},       {u"error", {u"ERROR"_qs, 0}},    {u"warn", {u"WARN"_qs, 1}},
         {u"debug", {u"DEBUG"_qs, 3}},     {u"warning", {u"WARN"_qs, 1}},   {u"trace", {u"TRACE"_qs, 3}},
         {u"notice", {u"INFO"_qs, 2}},     {u"err", {u"ERROR"_qs, 0}},      {u"fatal", {u"ERROR"_qs, 0}},
@@ -295,6 +296,7 @@ std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
         {u"emerg", {u"ERROR"_qs, 0}},     {u"emergency", {u"ERROR"_qs, 0}}, {u"severe", {u"ERROR"_qs, 0}},
         {u"panic", {u"ERROR"_qs, 0}},     {u"information", {u"INFO"_qs, 2}}, {u"verbose", {u"VERBOSE"_qs, 3}},
         {u"fine", {u"FINE"_qs, 3}},       {u"finer", {u"FINER"_qs, 3}},    {u"finest", {u"FINEST"_qs, 3}},
+        {u"dpanic", {u"ERROR"_qs, 0}}, // zap's development panic
     }};
     // a non-ASCII letter that upper-cases to ASCII (the dotless i, the Kelvin sign) is
     // looked up in its upper case

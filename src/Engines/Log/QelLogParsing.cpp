@@ -1,4 +1,5 @@
 #include "Engines/Log/QelLogParsing.h"
+#include "Engines/Log/QelLogTime.h"
 
 #include "Engines/Conversion/QelDataFormatDetection.h"
 #include "Engines/JSON/QelJSONPlainText.h"
@@ -193,13 +194,45 @@ QString firstClock(const QString &text)
     return sharedPart(text, clock);
 }
 
-// The time column of a structured entry: the first clock of its timestamp, else the whole.
+// The UTC clock of a time written as a count since the epoch (seconds, with or without a
+// fraction, or milliseconds, microseconds or nanoseconds, told by their size, as the
+// time's instant reads it); empty for another text.
+QString epochClock(QStringView timestamp)
+{
+    if (timestamp.isEmpty() || timestamp.size() > 24 || timestamp.count(u'.') > 1
+        || !std::all_of(timestamp.begin(), timestamp.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; })
+        || timestamp.indexOf(u'.') == 0)
+        return {};
+    // ten digits of seconds reach 1973 to 2286: a shorter count is no time of a log
+    if (timestamp.indexOf(u'.') > 0 ? timestamp.indexOf(u'.') < 9 : timestamp.size() < 9)
+        return {};
+    const std::optional<QelLogTime::Instant> instant = QelLogTime::instant(timestamp);
+    if (!instant)
+        return {};
+    const qint64 seconds = qint64(std::floor(instant->seconds));
+    const qint64 ofDay = ((seconds % 86400) + 86400) % 86400;
+    return QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
+}
+
+// The time column of a structured entry: the first clock of its timestamp, the UTC clock of
+// a count since the epoch, else the whole.
 QString structuredTime(const QString &timestamp)
 {
     QString clock = firstClock(timestamp);
     if (clock.isEmpty())
+        clock = epochClock(timestamp);
+    if (clock.isEmpty())
         return sharedPart(timestamp, timestamp);
     return clock;
+}
+
+// journald's PRIORITY is syslog's severity, 0 (emerg) to 7 (debug), as its level word.
+QString priorityLevel(QStringView key, QString level)
+{
+    static constexpr QStringView names[] = {u"emerg", u"alert", u"crit", u"err", u"warning", u"notice", u"info", u"debug"};
+    if (key == u"PRIORITY" && level.size() == 1 && level[0] >= u'0' && level[0] <= u'7')
+        return levelWord(names[level[0].unicode() - u'0']);
+    return level;
 }
 
 using LogFeature::startsCrashReport;
@@ -280,6 +313,20 @@ QelJSON::Member loggerMember(QStringView name)
     return {loggerKey(), lineValue(name)};
 }
 
+// A message that starts with log4j's "[thread] logger - " gives them up as the entry's thread
+// and logger (the Source), where the layout read neither.
+void takeThreadAndLogger(QelLogLine &line, QStringView message)
+{
+    if (message.isEmpty() || message.front() != u'[' || !line.extra.isEmpty())
+        return;
+    if (const std::optional<LogFeature::ThreadLoggerParts> parts = LogFeature::threadLoggerParts(message)) {
+        line.message = cut(parts->message);
+        line.extra.reserve(2);
+        line.extra.append({threadKey(), lineValue(parts->thread)});
+        line.extra.append(loggerMember(parts->logger));
+    }
+}
+
 void setPlainTime(QelLogLine &line, QString text)
 {
     if (text.isEmpty()) {
@@ -312,12 +359,14 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
     {u"url", pathField},        {u"route", pathField},       {u"status", statusField},     {u"status_code", statusField},
     {u"duration_ms", durationField}, {u"latency_ms", durationField}, {u"duration", durationField},
     {u"trace_id", traceField},  {u"traceId", traceField},    {u"trace", traceField},
+    // journalctl -o json: microseconds since the epoch, syslog's severity, the message
+    {u"__REALTIME_TIMESTAMP", timeField}, {u"PRIORITY", levelField}, {u"MESSAGE", messageField},
 };
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
 
 // The keys of kFieldKeys by their length, in their order: a line's key is compared with
 // those of its length alone.
-constexpr qsizetype kLongestFieldKey = 11;
+constexpr qsizetype kLongestFieldKey = 20;
 struct FieldKeysOfLength
 {
     int keys[kFieldKeyCount] = {};
@@ -474,7 +523,8 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
         line.time = kNoTime;
     }
     if (const QelJSON *level = value(levelField))
-        line.level = jsonIsTruthy(*level) ? jsonLevelWord(*level) : QStringLiteral("INFO");
+        line.level = jsonIsTruthy(*level) ? priorityLevel(members[taken[levelField]].key.view(), jsonLevelWord(*level))
+                                          : QStringLiteral("INFO");
     else
         line.level = QStringLiteral("INFO");
     if (const QelJSON *message = value(messageField))
@@ -738,7 +788,8 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
         line.time = kNoTime;
     }
     if (const int level = taken[levelField]; level >= 0 && truthy(level))
-        line.level = isString(level) ? levelWord(plain[level].value) : jsonLevelWord(values[level]);
+        line.level = priorityLevel(plain[level].key,
+                                   isString(level) ? levelWord(plain[level].value) : jsonLevelWord(values[level]));
     else
         line.level = QStringLiteral("INFO");
     if (const int message = taken[messageField]; message >= 0)
@@ -790,6 +841,8 @@ bool readIsoLine(QStringView text, int id, QelLogLine &line)
         line.extra.append(loggerMember(*parts.bracedLogger));
     else if (parts.logger)
         line.extra.append(loggerMember(*parts.logger));
+    else
+        takeThreadAndLogger(line, parts.message);
     return true;
 }
 
@@ -893,6 +946,8 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
             line.extra.append({threadKey(), lineValue(boot->thread)});
             line.extra.append(loggerMember(boot->logger));
         }
+    } else {
+        takeThreadAndLogger(line, message);
     }
     return true;
 }

@@ -310,7 +310,9 @@ QString QelLogLine::displaySource() const
 {
     if (origin && !origin->component.isEmpty())
         return origin->component;
-    for (const QStringView name : {u"svc", u"service", u"logger", u"source", u"component", u"module", u"app"}) {
+    // then the caller zap names and the identifier journald keeps
+    for (const QStringView name : {u"svc", u"service", u"logger", u"source", u"component", u"module", u"app", u"caller",
+                                   u"SYSLOG_IDENTIFIER"}) {
         for (const QelJSON::Member &member : extra) {
             if (member.key != name)
                 continue;

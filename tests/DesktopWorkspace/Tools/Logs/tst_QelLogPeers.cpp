@@ -50,6 +50,18 @@ const QString kSyslogLevels = u"ts=2025-12-28T10:00:00Z lvl=info msg=\"started\"
                               u"ts=2025-12-28T10:00:03Z lvl=emerg msg=\"kernel panic\"\n"
                               u"ts=2025-12-28T10:00:04Z lvl=fatal msg=\"cannot start\"\n"
                               u"ts=2025-12-28T10:00:05+01:00 lvl=error msg=\"from Paris\"\n"_qs;
+// zap's production encoder (epoch seconds with a fraction, its caller), and `journalctl -o json`
+const QString kZap =
+    u"{\"level\":\"info\",\"ts\":1767262502.123456,\"caller\":\"server/main.go:42\",\"msg\":\"listening\",\"addr\":\":8080\"}\n"
+    u"{\"level\":\"warn\",\"ts\":1767262503.5,\"caller\":\"server/pool.go:17\",\"msg\":\"pool low\",\"free\":2}\n"
+    u"{\"level\":\"error\",\"ts\":1767262504.000001,\"logger\":\"db\",\"caller\":\"db/conn.go:88\",\"msg\":\"connect failed\"}\n"
+    u"{\"level\":\"dpanic\",\"ts\":1767262505.25,\"caller\":\"server/main.go:60\",\"msg\":\"impossible state\"}\n"_qs;
+const QString kJournalJSON =
+    u"{\"__CURSOR\":\"s=1;i=1\",\"__REALTIME_TIMESTAMP\":\"1767262502123456\",\"PRIORITY\":\"6\",\"_PID\":\"1\",\"SYSLOG_IDENTIFIER\":\"systemd\",\"MESSAGE\":\"Started nginx.service\"}\n"
+    u"{\"__CURSOR\":\"s=1;i=2\",\"__REALTIME_TIMESTAMP\":\"1767262503000001\",\"PRIORITY\":\"3\",\"_PID\":\"4321\",\"SYSLOG_IDENTIFIER\":\"sshd\",\"MESSAGE\":\"error: kex_exchange_identification: Connection closed\"}\n"
+    u"{\"__CURSOR\":\"s=1;i=3\",\"__REALTIME_TIMESTAMP\":\"1767262504500000\",\"PRIORITY\":\"4\",\"SYSLOG_IDENTIFIER\":\"kernel\",\"MESSAGE\":\"Out of memory: Killed process 999 (java)\"}\n"
+    u"{\"__CURSOR\":\"s=1;i=4\",\"__REALTIME_TIMESTAMP\":\"1767262505000000\",\"PRIORITY\":\"2\",\"SYSLOG_IDENTIFIER\":\"kernel\",\"MESSAGE\":\"BUG: unable to handle page fault\"}\n"
+    u"{\"__CURSOR\":\"s=1;i=5\",\"__REALTIME_TIMESTAMP\":\"1767262506000000\",\"PRIORITY\":\"7\",\"SYSLOG_IDENTIFIER\":\"NetworkManager\",\"MESSAGE\":\"dhcp4: state changed\"}\n"_qs;
 const QString kSpringBoot =
     u"2025-12-28T10:00:00.123+01:00  INFO 4242 --- [orders] [           main] c.a.orders.OrdersApplication  : Started in 2.1 seconds\n"
     u"2025-12-28T10:00:01.456+01:00 ERROR 4242 --- [orders] [nio-8080-exec-1] c.a.orders.OrderController    : Failed to load order 42\n"_qs;
@@ -197,6 +209,23 @@ private Q_SLOTS:
         QTest::addRow("logfmt fatal") << kSyslogLevels << 4 << "10:00:04" << "ERROR" << "" << "2025-12-28 10:00:04.000" << "info";
         // lnav 0.11 leaves this line out of its logfmt reading
         QTest::addRow("logfmt +01:00") << kSyslogLevels << 5 << "10:00:05 +01:00" << "ERROR" << "" << "" << "";
+        // lnav 0.11 has no zap format and reads none of these lines; the times are the epoch
+        // seconds in UTC, as `date -u -d @1767262502` gives them
+        QTest::addRow("zap info") << kZap << 0 << "10:15:02" << "INFO" << "server/main.go:42" << "" << "";
+        QTest::addRow("zap warn") << kZap << 1 << "10:15:03" << "WARN" << "server/pool.go:17" << "" << "";
+        QTest::addRow("zap error, its logger") << kZap << 2 << "10:15:04" << "ERROR" << "db" << "" << "";
+        QTest::addRow("zap dpanic") << kZap << 3 << "10:15:05" << "ERROR" << "server/main.go:60" << "" << "";
+        // lnav's journald_json_log: the same times, PRIORITY's levels (crit is lnav's "critical")
+        QTest::addRow("journal json info") << kJournalJSON << 0 << "10:15:02" << "INFO" << "systemd"
+                                           << "2026-01-01 10:15:02.123" << "info";
+        QTest::addRow("journal json err") << kJournalJSON << 1 << "10:15:03" << "ERROR" << "sshd"
+                                          << "2026-01-01 10:15:03.000" << "error";
+        QTest::addRow("journal json warning") << kJournalJSON << 2 << "10:15:04" << "WARN" << "kernel"
+                                              << "2026-01-01 10:15:04.500" << "warning";
+        QTest::addRow("journal json crit") << kJournalJSON << 3 << "10:15:05" << "ERROR" << "kernel"
+                                           << "2026-01-01 10:15:05.000" << "critical";
+        QTest::addRow("journal json debug") << kJournalJSON << 4 << "10:15:06" << "DEBUG" << "NetworkManager"
+                                            << "2026-01-01 10:15:06.000" << "debug";
         QTest::addRow("spring boot info") << kSpringBoot << 0 << "10:00:00 +01:00" << "INFO" << "c.a.orders.OrdersApplication"
                                           << "2025-12-28 10:00:00.123" << "info";
         QTest::addRow("spring boot error") << kSpringBoot << 1 << "10:00:01 +01:00" << "ERROR" << "c.a.orders.OrderController"
@@ -271,6 +300,13 @@ private Q_SLOTS:
         QTest::addRow("worker fails")
             << "2026-12-29 10:15:03,789 [http-nio-8080-exec-2] ERROR com.acme.orders.Repository - Cannot load orders"
             << "10:15:03" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
+        // log4j's "%d %-5p [%t] %c - %m": lnav 0.11 reads it as its generic log, the time and
+        // level alike, with no thread or class
+        QTest::addRow("log4j, level first") << "2026-01-01 10:15:02,123 INFO  [main] com.acme.App - Started in 2.1 s"
+                                            << "10:15:02" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
+        QTest::addRow("level first, logger and colon")
+            << "2026-01-01T10:15:04.789Z WARN [pool-1-thread-3] c.a.Cache: miss for 42" << "10:15:04" << "WARN"
+            << "pool-1-thread-3" << "c.a.Cache" << "miss for 42";
         QTest::addRow("logback, time only") << "10:15:04.001 [pool-1-thread-3] DEBUG c.a.orders.Cache - miss for 42"
                                             << "10:15:04" << "DEBUG" << "pool-1-thread-3" << "c.a.orders.Cache"
                                             << "miss for 42";
