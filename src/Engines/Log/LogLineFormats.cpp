@@ -69,6 +69,15 @@ const Regex *nginxErrorPattern()
         uR"re(^(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}) \[(debug|info|notice|warn|error|crit|alert|emerg)\] (\d+)#(\d+): (?:\*(\d+) )?(.*)$)re");
     return re;
 }
+// Apache httpd's error log: "[Thu Jan 01 10:15:02.123456 2026] [core:error] [pid 12:tid 34]
+// [client 1.2.3.4:5678] message", the module and the pid since 2.4, the fraction with
+// ErrorLogFormat's %{u}t
+const Regex *apacheErrorPattern()
+{
+    static const Regex *re = compiled(
+        uR"re(^\[[A-Za-z]{3} ([A-Za-z]{3}) {1,2}(\d{1,2}) (\d{2}:\d{2}:\d{2}(?:\.\d+)?) (\d{4})\] \[(?:([^\s\[\]:]+):)?(emerg|alert|crit|error|warn|notice|info|debug|trace[1-8])\](?: \[pid (\d+)(?::tid (\d+))?\])?(?: \[client ([^\]]+)\])? ?(.*)$)re");
+    return re;
+}
 // journalctl -o short-iso: the syslog layout with an ISO time, its offset with or without a colon
 const Regex *isoSyslogPattern()
 {
@@ -261,6 +270,18 @@ bool mayBeNginxError(QStringView line)
     return startsWithShape(line, u"0000/00/00 00:00:00 [");
 }
 
+// ^\[[A-Za-z]{3} [A-Za-z]{3} , a weekday and a month in brackets
+bool mayBeApacheError(QStringView line)
+{
+    if (line.size() < 9 || line.front() != u'[' || line[4] != u' ' || line[8] != u' ')
+        return false;
+    for (const qsizetype k : {1, 2, 3, 5, 6, 7}) {
+        if (!isAsciiLetter(line[k]))
+            return false;
+    }
+    return true;
+}
+
 // ^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}, then a character that carries on an RFC 3339 time
 bool mayBeIsoStamped(QStringView line)
 {
@@ -404,6 +425,44 @@ LogLineFormats::Reading nginxErrorFields(const RegexMatch &m, QStringView line)
     if (m.hasGroup(5))
         result.fields.append(integerField(u"connection"_view, m.captured(line, 5)));
     result.fields.append(group(u"message"_view, m, line, 6));
+    return result;
+}
+
+bool readMonthName(QStringView text, qsizetype &pos, int &month);
+
+LogLineFormats::Reading apacheErrorFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
+    result.format = u"Apache error"_qs;
+    result.fields.reserve(7);
+    // the time as lnav shows it, "2026-01-01 10:15:02.123456": a local time, as Apache writes it
+    int month = 0;
+    qsizetype at = 0;
+    const QStringView monthName = m.captured(line, 1);
+    const int day = m.captured(line, 2).toInt();
+    if (readMonthName(monthName, at, month) && at == 3 && day >= 1 && day <= 31)
+        result.fields.append(LogField(u"time"_qs, QString::asprintf("%s-%02d-%02d ", qPrintable(m.captured(line, 4).toString()), month, day)
+                                                      + m.captured(line, 3).toString()));
+    else
+        result.fields.append(textField(u"time"_view, line.sliced(1, m.groups[3].end - 1)));
+    const QStringView level = m.captured(line, 6);
+    // Apache's levels are syslog's, and trace1 to trace8 below debug
+    const auto is = [&](QStringView word) { return level.compare(word, Qt::CaseInsensitive) == 0; };
+    result.fields.append(LogField(u"level"_qs, is(u"warn") ? u"WARN"_qs
+                                               : is(u"error")                  ? u"ERROR"_qs
+                                               : is(u"debug")                  ? u"DEBUG"_qs
+                                               : is(u"info") || is(u"notice") ? u"INFO"_qs
+                                               : level.size() == 6             ? u"TRACE"_qs
+                                                                               : u"FATAL"_qs));
+    if (m.hasGroup(5))
+        result.fields.append(group(u"module"_view, m, line, 5));
+    if (m.hasGroup(7))
+        result.fields.append(integerField(u"pid"_view, m.captured(line, 7)));
+    if (m.hasGroup(8))
+        result.fields.append(integerField(u"tid"_view, m.captured(line, 8)));
+    if (m.hasGroup(9))
+        result.fields.append(group(u"client"_view, m, line, 9));
+    result.fields.append(group(u"message"_view, m, line, 10));
     return result;
 }
 
@@ -906,8 +965,8 @@ std::optional<QString> LogLineFormats::levelFromMessage(QStringView text)
 
 namespace {
 
-enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, windowsEvent, nginxError, isoSyslog, klog,
-                             timestampedJSON };
+enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, windowsEvent, nginxError, apacheError,
+                             isoSyslog, klog, timestampedJSON };
 
 // Which layout a line has, and where the expression (or its scanner) found the groups.
 struct Recognition
@@ -957,6 +1016,8 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         return true;
     if (mayBeNginxError(line))
         return take(Layout::nginxError, run(nginxErrorPattern(), line));
+    if (mayBeApacheError(line))
+        return take(Layout::apacheError, run(apacheErrorPattern(), line));
     if (!mayBeIsoStamped(line))
         return false;
     // Most lines that start with an ISO time are a level and a message: what follows the time
@@ -994,6 +1055,7 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
     case Layout::pod: return containerFields(m, line, u"pod"_view, u"container"_view);
     case Layout::windowsEvent: return windowsEventFields(m, line);
     case Layout::nginxError: return nginxErrorFields(m, line);
+    case Layout::apacheError: return apacheErrorFields(m, line);
     case Layout::isoSyslog: return isoSyslogFields(m, line);
     case Layout::klog: return klogFields(m, line);
     case Layout::timestampedJSON: return timestampedJSONFields(m, line);
@@ -1061,7 +1123,7 @@ Recognized recognized(QStringView text, bool isLine = false)
     if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
         accessStart = LogScanners::accessLogStart(text);
         if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text)
-            && !mayBeNginxError(text) && !mayBeIsoStamped(text))
+            && !mayBeNginxError(text) && !mayBeApacheError(text) && !mayBeIsoStamped(text))
             return {nullptr, 0};
     }
     const QStringView line = isLine ? text : LogText::firstLine(text);

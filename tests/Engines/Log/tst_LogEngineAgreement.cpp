@@ -79,6 +79,11 @@ const QString kAccess =
     u"203.0.113.7 - - [29/Dec/2026:10:15:01 +0000] \"GET /index.html HTTP/1.1\" 200 512 \"-\" \"curl/8.5.0\"\n"
     u"203.0.113.7 - alice [29/Dec/2026:10:15:02 +0000] \"POST /api/login HTTP/1.1\" 401 43 \"-\" \"Mozilla/5.0\"\n"
     u"198.51.100.2 - - [29/Dec/2026:10:15:04 +0000] \"GET /api/orders HTTP/1.1\" 500 97 \"-\" \"Mozilla/5.0\"\n"_s;
+const QString kApacheError =
+    u"[Thu Jan 01 10:15:02.123456 2026] [core:error] [pid 12:tid 34] [client 1.2.3.4:5678] AH00037: Symbolic link not allowed\n"
+    u"[Thu Jan 01 10:15:03.000001 2026] [mpm_event:notice] [pid 12:tid 35] AH00489: Apache/2.4.58 (Unix) configured\n"
+    u"[Thu Jan 01 10:15:04.500000 2026] [ssl:warn] [pid 12:tid 36] AH01909: certificate does NOT include an ID\n"
+    u"[Thu Jan 01 10:15:06.000000 2026] [proxy:crit] [pid 12:tid 38] AH00940: HTTP: disabled connection\n"_s;
 const QString kSyslog = u"<11>1 2025-12-28T10:00:00.000Z web01 app 42 - - disk failure\n"
                         u"<12>1 2025-12-28T10:00:01.000Z web01 app 42 - - disk slow\n"
                         u"<14>1 2025-12-28T10:00:02.000Z web01 app 42 - - disk fine\n"_s;
@@ -288,6 +293,8 @@ private Q_SLOTS:
         QTest::addRow("pino numbers") << kPino << ".we" << qint64(2000) << u"2s"_s;
         // lnav calls a 4xx line an error; both screens call it a warning.
         QTest::addRow("access log") << kAccess << ".we" << qint64(3000) << u"3s"_s;
+        // lnav's error_log: error, notice, warning, and "unknown" for crit.
+        QTest::addRow("apache error log") << kApacheError << "e.we" << qint64(3877) << u"3s"_s;
         // lnav: error, warning, info from the PRI.
         QTest::addRow("syslog 5424") << kSyslog << "ew." << qint64(2000) << u"2s"_s;
     }
@@ -395,6 +402,7 @@ private Q_SLOTS:
         QTest::addRow("Python with a traceback") << kPython << u"log"_s;
         QTest::addRow("logback Caused by and more") << kLogback << u"log"_s;
         QTest::addRow("nginx error") << kNginxError << u"log"_s;
+        QTest::addRow("apache error") << kApacheError << u"log"_s;
         QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
         QTest::addRow("Firefox trace alone")
             << u"Uncaught TypeError: cart is undefined\ntotal@https://shop.example.com/static/cart.js:2:3\n"

@@ -82,6 +82,24 @@ void TestLogLineFormats::layouts_data()
     QTest::addRow("windows warning 24h")
         << u"Warning,1/2/2024 15:04:05,Disk,7,Storage Space,Low"_qs
         << u"Windows Event | time=2024-01-02T15:04:05Z; level=WARN; source=Disk; event_id=#7; category=Storage Space; message=Low"_qs;
+    // lnav 0.11's error_log reads the same time, level and body (`;SELECT log_time, log_level,
+    // log_body FROM all_logs`: "2026-01-01 10:15:02.123", error, "AH00037: …")
+    QTest::addRow("apache error 2.4")
+        << u"[Thu Jan 01 10:15:02.123456 2026] [core:error] [pid 12:tid 34] [client 1.2.3.4:5678] AH00037: Symbolic link not allowed"_qs
+        << u"Apache error | time=2026-01-01 10:15:02.123456; level=ERROR; module=core; pid=#12; tid=#34; client=1.2.3.4:5678; message=AH00037: Symbolic link not allowed"_qs;
+    QTest::addRow("apache error trace level, client later")
+        << u"[Thu Jan 01 10:15:07.000000 2026] [rewrite:trace3] [pid 12:tid 39] mod_rewrite.c(480): [client 1.2.3.4:5680] applying pattern"_qs
+        << u"Apache error | time=2026-01-01 10:15:07.000000; level=TRACE; module=rewrite; pid=#12; tid=#39; message=mod_rewrite.c(480): [client 1.2.3.4:5680] applying pattern"_qs;
+    QTest::addRow("apache error crit, no tid")
+        << u"[Thu Jan 01 10:15:08 2026] [core:crit] [pid 12] AH00020: Configuration Failed"_qs
+        << u"Apache error | time=2026-01-01 10:15:08; level=FATAL; module=core; pid=#12; message=AH00020: Configuration Failed"_qs;
+    QTest::addRow("apache 2.2 error")
+        << u"[Wed Oct 11 14:32:52 2000] [notice] [client 127.0.0.1] client denied by server configuration"_qs
+        << u"Apache error | time=2000-10-11 14:32:52; level=INFO; client=127.0.0.1; message=client denied by server configuration"_qs;
+    QTest::addRow("apache error, no such month")
+        << u"[Thu Jax 01 10:15:02 2026] [core:warn] [pid 1] x"_qs
+        << u"Apache error | time=Thu Jax 01 10:15:02 2026; level=WARN; module=core; pid=#1; message=x"_qs;
+    QTest::addRow("bracketed words, no apache level") << u"[Thu Jan 01 10:15:02 2026] [core:loud] x"_qs << QString();
     QTest::addRow("only first line") << u"\nOct 11 22:14:15 host1 app: x"_qs << QString();
     QTest::addRow("plain text") << u"hello world"_qs << QString();
     QTest::addRow("json") << u"{\"level\":\"info\"}"_qs << QString();

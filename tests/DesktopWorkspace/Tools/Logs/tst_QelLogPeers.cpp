@@ -50,6 +50,14 @@ const QString kSyslogLevels = u"ts=2025-12-28T10:00:00Z lvl=info msg=\"started\"
                               u"ts=2025-12-28T10:00:03Z lvl=emerg msg=\"kernel panic\"\n"
                               u"ts=2025-12-28T10:00:04Z lvl=fatal msg=\"cannot start\"\n"
                               u"ts=2025-12-28T10:00:05+01:00 lvl=error msg=\"from Paris\"\n"_qs;
+// Apache httpd 2.4's error log, with ErrorLogFormat's microseconds
+const QString kApacheError =
+    u"[Thu Jan 01 10:15:02.123456 2026] [core:error] [pid 12:tid 34] [client 1.2.3.4:5678] AH00037: Symbolic link not allowed\n"
+    u"[Thu Jan 01 10:15:03.000001 2026] [mpm_event:notice] [pid 12:tid 35] AH00489: Apache/2.4.58 (Unix) configured\n"
+    u"[Thu Jan 01 10:15:04.500000 2026] [ssl:warn] [pid 12:tid 36] AH01909: certificate does NOT include an ID\n"
+    u"[Thu Jan 01 10:15:05.250000 2026] [authz_core:debug] [pid 12:tid 37] mod_authz_core.c(815): AH01626: granted\n"
+    u"[Thu Jan 01 10:15:06.000000 2026] [proxy:crit] [pid 12:tid 38] AH00940: HTTP: disabled connection\n"
+    u"[Thu Jan 01 10:15:07.000000 2026] [rewrite:trace3] [pid 12:tid 39] mod_rewrite.c(480): applying pattern\n"_qs;
 // zap's production encoder (epoch seconds with a fraction, its caller), and `journalctl -o json`
 const QString kZap =
     u"{\"level\":\"info\",\"ts\":1767262502.123456,\"caller\":\"server/main.go:42\",\"msg\":\"listening\",\"addr\":\":8080\"}\n"
@@ -209,6 +217,19 @@ private Q_SLOTS:
         QTest::addRow("logfmt fatal") << kSyslogLevels << 4 << "10:00:04" << "ERROR" << "" << "2025-12-28 10:00:04.000" << "info";
         // lnav 0.11 leaves this line out of its logfmt reading
         QTest::addRow("logfmt +01:00") << kSyslogLevels << 5 << "10:00:05 +01:00" << "ERROR" << "" << "" << "";
+        // lnav's error_log: crit is "unknown" to it, trace3 "trace"; the module is the Source
+        QTest::addRow("apache error") << kApacheError << 0 << "10:15:02" << "ERROR" << "core"
+                                      << "2026-01-01 10:15:02.123" << "error";
+        QTest::addRow("apache notice") << kApacheError << 1 << "10:15:03" << "INFO" << "mpm_event"
+                                       << "2026-01-01 10:15:03.000" << "notice";
+        QTest::addRow("apache warn") << kApacheError << 2 << "10:15:04" << "WARN" << "ssl"
+                                     << "2026-01-01 10:15:04.500" << "warning";
+        QTest::addRow("apache debug") << kApacheError << 3 << "10:15:05" << "DEBUG" << "authz_core"
+                                      << "2026-01-01 10:15:05.250" << "debug";
+        QTest::addRow("apache crit") << kApacheError << 4 << "10:15:06" << "ERROR" << "proxy"
+                                     << "2026-01-01 10:15:06.000" << "unknown";
+        QTest::addRow("apache trace3") << kApacheError << 5 << "10:15:07" << "TRACE" << "rewrite"
+                                       << "2026-01-01 10:15:07.000" << "trace";
         // lnav 0.11 has no zap format and reads none of these lines; the times are the epoch
         // seconds in UTC, as `date -u -d @1767262502` gives them
         QTest::addRow("zap info") << kZap << 0 << "10:15:02" << "INFO" << "server/main.go:42" << "" << "";
