@@ -41,7 +41,7 @@ constexpr std::array<QStringView, 16> systemImages{
 // long run of spaces): a search that runs past this is read as no match.
 constexpr int matchTimeLimitMs = 50;
 
-enum class Pattern { python, dotnet, java, javaScript, firefox, go, lldb, crashReport, rust };
+enum class Pattern { python, dotnet, java, javaScript, javaScriptNative, firefox, go, lldb, crashReport, rust };
 
 struct FramePattern
 {
@@ -50,9 +50,9 @@ struct FramePattern
     QStringView needle; // text every match holds, to skip the search on most lines
 };
 
-const std::array<FramePattern, 9> &framePatterns()
+const std::array<FramePattern, 10> &framePatterns()
 {
-    static const std::array<FramePattern, 9> patterns{{
+    static const std::array<FramePattern, 10> patterns{{
         {Pattern::python, Regex(uR"re(^\s*File "([^"]+)", line (\d+)(?:, in (.+))?)re"), u"File \""},
         // a .NET frame names its parameters, or nothing, where a Java one names its file
         {Pattern::dotnet, Regex(uR"re(^\s*at ([^\s()]+)\(([^()]*)\)(?: in (.+):line (\d+))?\s*$)re"), u"at "},
@@ -60,6 +60,8 @@ const std::array<FramePattern, 9> &framePatterns()
         {Pattern::javaScript,
          Regex(uR"re(^\s*at (?:(.+?) \()?((?:node:|file://|/|[A-Za-z]:\\|\.{0,2}/?)[^()]*?):(\d+):(\d+)\)?(?:\s+\{)?\s*$)re"),
          u"at "},
+        // V8's frame of a built-in, which names no file: "at Array.forEach (<anonymous>)"
+        {Pattern::javaScriptNative, Regex(uR"re(^\s*at (.+?) \((<anonymous>|native)\)\s*$)re"), u"at "},
         // Firefox and Safari: "function@location:line:column", the function empty when anonymous
         {Pattern::firefox,
          Regex(uR"re(^\s*([^@\s][^@]*|)@((?:[a-z][\w+.-]*://|/)[^\s]*?):(\d+):(\d+)\s*$)re"), u"@"},
@@ -302,10 +304,23 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
         language = node ? QStringLiteral("Node.js") : QStringLiteral("JavaScript");
         break;
     }
+    case Pattern::javaScriptNative:
+        frame.function = cleanFunction(group(line, m, 1));
+        frame.file = group(line, m, 2);
+        frame.line = QStringLiteral("\u2014");
+        frame.isApp = false;
+        language = QStringLiteral("JavaScript");
+        break;
     case Pattern::go: {
         const QString path = group(line, m, 1);
         // The file line never names its function: in a goroutine dump the call line above it does.
-        const QStringView call = first ? QStringView() : HostPlatform::Text::trimmedWhitespace(previous);
+        QStringView call = first ? QStringView() : HostPlatform::Text::trimmedWhitespace(previous);
+        // "created by main.main in goroutine 1": the function is main.main, the goroutine's creator
+        if (call.startsWith(u"created by ")) {
+            call = call.sliced(11);
+            if (const qsizetype in = call.indexOf(u" in goroutine "); in > 0)
+                call.truncate(in);
+        }
         frame.function = cleanFunction(call);
         frame.file = shortFile(path);
         frame.line = group(line, m, 2);
@@ -550,6 +565,9 @@ public:
             if (event.pattern == Pattern::python)
                 m_python = true;
             if (event.pattern == Pattern::java) {
+                if (m_report.language.isEmpty())
+                    m_report.language = event.language;
+            } else if (event.pattern == Pattern::javaScriptNative) {
                 if (m_report.language.isEmpty())
                     m_report.language = event.language;
             } else if (event.pattern == Pattern::javaScript || event.pattern == Pattern::firefox) {

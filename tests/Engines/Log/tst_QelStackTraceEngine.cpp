@@ -146,6 +146,26 @@ void TestQelStackTraceEngine::traces_data()
         << ".NET"
         << Frames{{"Type.Method", "src/x.cs", "57", true, 2},
                   {"Enumerable.First[TSource]", "\u2014", "\u2014", false, 3}};
+    // V8 names a built-in's frame without a file; Go's goroutine creator is a function of its own
+    QTest::newRow("chrome, a built-in's frame")
+        << QStringLiteral("TypeError: Cannot read properties of undefined (reading 'items')\n"
+                          "    at total (https://shop.example.com/cart.js:1:36)\n"
+                          "    at Array.forEach (<anonymous>)\n"
+                          "    at new Promise (<anonymous>)\n"
+                          "    at https://shop.example.com/cart.js:2:5\n")
+        << OptionalText("TypeError") << OptionalText("Cannot read properties of undefined (reading 'items')")
+        << "JavaScript"
+        << Frames{{"total", "https://shop.example.com/cart.js", "1:36", true, 2},
+                  {"Array.forEach", "<anonymous>", "\u2014", false, 3},
+                  {"Promise", "<anonymous>", "\u2014", false, 4},
+                  {"<anonymous>", "https://shop.example.com/cart.js", "2:5", true, 5}};
+    QTest::newRow("go, the goroutine's creator")
+        << QStringLiteral("panic: boom\n\ngoroutine 6 [running]:\nmain.worker(0xc000022060)\n"
+                          "\t/home/me/app/main.go:6 +0x25\ncreated by main.main in goroutine 1\n"
+                          "\t/home/me/app/main.go:20 +0x3d\n")
+        << OptionalText("panic") << OptionalText("boom") << "Go"
+        << Frames{{"main.worker", "/home/me/app/main.go", "6", true, 5},
+                  {"main.main", "/home/me/app/main.go", "20", true, 7}};
     QTest::newRow("header with empty message")
         << QStringLiteral("RangeError:\n    at f (/a.js:1:2)") << OptionalText("RangeError") << OptionalText() << "Node.js"
         << Frames{{"f", "/a.js", "1:2", true, 2}};
@@ -432,7 +452,7 @@ void TestQelStackTraceEngine::runtimesAgree_data()
                        "checkout:5", "global code:7"};
     QTest::addRow("go 1.22, two goroutines") << "main.go" << "go" << "main.go.txt"
         << QStringList{"panic: order 42 not found \u00b7 Go", "main.lookup:13", "main.main:22",
-                       "goroutine 6 [chan receive]", "main.worker:6", "created by main.main in goroutine 1:20"};
+                       "goroutine 6 [chan receive]", "main.worker:6", "main.main:20"};
     QTest::addRow("rust 1.9x, panic") << "boom.rs" << "rustc" << "boom.rs.txt"
         << QStringList{"panic: not a number: ParseIntError { kind: InvalidDigit } \u00b7 Rust",
                        "__rustc::rust_begin_unwind:689", "core::panicking::panic_fmt:80", "core::result::unwrap_failed:1867",

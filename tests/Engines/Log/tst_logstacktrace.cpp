@@ -94,7 +94,7 @@ void TestLogStackTrace::detect_data()
     QTest::addRow("go")
         << u"panic: boom\n\ngoroutine 1 [running]:\nmain.main()\n\t/app/main.go:5 +0x1d\ncreated by main.start\n\t/app/start.go:9 +0x2"_qs
         << u"Go"_qs << u"panic: boom"_qs
-        << u"main.main @ main.go:5 | created by main.start @ start.go:9"_qs;
+        << u"main.main @ main.go:5 | main.start @ start.go:9"_qs;
     QTest::addRow("swift")
         << u"Fatal error: Index out of range\n0   libswiftCore.dylib   0x00000001 $ss12precondition + 120\n1   App   0x0000abcd App.ViewModel.load() + 44 (ViewModel.swift:88)"_qs
         << u"Swift"_qs << u"Fatal error: Index out of range"_qs
