@@ -971,10 +971,24 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
     return true;
 }
 
+// The first line of a trace pasted without a log line above it: Python's traceback heading,
+// the JVM's "Exception in thread", or an exception's name ("java.lang.IllegalStateException: …",
+// a browser's "Uncaught TypeError: …").
+bool opensTrace(QStringView text)
+{
+    if (text.startsWith(u"Traceback (most recent call last):") || text.startsWith(u"Exception in thread \""))
+        return true;
+    if (!text.contains(u"Error") && !text.contains(u"Exception"))
+        return false;
+    static const Regex header(uR"re(^(?:Uncaught )?(?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception)(?::|$))re");
+    return header.containsMatch(text);
+}
+
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
-    // a runtime's crash report is an error, as the paste analysis reads it
-    setPlain(line, text, id, startsCrashReport(text) ? QStringLiteral("ERROR") : QStringLiteral("INFO"), cut(text));
+    // a runtime's crash report, or a trace, is an error, as the paste analysis reads it
+    setPlain(line, text, id, startsCrashReport(text) || opensTrace(text) ? QStringLiteral("ERROR") : QStringLiteral("INFO"),
+             cut(text));
     line.time = kNoTime;
     line.recognized = false;
 }

@@ -368,6 +368,9 @@ private Q_SLOTS:
         QCOMPARE(paste.size(), 1);
         QVERIFY(paste[0].stackTrace);
         QCOMPARE(cardTrace(*paste[0].stackTrace), tool);
+        // the runtime reports a failure: the one entry is an error, on both paths
+        QCOMPARE(rankOf(paste[0].level), u"error"_s);
+        QCOMPARE(rankOf(DesktopWorkspace::parseLogLines(text, {}, {})[0].level), u"error"_s);
     }
 
     // The runtimes' reports pasted one after another: Quick Paste's entries and the Stack Trace
