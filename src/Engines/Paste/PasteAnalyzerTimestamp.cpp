@@ -63,7 +63,10 @@ std::expected<PasteReport, PasteError> timestampReport(const QString &text, cons
         kind = u"date string"_s;
     }
 
-    const QString iso = PasteDateFormatter::iso8601(date);
+    // µs and ns as written, past the milliseconds the date holds
+    const QString fraction = DesktopWorkspace::preciseFraction(text);
+    date = DesktopWorkspace::atWrittenMillisecond(date, fraction);
+    const QString iso = DesktopWorkspace::withFraction(PasteDateFormatter::iso8601(date), fraction);
     PasteReport report;
     report.label = u"Timestamp"_s;
     report.tone = PasteTone::number;

@@ -173,6 +173,14 @@ private Q_SLOTS:
                                          << u"2024-05-01T08:00:00Z"_s << u"1714550400"_s << u"1714550400250"_s;
         QTest::addRow("before the epoch") << u"1969-12-31T23:59:59.5Z"_s << u"date string"_s
                                           << u"1969-12-31T23:59:59Z"_s << u"-1"_s << u"-500"_s;
+        // the digits past the milliseconds stay, as `date -u -d @1767262502.123456 +%FT%T.%6NZ` writes them
+        QTest::addRow("microseconds") << u"1767262502123456"_s << u"unix microseconds"_s
+                                      << u"2026-01-01T10:15:02.123456Z"_s << u"1767262502"_s << u"1767262502123"_s;
+        QTest::addRow("nanoseconds") << u"1767262502123456789"_s << u"unix nanoseconds"_s
+                                     << u"2026-01-01T10:15:02.123456789Z"_s << u"1767262502"_s << u"1767262502123"_s;
+        QTest::addRow("microseconds of a date") << u"2026-01-01T10:15:02.123456Z"_s << u"date string"_s
+                                                << u"2026-01-01T10:15:02.123456Z"_s << u"1767262502"_s
+                                                << u"1767262502123"_s;
         QTest::addRow("milliseconds of a date") << u"2024-05-01T10:00:00.123Z"_s << u"date string"_s
                                                 << u"2024-05-01T10:00:00Z"_s << u"1714557600"_s
                                                 << u"1714557600123"_s;

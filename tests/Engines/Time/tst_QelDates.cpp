@@ -1,6 +1,7 @@
 #include "Engines/Time/QelDates.h"
 #include "Engines/Paste/PasteAnalyzer.h"
 #include "PeerProgram.h"
+#include "Engines/Time/UnixTime.h"
 
 #include <QTest>
 
@@ -96,7 +97,9 @@ private Q_SLOTS:
             if (highlight.label == u"UTC")
                 shown = highlight.value;
         }
-        QCOMPARE(shown, utc);
+        // the card keeps the digits past the milliseconds as written (".123456789" of 19 digits)
+        QCOMPARE(shown, DesktopWorkspace::withFraction(utc, DesktopWorkspace::preciseFraction(text)));
+        QCOMPARE(shown.first(19), utc.first(19));
     }
 
     void iso8601_data()

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
+#include "Engines/Time/UnixTime.h"
 #include "Engines/Time/QelDates.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -347,7 +348,7 @@ public:
         }
         if (isCalendarDate(match.format))
             return formatter(m_isoDay, u"yyyy-MM-dd", {}, u"en_US_POSIX").format(match.date);
-        return internetDateTime(match.date);
+        return withFraction(internetDateTime(match.date), match.fraction);
     }
 
 private:
@@ -540,8 +541,11 @@ Report scan(QStringView text, bool compact)
             if (!date || !date->isValid())
                 continue;
             const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), hit.start);
-            read[size_t(piece)].append({written.toString(), hit.format, *date, {hit.start, hit.end - hit.start},
-                                        int(after - lineStarts.begin())});
+            const bool precise = hit.format == Format::iso || hit.format == Format::unixSeconds
+                || hit.format == Format::unixMillis || hit.format == Format::unixMicros || hit.format == Format::unixNanos;
+            const QString fraction = precise ? preciseFraction(written) : QString();
+            read[size_t(piece)].append({written.toString(), hit.format, atWrittenMillisecond(*date, fraction),
+                                        {hit.start, hit.end - hit.start}, int(after - lineStarts.begin()), fraction});
         }
     });
     for (QList<Match> &piece : read)

@@ -35,6 +35,7 @@ struct Match
     QDateTime date;
     Range range;
     int line = 1;
+    QString fraction; // the second's fraction as written, where it goes past the milliseconds `date` holds
 
     friend bool operator==(const Match &, const Match &) = default;
 };

@@ -247,6 +247,16 @@ void TestQelTimestampEngine::outputs_data()
     QTest::newRow("millis") << "2024-03-05T14:07:09.2506Z" << 3 << true << "1709647629250";
     QTest::newRow("date stays its day") << "2024-03-05" << 0 << true << "2024-03-05";
     QTest::newRow("date midnight in utc") << "2024-03-05" << 1 << true << "Mon, 04 Mar 2024 18:30:00 +0000";
+    // the fraction as written past the milliseconds (`date -u -d @1767262502.123456
+    // +%FT%T.%6NZ` gives the same)
+    QTest::newRow("iso microseconds") << "2026-01-01T10:15:02.123456Z" << 0 << true << "2026-01-01T10:15:02.123456Z";
+    QTest::newRow("iso nanoseconds, in kolkata") << "2026-01-01T10:15:02.123456789Z" << 0 << false
+                                                 << "2026-01-01T15:45:02.123456789+05:30";
+    QTest::newRow("unix microseconds") << "1767262502123456" << 0 << true << "2026-01-01T10:15:02.123456Z";
+    QTest::newRow("unix nanoseconds") << "1767262502000000001" << 0 << true << "2026-01-01T10:15:02.000000001Z";
+    QTest::newRow("unix microseconds a read would round up") << "1767262502999999" << 0 << true
+                                                             << "2026-01-01T10:15:02.999999Z";
+    QTest::newRow("unix microseconds, milliseconds") << "1767262502999999" << 3 << true << "1767262502999";
     QTest::newRow("unknown index is iso") << "2024-03-05T14:07:09Z" << 9 << true << "2024-03-05T14:07:09Z";
 }
 
