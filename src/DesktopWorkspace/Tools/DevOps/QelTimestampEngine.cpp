@@ -330,7 +330,10 @@ public:
     {
         if (isCalendarDate(match.format))
             return formatter(m_localDay, u"EEE, MMM d, yyyy", {}, userLocale()).format(match.date);
-        return formatter(m_localTime, u"EEE, MMM d, yyyy, h:mm:ss a", zoneName(m_zone), userLocale()).format(match.date);
+        const QString shown = formatter(m_localTime, u"EEE, MMM d, yyyy, h:mm:ss a", zoneName(m_zone), userLocale())
+                                  .format(match.date);
+        // syslog writes no year: the one read is the latest that is not ahead of the clock
+        return match.format == Format::syslog ? shown + QStringLiteral(" (year assumed)") : shown;
     }
 
     QString output(const Match &match, int outputFormat)

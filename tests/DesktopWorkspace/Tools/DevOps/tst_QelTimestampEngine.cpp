@@ -296,6 +296,14 @@ void TestQelTimestampEngine::texts()
              QStringLiteral("Found\tFormat\tLocal time\tLine\n1700000000\tUNIX S\tWed, Nov 15, 2023, 3:43:20 AM\t1\n"
                             "2024-03-05\tDATE\tTue, Mar 5, 2024\t2"));
     QCOMPARE(reportText({}, kolkata), QStringLiteral("Found\tFormat\tLocal time\tLine"));
+    // a syslog time names no year: the one read is said to be assumed
+    const Report syslog = scan(u"Dec 28 10:00:00 web1 sshd[42]: ok", false);
+    QCOMPARE(syslog.matches.size(), 1);
+    const QString shown = displayText(syslog.matches[0], QTimeZone::utc());
+    // read in the machine's zone (Kolkata here), shown in UTC
+    QCOMPARE(shown, displayText(Match{syslog.matches[0].text, Format::iso, syslog.matches[0].date, {}, 1, {}}, QTimeZone::utc())
+                        + QStringLiteral(" (year assumed)"));
+    QVERIFY2(shown.endsWith(QStringLiteral(" (year assumed)")), qPrintable(shown));
     QCOMPARE(outputFormatName(3), QStringLiteral("Unix milliseconds"));
 }
 
