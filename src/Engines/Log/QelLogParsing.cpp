@@ -168,11 +168,11 @@ bool zoneAfterClock(QStringView text, qsizetype at, char16_t (&zone)[6])
 // text is handed out again while it reads the same.
 QString zonedClock(QStringView clock, const char16_t (&zone)[6])
 {
-    char16_t units[15];
-    std::copy_n(clock.utf16(), 8, units);
-    units[8] = u' ';
-    std::copy_n(zone, 6, units + 9);
-    const QStringView zoned(units, 15);
+    char16_t units[19];
+    std::copy_n(clock.utf16(), clock.size(), units);
+    units[clock.size()] = u' ';
+    std::copy_n(zone, 6, units + clock.size() + 1);
+    const QStringView zoned(units, clock.size() + 7);
     thread_local QString last;
     if (!LogText::sameUnits(last, zoned))
         last = zoned.toString();
@@ -188,7 +188,14 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    const QStringView clock = QStringView(text).sliced(*at, 8);
+    // the clock with at most three digits of its fraction, as the JSON Logs Explorer shows it
+    qsizetype length = 8;
+    if (*at + 9 < text.size() && (text[*at + 8] == u'.' || text[*at + 8] == u',') && text[*at + 9].isDigit()) {
+        length = 9;
+        while (length < 12 && *at + length < text.size() && text[*at + length].isDigit())
+            ++length;
+    }
+    const QStringView clock = QStringView(text).sliced(*at, length);
     if (char16_t zone[6]; zoneAfterClock(text, *at, zone))
         return zonedClock(clock, zone);
     return sharedPart(text, clock);
@@ -211,7 +218,11 @@ QString epochClock(QStringView timestamp)
         return {};
     const qint64 seconds = qint64(std::floor(instant->seconds));
     const qint64 ofDay = ((seconds % 86400) + 86400) % 86400;
-    return QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
+    QString clock = QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
+    // the milliseconds, where the count holds any
+    if (const int millis = int(std::floor((instant->seconds - double(seconds)) * 1000 + 1e-6)) % 1000; millis > 0)
+        clock += QString::asprintf(".%03d", millis);
+    return clock;
 }
 
 // The time column of a structured entry: the first clock of its timestamp, the UTC clock of

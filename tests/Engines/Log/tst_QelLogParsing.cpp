@@ -40,10 +40,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recognized");
 
         QTest::newRow("iso, comma fraction, logger")
-            << "2024-03-01 10:20:30,123 - app.db - WARNING - pool low" << "WARN" << "10:20:30"
+            << "2024-03-01 10:20:30,123 - app.db - WARNING - pool low" << "WARN" << "10:20:30,123"
             << "2024-03-01 10:20:30,123" << "pool low" << R"(logger="app.db")" << false << true;
         QTest::newRow("iso bracketed, braces logger")
-            << "[2024-03-01T10:20:30.5Z] {worker} INFO - started" << "INFO" << "10:20:30"
+            << "[2024-03-01T10:20:30.5Z] {worker} INFO - started" << "INFO" << "10:20:30.5"
             << "2024-03-01T10:20:30.5Z" << "started" << R"(logger="worker")" << false << true;
         QTest::newRow("iso, a dash for the logger")
             << "2024-03-01 10:20:30 - - - ERROR - x" << "ERROR" << "10:20:30" << "2024-03-01 10:20:30" << "x"
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTest::newRow("go panic serving")
             << "2024/03/01 10:20:30 http: panic serving 10.0.0.1: boom" << "ERROR" << "10:20:30"
             << "2024/03/01 10:20:30" << "http: panic serving 10.0.0.1: boom" << "" << false << true;
-        QTest::newRow("go plain") << "2024/03/01 10:20:30.25 listening" << "INFO" << "10:20:30"
+        QTest::newRow("go plain") << "2024/03/01 10:20:30.25 listening" << "INFO" << "10:20:30.25"
                                   << "2024/03/01 10:20:30.25" << "listening" << "" << false << true;
         QTest::newRow("bare panic") << "panic: runtime error" << "ERROR" << "—" << "" << "panic: runtime error" << ""
                                     << false << true;
@@ -70,6 +70,16 @@ private Q_SLOTS:
                                                << "" << false << true;
         QTest::newRow("word that begins with a level") << "INFORMATION follows" << "INFO" << "—" << ""
                                                        << "INFORMATION follows" << "" << false << false;
+        // the time column keeps at most three digits of the fraction, as written
+        QTest::newRow("json nanoseconds")
+            << R"({"time":"2024-03-01T10:20:30.123456789+05:30","level":"info","msg":"a"})" << "INFO"
+            << "10:20:30.123 +05:30" << "2024-03-01T10:20:30.123456789+05:30" << "a" << "" << true << true;
+        QTest::newRow("json epoch seconds with a fraction")
+            << R"({"ts":1767262502.123456,"level":"info","msg":"a"})" << "INFO" << "10:15:02.123"
+            << "1767262502.123456" << "a" << "" << true << true;
+        QTest::newRow("json epoch milliseconds")
+            << R"({"time":1767262502000,"level":"info","msg":"a"})" << "INFO" << "10:15:02" << "1767262502000"
+            << "a" << "" << true << true;
         QTest::newRow("json object")
             << R"({"time":"2024-03-01T10:20:30Z","level":"warning","msg":"slow","user":"ann"})" << "WARN"
             << "10:20:30" << "2024-03-01T10:20:30Z" << "slow" << R"(user="ann")" << true << true;
@@ -136,7 +146,7 @@ private Q_SLOTS:
             << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
             << "n=\"1.50\" z=\"007\"" << true << true; // as written: logfmt has no numbers
         QTest::newRow("logfmt plain texts, flags and numbers")
-            << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01"
+            << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01.5"
             << "12:00:01.5" << "a" << R"(host="web-1" n="1e5" m=-2.25 ok=false)" << true << true;
         QTest::newRow("logfmt number level") << "level=30 msg=a" << "30" << "—" << "" << "a" << "" << true << true;
         QTest::newRow("logfmt empty level and time")

@@ -177,8 +177,8 @@ private Q_SLOTS:
     }
 
     // Each line shape against lnav 0.11 on the same file, and against the paste analysis that
-    // Home and Quick Paste show. The time column is lnav's wall-clock time, with the zone
-    // shown where it is not UTC. Where lnav's generic reading knows no level (nginx's crit and
+    // Home and Quick Paste show. The time column is lnav's wall-clock time, to the millisecond
+    // where the line writes a fraction, with the zone shown where it is not UTC. Where lnav's generic reading knows no level (nginx's crit and
     // emerg, klog's letter, logfmt's `lvl` key) it says "unknown" or "info"; these lines name
     // their level, and syslog's levels past error count as errors, so they are read as such.
     void lineShapesAgreeWithLnav_data()
@@ -202,13 +202,13 @@ private Q_SLOTS:
                                        << "2025-12-28 10:00:01.000" << "unknown";
         QTest::addRow("journal +01:00") << kJournal << 2 << "10:00:02 +01:00" << "INFO" << "kernel"
                                         << "2025-12-28 10:00:02.000" << "unknown";
-        QTest::addRow("kubectl klog I") << kKubectl << 0 << "09:00:00" << "INFO" << "controller.go:117"
+        QTest::addRow("kubectl klog I") << kKubectl << 0 << "09:00:00.123" << "INFO" << "controller.go:117"
                                         << "2025-12-28 09:00:00.123" << "unknown";
-        QTest::addRow("kubectl klog E") << kKubectl << 1 << "09:00:01" << "ERROR" << "reflector.go:138"
+        QTest::addRow("kubectl klog E") << kKubectl << 1 << "09:00:01.223" << "ERROR" << "reflector.go:138"
                                         << "2025-12-28 09:00:01.223" << "unknown";
-        QTest::addRow("kubectl klog W") << kKubectl << 2 << "09:00:02" << "WARN" << "client.go:50"
+        QTest::addRow("kubectl klog W") << kKubectl << 2 << "09:00:02.323" << "WARN" << "client.go:50"
                                         << "2025-12-28 09:00:02.323" << "unknown";
-        QTest::addRow("kubectl json") << kKubectl << 3 << "09:00:03" << "ERROR" << ""
+        QTest::addRow("kubectl json") << kKubectl << 3 << "09:00:03.423" << "ERROR" << ""
                                       << "2025-12-28 09:00:03.423" << "unknown";
         QTest::addRow("logfmt info") << kSyslogLevels << 0 << "10:00:00" << "INFO" << "" << "2025-12-28 10:00:00.000" << "info";
         QTest::addRow("logfmt crit") << kSyslogLevels << 1 << "10:00:01" << "ERROR" << "" << "2025-12-28 10:00:01.000" << "info";
@@ -218,38 +218,38 @@ private Q_SLOTS:
         // lnav 0.11 leaves this line out of its logfmt reading
         QTest::addRow("logfmt +01:00") << kSyslogLevels << 5 << "10:00:05 +01:00" << "ERROR" << "" << "" << "";
         // lnav's error_log: crit is "unknown" to it, trace3 "trace"; the module is the Source
-        QTest::addRow("apache error") << kApacheError << 0 << "10:15:02" << "ERROR" << "core"
+        QTest::addRow("apache error") << kApacheError << 0 << "10:15:02.123" << "ERROR" << "core"
                                       << "2026-01-01 10:15:02.123" << "error";
-        QTest::addRow("apache notice") << kApacheError << 1 << "10:15:03" << "INFO" << "mpm_event"
+        QTest::addRow("apache notice") << kApacheError << 1 << "10:15:03.000" << "INFO" << "mpm_event"
                                        << "2026-01-01 10:15:03.000" << "notice";
-        QTest::addRow("apache warn") << kApacheError << 2 << "10:15:04" << "WARN" << "ssl"
+        QTest::addRow("apache warn") << kApacheError << 2 << "10:15:04.500" << "WARN" << "ssl"
                                      << "2026-01-01 10:15:04.500" << "warning";
-        QTest::addRow("apache debug") << kApacheError << 3 << "10:15:05" << "DEBUG" << "authz_core"
+        QTest::addRow("apache debug") << kApacheError << 3 << "10:15:05.250" << "DEBUG" << "authz_core"
                                       << "2026-01-01 10:15:05.250" << "debug";
-        QTest::addRow("apache crit") << kApacheError << 4 << "10:15:06" << "ERROR" << "proxy"
+        QTest::addRow("apache crit") << kApacheError << 4 << "10:15:06.000" << "ERROR" << "proxy"
                                      << "2026-01-01 10:15:06.000" << "unknown";
-        QTest::addRow("apache trace3") << kApacheError << 5 << "10:15:07" << "TRACE" << "rewrite"
+        QTest::addRow("apache trace3") << kApacheError << 5 << "10:15:07.000" << "TRACE" << "rewrite"
                                        << "2026-01-01 10:15:07.000" << "trace";
         // lnav 0.11 has no zap format and reads none of these lines; the times are the epoch
         // seconds in UTC, as `date -u -d @1767262502` gives them
-        QTest::addRow("zap info") << kZap << 0 << "10:15:02" << "INFO" << "server/main.go:42" << "" << "";
-        QTest::addRow("zap warn") << kZap << 1 << "10:15:03" << "WARN" << "server/pool.go:17" << "" << "";
+        QTest::addRow("zap info") << kZap << 0 << "10:15:02.123" << "INFO" << "server/main.go:42" << "" << "";
+        QTest::addRow("zap warn") << kZap << 1 << "10:15:03.500" << "WARN" << "server/pool.go:17" << "" << "";
         QTest::addRow("zap error, its logger") << kZap << 2 << "10:15:04" << "ERROR" << "db" << "" << "";
-        QTest::addRow("zap dpanic") << kZap << 3 << "10:15:05" << "ERROR" << "server/main.go:60" << "" << "";
+        QTest::addRow("zap dpanic") << kZap << 3 << "10:15:05.250" << "ERROR" << "server/main.go:60" << "" << "";
         // lnav's journald_json_log: the same times, PRIORITY's levels (crit is lnav's "critical")
-        QTest::addRow("journal json info") << kJournalJSON << 0 << "10:15:02" << "INFO" << "systemd"
+        QTest::addRow("journal json info") << kJournalJSON << 0 << "10:15:02.123" << "INFO" << "systemd"
                                            << "2026-01-01 10:15:02.123" << "info";
         QTest::addRow("journal json err") << kJournalJSON << 1 << "10:15:03" << "ERROR" << "sshd"
                                           << "2026-01-01 10:15:03.000" << "error";
-        QTest::addRow("journal json warning") << kJournalJSON << 2 << "10:15:04" << "WARN" << "kernel"
+        QTest::addRow("journal json warning") << kJournalJSON << 2 << "10:15:04.500" << "WARN" << "kernel"
                                               << "2026-01-01 10:15:04.500" << "warning";
         QTest::addRow("journal json crit") << kJournalJSON << 3 << "10:15:05" << "ERROR" << "kernel"
                                            << "2026-01-01 10:15:05.000" << "critical";
         QTest::addRow("journal json debug") << kJournalJSON << 4 << "10:15:06" << "DEBUG" << "NetworkManager"
                                             << "2026-01-01 10:15:06.000" << "debug";
-        QTest::addRow("spring boot info") << kSpringBoot << 0 << "10:00:00 +01:00" << "INFO" << "c.a.orders.OrdersApplication"
+        QTest::addRow("spring boot info") << kSpringBoot << 0 << "10:00:00.123 +01:00" << "INFO" << "c.a.orders.OrdersApplication"
                                           << "2025-12-28 10:00:00.123" << "info";
-        QTest::addRow("spring boot error") << kSpringBoot << 1 << "10:00:01 +01:00" << "ERROR" << "c.a.orders.OrderController"
+        QTest::addRow("spring boot error") << kSpringBoot << 1 << "10:00:01.456 +01:00" << "ERROR" << "c.a.orders.OrderController"
                                            << "2025-12-28 10:00:01.456" << "error";
     }
     void lineShapesAgreeWithLnav()
@@ -269,8 +269,9 @@ private Q_SLOTS:
         QCOMPARE(line.time, time);
         QCOMPARE(line.level, level);
         QCOMPARE(line.displaySource(), source);
+        // lnav's clock, to the millisecond where the line writes a fraction
         if (!lnavTime.isEmpty())
-            QCOMPARE(line.time.left(8), lnavTime.mid(11, 8));
+            QCOMPARE(line.time.section(u' ', 0, 0), lnavTime.mid(11, line.time.size() > 8 && line.time[8] == u'.' ? 12 : 8));
 
         // the paste analysis behind Home and Quick Paste reads the same level
         const LogFeature::LogSnapshot pasted = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
@@ -314,22 +315,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::addRow("main") << "2026-12-29 10:15:01,123 [main] INFO  com.acme.orders.App - Started in 2.1 s"
-                              << "10:15:01" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
+                              << "10:15:01,123" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
         QTest::addRow("worker warns")
             << "2026-12-29 10:15:02,456 [http-nio-8080-exec-1] WARN  com.acme.orders.Repository - Slow query took 1500 ms"
-            << "10:15:02" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
+            << "10:15:02,456" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
         QTest::addRow("worker fails")
             << "2026-12-29 10:15:03,789 [http-nio-8080-exec-2] ERROR com.acme.orders.Repository - Cannot load orders"
-            << "10:15:03" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
+            << "10:15:03,789" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
         // log4j's "%d %-5p [%t] %c - %m": lnav 0.11 reads it as its generic log, the time and
         // level alike, with no thread or class
         QTest::addRow("log4j, level first") << "2026-01-01 10:15:02,123 INFO  [main] com.acme.App - Started in 2.1 s"
-                                            << "10:15:02" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
+                                            << "10:15:02,123" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
         QTest::addRow("level first, logger and colon")
-            << "2026-01-01T10:15:04.789Z WARN [pool-1-thread-3] c.a.Cache: miss for 42" << "10:15:04" << "WARN"
+            << "2026-01-01T10:15:04.789Z WARN [pool-1-thread-3] c.a.Cache: miss for 42" << "10:15:04.789" << "WARN"
             << "pool-1-thread-3" << "c.a.Cache" << "miss for 42";
         QTest::addRow("logback, time only") << "10:15:04.001 [pool-1-thread-3] DEBUG c.a.orders.Cache - miss for 42"
-                                            << "10:15:04" << "DEBUG" << "pool-1-thread-3" << "c.a.orders.Cache"
+                                            << "10:15:04.001" << "DEBUG" << "pool-1-thread-3" << "c.a.orders.Cache"
                                             << "miss for 42";
     }
     void javaLinesNameThreadAndLogger()
