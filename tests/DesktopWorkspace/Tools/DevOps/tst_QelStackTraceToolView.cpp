@@ -110,6 +110,21 @@ void TestQelStackTraceToolView::reportAndFilter()
     QVERIFY(waitForResult(view));
     QCOMPARE(view.thrownIn()->toolTip(), QStringLiteral("Thrown in p::parse_port \u00b7 p.rs:1:50"));
     QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{6});
+
+    // Traces pasted one after another: the first is the headline, each other one under its
+    // own heading with its runtime and exception.
+    model.setText(QStringLiteral("Traceback (most recent call last):\n  File \"/app/z.py\", line 2, in ratio\n"
+                                 "    return a / b\nZeroDivisionError: division by zero\n"
+                                 "Exception in thread \"main\" java.lang.IllegalStateException: not ready\n"
+                                 "\tat App.load(App.java:2)\n"),
+                  tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("ZeroDivisionError"));
+    QCOMPARE(view.frames()->rowCount(), 3);
+    QCOMPARE(view.frames()->cellAt(0, 1).text, QStringLiteral("ratio"));
+    QCOMPARE(view.frames()->cellAt(1, 1).text, QStringLiteral("Another trace (Java): IllegalStateException"));
+    QCOMPARE(view.frames()->cellAt(1, 2).text, QStringLiteral("not ready"));
+    QCOMPARE(view.frames()->cellAt(2, 1).text, QStringLiteral("App.load"));
 }
 
 QTEST_MAIN(TestQelStackTraceToolView)
