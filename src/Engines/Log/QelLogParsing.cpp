@@ -188,9 +188,10 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    // the clock with at most three digits of its fraction, as the JSON Logs Explorer shows it
+    // the clock with at most three digits of a fraction after a point, as the JSON Logs
+    // Explorer shows it
     qsizetype length = 8;
-    if (*at + 9 < text.size() && (text[*at + 8] == u'.' || text[*at + 8] == u',') && text[*at + 9].isDigit()) {
+    if (*at + 9 < text.size() && text[*at + 8] == u'.' && text[*at + 9].isDigit()) {
         length = 9;
         while (length < 12 && *at + length < text.size() && text[*at + length].isDigit())
             ++length;
@@ -201,37 +202,13 @@ QString firstClock(const QString &text)
     return sharedPart(text, clock);
 }
 
-// The UTC clock of a time written as a count since the epoch (seconds, with or without a
-// fraction, or milliseconds, microseconds or nanoseconds, told by their size, as the
-// time's instant reads it); empty for another text.
-QString epochClock(QStringView timestamp)
-{
-    if (timestamp.isEmpty() || timestamp.size() > 24 || timestamp.count(u'.') > 1
-        || !std::all_of(timestamp.begin(), timestamp.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; })
-        || timestamp.indexOf(u'.') == 0)
-        return {};
-    // ten digits of seconds reach 1973 to 2286: a shorter count is no time of a log
-    if (timestamp.indexOf(u'.') > 0 ? timestamp.indexOf(u'.') < 9 : timestamp.size() < 9)
-        return {};
-    const std::optional<QelLogTime::Instant> instant = QelLogTime::instant(timestamp);
-    if (!instant)
-        return {};
-    const qint64 seconds = qint64(std::floor(instant->seconds));
-    const qint64 ofDay = ((seconds % 86400) + 86400) % 86400;
-    QString clock = QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
-    // the milliseconds, where the count holds any
-    if (const int millis = int(std::floor((instant->seconds - double(seconds)) * 1000 + 1e-6)) % 1000; millis > 0)
-        clock += QString::asprintf(".%03d", millis);
-    return clock;
-}
-
 // The time column of a structured entry: the first clock of its timestamp, the UTC clock of
 // a count since the epoch, else the whole.
 QString structuredTime(const QString &timestamp)
 {
     QString clock = firstClock(timestamp);
     if (clock.isEmpty())
-        clock = epochClock(timestamp);
+        clock = QelLogTime::epochClock(timestamp);
     if (clock.isEmpty())
         return sharedPart(timestamp, timestamp);
     return clock;

@@ -98,6 +98,26 @@ std::optional<QelLogTime::Instant> QelLogTime::instant(QStringView text)
     return std::nullopt;
 }
 
+QString QelLogTime::epochClock(QStringView text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (text.isEmpty() || text.size() > 24 || point == 0 || (point > 0 && text.indexOf(u'.', point + 1) > 0)
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }))
+        return {};
+    if ((point > 0 ? point : text.size()) < 9)
+        return {};
+    const std::optional<Instant> read = instant(text);
+    if (!read)
+        return {};
+    const qint64 seconds = qint64(std::floor(read->seconds));
+    const qint64 ofDay = ((seconds % 86400) + 86400) % 86400;
+    QString clock = QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
+    // the milliseconds, where the count holds any
+    if (const int millis = int(std::floor((read->seconds - double(seconds)) * 1000 + 1e-6)) % 1000; millis > 0)
+        clock += QString::asprintf(".%03d", millis);
+    return clock;
+}
+
 int QelLogTime::zoneOffset(QStringView zone)
 {
     if (zone.compare(u"Z", Qt::CaseInsensitive) == 0)

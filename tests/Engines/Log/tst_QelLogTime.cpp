@@ -45,6 +45,29 @@ private Q_SLOTS:
         QTEST(instant->hasDate, "hasDate");
     }
 
+    // the UTC clock of a count since the epoch, as `date -u -d @1767262502.123456 +%T.%3N` gives it
+    void epochClocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clock");
+        QTest::addRow("seconds") << u"1767262502"_qs << u"10:15:02"_qs;
+        QTest::addRow("seconds and a fraction") << u"1767262502.123456"_qs << u"10:15:02.123"_qs;
+        QTest::addRow("milliseconds") << u"1767262502500"_qs << u"10:15:02.500"_qs;
+        QTest::addRow("microseconds") << u"1767262502123456"_qs << u"10:15:02.123"_qs;
+        QTest::addRow("nanoseconds") << u"1767262502000000001"_qs << u"10:15:02"_qs;
+        QTest::addRow("nine digits") << u"100000000"_qs << u"09:46:40"_qs;
+        QTest::addRow("too few digits") << u"12345678"_qs << QString();
+        QTest::addRow("two points") << u"1767262502.1.2"_qs << QString();
+        QTest::addRow("a date") << u"2026-01-01"_qs << QString();
+        QTest::addRow("empty") << QString() << QString();
+    }
+    void epochClocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, clock);
+        QCOMPARE(QelLogTime::epochClock(text), clock);
+    }
+
     void zones_data()
     {
         QTest::addColumn<QString>("zone");

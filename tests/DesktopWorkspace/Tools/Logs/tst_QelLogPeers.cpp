@@ -315,17 +315,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::addRow("main") << "2026-12-29 10:15:01,123 [main] INFO  com.acme.orders.App - Started in 2.1 s"
-                              << "10:15:01,123" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
+                              << "10:15:01" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
         QTest::addRow("worker warns")
             << "2026-12-29 10:15:02,456 [http-nio-8080-exec-1] WARN  com.acme.orders.Repository - Slow query took 1500 ms"
-            << "10:15:02,456" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
+            << "10:15:02" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
         QTest::addRow("worker fails")
             << "2026-12-29 10:15:03,789 [http-nio-8080-exec-2] ERROR com.acme.orders.Repository - Cannot load orders"
-            << "10:15:03,789" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
+            << "10:15:03" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
         // log4j's "%d %-5p [%t] %c - %m": lnav 0.11 reads it as its generic log, the time and
         // level alike, with no thread or class
         QTest::addRow("log4j, level first") << "2026-01-01 10:15:02,123 INFO  [main] com.acme.App - Started in 2.1 s"
-                                            << "10:15:02,123" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
+                                            << "10:15:02" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
         QTest::addRow("level first, logger and colon")
             << "2026-01-01T10:15:04.789Z WARN [pool-1-thread-3] c.a.Cache: miss for 42" << "10:15:04.789" << "WARN"
             << "pool-1-thread-3" << "c.a.Cache" << "miss for 42";
