@@ -526,7 +526,7 @@ public:
     // Go or Rust panic, an exception line above frames), where within one trace none stands.
     bool startsAnother(const Event &event) const
     {
-        if (m_report.frames.isEmpty() || !m_report.type)
+        if ((m_report.frames.isEmpty() && !m_report.location) || !m_report.type)
             return false;
         switch (event.kind) {
         case Event::Kind::traceback: return !m_linked;
@@ -596,8 +596,10 @@ public:
             }
             if (!m_report.message)
                 m_report.message = event.message;
-            if (event.kind == Event::Kind::rustPanic && !m_report.location && !event.name.isEmpty())
+            if (event.kind == Event::Kind::rustPanic && !m_report.location && !event.name.isEmpty()) {
                 m_report.location = event.name;
+                m_panicLine = number;
+            }
             if (event.kind == Event::Kind::panic)
                 m_report.language = QStringLiteral("Go");
             else if (event.kind == Event::Kind::rustPanic)
@@ -649,6 +651,19 @@ public:
 
     std::optional<Report> finish()
     {
+        // Rust without RUST_BACKTRACE prints only the place it panicked at: that is its one frame
+        if (m_report.frames.isEmpty() && m_report.language == u"Rust" && m_report.location) {
+            static const Regex place(uR"re(^(.+?):(\d+(?::\d+)?)$)re");
+            if (const auto found = search(place, *m_report.location)) {
+                Frame frame;
+                frame.function = QStringLiteral("\u2014");
+                frame.file = shortFile(found->captured(*m_report.location, 1));
+                frame.line = found->captured(*m_report.location, 2).toString();
+                frame.isApp = isRustAppFrame({}, *m_report.location);
+                frame.inputLine = m_panicLine;
+                m_report.frames.append(std::move(frame));
+            }
+        }
         if (m_report.frames.isEmpty())
             return std::nullopt;
         if (m_python && m_report.frames.size() >= 2)
@@ -692,6 +707,7 @@ private:
     QList<Cause::Relation> m_pythonLinks{Cause::Relation::causedBy};
     Cause::Relation m_link = Cause::Relation::causedBy;
     bool m_linked = false; // a chaining line was read since the last traceback
+    int m_panicLine = 0; // where Rust's panic line names the place
 };
 
 } // namespace

@@ -65,7 +65,8 @@ struct Report
     friend bool operator==(const Report &, const Report &) = default;
 };
 
-// None when no frame was found, whatever else the text holds. Traces pasted one after another
+// None when no frame was found, whatever else the text holds; a Rust panic printed without
+// its backtrace has the place it names as its one frame, its function unnamed ("—"). Traces pasted one after another
 // (a Python, then a Java one) each keep their own exception, runtime and frames: the first is
 // the report, each other one a Cause::Relation::anotherTrace with its frames and causes.
 std::optional<Report> parse(const QString &text);

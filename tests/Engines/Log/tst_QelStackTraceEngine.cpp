@@ -166,6 +166,12 @@ void TestQelStackTraceEngine::traces_data()
         << OptionalText("panic") << OptionalText("boom") << "Go"
         << Frames{{"main.worker", "/home/me/app/main.go", "6", true, 5},
                   {"main.main", "/home/me/app/main.go", "20", true, 7}};
+    // rustc's program run without RUST_BACKTRACE
+    QTest::newRow("rust panic without its backtrace")
+        << QStringLiteral("\nthread 'main' (8620) panicked at p.rs:1:50:\nbad port: ParseIntError { kind: InvalidDigit }\n"
+                          "note: run with `RUST_BACKTRACE=1` environment variable to display a backtrace\n")
+        << OptionalText("panic") << OptionalText("bad port: ParseIntError { kind: InvalidDigit }") << "Rust"
+        << Frames{{"\u2014", "p.rs", "1:50", true, 2}};
     QTest::newRow("header with empty message")
         << QStringLiteral("RangeError:\n    at f (/a.js:1:2)") << OptionalText("RangeError") << OptionalText() << "Node.js"
         << Frames{{"f", "/a.js", "1:2", true, 2}};
