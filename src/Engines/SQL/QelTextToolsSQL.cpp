@@ -1,6 +1,7 @@
 #include "Engines/Text/QelTextTools.h"
 
 #include "Engines/SQL/SQLPasteReport.h"
+#include "Engines/SQL/SQLStatements.h"
 #include "Engines/Text/QelTextCharacters_p.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
@@ -99,7 +100,7 @@ bool isOperatorPair(char16_t a, char16_t b)
     case u'!':
         return b == u'=';
     case u':':
-        return b == u':';
+        return b == u':' || b == u'=';
     case u'|':
         return b == u'|';
     default:
@@ -107,7 +108,17 @@ bool isOperatorPair(char16_t a, char16_t b)
     }
 }
 
-std::vector<Piece> tokenize(QStringView text)
+// E'…' reads a backslash as an escape in PostgreSQL, whatever the string setting.
+bool opensEscapeString(const std::vector<Piece> &pieces, qsizetype start)
+{
+    if (pieces.empty())
+        return false;
+    const Piece &previous = pieces.back();
+    return previous.kind == Kind::word && previous.start + 1 == start
+        && (previous.text == u"E" || previous.text == u"e");
+}
+
+std::vector<Piece> tokenize(QStringView text, SQLLiterals literals = {})
 {
     std::vector<Piece> pieces;
     CharacterCursor cursor(text);
@@ -133,11 +144,25 @@ std::vector<Piece> tokenize(QStringView text)
             }
             cursor.advance(2);
             pieces.push_back({Kind::comment, from(start), start});
+        } else if (const qsizetype tag = literals.dollarQuotes ? WorkspaceFeature::sqlDollarTagLength(text, start) : 0;
+                   tag > 0) {
+            // A dollar-quoted body ($$ … $$, $fn$ … $fn$) is one literal, kept as written: what
+            // it holds is another language's text, its ";" included. Unclosed, it runs to the end.
+            const qsizetype close = text.indexOf(text.sliced(start, tag), start + tag);
+            const qsizetype end = close < 0 ? text.size() : close + tag;
+            while (!cursor.atEnd() && cursor.position() < end)
+                cursor.advance();
+            pieces.push_back({Kind::quoted, from(start), start});
         } else if (isChar(c, u'\'') || isChar(c, u'"') || isChar(c, u'`')) {
             const char16_t quote = c.front().unicode();
+            const bool escapes = (quote != u'`' && literals.backslashEscapes) || (quote == u'\'' && opensEscapeString(pieces, start));
             cursor.advance();
             while (!cursor.atEnd()) {
                 const bool isQuote = isChar(cursor.peek(), quote);
+                if (escapes && isChar(cursor.peek(), u'\\')) {
+                    cursor.advance(2);
+                    continue;
+                }
                 cursor.advance();
                 if (!isQuote)
                     continue;
@@ -155,6 +180,8 @@ std::vector<Piece> tokenize(QStringView text)
                 if (!isWordCharacter(next))
                     break;
                 if (isChar(next, u':') && isChar(cursor.peek(1), u':') && text[cursor.position() - 1] != u':')
+                    break;
+                if (isChar(next, u':') && isChar(cursor.peek(1), u'='))
                     break;
                 if (isChar(next, u'@') && isOperatorCharacter(cursor.peek(1)))
                     break;
@@ -176,6 +203,12 @@ std::vector<Piece> tokenize(QStringView text)
             HostPlatform::checkCancellation();
     }
     return pieces;
+}
+
+// MySQL runs what a /*! … */ comment holds (mysqldump's SET lines): it is part of the statement.
+bool isExecutableComment(const Piece &piece)
+{
+    return piece.kind == Kind::comment && piece.text.startsWith(u"/*!");
 }
 
 // An unterminated block comment reads as if closed.
@@ -264,11 +297,19 @@ bool isCallName(const Piece *previous)
     return Lookup::shared().functions.contains(key(upper.view())) || !isKeyword(upper);
 }
 
-void appendCased(QString &out, QStringView word, int keywordCase)
+// keywordCase: 0 upper, 1 lower, anything else as typed; `more` are a dialect's own keywords.
+struct Casing
 {
+    int keywordCase = 2;
+    const QSet<QString> *more = nullptr;
+};
+
+void appendCased(QString &out, QStringView word, const Casing &casing)
+{
+    const int keywordCase = casing.keywordCase;
     if (keywordCase == 0 || keywordCase == 1) {
         const UpperWord upper(word);
-        if (isKeyword(upper)) {
+        if (isKeyword(upper) || (casing.more && !upper.isLongAscii() && casing.more->contains(upper.view().toString()))) {
             if (keywordCase == 0)
                 out += upper.view();
             else
@@ -324,7 +365,7 @@ bool isSign(const std::vector<Piece> &pieces, size_t i)
     return previous.kind == Kind::word && isKeyword(UpperWord(previous.text));
 }
 
-QString minified(const std::vector<Piece> &pieces, int keywordCase)
+QString minified(const std::vector<Piece> &pieces, const Casing &keywordCase)
 {
     QString out;
     // The layout never leaves its own space after "(". Dropping it as it is written, rather
@@ -350,6 +391,11 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
             out += piece.text;
             break;
         case Kind::comment:
+            if (isExecutableComment(piece)) {
+                if (!out.isEmpty() && !endsWithAny(out, {u'('}))
+                    out += u' ';
+                out += commentText(piece.text);
+            }
             break;
         case Kind::symbol: {
             const QStringView s = piece.text;
@@ -376,7 +422,7 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
 class Layout
 {
 public:
-    Layout(const std::vector<Piece> &pieces, int keywordCase)
+    Layout(const std::vector<Piece> &pieces, const Casing &keywordCase)
         : m_pieces(pieces)
         , m_case(keywordCase)
     {
@@ -411,6 +457,12 @@ private:
             m_line += piece.text;
             return 1;
         case Kind::comment: {
+            if (isExecutableComment(piece)) {
+                if (!m_line.isEmpty() && !endsWithAny(m_line, {u' ', u'('}))
+                    m_line += u' ';
+                m_line += commentText(piece.text);
+                return 1;
+            }
             flush();
             const QString text = commentText(piece.text);
             const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(text);
@@ -670,7 +722,7 @@ private:
     }
 
     const std::vector<Piece> &m_pieces;
-    const int m_case;
+    const Casing m_case;
     QStringList m_lines;
     QString m_line;
     // An open sub-query: the depth and clause around it, restored when it closes.
@@ -775,6 +827,8 @@ bool opensSQLStatement(QStringView text)
     bool parenthesis = false;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Piece &piece = pieces[i];
+        if (isExecutableComment(piece))
+            return !WorkspaceFeature::sqlReadsAsProse(trimmed);
         if (piece.kind == Kind::comment)
             continue;
         if (piece.kind == Kind::symbol && piece.text == u"(") {
@@ -799,9 +853,9 @@ bool opensSQLStatement(QStringView text)
     return !pieces.empty() && !parenthesis;
 }
 
-QList<SQLToken> sqlTokens(QStringView text)
+QList<SQLToken> sqlTokens(QStringView text, SQLLiterals literals)
 {
-    const std::vector<Piece> pieces = tokenize(text);
+    const std::vector<Piece> pieces = tokenize(text, literals);
     QList<SQLToken> tokens;
     tokens.reserve(qsizetype(pieces.size()));
     for (const Piece &piece : pieces)
@@ -809,12 +863,13 @@ QList<SQLToken> sqlTokens(QStringView text)
     return tokens;
 }
 
-QString formatSQL(QStringView text, int keywordCase, bool minify)
+QString formatSQL(QStringView text, int keywordCase, bool minify, SQLLiterals literals, const QSet<QString> &moreKeywords)
 {
-    const std::vector<Piece> pieces = tokenize(text);
+    const std::vector<Piece> pieces = tokenize(text, literals);
+    const Casing casing{keywordCase, moreKeywords.isEmpty() ? nullptr : &moreKeywords};
     if (minify)
-        return minified(pieces, keywordCase);
-    return Layout(pieces, keywordCase).run();
+        return minified(pieces, casing);
+    return Layout(pieces, casing).run();
 }
 
 } // namespace DesktopWorkspace::QelTextTools

@@ -88,9 +88,12 @@ qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
     return n;
 }
 
-// A dollar quote's opening tag at `at` ("$$", "$body$"): its length, or 0 when none opens there.
-qsizetype dollarTagLength(QStringView text, qsizetype at)
+} // namespace
+
+qsizetype sqlDollarTagLength(QStringView text, qsizetype at)
 {
+    if (at >= text.size() || text[at] != u'$')
+        return 0;
     if (at > 0 && isWordCharacter(text[at - 1].unicode()))
         return 0;
     qsizetype i = at + 1;
@@ -99,6 +102,13 @@ qsizetype dollarTagLength(QStringView text, qsizetype at)
             ++i;
     }
     return i < text.size() && text[i] == u'$' ? i + 1 - at : 0;
+}
+
+namespace {
+
+qsizetype dollarTagLength(QStringView text, qsizetype at)
+{
+    return sqlDollarTagLength(text, at);
 }
 
 qsizetype blockCommentEnd(QStringView text, qsizetype at)
@@ -166,6 +176,8 @@ public:
             if ((c == u'-' && next == u'-') || (c == u'#' && m_hashComments)) {
                 i = lineEnd(m_text, i);
             } else if (c == u'/' && next == u'*') {
+                // MySQL runs what a /*! ... */ comment holds (mysqldump's SET lines): a statement.
+                m_meaningful = m_meaningful || (i + 2 < n && m_text[i + 2] == u'!');
                 i = blockCommentEnd(m_text, i);
             } else if (c == u'\'' || c == u'"' || c == u'`') {
                 m_meaningful = true;

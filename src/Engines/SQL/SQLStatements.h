@@ -29,6 +29,10 @@ struct SQLStatementRange
 // holding only comments and white space are dropped.
 QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect = SQLDialect::automatic);
 
+// The length of a PostgreSQL dollar quote's opening tag at `at` ("$$", "$body$"), 0 when none
+// opens there ("$1" is a parameter, and "a$b$" a name).
+qsizetype sqlDollarTagLength(QStringView text, qsizetype at);
+
 // A statement reduced to what names its tables and columns. The rows of a VALUES list after
 // the first and the items of an IN list after the first are left out where they hold literals
 // only, shaped as the first; `key` hashes the reduced statement's words, names and symbols,

@@ -32,8 +32,17 @@ struct SQLToken
     friend bool operator==(const SQLToken &, const SQLToken &) = default;
 };
 
+// How a dialect writes its literals. PostgreSQL's reading is the default: a backslash is a
+// plain character except in E'…', and $$ … $$ or $tag$ … $tag$ quotes a body. MySQL and
+// BigQuery read a backslash in '…' and "…" as an escape and know no dollar quotes.
+struct SQLLiterals
+{
+    bool backslashEscapes = false;
+    bool dollarQuotes = true;
+};
+
 // White space between tokens is dropped. Never fails.
-QList<SQLToken> sqlTokens(QStringView text);
+QList<SQLToken> sqlTokens(QStringView text, SQLLiterals literals = {});
 
 // Whether a text opens like SQL: its first token past comments, opening parentheses and a
 // BigQuery #standardSQL / #legacySQL line is a word that starts a statement (SELECT, WITH,
@@ -42,8 +51,11 @@ QList<SQLToken> sqlTokens(QStringView text);
 // Markdown opens with a marker ("#", "1.", "-") or a plain word, so it never does.
 bool opensSQLStatement(QStringView text);
 
-// keywordCase: 0 upper, 1 lower, anything else as typed. Only keywords change case.
-QString formatSQL(QStringView text, int keywordCase, bool minify);
+// keywordCase: 0 upper, 1 lower, anything else as typed. Only keywords change case: the
+// shared ones and `moreKeywords` (upper-case), a dialect's own. Literals, dollar-quoted bodies
+// and comments are kept as written.
+QString formatSQL(QStringView text, int keywordCase, bool minify, SQLLiterals literals = {},
+                  const QSet<QString> &moreKeywords = {});
 
 // Upper-case keywords; membership is tested on a word's upper-case form.
 const QSet<QString> &sqlKeywords();

@@ -224,6 +224,53 @@ private Q_SLOTS:
         QCOMPARE(QelTextTools::sqlTokens(input), tokens);
     }
 
+    // How a dialect writes its literals decides where a token ends: a dollar-quoted body is
+    // one literal, E'…' and MySQL strings take backslash escapes, MySQL's /*! … */ is kept.
+    void literalTokens_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("backslashEscapes");
+        QTest::addColumn<bool>("dollarQuotes");
+        QTest::addColumn<QList<SQLToken>>("tokens");
+        QTest::addRow("dollar-quoted body")
+            << "AS $$ BEGIN x := 1; END; $$ LANGUAGE" << false << true
+            << QList<SQLToken>{{Kind::word, "AS"}, {Kind::quoted, "$$ BEGIN x := 1; END; $$"}, {Kind::word, "LANGUAGE"}};
+        QTest::addRow("tagged body holding $$")
+            << "$fn$ a $$ b $fn$;" << false << true
+            << QList<SQLToken>{{Kind::quoted, "$fn$ a $$ b $fn$"}, {Kind::symbol, ";"}};
+        QTest::addRow("unclosed body runs to the end") << "$$ a; b" << false << true
+                                                       << QList<SQLToken>{{Kind::quoted, "$$ a; b"}};
+        QTest::addRow("parameters are no dollar quote")
+            << "$1 + $2" << false << true
+            << QList<SQLToken>{{Kind::word, "$1"}, {Kind::symbol, "+"}, {Kind::word, "$2"}};
+        QTest::addRow("no dollar quotes in MySQL") << "$$ a $$" << true << false
+                                                   << QList<SQLToken>{{Kind::word, "$$"}, {Kind::word, "a"}, {Kind::word, "$$"}};
+        QTest::addRow("assignment") << "x:=1" << false << true
+                                    << QList<SQLToken>{{Kind::word, "x"}, {Kind::symbol, ":="}, {Kind::word, "1"}};
+        QTest::addRow("escape string") << "E'it\\'s' 'a\\'" << false << true
+                                       << QList<SQLToken>{{Kind::word, "E"}, {Kind::quoted, "'it\\'s'"}, {Kind::quoted, "'a\\'"}};
+        QTest::addRow("MySQL backslash escapes")
+            << "'it\\'s -- not a comment', \"a\\\"b\", `c\\`" << true << false
+            << QList<SQLToken>{{Kind::quoted, "'it\\'s -- not a comment'"}, {Kind::symbol, ","},
+                               {Kind::quoted, "\"a\\\"b\""}, {Kind::symbol, ","}, {Kind::quoted, "`c\\`"}};
+        QTest::addRow("executable comment")
+            << "/*!40101 SET NAMES utf8 */;" << true << false
+            << QList<SQLToken>{{Kind::comment, "/*!40101 SET NAMES utf8 */"}, {Kind::symbol, ";"}};
+    }
+
+    void literalTokens()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, backslashEscapes);
+        QFETCH(bool, dollarQuotes);
+        QFETCH(QList<SQLToken>, tokens);
+        const QelTextTools::SQLLiterals literals{backslashEscapes, dollarQuotes};
+        QCOMPARE(QelTextTools::sqlTokens(input, literals), tokens);
+        // Laid out or minified, the text keeps every token.
+        QCOMPARE(QelTextTools::sqlTokens(QelTextTools::formatSQL(input, 0, false, literals), literals).size(), tokens.size());
+        QCOMPARE(QelTextTools::sqlTokens(QelTextTools::formatSQL(input, 2, true, literals), literals), tokens);
+    }
+
     void tables()
     {
         QCOMPARE(QelTextTools::sqlKeywords().size(), 63);

@@ -91,6 +91,14 @@ void tst_SQLStatements::split_data()
     row("T-SQL GO", u"SELECT 1\nGO\nSELECT 2\ngo 3\nSELECT 3\n"_s, {u"SELECT 1"_s, u"SELECT 2"_s, u"SELECT 3"_s}, false,
         SQLDialect::tsql);
     row("GO within a line", u"SELECT 1 GO\nSELECT 2;"_s, {u"SELECT 1 GO\nSELECT 2;"_s});
+    // mysqldump's header: MySQL runs the /*! ... */ comments, so each is a statement, as the
+    // mysql client and sqlparse read them; a plain comment alone is none.
+    row("mysqldump's executable comments",
+        u"/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n/*!50503 SET NAMES utf8mb4 */;\n"
+        "/* plain */;\nDROP TABLE IF EXISTS `t`;"_s,
+        {u"/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;"_s, u"/*!50503 SET NAMES utf8mb4 */;"_s,
+         u"DROP TABLE IF EXISTS `t`;"_s},
+        false, SQLDialect::mysql);
     // An unclosed quote hides the rest; sqlparse reads the quote as an error and splits on.
     row("an unclosed quote runs to the end", u"SELECT 'a; SELECT 2;"_s, {u"SELECT 'a; SELECT 2;"_s}, false);
 }

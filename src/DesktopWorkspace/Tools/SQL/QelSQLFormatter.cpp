@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
+#include "Engines/SQL/SQLStatements.h"
 #include "Engines/Text/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
@@ -182,6 +183,21 @@ int clampedDialect(int dialect)
     return std::clamp(dialect, 0, int(dialectNames().size()) - 1);
 }
 
+QelTextTools::SQLLiterals literals(int dialect)
+{
+    switch (clampedDialect(dialect)) {
+    case 0:
+        return {.backslashEscapes = false, .dollarQuotes = true};
+    case 1:
+    case 4:
+        return {.backslashEscapes = true, .dollarQuotes = false};
+    case 5:
+        return {.backslashEscapes = true, .dollarQuotes = true};
+    default:
+        return {.backslashEscapes = false, .dollarQuotes = false};
+    }
+}
+
 QString dialectName(int dialect)
 {
     return dialectNames().at(clampedDialect(dialect));
@@ -199,12 +215,11 @@ QString format(const QString &text, int dialect, int keywordCase, int indent, bo
     // comes back as it was typed.
     if (!QelTextTools::opensSQLStatement(text) || isTemplated(text))
         return text;
-    QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
-    if (keywordCase != 2) {
-        const QStringList &words = dialectKeywords().at(clampedDialect(dialect));
-        laidOut = applyKeywordCase(laidOut, QSet<QString>(words.begin(), words.end()).unite(windowWords()),
-                                   keywordCase == 0);
-    }
+    // The layout re-cases the dialect's words itself, reading its literals as the dialect
+    // does, so no word inside a string or a dollar-quoted body changes.
+    const QStringList &words = dialectKeywords().at(clampedDialect(dialect));
+    QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify, literals(dialect),
+                                              QSet<QString>(words.begin(), words.end()).unite(windowWords()));
     if (indent == 1 && !minify)
         laidOut = reindentText(laidOut, u"    ");
     return laidOut;
@@ -264,8 +279,23 @@ QList<Statement> scan(QStringView text, int dialect)
     Position position;
     Characters chars(text);
     const bool bracketsQuote = dialect == sqlServer;
+    const QelTextTools::SQLLiterals read = literals(dialect);
+    const auto passTo = [&](qsizetype end) {
+        while (!chars.atEnd() && chars.start() < end) {
+            position.pass(chars.current());
+            chars.advance();
+        }
+    };
     while (!chars.atEnd()) {
         const QStringView c = chars.current();
+        if (const qsizetype tag = read.dollarQuotes && is(c, u'$') ? WorkspaceFeature::sqlDollarTagLength(text, chars.start()) : 0;
+            tag > 0) {
+            // A dollar-quoted body is a literal: its ";" ends no statement. Unclosed, it runs
+            // to the end, as PostgreSQL reads it.
+            const qsizetype close = text.indexOf(text.sliced(chars.start(), tag), chars.start() + tag);
+            passTo(close < 0 ? text.size() : close + tag);
+            continue;
+        }
         if (is(c, u'-') && is(chars.peek(), u'-')) {
             while (!chars.atEnd() && !isLineEnd(chars.current())) {
                 position.pass(chars.current());
@@ -275,6 +305,9 @@ QList<Statement> scan(QStringView text, int dialect)
         }
         if (is(c, u'/') && is(chars.peek(), u'*')) {
             const Position opening = position;
+            // MySQL runs what /*! … */ holds (mysqldump's SET lines): the statement has a word.
+            if (chars.start() + 2 < text.size() && text[chars.start() + 2] == u'!')
+                statements.last().words.append({u"/*!"_s, position.line, position.column});
             position.pass(c);
             chars.advance();
             position.pass(chars.current());
@@ -296,11 +329,24 @@ QList<Statement> scan(QStringView text, int dialect)
             const char16_t closing = is(c, u'[') ? u']' : c[0].unicode();
             const bool doubles = closing != u']';
             const bool isString = is(c, u'\'');
+            const qsizetype at = chars.start();
+            const bool escapePrefix = isString && at >= 1 && (text[at - 1] == u'E' || text[at - 1] == u'e')
+                && (at < 2 || !continuesWord(text.sliced(at - 2, 1)));
+            const bool escapes = (read.backslashEscapes && closing != u'`' && closing != u']') || escapePrefix;
             position.pass(c);
             chars.advance();
             bool closed = false;
             while (!chars.atEnd()) {
                 const QStringView inside = chars.current();
+                if (escapes && is(inside, u'\\')) {
+                    position.pass(inside);
+                    chars.advance();
+                    if (!chars.atEnd()) {
+                        position.pass(chars.current());
+                        chars.advance();
+                    }
+                    continue;
+                }
                 if (is(inside, closing)) {
                     if (doubles && is(chars.peek(), closing)) {
                         position.pass(inside);

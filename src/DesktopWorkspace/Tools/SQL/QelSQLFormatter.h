@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
+#include "Engines/Text/QelTextTools.h"
 
 #include <QList>
 #include <QSet>
@@ -27,6 +28,9 @@ const QStringList &dialectNames();
 const QList<QStringList> &dialectKeywords();
 QString dialectName(int dialect);
 int clampedDialect(int dialect);
+// How the dialect writes its literals: MySQL, BigQuery and Snowflake read a backslash in a
+// string as an escape; PostgreSQL and Snowflake quote bodies with $$.
+QelTextTools::SQLLiterals literals(int dialect);
 
 // The text tools' layout, its dialect words re-cased like the common ones and, for indent 1,
 // four spaces per level. keywordCase: 0 upper, 1 lower, 2 as typed. Never fails. A text that
@@ -60,7 +64,8 @@ struct ScanFailure
 };
 
 // The statements split at ";" with their words; the last one may be empty. Throws ScanFailure.
-// Square brackets quote names under SQL Server (3) only.
+// Square brackets quote names under SQL Server (3) only; strings and dollar-quoted bodies are
+// read as `literals(dialect)` says, and E'…' takes backslash escapes in every dialect.
 QList<Statement> scan(QStringView text, int dialect);
 // Statements that hold a word, scanned as `dialect` reads the text; 0 when the scan fails.
 int statementCount(QStringView text, int dialect);

@@ -24,10 +24,10 @@ QString finding(const QString &sql, int dialect)
 constexpr int postgres = 0;
 
 // The words upper-cased, so a re-cased keyword reads as the same token.
-QStringList tokenTexts(const QString &sql)
+QStringList tokenTexts(const QString &sql, int dialect = 0)
 {
     QStringList texts;
-    for (const QelTextTools::SQLToken &token : QelTextTools::sqlTokens(sql))
+    for (const QelTextTools::SQLToken &token : QelTextTools::sqlTokens(sql, QelSQLFormatter::literals(dialect)))
         texts.append(token.kind == QelTextTools::SQLToken::Kind::word ? token.text.toUpper() : token.text);
     return texts;
 }
@@ -46,6 +46,7 @@ std::optional<QString> sqlparseTokens(const QString &sql)
     return std::nullopt;
 }
 constexpr int sqlServer = 3;
+constexpr int mysql = 1;
 
 } // namespace
 
@@ -56,6 +57,8 @@ class tst_QelSQLFormatter : public QObject
 private Q_SLOTS:
     void formatKeepsEveryToken_data();
     void formatKeepsEveryToken();
+    void dialectLiterals_data();
+    void dialectLiterals();
     void syntaxIssue_data();
     void syntaxIssue();
     void issueDetailNamesTheLine();
@@ -332,6 +335,59 @@ void tst_QelSQLFormatter::formatKeepsEveryToken()
         QSKIP("sqlparse (the sqlformat package) is not installed");
     // sqlparse keeps the white space inside a token of several words (NOT NULL).
     QCOMPARE(sqlparseTokens(formatted)->simplified(), before->simplified());
+}
+
+// A dialect's literals are tokens as written: a PostgreSQL function body between $$, an E'…'
+// string and a MySQL string with backslash escapes are laid out untouched, their ";" ends no
+// statement, and a mysqldump header is SQL. The statement count is the one sqlparse gives.
+void tst_QelSQLFormatter::dialectLiterals_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("statements");
+    QTest::addColumn<QString>("kept"); // a piece the formatted text holds as written
+
+    const QString function =
+        u"CREATE OR REPLACE FUNCTION touch() RETURNS trigger AS $$\nBEGIN\n  NEW.updated_at := now();\n"
+        "  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql;\n"
+        "CREATE TRIGGER t BEFORE UPDATE ON a FOR EACH ROW EXECUTE FUNCTION touch();\n"
+        "DO $body$ BEGIN PERFORM 1; END $body$;\nSELECT 1;"_s;
+    QTest::addRow("PostgreSQL function bodies") << function << postgres << 4
+                                                << u"$$\nBEGIN\n  NEW.updated_at := now();\n  RETURN NEW;\nEND;\n$$"_s;
+    QTest::addRow("assignment outside a body") << u"SELECT x := 1"_s << postgres << 1 << u":="_s;
+    QTest::addRow("escape string") << u"SELECT E'it\\'s', 'plain' FROM t;"_s << postgres << 1 << u"E'it\\'s'"_s;
+    QTest::addRow("MySQL backslash escape")
+        << u"INSERT INTO t VALUES ('it\\'s -- not a comment', 2);\nSELECT 1;"_s << mysql << 2
+        << u"'it\\'s -- not a comment'"_s;
+    QTest::addRow("mysqldump header")
+        << u"/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n/*!50503 SET NAMES utf8mb4 */;\n"
+           "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (`id` int NOT NULL) ENGINE=InnoDB;"_s
+        << mysql << 4 << u"/*!50503 SET NAMES utf8mb4 */;"_s;
+}
+
+void tst_QelSQLFormatter::dialectLiterals()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(int, statements);
+    QFETCH(QString, kept);
+    QVERIFY(QelTextTools::opensSQLStatement(sql));
+    QCOMPARE(finding(sql, dialect), QString());
+    QCOMPARE(QelSQLFormatter::statementCount(sql, dialect), statements);
+    for (const int keywordCase : {0, 2}) {
+        const QString formatted = QelSQLFormatter::format(sql, dialect, keywordCase, 0, false);
+        QVERIFY2(formatted.contains(kept), qPrintable(formatted));
+        QCOMPARE(tokenTexts(formatted, dialect), tokenTexts(sql, dialect));
+        QCOMPARE(tokenTexts(QelSQLFormatter::format(sql, dialect, keywordCase, 0, true), dialect), tokenTexts(sql, dialect));
+        QCOMPARE(QelSQLFormatter::statementCount(formatted, dialect), statements);
+    }
+    const auto before = sqlparseTokens(sql);
+    if (!before)
+        QSKIP("sqlparse (the sqlformat package) is not installed");
+    const QString formatted = QelSQLFormatter::format(sql, dialect, 0, 0, false);
+    QCOMPARE(sqlparseTokens(formatted)->simplified(), before->simplified());
+    const QString script = u"import sys, sqlparse\nprint(len(sqlparse.split(sys.stdin.read())))"_s;
+    QCOMPARE(peerOutput(u"/usr/bin/python3"_s, {u"-c"_s, script}, sql).value_or(QString()).trimmed().toInt(), statements);
 }
 
 // A dbt model's Jinja is filled in before the SQL exists. `sqlformat -r -k upper` lays the
