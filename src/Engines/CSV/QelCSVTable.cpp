@@ -2,6 +2,7 @@
 
 #include "Engines/CSV/QelCSVCharacters_p.h"
 #include "Engines/CSV/QelCSVRecords.h"
+#include "Engines/JSON/QelJSONPlainText.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
@@ -64,22 +65,6 @@ qsizetype widest(const QList<QStringList> &rows)
     for (const QStringList &row : rows)
         width = std::max(width, row.size());
     return width;
-}
-
-// toJSON's member names for rows of up to `width` fields: the header's, then a name by its
-// column for each field beyond it; a repeated name with " (2)", " (3)"…
-QStringList jsonKeys(const QStringList &header, qsizetype width)
-{
-    QStringList names = header;
-    for (qsizetype j = header.size(); j < width; ++j)
-        names.append(unnamedColumnName(j));
-    QStringList keys;
-    QHash<QString, int> seen;
-    for (const QString &name : std::as_const(names)) {
-        const int occurrence = ++seen[name];
-        keys.append(occurrence == 1 ? name : name + QStringLiteral(" (%1)").arg(occurrence));
-    }
-    return keys;
 }
 
 // For each of `columns` members, whether its cells become numbers where they read as one.
@@ -349,11 +334,46 @@ QString unnamedColumnName(qsizetype column)
     return QStringLiteral("column") + QString::number(column + 1);
 }
 
+QStringList columnKeys(const QStringList &header, qsizetype width)
+{
+    // Each name resumes where its last repeat stopped, which gives the same names as counting
+    // from 2 every time.
+    QSet<QString> taken;
+    QHash<QString, int> nextSuffix;
+    QStringList keys;
+    keys.reserve(std::max(width, header.size()));
+    for (qsizetype i = 0; i < std::max(width, header.size()); ++i) {
+        QString name = i < header.size() ? header[i] : QString();
+        if (name.isEmpty())
+            name = unnamedColumnName(i);
+        if (taken.contains(name)) {
+            int &suffix = nextSuffix[name];
+            if (suffix == 0)
+                suffix = 2;
+            QString candidate;
+            do {
+                candidate = name + u'_' + QString::number(suffix++);
+            } while (taken.contains(candidate));
+            name = candidate;
+        }
+        taken.insert(name);
+        keys.append(name);
+    }
+    return keys;
+}
+
+std::optional<QelJSON> cellNumber(QStringView cell)
+{
+    if (cell.isEmpty() || cell.size() > 4096 || !isJSONNumber(cell))
+        return std::nullopt;
+    return QelJSON::fromNumberToken(QLatin1StringView(cell.toLatin1()));
+}
+
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers)
 {
     const QList<QStringList> &source = rows ? *rows : table.rows;
     QList<QelJSON::Key> keys;
-    for (const QString &name : jsonKeys(table.header, widest(source)))
+    for (const QString &name : columnKeys(table.header, widest(source)))
         keys.append(QelJSON::Key(name));
     const QList<bool> numberColumns = jsonNumberColumns(table.numeric, keys.size(), numbers);
     QelJSON::Array objects;
@@ -364,8 +384,8 @@ QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows
         members.reserve(width);
         for (qsizetype j = 0; j < width; ++j) {
             const QString cell = j < row.size() ? row[j] : QString();
-            const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt;
-            members.append({keys[j], number ? QelJSON(*number) : QelJSON(cell)});
+            std::optional<QelJSON> number = numberColumns[j] ? cellNumber(cell) : std::nullopt;
+            members.append({keys[j], number ? std::move(*number) : QelJSON(cell)});
         }
         objects.append(QelJSON(std::move(members)));
     }
@@ -381,7 +401,7 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
     for (const int id : ids)
         width = std::max(width, table.rows[id].size());
     QStringList memberStarts;
-    for (const QString &name : jsonKeys(table.header, width)) {
+    for (const QString &name : columnKeys(table.header, width)) {
         QString start = QStringLiteral("\n    ");
         QelJSON::appendQuoted(name, start);
         start.append(u": ");
@@ -402,8 +422,9 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
                 out.append(u',');
             out.append(memberStarts[j]);
             const QStringView cell = j < row.size() ? QStringView(row[j]) : QStringView();
-            if (const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt)
-                QelJSON::appendNumber(*number, out);
+            // A number is written as the cell spells it: the text QelJSON::write gives cellNumber's value.
+            if (numberColumns[j] && !cell.isEmpty() && isJSONNumber(cell))
+                out.append(cell);
             else
                 QelJSON::appendQuoted(cell, out);
         }

@@ -77,10 +77,18 @@ std::optional<double> cNumber(QStringView cell);
 
 // The name of a column that has none, by its place from 0: "column3" for the third.
 QString unnamedColumnName(qsizetype column);
-// One object per row keyed by the header names (a repeated name gets " (2)", " (3)"…), a
-// cell of a numeric column a number when `numbers` is on and it reads as one. A row's cells
-// beyond the header are kept under their unnamedColumnName. Without `rows` the table's own
-// rows.
+// The JSON member names of rows of up to `width` fields, as the CSV tool and the data converter
+// both name them: the header's names as given, a blank one and each field beyond the header by
+// its column (unnamedColumnName), a repeated name with the next number not yet taken ("id_2",
+// "id_3"; "a_3" where "a_2" is a name already).
+QStringList columnKeys(const QStringList &header, qsizetype width);
+// A cell as a JSON number where it is one as written, its text kept as the JSON tools keep
+// number text (42, -1234.50, 1e3, a 19-digit id); none otherwise ("00123", "+1", ".5", " 5",
+// "0x10", "inf"), so that a cell never changes on its way to JSON and back.
+std::optional<QelJSON> cellNumber(QStringView cell);
+// One object per row keyed by columnKeys, a cell of a numeric column a number when `numbers`
+// is on and cellNumber reads it as one. A row's cells beyond the header are kept under their
+// unnamedColumnName. Without `rows` the table's own rows.
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers);
 // The text QelJSON::write gives toJSON's value with a two-space indent, for the rows `ids`
 // (into table.rows, each at most once) and the column flags `numeric` in place of the

@@ -19,17 +19,6 @@ namespace DesktopWorkspace::ConverterCodecs {
 
 namespace {
 
-// A JSON number of at most 16 integer digits: ^-?(0|[1-9]\d{0,15})(\.\d+)?([eE][+-]?\d+)?$
-bool looksNumeric(QStringView text)
-{
-    if (!isJSONNumber(text))
-        return false;
-    // Past the sign, the integer digits run up to the point, the exponent or the end.
-    const QStringView digits = text.sliced(text.startsWith(u'-') ? 1 : 0);
-    const auto integerEnd = std::find_if(digits.begin(), digits.end(), [](QChar c) { return c < u'0' || c > u'9'; });
-    return integerEnd - digits.begin() <= 16;
-}
-
 void appendQuotedCell(const QString &cell, QChar separator, QString &out)
 {
     bool quote = !cell.isEmpty() && (cell.front() == u' ' || cell.back() == u' ');
@@ -50,32 +39,17 @@ void appendQuotedCell(const QString &cell, QChar separator, QString &out)
     out += u'"';
 }
 
-// Column names of the header: trimmed, blanks numbered by position, repeats suffixed
-// with the next free number. Each name resumes where its last repeat stopped, which
-// gives the same names as counting from 2 every time.
+// Column names of the header, trimmed, then named as the CSV tool names them.
 QList<QelJSON::Key> headerKeys(const QStringList &header)
 {
-    QSet<QString> taken;
-    QHash<QString, int> nextSuffix;
+    QStringList names;
+    names.reserve(header.size());
+    for (const QString &name : header)
+        names.append(HostPlatform::Text::trimmedSpacesAndTabs(name).toString());
     QList<QelJSON::Key> keys;
     keys.reserve(header.size());
-    for (qsizetype i = 0; i < header.size(); ++i) {
-        QString name = HostPlatform::Text::trimmedSpacesAndTabs(header[i]).toString();
-        if (name.isEmpty())
-            name = QelCSV::unnamedColumnName(i);
-        if (taken.contains(name)) {
-            int &suffix = nextSuffix[name];
-            if (suffix == 0)
-                suffix = 2;
-            QString candidate;
-            do {
-                candidate = name + u'_' + QString::number(suffix++);
-            } while (taken.contains(candidate));
-            name = candidate;
-        }
-        taken.insert(name);
+    for (const QString &name : QelCSV::columnKeys(names, names.size()))
         keys.append(QelJSON::Key(name));
-    }
     return keys;
 }
 
@@ -250,29 +224,14 @@ constexpr qsizetype kDeepestQueryName = 256;
 
 namespace {
 
-// A number needs at most 17 digits before the point; anything longer is text anyway.
-std::optional<double> numberValue(QStringView text)
-{
-    if (text.size() > 64 || !looksNumeric(text))
-        return std::nullopt;
-    char buffer[64];
-    for (qsizetype i = 0; i < text.size(); ++i)
-        buffer[i] = char(text[i].unicode());
-    double value = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
-    if (error != std::errc() || end != buffer + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QelJSON cellValue(QStringView text)
 {
     if (text == u"true")
         return QelJSON(true);
     if (text == u"false")
         return QelJSON(false);
-    if (const auto number = numberValue(text))
-        return QelJSON(*number);
+    if (std::optional<QelJSON> number = QelCSV::cellNumber(text))
+        return std::move(*number);
     return QelJSON::fromUtf16(text);
 }
 

@@ -310,10 +310,15 @@ void tst_ConverterFormats::delimitedReading_data()
     QTest::addRow("header names") << u" id ,,id,id\n1"_s
                                   << u"[{\"id\":1,\"column2\":\"\",\"id_2\":\"\",\"id_3\":\"\"}]"_s;
     QTest::addRow("suffix already taken") << u"a,a_2,a\nx,y,z"_s << u"[{\"a\":\"x\",\"a_2\":\"y\",\"a_3\":\"z\"}]"_s;
-    QTest::addRow("numbers") << u"a,b,c\n42,-0.5,1e3"_s << u"[{\"a\":42,\"b\":-0.5,\"c\":1000}]"_s;
+    // A number keeps its text, as the JSON tools keep it: 1e3 stays 1e3, an id of 19 digits
+    // stays exact.
+    QTest::addRow("numbers") << u"a,b,c\n42,-0.5,1e3"_s << u"[{\"a\":42,\"b\":-0.5,\"c\":1e3}]"_s;
+    QTest::addRow("numbers as written")
+        << u"id,big,amount,zero\n1234567890123456789,9007199254740993,-1234.50,-0"_s
+        << u"[{\"id\":1234567890123456789,\"big\":9007199254740993,\"amount\":-1234.50,\"zero\":-0}]"_s;
     QTest::addRow("strings that look numeric")
-        << u"a,b,c,d,e,f\n042,12345678901234567,1.,true ,+1,TRUE"_s
-        << u"[{\"a\":\"042\",\"b\":\"12345678901234567\",\"c\":\"1.\",\"d\":\"true \",\"e\":\"+1\",\"f\":\"TRUE\"}]"_s;
+        << u"a,b,c,d,e,f,g,h\n042,00123,1.,true ,+1,TRUE,.5,  spaced  "_s
+        << u"[{\"a\":\"042\",\"b\":\"00123\",\"c\":\"1.\",\"d\":\"true \",\"e\":\"+1\",\"f\":\"TRUE\",\"g\":\".5\",\"h\":\"  spaced  \"}]"_s;
     // A field beyond the header is named as a blank header field would be, by its column,
     // rather than dropped (Miller names it by position too, "3").
     QTest::addRow("flags and long rows") << u"a,b\ntrue,false,extra"_s
@@ -487,6 +492,11 @@ void tst_ConverterFormats::roundTrips_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("format");
     QTest::addRow("csv") << u"id,name,note\n1,box,\"a, b\"\n2,\"lid \"\"x\"\"\",\n"_s << u"csv"_s;
+    // A bank export: every cell comes back as written, a repeated name under the CSV tool's name.
+    QTest::addRow("bank export")
+        << u"id,account,amount,rate,memo,memo_2\n1234567890123456789,00123,-1234.50,1e3,\"  spaced  \",x\n"
+           "9007199254740993,02134,0.10,-0,\"a, b\",true\n"_s
+        << u"csv"_s;
     QTest::addRow("tsv") << u"id\tname\n1\tbox"_s << u"tsv"_s;
     QTest::addRow("query") << u"a=1&a=2&item[name]=two%20words&n=x"_s << u"queryString"_s;
 }

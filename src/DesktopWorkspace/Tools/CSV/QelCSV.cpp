@@ -12,7 +12,9 @@ Options optionsFromDraft(const QelWorkbenchDraft &draft)
     else
         options.delimiter = draft.mode == 1 ? QelCSVDelimiter::tab : QelCSVDelimiter::autoDetect;
     options.header = draft.flags.value(QStringLiteral("csv.header"), true);
-    options.trim = draft.flags.value(QStringLiteral("csv.trim"), true);
+    // Cells are read as written, spaces included, as Python's csv module reads them; trimming
+    // is the user's choice.
+    options.trim = draft.flags.value(QStringLiteral("csv.trim"), false);
     options.numbers = draft.flags.value(QStringLiteral("csv.numbers"), true);
     return options;
 }

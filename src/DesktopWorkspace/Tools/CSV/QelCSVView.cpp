@@ -159,7 +159,7 @@ void QelCSVView::rebuildDelimiterMenu()
     for (const auto &[title, key] : toggles) {
         QAction *toggle = menu->addAction(title);
         toggle->setCheckable(true);
-        toggle->setChecked(draft.flags.value(key, true));
+        toggle->setChecked(draft.flags.value(key, key != trimFlag));
         connect(toggle, &QAction::triggered, this, [this, key] { toggleOption(key); });
     }
 }
@@ -379,7 +379,7 @@ void QelCSVView::selectDelimiter(QelCSVDelimiter delimiter)
 
 void QelCSVView::toggleOption(const QString &key)
 {
-    m_model.toggleFlag(tool, key, true);
+    m_model.toggleFlag(tool, key, key != trimFlag);
 }
 
 void QelCSVView::toggleFilters()

@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 #include <numeric>
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void toJSON();
     void toJSONText_data();
     void toJSONText();
+    void jsonKeepsEveryCell_data();
+    void jsonKeepsEveryCell();
     void inspect_data();
     void inspect();
     void dispatcherCallsTheInspector();
@@ -92,7 +96,7 @@ void TestQelCSV::optionsFromDraft()
     const Options options = QelCSV::optionsFromDraft(draftOf(QString(), mode, choice, flags));
     QTEST(int(options.delimiter), "delimiter");
     QTEST(options.header, "header");
-    QCOMPARE(options.trim, true);
+    QCOMPARE(options.trim, false); // cells as written unless the user asks for trimming
     QTEST(options.numbers, "numbers");
 }
 
@@ -262,21 +266,22 @@ void TestQelCSV::toJSON()
     QString text;
     QelJSON::write(QelCSV::toJSON(table, std::nullopt, true), text);
     // The value beyond the header is kept under its column's name, as the data converter keeps it.
-    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"b\":\"x\",\"a (2)\":\"\"},{\"a\":2,\"b\":\"y\",\"a (2)\":3,\"column4\":\"9\"},"
-                                  "{\"a\":4,\"b\":\"\",\"a (2)\":\"\"}]"));
+    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"b\":\"x\",\"a_2\":\"\"},{\"a\":2,\"b\":\"y\",\"a_2\":3,\"column4\":\"9\"},"
+                                  "{\"a\":4,\"b\":\"\",\"a_2\":\"\"}]"));
     text.clear();
     QelJSON::write(QelCSV::toJSON(table, QList<QStringList>{{"0x10", "z"}}, false), text);
-    QCOMPARE(text, QStringLiteral("[{\"a\":\"0x10\",\"b\":\"z\",\"a (2)\":\"\"}]"));
+    QCOMPARE(text, QStringLiteral("[{\"a\":\"0x10\",\"b\":\"z\",\"a_2\":\"\"}]"));
     text.clear();
     text.clear();
     const Table taken = QelCSV::parse(QStringLiteral("a,column4\n1,2,3,4"), optionsWith(QelCSVDelimiter::comma));
     QelJSON::write(QelCSV::toJSON(taken, std::nullopt, true), text);
-    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"column4\":2,\"column3\":\"3\",\"column4 (2)\":\"4\"}]"));
+    QCOMPARE(text, QStringLiteral("[{\"a\":1,\"column4\":2,\"column3\":\"3\",\"column4_2\":\"4\"}]"));
     text.clear();
     QelCSV::Table overridden = table;
     overridden.numeric = {true, true, false};
     QelJSON::write(QelCSV::toJSON(overridden, QList<QStringList>{{"0x10", "inf"}, {"nan", "b"}}, true), text);
-    QCOMPARE(text, QStringLiteral("[{\"a\":16,\"b\":null,\"a (2)\":\"\"},{\"a\":null,\"b\":\"b\",\"a (2)\":\"\"}]"));
+    // A cell is a number only where JSON writes it as the cell does: 0x10, inf and nan stay text.
+    QCOMPARE(text, QStringLiteral("[{\"a\":\"0x10\",\"b\":\"inf\",\"a_2\":\"\"},{\"a\":\"nan\",\"b\":\"b\",\"a_2\":\"\"}]"));
 }
 
 void TestQelCSV::toJSONText_data()
@@ -341,6 +346,62 @@ void TestQelCSV::toJSONText()
     QString expected;
     QelJSON::write(QelCSV::toJSON(effective, rows, numbers), expected, u"  ");
     QCOMPARE(QelCSV::toJSONText(table, ids, numeric, numbers), expected);
+}
+
+// The JSON view of a table, read back, holds every cell as Python's csv module reads it: a
+// number with its text as written, anything else as the string it is. A repeated name is
+// named as the data converter names it.
+void TestQelCSV::jsonKeepsEveryCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addRow("bank export")
+        << QStringLiteral("id,account,amount,rate,memo,memo\n1234567890123456789,00123,-1234.50,1e3,\"  spaced  \",x\n"
+                          "9007199254740993,02134,0.10,-0,\"a, b\",\n")
+        << QStringList{"id", "account", "amount", "rate", "memo", "memo_2"};
+    QTest::addRow("numbers a JSON writer would respell")
+        << QStringLiteral("a,b,c\n1.0,5E+2,0.1e-7\n100,-0.0,3\n") << QStringList{"a", "b", "c"};
+}
+
+void TestQelCSV::jsonKeepsEveryCell()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, keys);
+    const Options options = QelCSV::optionsFromDraft(draftOf(text));
+    const Table table = QelCSV::parse(text, options);
+    const QString json = QelCSV::toJSONText(table, allRows(table.rows.size()), table.numeric, options.numbers);
+    auto value = QelJSON::parse(json);
+    QVERIFY(value);
+    QList<QStringList> cells{keys};
+    for (const QelJSON &row : value->items()) {
+        QStringList rowKeys;
+        QStringList fields;
+        for (const QelJSON::Member &member : row.members()) {
+            rowKeys.append(member.key.toString());
+            fields.append(member.value.isNumber() ? member.value.numberText() : member.value.toString());
+        }
+        QCOMPARE(rowKeys, keys);
+        cells.append(fields);
+    }
+    QString written;
+    QelJSON::write(QelCSV::toJSON(table, std::nullopt, options.numbers), written, u"  ");
+    QCOMPARE(written, json);
+    const QString script = QStringLiteral("import csv, io, json, sys\n"
+                                          "rows = list(csv.reader(io.StringIO(sys.stdin.read(), newline='')))\n"
+                                          "print(json.dumps(rows[1:]))");
+    const auto peer = peerOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script}, text);
+    if (!peer)
+        QSKIP("Python 3 is not installed");
+    auto python = QelJSON::parse(peer->trimmed());
+    QVERIFY(python);
+    QList<QStringList> expected{keys};
+    for (const QelJSON &row : python->items()) {
+        QStringList fields;
+        for (const QelJSON &field : row.items())
+            fields.append(field.toString());
+        expected.append(fields);
+    }
+    QCOMPARE(cells, expected);
 }
 
 void TestQelCSV::inspect_data()
