@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cctype>
+#include <cmath>
+#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -21,6 +23,40 @@ using HostPlatform::Regex;
 
 using HostPlatform::Text::isWhitespace;
 using HostPlatform::Text::trimmedWhitespace;
+
+// Where the value holds a number JSON cannot write (TOML's and YAML's inf and nan), as a path
+// ("$.limits.max", "$.xs[2]") and the number's name; none when every number is finite.
+std::optional<std::pair<QString, QString>> nonFiniteNumber(const QelJSON &value)
+{
+    std::vector<std::pair<const QelJSON *, QString>> work{{&value, QStringLiteral("$")}};
+    while (!work.empty()) {
+        auto [at, path] = std::move(work.back());
+        work.pop_back();
+        if (at->isNumber() && at->numberSource().isEmpty() && !std::isfinite(at->toNumber())) {
+            const double x = at->toNumber();
+            return std::pair{path, std::isnan(x) ? QStringLiteral("nan") : x < 0 ? QStringLiteral("-inf") : QStringLiteral("inf")};
+        }
+        if (at->isArray()) {
+            const auto items = at->items();
+            for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i)
+                work.emplace_back(&items[size_t(i)], path + u'[' + QString::number(i) + u']');
+        } else if (at->isObject()) {
+            const auto members = at->members();
+            for (auto member = members.rbegin(); member != members.rend(); ++member)
+                work.emplace_back(&member->value, path + u'.' + member->key.toString());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QelDataFormat::Failure> jsonCannotCarry(const QelJSON &value)
+{
+    const auto found = nonFiniteNumber(value);
+    if (!found)
+        return std::nullopt;
+    return QelDataFormat::Failure{QStringLiteral("JSON has no ") + found->second + QStringLiteral(" (") + found->first
+                                  + QStringLiteral("): it can\u2019t be written without changing it. YAML and TOML keep it.")};
+}
 
 // Whether ASCII text reads as -?\d+(\.\d+)?; no answer for other text, whose digits may be
 // any script's.
@@ -206,6 +242,8 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
 {
     switch (format) {
     case json:
+        if (const auto failure = jsonCannotCarry(value))
+            return std::unexpected(*failure);
         return value.toJSONText(u"  ");
     case yaml:
         return QelYAML::render(value);
@@ -220,6 +258,8 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
     case xml:
         return QelXML::render(value);
     case jsonLines: {
+        if (const auto failure = jsonCannotCarry(value))
+            return std::unexpected(*failure);
         if (!value.isArray())
             return value.toJSONText();
         QStringList lines;

@@ -1,6 +1,7 @@
 #include "Engines/YAML/QelYAML.h"
 
 #include "Engines/Text/QelNumberText_p.h"
+#include <cmath>
 #include "Engines/YAML/YAMLBlockScalar.h"
 #include "Engines/YAML/YAMLPlainScalar.h"
 
@@ -103,6 +104,9 @@ QString QelYAML::string(QStringView text)
 
 QString QelYAML::number(const QelJSON &value)
 {
+    // TOML's inf and nan have YAML spellings of their own.
+    if (const double x = value.toNumber(); value.numberSource().isEmpty() && !std::isfinite(x))
+        return std::isnan(x) ? QStringLiteral(".nan") : x < 0 ? QStringLiteral("-.inf") : QStringLiteral(".inf");
     return StructuredData::YAMLPlainScalar::number(value.numberText());
 }
 

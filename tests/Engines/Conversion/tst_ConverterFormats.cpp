@@ -228,6 +228,19 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("yaml anchors") << u"base: &b\n  x: 1\ncopy: *b\n"_s << QString() << u"json"_s
                                   << u"{\n  \"base\": {\n    \"x\": 1\n  },\n  \"copy\": {\n    \"x\": 1\n  }\n}"_s
                                   << QString() << QStringList{u"8 lines"_s, u"Anchors and aliases are written out as copies"_s};
+    // JSON has no inf or nan: the conversion says so instead of writing null (Python's
+    // json.dumps writes Infinity and NaN, which no JSON reader takes). YAML and TOML carry them:
+    // PyYAML reads .inf, -.inf and .nan as tomllib reads inf, -inf and nan.
+    QTest::addRow("toml inf to json") << u"[limits]\nmax = inf\nmin = -inf\n"_s << u"toml"_s << u"json"_s << QString()
+                                      << u"JSON has no inf ($.limits.max): it can\u2019t be written without changing it. "
+                                         "YAML and TOML keep it."_s
+                                      << QStringList();
+    QTest::addRow("toml nan to json lines") << u"a = 1\nb = nan\n"_s << u"toml"_s << u"jsonLines"_s << QString()
+                                            << u"JSON has no nan ($.b): it can\u2019t be written without changing it. "
+                                               "YAML and TOML keep it."_s
+                                            << QStringList();
+    QTest::addRow("toml inf to yaml") << u"a = inf\nb = -inf\nc = nan\n"_s << u"toml"_s << u"yaml"_s
+                                      << u"a: .inf\nb: -.inf\nc: .nan"_s << QString() << QStringList{u"3 lines"_s};
     QTest::addRow("yaml hash in a string") << u"a: \"x # y\"\nb: c#d\n"_s << QString() << u"json"_s
                                            << u"{\n  \"a\": \"x # y\",\n  \"b\": \"c#d\"\n}"_s << QString()
                                            << QStringList{u"4 lines"_s};
