@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace DesktopWorkspace {
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using Shape = QelTypeGenerator::Shape;
 using Kind = QelTypeGenerator::Shape::Kind;
 
@@ -233,54 +235,113 @@ QString joinBlocks(const QelTypeGenerator &generator, const QString &alias, QStr
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-QelJSON schemaOf(const QelJSON &value, int depth)
+// The JSON Schema type name of one value; whole numbers are "integer".
+const char *schemaType(const QelJSON &value)
 {
-    const auto type = [](const char *name) { return QelJSON::Member{QStringLiteral("type"), QelJSON(QString::fromLatin1(name))}; };
-    if (depth >= QelTypeGenerator::maximumDepth)
-        return QelJSON(QelJSON::Object{}); // the schema that accepts anything
     switch (value.kind()) {
     case QelJSON::Kind::Bool:
-        return QelJSON(QelJSON::Object{type("boolean")});
+        return "boolean";
     case QelJSON::Kind::Number: {
         const double v = value.toNumber();
-        return QelJSON(QelJSON::Object{type(std::isfinite(v) && std::trunc(v) == v ? "integer" : "number")});
+        return std::isfinite(v) && std::trunc(v) == v ? "integer" : "number";
     }
     case QelJSON::Kind::String:
-        return QelJSON(QelJSON::Object{type("string")});
+        return "string";
     case QelJSON::Kind::Null:
-        return QelJSON(QelJSON::Object{type("null")});
-    case QelJSON::Kind::Array: {
-        const auto items = value.items();
-        if (items.empty())
-            return QelJSON(QelJSON::Object{type("array")});
-        const bool allObjects = std::all_of(items.begin(), items.end(), [](const QelJSON &v) { return v.isObject(); });
-        if (!allObjects)
-            return QelJSON(QelJSON::Object{type("array"), {QStringLiteral("items"), schemaOf(items.front(), depth + 1)}});
-        QelJSON::Object merged;
-        QSet<QString> seen;
-        for (const QelJSON &item : items) {
-            for (const QelJSON::Member &member : item.members()) {
-                if (!seen.contains(member.key)) {
-                    seen.insert(member.key);
-                    merged.append(member);
+        return "null";
+    case QelJSON::Kind::Array:
+        return "array";
+    case QelJSON::Kind::Object:
+        return "object";
+    }
+    return "null";
+}
+
+// The schema every one of `samples` meets: each array's items and each member's values are
+// read all together, not only the first, so the data the schema is made from validates
+// against it. A member is required where every object has it, never null.
+QelJSON schemaOf(const std::vector<const QelJSON *> &samples, int depth)
+{
+    const auto type = [](const QString &name) { return QelJSON::Member{QStringLiteral("type"), QelJSON(name)}; };
+    if (depth >= QelTypeGenerator::maximumDepth || samples.empty())
+        return QelJSON(QelJSON::Object{}); // the schema that accepts anything
+    // The samples by type, in the order the types first appear; integers go with numbers
+    // once both appear.
+    QStringList types;
+    for (const QelJSON *sample : samples) {
+        const QString name = QString::fromLatin1(schemaType(*sample));
+        if (!types.contains(name))
+            types.append(name);
+    }
+    if (types.contains(u"integer"_s) && types.contains(u"number"_s))
+        types.removeAll(u"integer"_s);
+    const auto ofType = [&](const QString &name) {
+        std::vector<const QelJSON *> chosen;
+        for (const QelJSON *sample : samples) {
+            const QString own = QString::fromLatin1(schemaType(*sample));
+            if (own == name || (name == u"number" && own == u"integer"))
+                chosen.push_back(sample);
+        }
+        return chosen;
+    };
+    const auto oneType = [&](const QString &name) -> QelJSON {
+        if (name == u"array") {
+            std::vector<const QelJSON *> items;
+            for (const QelJSON *sample : ofType(name)) {
+                for (const QelJSON &item : sample->items())
+                    items.push_back(&item);
+            }
+            if (items.empty())
+                return QelJSON(QelJSON::Object{type(name)});
+            return QelJSON(QelJSON::Object{type(name), {QStringLiteral("items"), schemaOf(items, depth + 1)}});
+        }
+        if (name == u"object") {
+            const std::vector<const QelJSON *> objects = ofType(name);
+            QStringList keys;
+            QHash<QString, std::vector<const QelJSON *>> values;
+            QHash<QString, qsizetype> present;
+            QSet<QString> nullable;
+            for (const QelJSON *object : objects) {
+                QSet<QString> own;
+                for (const QelJSON::Member &member : object->members()) {
+                    const QString key = member.key.toString();
+                    if (!values.contains(key))
+                        keys.append(key);
+                    values[key].push_back(&member.value);
+                    if (member.value.isNull())
+                        nullable.insert(key);
+                    if (!own.contains(key)) {
+                        own.insert(key);
+                        ++present[key];
+                    }
                 }
             }
+            QelJSON::Object properties;
+            QelJSON::Array required;
+            for (const QString &key : std::as_const(keys)) {
+                properties.append({QelJSON::Key(key), schemaOf(values.value(key), depth + 1)});
+                if (present.value(key) == qsizetype(objects.size()) && !nullable.contains(key))
+                    required.append(QelJSON(key));
+            }
+            return QelJSON(QelJSON::Object{type(name), {QStringLiteral("properties"), QelJSON(std::move(properties))},
+                                           {QStringLiteral("required"), QelJSON(std::move(required))}});
         }
-        return QelJSON(QelJSON::Object{type("array"), {QStringLiteral("items"), schemaOf(QelJSON(std::move(merged)), depth + 1)}});
+        return QelJSON(QelJSON::Object{type(name)});
+    };
+    if (types.size() == 1)
+        return oneType(types.front());
+    // Scalars of several types are one list of types; arrays and objects beside other types
+    // each keep their own schema.
+    if (!types.contains(u"array"_s) && !types.contains(u"object"_s)) {
+        QelJSON::Array names;
+        for (const QString &name : std::as_const(types))
+            names.append(QelJSON(name));
+        return QelJSON(QelJSON::Object{{QStringLiteral("type"), QelJSON(std::move(names))}});
     }
-    case QelJSON::Kind::Object: {
-        QelJSON::Object properties;
-        QelJSON::Array required;
-        for (const QelJSON::Member &member : value.members()) {
-            properties.append({member.key, schemaOf(member.value, depth + 1)});
-            if (!member.value.isNull())
-                required.append(QelJSON(member.key));
-        }
-        return QelJSON(QelJSON::Object{type("object"), {QStringLiteral("properties"), QelJSON(std::move(properties))},
-                                       {QStringLiteral("required"), QelJSON(std::move(required))}});
-    }
-    }
-    return QelJSON(QelJSON::Object{});
+    QelJSON::Array choices;
+    for (const QString &name : std::as_const(types))
+        choices.append(oneType(name));
+    return QelJSON(QelJSON::Object{{QStringLiteral("anyOf"), QelJSON(std::move(choices))}});
 }
 
 } // namespace
@@ -400,7 +461,7 @@ QString QelTypeGenerator::goSource() const
 QelJSON QelTypeGenerator::jsonSchema(const QelJSON &sample)
 {
     QelJSON::Object document{{QStringLiteral("$schema"), QelJSON(QStringLiteral("https://json-schema.org/draft/2020-12/schema"))}};
-    const QelJSON schema = schemaOf(sample, 0);
+    const QelJSON schema = schemaOf({&sample}, 0);
     for (const QelJSON::Member &member : schema.members())
         document.append(member);
     return QelJSON(std::move(document));

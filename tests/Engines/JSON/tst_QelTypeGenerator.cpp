@@ -1,5 +1,7 @@
 #include "Engines/JSON/QelTypeGenerator.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -167,8 +169,35 @@ private Q_SLOTS:
                  QStringLiteral(
                      "{\"$schema\":\"https://json-schema.org/draft/2020-12/schema\",\"type\":\"object\",\"properties\":{"
                      "\"n\":{\"type\":\"integer\"},\"f\":{\"type\":\"number\"},\"s\":{\"type\":\"string\"},\"z\":{\"type\":\"null\"},"
-                     "\"list\":{\"type\":\"array\",\"items\":{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"integer\"},\"b\":{\"type\":\"null\"}},\"required\":[\"a\"]}},"
-                     "\"mixed\":{\"type\":\"array\",\"items\":{\"type\":\"integer\"}}},\"required\":[\"n\",\"f\",\"s\",\"list\",\"mixed\"]}"));
+                     "\"list\":{\"type\":\"array\",\"items\":{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"integer\"},\"b\":{\"type\":\"null\"}},\"required\":[]}},"
+                     "\"mixed\":{\"type\":\"array\",\"items\":{\"anyOf\":[{\"type\":\"integer\"},{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"integer\"}},\"required\":[\"a\"]}]}}},"
+                     "\"required\":[\"n\",\"f\",\"s\",\"list\",\"mixed\"]}"));
+    }
+
+    // The schema made from data reads every array item, so the data validates against it, as
+    // Python's jsonschema finds.
+    void schemaAcceptsItsData_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addRow("items with other members")
+            << "{\"users\": [{\"id\": 1, \"name\": \"a\"}, {\"id\": 2, \"email\": \"b@x\"}, {\"id\": 3.5, \"name\": null}]}";
+        QTest::addRow("items of several types") << "[1, \"two\", null, 2.5, true, [1], {\"a\": [1, \"x\"]}]";
+        QTest::addRow("nested arrays") << "[[{\"a\": 1}], [{\"b\": \"x\"}], []]";
+        QTest::addRow("first item empty") << "{\"tags\": [[], [\"x\"]], \"rows\": [{}, {\"k\": 1}]}";
+    }
+
+    void schemaAcceptsItsData()
+    {
+        QFETCH(QString, data);
+        const QString schema = QelTypeGenerator::jsonSchema(json(data.toUtf8().constData())).toJSONText();
+        const QString script = QStringLiteral("import json, sys\n"
+                                              "try:\n    import jsonschema\nexcept ImportError:\n    print('absent'); sys.exit()\n"
+                                              "schema, data = json.loads(sys.argv[1]), json.loads(sys.argv[2])\n"
+                                              "print(len(list(jsonschema.Draft202012Validator(schema).iter_errors(data))))");
+        const auto errors = peerOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script, schema, data});
+        if (!errors || errors->trimmed() == u"absent")
+            QSKIP("Python's jsonschema is not installed");
+        QCOMPARE(errors->trimmed(), QStringLiteral("0"));
     }
 
     void deepSamplesStopAtTheLimit()
