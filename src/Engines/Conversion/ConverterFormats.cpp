@@ -4,6 +4,7 @@
 #include "Engines/CSV/QelCSVTable.h"
 #include "Engines/Text/QelCountedNoun.h"
 #include "Engines/Conversion/QelDataFormatDetection.h"
+#include "Engines/XML/QelXML.h"
 #include "Engines/YAML/QelYAML.h"
 #include "HostPlatform/Text.h"
 
@@ -266,6 +267,19 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
     }
     case phpArray:
         return std::unexpected(QStringLiteral("PHP array is an output format"));
+    case xml: {
+        bool comments = false;
+        bool mixed = false;
+        auto value = QelXML::parse(text, &comments, &mixed);
+        if (!value)
+            return std::unexpected(value.error().message);
+        QStringList notes;
+        if (comments)
+            notes.append(QelDataFormat::commentsNotKeptNote());
+        if (mixed)
+            notes.append(QStringLiteral("Text between child elements is joined into #text, ahead of them"));
+        return Read{std::move(*value), notes};
+    }
     case yaml: {
         // Read here rather than through the shared formats, which keep only the value: the
         // status line says what the output cannot keep, as the YAML Formatter's does.

@@ -37,11 +37,22 @@ struct Node
     QelJSON::Object attributes; // "@" + name, in the order the start tag writes them
     QList<std::pair<QString, QelJSON>> children;
     QByteArray text; // UTF-8, all character data and CDATA in arrival order
+    bool preserve = false; // under xml:space="preserve": the text keeps its white space
 };
+
+// Whether an element holds text beside its child elements (mixed content): the value keeps
+// the text in one "#text", ahead of the elements, so its place among them is lost.
+bool holdsMixedText(const Node &node)
+{
+    return !node.children.isEmpty() && !QString::fromUtf8(node.text).trimmed().isEmpty();
+}
 
 QelJSON nodeValue(Node &node)
 {
-    const QString text = QString::fromUtf8(node.text).trimmed();
+    // White space kept by xml:space="preserve" is the element's text; beside child elements
+    // it is the layout between them, and goes.
+    const QString text = node.preserve && node.children.isEmpty() ? QString::fromUtf8(node.text)
+                                                                  : QString::fromUtf8(node.text).trimmed();
     if (node.attributes.isEmpty() && node.children.isEmpty())
         return QelJSON(text);
 
@@ -173,6 +184,7 @@ private:
         }
         Node node;
         node.name = qualifiedName(prefix, localName);
+        node.preserve = !m_stack.empty() && m_stack.back().preserve;
         node.attributes.reserve(namespaceCount + attributeCount);
         for (int i = 0; i < namespaceCount; ++i) {
             const xmlChar *declared = namespaces[2 * i];
@@ -182,6 +194,9 @@ private:
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar **attribute = attributes + 5 * i;
             const QString value = fromUtf8(attribute[3], int(attribute[4] - attribute[3]));
+            if (attribute[1] && qstrcmp(reinterpret_cast<const char *>(attribute[1]), "xml") == 0
+                && qstrcmp(reinterpret_cast<const char *>(attribute[0]), "space") == 0)
+                node.preserve = value == u"preserve" ? true : value == u"default" ? false : node.preserve;
             node.attributes.append({QLatin1Char('@') + qualifiedName(attribute[1], attribute[0]), QelJSON(value)});
         }
         m_stack.push_back(std::move(node));
@@ -193,6 +208,7 @@ private:
             return;
         Node node = std::move(m_stack.back());
         m_stack.pop_back();
+        m_mixed = m_mixed || holdsMixedText(node);
         if (m_stack.empty() && m_keepRoot) {
             m_root = std::move(node);
             return;
@@ -209,6 +225,7 @@ private:
 public:
     bool m_cancelled = false;
     bool m_comments = false;
+    bool m_mixed = false;
 
 private:
     xmlParserCtxtPtr m_context = nullptr;
@@ -221,17 +238,42 @@ private:
     quint64 m_elements = 0;
 };
 
+// A reader normalises a raw CR to a line feed, and in an attribute every line break and tab to
+// a space: those are written as character references, so they read back as they are.
 QString escaped(QString text, bool attribute)
 {
     text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-    if (attribute)
+    text.replace(u'\r', QStringLiteral("&#13;"));
+    if (attribute) {
         text.replace(u'"', QStringLiteral("&quot;"));
+        text.replace(u'\n', QStringLiteral("&#10;")).replace(u'\t', QStringLiteral("&#9;"));
+    }
     return text;
 }
 
-QString attributeText(const QelJSON::Member &member)
+bool isNCName(QStringView name)
 {
-    return QLatin1Char(' ') + QelXML::elementName(QStringView(member.key).sliced(1)) + QStringLiteral("=\"")
+    return !name.isEmpty() && !name.contains(u':') && QelXML::elementName(name) == name;
+}
+
+// The name a key is written under: a qualified name (xsi:schemaLocation, xml:space, m:item)
+// as it is where its prefix is declared in scope, or is xml; anything else made a name.
+QString writtenName(QStringView key, const QSet<QString> &prefixes, bool attribute)
+{
+    const qsizetype colon = key.indexOf(u':');
+    if (colon > 0) {
+        const QStringView prefix = key.first(colon);
+        const QStringView local = key.sliced(colon + 1);
+        if (isNCName(prefix) && isNCName(local)
+            && (prefix == u"xml" || (attribute && prefix == u"xmlns") || prefixes.contains(prefix.toString())))
+            return key.toString();
+    }
+    return QelXML::elementName(key);
+}
+
+QString attributeText(const QelJSON::Member &member, const QSet<QString> &prefixes)
+{
+    return QLatin1Char(' ') + writtenName(QStringView(member.key).sliced(1), prefixes, true) + QStringLiteral("=\"")
         + escaped(jsonFieldText(member.value), true) + QLatin1Char('"');
 }
 
@@ -241,12 +283,13 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
 {
     struct Task
     {
-        QString name; // sanitised; a finished line when `value` is null
+        QString name; // the key; a finished line when `value` is null
         const QelJSON *value = nullptr;
         QString indent;
+        QSet<QString> prefixes; // the namespace prefixes declared around the element
     };
     std::vector<Task> work;
-    work.push_back({QelXML::elementName(rootName), &rootValue, {}});
+    work.push_back({rootName, &rootValue, {}, {}});
     while (!work.empty()) {
         Task task = std::move(work.back());
         work.pop_back();
@@ -255,13 +298,20 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
             continue;
         }
         const QelJSON &value = *task.value;
-        const QString &name = task.name;
         if (value.isArray()) {
             const auto items = value.items();
             for (auto item = items.rbegin(); item != items.rend(); ++item)
-                work.push_back({name, &*item, task.indent});
+                work.push_back({task.name, &*item, task.indent, task.prefixes});
             continue;
         }
+        QSet<QString> prefixes = task.prefixes;
+        if (value.isObject()) {
+            for (const QelJSON::Member &member : value.members()) {
+                if (QStringView(member.key).startsWith(u"@xmlns:"))
+                    prefixes.insert(QStringView(member.key).sliced(7).toString());
+            }
+        }
+        const QString name = writtenName(task.name, prefixes, false);
         if (!value.isObject()) {
             const QString text = escaped(jsonFieldText(value), false);
             lines.append(text.isEmpty() ? task.indent + QLatin1Char('<') + name + QStringLiteral("/>")
@@ -275,7 +325,7 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
         std::vector<const QelJSON::Member *> children;
         for (const QelJSON::Member &member : value.members()) {
             if (member.key.startsWith(u'@')) {
-                attributes += attributeText(member);
+                attributes += attributeText(member, prefixes);
             } else if (member.key == u"#text") {
                 if (!haveText) {
                     text = escaped(jsonFieldText(member.value), false);
@@ -295,9 +345,9 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
         const QString childIndent = task.indent + QStringLiteral("  ");
         if (!text.isEmpty())
             lines.append(childIndent + text);
-        work.push_back({task.indent + QStringLiteral("</") + name + QLatin1Char('>'), nullptr, {}});
+        work.push_back({task.indent + QStringLiteral("</") + name + QLatin1Char('>'), nullptr, {}, {}});
         for (auto child = children.rbegin(); child != children.rend(); ++child)
-            work.push_back({QelXML::elementName((*child)->key), &(*child)->value, childIndent});
+            work.push_back({(*child)->key, &(*child)->value, childIndent, prefixes});
     }
 }
 
@@ -341,7 +391,8 @@ bool readWith(Builder &builder, QByteArrayView utf8)
 // parts from each piece are joined in order and made into the value once, so the value is
 // the one a whole reading gives. None whenever a piece fails; the whole reading then gives
 // the error.
-std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature::XMLPieces::Plan &plan, bool &comments)
+std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature::XMLPieces::Plan &plan, bool &comments,
+                                    bool &mixed)
 {
     const qsizetype count = plan.cuts.count();
     std::vector<Builder> builders;
@@ -358,6 +409,7 @@ std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature:
             throw HostPlatform::Cancelled{};
         usable = usable && wellFormed[size_t(i)] && !builders[size_t(i)].failed() && builders[size_t(i)].rootParts();
         comments = comments || builders[size_t(i)].m_comments;
+        mixed = mixed || builders[size_t(i)].m_mixed;
     }
     if (!usable)
         return std::nullopt;
@@ -369,6 +421,7 @@ std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature:
             root.children.append(std::move(child));
         root.text.append(parts.text);
     }
+    mixed = mixed || holdsMixedText(root);
     QString name = root.name;
     QelJSON value = nodeValue(root);
     return QelJSON(QelJSON::Object{{std::move(name), std::move(value)}});
@@ -376,7 +429,7 @@ std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature:
 
 } // namespace
 
-std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, bool *comments)
+std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, bool *comments, bool *mixedText)
 {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > INT_MAX)
@@ -391,9 +444,12 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, b
     constexpr qsizetype bytesPerThread = 1024 * 1024;
     if (const auto plan = WorkspaceFeature::XMLPieces::plan(utf8, piecesFrom, bytesPerThread)) {
         bool piecesComments = false;
-        if (auto value = readInPieces(utf8, *plan, piecesComments)) {
+        bool piecesMixed = false;
+        if (auto value = readInPieces(utf8, *plan, piecesComments, piecesMixed)) {
             if (comments)
                 *comments = piecesComments;
+            if (mixedText)
+                *mixedText = piecesMixed;
             return std::move(*value);
         }
     }
@@ -403,6 +459,8 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, b
         throw HostPlatform::Cancelled{};
     if (comments)
         *comments = builder.m_comments;
+    if (mixedText)
+        *mixedText = builder.m_mixed;
     return builder.finish(wellFormed);
 }
 

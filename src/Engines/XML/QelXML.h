@@ -22,13 +22,19 @@ public:
     // anything from the network and expands no entity: a document that declares
     // entities is refused. Fails with "XML line N: " and the parser's description. The value
     // has no place for comments; `comments`, when given, says whether the text held any.
-    static std::expected<QelJSON, QelDataFormat::Failure> parse(QStringView text, bool *comments = nullptr);
+    // Text is trimmed, except in a text-only element under xml:space="preserve". An element's
+    // text beside its child elements goes into one "#text" ahead of them: `mixedText`, when
+    // given, says whether the text held such mixed content.
+    static std::expected<QelJSON, QelDataFormat::Failure> parse(QStringView text, bool *comments = nullptr,
+                                                               bool *mixedText = nullptr);
 
     // QelJSON::memberCount() of what parse() makes of the text `document` was loaded from,
     // counted on the document; none when parse() would refuse it for its depth.
     static std::optional<qsizetype> memberCount(const QelXMLDocument &document);
 
-    // An indented document with an XML declaration and exactly one root element.
+    // An indented document with an XML declaration and exactly one root element. A key of
+    // the form prefix:name is written as it is where the prefix is xml or declared by an
+    // "@xmlns:prefix" member around it; other keys are made names with elementName.
     static QString render(const QelJSON &value);
 
     // Any key as an XML name: characters outside [A-Za-z0-9_.-] become "_", and a name

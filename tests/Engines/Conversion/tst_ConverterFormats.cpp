@@ -79,6 +79,8 @@ private Q_SLOTS:
     void php();
     void roundTrips_data();
     void roundTrips();
+    void xmlRoundTrips_data();
+    void xmlRoundTrips();
 };
 
 void tst_ConverterFormats::codes()
@@ -527,6 +529,62 @@ void tst_ConverterFormats::roundTrips()
     QCOMPARE(again.output, there.output);
     if (format != u"queryString")
         QCOMPARE(back.output, text.trimmed());
+}
+
+// XML to JSON and back gives the document Python's xml.etree reads from the original:
+// namespaces, xml:space="preserve" text and an attribute's line break included. What the JSON
+// cannot keep, the order of text among child elements, is said.
+void tst_ConverterFormats::xmlRoundTrips_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("notes"); // beyond the line count
+    QTest::addColumn<bool>("same");         // whether the document comes back as etree reads it
+    QTest::addRow("maven pom")
+        << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<project xmlns=\"http://maven.apache.org/POM/4.0.0\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+           "    xsi:schemaLocation=\"http://maven.apache.org/POM/4.0.0 https://maven.apache.org/xsd/maven-4.0.0.xsd\">\n"
+           "  <modelVersion>4.0.0</modelVersion>\n"
+           "  <description xml:space=\"preserve\">  two  spaces\n  kept  </description>\n"
+           "  <properties note=\"line one&#10;line two\" tab=\"a&#9;b\">\n"
+           "    <java.version>17</java.version>\n"
+           "    <script><![CDATA[if (a < b && c) {}]]></script>\n"
+           "  </properties>\n"
+           "</project>\n"_s
+        << QStringList() << true;
+    QTest::addRow("a prefix declared on the element") << u"<m:a xmlns:m=\"urn:m\"><m:b m:c=\"1\">x</m:b></m:a>"_s
+                                                        << QStringList() << true;
+    QTest::addRow("mixed text")
+        << u"<p>Hello <b>world</b>, again</p>"_s
+        << QStringList{u"Text between child elements is joined into #text, ahead of them"_s} << false;
+}
+
+void tst_ConverterFormats::xmlRoundTrips()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, notes);
+    QFETCH(bool, same);
+    const ConverterResult there = ConverterFormat::convert(xml, ConverterFormat::xml, ConverterFormat::json);
+    QVERIFY2(!there.error, qPrintable(there.error.value_or(QString())));
+    QCOMPARE(there.facts.mid(1), notes);
+    const ConverterResult back = ConverterFormat::convert(there.output, ConverterFormat::json, ConverterFormat::xml);
+    QVERIFY2(!back.error, qPrintable(back.error.value_or(QString())));
+    const ConverterResult again = ConverterFormat::convert(back.output, ConverterFormat::xml, ConverterFormat::json);
+    QCOMPARE(again.output, there.output);
+    // etree's reading of both: names with their namespaces, attributes, text (layout white
+    // space between child elements left out) and tails.
+    const QString script = u"import sys, xml.etree.ElementTree as ET\n"
+                           "def walk(e):\n"
+                           "    text = e.text or ''\n"
+                           "    if len(e) and not text.strip(): text = ''\n"
+                           "    tail = e.tail or ''\n"
+                           "    if not tail.strip(): tail = ''\n"
+                           "    return (e.tag, sorted(e.attrib.items()), text, tail, [walk(c) for c in e])\n"
+                           "a, b = (walk(ET.fromstring(t.encode())) for t in sys.argv[1:3])\n"
+                           "print('same' if a == b else 'differ')"_s;
+    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, xml, back.output});
+    if (!peer)
+        QSKIP("Python 3 is not installed");
+    QCOMPARE(peer->trimmed(), same ? u"same"_s : u"differ"_s);
 }
 
 QTEST_APPLESS_MAIN(tst_ConverterFormats)
