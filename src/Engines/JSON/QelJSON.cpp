@@ -1863,6 +1863,83 @@ bool convertsToNumber(QStringView text)
     return i == n;
 }
 
+namespace {
+
+// A JSON number as sign, significant digits (none for zero) and the power of ten of the
+// first of them: 0.d1d2… × 10^point.
+struct ExactDecimal
+{
+    bool negative = false;
+    QString digits;
+    qint64 point = 0;
+};
+
+ExactDecimal exactDecimal(QStringView text)
+{
+    ExactDecimal d;
+    qsizetype i = 0;
+    if (i < text.size() && text[i] == u'-') {
+        d.negative = true;
+        ++i;
+    }
+    qint64 integerDigits = 0;
+    bool fraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.') {
+            fraction = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            break;
+        if (d.digits.isEmpty() && c == u'0') {
+            if (fraction)
+                --integerDigits; // a zero after the point moves the first digit down
+            continue;
+        }
+        d.digits.append(c);
+        if (!fraction)
+            ++integerDigits;
+    }
+    qint64 exponent = 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            negativeExponent = text[i++] == u'-';
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            exponent = std::min<qint64>(exponent * 10 + (text[i].unicode() - u'0'), qint64(1) << 40);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (!d.digits.isEmpty() && d.digits.back() == u'0')
+        d.digits.chop(1);
+    d.point = integerDigits + exponent;
+    if (d.digits.isEmpty())
+        d.negative = false;
+    return d;
+}
+
+} // namespace
+
+int compareNumberTexts(QStringView a, QStringView b)
+{
+    const ExactDecimal x = exactDecimal(a);
+    const ExactDecimal y = exactDecimal(b);
+    const auto magnitude = [](const ExactDecimal &p, const ExactDecimal &q) {
+        if (p.digits.isEmpty() || q.digits.isEmpty())
+            return p.digits.isEmpty() == q.digits.isEmpty() ? 0 : p.digits.isEmpty() ? -1 : 1;
+        if (p.point != q.point)
+            return p.point < q.point ? -1 : 1;
+        const int order = QStringView(p.digits).compare(QStringView(q.digits));
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    };
+    if (x.negative != y.negative)
+        return x.negative ? -1 : 1;
+    const int order = magnitude(x, y);
+    return x.negative ? -order : order;
+}
+
 } // namespace QelNumberText
 
 namespace {

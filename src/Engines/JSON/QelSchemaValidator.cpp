@@ -1,5 +1,6 @@
 #include "Engines/JSON/QelSchemaValidator.h"
 
+#include "Engines/Text/QelNumberText_p.h"
 #include "Engines/Diff/QelStructuredDiff.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -372,7 +373,7 @@ private:
             checkObject(instance, kw, path, depth, findings);
             break;
         case Kind::Number:
-            checkNumber(instance.toNumber(), kw, path, findings);
+            checkNumber(instance, kw, path, findings);
             break;
         default:
             break;
@@ -653,27 +654,28 @@ private:
             }
     }
 
-    void checkNumber(double value, const Keywords &kw, const PathLink &path,
+    void checkNumber(const QelJSON &instance, const Keywords &kw, const PathLink &path,
                      QList<QelSchemaValidator::Finding> &findings)
     {
+        const double value = instance.toNumber();
         struct Bound
         {
             Keyword index;
-            bool (*fails)(double, double);
+            bool (*fails)(int); // from the order of the value against the bound
             QStringView before;
             QStringView after;
         };
         static constexpr Bound bounds[] = {
-            {k_minimum, [](double v, double b) { return v < b; }, u"", u" or more"},
-            {k_maximum, [](double v, double b) { return v > b; }, u"", u" or less"},
-            {k_exclusiveMinimum, [](double v, double b) { return v <= b; }, u"more than ", u""},
-            {k_exclusiveMaximum, [](double v, double b) { return v >= b; }, u"less than ", u""},
+            {k_minimum, [](int order) { return order < 0; }, u"", u" or more"},
+            {k_maximum, [](int order) { return order > 0; }, u"", u" or less"},
+            {k_exclusiveMinimum, [](int order) { return order <= 0; }, u"more than ", u""},
+            {k_exclusiveMaximum, [](int order) { return order >= 0; }, u"less than ", u""},
         };
         for (const Bound &b : bounds) {
             const QelJSON *bound = kw.at(b.index);
-            if (bound && bound->isNumber() && b.fails(value, bound->toNumber()))
-                add(findings, path, QStringLiteral("Must be ") + b.before.toString() + QelJSON::formatNumber(bound->toNumber()) + b.after.toString()
-                                        + QStringLiteral(". Got ") + QelJSON::formatNumber(value) + u'.');
+            if (bound && bound->isNumber() && b.fails(QelSchemaValidator::compareNumbers(instance, *bound)))
+                add(findings, path, QStringLiteral("Must be ") + b.before.toString() + bound->numberText() + b.after.toString()
+                                        + QStringLiteral(". Got ") + instance.numberText() + u'.');
         }
         if (const QelJSON *multiple = kw.at(k_multipleOf)) {
             if (!multiple->isNumber() || !(multiple->toNumber() > 0))
@@ -901,6 +903,18 @@ std::optional<std::pair<bool, QString>> QelSchemaValidator::checkFormat(const QS
     return std::pair{formatAccepts(*format, name, value), format->message};
 }
 
+int QelSchemaValidator::compareNumbers(const QelJSON &a, const QelJSON &b)
+{
+    // A number read from text the double would change (a 19-digit id, 1e400) keeps the
+    // text: compared by its digits, not by the double both may round to.
+    if (a.numberSource().isEmpty() && b.numberSource().isEmpty()) {
+        const double x = a.toNumber();
+        const double y = b.toNumber();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return QelNumberText::compareNumberTexts(a.numberText(), b.numberText());
+}
+
 bool QelSchemaValidator::jsonEqual(const QelJSON &a, const QelJSON &b)
 {
     if (a.kind() != b.kind())
@@ -908,7 +922,7 @@ bool QelSchemaValidator::jsonEqual(const QelJSON &a, const QelJSON &b)
     switch (a.kind()) {
     case Kind::Null: return true;
     case Kind::Bool: return a.toBool() == b.toBool();
-    case Kind::Number: return a.toNumber() == b.toNumber();
+    case Kind::Number: return compareNumbers(a, b) == 0;
     case Kind::String: return stringEqual(a, b);
     case Kind::Array: {
         if (a.size() != b.size())

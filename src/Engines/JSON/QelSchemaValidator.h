@@ -63,6 +63,9 @@ public:
 
     // Deep equality: numbers by value, object members in any order.
     static bool jsonEqual(const QelJSON &a, const QelJSON &b);
+    // The order of two numbers by their exact values, their written digits where the reader
+    // kept them (9007199254740993 > 9007199254740992): -1, 0 or 1.
+    static int compareNumbers(const QelJSON &a, const QelJSON &b);
 
     static int clampDraft(int draft) { return draft < 0 ? 0 : draft > 4 ? 4 : draft; }
 

@@ -20,4 +20,8 @@ bool printsAsWritten(const char *first, const char *last) noexcept;
 // sign. Leading white space never converts.
 bool convertsToNumber(QStringView text);
 
+// The order of two JSON number texts by their exact decimal values, whatever their digits
+// (9007199254740993 > 9007199254740992, 1.0 == 1, 1e400 > 1e399): -1, 0 or 1.
+int compareNumberTexts(QStringView a, QStringView b);
+
 } // namespace DesktopWorkspace::QelNumberText

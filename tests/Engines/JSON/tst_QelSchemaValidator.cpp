@@ -1,6 +1,8 @@
 #include "Engines/JSON/QelSchemaTool.h"
 #include "Engines/JSON/QelSchemaValidator.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -47,6 +49,8 @@ class tst_QelSchemaValidator : public QObject
 private Q_SLOTS:
     void keywords_data();
     void keywords();
+    void bigNumbersAsJsonschema_data();
+    void bigNumbersAsJsonschema();
     void agreesWithAjv_data();
     void agreesWithAjv();
     void rewrite_data();
@@ -95,6 +99,15 @@ void tst_QelSchemaValidator::keywords_data()
     row("not", u"1"_s, uR"({"not": {}})"_s, {u"$: Matches a disallowed not schema."_s});
     row("if else", u"5"_s, uR"({"if": {"maximum": 3}, "then": false, "else": {"minimum": 9}})"_s, {u"$: Must be 9 or more. Got 5."_s});
     row("minimum", u"3"_s, uR"({"minimum": 5})"_s, {u"$: Must be 5 or more. Got 3."_s});
+    // Integers past 2^53 are compared by their digits, as Python's jsonschema compares them.
+    row("maximum of a big integer", u"9007199254740993"_s, uR"({"maximum": 9007199254740992})"_s,
+        {u"$: Must be 9007199254740992 or less. Got 9007199254740993."_s});
+    row("maximum met by a big integer", u"9007199254740992"_s, uR"({"maximum": 9007199254740992})"_s, {});
+    row("exclusiveMinimum of a long id", u"12345678901234567890"_s, uR"({"exclusiveMinimum": 12345678901234567890})"_s,
+        {u"$: Must be more than 12345678901234567890. Got 12345678901234567890."_s});
+    row("minimum written two ways", u"1.0"_s, uR"({"minimum": 1, "maximum": 10e-1})"_s, {});
+    row("const big integer", u"9007199254740993"_s, uR"({"const": 9007199254740992})"_s,
+        {u"$: Must be 9007199254740992. Got 9007199254740993."_s});
     row("exclusive bounds", u"10"_s, uR"({"exclusiveMaximum": 10, "exclusiveMinimum": 10})"_s,
         {u"$: Must be more than 10. Got 10."_s, u"$: Must be less than 10. Got 10."_s});
     row("multipleOf 0.1", u"0.3"_s, uR"({"multipleOf": 0.1})"_s, {});
@@ -166,6 +179,36 @@ void tst_QelSchemaValidator::keywords()
 // paths of its errors, an additionalProperties error at the property it names, and errors
 // inside anyOf and oneOf branches left out, since only the combinator's own verdict is
 // reported here. "count" is the number of distinct paths.
+// Bounds and constants of integers past 2^53 hold as Python's jsonschema, whose integers are
+// exact, finds: as many findings.
+void tst_QelSchemaValidator::bigNumbersAsJsonschema_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("schema");
+    QTest::addRow("over maximum") << u"9007199254740993"_s << uR"({"maximum": 9007199254740992})"_s;
+    QTest::addRow("at maximum") << u"9007199254740992"_s << uR"({"maximum": 9007199254740992})"_s;
+    QTest::addRow("under minimum") << u"-9007199254740993"_s << uR"({"minimum": -9007199254740992})"_s;
+    QTest::addRow("exclusive at a long id") << u"12345678901234567890"_s << uR"({"exclusiveMaximum": 12345678901234567890})"_s;
+    QTest::addRow("const") << u"9007199254740993"_s << uR"({"const": 9007199254740992})"_s;
+    QTest::addRow("enum") << u"[12345678901234567891]"_s << uR"({"items": {"enum": [12345678901234567890, 1]}})"_s;
+    QTest::addRow("unique") << u"[9007199254740993, 9007199254740992]"_s << uR"({"uniqueItems": true})"_s;
+}
+
+void tst_QelSchemaValidator::bigNumbersAsJsonschema()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, schema);
+    const qsizetype found = outcome(instance, schema).size();
+    const QString script = u"import json, sys\n"
+                           "try:\n    import jsonschema\nexcept ImportError:\n    print('absent'); sys.exit()\n"
+                           "schema, data = json.loads(sys.argv[1]), json.loads(sys.argv[2])\n"
+                           "print(len(list(jsonschema.Draft202012Validator(schema).iter_errors(data))))"_s;
+    const auto peer = peerOutput(u"python3"_s, {u"-c"_s, script, schema, instance});
+    if (!peer || peer->trimmed() == u"absent")
+        QSKIP("Python's jsonschema is not installed");
+    QCOMPARE(QString::number(found), peer->trimmed());
+}
+
 void tst_QelSchemaValidator::agreesWithAjv_data()
 {
     QTest::addColumn<QString>("instance");
