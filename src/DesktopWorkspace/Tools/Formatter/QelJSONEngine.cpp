@@ -267,6 +267,7 @@ void QelJSONEngine::resetParse()
     m_xml.reset();
     m_valueDeferred = false;
     m_documentCount = 0;
+    m_documents.clear();
     m_yamlNotes.clear();
     m_xmlComments = false;
     m_formattedKey.reset();
@@ -437,6 +438,11 @@ void QelJSONEngine::parseYAML(const Input &input)
         return;
     }
     QelYAML::Document &chosen = (*result)[std::clamp(input.document, 0, m_documentCount - 1)];
+    if (m_documentCount > 1) {
+        m_documents.reserve(size_t(m_documentCount));
+        for (QelYAML::Document &each : *result)
+            m_documents.push_back(&each == &chosen ? QelJSON() : std::move(each.value));
+    }
     m_parsed = std::move(chosen.value);
     m_yamlNotes = chosen.notes();
 }
@@ -607,6 +613,34 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     output.documents = m_documentCount;
 
     const bool manyDocuments = input.source == QelDataFormat::yaml && m_documentCount > 1;
+    // A stream is written whole for Copy and Save, as yq writes it: YAML documents after
+    // "---" lines, JSON values one after another. Other targets hold one document.
+    if (manyDocuments && !output.convertError && (target == QelFormatterTarget::yaml || target == QelFormatterTarget::json)
+        && m_documents.size() == size_t(m_documentCount)) {
+        const int chosen = std::clamp(input.document, 0, m_documentCount - 1);
+        const bool compact = input.minify && target.supportsMinify();
+        QString stream;
+        for (int i = 0; i < m_documentCount; ++i) {
+            QString text;
+            if (i == chosen) {
+                text = output.text;
+            } else {
+                const QelJSON &each = m_documents[size_t(i)];
+                auto converted = QelFormatterTarget::convert(input.sortKeys ? QelJSON::sortedKeys(each) : each, unit,
+                                                             compact, target);
+                if (!converted) {
+                    output.convertError = QStringLiteral("Document %1: ").arg(i + 1) + converted.error().message;
+                    break;
+                }
+                text = std::move(*converted);
+            }
+            if (i > 0)
+                stream += target == QelFormatterTarget::yaml ? u"\n---\n"_qs : u"\n"_qs;
+            stream += text;
+        }
+        if (!output.convertError)
+            output.streamText = std::move(stream);
+    }
     if (manyDocuments) {
         output.facts << QelFormatterTarget::groupedCount(m_documentCount) + u" documents"_qs
                      << plural(members, u"key", u"keys") + u" in document "_qs

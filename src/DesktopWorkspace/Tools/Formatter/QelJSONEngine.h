@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <vector>
 #include <mutex>
 #include <optional>
 
@@ -97,6 +98,8 @@ private:
     // An XML source's value not made (yet): the document gives the output and the key count.
     bool m_valueDeferred = false;
     int m_documentCount = 0;
+    // Every document of a YAML stream of several, the one in view moved into m_parsed.
+    std::vector<QelJSON> m_documents;
     // What the YAML document in view held that its value cannot: comments, anchors and aliases.
     QStringList m_yamlNotes;
     bool m_xmlComments = false; // an XML source held comments, which its value cannot

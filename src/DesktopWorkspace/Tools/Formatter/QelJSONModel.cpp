@@ -114,7 +114,7 @@ void QelJSONModel::toggleSort(const QString &column)
 
 QString QelJSONModel::outputText() const
 {
-    return output().text;
+    return output().streamText.value_or(output().text);
 }
 
 int QelJSONModel::parseCount() const

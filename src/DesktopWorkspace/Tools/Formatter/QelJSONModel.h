@@ -105,6 +105,9 @@ public:
     {
         QString text;
         QList<QelCodeLine> lines;
+        // Of a YAML stream written as YAML or JSON, every document, the text's among them:
+        // what Copy and Save hold. None otherwise.
+        std::optional<QString> streamText;
         QString status;
         bool statusIsError = false;
         QString title;
@@ -177,7 +180,8 @@ public:
     const QelLatestWork<Output> &work() const { return *m_work; }
     const Output &output() const { return m_work->value(); }
     // The published text and the extension it is saved under ("Formatted." + extension): what
-    // is in view, so of a YAML stream the document chosen.
+    // is in view, and of a YAML stream written as YAML or JSON every document, the one in view
+    // among them.
     QString outputText() const;
     QString outputExtension() const { return m_target.fileExtension(); }
     // Parse and format counts of the engine, for seeing what a change recomputes.

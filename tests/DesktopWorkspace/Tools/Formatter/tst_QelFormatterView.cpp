@@ -422,14 +422,14 @@ void tst_QelFormatterView::documentChooserForAStream()
     QCOMPARE(page.model.output().documents, 3);
     QVERIFY(!page.pane()->documentChip()->isHidden());
     QCOMPARE(page.pane()->documentChip()->title(), u"Document 1 of 3"_s);
-    // Copy and Save take what is in view: the document chosen.
+    // The card shows the document chosen; Copy and Save hold the whole stream.
     QTRY_VERIFY(page.outputState()->value().has_value());
     QCOMPARE(*page.outputState()->value(), u"a: 1"_s);
-    QCOMPARE(page.model.outputText(), u"a: 1"_s);
+    QCOMPARE(page.model.outputText(), u"a: 1\n---\nb: 2\n---\nc: 3"_s);
     page.pane()->selectDocument(7);
     QVERIFY(page.settle());
     QCOMPARE(page.pane()->documentChip()->title(), u"Document 3 of 3"_s);
-    QCOMPARE(page.model.outputText(), u"c: 3"_s);
+    QCOMPARE(page.model.outputText(), u"a: 1\n---\nb: 2\n---\nc: 3"_s);
 
     Page single(QelDataFormat::yaml, u"a: 1\n"_s);
     QVERIFY(single.pane()->documentChip()->isHidden());

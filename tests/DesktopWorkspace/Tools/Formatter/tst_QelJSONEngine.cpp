@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 #include "Engines/XML/QelXML.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void documentType_data();
     void documentType();
     void yamlDocuments();
+    void yamlStreamIsWrittenWhole_data();
+    void yamlStreamIsWrittenWhole();
     void yamlFormsTheOutputCannotKeep_data();
     void yamlFormsTheOutputCannotKeep();
     void yamlRefusalNamesTheForm();
@@ -387,6 +391,43 @@ void tst_QelJSONEngine::yamlRefusalNamesTheForm()
     QCOMPARE(open.issue->line, 2);
     QCOMPARE(open.issue->column, std::optional<int>(16));
     QCOMPARE(open.title, u"Invalid YAML \u00b7 Line 2, column 16"_qs);
+}
+
+// Copy and Save hold every document of a stream, whichever is in view, as yq writes the
+// stream: YAML documents after "---" lines (yq -y), JSON values one after another (yq .).
+void tst_QelJSONEngine::yamlStreamIsWrittenWhole_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("yq");
+    QTest::addColumn<QString>("whole");
+    const QString stream = u"name: ci\nevent: push\n---\njobs:\n  build:\n    steps: [checkout, test]\n"_qs;
+    QTest::addRow("yaml") << int(QelFormatterTarget::yaml) << QStringList{u"-y"_qs, u"."_qs}
+                          << u"name: ci\nevent: push\n---\njobs:\n  build:\n    steps:\n      - checkout\n      - test"_qs;
+    QTest::addRow("json") << int(QelFormatterTarget::json) << QStringList{u"."_qs}
+                          << u"{\n  \"name\": \"ci\",\n  \"event\": \"push\"\n}\n{\n  \"jobs\": {\n    \"build\": {\n"
+                             "      \"steps\": [\n        \"checkout\",\n        \"test\"\n      ]\n    }\n  }\n}"_qs;
+}
+
+void tst_QelJSONEngine::yamlStreamIsWrittenWhole()
+{
+    QFETCH(int, target);
+    QFETCH(QStringList, yq);
+    QFETCH(QString, whole);
+    const QString stream = u"name: ci\nevent: push\n---\njobs:\n  build:\n    steps: [checkout, test]\n"_qs;
+    QelJSONEngine engine;
+    Input in = input(QelDataFormat::yaml, stream, QelFormatterTarget::Value(target));
+    for (const int document : {0, 1}) {
+        in.document = document;
+        const Output output = engine.derive(in);
+        QCOMPARE(output.documents, 2);
+        QVERIFY(output.streamText);
+        QCOMPARE(*output.streamText, whole);
+        QVERIFY(output.streamText->contains(output.text));
+    }
+    const auto peer = peerOutput(u"yq"_qs, yq, stream);
+    if (!peer)
+        QSKIP("yq is not installed");
+    QCOMPARE(peer->trimmed(), whole);
 }
 
 void tst_QelJSONEngine::yamlDocuments()
