@@ -13,6 +13,7 @@
 #include "ScreenKit/QelCodeLine.h"
 #include "ScreenKit/QelColors.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -367,8 +368,16 @@ QelMarkdownBlocks::LineResult QelMarkdownBlocks::lineBlock(const QStringList &li
     int hashes = 0;
     while (hashes < trimmed.size() && trimmed[hashes] == u'#')
         ++hashes;
-    if (hashes >= 1 && hashes <= 6 && hashes < trimmed.size() && trimmed[hashes] == u' ')
-        return {Block::heading(hashes, trimmed.mid(hashes + 1))};
+    if (hashes >= 1 && hashes <= 6 && hashes < trimmed.size() && trimmed[hashes] == u' ') {
+        // A closing run of "#" after a blank is no part of the heading ("## Setup ##").
+        QStringView text = HostPlatform::Text::trimmedSpacesAndTabs(QStringView(trimmed).sliced(hashes + 1));
+        qsizetype run = text.size();
+        while (run > 0 && text[run - 1] == u'#')
+            --run;
+        if (run < text.size() && (run == 0 || text[run - 1] == u' ' || text[run - 1] == u'\t'))
+            text = HostPlatform::Text::trimmedSpacesAndTabs(text.first(run));
+        return {Block::heading(hashes, text.toString())};
+    }
 
     QString compact;
     for (QChar c : trimmed) {

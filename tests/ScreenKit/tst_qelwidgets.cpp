@@ -85,8 +85,9 @@ private Q_SLOTS:
                                 << QList<Block>{Block::heading(1, "Title"), Block::heading(2, "Sub")};
         QTest::addRow("spaced dashes are a rule") << "Text\n- - -"
                                                   << QList<Block>{Block::paragraph("Text"), Block::rule()};
+        // The closing run of "#" is no part of the heading, as cmark reads it.
         QTest::addRow("atx") << "##Word\n## Title ##\n####### x\n  # Indented"
-                             << QList<Block>{Block::paragraph("##Word"), Block::heading(2, "Title ##"),
+                             << QList<Block>{Block::paragraph("##Word"), Block::heading(2, "Title"),
                                              Block::paragraph("####### x"), Block::heading(1, "Indented")};
         QTest::addRow("lists") << "  - [x] done\n1. [ ] open\n2) two\n\u2022 dot"
                                << QList<Block>{Block::bullet("[x] done", 1), Block::numbered("1.", "[ ] open"),

@@ -93,7 +93,14 @@ private:
         }
         if (const int level = atxLevel(trimmed); level > 0) {
             flush();
-            const QString text = trimmedHorizontal(trimmed.sliced(level)).toString();
+            QStringView heading = trimmedHorizontal(trimmed.sliced(level));
+            // A closing run of "#" after a blank is no part of the heading ("## Setup ##").
+            qsizetype run = heading.size();
+            while (run > 0 && heading[run - 1] == u'#')
+                --run;
+            if (run < heading.size() && (run == 0 || heading[run - 1] == u' ' || heading[run - 1] == u'\t'))
+                heading = trimmedHorizontal(heading.first(run));
+            const QString text = heading.toString();
             append(MarkdownDocument::Heading{level}, raw.toString(), text, inlineRendering(text));
             return i + 1;
         }

@@ -1,5 +1,6 @@
 #include "Engines/Markdown/MarkdownInline.h"
 
+#include "Engines/Markdown/MarkdownEntities_p.h"
 #include "HostPlatform/Regex.h"
 
 #include <QHash>
@@ -189,9 +190,65 @@ QList<qsizetype> bracketCloses(QStringView s)
     return closes;
 }
 
-// A link destination and optional title in parentheses starting at `i` ("("): the destination
+// Where a link goes: its destination and title.
+struct Link
+{
+    QString destination;
+    QString title;
+};
+
+// A character reference at `i` ("&"): the characters it stands for and the index after ";",
+// or -1. Named references are those of HTML; a numeric one that names no character (0,
+// a surrogate, past U+10FFFF) stands for U+FFFD, as CommonMark reads it.
+std::pair<QString, qsizetype> characterReference(QStringView s, qsizetype i)
+{
+    const qsizetype semicolon = s.indexOf(u';', i + 1);
+    if (semicolon < 0 || semicolon - i > 40)
+        return {{}, -1};
+    const QStringView body = s.sliced(i + 1, semicolon - i - 1);
+    if (body.size() >= 2 && body[0] == u'#') {
+        const bool hex = body[1] == u'x' || body[1] == u'X';
+        const QStringView digits = body.sliced(hex ? 2 : 1);
+        if (digits.isEmpty() || digits.size() > (hex ? 6 : 7))
+            return {{}, -1};
+        char32_t code = 0;
+        for (QChar d : digits) {
+            const char16_t u = d.unicode();
+            int value = -1;
+            if (u >= u'0' && u <= u'9')
+                value = u - u'0';
+            else if (hex && u >= u'a' && u <= u'f')
+                value = u - u'a' + 10;
+            else if (hex && u >= u'A' && u <= u'F')
+                value = u - u'A' + 10;
+            if (value < 0)
+                return {{}, -1};
+            code = code * (hex ? 16 : 10) + char32_t(value);
+        }
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = 0xFFFD;
+        return {QString::fromUcs4(&code, 1), semicolon + 1};
+    }
+    if (body.isEmpty())
+        return {{}, -1};
+    for (QChar c : body) {
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
+            return {{}, -1};
+    }
+    const QByteArray name = body.toLatin1();
+    const auto &all = MarkdownEntities::all;
+    const auto found = std::lower_bound(all.begin(), all.end(), name, [](const MarkdownEntities::Entity &entity, const QByteArray &key) {
+        return qstrcmp(entity.name, key.constData()) < 0;
+    });
+    if (found == all.end() || qstrcmp(found->name, name.constData()) != 0)
+        return {{}, -1};
+    const qsizetype count = found->characters[1] ? 2 : 1;
+    return {QString::fromUcs4(found->characters, count), semicolon + 1};
+}
+
+// A link destination and optional title in parentheses starting at `i` ("("): where it goes
 // and the index after ")", or -1.
-std::pair<QString, qsizetype> linkTail(QStringView s, qsizetype i)
+std::pair<Link, qsizetype> linkTail(QStringView s, qsizetype i)
 {
     if (i >= s.size() || s[i] != u'(')
         return {{}, -1};
@@ -226,10 +283,23 @@ std::pair<QString, qsizetype> linkTail(QStringView s, qsizetype i)
     }
     while (j < s.size() && s[j].isSpace())
         ++j;
-    if (j < s.size() && (s[j] == u'"' || s[j] == u'\'')) {
-        const QChar quote = s[j];
-        const qsizetype close = s.indexOf(quote, j + 1);
-        if (close < 0)
+    QString title;
+    if (j < s.size() && (s[j] == u'"' || s[j] == u'\'' || s[j] == u'(')) {
+        const QChar quote = s[j] == u'(' ? QChar(u')') : s[j];
+        qsizetype close = j + 1;
+        for (; close < s.size() && s[close] != quote; ++close) {
+            if (s[close] == u'\\' && close + 1 < s.size() && isAsciiPunctuation(s[close + 1])) {
+                title.append(s[++close]);
+            } else if (const auto [characters, after] = s[close] == u'&' ? characterReference(s, close)
+                                                                          : std::pair<QString, qsizetype>{{}, -1};
+                       after > 0 && after <= s.size()) {
+                title.append(characters);
+                close = after - 1;
+            } else {
+                title.append(s[close]);
+            }
+        }
+        if (close >= s.size())
             return {{}, -1};
         j = close + 1;
         while (j < s.size() && s[j].isSpace())
@@ -237,7 +307,7 @@ std::pair<QString, qsizetype> linkTail(QStringView s, qsizetype i)
     }
     if (j >= s.size() || s[j] != u')')
         return {{}, -1};
-    return {destination, j + 1};
+    return {Link{destination, title}, j + 1};
 }
 
 // An autolink "<scheme:…>" at `i`: the address and the index after ">", or -1.
@@ -279,7 +349,7 @@ private:
 
 public:
 
-    void put(QStringView piece, Styles styles, const QString& destination)
+    void put(QStringView piece, Styles styles, const Link& link)
     {
         if (piece.isEmpty())
             return;
@@ -289,15 +359,16 @@ public:
             return;
         if (!result.spans.isEmpty()) {
             auto& last = result.spans.last();
-            if (last.start + last.length == start && last.styles == styles && last.destination == destination) {
+            if (last.start + last.length == start && last.styles == styles && last.destination == link.destination
+                && last.title == link.title) {
                 last.length += piece.size();
                 return;
             }
         }
-        result.spans.append({start, piece.size(), styles, destination});
+        result.spans.append({start, piece.size(), styles, link.destination, link.title});
     }
 
-    void read(QStringView s, Styles styles, const QString& destination, int depth)
+    void read(QStringView s, Styles styles, const Link& destination, int depth)
     {
         qsizetype literal = 0; // start of pending plain text
         auto flush = [&](qsizetype upTo) {
@@ -312,6 +383,15 @@ public:
                 i += 2;
                 literal = i;
                 continue;
+            }
+            if (c == u'&') {
+                if (const auto [characters, after] = characterReference(s, i); after > 0) {
+                    flush(i);
+                    put(characters, styles, destination);
+                    i = after;
+                    literal = i;
+                    continue;
+                }
             }
             if (c == u'`') {
                 const qsizetype run = runLength(s, i, u'`');
@@ -346,7 +426,7 @@ public:
                 const auto [address, after] = autolink(s, i);
                 if (after > 0) {
                     flush(i);
-                    put(address, styles | Style::link, address);
+                    put(address, styles | Style::link, Link{address, {}});
                     i = after;
                     literal = i;
                     continue;
@@ -436,7 +516,7 @@ namespace MarkdownInline {
 MarkdownInlineText parse(QStringView markdown)
 {
     Reader reader;
-    reader.read(markdown, Style::plain, QString(), 0);
+    reader.read(markdown, Style::plain, Link{}, 0);
     return std::move(reader.result);
 }
 

@@ -27,6 +27,7 @@ struct MarkdownInlineText
         qsizetype length = 0;
         Styles styles;
         QString destination; // of a link
+        QString title;       // of a link, as its destination is followed by one
         friend bool operator==(const Span &, const Span &) = default;
     };
 
@@ -45,8 +46,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MarkdownInlineText::Styles)
 // The one reader of inline Markdown, for every place that styles a block, a line or a cell:
 // backslash escapes, code spans of any backtick run, emphasis and strong emphasis with * and _
 // (an underscore inside a word is text), strikethrough with ~ or ~~, links
-// [text](destination "title") and autolinks <scheme:…>, read as CommonMark reads them. Block
-// syntax is not read here, and line breaks stay as written. Delimiters that find no partner stay
+// [text](destination "title") and autolinks <scheme:…>, and entity and numeric character
+// references (&copy;, &#169;, &#xA9;) as the characters they stand for, read as CommonMark
+// reads them. Block syntax is not read here, and line breaks stay as written. Delimiters that find no partner stay
 // as text, so every input has a reading.
 namespace MarkdownInline {
 

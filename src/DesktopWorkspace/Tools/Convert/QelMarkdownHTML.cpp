@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -142,8 +143,9 @@ private:
 class Renderer
 {
 public:
-    explicit Renderer(bool gfm)
+    explicit Renderer(bool gfm, int depth = 0)
         : m_gfm(gfm)
+        , m_depth(depth)
     {
     }
 
@@ -331,8 +333,14 @@ private:
         if (m_paragraph.isEmpty())
             return;
         QStringList lines;
-        for (const QString &line : std::as_const(m_paragraph))
-            lines.append(inlineHTML(HostPlatform::Text::trimmedSpacesAndTabs(line).toString(), m_gfm));
+        for (qsizetype i = 0; i < m_paragraph.size(); ++i) {
+            const QString &line = m_paragraph[i];
+            QString html = inlineHTML(HostPlatform::Text::trimmedSpacesAndTabs(line).toString(), m_gfm);
+            // Two spaces or more at a line's end, before another line, break the line there.
+            if (i + 1 < m_paragraph.size() && line.endsWith(QStringLiteral("  ")))
+                html += QStringLiteral("<br />");
+            lines.append(html);
+        }
         m_lines.append(QStringLiteral("<p>") + lines.join(u'\n') + QStringLiteral("</p>"));
         m_paragraph.clear();
     }
@@ -343,6 +351,16 @@ private:
     {
         if (m_quote.isEmpty())
             return;
+        // A quotation that holds one (> >) is read again as Markdown of its own, to a depth
+        // that no real document reaches; deeper, the markers stay text.
+        constexpr int deepestQuote = 32;
+        if (m_depth < deepestQuote
+            && std::any_of(m_quote.cbegin(), m_quote.cend(), [](const QString &line) { return line.startsWith(u'>'); })) {
+            const QString inner = Renderer(m_gfm, m_depth + 1).run(m_quote.join(u'\n'));
+            m_lines.append(QStringLiteral("<blockquote>\n") + inner + QStringLiteral("\n</blockquote>"));
+            m_quote.clear();
+            return;
+        }
         QStringList paragraphs{QString()};
         for (const QString &line : std::as_const(m_quote)) {
             if (line.isEmpty()) {
@@ -364,6 +382,7 @@ private:
     }
 
     bool m_gfm;
+    int m_depth = 0; // of the quotations around this text
     QList<Block> m_blocks;
     qsizetype m_index = 0;
     QStringList m_lines;
@@ -438,6 +457,7 @@ QString inlineHTML(const QString &text, bool gfm)
     QString html;
     QList<Style> open;
     QString openLink;
+    QString openTitle; // of the link a piece opens
     const auto closeOne = [&] {
         const Style style = open.takeLast();
         switch (style) {
@@ -467,7 +487,10 @@ QString inlineHTML(const QString &text, bool gfm)
             switch (style) {
             case Style::link:
                 openLink = destination;
-                html += QStringLiteral("<a href=\"") + shown(destination) + QStringLiteral("\">");
+                html += QStringLiteral("<a href=\"") + shown(destination) + u'"';
+                if (!openTitle.isEmpty())
+                    html += QStringLiteral(" title=\"") + shown(openTitle) + u'"';
+                html += u'>';
                 break;
             case Style::emphasis: html += QStringLiteral("<em>"); break;
             case Style::strong: html += QStringLiteral("<strong>"); break;
@@ -488,6 +511,7 @@ QString inlineHTML(const QString &text, bool gfm)
             part.chop(1);
         if (!part.isEmpty()) {
             closeTo(piece.styles, piece.destination);
+            openTitle = piece.title;
             openFor(piece.styles, piece.destination);
             html += shown(part);
         }
@@ -504,8 +528,10 @@ QString inlineHTML(const QString &text, bool gfm)
         const Styles around = piece.styles & next->styles & ~Styles(Style::link);
         closeTo(around, QString());
         openFor(around, QString());
-        html += QStringLiteral("<img src=\"") + shown(next->destination) + QStringLiteral("\" alt=\"") + shown(alt)
-            + QStringLiteral("\">");
+        html += QStringLiteral("<img src=\"") + shown(next->destination) + QStringLiteral("\" alt=\"") + shown(alt) + u'"';
+        if (!next->title.isEmpty())
+            html += QStringLiteral(" title=\"") + shown(next->title) + u'"';
+        html += u'>';
         k = end - 1;
     }
     closeTo({}, QString());

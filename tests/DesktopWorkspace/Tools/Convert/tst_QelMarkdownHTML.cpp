@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addRow("script is text") << "<script>alert(1)</script>" << true << "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>";
         QTest::addRow("code span") << "`a*b*c`" << true << "<p><code>a*b*c</code></p>";
         QTest::addRow("link") << "[site](/a?x=1&y=2)" << true << "<p><a href=\"/a?x=1&amp;y=2\">site</a></p>";
-        QTest::addRow("image with title") << "![logo](logo.png \"The logo\")" << true << "<p><img src=\"logo.png\" alt=\"logo\"></p>";
+        QTest::addRow("image with title") << "![logo](logo.png \"The logo\")" << true << "<p><img src=\"logo.png\" alt=\"logo\" title=\"The logo\"></p>";
         QTest::addRow("attribute quote escaped") << "[x](a\"onclick=b)" << true << "<p><a href=\"a&quot;onclick=b\">x</a></p>";
         QTest::addRow("emphasis") << "**b** *i* __s__ _e_ a\\*b" << true
                                   << "<p><strong>b</strong> <em>i</em> <strong>s</strong> <em>e</em> a*b</p>";
@@ -195,6 +195,36 @@ private Q_SLOTS:
         const std::optional<QString> cmark = peerOutput(u"cmark"_qs, {}, markdown);
         QVERIFY2(cmark, "cmark (tools/debian-packages.txt) is the reference reader");
         QCOMPARE(inlineReading(QelMarkdownHTML::render(markdown, false)), inlineReading(*cmark));
+    }
+
+    // The HTML is cmark's, laid out alike (its line breaks between blocks and the slash of an
+    // empty element aside): closing "#" runs, nested quotations, hard line breaks, character
+    // references and link and image titles.
+    void blocksReadAsCmark_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        for (const char *text : {
+                 "## Setup ##", "# Title #####   ", "## C# ##", "### not#closed#", "## #", "#### a \\##",
+                 "&copy; 2026 &amp; &#169; &#x1F600; &bogus; &#0; &AMP; &ngE;", "`&copy;` &copy;",
+                 "a  \nb", "a \nb", "one  \ntwo  \nthree  ",
+                 "[site](https://example.com \"The title\")", "[site](https://example.com 'single')",
+                 "[site](https://example.com (paren))", "![logo](logo.png \"The logo\")", "[a &amp; b](/x \"t &copy;\")",
+                 "> > nested", "> a\n>\n> > b", "> > > three", "> quote\n> > inner"})
+            QTest::addRow("%s", text) << QString::fromUtf8(text);
+    }
+    void blocksReadAsCmark()
+    {
+        QFETCH(QString, markdown);
+        const std::optional<QString> cmark = peerOutput(u"cmark"_qs, {}, markdown);
+        QVERIFY2(cmark, "cmark (tools/debian-packages.txt) is the reference reader");
+        // A quotation's paragraph is written without <p> where it is the quotation's only one or
+        // the first; cmark writes one always.
+        const auto laidOut = [](QString html) {
+            html.replace(u" />"_qs, u">"_qs).replace(u"\n<"_qs, u"<"_qs).replace(u">\n"_qs, u">"_qs);
+            html.replace(u"<blockquote><p>"_qs, u"<blockquote>"_qs).replace(u"</p></blockquote>"_qs, u"</blockquote>"_qs);
+            return html.trimmed();
+        };
+        QCOMPARE(laidOut(QelMarkdownHTML::render(markdown, false)), laidOut(*cmark));
     }
 
     // Lines that made the link rules backtrack quadratically (4 s for 30 KB, minutes for more).
@@ -249,6 +279,10 @@ private Q_SLOTS:
                                                                  << "ul li pre code /code /pre /li li /li /ul | a make b";
         QTest::addRow("fence under an item keeps the code's own indentation") << "1. a\n   ```\n     make\n     more\n   ```"
                                                                         << "ol li pre code /code /pre /li /ol | a make more";
+        QTest::addRow("closing hashes") << "## Setup ##\n\ntext" << "h2 /h2 p /p | Setup text";
+        QTest::addRow("nested quotation") << "> a\n>\n> > b" << "blockquote blockquote /blockquote /blockquote | a b";
+        QTest::addRow("hard line break") << "one  \ntwo" << "p br /p | one two";
+        QTest::addRow("character references") << "&copy; 2026 &#8212; R&amp;D" << u"p /p | \u00a9 2026 \u2014 R&amp;D"_qs;
         QTest::addRow("indented first item") << "  - x\n- y\n1. z"
                                              << "ul li /li li /li /ul ol li /li /ol | x y z";
     }
