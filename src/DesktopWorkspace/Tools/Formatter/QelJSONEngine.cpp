@@ -268,6 +268,7 @@ void QelJSONEngine::resetParse()
     m_valueDeferred = false;
     m_documentCount = 0;
     m_documents.clear();
+    m_entitiesRefused = false;
     m_yamlNotes.clear();
     m_xmlComments = false;
     m_formattedKey.reset();
@@ -350,6 +351,7 @@ void QelJSONEngine::parseXML(const Input &input)
         const QString message = QelXMLDocument::entityRefusalMessage();
         m_issue = QelFormatterIssue{std::nullopt, std::nullopt, message, QelFormatterIssue::capitalized(message)};
         m_parseError = message;
+        m_entitiesRefused = true;
         return;
     }
     if (!needsValue(input)) {
@@ -473,11 +475,15 @@ QelJSONEngine::Output QelJSONEngine::invalidOutput(const Input &input) const
     const QString title = input.source.title();
     Output output;
     output.lines = {QelCodeLine{1, m_parseError.value_or(u"Invalid "_qs + title), QelCodeLine::Plain{QelTone::Red}}};
-    output.status = u"Invalid "_qs + title;
+    // Refused for its entity declarations, the document may well be well-formed: the status
+    // says why it is not shown rather than call it invalid.
+    output.status = m_entitiesRefused ? QStringLiteral("XML not formatted: it declares entities") : u"Invalid "_qs + title;
     output.statusIsError = true;
     output.issue = m_issue;
     output.repaired = m_repaired;
-    if (input.source != QelDataFormat::json) {
+    if (m_entitiesRefused) {
+        output.title = output.status;
+    } else if (input.source != QelDataFormat::json) {
         output.title = u"Invalid "_qs + title;
         if (m_issue && m_issue->line)
             output.title += u" \u00b7 "_qs + QelFormatterIssue::locationTitle(*m_issue);

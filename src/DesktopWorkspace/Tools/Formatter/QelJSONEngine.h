@@ -103,6 +103,7 @@ private:
     // What the YAML document in view held that its value cannot: comments, anchors and aliases.
     QStringList m_yamlNotes;
     bool m_xmlComments = false; // an XML source held comments, which its value cannot
+    bool m_entitiesRefused = false; // an XML source declares entities, which are never expanded
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;
     int m_parseCount = 0;

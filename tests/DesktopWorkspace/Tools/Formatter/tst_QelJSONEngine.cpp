@@ -162,10 +162,19 @@ void tst_QelJSONEngine::invalid_data()
         << u"Line 1, column 2000002: trailing \u201c,\u201d"_qs << QString() << QString();
     QTest::addRow("xml") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << u"Invalid XML"_qs
                          << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString() << QString();
+    // A document that declares entities is refused before it is read, well-formed or not
+    // (xmllint --noout reads this billion-laughs head as well-formed): the status says why.
     QTest::addRow("xml entity declaration") << int(QelDataFormat::xml) << u"<!DOCTYPE r [<! entity x 'y'>]><r/>"_qs
-                                            << u"Invalid XML"_qs << u"Invalid XML"_qs
+                                            << u"XML not formatted: it declares entities"_qs
+                                            << u"XML not formatted: it declares entities"_qs
                                             << u"Entity declarations are not expanded in this formatter."_qs
                                             << QString();
+    QTest::addRow("xml entity expansion")
+        << int(QelDataFormat::xml)
+        << u"<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n <!ENTITY lol2 \"&lol;&lol;&lol;\">\n]>\n"
+           "<lolz>&lol2;</lolz>\n"_qs
+        << u"XML not formatted: it declares entities"_qs << u"XML not formatted: it declares entities"_qs
+        << u"Entity declarations are not expanded in this formatter."_qs << QString();
     QTest::addRow("yaml tab, second document") << int(QelDataFormat::yaml) << u"a: 1\n---\nb:\n\tc: 2"_qs
                                                << u"Invalid YAML"_qs << u"Invalid YAML \u00b7 Line 4, column 1"_qs
                                                << u"tabs can\u2019t be used for indentation"_qs << QString();
