@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <future>
 #include <limits>
+#include <vector>
 #include <locale.h>
 
 namespace DesktopWorkspace::QelXPathTool {
@@ -70,6 +71,74 @@ Match matchOf(QelXMLNode node, int id, LineIndex &index)
     return Match{id, index.nodePath(node), snippet(node), index.line(node)};
 }
 
+// The sum of node texts that are all plain decimals ("12.5", " -3 ", "7.10"), added exactly
+// and written as XPath's string() writes a number (no point for a whole number, no trailing
+// zeros): what the double sum shows with noise after many terms. None when a text is anything
+// else (an exponent, NaN, empty) or the sum needs more digits than it can hold.
+std::optional<QString> exactDecimalSum(const QList<QelXMLNode> &nodes)
+{
+    __extension__ typedef __int128 Wide;
+    constexpr int widestFraction = 18;
+    struct Term
+    {
+        bool negative = false;
+        QString digits; // integer and fraction digits together
+        int fraction = 0;
+    };
+    std::vector<Term> terms;
+    terms.reserve(size_t(nodes.size()));
+    int scale = 0;
+    for (const QelXMLNode &node : nodes) {
+        const QString text = node.stringValue().value_or(QString()).trimmed();
+        Term term;
+        qsizetype i = 0;
+        if (i < text.size() && text[i] == u'-') {
+            term.negative = true;
+            ++i;
+        }
+        qsizetype integerDigits = 0;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++integerDigits)
+            term.digits.append(text[i]);
+        if (i < text.size() && text[i] == u'.') {
+            for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++term.fraction)
+                term.digits.append(text[i]);
+        }
+        if (i != text.size() || term.digits.isEmpty() || integerDigits > 18 || term.fraction > widestFraction)
+            return std::nullopt;
+        scale = std::max(scale, term.fraction);
+        terms.push_back(std::move(term));
+    }
+    Wide sum = 0;
+    const Wide limit = Wide(1) << 120;
+    for (const Term &term : terms) {
+        Wide value = 0;
+        for (QChar d : term.digits)
+            value = value * 10 + (d.unicode() - u'0');
+        for (int k = term.fraction; k < scale; ++k)
+            value *= 10;
+        sum += term.negative ? -value : value;
+        if (sum > limit || sum < -limit)
+            return std::nullopt;
+    }
+    const bool negative = sum < 0;
+    Wide magnitude = negative ? -sum : sum;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (digits.size() <= scale)
+        digits.prepend(u'0');
+    QString integer = digits.first(digits.size() - scale);
+    QString fraction = digits.sliced(digits.size() - scale);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString written = integer + (fraction.isEmpty() ? QString() : u'.' + fraction);
+    if (negative && written != u"0")
+        written.prepend(u'-');
+    return written;
+}
+
 Scalar scalarOf(const QelXPathValue &value, const QString &expression, const QelXMLDocument &document)
 {
     Scalar scalar;
@@ -113,6 +182,11 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
     const QList<QelXMLNode> &nodes = argument->nodes;
     const int count = int(nodes.size());
     if (function == u"sum") {
+        // The sum of the whole expression is the exact sum of its decimals, as the user added them.
+        if (value.type == QelXPathValue::Type::number && closesAtEnd(expression, parts.capturedStart(2) - 1)) {
+            if (const std::optional<QString> exact = exactDecimalSum(nodes))
+                scalar.value = *exact;
+        }
         QStringList terms;
         for (qsizetype i = 0; i < std::min<qsizetype>(8, nodes.size()); ++i)
             terms.append(nodes[i].stringValue().value_or(QString()).trimmed());

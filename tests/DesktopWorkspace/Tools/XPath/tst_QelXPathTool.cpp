@@ -162,6 +162,16 @@ void TestQelXPathTool::scalars_data()
     const QString times = u"<r><t time=\"1.1\"/><t time=\"2.11\"/><t time=\"0.1\"/><t time=\"0.2\"/></r>"_qs;
     QTest::addRow("sum of decimals") << times << "sum(//t[position() < 3]/@time)" << Scalar{"number", "3.21", "1.1 + 2.11", 2};
     QTest::addRow("sum of tenths") << times << "sum(//t[position() > 2]/@time)" << Scalar{"number", "0.3", "0.1 + 0.2", 2};
+    // A sum of many decimals is their exact sum, as Python's Decimal adds them: the double sum
+    // of ten thousand tenths reads 1000.00000000016.
+    QString tenths = u"<r>"_qs;
+    for (int i = 0; i < 10'000; ++i)
+        tenths += u"<v>0.1</v>"_qs;
+    tenths += u"<v>-0.419</v><v>12789.838</v></r>"_qs;
+    QTest::addRow("sum of many decimals") << tenths << "sum(//v)"
+                                          << Scalar{"number", "13789.419", "0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + \u2026", 10'002};
+    QTest::addRow("whole sum of decimals") << times << "sum(//t[position() > 2]/@time) * 10"
+                                           << Scalar{"number", "3", "", std::nullopt};
     QTest::addRow("a third") << times << "1 div 3" << Scalar{"number", "0.333333333333333", "", std::nullopt};
     QTest::addRow("not finite") << items(1) << "1 div 0" << Scalar{"number", "null", "", std::nullopt};
     QTest::addRow("string") << catalog << "string(//book[1]/title)" << Scalar{"string", "Alpha", "", 1};
