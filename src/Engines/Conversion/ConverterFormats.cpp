@@ -324,6 +324,22 @@ std::expected<ConverterFormat::Written, QString> ConverterFormat::write(const Qe
         const QString output = ConverterCodecs::phpLines(value, 0).join(u'\n') + u';';
         return Written{output, {lineCount(output)}};
     }
+    case xml: {
+        // A key that is no XML name is written as one: the output says which, as it cannot
+        // give them back.
+        QStringList renamed;
+        const QString output = QelXML::render(value, &renamed);
+        Written written{output, {lineCount(output)}};
+        if (!renamed.isEmpty()) {
+            QStringList shown;
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, renamed.size()); ++i)
+                shown.append(u'\u201c' + renamed[i] + u'\u201d');
+            written.facts.append(pluralizedCount(renamed.size(), std::nullopt, QStringLiteral("key"))
+                                 + QStringLiteral(" made XML names: ") + shown.join(QStringLiteral(", "))
+                                 + (renamed.size() > 3 ? QStringLiteral("\u2026") : QString()));
+        }
+        return written;
+    }
     case toml: {
         const bool wrap = !value.isObject();
         auto text = QelDataFormat::render(wrap ? wrappedAsItems(value) : value, QelDataFormat::toml);

@@ -271,15 +271,32 @@ QString writtenName(QStringView key, const QSet<QString> &prefixes, bool attribu
     return QelXML::elementName(key);
 }
 
-QString attributeText(const QelJSON::Member &member, const QSet<QString> &prefixes)
+// The keys written under another name, each once, in the order met.
+struct Renamed
 {
-    return QLatin1Char(' ') + writtenName(QStringView(member.key).sliced(1), prefixes, true) + QStringLiteral("=\"")
-        + escaped(jsonFieldText(member.value), true) + QLatin1Char('"');
+    QStringList *keys = nullptr;
+    QSet<QString> seen;
+
+    void note(QStringView key, const QString &name)
+    {
+        if (keys && name != key && !seen.contains(key.toString())) {
+            seen.insert(key.toString());
+            keys->append(key.toString());
+        }
+    }
+};
+
+QString attributeText(const QelJSON::Member &member, const QSet<QString> &prefixes, Renamed &renamed)
+{
+    const QStringView key = QStringView(member.key).sliced(1);
+    const QString name = writtenName(key, prefixes, true);
+    renamed.note(key, name);
+    return QLatin1Char(' ') + name + QStringLiteral("=\"") + escaped(jsonFieldText(member.value), true) + QLatin1Char('"');
 }
 
 // The element lines of the writer, built with an explicit work list instead of
 // recursion so that no nesting depth can exhaust the stack.
-void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStringList &lines)
+void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStringList &lines, Renamed &renamed)
 {
     struct Task
     {
@@ -312,6 +329,7 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
             }
         }
         const QString name = writtenName(task.name, prefixes, false);
+        renamed.note(task.name, name);
         if (!value.isObject()) {
             const QString text = escaped(jsonFieldText(value), false);
             lines.append(text.isEmpty() ? task.indent + QLatin1Char('<') + name + QStringLiteral("/>")
@@ -325,7 +343,7 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
         std::vector<const QelJSON::Member *> children;
         for (const QelJSON::Member &member : value.members()) {
             if (member.key.startsWith(u'@')) {
-                attributes += attributeText(member, prefixes);
+                attributes += attributeText(member, prefixes, renamed);
             } else if (member.key == u"#text") {
                 if (!haveText) {
                     text = escaped(jsonFieldText(member.value), false);
@@ -606,21 +624,22 @@ std::optional<qsizetype> QelXML::memberCount(const QelXMLDocument &document)
     return count;
 }
 
-QString QelXML::render(const QelJSON &value)
+QString QelXML::render(const QelJSON &value, QStringList *renamedKeys)
 {
+    Renamed renamed{renamedKeys, {}};
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
     if (value.isObject() && value.size() == 1 && !value.members().front().value.isArray()) {
         const QelJSON::Member &root = value.members().front();
-        appendElementLines(root.key, root.value, lines);
+        appendElementLines(root.key, root.value, lines, renamed);
     } else if (value.isArray()) {
         // A list has no name of its own: one "item" element per entry inside the root,
         // so the document keeps exactly one root element.
         QelJSON::Object items;
         if (!value.items().empty())
             items.append({QStringLiteral("item"), value});
-        appendElementLines(QStringLiteral("root"), QelJSON(std::move(items)), lines);
+        appendElementLines(QStringLiteral("root"), QelJSON(std::move(items)), lines, renamed);
     } else {
-        appendElementLines(QStringLiteral("root"), value, lines);
+        appendElementLines(QStringLiteral("root"), value, lines, renamed);
     }
     return lines.join(u'\n');
 }

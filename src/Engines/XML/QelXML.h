@@ -35,7 +35,8 @@ public:
     // An indented document with an XML declaration and exactly one root element. A key of
     // the form prefix:name is written as it is where the prefix is xml or declared by an
     // "@xmlns:prefix" member around it; other keys are made names with elementName.
-    static QString render(const QelJSON &value);
+    // `renamedKeys`, when given, gets each key written under another name, once.
+    static QString render(const QelJSON &value, QStringList *renamedKeys = nullptr);
 
     // Any key as an XML name: characters outside [A-Za-z0-9_.-] become "_", and a name
     // that does not start with a letter or "_" gets one in front.

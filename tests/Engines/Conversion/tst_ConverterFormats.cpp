@@ -243,6 +243,12 @@ void tst_ConverterFormats::conversion_data()
                                             << QStringList();
     QTest::addRow("toml inf to yaml") << u"a = inf\nb = -inf\nc = nan\n"_s << u"toml"_s << u"yaml"_s
                                       << u"a: .inf\nb: -.inf\nc: .nan"_s << QString() << QStringList{u"3 lines"_s};
+    // A key that is no XML name is written as one, and the facts say which.
+    QTest::addRow("keys made xml names") << u"{\"r\":{\"a b\":1,\"1x\":2,\"ok\":3,\"@d e\":4}}"_s << u"json"_s << u"xml"_s
+                                         << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r d_e=\"4\">\n  <a_b>1</a_b>\n  <_1x>2</_1x>\n"
+                                            "  <ok>3</ok>\n</r>"_s
+                                         << QString()
+                                         << QStringList{u"6 lines"_s, u"3 keys made XML names: \u201cd e\u201d, \u201ca b\u201d, \u201c1x\u201d"_s};
     QTest::addRow("yaml hash in a string") << u"a: \"x # y\"\nb: c#d\n"_s << QString() << u"json"_s
                                            << u"{\n  \"a\": \"x # y\",\n  \"b\": \"c#d\"\n}"_s << QString()
                                            << QStringList{u"4 lines"_s};
