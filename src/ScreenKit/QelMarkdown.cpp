@@ -536,11 +536,27 @@ QWidget *QelMarkdownBlocks::blockView(const Block &block)
         return row;
     }
     case Block::Kind::quote: {
-        auto *quote = new QuoteBlock(this);
-        auto *box = new QVBoxLayout(quote);
-        box->setContentsMargins(10, 0, 0, 0);
-        box->addWidget(textLabel(inlineHtml(block.text), regular, toneColor(QelTone::Dim), quote));
-        return quote;
+        // "> > text" is a quotation inside one: a bar for each level, the markers not shown.
+        QString text = block.text;
+        int levels = 1;
+        while (levels < 32 && text.startsWith(u'>')) {
+            text = HostPlatform::Text::trimmedSpacesAndTabs(QStringView(text).sliced(1)).toString();
+            ++levels;
+        }
+        auto *outer = new QuoteBlock(this);
+        QWidget *inner = outer;
+        for (int level = 0; level < levels; ++level) {
+            auto *box = new QVBoxLayout(inner);
+            box->setContentsMargins(10, 0, 0, 0);
+            if (level + 1 == levels) {
+                box->addWidget(textLabel(inlineHtml(text), regular, toneColor(QelTone::Dim), inner));
+            } else {
+                auto *nested = new QuoteBlock(inner);
+                box->addWidget(nested);
+                inner = nested;
+            }
+        }
+        return outer;
     }
     case Block::Kind::code:
         return new QelCodeBlock(block.code, block.language, this);

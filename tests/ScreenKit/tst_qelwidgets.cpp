@@ -128,6 +128,13 @@ private Q_SLOTS:
         const auto marks = view.blockWidgets()[1]->findChildren<QLabel *>("markdown.mark");
         QCOMPARE(marks.size(), 1);
         QCOMPARE(marks[0]->text(), QStringLiteral("\u2611"));
+        // "> > text" nests a quotation in one: two bars, the text without its markers.
+        QelMarkdownBlocks nested("> > nested", 13);
+        QCOMPARE(nested.blockWidgets().size(), 1);
+        const auto labels = nested.blockWidgets()[0]->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        QVERIFY(labels[0]->text().contains(QStringLiteral("nested")) && !labels[0]->text().contains(QStringLiteral("&gt;")));
+        QCOMPARE(nested.blockWidgets()[0]->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     }
 
     // Wrapped blocks in a scroll area are as tall as their text at the width they have: a
