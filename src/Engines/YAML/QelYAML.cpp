@@ -133,6 +133,10 @@ QString quotedExcerpt(const QString &text)
 // JavaScript's (array-index keys first).
 thread_local bool t_writtenOrder = false;
 
+// The first number read on this thread, since the reading of a document began, whose
+// spelling is no JSON number's (0755, 0x1F, +1, .5): "0755 as 755".
+thread_local QString t_respelledNumber;
+
 struct KeyOrderOfReading
 {
     explicit KeyOrderOfReading(QelYAML::KeyOrder order)
@@ -566,7 +570,12 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
             const QByteArray token = text.toLatin1();
             return QelJSON::fromNumberToken(QLatin1StringView(token));
         }
-        return QelJSON(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
+        {
+            QelJSON number(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
+            if (t_respelledNumber.isEmpty())
+                t_respelledNumber = text + QStringLiteral(" as ") + number.numberText();
+            return number;
+        }
     case CoreValue::Kind::string:
         break;
     }
@@ -1424,6 +1433,7 @@ StreamRead readStream(QStringView text, int blockNesting, QelYAML::KeyOrder orde
                            blockNesting);
         if (d == 0)
             reader.anchors().goOnFrom(piece.earlier, piece.firstPiece, piece.lastPiece, piece.placeholders);
+        t_respelledNumber.clear();
         std::optional<QelJSON> value = reader.read();
         if (d == 0) {
             read.unresolved = reader.anchors().unresolved() > 0;
@@ -1433,7 +1443,8 @@ StreamRead readStream(QStringView text, int blockNesting, QelYAML::KeyOrder orde
             read.lastAnchors = reader.anchors().values();
         if (!value && !document.started)
             continue;
-        read.documents.append(QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()});
+        read.documents.append(
+            QelYAML::Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences(), t_respelledNumber});
         read.copies.append(reader.anchors().copies());
     }
     return read;
@@ -1853,7 +1864,13 @@ std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int block
             return std::any_of(document.parts.cbegin(), document.parts.cend(),
                                [&](const DocumentParts::Part &part) { return part.document->*flag; });
         };
-        read.append(QelYAML::Document{std::move(*value), any(&QelYAML::Document::comments), any(&QelYAML::Document::references)});
+        QString respelled;
+        for (const DocumentParts::Part &part : document.parts) {
+            if (respelled.isEmpty())
+                respelled = part.document->respelledNumber;
+        }
+        read.append(QelYAML::Document{std::move(*value), any(&QelYAML::Document::comments),
+                                      any(&QelYAML::Document::references), respelled});
     }
     // What the pieces named, and what the first readings of those read again made, is freed
     // off the way.
@@ -1886,6 +1903,8 @@ QStringList QelYAML::Document::notes() const
         notes.append(QelDataFormat::commentsNotKeptNote());
     if (references)
         notes.append(QStringLiteral("Anchors and aliases are written out as copies"));
+    if (!respelledNumber.isEmpty())
+        notes.append(QStringLiteral("Numbers are written in JSON\u2019s spelling: ") + respelledNumber);
     return notes;
 }
 
@@ -1929,8 +1948,9 @@ std::expected<QelYAML::Document, QelYAML::Failure> QelYAML::parseDocument(QStrin
         if (!document)
             return Document{QelJSON(), !stream.commentRows.isEmpty(), false};
         BlockReader reader(stream, *document);
+        t_respelledNumber.clear();
         std::optional<QelJSON> value = reader.read();
-        return Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences()};
+        return Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences(), t_respelledNumber};
     } catch (const YAMLFailure &failure) {
         return std::unexpected(Failure{locatedMessage(failure, text)});
     }

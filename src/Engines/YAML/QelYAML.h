@@ -36,6 +36,9 @@ public:
         QelJSON value;
         bool comments = false;   // it held comments, which no value keeps
         bool references = false; // anchors, aliases or merge keys: the value holds copies
+        // The first number whose spelling the value cannot keep ("0755 as 755", "0x1F as 31"):
+        // a text written from the value spells it otherwise. Empty when every number can be.
+        QString respelledNumber;
 
         // What a text written from the value loses, as the status line says it.
         QStringList notes() const;

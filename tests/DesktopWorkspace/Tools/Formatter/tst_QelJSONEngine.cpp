@@ -364,6 +364,12 @@ void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep_data()
     QTest::addRow("merge key") << u"base: &b {x: 1}\nitem:\n  <<: *b\n"_qs << QStringList{copies};
     QTest::addRow("both") << u"a: &x 1 # one\nb: *x\n"_qs << QStringList{comments, copies};
     QTest::addRow("neither") << u"a: 1\n"_qs << QStringList{};
+    // The value keeps a number's text only where JSON spells it so: 0755 (493 to PyYAML and
+    // kubectl, 755 to YAML 1.2) comes out as 755, and the status says so.
+    const QString spelling = u"Numbers are written in JSON\u2019s spelling: "_qs;
+    QTest::addRow("file mode") << u"mode: 0755\nsize: 1.50\n"_qs << QStringList{spelling + u"0755 as 755"_qs};
+    QTest::addRow("hexadecimal") << u"mask: 0x1F\n"_qs << QStringList{spelling + u"0x1F as 31"_qs};
+    QTest::addRow("numbers JSON spells alike") << u"a: 1.50\nb: -0\nc: 1e3\n"_qs << QStringList{};
 }
 
 void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep()
@@ -375,7 +381,7 @@ void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep()
     QVERIFY(!output.statusIsError);
     QStringList found;
     for (const QString &fact : output.facts)
-        if (fact.contains(u"kept in the output"_qs) || fact.contains(u"copies"_qs))
+        if (fact.contains(u"kept in the output"_qs) || fact.contains(u"copies"_qs) || fact.contains(u"spelling"_qs))
             found.append(fact);
     QCOMPARE(found, notices);
 }
