@@ -162,8 +162,9 @@ void tst_QelJSONEngine::invalid_data()
         << u"Line 1, column 2000002: trailing \u201c,\u201d"_qs << QString() << QString();
     QTest::addRow("xml") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << u"Invalid XML"_qs
                          << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString() << QString();
-    // A document that declares entities is refused before it is read, well-formed or not
-    // (xmllint --noout reads this billion-laughs head as well-formed): the status says why.
+    // A document that declares entities is refused before it is read, well-formed or not: the
+    // status says why rather than call it invalid. xmllint --noout reads the second one, a
+    // billion-laughs head, as well-formed.
     QTest::addRow("xml entity declaration") << int(QelDataFormat::xml) << u"<!DOCTYPE r [<! entity x 'y'>]><r/>"_qs
                                             << u"XML not formatted: it declares entities"_qs
                                             << u"XML not formatted: it declares entities"_qs
