@@ -16,7 +16,7 @@ namespace {
 
 // The options that change the request, by what they change.
 enum class OptionKey {
-    method, header, data, binary, raw, json, urlEncode, user, userAgent, referer, cookie, form, formString, bearer, url
+    method, header, data, binary, raw, json, urlEncode, user, userAgent, referer, cookie, form, formString, bearer, url, urlQuery
 };
 
 const QHash<QString, OptionKey> &optionKeys()
@@ -34,7 +34,7 @@ const QHash<QString, OptionKey> &optionKeys()
         {u"-b"_s, OptionKey::cookie},      {u"--cookie"_s, OptionKey::cookie},
         {u"-F"_s, OptionKey::form},        {u"--form"_s, OptionKey::form},
         {u"--form-string"_s, OptionKey::formString}, {u"--oauth2-bearer"_s, OptionKey::bearer},
-        {u"--url"_s, OptionKey::url},
+        {u"--url"_s, OptionKey::url},      {u"--url-query"_s, OptionKey::urlQuery},
     };
     return table;
 }
@@ -85,9 +85,11 @@ public:
                     }
                     value = words[++i];
                 }
-                if (isValueOption)
+                if (isValueOption) {
                     request().flags.append(word.name + u' ' + *value);
-                else
+                    if (word.name == u"-T" || word.name == u"--upload-file")
+                        request().uploadFile = *value;
+                } else
                     apply(*key, word.name, *value);
             } else if (word.name.startsWith(u'-') && word.name.size() > 1) {
                 cluster(words, i);
@@ -125,10 +127,13 @@ private:
                     value = words[++i];
                 }
                 const auto key = optionKeys().constFind(option);
-                if (key != optionKeys().cend())
+                if (key != optionKeys().cend()) {
                     apply(*key, option, value);
-                else
+                } else {
                     request().flags.append(option + u' ' + value);
+                    if (option == u"-T")
+                        request().uploadFile = value;
+                }
                 return;
             }
         }
@@ -253,7 +258,63 @@ private:
         case OptionKey::url:
             m_reading.targets.append({value, true});
             break;
+        case OptionKey::urlQuery:
+            addQuery(value);
+            break;
         }
+    }
+
+    // --url-query: "+text" goes as written; "[name]@file" names a file curl reads and encodes;
+    // anything else is encoded as --data-urlencode encodes it, with curl's lower-case hex.
+    void addQuery(const QString &value)
+    {
+        if (value.startsWith(u'+')) {
+            m_queries.append(value.sliced(1));
+            return;
+        }
+        const qsizetype at = value.indexOf(u'@');
+        const qsizetype equals = value.indexOf(u'=');
+        if (at >= 0 && (equals < 0 || at < equals)) {
+            request().queryFiles.append(value);
+            return;
+        }
+        QString encoded = equals < 0 ? CurlCommand::urlEncodeData(u"="_s + value) : CurlCommand::urlEncodeData(value);
+        for (qsizetype i = encoded.indexOf(u'%'); i >= 0 && i + 2 < encoded.size(); i = encoded.indexOf(u'%', i + 1)) {
+            encoded[i + 1] = encoded[i + 1].toLower();
+            encoded[i + 2] = encoded[i + 2].toLower();
+        }
+        m_queries.append(encoded);
+    }
+
+    // The query pieces go before any fragment, after the query the URL has.
+    static void appendQuery(QString &url, const QString &query)
+    {
+        const qsizetype hash = url.indexOf(u'#');
+        const QString fragment = hash < 0 ? QString() : url.sliced(hash);
+        if (hash >= 0)
+            url.truncate(hash);
+        url += (url.contains(u'?') ? u'&' : u'?') + query + fragment;
+    }
+
+    // -T to a URL whose path ends in "/" (or that has none) sends the file under its own name.
+    static void appendUploadName(QString &url, const QString &file)
+    {
+        const qsizetype scheme = url.indexOf(u"://");
+        const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+        qsizetype pathEnd = url.size();
+        for (const QChar stop : {u'?', u'#'}) {
+            const qsizetype at = url.indexOf(stop, hostStart);
+            if (at >= 0)
+                pathEnd = std::min(pathEnd, at);
+        }
+        const qsizetype slash = url.indexOf(u'/', hostStart);
+        if (slash >= 0 && slash < pathEnd && !url.first(pathEnd).endsWith(u'/'))
+            return;
+        const QString name = file.sliced(file.lastIndexOf(u'/') + 1);
+        if (name.isEmpty() || name == u"-")
+            return;
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(name));
+        url.insert(pathEnd, slash >= 0 && slash < pathEnd ? encoded : u'/' + encoded);
     }
 
     void addData(const QString &value, CurlData kind)
@@ -286,10 +347,16 @@ private:
             r.data.clear();
             r.dataKinds.clear();
         }
+        if (!m_queries.isEmpty() && !r.url.isEmpty())
+            appendQuery(r.url, m_queries.join(u'&'));
+        if (r.uploadFile && !r.url.isEmpty())
+            appendUploadName(r.url, *r.uploadFile);
         if (r.explicitMethod)
             r.method = *r.explicitMethod;
         else if (m_head)
             r.method = u"HEAD"_s;
+        else if (r.uploadFile)
+            r.method = u"PUT"_s;
         else if (m_get || r.data.isEmpty())
             r.method = u"GET"_s;
         else
@@ -301,6 +368,7 @@ private:
     QList<qsizetype> m_custom; // headers given with -H
     QStringList m_removed;     // "Name:" headers
     QStringList m_cookies;
+    QStringList m_queries;     // --url-query pieces, encoded
     bool m_head = false;
     bool m_get = false;
 };

@@ -26,6 +26,8 @@ struct CurlRequest
     bool isMultipart = false;
     std::optional<QString> explicitMethod; // -X as written: curl sends it so
     std::optional<QString> userCredential; // -u as given
+    std::optional<QString> uploadFile;     // -T: curl PUTs this file's bytes as the body
+    QStringList queryFiles;                // --url-query [name]@file: curl reads and encodes these
 
     // One piece is handed out shared, not copied: a pasted body can be many megabytes.
     // curl joins the pieces with "&", but puts a --json piece right after the one before it.

@@ -115,6 +115,8 @@ public:
             if (kind == CurlData::urlEncoded && at >= 0 && (equals < 0 || at < equals))
                 return fail(u"File-based URL encoding is not supported."_qs);
         }
+        if (!reading.request.queryFiles.isEmpty())
+            return fail(u"File-based URL encoding is not supported."_qs);
         return build(reading);
     }
 

@@ -42,6 +42,12 @@ public:
     void add(QStringView text) { line() += text; }
     void add(const QString &text) { line() += text; }
     QString take() { return std::move(m_text); }
+    // Ends the last line's shell continuation (" \\"), where no line follows it.
+    void endContinuation()
+    {
+        if (m_text.endsWith(u" \\"))
+            m_text.chop(2);
+    }
 
 private:
     QString m_text;
@@ -142,20 +148,31 @@ inline void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t 
     }
 }
 
+namespace QelCurlBodyCode {
+struct Written;
+}
+
+// Whether the URL's query holds a piece with no "=" ("?flag"), which a program's table of
+// parameters would send as "flag=": such a URL is written whole.
+bool queryHasBareName(QStringView url);
+
 // Shell single quoting: every "'" becomes '\''.
 QString shellQuoted(QStringView text);
 // The first line of an HTTPie command: "http --ignore-stdin", the other options, the method
 // (quoted unless it is ASCII letters), the quoted URL and a continuation. Run from a script or
 // a pipe, HTTPie would otherwise send what it reads from standard input; options after the
-// request items would not be read.
-QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options = {});
+// request items would not be read. A program that sends its standard input (-T) reads it.
+QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options = {},
+                        bool readsStandardInput = false);
+// The lines after an HTTPie command's headers for a body written by QelCurlBodyCode::httpie:
+// an upload unsets the type HTTPie would give it where the command sets none.
+void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written, bool typed);
+// An HTTPie header item: "Name;" for an empty value, which "Name:" would unset.
+QString httpieHeaderItem(const QString &name, const QString &value);
 // Adds the raw body when there is one and returns the command without a final
 // continuation.
 QString finishHTTPie(QelCodeLines &lines, const QString &body);
 
-namespace QelCurlBodyCode {
-struct Written;
-}
 // The imports and statements a body built from files or form parts needs before the request.
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written);
 

@@ -95,6 +95,11 @@ QelCurlBody QelCurlBody::read(const QelCurlRequest &request)
             body.pieces.append(dataPiece(request.data[i], kind));
         }
     }
+    // -T sends the file's bytes as they are; with data beside it curl sends the file alone.
+    if (request.uploadFile && !body.multipart) {
+        body.pieces = {{QString(), *request.uploadFile, false, false}};
+        body.upload = true;
+    }
     return body;
 }
 
@@ -128,7 +133,7 @@ QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlB
         if (!(contentType && body.multipart))
             headers.append(header);
     }
-    if (!typed && !body.multipart && !jsonBody && !request.data.isEmpty())
+    if (!typed && !body.multipart && !body.upload && !jsonBody && !request.data.isEmpty())
         headers.append({u"Content-Type"_s, QelCurlBody::formType.toString()});
     return headers;
 }
@@ -144,6 +149,15 @@ bool curlSendsJSON(const QelCurlRequest &request)
     return false;
 }
 
+QStringList curlFetchNotes(const QelCurlRequest &request)
+{
+    const QString method = request.method.toUpper();
+    if ((method != u"GET" && method != u"HEAD") || (request.data.isEmpty() && !request.uploadFile))
+        return {};
+    return {u"curl sends a body with its "_s + method + u"; fetch() cannot, and this program stops with "
+                                                     u"\"Request with GET/HEAD method cannot have body\"."_s};
+}
+
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine)
 {
     QStringList notes;
@@ -157,6 +171,17 @@ QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> seco
                                            [](const QelCurlBody::Piece &piece) { return piece.file == u"-"; });
     if (standardInput)
         notes.append(u"curl reads the body from standard input (@-); this program reads a file named \"-\"."_s);
+    for (const QString &flag : request.flags) {
+        // -b with no "=" names a file of stored cookies.
+        const qsizetype blank = flag.indexOf(u' ');
+        const QStringView name = blank < 0 ? QStringView(flag) : QStringView(flag).first(blank);
+        if ((name == u"-b" || name == u"--cookie") && blank >= 0)
+            notes.append(u"curl sends the cookies stored in the file "_s + flag.sliced(blank + 1)
+                         + u" that match the host; this program sends none of them."_s);
+    }
+    for (const QString &query : request.queryFiles)
+        notes.append(u"curl adds to the query the encoded content of a file (--url-query "_s + query
+                     + u"); this program leaves it out."_s);
     return notes;
 }
 

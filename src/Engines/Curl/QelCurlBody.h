@@ -34,6 +34,7 @@ struct QelCurlBody
     QList<Piece> pieces;
     QList<Part> parts; // a multipart form
     bool multipart = false;
+    bool upload = false; // -T: the one piece is a file sent as it is, with no type
 
     static QelCurlBody read(const QelCurlRequest &request);
 
@@ -58,8 +59,12 @@ QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlB
 bool curlSendsJSON(const QelCurlRequest &request);
 
 // What a program written from the request cannot send as curl does, one sentence each: a
-// second command in the paste, a URL with a blank, standard input as a body.
+// second command in the paste, a URL with a blank, standard input as a body, a cookie file,
+// a query read from a file.
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine);
+
+// What a fetch() program cannot send as curl does: a body with GET or HEAD.
+QStringList curlFetchNotes(const QelCurlRequest &request);
 
 // `code` with each note as a comment line at its top, in the comment style of its language
 // ("//" or "#").

@@ -52,8 +52,13 @@ Written javaScript(const QelCurlBody &body)
                 value = u"new Blob([await readFile("_s + quoted(part.value) + u")], { type: "_s + quoted(*part.type)
                     + u" }), "_s + quoted(part.fileName.value_or(QString()));
             } else if (part.fileContent) {
+                // FormData turns every line break of a text field into CR LF; a Blob keeps the
+                // file's bytes, at the cost of a file name.
                 reads = true;
-                value = u"await readFile("_s + quoted(part.value) + u", \"utf8\")"_s;
+                value = u"new Blob([await readFile("_s + quoted(part.value) + u")]"_s
+                    + (part.type ? u", { type: "_s + quoted(*part.type) + u" })"_s : u")"_s);
+                written.notes.append(u"The field \""_s + part.name + u"\" goes as a file part named \"blob\" so that the "
+                                     u"line breaks of "_s + part.value + u" stay as they are; curl sends it with no file name."_s);
             } else if (part.type) {
                 value = u"new Blob(["_s + quoted(part.value) + u"], { type: "_s + quoted(*part.type) + u" })"_s;
                 written.notes.append(typedNote(part));
@@ -139,8 +144,20 @@ Written httpie(const QelCurlBody &body)
         written.options = {u"--multipart"_s};
         QStringList items;
         QStringList temporary;
+        QStringList folders;
         for (const QelCurlBody::Part &part : body.parts) {
-            if (part.file) {
+            const QString ownName = part.value.sliced(part.value.lastIndexOf(u'/') + 1);
+            if (part.file && part.fileName && *part.fileName != ownName && !part.fileName->isEmpty()
+                && !part.fileName->contains(u'/')) {
+                // HTTPie names a part after its file: a copy of it takes the name curl gives.
+                const QString folder = u"named"_s + QString::number(folders.size() + 1);
+                folders.append(u"\"$"_s + folder + u'"');
+                written.before.append(folder + u"=$(mktemp -d)"_s);
+                written.before.append(u"cp "_s + shellQuoted(part.value) + u" \"$"_s + folder + u"\"/"_s
+                                      + shellQuoted(*part.fileName));
+                items.append(shellQuoted(part.name + u'@') + u"\"$"_s + folder + u"\"/"_s
+                             + shellQuoted(*part.fileName + u";type="_s + *part.type));
+            } else if (part.file) {
                 items.append(shellQuoted(part.name + u'@' + part.value + u";type="_s + *part.type));
             } else if (part.fileContent) {
                 items.append(shellQuoted(part.name + u"=@"_s + part.value));
@@ -161,6 +178,16 @@ Written httpie(const QelCurlBody &body)
         written.value = items.join(u" \\\n  "_s);
         if (!temporary.isEmpty())
             written.after.append(u"rm -f "_s + temporary.join(u' '));
+        if (!folders.isEmpty())
+            written.after.append(u"rm -rf "_s + folders.join(u' '));
+        return written;
+    }
+    if (body.upload) {
+        // The file goes on standard input, byte for byte; "-" is the program's own.
+        written.readsStandardInput = true;
+        const QString &file = *body.pieces.front().file;
+        if (file != u"-")
+            written.value = u"< "_s + shellQuoted(file);
         return written;
     }
     QString raw;
@@ -192,7 +219,9 @@ QStringList unwrittenNotes(const QelCurlBody &body)
     if (body.multipart)
         notes.append(u"curl sends the form fields as multipart/form-data; this program sends them as one text."_s);
     for (const QelCurlBody::Piece &piece : body.pieces) {
-        if (piece.file)
+        if (piece.file && body.upload)
+            notes.append(u"curl sends the file "_s + *piece.file + u" as the body; this program sends none."_s);
+        else if (piece.file)
             notes.append(u"curl reads the body from "_s + *piece.file + u"; this program sends the text \"@"_s
                          + *piece.file + u"\" instead."_s);
     }

@@ -18,6 +18,7 @@ struct Written
     QStringList notes;   // what the program cannot send as curl does
     QStringList options; // HTTPie: options that go before the method, such as "--multipart"
     QStringList after;   // HTTPie: statements after the request, removing its temporary files
+    bool readsStandardInput = false; // HTTPie: the body comes on standard input (-T)
 };
 
 // For fetch and axios: a FormData, a string or a Buffer.

@@ -111,6 +111,65 @@ QString envOperand(const QString &name, Style style)
     return {};
 }
 
+// What a variable the program reads a credential from must hold: the program fails with
+// this where it is unset rather than sending an empty credential.
+QString envHint(const QString &name)
+{
+    if (name == u"BASIC_AUTH")
+        return u"Set BASIC_AUTH to the Base64 of user:password (printf %s user:password | base64)"_s;
+    if (name == u"API_TOKEN")
+        return u"Set API_TOKEN to the bearer token"_s;
+    if (name == u"COOKIE")
+        return u"Set COOKIE to the Cookie header's value (name=value; other=value)"_s;
+    if (name == u"API_KEY")
+        return u"Set API_KEY to the key"_s;
+    return u"Set "_s + name + u" to the credential"_s;
+}
+
+bool hasEnv(const Header &header);
+
+QStringList envNames(const QList<Header> &headers)
+{
+    QStringList names;
+    for (const Header &header : headers) {
+        for (const Part &part : header.value) {
+            if (part.env && !names.contains(part.text))
+                names.append(part.text);
+        }
+    }
+    return names;
+}
+
+// Each variable the program reads, checked before the request is made.
+void addEnvChecks(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &indent = {})
+{
+    for (const QString &name : envNames(headers)) {
+        const QString hint = quote(envHint(name), style);
+        QString check;
+        switch (style) {
+        case Style::javaScript:
+            check = u"if (!process.env."_s + name + u") throw new Error("_s + hint + u");"_s;
+            break;
+        case Style::python:
+            check = u"if not os.environ.get(\""_s + name + u"\"):\n"_s + indent + u"    raise SystemExit("_s + hint + u')';
+            break;
+        case Style::go:
+            check = u"if os.Getenv(\""_s + name + u"\") == \"\" {\n"_s + indent + u"\tpanic("_s + hint + u")\n"_s + indent
+                + u'}';
+            break;
+        case Style::swift:
+            check = u"guard ProcessInfo.processInfo.environment[\""_s + name + u"\"]?.isEmpty == false else { fatalError("_s
+                + hint + u") }"_s;
+            break;
+        case Style::rust:
+            check = u"if env::var(\""_s + name + u"\").map_or(true, |v| v.is_empty()) {\n"_s + indent + u"    return Err("_s
+                + hint + u".into());\n"_s + indent + u'}';
+            break;
+        }
+        lines.add(indent + check);
+    }
+}
+
 bool hasEnv(const Header &header)
 {
     return std::any_of(header.value.begin(), header.value.end(), [](const Part &part) { return part.env; });
@@ -659,6 +718,7 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const
     const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     addPreamble(lines, built);
+    addEnvChecks(lines, headers, style);
     lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
@@ -671,7 +731,7 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const
         lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return withNotes(lines.take(), built, u"//");
+    return withCurlNotes(withNotes(lines.take(), built, u"//"), curlFetchNotes(request), u"//");
 }
 
 QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
@@ -683,6 +743,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
     if (!built || built->imports.isEmpty())
         lines.add(QString());
     addPreamble(lines, built);
+    addEnvChecks(lines, headers, style);
     lines.add(u"const res = await axios({"_s);
     lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
     lines.add(u"  url: "_s + quote(request.url, style) + u',');
@@ -721,14 +782,16 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     }
     lines.add(u"import requests"_s);
     lines.add(QString());
+    addEnvChecks(lines, headers, style);
     // A shortcut names the method upper-cased; any other spelling is written as curl sends it.
     const QString lower = request.method.toLower();
     lines.add(u"resp = "_s
                  + (shortcuts.contains(lower) && request.method == lower.toUpper()
                         ? u"requests."_s + lower + u'('
                         : u"requests.request("_s + quote(request.method, style) + u','));
-    lines.add(u"    "_s + quote(url.origin + url.pathname, style) + u',');
-    if (!url.query.isEmpty()) {
+    const bool whole = queryHasBareName(request.url);
+    lines.add(u"    "_s + quote(whole ? request.url : url.origin + url.pathname, style) + u',');
+    if (!url.query.isEmpty() && !whole) {
         lines.add(u"    params={"_s);
         for (const QelCurlPair &item : url.query)
             lines.add(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
@@ -777,6 +840,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(u")"_s);
     lines.add(QString());
     lines.add(u"func main() {"_s);
+    addEnvChecks(lines, headers, style, u"\t"_s);
     if (!body.isEmpty()) {
         const BodyTraits traits(body);
         QString &line = lines.line();
@@ -818,6 +882,7 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
     QelCodeLines lines(request.body().size());
     lines.add(u"import Foundation"_s);
     lines.add(QString());
+    addEnvChecks(lines, headers, style);
     lines.add(u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s);
     lines.add(u"request.httpMethod = "_s + quote(request.method, style));
     for (const Header &header : headers)
@@ -869,6 +934,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         lines.add(QString());
     lines.add(u"#[tokio::main]"_s);
     lines.add(u"async fn main() -> Result<(), Box<dyn std::error::Error>> {"_s);
+    addEnvChecks(lines, headers, style, u"    "_s);
     if (t) {
         lines.add(u"    let client = reqwest::Client::builder()"_s);
         lines.add(u"        .timeout(Duration::from_secs("_s + QString::number(truncated(*t)) + u"))"_s);
@@ -914,18 +980,22 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
     QelCodeLines lines(request.body().size());
     if (built)
         addBodyPreamble(lines, *built);
-    lines.add(httpieFirstLine(request.method, request.url, options));
+    lines.add(httpieFirstLine(request.method, request.url, options, built && built->readsStandardInput));
+    bool typed = false;
     for (const Header &header : headers) {
+        typed = typed || header.name.compare(u"content-type", Qt::CaseInsensitive) == 0;
+        if (header.value.size() == 1 && !header.value.front().env && header.value.front().text.isEmpty()) {
+            lines.add(u"  "_s + httpieHeaderItem(header.name, QString()) + u" \\"_s);
+            continue;
+        }
         QString line = u"  "_s + shellQuoted(header.name + u':');
         for (const Part &part : header.value)
-            line += part.env ? u"\"$"_s + part.text + u'"' : shellQuoted(part.text);
+            line += part.env ? u"\"${"_s + part.text + u":?"_s + envHint(part.text) + u"}\""_s : shellQuoted(part.text);
         lines.add(line + u" \\"_s);
     }
     if (!built)
         return finishHTTPie(lines, request.body());
-    lines.add(u"  "_s + built->value);
-    for (const QString &line : built->after)
-        lines.add(line);
+    addHTTPieBody(lines, *built, typed);
     return withNotes(lines.take(), built, u"#");
 }
 
@@ -954,6 +1024,10 @@ QList<int> sensitiveLines(const QString &snippet)
     int number = 0;
     for (QStringView line : QStringView(snippet).split(u'\n')) {
         ++number;
+        // The checks that a variable is set name it but hold no credential.
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u"if ") || trimmed.startsWith(u"guard ") || trimmed.contains(u"(\"Set "))
+            continue;
         const QString lower = line.toString().toLower();
         if (std::any_of(words.begin(), words.end(), [&](const QString &word) { return lower.contains(word); }))
             numbers.append(number);
@@ -1012,20 +1086,51 @@ QelJSON QelCurlJSONBody::value() const
     return QelJSON::parse(m_body).value_or(QelJSON());
 }
 
+bool queryHasBareName(QStringView url)
+{
+    const qsizetype hash = url.indexOf(u'#');
+    const QStringView beforeFragment = hash < 0 ? url : url.first(hash);
+    const qsizetype question = beforeFragment.indexOf(u'?');
+    if (question < 0)
+        return false;
+    for (const QStringView piece : beforeFragment.sliced(question + 1).split(u'&')) {
+        if (!piece.isEmpty() && !piece.contains(u'='))
+            return true;
+    }
+    return false;
+}
+
 QString shellQuoted(QStringView text)
 {
     return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
 }
 
-QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options)
+QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options, bool readsStandardInput)
 {
     const bool letters = !method.isEmpty() && std::all_of(method.begin(), method.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     });
-    QString line = u"http --ignore-stdin "_s;
+    QString line = readsStandardInput ? u"http "_s : u"http --ignore-stdin "_s;
     for (const QString &option : options)
         line += option + u' ';
     return line + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+}
+
+void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written, bool typed)
+{
+    if (written.readsStandardInput && !typed)
+        lines.add(u"  'Content-Type:' \\"_s);
+    if (!written.value.isEmpty())
+        lines.add(u"  "_s + written.value);
+    else
+        lines.endContinuation();
+    for (const QString &line : written.after)
+        lines.add(line);
+}
+
+QString httpieHeaderItem(const QString &name, const QString &value)
+{
+    return value.isEmpty() ? shellQuoted(name + u';') : shellQuoted(name + u':' + value);
 }
 
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written)

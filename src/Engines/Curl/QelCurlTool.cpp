@@ -277,7 +277,8 @@ QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJS
         addFetchBody(lines, request.body(), bodyJSON, [](const QString &text, QString &out) { QelJSON::appendQuoted(text, out); });
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"//");
+    return withCurlNotes(withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"//"), curlFetchNotes(request),
+                         u"//");
 }
 
 QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
@@ -298,8 +299,9 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
     lines.add(u"res = "_s
               + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
                                            : u"requests.request("_s + QelJSON::quote(request.method) + u','));
-    lines.add(u"    "_s + QelJSON::quote(url.origin + url.pathname) + u',');
-    if (!url.query.isEmpty()) {
+    const bool whole = queryHasBareName(request.url);
+    lines.add(u"    "_s + QelJSON::quote(whole ? request.url : url.origin + url.pathname) + u',');
+    if (!url.query.isEmpty() && !whole) {
         QString &line = lines.line();
         line += u"    params="_s;
         appendPythonLiteral(pairObject(url.query), 4, line);
@@ -332,17 +334,18 @@ QString httpieOutput(const QelCurlRequest &request, bool jsonBody)
     if (body.isPlain()) {
         lines.add(httpieFirstLine(request.method, request.url));
         for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
-            lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
+            lines.add(u"  "_s + httpieHeaderItem(header.first, header.second) + u" \\"_s);
         return finishHTTPie(lines, request.body());
     }
     const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
     addBodyPreamble(lines, built);
-    lines.add(httpieFirstLine(request.method, request.url, built.options));
-    for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
-        lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
-    lines.add(u"  "_s + built.value);
-    for (const QString &line : built.after)
-        lines.add(line);
+    lines.add(httpieFirstLine(request.method, request.url, built.options, built.readsStandardInput));
+    bool typed = false;
+    for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody)) {
+        typed = typed || header.first.compare(u"content-type", Qt::CaseInsensitive) == 0;
+        lines.add(u"  "_s + httpieHeaderItem(header.first, header.second) + u" \\"_s);
+    }
+    addHTTPieBody(lines, built, typed);
     return withCurlNotes(lines.take(), built.notes, u"#");
 }
 

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTest::addRow("bearer from env, fetch") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::fetch)
                                                 << true << "    \"Authorization\": \"Bearer \" + process.env.API_TOKEN,\n";
         QTest::addRow("bearer from env, httpie") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::httpie)
-                                                 << true << "  'Authorization:''Bearer '\"$API_TOKEN\"";
+                                                 << true << "  'Authorization:''Bearer '\"${API_TOKEN:?Set API_TOKEN to the bearer token}\"";
         QTest::addRow("bearer from env, go") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::go) << true
                                              << "req.Header.Add(\"Authorization\", \"Bearer \"+os.Getenv(\"API_TOKEN\"))";
         QTest::addRow("bearer from env, rust") << "curl u://h -H 'Authorization: Bearer abc'" << int(Target::rust)

@@ -13,6 +13,8 @@
 #include "Support/EchoServer.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -86,8 +88,11 @@ QByteArray comparable(const Received &request, const std::optional<Received> &re
         for (qsizetype i = 0; i < ours.size() && i < theirs.size(); ++i) {
             const QList<QByteArray> a = ours[i].split(' ');
             const QList<QByteArray> b = theirs[i].split(' ');
-            if (a.size() == 4 && b.size() == 4 && b[1].isEmpty())
-                ours[i] = a[0] + "  " + a[2] + ' ' + a[3];
+            if (a.size() == 4 && b.size() == 4 && b[1].isEmpty()) {
+                // A text field sent as a Blob to keep its line breaks is typed as bytes.
+                const bool blobField = a[1] == "\"blob\"" && a[2] == "application/octet-stream" && b[2].isEmpty();
+                ours[i] = a[0] + "  " + (blobField ? QByteArray() : a[2]) + ' ' + a[3];
+            }
         }
         out = ours.join('\n');
     }
@@ -182,6 +187,14 @@ private Q_SLOTS:
             {"json option", u"curl ORIGIN/typed --json '{\"a\":1}' --json '{\"b\":2}' -H 'Accept: text/plain'"_s},
             {"basic and quotes", u"curl ORIGIN/auth?x=1 -u 'alice:s3cr:et' -H \"X-Trace: \\\"abc\\\" it's\""_s},
             {"method as written", u"curl -X patch ORIGIN/m -d a=1"_s},
+            {"upload", u"curl -T upload.txt ORIGIN/put/"_s},
+            {"upload to a named path", u"curl ORIGIN/put/kept.txt?v=1 --upload-file upload.txt"_s},
+            {"url query", u"curl 'ORIGIN/s?x=1' --url-query 'q=a b&c' --url-query '+pre=a.b' --url-query 'plain words'"_s},
+            {"GET with data", u"curl -X GET ORIGIN/g -d q=1"_s},
+            {"empty header", u"curl ORIGIN/e -H 'X-Empty;' -H 'X-Full: 1'"_s},
+            {"file name", u"curl ORIGIN/f -F 'file=@upload.txt;filename=renamed.bin'"_s},
+            {"field from a file", u"curl ORIGIN/m -F 'msg=<upload.txt' -F 'n=1'"_s},
+            {"cookie file", u"curl -b cookies.txt ORIGIN/c"_s},
         };
         const QList<std::tuple<const char *, Source, int, QString, Runner>> targets = {
             {"Python", Source::format, pythonFormat, {}, Runner::python},
@@ -204,6 +217,9 @@ private Q_SLOTS:
                 // Python's requests, which HTTPie sends with too, upper-cases every method;
                 // fetch() sends any method but its six standard ones as written.
                 if (command.contains(u"-X patch"_s) && runner != Runner::node)
+                    continue;
+                // fetch() sends no body with GET: its program says so (notes) and stops.
+                if (command.contains(u"-X GET"_s) && runner == Runner::node)
                     continue;
                 QTest::addRow("%s, %s", name, target) << command << int(source) << format << conversion << int(runner);
             }
@@ -279,9 +295,85 @@ private Q_SLOTS:
         QCOMPARE(fromProgram->method, fromCurl->method);
         QCOMPARE(fromProgram->target, fromCurl->target);
         QCOMPARE(mediaType(*fromProgram), mediaType(*fromCurl));
-        for (const QByteArray name : {"authorization", "x-trace", "cookie"})
+        for (const QByteArray name : {"authorization", "x-trace", "cookie", "x-empty", "x-full"})
             QCOMPARE(fromProgram->header(name), fromCurl->header(name));
+        const auto has = [](const Received &request, QByteArrayView name) {
+            return std::any_of(request.headers.begin(), request.headers.end(),
+                               [&](const auto &header) { return header.first == name; });
+        };
+        QCOMPARE(has(*fromProgram, "x-empty"), has(*fromCurl, "x-empty"));
         QCOMPARE(comparable(*fromProgram, *fromCurl), comparable(*fromCurl));
+    }
+
+    // With secrets from the environment, a program whose variable is unset stops and says what
+    // the variable holds, sending nothing; set as it says, it sends curl's credential.
+    void secretsFromEnvironment_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("runner");
+        QTest::addRow("fetch") << int(QelCurlCode::Target::fetch) << int(Runner::node);
+        QTest::addRow("Python") << int(QelCurlCode::Target::python) << int(Runner::python);
+        QTest::addRow("HTTPie") << int(QelCurlCode::Target::httpie) << int(Runner::httpie);
+    }
+    void secretsFromEnvironment()
+    {
+        QFETCH(int, target);
+        QFETCH(int, runner);
+        QString program = u"bash"_s;
+        QString file = u"secret.sh"_s;
+        if (Runner(runner) == Runner::python) {
+            if (!pythonHasRequests())
+                QSKIP("python3 with requests is not installed");
+            program = u"python3"_s;
+            file = u"secret.py"_s;
+        } else if (Runner(runner) == Runner::node) {
+            program = HostPlatform::nodeProgram();
+            if (QStandardPaths::findExecutable(program).isEmpty() && !QFileInfo(program).isExecutable())
+                QSKIP("Node is not installed");
+            file = u"secret.mjs"_s;
+        } else if (QStandardPaths::findExecutable(u"http"_s).isEmpty()) {
+            QSKIP("HTTPie (http) is not installed");
+        }
+        if (QStandardPaths::findExecutable(u"curl"_s).isEmpty())
+            QSKIP("curl is not installed");
+        EchoServer server;
+        QVERIFY(server.listen());
+        const QString command = u"curl "_s + server.origin() + u"/auth -u 'alice:s3cr:et'"_s;
+        const std::optional<Received> fromCurl = send(server, u"bash"_s, {u"-c"_s, command + u" -s -o /dev/null"_s});
+        QVERIFY(fromCurl);
+
+        QelCurlSettings settings;
+        settings.text = command;
+        settings.codeTarget = target;
+        settings.envSecrets = true;
+        const QString code = QelCurlInspection::code(buildCurlParsed(command, 0, 0), settings);
+        QVERIFY2(code.contains(u"Set BASIC_AUTH to the Base64 of user:password"_s), qPrintable(code));
+        writeFile(m_dir.filePath(file), code.toUtf8());
+
+        const auto run = [&](const std::optional<QByteArray> &value) {
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(u"BASIC_AUTH"_s);
+            if (value)
+                environment.insert(u"BASIC_AUTH"_s, QString::fromLatin1(*value));
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(m_dir.path());
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(program, {file});
+            if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, waitMs))
+                process.kill();
+            return std::pair{process.exitCode(), process.readAll()};
+        };
+        const auto [unsetCode, unsetOutput] = run(std::nullopt);
+        QVERIFY2(unsetCode != 0, unsetOutput.constData());
+        QVERIFY2(unsetOutput.contains("Set BASIC_AUTH to the Base64 of user:password"), unsetOutput.constData());
+        QTest::qWait(200);
+        QVERIFY(!server.hasRequest());
+
+        const auto [setCode, setOutput] = run(QByteArray("alice:s3cr:et").toBase64());
+        QVERIFY(QTest::qWaitFor([&] { return server.hasRequest(); }, 5000));
+        const std::optional<Received> fromProgram = server.take();
+        QCOMPARE(fromProgram->header("authorization"), fromCurl->header("authorization"));
     }
 
     // What a program cannot carry of the paste is said at its top, in each language's comments.
@@ -296,6 +388,14 @@ private Q_SLOTS:
                                                << u"// Only the first curl command is written; another starts on line 2."_s;
         QTest::addRow("URL with a space, HTTPie") << u"curl 'https://a.test/a b'"_s << int(httpieFormat)
                                                   << u"# The URL holds a space, which curl refuses; this program sends it as %20."_s;
+        QTest::addRow("cookie file, Python") << u"curl -b cookies.txt https://a.test/"_s << int(pythonFormat)
+                                             << u"# curl sends the cookies stored in the file cookies.txt that match the host; this program sends none of them."_s;
+        QTest::addRow("query from a file, HTTPie") << u"curl https://a.test/ --url-query 'n@note.txt'"_s << int(httpieFormat)
+                                                   << u"# curl adds to the query the encoded content of a file (--url-query n@note.txt); this program leaves it out."_s;
+        QTest::addRow("GET with a body, fetch") << u"curl -X GET https://a.test/ -d q=1"_s << int(fetchFormat)
+                                                << u"// curl sends a body with its GET; fetch() cannot, and this program stops with \"Request with GET/HEAD method cannot have body\"."_s;
+        QTest::addRow("field from a file, fetch") << u"curl https://a.test -F 'msg=<upload.txt'"_s << int(fetchFormat)
+                                                  << u"// The field \"msg\" goes as a file part named \"blob\" so that the line breaks of upload.txt stay as they are; curl sends it with no file name."_s;
         QTest::addRow("typed field, fetch") << u"curl https://a.test -F 'meta={};type=application/json'"_s << int(fetchFormat)
                                             << u"// The field \"meta\" goes with the type application/json as a file part named \"blob\"; curl sends it with no file name."_s;
     }
