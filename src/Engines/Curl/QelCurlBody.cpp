@@ -108,6 +108,23 @@ bool QelCurlBody::readsFiles() const
     return std::any_of(pieces.begin(), pieces.end(), [](const Piece &piece) { return piece.file.has_value(); });
 }
 
+QelCurlBodySize curlBodySize(const QelCurlRequest &request)
+{
+    const QelCurlBody body = QelCurlBody::read(request);
+    QelCurlBodySize size;
+    if (!body.readsFiles()) {
+        size.literalBytes = request.body().toUtf8().size();
+        return size;
+    }
+    for (qsizetype i = 0; i < body.pieces.size(); ++i) {
+        const QelCurlBody::Piece &piece = body.pieces[i];
+        size.literalBytes += piece.text.toUtf8().size() + (i > 0 ? 1 : 0);
+        if (piece.file)
+            size.files.append(piece.encode ? *piece.file + u", URL-encoded"_s : *piece.file);
+    }
+    return size;
+}
+
 QString curlFileType(QStringView path)
 {
     static const QList<std::pair<QStringView, QString>> types = {

@@ -45,6 +45,15 @@ struct QelCurlBody
     static constexpr QStringView formType = u"application/x-www-form-urlencoded";
 };
 
+// How big the body curl sends is where it is known: the bytes of the command's own text, and
+// the files curl reads into it ("upload.txt, URL-encoded"), which only curl opens.
+struct QelCurlBodySize
+{
+    qint64 literalBytes = 0;
+    QStringList files;
+};
+QelCurlBodySize curlBodySize(const QelCurlRequest &request);
+
 // The type curl gives an uploaded file from its name's extension.
 QString curlFileType(QStringView path);
 

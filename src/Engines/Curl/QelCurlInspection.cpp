@@ -611,8 +611,13 @@ QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &set
         status.facts.append(u"Basic"_s);
     else if (parsed.request.isMultipart)
         status.facts.append(u"multipart"_s);
+    else if (const QelCurlBodySize size = curlBodySize(parsed.request); !size.files.isEmpty())
+        status.facts.append((size.literalBytes > 0 ? formatByteSize(size.literalBytes) + u" + "_s : QString())
+                            + size.files.join(u" + "_s));
     else if (!body.isEmpty())
         status.facts.append(formatByteSize(HostPlatform::Text::utf8Length(body)));
+    else if (parsed.request.uploadFile)
+        status.facts.append(*parsed.request.uploadFile);
     if (std::any_of(auth.warnings.begin(), auth.warnings.end(),
                     [](const auto &warning) { return warning.first == QelCurlAuthInfo::Tone::warning; }))
         status.tone = QelStatusTone::warning;

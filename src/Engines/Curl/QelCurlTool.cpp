@@ -194,6 +194,14 @@ QList<QelCurlRow> formRows(const QelCurlParsed &parsed, double nowSeconds)
             const qsizetype equals = item.indexOf(u'=');
             pairs.append(equals < 0 ? QelCurlPair{item, QString()} : QelCurlPair{item.first(equals), item.sliced(equals + 1)});
         }
+    } else if (const QelCurlBody body = QelCurlBody::read(parsed.request); body.readsFiles()) {
+        // A file curl reads and encodes is its field's value: the file is named, not read.
+        for (const QelCurlBody::Piece &piece : body.pieces) {
+            if (piece.file && piece.encode && !piece.text.isEmpty())
+                pairs.append({piece.text.chopped(1), u"(the content of "_s + *piece.file + u", URL-encoded)"_s});
+            else if (!piece.file && piece.text.contains(u'='))
+                pairs += QelURLParts::parseQuery(piece.text);
+        }
     } else if (!parsed.bodyPreviewJSON) {
         const QString body = parsed.request.body();
         if (body.contains(u'='))

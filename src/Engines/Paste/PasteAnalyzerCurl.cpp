@@ -11,6 +11,7 @@
 #include "Engines/Curl/CurlBodyFormatter.h"
 #include "Engines/Curl/CurlCommand.h"
 #include "Engines/Curl/QelCurlParser.h"
+#include "Engines/Curl/QelCurlBody.h"
 #include "Engines/Curl/QelCurlTool.h"
 
 #include "HostPlatform/JsonSerialization.h"
@@ -129,9 +130,15 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
         }
     }
 
-    const QString size = PasteFormat::byteSize(bodyBytes.size());
+    const DesktopWorkspace::QelCurlBodySize known = DesktopWorkspace::curlBodySize(request);
+    const QString size = known.files.isEmpty()
+        ? PasteFormat::byteSize(bodyBytes.size())
+        : (known.literalBytes > 0 ? PasteFormat::byteSize(known.literalBytes) + u" + "_s : QString())
+            + known.files.join(u" + "_s);
     QString bodyText;
-    if (body.isEmpty())
+    if (body.isEmpty() && request.uploadFile)
+        bodyText = *request.uploadFile;
+    else if (body.isEmpty())
         bodyText = u"none"_s;
     else if (bodyIsJSON)
         bodyText = u"JSON · "_s + size;

@@ -295,6 +295,11 @@ private Q_SLOTS:
         QTest::addRow("URL with a space") << "curl 'https://a.test/a b'" << -1 << 0
                                           << QelCurlStatus{"Valid cURL", {"GET", "The URL holds a space; write it as %20"},
                                                            QelStatusTone::warning};
+        // A file curl reads is named, its size unknown here.
+        QTest::addRow("encoded file") << "curl u://h -d a=1 --data-urlencode note@up.txt" << -1 << 0
+                                      << QelCurlStatus{"Valid cURL", {"POST", "9 B + up.txt, URL-encoded"}, QelStatusTone::ok};
+        QTest::addRow("upload") << "curl -T up.txt u://h/" << -1 << 0
+                                << QelCurlStatus{"Valid cURL", {"PUT", "up.txt"}, QelStatusTone::ok};
         QTest::addRow("code python") << "curl u://h" << int(Tab::code) << 2
                                      << QelCurlStatus{"cURL → Python requests", {"7 lines"}, QelStatusTone::ok};
         QTest::addRow("code past the end") << "curl u://h" << int(Tab::code) << 8
@@ -312,6 +317,17 @@ private Q_SLOTS:
             settings.inspectionTab = Tab(tab);
         settings.codeTarget = target;
         QCOMPARE(I::statusLine(parse(command), settings), status);
+    }
+
+    // --data-urlencode name@file sends name=<the file's content, encoded>: the Body tab says so.
+    void bodyRowsOfAnEncodedFile()
+    {
+        const QList<QelCurlRow> rows = I::rows(parse("curl u://h -d a=1 --data-urlencode note@up.txt"), Tab::body);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].key, "a");
+        QCOMPARE(rows[0].value, "1");
+        QCOMPARE(rows[1].key, "note");
+        QCOMPARE(rows[1].value, "(the content of up.txt, URL-encoded)");
     }
 
     void statusWithoutColumnOrTitle()

@@ -237,6 +237,11 @@ private Q_SLOTS:
                                      << QStringList{u"Headers · 2"_s, u"Body"_s, u"fetch()"_s};
         QTest::addRow("plain body") << u"curl --data-raw hello https://h.test"_s << u"POST https://h.test"_s
                                     << u"5 B"_s << QStringList{u"Headers · 0"_s, u"Body"_s, u"fetch()"_s};
+        QTest::addRow("encoded file") << u"curl https://h.test --data-urlencode note@up.txt -d a=1"_s
+                                      << u"POST https://h.test"_s << u"form · 9 B + up.txt, URL-encoded"_s
+                                      << QStringList{u"Headers · 0"_s, u"Body"_s, u"fetch()"_s};
+        QTest::addRow("upload") << u"curl -T up.txt https://h.test/"_s << u"PUT https://h.test/up.txt"_s << u"up.txt"_s
+                                << QStringList{u"Headers · 0"_s, u"fetch()"_s, u"Flags"_s};
         QTest::addRow("bare word after url") << u"curl https://h.test/a other"_s << u"GET https://h.test/a"_s
                                              << u"none"_s << QStringList{u"Headers · 0"_s, u"fetch()"_s};
         // curl requests each URL in turn; the card reads the first, as the curl tool does.
