@@ -97,8 +97,16 @@ QString address(const OpenAPICurlRequest &request)
 QString command(const OpenAPICurlRequest &request)
 {
     QStringList lines{u"curl -X "_s + request.method + u' ' + shellQuoted(address(request))};
+    if (request.tokenVariable) {
+        static const QRegularExpression shellName(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+        const QString &name = *request.tokenVariable;
+        lines.append(shellName.match(name).hasMatch() ? u"  -H \"Authorization: Bearer $"_s + name + u'"'
+                                                      : u"  -H "_s + shellQuoted(u"Authorization: Bearer "_s + name));
+    }
     for (const auto &header : request.headers)
         lines.append(u"  -H "_s + shellQuoted(header.first + u": "_s + valueOrPlaceholder(header)));
+    for (const auto &field : request.form)
+        lines.append(u"  --data-urlencode "_s + shellQuoted(field.first + u'=' + valueOrPlaceholder(field)));
     if (request.body)
         lines.append(u"  --data-raw "_s + shellQuoted(*request.body));
     return lines.join(u" \\\n"_s);

@@ -23,6 +23,11 @@ struct OpenAPICurlRequest
     QList<Item> query; // after any query the address already has, names and values percent-encoded
     QList<Item> headers;
     std::optional<QString> body; // sent with --data-raw, so a leading "@" names no file
+    // A form body: each field sent with --data-urlencode "name=value", which curl encodes.
+    QList<Item> form;
+    // "TOKEN": an "Authorization: Bearer $TOKEN" header, written first, that the shell fills
+    // in from the variable. A name that is no shell variable's is written as it stands.
+    std::optional<QString> tokenVariable;
 };
 
 namespace OpenAPICurl {
@@ -36,7 +41,7 @@ QString placeholder(const QString &name);
 QString address(const OpenAPICurlRequest &request);
 
 // "curl -X METHOD 'address'", then a line per header and the body, joined by " \" and a line
-// feed, with no line feed at the end.
+// feed, with no line feed at the end. Only the token variable is in double quotes.
 QString command(const OpenAPICurlRequest &request);
 
 } // namespace OpenAPICurl

@@ -38,6 +38,9 @@ public:
     static std::optional<QList<QelAPIField>> bodyFields(const std::optional<QelJSON> &schema, const QelJSON &root,
                                                         const std::optional<QelJSON> &schemas);
     static QelAPIField parameterField(int index, const QelJSON &parameter);
+    // A media type's example, or the value of the first of its examples.
+    static std::optional<QelJSON> mediaExample(const QelJSON &media, const QelJSON &root,
+                                               const std::optional<QelJSON> &schemas);
     // One line per $ref under `value`, or under what it leads to, that this document can't
     // resolve: a pointer to nothing, or one into another file, which isn't read.
     static QStringList danglingReferences(const QelJSON &value, const QelJSON &root, const std::optional<QelJSON> &schemas);

@@ -93,22 +93,47 @@ QString QelAPIModel::curlCommand() const
         return {};
     const QelAPIEndpoint &endpoint = *result.current;
     OpenAPIFeature::OpenAPICurlRequest request{endpoint.method, result.server, endpoint.path, {}, {}, std::nullopt};
-    // Every query parameter the detail lists goes in the address with its placeholder.
+    // Every query parameter the detail lists goes in the address, with the value the document
+    // gives it or its placeholder.
     for (const QelAPIField &field : endpoint.parameters) {
         if (field.location == u"query")
-            request.query.append({field.name, std::nullopt});
+            request.query.append({field.name, field.sample});
     }
     if (endpoint.auth)
-        request.headers.append({u"Authorization"_qs, u"Bearer $TOKEN"_qs});
-    if (endpoint.body) {
+        request.tokenVariable = u"TOKEN"_qs;
+    if (!endpoint.body && !endpoint.bodyExample)
+        return OpenAPIFeature::OpenAPICurl::command(request);
+    const QString media = endpoint.bodyMedia.section(u';', 0, 0).trimmed().toLower();
+    const auto text = [](const QelJSON &value) {
+        return value.isString() ? value.toString() : value.toJSONText();
+    };
+    if (media == u"application/x-www-form-urlencoded") {
+        // A form goes as its fields, each encoded by curl: the example's, else the required ones.
+        if (endpoint.bodyExample && endpoint.bodyExample->isObject()) {
+            for (const QelJSON::Member &member : endpoint.bodyExample->members())
+                request.form.append({member.key.toString(), text(member.value)});
+        } else if (endpoint.body) {
+            for (const QelAPIField &field : *endpoint.body) {
+                if (field.required)
+                    request.form.append({field.name, std::nullopt});
+            }
+        }
+        request.headers.append({u"Content-Type"_qs, endpoint.bodyMedia});
+        return OpenAPIFeature::OpenAPICurl::command(request);
+    }
+    const bool json = media == u"application/json" || media.endsWith(u"+json");
+    if (endpoint.bodyExample) {
+        request.body = json || !endpoint.bodyExample->isString() ? endpoint.bodyExample->toJSONText()
+                                                                 : endpoint.bodyExample->toString();
+    } else {
         QelJSON::Object members;
         for (const QelAPIField &field : *endpoint.body) {
             if (field.required)
                 members.append({QelJSON::Key(field.name), QelJSON(u"\u2026"_qs)});
         }
-        request.headers.append({u"Content-Type"_qs, u"application/json"_qs});
         request.body = QelJSON(members).toJSONText();
     }
+    request.headers.append({u"Content-Type"_qs, endpoint.bodyExample && !json ? endpoint.bodyMedia : u"application/json"_qs});
     return OpenAPIFeature::OpenAPICurl::command(request);
 }
 

@@ -209,6 +209,19 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
             result.bodyMedia = media->type;
             result.body = QelAPIEngine::bodyFields(optional(media->object->find(u"schema")), document.root,
                                                    document.schemas);
+            result.bodyExample = QelAPIEngine::mediaExample(*media->object, document.root, document.schemas);
+            if (!result.bodyExample) {
+                // The schema's own example (or first of its examples), its reference followed.
+                const std::optional<QelJSON> schema = QelAPIEngine::resolveRef(
+                    optional(media->object->find(u"schema")), document.root, document.schemas);
+                if (const QelJSON *example = member(schema, u"example"))
+                    result.bodyExample = *example;
+                else if (const QelJSON *examples = member(schema, u"examples");
+                         examples && examples->isArray() && !examples->items().empty())
+                    result.bodyExample = examples->items().front();
+            }
+            if (result.bodyExample && result.bodyExample->isNull())
+                result.bodyExample.reset();
         }
     } else if (bodyParameter) {
         result.body = QelAPIEngine::bodyFields(optional(bodyParameter->find(u"schema")), document.root,
@@ -377,13 +390,22 @@ QelAPIField QelAPIEngine::parameterField(int index, const QelJSON &parameter)
     // parameter itself.
     const QelJSON *schema = parameter.find(u"schema");
     const QelJSON *required = parameter.find(u"required");
+    std::optional<QString> sample;
+    for (const QelJSON *value : {parameter.find(u"example"), schema ? schema->find(u"example") : nullptr,
+                                 schema ? schema->find(u"default") : nullptr, parameter.find(u"default")}) {
+        if (value && !value->isNull() && !value->isObject() && !value->isArray()) {
+            sample = valueText(value);
+            break;
+        }
+    }
     return {index,
             valueText(parameter.find(u"name")),
             valueText(parameter.find(u"in")),
             typeText(schema ? *schema : parameter),
             required && required->isBool() && required->toBool(),
             valueText(parameter.find(u"description")),
-            fieldPattern(schema ? schema : &parameter)};
+            fieldPattern(schema ? schema : &parameter),
+            sample};
 }
 
 QStringList QelAPIEngine::danglingReferences(const QelJSON &value, const QelJSON &root,
@@ -423,6 +445,18 @@ QStringList QelAPIEngine::danglingReferences(const QelJSON &value, const QelJSON
     return found;
 }
 
+std::optional<QelJSON> QelAPIEngine::mediaExample(const QelJSON &media, const QelJSON &root,
+                                                  const std::optional<QelJSON> &schemas)
+{
+    if (const QelJSON *example = media.find(u"example"))
+        return *example;
+    if (const QelJSON *examples = media.find(u"examples"); examples && examples->isObject() && examples->size() > 0) {
+        const auto first = resolveRef(examples->members().front().value, root, schemas);
+        return optional(member(first, u"value"));
+    }
+    return std::nullopt;
+}
+
 QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value, const QelJSON &root,
                                       const std::optional<QelJSON> &schemas)
 {
@@ -431,13 +465,7 @@ QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value,
     result.code = code;
     const QelJSON *schema = nullptr;
     if (const auto media = firstMedia(resolved.find(u"content"))) {
-        if (const QelJSON *example = media->object->find(u"example")) {
-            result.example = *example;
-        } else if (const QelJSON *examples = media->object->find(u"examples");
-                   examples && examples->isObject() && examples->size() > 0) {
-            const auto first = resolveRef(examples->members().front().value, root, schemas);
-            result.example = optional(member(first, u"value"));
-        }
+        result.example = mediaExample(*media->object, root, schemas);
         schema = media->object->find(u"schema");
         if (!schema)
             schema = resolved.find(u"schema");

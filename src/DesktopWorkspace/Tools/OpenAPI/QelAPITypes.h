@@ -22,6 +22,8 @@ struct QelAPIField
     bool required = false;
     QString description;
     QString pattern; // the schema's regular expression, "" without one
+    // A value the document gives a parameter: its example, else its schema's example or default.
+    std::optional<QString> sample;
 
     friend bool operator==(const QelAPIField &, const QelAPIField &) = default;
 };
@@ -52,6 +54,7 @@ struct QelAPIEndpoint
     std::optional<QList<QelAPIField>> body;
     QList<QelAPIResponse> responses;
     QString bodyMedia = QStringLiteral("application/json");
+    std::optional<QelJSON> bodyExample; // the request body's example or its schema's, absent when none
     bool deprecated = false;
     bool webhook = false; // an OpenAPI 3.1 webhook: `path` is its name
     QStringList warnings; // what could not be read, such as a $ref that points at nothing

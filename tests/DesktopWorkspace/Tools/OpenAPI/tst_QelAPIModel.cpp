@@ -76,18 +76,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addRow("get") << u"GET /orders/{id}"_qs
                              << u"curl -X GET 'https://api.example.com/v1/orders/:id?expand=:expand' \\\n"
-                                u"  -H 'Authorization: Bearer $TOKEN'"_qs;
+                                u"  -H \"Authorization: Bearer $TOKEN\""_qs;
         QTest::addRow("query parameters") << u"GET /orders"_qs
                                           << u"curl -X GET 'https://api.example.com/v1/orders?status=:status&limit=:limit"
-                                             u"&cursor=:cursor' \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
+                                             u"&cursor=:cursor' \\\n  -H \"Authorization: Bearer $TOKEN\""_qs;
         QTest::addRow("post") << u"POST /orders"_qs
-                              << u"curl -X POST 'https://api.example.com/v1/orders' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
+                              << u"curl -X POST 'https://api.example.com/v1/orders' \\\n  -H \"Authorization: Bearer $TOKEN\" \\\n"
                                  u"  -H 'Content-Type: application/json' \\\n  --data-raw '{\"customer_id\":\"\u2026\",\"items\":\"\u2026\"}'"_qs;
         QTest::addRow("no auth") << u"POST /auth/token"_qs
                                  << u"curl -X POST 'https://api.example.com/v1/auth/token' \\\n"
                                     u"  -H 'Content-Type: application/json' \\\n  --data-raw '{\"client_id\":\"\u2026\",\"client_secret\":\"\u2026\"}'"_qs;
         QTest::addRow("no required fields") << u"PATCH /orders/{id}"_qs
-                                            << u"curl -X PATCH 'https://api.example.com/v1/orders/:id' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
+                                            << u"curl -X PATCH 'https://api.example.com/v1/orders/:id' \\\n  -H \"Authorization: Bearer $TOKEN\" \\\n"
                                                u"  -H 'Content-Type: application/json' \\\n  --data-raw '{}'"_qs;
     }
     void curl()
@@ -108,23 +108,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");          // the Content-Type received
+        QTest::addColumn<QByteArray>("authorization"); // with TOKEN=abc in the shell
         const QString query = u"    get:\n      parameters:\n"
                               u"        - {name: status, in: query, schema: {type: string, enum: [paid, open]}}\n"
                               u"        - {name: limit, in: query, required: true, schema: {type: integer}}\n"_qs;
         QTest::addRow("query") << u"servers:\n  - url: ORIGIN/v1\npaths:\n  /orders:\n"_qs + query << u"GET /orders"_qs
-                               << QByteArray("/v1/orders?status=:status&limit=:limit") << QByteArray();
+                               << QByteArray("/v1/orders?status=:status&limit=:limit") << QByteArray() << QByteArray()
+                               << QByteArray();
         QTest::addRow("brackets and a path value")
             << u"servers:\n  - url: ORIGIN\npaths:\n  /items/{id}:\n    get:\n      parameters:\n"
                u"        - {name: id, in: path, required: true, schema: {type: string}}\n"
                u"        - {name: \"filter[kind]\", in: query, schema: {type: string}}\n"
                u"        - {name: X-Trace, in: header, schema: {type: string}}\n"_qs
-            << u"GET /items/{id}"_qs << QByteArray("/items/:id?filter%5Bkind%5D=:filter%5Bkind%5D") << QByteArray();
+            << u"GET /items/{id}"_qs << QByteArray("/items/:id?filter%5Bkind%5D=:filter%5Bkind%5D") << QByteArray()
+            << QByteArray() << QByteArray();
         QTest::addRow("query beside a body")
             << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      parameters:\n"
                u"        - {name: dry_run, in: query, schema: {type: boolean}}\n      requestBody:\n        content:\n"
                u"          application/json:\n            schema:\n              required: [customer_id]\n"
                u"              properties:\n                customer_id: {type: string}\n"_qs
-            << u"POST /orders"_qs << QByteArray("/orders?dry_run=:dry_run") << QByteArray("{\"customer_id\":\"\u2026\"}");
+            << u"POST /orders"_qs << QByteArray("/orders?dry_run=:dry_run") << QByteArray("{\"customer_id\":\"\u2026\"}")
+            << QByteArray("application/json") << QByteArray();
+        // The shell puts the token in; a default is the value sent; a form goes as a form, from
+        // the document's example; a JSON body is the example given.
+        const QString secured = u"components:\n  securitySchemes:\n    bearer: {type: http, scheme: bearer}\n"
+                                u"security:\n  - bearer: []\n"_qs;
+        QTest::addRow("token and a default")
+            << u"servers:\n  - url: ORIGIN\n"_qs + secured
+                   + u"paths:\n  /orders:\n    get:\n      parameters:\n"
+                     u"        - {name: limit, in: query, schema: {type: integer, default: 20}}\n"
+                     u"        - {name: q, in: query, example: \"it's $HOME\", schema: {type: string}}\n"_qs
+            << u"GET /orders"_qs << QByteArray("/orders?limit=20&q=it's%20$HOME") << QByteArray() << QByteArray()
+            << QByteArray("Bearer abc");
+        QTest::addRow("form")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      requestBody:\n        content:\n"
+               u"          application/x-www-form-urlencoded:\n            schema:\n              required: [sku, note]\n"
+               u"              properties:\n                sku: {type: string}\n                note: {type: string}\n"
+               u"            example: {sku: \"A&B 1\", note: \"it's = $x\"}\n"_qs
+            << u"POST /orders"_qs << QByteArray("/orders") << QByteArray("sku=A%26B+1&note=it%27s+%3D+%24x")
+            << QByteArray("application/x-www-form-urlencoded") << QByteArray();
+        QTest::addRow("json example")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      requestBody:\n        content:\n"
+               u"          application/json:\n            schema:\n              required: [sku]\n"
+               u"              properties:\n                sku: {type: string}\n"
+               u"            examples:\n              one: {value: {sku: \"it's\", qty: 2}}\n"_qs
+            << u"POST /orders"_qs << QByteArray("/orders") << QByteArray("{\"sku\":\"it's\",\"qty\":2}")
+            << QByteArray("application/json") << QByteArray();
+        QTest::addRow("schema example")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      requestBody:\n        content:\n"
+               u"          application/json:\n            schema:\n              $ref: '#/components/schemas/Order'\n"
+               u"components:\n  schemas:\n    Order:\n      type: object\n      example: {sku: S1}\n"_qs
+            << u"POST /orders"_qs << QByteArray("/orders") << QByteArray("{\"sku\":\"S1\"}") << QByteArray("application/json")
+            << QByteArray();
     }
     void curlSendsTheParametersShown()
     {
@@ -132,6 +168,8 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QByteArray, target);
         QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, authorization);
         if (QStandardPaths::findExecutable(u"curl"_qs).isEmpty())
             QSKIP("curl is not installed");
         EchoServing::EchoServer server;
@@ -143,12 +181,15 @@ private Q_SLOTS:
         const QString command = model.curlCommand();
         QVERIFY(!command.isEmpty());
         QTemporaryDir folder;
-        const auto received = EchoServing::receivedFrom(server, u"bash"_qs, {u"-c"_qs, command + u" -s -o /dev/null"_qs},
-                                                        folder.path());
+        const auto received = EchoServing::receivedFrom(
+            server, u"bash"_qs, {u"-c"_qs, u"TOKEN=abc\n"_qs + command + u" -s -o /dev/null"_qs}, folder.path());
         QVERIFY2(received, qPrintable(command));
         QCOMPARE(received->method, model.derived().current->method.toLatin1());
         QCOMPARE(received->target, target);
         QCOMPARE(received->body, body);
+        if (!type.isEmpty())
+            QCOMPARE(received->header("content-type"), type);
+        QCOMPARE(received->header("authorization"), authorization);
     }
 
     // Nothing taken from the document leaves the single quotes.
