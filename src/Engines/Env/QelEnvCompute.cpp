@@ -8,6 +8,7 @@
 #include "HostPlatform/Text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -401,7 +402,95 @@ QString mask(QStringView value)
     return head.first(keep).join(QString()) + bullets + characters.sliced(n - 4).join(QString());
 }
 
-QString exportText(const QList<Variable> &variables, int format, bool mask)
+namespace {
+
+// A reference Compose interpolates as bash expands it: $NAME, ${NAME} and ${NAME} with a
+// default, an error or an alternative (":-", "-", ":?", "?", ":+", "+").
+bool composeReads(QStringView reference)
+{
+    static const QRegularExpression form(u"^\\$(?:[A-Za-z_][A-Za-z0-9_]*|\\{[A-Za-z_][A-Za-z0-9_]*(?::?[-?+][^}$]*)?\\})$"_s);
+    return form.match(reference).hasMatch();
+}
+
+QString referenceText(const ShellValue::Piece &piece)
+{
+    return piece.text == u"~" ? u"${HOME}"_s : piece.text;
+}
+
+// The value as Compose reads it: its literal dollars doubled, its references left to Compose,
+// which fills them in from its environment as the shell does.
+QString composeValue(const ShellValue::Pieces &pieces, QStringList &unread)
+{
+    QString out;
+    for (const ShellValue::Piece &piece : pieces) {
+        if (piece.reference && composeReads(referenceText(piece))) {
+            out += referenceText(piece);
+            continue;
+        }
+        if (piece.reference)
+            unread.append(piece.text);
+        out += QString(piece.text).replace(u'$', u"$$"_s);
+    }
+    return out;
+}
+
+// Kubernetes reads "$$" as "$" and "$(NAME)" as an earlier variable of the list; any other
+// "$" is kept. So a literal "$" is doubled where a "$" or "(" follows it.
+QString kubernetesLiteral(QStringView text, QChar next)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const QChar after = i + 1 < text.size() ? text[i + 1] : next;
+        if (text[i] == u'$' && (after == u'$' || after == u'('))
+            out += u'$';
+    }
+    return out;
+}
+
+// The value as Kubernetes reads it: a reference to a variable set above it in the list is
+// $(NAME); any other reference is text Kubernetes passes on as it stands, which `unread` gets.
+QString kubernetesValue(const ShellValue::Pieces &pieces, const QSet<QString> &above, QStringList &unread)
+{
+    QList<std::pair<QString, bool>> parts; // text, whether it is written as it stands
+    for (const ShellValue::Piece &piece : pieces) {
+        const std::optional<QString> name = piece.reference ? ShellValue::referenceName(piece.text) : std::nullopt;
+        if (name && above.contains(*name)) {
+            parts.append({u"$("_s + *name + u')', true});
+            continue;
+        }
+        if (piece.reference)
+            unread.append(piece.text);
+        parts.append({piece.text, false});
+    }
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].second) {
+            out += parts[i].first;
+            continue;
+        }
+        const QChar next = i + 1 < parts.size() && !parts[i + 1].first.isEmpty() ? parts[i + 1].first.front() : QChar();
+        out += kubernetesLiteral(parts[i].first, next);
+    }
+    return out;
+}
+
+QString unreadNote(const QString &key, const QStringList &references, const QString &target)
+{
+    QStringList shown = references;
+    shown.removeDuplicates();
+    return key + u" holds "_s + shown.join(u", "_s) + u", which "_s + target
+        + (shown.size() == 1 ? u" does not expand as the shell does: it keeps the text as written."_s
+                             : u" do not expand as the shell does: they keep the text as written."_s);
+}
+
+struct Exported
+{
+    QString text;
+    QStringList notes; // what the target cannot carry of the shell's meaning
+};
+
+Exported exported(const QList<Variable> &variables, int format, bool mask)
 {
     QStringList keys;
     QHash<QString, QString> values;
@@ -418,36 +507,85 @@ QString exportText(const QList<Variable> &variables, int format, bool mask)
     const auto masked = [&](const QString &key) { return mask && secrets.contains(key); };
     const auto reference = [](const QString &key) { return QStringLiteral("${") + key + u'}'; };
 
+    Exported out;
     QStringList entries;
     switch (format) {
     case 1: {
         QelJSON::Object members;
-        for (const QString &key : std::as_const(keys))
+        for (const QString &key : std::as_const(keys)) {
             members.append(QelJSON::Member{key, QelJSON(masked(key) ? reference(key) : values.value(key))});
-        QString text;
-        QelJSON::write(QelJSON(std::move(members)), text, QStringView(u"  "));
-        return text;
+            QStringList unread;
+            for (const ShellValue::Piece &piece : words.value(key)) {
+                if (piece.reference)
+                    unread.append(piece.text);
+            }
+            if (!masked(key) && !unread.isEmpty())
+                out.notes.append(unreadNote(key, unread, u"JSON"_s));
+        }
+        QelJSON::write(QelJSON(std::move(members)), out.text, QStringView(u"  "));
+        return out;
     }
     case 2:
         for (const QString &key : std::as_const(keys))
             entries.append(QStringLiteral("export ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
-        return entries.join(u'\n');
+        out.text = entries.join(u'\n');
+        return out;
     case 3:
         for (const QString &key : std::as_const(keys))
             entries.append(QStringLiteral("-e ") + key + u'=' + shellQuoted(words.value(key), masked(key), key));
-        return entries.join(QStringLiteral(" \\\n"));
-    case 4:
-        for (const QString &key : std::as_const(keys))
+        out.text = entries.join(QStringLiteral(" \\\n"));
+        return out;
+    case 4: {
+        QSet<QString> above;
+        for (const QString &key : std::as_const(keys)) {
+            QString value;
+            if (masked(key)) {
+                value = reference(key);
+                out.notes.append(key + u" is hidden as "_s + reference(key)
+                                 + u", which Kubernetes passes on as text: give its value from a Secret (valueFrom)."_s);
+            } else {
+                QStringList unread;
+                value = kubernetesValue(words.value(key), above, unread);
+                if (!unread.isEmpty())
+                    out.notes.append(unreadNote(key, unread, u"Kubernetes (it expands only $(NAME) of a variable above)"_s));
+            }
             entries.append(QStringLiteral("  - name: ") + QelYAML::string(key) + QStringLiteral("\n    value: ")
-                           + QelJSON::quote(masked(key) ? reference(key) : values.value(key)));
-        return QStringLiteral("env:\n") + entries.join(u'\n');
+                           + QelJSON::quote(value));
+            above.insert(key);
+        }
+        out.text = QStringLiteral("env:\n") + entries.join(u'\n');
+        return out;
+    }
     default:
         for (const QString &key : std::as_const(keys)) {
-            const QString x = masked(key) ? reference(key) : values.value(key);
+            QStringList unread;
+            const QString x = masked(key) ? reference(key) : composeValue(words.value(key), unread);
+            if (!unread.isEmpty())
+                out.notes.append(unreadNote(key, unread, u"Compose"_s));
             entries.append(QStringLiteral("  ") + QelYAML::string(key) + QStringLiteral(": ") + QelYAML::string(x));
         }
-        return QStringLiteral("environment:\n") + entries.join(u'\n');
+        out.text = QStringLiteral("environment:\n") + entries.join(u'\n');
+        return out;
     }
+}
+
+} // namespace
+
+QString exportText(const QList<Variable> &variables, int format, bool mask)
+{
+    Exported out = exported(variables, format, mask);
+    // YAML carries its notes as comments at its top; JSON has no comments.
+    if (out.notes.isEmpty() || format == 1 || format == 2 || format == 3)
+        return out.text;
+    QString text;
+    for (const QString &note : std::as_const(out.notes))
+        text += u"# "_s + note + u'\n';
+    return text + out.text;
+}
+
+QStringList exportNotes(const QList<Variable> &variables, int format, bool mask)
+{
+    return exported(variables, format, mask).notes;
 }
 
 Result compute(QStringView input, int format, bool mask, const std::optional<QString> &list)
@@ -513,6 +651,13 @@ Result compute(QStringView input, int format, bool mask, const std::optional<QSt
             result.facts = {QStringLiteral("Secret kept as ${") + firstSecret + u'}'};
         else if (mask && secrets.size() > 1)
             result.facts = {QString::number(secrets.size()) + QStringLiteral(" secrets kept as references")};
+        // What the target cannot mean as the shell does: at the top of a YAML export, here for JSON.
+        const QStringList notes = exportNotes(result.variables, format, mask);
+        if (format == 1)
+            result.facts += notes;
+        else if (!notes.isEmpty())
+            result.facts.append(notes.size() == 1 ? u"1 note at the top"_s : QString::number(notes.size()) + u" notes at the top"_s);
+        result.warning = !notes.isEmpty();
         result.copyText = result.output;
         return result;
     }

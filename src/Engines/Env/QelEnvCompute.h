@@ -98,7 +98,12 @@ Kind classify(QStringView key, QStringView value);
 bool isPathList(QStringView value);
 QList<Variable> markDuplicates(QList<Variable> variables);
 QStringList folderPaths(QStringView value);
+// The variables in an export format, meaning in its target what the shell export means to
+// bash: Compose's literal "$" doubled, Kubernetes' $(NAME) for a variable above. What the
+// target cannot carry (a reference Kubernetes or JSON does not expand) is said in
+// exportNotes(), and at the top of a YAML export as comments.
 QString exportText(const QList<Variable> &variables, int format, bool mask);
+QStringList exportNotes(const QList<Variable> &variables, int format, bool mask);
 // The shown form of a secret: bullets, with a little of each end of a long value.
 QString mask(QStringView value);
 // The value with a trailing " # comment" removed; linear in the value's length.

@@ -1,5 +1,11 @@
 #include "Engines/Env/QelEnvCompute.h"
 
+#include "PeerProgram.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -123,6 +129,78 @@ private Q_SLOTS:
         QCOMPARE(result.copyText, output);
     }
 
+    // Each export means in its target what the Shell export means to bash: bash sources the
+    // Shell export, a reader that follows Compose's interpolation rules ($$ is "$", $NAME and
+    // ${NAME} with :- - :? ? :+ + from the environment) reads the Compose export, one that
+    // follows Kubernetes' ($$ is "$", $(NAME) an earlier variable of the list, any other "$"
+    // kept) reads the Kubernetes export, and JSON is read as it stands. A value the target
+    // cannot mean so is named in a note, and keeps the text as written.
+    void exportsMeanWhatTheShellExportMeans()
+    {
+        if (QStandardPaths::findExecutable(u"bash"_s).isEmpty())
+            QSKIP("bash is not installed");
+        if (peerOutput(u"python3"_s, {u"-c"_s, u"import yaml; print('yes')"_s}) != u"yes\n"_s)
+            QSKIP("python3 with PyYAML is not installed");
+        const QString input = u"APP_HOME=/opt/app\n"
+                              u"PATH_EXTRA=\"$APP_HOME/bin:$PATH\"\n"
+                              u"PRICE='costs $5 or $$ or $'\n"
+                              u"CMD='echo $(date) $$(HOME)'\n"
+                              u"GREETING=\"hi ${USER:-nobody}\"\n"
+                              u"QUOTED=\"it's \\$HOME\"\n"
+                              u"PLAIN=value\n"_s;
+        const QStringList keys{u"APP_HOME"_s, u"PATH_EXTRA"_s, u"PRICE"_s, u"CMD"_s, u"GREETING"_s, u"QUOTED"_s, u"PLAIN"_s};
+        const QStringList unread{u"PATH_EXTRA"_s, u"GREETING"_s}; // references outside the list
+        const QList<Env::Variable> variables = Env::parse(input).variables;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&](const QString &name, const QString &text) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        };
+        write(u"shell.sh"_s, Env::exportText(variables, 2, false));
+        write(u"compose.yaml"_s, Env::exportText(variables, 5, false));
+        write(u"kubernetes.yaml"_s, Env::exportText(variables, 4, false));
+        write(u"values.json"_s, Env::exportText(variables, 1, false));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        const QString readers = QFINDTESTDATA("tst_QelEnvCompute_readers.py");
+        QVERIFY(!readers.isEmpty());
+        process.start(u"python3"_s, {readers, keys.join(u',')});
+        QVERIFY(process.waitForFinished(60'000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QJsonObject read = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        const QJsonObject bash = read[u"bash"_s].toObject();
+        QCOMPARE(bash[u"PATH_EXTRA"_s].toString(), u"/opt/app/bin:/usr/bin:/bin"_s);
+        QCOMPARE(bash[u"PRICE"_s].toString(), u"costs $5 or $$ or $"_s);
+        QCOMPARE(bash[u"QUOTED"_s].toString(), u"it's $HOME"_s);
+        // Compose reads every reference as bash does.
+        QCOMPARE(read[u"compose"_s].toObject(), bash);
+        const QStringList composeNotes = Env::exportNotes(variables, 5, false);
+        QVERIFY2(composeNotes.isEmpty(), qPrintable(composeNotes.join(u'\n')));
+        // Kubernetes and JSON expand no reference to the environment: those values keep their
+        // text, and a note names each.
+        for (const QString &target : {u"kubernetes"_s, u"json"_s}) {
+            const QJsonObject values = read[target].toObject();
+            const int format = target == u"json" ? 1 : 4;
+            const QStringList notes = Env::exportNotes(variables, format, false);
+            QCOMPARE(notes.size(), unread.size());
+            for (const QString &key : keys) {
+                const bool noted = std::any_of(notes.begin(), notes.end(), [&](const QString &note) {
+                    return note.startsWith(key + u" holds "_s);
+                });
+                QCOMPARE(noted, unread.contains(key));
+                const QString expected = unread.contains(key)
+                    ? StructuredData::ShellValue::text(variables[keys.indexOf(key)].pieces)
+                    : bash[key].toString();
+                QCOMPARE(values[key].toString(), expected);
+            }
+        }
+        QVERIFY(Env::exportText(variables, 4, false).startsWith(u"# PATH_EXTRA holds $PATH, which Kubernetes"_s));
+        QVERIFY(Env::compute(input, 1, false, std::nullopt).facts.contains(
+            u"GREETING holds ${USER:-nobody}, which JSON does not expand as the shell does: it keeps the text as written."_s));
+    }
+
     void table()
     {
         const Env::Result duplicated = Env::compute(u"export A=1\nA=2", 0, true, std::nullopt);
@@ -143,8 +221,10 @@ private Q_SLOTS:
         QCOMPARE(exported.status, ".env \u2192 Shell");
         QCOMPARE(exported.facts, QStringList{"2 secrets kept as references"});
         QVERIFY(Env::compute(u"A_TOKEN=abcdefghij", 2, false, std::nullopt).facts.isEmpty());
-        QCOMPARE(Env::compute(u"A_TOKEN=abcdefghij", 4, true, std::nullopt).facts,
-                 QStringList{"Secret kept as ${A_TOKEN}"});
+        // Kubernetes passes ${A_TOKEN} on as text: the export says so at its top.
+        const Env::Result kubernetes = Env::compute(u"A_TOKEN=abcdefghij", 4, true, std::nullopt);
+        QCOMPARE(kubernetes.facts, (QStringList{"Secret kept as ${A_TOKEN}", "1 note at the top"}));
+        QVERIFY(kubernetes.output.startsWith("# A_TOKEN is hidden as ${A_TOKEN}, which Kubernetes passes on as text"));
     }
 
     void json()
