@@ -62,6 +62,7 @@ struct Summary
         QString type; // rendered, such as "[ID!]!"
         bool hasDefault = false;
         QString defaultValue; // a default of one token as written ("10", "\"x\"", "ASC"); empty otherwise
+        QString defaultJSON;  // the default as JSON ("[\"OPEN\"]"); empty without one or where JSON cannot hold it
 
         friend bool operator==(const Variable &, const Variable &) = default;
     };

@@ -87,13 +87,32 @@ QStringView Parser::expectName(const QString &expectation)
     return name;
 }
 
-void Parser::parseValue()
+void Parser::parseValue(std::optional<QString> *json)
 {
-    switch (current().kind) {
+    const auto write = [json](QStringView text) {
+        if (json && *json)
+            **json += text;
+    };
+    const Token token = current();
+    switch (token.kind) {
     case Token::Kind::name:
+        if (token.text == u"true" || token.text == u"false" || token.text == u"null")
+            write(token.text);
+        else
+            write(u'"' + token.text.toString() + u'"');
+        advance();
+        return;
     case Token::Kind::int_:
     case Token::Kind::float_:
+        write(token.text);
+        advance();
+        return;
     case Token::Kind::string:
+        // A string keeps its escapes, which JSON reads alike; a block string would need its
+        // indentation taken off first.
+        if (json && token.text.data()[-1] == u'"' && token.text.data()[-2] == u'"' && token.text.data()[-3] == u'"')
+            json->reset();
+        write(u'"' + token.text.toString() + u'"');
         advance();
         return;
     case Token::Kind::end:
@@ -102,6 +121,8 @@ void Parser::parseValue()
         break;
     }
     if (peekPunct(u'$')) {
+        if (json)
+            json->reset();
         advance();
         m_usedVariables.insert(expectName(QStringLiteral("a variable name")));
         return;
@@ -109,28 +130,37 @@ void Parser::parseValue()
     if (peekPunct(u'[')) {
         Nesting level(*this);
         advance();
-        while (!peekPunct(u']')) {
+        write(u"[");
+        for (bool first = true; !peekPunct(u']'); first = false) {
             if (atEnd())
                 unexpected(QStringLiteral("“]”"));
-            parseValue();
+            if (!first)
+                write(u",");
+            parseValue(json);
         }
+        write(u"]");
         advance();
         return;
     }
     if (peekPunct(u'{')) {
         Nesting level(*this);
         advance();
-        while (true) {
+        write(u"{");
+        for (bool first = true;; first = false) {
             if (peekPunct(u'}')) {
                 advance();
                 break;
             }
             if (current().kind != Token::Kind::name)
                 unexpected(QStringLiteral("a field name"));
+            if (!first)
+                write(u",");
+            write(QStringLiteral("\"") + current().text.toString() + QStringLiteral("\":"));
             advance();
             expect(u':');
-            parseValue();
+            parseValue(json);
         }
+        write(u"}");
         return;
     }
     unexpected(QStringLiteral("a value"));
@@ -246,8 +276,11 @@ void Parser::parseOperation()
             if (peekPunct(u'=')) {
                 advance();
                 const Token first = current();
-                parseValue();
+                std::optional<QString> json = QString();
+                parseValue(&json);
                 variable.hasDefault = true;
+                if (json)
+                    variable.defaultJSON = *json;
                 // A default of one token is kept as written; a string's quotes are before and after
                 // its text (a block string, after three, is left out).
                 const bool blockString = first.kind == Token::Kind::string && first.text.data()[-2] == u'"'

@@ -40,7 +40,9 @@ public:
     void expect(char16_t punct, const QString &description = {});
     QStringView expectName(const QString &expectation);
 
-    void parseValue();
+    // With `json`, the value is also written there as JSON (an enum value as its name's
+    // string); it is reset where JSON cannot hold it (a variable, a block string).
+    void parseValue(std::optional<QString> *json = nullptr);
     // Appends the type's rendering, such as "[ID!]!", to `rendering` when there is one.
     void parseType(QString *rendering = nullptr);
     void parseDirectives();

@@ -136,6 +136,8 @@ namespace {
 // for Boolean, a list for a list type, and a string for the rest (ID, String, enums, scalars).
 QString placeholderValue(const Summary::Variable &variable)
 {
+    if (!variable.defaultJSON.isEmpty())
+        return variable.defaultJSON;
     if (!variable.defaultValue.isEmpty()) {
         const QString &value = variable.defaultValue;
         const bool jsonLiteral = value.startsWith(u'"') || value == u"true" || value == u"false" || value == u"null"

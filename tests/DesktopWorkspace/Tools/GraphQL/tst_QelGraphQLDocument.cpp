@@ -134,7 +134,7 @@ void tst_QelGraphQLDocument::summaries()
     const auto example = summarize(u"query Q($n: Int = 10) { users(first: 10) { posts(first: 5) { title } } }");
     QVERIFY(example.has_value());
     QCOMPARE(example->operations, (QList<Summary::Operation>{{u"query"_qs, u"Q"_qs}}));
-    QCOMPARE(example->variables, (QList<Summary::Variable>{{u"n"_qs, u"Int"_qs, true, u"10"_qs}}));
+    QCOMPARE(example->variables, (QList<Summary::Variable>{{u"n"_qs, u"Int"_qs, true, u"10"_qs, u"10"_qs}}));
     QCOMPARE(example->fields, 3);
     QCOMPARE(example->depth, 3);
     QCOMPARE(example->cost, 61);

@@ -171,6 +171,12 @@ void tst_QelGraphQLView::variablesTemplateHasTheDeclaredTypes_data()
     QTest::addRow("one operation's variables") << u"query A($id: ID!) { a(id: $id) } query B($id: ID!, $n: Int) { b(id: $id, n: $n) }"_qs
                                                << uR"({"id":""})"_qs;
     QTest::addRow("a name once") << u"query ($id: ID, $id: ID) { a }"_qs << uR"({"id":""})"_qs;
+    // A default of a list or an input object is the value it stands for, enum values as their names.
+    QTest::addRow("list and object defaults")
+        << uR"(query Q($states: [IssueState!] = [OPEN], $f: Filter = {a: 1, b: [true, "x\"y"], c: null, d: -2.5e3}, $e: [Int] = []) { a })"_qs
+        << uR"({"states":["OPEN"],"f":{"a":1,"b":[true,"x\"y"],"c":null,"d":-2.5e3},"e":[]})"_qs;
+    QTest::addRow("block string default falls back to the type")
+        << u"query Q($s: String = \"\"\"a\n b\"\"\") { a }"_qs << uR"({"s":""})"_qs;
     QTest::addRow("first operation with variables") << u"{ a } query B($n: Int!) { b(n: $n) }"_qs << uR"({"n":0})"_qs;
 }
 
