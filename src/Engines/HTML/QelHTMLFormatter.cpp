@@ -20,6 +20,10 @@ constexpr std::u16string_view voidNames[] = {u"area"sv, u"base"sv, u"br"sv,    u
                                              u"hr"sv,   u"img"sv,  u"input"sv, u"link"sv,   u"meta"sv,
                                              u"param"sv, u"source"sv, u"track"sv, u"wbr"sv};
 
+// The elements a browser opens again after an end tag of an outer element closed them.
+constexpr std::u16string_view formattingNames[] = {u"a"sv,    u"b"sv,      u"big"sv, u"code"sv, u"em"sv,
+                                                   u"font"sv, u"i"sv,      u"nobr"sv, u"s"sv,    u"small"sv,
+                                                   u"strike"sv, u"strong"sv, u"tt"sv, u"u"sv};
 constexpr std::u16string_view rawTextNames[] = {u"pre"sv, u"script"sv, u"style"sv, u"textarea"sv};
 
 constexpr std::u16string_view blockNames[] = {
@@ -183,6 +187,7 @@ public:
                 qsizetype next = m_html.indexOf(u'<', i + 1);
                 if (next < 0)
                     next = n;
+                reopen();
                 appendText(m_html.sliced(i, next - i));
                 i = next;
                 continue;
@@ -209,6 +214,7 @@ private:
         const Name *name = nullptr;
         QStringView open;
         size_t first = 0; // its first child in m_pending
+        bool reopened = false;
     };
 
     // Nodes per block of storage: a few hundred kilobytes.
@@ -255,9 +261,10 @@ private:
         return m_blocks.back();
     }
 
-    void appendElement(const Name &name, QStringView open, Nodes children, QStringView close)
+    void appendElement(const Name &name, QStringView open, Nodes children, QStringView close, bool reopened = false)
     {
         Node node{.kind = Kind::element,
+                  .reopened = reopened,
                   .childCount = quint32(children.size()),
                   .firstChild = children.data(),
                   .markup = open,
@@ -272,7 +279,16 @@ private:
         const Open entry = m_stack.back();
         m_stack.pop_back();
         const Nodes children = place(entry.first);
-        appendElement(*entry.name, entry.open, children, close);
+        appendElement(*entry.name, entry.open, children, close, entry.reopened);
+    }
+
+    // The formatting elements an end tag of an outer element closed are opened again before
+    // the next text or inline start tag, as a browser reconstructs them.
+    void reopen()
+    {
+        for (const Open &entry : m_reopen)
+            m_stack.push_back(Open{entry.name, entry.open, m_pending.size(), true});
+        m_reopen.clear();
     }
 
     qsizetype declaration(qsizetype from, qsizetype end)
@@ -314,17 +330,40 @@ private:
         while (match > 0 && m_stack[match].name != &name)
             --match;
         if (match == 0) {
+            // An element waiting to be opened again is no longer, as a browser drops it from
+            // its formatting elements; the end tag stays as text.
+            const auto waiting = std::find_if(m_reopen.begin(), m_reopen.end(),
+                                              [&](const Open &entry) { return entry.name == &name; });
+            if (waiting != m_reopen.end())
+                m_reopen.erase(waiting);
             appendText(tag);
             return;
+        }
+        // The formatting elements it closes are opened again after it, unless a formatting end
+        // tag has a block inside it: a browser then moves the block, which this reader does
+        // not, and closes them all.
+        const bool formatting = among(formattingNames, name.lower);
+        bool blockInside = false;
+        for (size_t k = match + 1; k < m_stack.size(); ++k)
+            blockInside = blockInside || !among(formattingNames, m_stack[k].name->lower);
+        std::vector<Open> closed;
+        if (!(formatting && blockInside)) {
+            for (size_t k = match + 1; k < m_stack.size(); ++k) {
+                if (among(formattingNames, m_stack[k].name->lower))
+                    closed.push_back(m_stack[k]);
+            }
         }
         while (m_stack.size() - 1 > match)
             popInto({});
         popInto(tag);
+        m_reopen.insert(m_reopen.begin(), closed.begin(), closed.end());
     }
 
     qsizetype startTag(const Name &name, QStringView tag, qsizetype end)
     {
         if (name.isVoid || selfClosing(tag)) {
+            if (!name.block)
+                reopen();
             appendElement(name, tag, {}, {});
             return end;
         }
@@ -345,6 +384,8 @@ private:
         }
         while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && among(m_stack.back().name->impliedEnd->next, name.lower))
             popInto({});
+        if (!name.block)
+            reopen();
         m_stack.push_back(Open{&name, tag, m_pending.size()});
         return end;
     }
@@ -374,6 +415,7 @@ private:
     QStringList &m_kept;
     std::vector<Node> m_pending;
     std::vector<Open> m_stack; // the document itself first
+    std::vector<Open> m_reopen; // outer first
     std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
     QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
 };
@@ -529,6 +571,11 @@ Tree closeUnclosed(Tree tree, QStringView marker)
                 continue;
             if (!isRawTextElement(node.name) && !node.children().empty())
                 pending.push_back(node.children());
+            if (node.reopened) {
+                QString start = marker.toString();
+                start.append(node.markup);
+                tree.edit(node).markup = tree.keep(std::move(start));
+            }
             const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.markup);
             if (!needsEnd)
                 continue;

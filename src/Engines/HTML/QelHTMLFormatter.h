@@ -29,6 +29,9 @@ struct Node
     // Whether the node is a block, worked out once when it is made: a declaration, an element
     // named as a block, or one with a block anywhere below it.
     bool block = false;
+    // An element the reader opened again, as a browser does, after an end tag of an outer
+    // element closed it ("<b><i>x</b>y" reads as "<b><i>x</i></b><i>y"): its start tag is a repair.
+    bool reopened = false;
     // Children side by side from `firstChild`; more than 2^32 would take more memory than
     // exists.
     quint32 childCount = 0;
@@ -82,7 +85,8 @@ Tree parse(const QString &html);
 QString render(const Node &node);
 // Every element that needs an end tag (not void, not "/>", none written) gets `marker` and
 // "</name>", or "</name>" alone where HTML lets the end tag be left out (li, p, td, ...);
-// its last text child loses its trailing white space.
+// its last text child loses its trailing white space. A reopened element's start tag gets
+// `marker` before it.
 Tree closeUnclosed(Tree tree, QStringView marker);
 // One line per block, indented by `indent` per level from `depth`; inline runs between
 // blocks become one trimmed line; a line may hold line breaks of verbatim content. The lines

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void repair();
     void repairEndsByName_data();
     void repairEndsByName();
+    void misnestedFormatting_data();
+    void misnestedFormatting();
     void treeOutlivesItsTextAndMoves();
     void largeSiblingGroups();
     void scan_data();
@@ -200,6 +202,63 @@ void tst_QelHTMLFormatter::repairEndsByName()
     const Tree repaired = closeUnclosed(parse(html), u"|");
     QCOMPARE(::pretty(repaired.nodes()), pretty);
     QCOMPARE(minify(repaired.nodes(), true), minified);
+}
+
+// An end tag that closes an outer element closes the formatting elements inside it and opens
+// them again for what follows, as a browser does. Python reads the repaired text: html5lib, where
+// installed, must give it for the original too; html.parser must find it well nested, each text
+// under the formatting a browser gives it.
+void tst_QelHTMLFormatter::misnestedFormatting_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("repaired"); // "|" marks the repairs
+    QTest::addColumn<QString>("runs");     // each text with the elements around it
+    QTest::newRow("italic across the bold's end") << "<b>bold <i>both</b> italic?</i>"
+                                                  << "<b>bold <i>both|</i></b>|<i> italic?</i>"
+                                                  << "b:bold |b,i:both|i: italic?";
+    QTest::newRow("bold across a paragraph's end") << "<p><b>x</p>y</b>" << "<p><b>x|</b></p>|<b>y</b>"
+                                                   << "p,b:x|b:y";
+    QTest::newRow("two inside a link") << "<a>1<b>2<em>3</a>4</em>5</b>"
+                                       << "<a>1<b>2<em>3|</em>|</b></a>|<b>|<em>4</em>5</b>"
+                                       << "a:1|a,b:2|a,b,em:3|b,em:4|b:5";
+    QTest::newRow("reopened before an inline tag") << "<i>a<u>b</i><span>c</span></u>"
+                                                   << "<i>a<u>b|</u></i>|<u><span>c</span></u>"
+                                                   << "i:a|i,u:b|u,span:c";
+}
+
+void tst_QelHTMLFormatter::misnestedFormatting()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, repaired);
+    QFETCH(QString, runs);
+    const Tree tree = closeUnclosed(parse(html), u"|");
+    QCOMPARE(minify(tree.nodes(), true), repaired);
+    if (QStandardPaths::findExecutable(u"python3"_qs).isEmpty())
+        QSKIP("python3 is not installed");
+    const QString script = u"import sys\n"
+                           u"original, ours = sys.argv[1], sys.argv[2]\n"
+                           u"try:\n"
+                           u"    import html5lib\n"
+                           u"    theirs = html5lib.serialize(html5lib.parseFragment(original))\n"
+                           u"    if theirs != ours: sys.exit('html5lib reads ' + theirs)\n"
+                           u"except ImportError:\n"
+                           u"    pass\n"
+                           u"from html.parser import HTMLParser\n"
+                           u"class Runs(HTMLParser):\n"
+                           u"    def __init__(self):\n"
+                           u"        super().__init__(); self.open = []; self.runs = []\n"
+                           u"    def handle_starttag(self, tag, attrs): self.open.append(tag)\n"
+                           u"    def handle_endtag(self, tag):\n"
+                           u"        if not self.open or self.open.pop() != tag: sys.exit('misnested at </' + tag + '>')\n"
+                           u"    def handle_data(self, data): self.runs.append(','.join(self.open) + ':' + data)\n"
+                           u"reader = Runs(); reader.feed(ours); reader.close()\n"
+                           u"if reader.open: sys.exit('left open: ' + ' '.join(reader.open))\n"
+                           u"print('|'.join(reader.runs), end='')\n"_qs;
+    QProcess python;
+    python.start(u"python3"_qs, {u"-c"_qs, script, html, QString(repaired).remove(u'|')});
+    QVERIFY(python.waitForFinished());
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()), runs);
 }
 
 void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()
