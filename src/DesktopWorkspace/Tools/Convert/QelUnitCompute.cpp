@@ -79,7 +79,7 @@ Result numberBaseResult(const QelUtilityModel &utility)
     const QelNumberBaseResult converted = convertNumberBase(utility.baseValue(), width);
     Result result;
     for (const QelOutputRow &row : converted.rows) {
-        result.rows.append(Row{row.id, row.label, row.value, row.raw.value_or(row.value)});
+        result.rows.append(Row{row.id, row.label, row.value, row.raw.value_or(row.value), row.raw.value_or(row.value)});
         if (row.tag && result.from == 0 && !result.rows.isEmpty())
             result.from = int(result.rows.size() - 1);
     }
@@ -213,7 +213,8 @@ Result compute(const QelUtilityModel &utility)
     for (int i = 0; i < count; ++i) {
         QString full = formatConvertedNumber(values[i]);
         full.remove(u',');
-        result.rows.append(Row{i, category.units[i].name, formatNumber(values[i]), full});
+        const QString shown = formatNumber(values[i]);
+        result.rows.append(Row{i, category.units[i].name, shown, full, QString(shown).remove(u',')});
     }
     result.status = formatNumber(*value) + u' ' + sourceUnitText(category.units[result.from].name);
     if (category.name == u"Data")
@@ -225,7 +226,7 @@ QString outputText(const Result &result)
 {
     QStringList lines;
     for (const Row &row : result.rows)
-        lines.append(row.unit + QStringLiteral(": ") + row.display);
+        lines.append(row.unit + QStringLiteral(": ") + row.copied);
     return lines.join(u'\n');
 }
 

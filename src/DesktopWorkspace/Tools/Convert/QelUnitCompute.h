@@ -20,8 +20,11 @@ struct Row
 {
     int id = 0;      // the unit's index, or the number-base row's id
     QString unit;    // unit name or row label
-    QString display; // as the table shows it, and as Copy Output and Save Output write it
+    QString display; // as the table shows it
     QString full;    // as the row's own copy button copies it: no grouping, no rounding
+    // As Copy Output and Save Output write it: the value shown, without the grouping a program
+    // would not read back as a number ("1430.51" for "1,430.51", "0b11110000" for "1111 0000").
+    QString copied;
 
     bool operator==(const Row &) const = default;
 };
@@ -60,7 +63,7 @@ const QList<Category> &categories();
 constexpr int numberBase = 5;
 
 Result compute(const QelUtilityModel &utility);
-// "unit: display" per row, joined by line feeds: the table as it reads.
+// "unit: copied" per row, joined by line feeds: the table as it reads, its values ungrouped.
 QString outputText(const Result &result);
 
 std::optional<double> parseNumber(QStringView text);

@@ -7,6 +7,8 @@
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -209,8 +211,9 @@ void tst_QelUnitCompute::pageChoices()
     QCOMPARE(formatConvertedNumber(qInf()), u"\u2014"_s);
 }
 
-// Copy Output writes the table as it reads; a rounded value shows its full digits on hover,
-// which its row's copy button copies.
+// Copy Output writes the table as it reads, without the grouping commas, so that a program reads
+// each value back as a number; a rounded value shows its full digits on hover, which its row's
+// copy button copies.
 void tst_QelUnitCompute::copyOutputIsTheScreen()
 {
     QelUtilityModel utility;
@@ -222,14 +225,39 @@ void tst_QelUnitCompute::copyOutputIsTheScreen()
         shown.insert(label->text(), label->toolTip());
     const QStringList lines = QelUnitCompute::outputText(QelUnitCompute::compute(utility)).split(u'\n');
     QCOMPARE(lines.size(), 9);
+    QHash<QString, QString> ungrouped; // a value label's text without its commas to the label's text
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        ungrouped.insert(QString(it.key()).remove(u','), it.key());
+    QStringList values;
     for (const QString &line : lines) {
         const QString unit = line.section(u": "_s, 0, 0);
         const QString value = line.section(u": "_s, 1);
-        QVERIFY2(shown.contains(unit) && shown.contains(value), qPrintable(line));
+        QVERIFY2(shown.contains(unit) && ungrouped.contains(value), qPrintable(line));
+        QVERIFY2(!value.contains(u','), qPrintable(line));
+        values.append(value);
     }
-    QCOMPARE(lines[7], u"GiB: 1,430.51"_s);
+    QCOMPARE(lines[7], u"GiB: 1430.51"_s);
     QCOMPARE(shown.value(u"1,430.51"_s), u"1430.511475"_s);
     QCOMPARE(shown.value(u"1,536,000,000,000"_s), QString());
+
+    // Python reads every copied value back as the number the table shows.
+    if (QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+        QSKIP("python3 is not installed");
+    QProcess reader;
+    reader.start(u"python3"_s, QStringList{u"-c"_s, u"import sys\nprint(' '.join(repr(float(v)) for v in sys.argv[1:]))"_s} + values);
+    QVERIFY(reader.waitForFinished());
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(u' ');
+    QCOMPARE(read.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QCOMPARE(read[i].toDouble(), values[i].toDouble());
+
+    // The integer rows of the number base page are copied as a program writes them.
+    utility.textConvert()->setUnitCategory(QelUnitCompute::numberBase);
+    utility.setBaseValue(u"61680"_s);
+    const QString bases = QelUnitCompute::outputText(QelUnitCompute::compute(utility));
+    QVERIFY2(bases.contains(u"Unsigned: 61680\n"_s), qPrintable(bases));
+    QVERIFY2(bases.contains(u"Binary: 0b00000000000000001111000011110000\n"_s), qPrintable(bases));
 }
 
 QTEST_MAIN(tst_QelUnitCompute)
