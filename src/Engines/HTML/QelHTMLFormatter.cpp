@@ -324,7 +324,27 @@ private:
         return *end;
     }
 
-    void endTag(const Name &name, QStringView tag)
+    // A formatting element F with a block B right inside it, as "<b>1<p>2" is when "</b>"
+    // comes: F ends before B, and B's content goes on inside a copy of F, which the end tag
+    // then closes, as a browser's adoption of the misnested formatting does.
+    void adopt(size_t formatting)
+    {
+        const Open outer = m_stack[formatting];
+        const size_t blockFirst = m_stack[formatting + 1].first;
+        // The block and what is open inside it wait aside while F ends with what it holds.
+        std::vector<Node> inside(m_pending.cbegin() + qsizetype(blockFirst), m_pending.cend());
+        m_pending.resize(blockFirst);
+        const Nodes children = place(outer.first);
+        appendElement(*outer.name, outer.open, children, {}, outer.reopened);
+        const size_t moved = m_pending.size();
+        m_pending.insert(m_pending.end(), inside.cbegin(), inside.cend());
+        for (size_t k = formatting + 1; k < m_stack.size(); ++k)
+            m_stack[k].first = m_stack[k].first - blockFirst + moved;
+        m_stack.erase(m_stack.begin() + qsizetype(formatting));
+        m_stack.insert(m_stack.begin() + qsizetype(formatting) + 1, Open{outer.name, outer.open, m_stack[formatting].first, true});
+    }
+
+    void endTag(const Name &name, QStringView tag, int round = 0)
     {
         size_t match = m_stack.size() - 1;
         while (match > 0 && m_stack[match].name != &name)
@@ -339,15 +359,21 @@ private:
             appendText(tag);
             return;
         }
-        // The formatting elements it closes are opened again after it, unless a formatting end
-        // tag has a block inside it: a browser then moves the block, which this reader does
-        // not, and closes them all.
+        // The formatting elements it closes are opened again after it. A formatting end tag with
+        // a block inside it moves the block out (adopt), where the block is right inside; a
+        // block deeper than that this reader does not move, and closes what is open.
         const bool formatting = among(formattingNames, name.lower);
-        bool blockInside = false;
-        for (size_t k = match + 1; k < m_stack.size(); ++k)
-            blockInside = blockInside || !among(formattingNames, m_stack[k].name->lower);
+        size_t block = 0;
+        for (size_t k = match + 1; k < m_stack.size() && block == 0; ++k)
+            block = m_stack[k].name->block ? k : 0;
+        // A browser adopts at most eight times for one end tag.
+        if (formatting && block == match + 1 && round < 8) {
+            adopt(match);
+            endTag(name, tag, round + 1);
+            return;
+        }
         std::vector<Open> closed;
-        if (!(formatting && blockInside)) {
+        if (!(formatting && block != 0)) {
             for (size_t k = match + 1; k < m_stack.size(); ++k) {
                 if (among(formattingNames, m_stack[k].name->lower))
                     closed.push_back(m_stack[k]);

@@ -221,6 +221,12 @@ void tst_QelHTMLFormatter::misnestedFormatting_data()
     QTest::newRow("two inside a link") << "<a>1<b>2<em>3</a>4</em>5</b>"
                                        << "<a>1<b>2<em>3|</em>|</b></a>|<b>|<em>4</em>5</b>"
                                        << "a:1|a,b:2|a,b,em:3|b,em:4|b:5";
+    QTest::newRow("bold around a paragraph's start") << "<b>1<p>2</b>3</p>" << "<b>1|</b><p>|<b>2</b>3</p>"
+                                                     << "b:1|p,b:2|p:3";
+    QTest::newRow("block with an italic inside") << "<b>1<div>2<i>x</b>3</div>"
+                                                 << "<b>1|</b><div>|<b>2<i>x|</i></b>|<i>3|</i></div>"
+                                                 << "b:1|div,b:2|div,b,i:x|div,i:3";
+    QTest::newRow("span is no block") << "<b>1<span>2</b>3" << "<b>1<span>2|</span></b>3" << "b:1|b,span:2|:3";
     QTest::newRow("reopened before an inline tag") << "<i>a<u>b</i><span>c</span></u>"
                                                    << "<i>a<u>b|</u></i>|<u><span>c</span></u>"
                                                    << "i:a|i,u:b|u,span:c";
@@ -239,7 +245,7 @@ void tst_QelHTMLFormatter::misnestedFormatting()
                            u"original, ours = sys.argv[1], sys.argv[2]\n"
                            u"try:\n"
                            u"    import html5lib\n"
-                           u"    theirs = html5lib.serialize(html5lib.parseFragment(original))\n"
+                           u"    theirs = html5lib.serialize(html5lib.parseFragment(original), omit_optional_tags=False)\n"
                            u"    if theirs != ours: sys.exit('html5lib reads ' + theirs)\n"
                            u"except ImportError:\n"
                            u"    pass\n"
