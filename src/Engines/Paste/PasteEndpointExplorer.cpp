@@ -123,10 +123,28 @@ QString curlCommand(const PasteAPIEndpoint &endpoint, const std::optional<QStrin
             request.headers.append({parameter.name, example(parameter)});
     }
     const QString body = HostPlatform::Text::trimmedWhitespaceAndNewlines(endpoint.bodyExample()).toString();
-    if (!body.isEmpty()) {
-        request.headers.append({u"Content-Type"_s, endpoint.requestBody.value_or(u"application/json"_s)});
-        request.body = compactBody(body);
+    if (body.isEmpty())
+        return OpenAPIFeature::OpenAPICurl::command(request);
+    request.headers.append({u"Content-Type"_s, endpoint.requestBody.value_or(u"application/json"_s)});
+    // A form's example object goes as its fields, each encoded by curl.
+    const QString media = endpoint.requestBody.value_or(QString()).section(u';', 0, 0).trimmed().toLower();
+    if (media == u"application/x-www-form-urlencoded") {
+        using HostPlatform::JsonReadingOption;
+        const auto value = HostPlatform::JsonSerialization::read(QStringView(body), JsonReadingOption::fragmentsAllowed);
+        if (value && value->isObject()) {
+            for (const HostPlatform::JsonMember &member : value->toObject()) {
+                QString text;
+                if (member.value.isString())
+                    text = member.value.toString();
+                else if (const auto written = HostPlatform::JsonSerialization::writeText(
+                             member.value, HostPlatform::JsonWritingOption::fragmentsAllowed))
+                    text = *written;
+                request.form.append({member.key, text});
+            }
+            return OpenAPIFeature::OpenAPICurl::command(request);
+        }
     }
+    request.body = compactBody(body);
     return OpenAPIFeature::OpenAPICurl::command(request);
 }
 

@@ -197,6 +197,12 @@ void tst_PasteEndpointExplorer::copiedCurlRuns_data()
                                            std::nullopt)
                                << QString() << QByteArray("/pets/:id") << QByteArray("content-type: application/json")
                                << QByteArray("{\"name\":\"Rex's\"}");
+    // A form goes as a form, its example's fields encoded by curl.
+    QTest::addRow("form body") << withBody(endpoint(u"POST"_s, u"/orders"_s), u"{\"sku\": \"A&B 1\", \"qty\": 2}"_s,
+                                           u"application/x-www-form-urlencoded"_s)
+                               << QString() << QByteArray("/orders")
+                               << QByteArray("content-type: application/x-www-form-urlencoded")
+                               << QByteArray("sku=A%26B+1&qty=2");
 }
 
 void tst_PasteEndpointExplorer::copiedCurlRuns()
