@@ -57,8 +57,11 @@ Written javaScript(const QelCurlBody &body)
                 reads = true;
                 value = u"new Blob([await readFile("_s + quoted(part.value) + u")]"_s
                     + (part.type ? u", { type: "_s + quoted(*part.type) + u" })"_s : u")"_s);
-                written.notes.append(u"The field \""_s + part.name + u"\" goes as a file part named \"blob\" so that the "
-                                     u"line breaks of "_s + part.value + u" stay as they are; curl sends it with no file name."_s);
+                written.notes.append(u"The field \""_s + part.name + u"\" goes as a file part named \"blob\""_s
+                                     + (part.type ? QString() : u", of type application/octet-stream,"_s)
+                                     + u" so that the line breaks of "_s + part.value
+                                     + (part.type ? u" stay as they are; curl sends it with no file name."_s
+                                                  : u" stay as they are; curl sends it with no file name or type."_s));
             } else if (part.type) {
                 value = u"new Blob(["_s + quoted(part.value) + u"], { type: "_s + quoted(*part.type) + u" })"_s;
                 written.notes.append(typedNote(part));

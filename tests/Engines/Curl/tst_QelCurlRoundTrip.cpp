@@ -395,7 +395,7 @@ private Q_SLOTS:
         QTest::addRow("GET with a body, fetch") << u"curl -X GET https://a.test/ -d q=1"_s << int(fetchFormat)
                                                 << u"// curl sends a body with its GET; fetch() cannot, and this program stops with \"Request with GET/HEAD method cannot have body\"."_s;
         QTest::addRow("field from a file, fetch") << u"curl https://a.test -F 'msg=<upload.txt'"_s << int(fetchFormat)
-                                                  << u"// The field \"msg\" goes as a file part named \"blob\" so that the line breaks of upload.txt stay as they are; curl sends it with no file name."_s;
+                                                  << u"// The field \"msg\" goes as a file part named \"blob\", of type application/octet-stream, so that the line breaks of upload.txt stay as they are; curl sends it with no file name or type."_s;
         QTest::addRow("typed field, fetch") << u"curl https://a.test -F 'meta={};type=application/json'"_s << int(fetchFormat)
                                             << u"// The field \"meta\" goes with the type application/json as a file part named \"blob\"; curl sends it with no file name."_s;
     }
