@@ -107,6 +107,8 @@ QString command(const OpenAPICurlRequest &request)
         lines.append(u"  -H "_s + shellQuoted(header.first + u": "_s + valueOrPlaceholder(header)));
     for (const auto &field : request.form)
         lines.append(u"  --data-urlencode "_s + shellQuoted(field.first + u'=' + valueOrPlaceholder(field)));
+    for (const auto &field : request.parts)
+        lines.append(u"  --form-string "_s + shellQuoted(field.first + u'=' + valueOrPlaceholder(field)));
     if (request.body)
         lines.append(u"  --data-raw "_s + shellQuoted(*request.body));
     return lines.join(u" \\\n"_s);

@@ -25,6 +25,8 @@ struct OpenAPICurlRequest
     std::optional<QString> body; // sent with --data-raw, so a leading "@" names no file
     // A form body: each field sent with --data-urlencode "name=value", which curl encodes.
     QList<Item> form;
+    // A multipart body: each field sent with --form-string "name=value", taken as text.
+    QList<Item> parts;
     // "TOKEN": an "Authorization: Bearer $TOKEN" header, written first, that the shell fills
     // in from the variable. A name that is no shell variable's is written as it stands.
     std::optional<QString> tokenVariable;

@@ -107,24 +107,34 @@ QString QelAPIModel::curlCommand() const
     const auto text = [](const QelJSON &value) {
         return value.isString() ? value.toString() : value.toJSONText();
     };
-    if (media == u"application/x-www-form-urlencoded") {
-        // A form goes as its fields, each encoded by curl: the example's, else the required ones.
+    const bool urlEncoded = media == u"application/x-www-form-urlencoded";
+    const bool multipart = media == u"multipart/form-data";
+    if (urlEncoded || multipart) {
+        // A form goes as its fields, which curl encodes: the example's, else the required ones.
+        QList<OpenAPIFeature::OpenAPICurlRequest::Item> fields;
         if (endpoint.bodyExample && endpoint.bodyExample->isObject()) {
             for (const QelJSON::Member &member : endpoint.bodyExample->members())
-                request.form.append({member.key.toString(), text(member.value)});
+                fields.append({member.key.toString(), text(member.value)});
         } else if (endpoint.body) {
             for (const QelAPIField &field : *endpoint.body) {
                 if (field.required)
-                    request.form.append({field.name, std::nullopt});
+                    fields.append({field.name, std::nullopt});
             }
         }
-        request.headers.append({u"Content-Type"_qs, endpoint.bodyMedia});
+        // curl writes a multipart type with its boundary itself.
+        if (multipart) {
+            request.parts = std::move(fields);
+        } else {
+            request.form = std::move(fields);
+            request.headers.append({u"Content-Type"_qs, endpoint.bodyMedia});
+        }
         return OpenAPIFeature::OpenAPICurl::command(request);
     }
     const bool json = media == u"application/json" || media.endsWith(u"+json");
+    // An example of text (XML, plain text) goes as it is, with its type; any other as JSON.
+    const bool asText = endpoint.bodyExample && !json && endpoint.bodyExample->isString();
     if (endpoint.bodyExample) {
-        request.body = json || !endpoint.bodyExample->isString() ? endpoint.bodyExample->toJSONText()
-                                                                 : endpoint.bodyExample->toString();
+        request.body = asText ? endpoint.bodyExample->toString() : endpoint.bodyExample->toJSONText();
     } else {
         QelJSON::Object members;
         for (const QelAPIField &field : *endpoint.body) {
@@ -133,7 +143,7 @@ QString QelAPIModel::curlCommand() const
         }
         request.body = QelJSON(members).toJSONText();
     }
-    request.headers.append({u"Content-Type"_qs, endpoint.bodyExample && !json ? endpoint.bodyMedia : u"application/json"_qs});
+    request.headers.append({u"Content-Type"_qs, asText || (json && endpoint.bodyExample) ? endpoint.bodyMedia : u"application/json"_qs});
     return OpenAPIFeature::OpenAPICurl::command(request);
 }
 

@@ -155,6 +155,19 @@ private Q_SLOTS:
                u"            examples:\n              one: {value: {sku: \"it's\", qty: 2}}\n"_qs
             << u"POST /orders"_qs << QByteArray("/orders") << QByteArray("{\"sku\":\"it's\",\"qty\":2}")
             << QByteArray("application/json") << QByteArray();
+        QTest::addRow("text example")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /notes:\n    post:\n      requestBody:\n        content:\n"
+               u"          application/xml:\n            schema: {type: string}\n            example: \"<a>it's</a>\"\n"_qs
+            << u"POST /notes"_qs << QByteArray("/notes") << QByteArray("<a>it's</a>") << QByteArray("application/xml")
+            << QByteArray();
+        // A multipart body is compared by the part it holds; curl gives it its boundary.
+        QTest::addRow("multipart")
+            << u"servers:\n  - url: ORIGIN\npaths:\n  /files:\n    post:\n      requestBody:\n        content:\n"
+               u"          multipart/form-data:\n            schema:\n              properties:\n"
+               u"                title: {type: string}\n            example: {title: \"@not-a-file <x>\"}\n"_qs
+            << u"POST /files"_qs << QByteArray("/files")
+            << QByteArray("Content-Disposition: form-data; name=\"title\"\r\n\r\n@not-a-file <x>\r\n")
+            << QByteArray("multipart/form-data") << QByteArray();
         QTest::addRow("schema example")
             << u"servers:\n  - url: ORIGIN\npaths:\n  /orders:\n    post:\n      requestBody:\n        content:\n"
                u"          application/json:\n            schema:\n              $ref: '#/components/schemas/Order'\n"
@@ -186,9 +199,14 @@ private Q_SLOTS:
         QVERIFY2(received, qPrintable(command));
         QCOMPARE(received->method, model.derived().current->method.toLatin1());
         QCOMPARE(received->target, target);
-        QCOMPARE(received->body, body);
-        if (!type.isEmpty())
-            QCOMPARE(received->header("content-type"), type);
+        if (type.startsWith("multipart/")) {
+            QVERIFY2(received->body.contains(body), received->body.constData());
+            QVERIFY(received->header("content-type").startsWith(type + "; boundary="));
+        } else {
+            QCOMPARE(received->body, body);
+            if (!type.isEmpty())
+                QCOMPARE(received->header("content-type"), type);
+        }
         QCOMPARE(received->header("authorization"), authorization);
     }
 
