@@ -127,7 +127,7 @@ const QList<Expected> &expectations()
         {u"generators"_s, K::generators, QString()},
         {u"identifiers"_s, K::identifiers, u"Version: 7"_s},
         {u"color"_s, K::color, u"HEX: #0A84FF"_s},
-        {u"units"_s, K::units, u"GB: 1,536"_s},
+        {u"units"_s, K::units, u"GB: 1536"_s},
         {u"dateTime"_s, K::dateTime, u"ISO 8601:"_s},
         {u"timestamps"_s, K::timestamps, u"UNIX MS"_s},
         {u"logs"_s, K::logs, u"Payment provider timeout"_s, nullptr, u"no filter is set: every entry is in view"_s},
