@@ -623,14 +623,9 @@ void forEachAssignment(Scanner &sc, Visit visit)
     }
 }
 
-// Runs scans of one rule whose matches may interleave, and reports their matches in text
-// order, a match that starts inside an earlier one giving way.
-void reportInOrder(Scanner &sc, const Report &report, std::initializer_list<void (*)(Scanner &, const Report &)> scans)
+// Reports matches in text order, a match that starts inside an earlier one giving way.
+void reportWithoutOverlaps(QList<std::pair<Range, Range>> &found, const Report &report)
 {
-    QList<std::pair<Range, Range>> found;
-    const Report keep = [&](Range whole, Range value) { found.append({whole, value}); };
-    for (const auto scan : scans)
-        scan(sc, keep);
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
     qsizetype end = 0;
     for (const auto &[whole, value] : found) {
@@ -639,6 +634,17 @@ void reportInOrder(Scanner &sc, const Report &report, std::initializer_list<void
         report(whole, value);
         end = whole.end;
     }
+}
+
+// Runs scans of one rule whose matches may interleave, and reports their matches in text
+// order, a match that starts inside an earlier one giving way.
+void reportInOrder(Scanner &sc, const Report &report, std::initializer_list<void (*)(Scanner &, const Report &)> scans)
+{
+    QList<std::pair<Range, Range>> found;
+    const Report keep = [&](Range whole, Range value) { found.append({whole, value}); };
+    for (const auto scan : scans)
+        scan(sc, keep);
+    reportWithoutOverlaps(found, report);
 }
 
 // 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40,})
@@ -1496,14 +1502,7 @@ void scanWebhookTokens(Scanner &sc, const Report &report)
         if (trimmed - key >= 16)
             found.append({{at, trimmed}, {key, trimmed}});
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
-    qsizetype last = 0;
-    for (const auto &[whole, value] : found) {
-        if (whole.start < last)
-            continue;
-        report(whole, value);
-        last = whole.end;
-    }
+    reportWithoutOverlaps(found, report);
 }
 
 // The signature or session token of a signed URL's query (an Azure SAS "sig=", an S3 or GCS
