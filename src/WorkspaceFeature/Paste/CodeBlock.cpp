@@ -6,7 +6,9 @@
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
+#include "HostPlatform/UserDefaults.h"
 #include "HostPlatform/WhenFinished.h"
+#include "ScreenKit/QelEditorStyle.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -159,7 +161,9 @@ void CodeBlock::show(const Rendered &rendered)
     view.styledText = rendered.rendering.styled;
     view.monospaced = !m_value.prose;
     view.wraps = m_value.wraps || m_value.prose;
-    view.showsLineNumbers = !m_value.numbered;
+    // The gutter follows the editors' "Show line numbers" setting.
+    view.showsLineNumbers = !m_value.numbered
+        && DesktopWorkspace::QelEditorStyle::lineNumbersPreference(HostPlatform::UserDefaults::standard());
     view.lineStarts = rendered.lineStarts;
     m_text->apply(view);
     view.lineStarts.reset(); // the table now lives in the view

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -26,6 +29,10 @@ PasteBarField::PasteBarField(QWidget *parent) : NumberedTextView(parent)
     setFixedHeight(fieldHeight);
     setAcceptDrops(false);
     fillBaseWith(this, DesignSystem::CraftelColor::surface);
+    connect(this, &NumberedTextView::modelTextChanged, this, [this] {
+        if (m_expanded)
+            fitHeight();
+    });
     connect(this, &NumberedTextView::modelEdited, this, [this] {
         const QString previous = std::exchange(m_shown, text());
         if (m_actions.onEdit)
@@ -63,8 +70,9 @@ void PasteBarField::restyle()
     const QFont font = m_monospaced ? DesignSystem::CraftelFont::monospaced(16) : DesignSystem::CraftelFont::system(24);
     if (this->font() != font)
         setFont(font);
-    // One row of the field's height with the text centred in it.
-    setMinimumRowHeight(fieldHeight);
+    // One row of the field's height with the text centred in it; rows of the font's own
+    // spacing while it shows many lines.
+    setMinimumRowHeight(m_expanded ? 0 : fieldHeight);
     QPalette shown = palette();
     const QColor ink = m_lightText.value_or(false) ? QColor(Qt::white) : QColor(DesignSystem::CraftelColor::primaryText);
     shown.setColor(QPalette::Text, ink);
@@ -72,6 +80,32 @@ void PasteBarField::restyle()
     setPalette(shown);
     if (!m_lightText)
         m_lightText = false;
+}
+
+void PasteBarField::setExpanded(bool expanded)
+{
+    if (m_expanded == expanded)
+        return;
+    m_expanded = expanded;
+    setVerticalScrollBarPolicy(expanded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(expanded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    restyle();
+    fitHeight();
+    if (!expanded) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
+}
+
+void PasteBarField::fitHeight()
+{
+    if (!m_expanded) {
+        setFixedHeight(fieldHeight);
+        return;
+    }
+    const int rows = std::clamp(lineCount(), 1, expandedRows);
+    const int scrollBar = horizontalScrollBar()->sizeHint().height();
+    setFixedHeight(std::max(fieldHeight, int(std::ceil(rows * rowHeight())) + scrollBar));
 }
 
 void PasteBarField::setFocusRevision(int revision)

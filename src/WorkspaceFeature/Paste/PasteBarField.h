@@ -39,6 +39,11 @@ public:
     // Takes the keyboard focus for a raised revision, and whenever nothing in the window has it.
     void setFocusRevision(int revision);
     int restyleCount() const { return m_restyles; }
+    // While the shown input is edited the field grows to show its lines (up to
+    // expandedRows, then it scrolls); otherwise it is one row high.
+    static constexpr int expandedRows = 14;
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_expanded; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,6 +58,7 @@ protected:
 private:
     void restyle();
     void requestFocus();
+    void fitHeight();
 
     Actions m_actions;
     QString m_shown; // the text as last reported or synchronised
@@ -60,6 +66,7 @@ private:
     std::optional<bool> m_lightText; // absent until styled
     int m_focusRevision = -1;
     int m_restyles = 0;
+    bool m_expanded = false;
 };
 
 } // namespace WorkspaceFeature

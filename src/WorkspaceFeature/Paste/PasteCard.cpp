@@ -8,6 +8,7 @@
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
 #include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteOpenAsList.h"
+#include "WorkspaceFeature/Paste/PasteRowSelection.h"
 #include "WorkspaceFeature/Paste/QuickSightLauncher.h"
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
@@ -16,6 +17,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/SurfaceCardPainter.h"
+#include "ScreenKit/QelEditorStyle.h"
 #include "ScreenKit/QelPasteEnvironment.h"
 
 #include <QDateTime>
@@ -149,9 +151,19 @@ PasteJSONLayout PasteCard::effectiveJSONLayout() const
 {
     if (!isMenuStyle())
         return PasteJSONLayout::twoSpaces;
-    const QString stored =
-        HostPlatform::UserDefaults::standard().stringValue(PasteJSONLayouts::settingsKey).value_or(QString());
-    return PasteJSONLayouts::fromRawValue(stored).value_or(PasteJSONLayout::twoSpaces);
+    const HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
+    const QString stored = defaults.stringValue(PasteJSONLayouts::settingsKey).value_or(QString());
+    if (const std::optional<PasteJSONLayout> chosen = PasteJSONLayouts::fromRawValue(stored))
+        return *chosen;
+    // Until a layout is picked here, the editors' Indent setting (2 spaces, 4 spaces, Tab).
+    switch (defaults.value(QString::fromLatin1(DesktopWorkspace::QelEditorStyle::indentKey)).toInt()) {
+    case 1:
+        return PasteJSONLayout::fourSpaces;
+    case 2:
+        return PasteJSONLayout::tabs;
+    default:
+        return PasteJSONLayout::twoSpaces;
+    }
 }
 
 void PasteCard::setJSONLayout(PasteJSONLayout layout)
@@ -412,6 +424,14 @@ void PasteCard::resetForLoad()
     m_showAll.clear();
     m_dataView.reset();
     m_searchFocused = false;
+    // Views kept across loads keep what they show; a selection made in the text before
+    // (the same paste again, or the panel closed and opened) is not carried over.
+    for (DesignSystem::NumberedTextView *view : findChildren<DesignSystem::NumberedTextView *>()) {
+        if (view->selectedRange().length > 0)
+            view->setSelectedRange(view->cursorPosition(), 0);
+    }
+    for (PasteRowSelection *rows : findChildren<PasteRowSelection *>())
+        rows->clear();
     changeViewState();
 }
 

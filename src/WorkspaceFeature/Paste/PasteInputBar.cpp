@@ -116,6 +116,18 @@ void PasteInputBar::refresh()
     // The field follows the session only while the bar is shown, so a large paste is never
     // laid out in a hidden editor.
     m_field->syncText(session.input());
+    // Edit shows the whole input, its lines under each other, not only the first.
+    const bool editing = session.isEditingResult() && session.hasContent();
+    if (editing != m_field->isExpanded()) {
+        m_field->setExpanded(editing);
+        layout()->setContentsMargins(16, editing ? 9 : 0, 14, editing ? 9 : 0);
+        if (editing) {
+            setMinimumHeight(56);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+        } else {
+            setFixedHeight(56);
+        }
+    }
     if (session.isInputVisible() && isVisible())
         m_field->setFocusRevision(session.focusRevision());
 

@@ -51,6 +51,15 @@ Button *iconButton(const QString &icon, qreal size, const QSize &frame, QWidget 
 
 } // namespace
 
+QString PasteResultToolbar::copiedStepText(const PasteNextStep &step)
+{
+    if (step.id == u"minified")
+        return u"Copied minified JSON"_s;
+    if (step.title.startsWith(u"Copy "))
+        return u"Copied "_s + step.title.mid(5);
+    return u"Copied"_s;
+}
+
 PasteResultToolbar::PasteResultToolbar(PasteCard &card, QWidget *parent)
     : QWidget(parent)
     , m_card(card)
@@ -177,7 +186,8 @@ void PasteResultToolbar::populate()
     for (const PasteNextStep &step : std::as_const(m_steps)) {
         if (isLeftOut(step.id))
             continue;
-        PasteChipButton::Options options{QString(), session.copied() == step.id ? u"checkmark"_s : step.symbol, step.title};
+        const bool copied = session.copied() == step.id;
+        PasteChipButton::Options options{QString(), copied ? u"checkmark"_s : step.symbol, step.title};
         auto *chip = new PasteChipButton(options, [this, step] {
             PasteSession &session = m_card.session();
             if (const auto *copy = std::get_if<PasteNextStep::Copy>(&step.effect))
@@ -186,7 +196,14 @@ void PasteResultToolbar::populate()
                 session.drillDown(inspect->text.value(), inspect->kind);
         }, this);
         chip->setObjectName(u"paste.next."_s + step.id);
-        QuickTip::attach(chip, PasteNextStep::tipLabel(step));
+        // An icon-only chip that copies says so while its copy is fresh, not only on hover.
+        if (copied && std::holds_alternative<PasteNextStep::Copy>(step.effect)) {
+            const QString said = copiedStepText(step);
+            chip->setAccessibleDescription(said);
+            QuickTip::attach(chip, said, true);
+        } else {
+            QuickTip::attach(chip, PasteNextStep::tipLabel(step));
+        }
         m_row->addWidget(chip);
     }
     PasteSession &state = m_card.session();

@@ -41,6 +41,8 @@ public:
     // What the copy chip copies and says.
     static QString resultCopyText(const PasteCard &card, const PasteReport &presented);
     static QString resultCopyLabel(const PasteCard &card);
+    // What an icon-only next step that copies says while its copy is fresh ("Copied minified JSON").
+    static QString copiedStepText(const PasteNextStep &step);
     struct CopyTarget
     {
         QString title;

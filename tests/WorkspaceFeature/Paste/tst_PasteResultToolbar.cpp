@@ -7,6 +7,10 @@
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
 #include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
 #include "WorkspaceFeature/Paste/PasteOriginalTextPanel.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
+#include "WorkspaceFeature/Paste/SelectableResultTextView.h"
+#include "ScreenKit/QelEditorStyle.h"
+#include <QLabel>
 #include <QPlainTextEdit>
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
@@ -40,7 +44,7 @@ struct Fixture
     ~Fixture() { HostPlatform::UserDefaults::standard().setValue(PasteJSONLayouts::settingsKey, u"twoSpaces"_s); }
 
     template<typename T = QWidget>
-    T *find(const QString &name) const
+    T *find(const QString &name = QString()) const
     {
         const QList<T *> found = card.findChildren<T *>(name);
         for (T *widget : found)
@@ -347,6 +351,112 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find(u"paste.back"_s));
         QTest::mouseClick(f.find<PasteChipButton>(u"paste.back"_s), Qt::LeftButton);
         QCOMPARE(f.session.input(), records);
+    }
+    // Minify is an icon: what it copied is said in the panel, and the original input stays
+    // what Copy as › Original text gives.
+    void minifySaysWhatItCopiedAndKeepsTheOriginal()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        QTest::mouseClick(f.find<PasteChipButton>(u"paste.next.minified"_s), Qt::LeftButton);
+        QCOMPARE(f.clipboard.written, u"[{\"id\":1,\"name\":\"Ada\"},{\"id\":2,\"name\":\"Lin\"}]"_s);
+        QTRY_VERIFY(f.find(u"paste.next.minified"_s)
+                    && f.find(u"paste.next.minified"_s)->accessibleDescription() == u"Copied minified JSON"_s);
+        bool said = false;
+        for (QLabel *label : f.card.window()->findChildren<QLabel *>())
+            said = said || (label->isVisible() && label->text() == u"Copied minified JSON"_s);
+        QVERIFY(said);
+        const PasteReport presented = PasteJSONLayouts::apply(*f.session.report(), f.card.effectiveJSONLayout());
+        QString original;
+        for (const auto &target : PasteResultToolbar::copyTargets(f.card, presented))
+            if (target.title == u"Original text")
+                original = target.text;
+        QCOMPARE(original, records);
+        QCOMPARE(f.session.originalText(), records);
+    }
+
+    // A selection belongs to the text it was made in: a new load (the same paste again, or
+    // the panel closed and opened, which clears the session) starts without one.
+    void selectionDoesNotOutliveItsLoad()
+    {
+        Fixture f;
+        const QString json = u"{\n  \"name\": \"quillbox\",\n  \"items\": [1, 2, 3]\n}"_s;
+        QVERIFY(f.load(json));
+        f.card.setDataView(PasteDataView::code);
+        QTRY_VERIFY(f.find<SelectableResultTextView>());
+        QList<QPointer<DesignSystem::NumberedTextView>> selected;
+        for (auto *view : f.card.findChildren<SelectableResultTextView *>()) {
+            if (!view->isVisibleTo(&f.card) || view->text().size() < 4)
+                continue;
+            view->setSelectedRange(0, 4);
+            selected.append(view);
+        }
+        QVERIFY(!selected.isEmpty());
+        f.session.clear();
+        QVERIFY(f.load(json));
+        for (const auto &view : selected)
+            QVERIFY(!view || view->selectedRange().length == 0);
+        for (auto *view : f.card.findChildren<DesignSystem::NumberedTextView *>())
+            QCOMPARE(view->selectedRange().length, 0);
+    }
+
+    // Edit shows the whole input, one line under the other, and Done makes the field one row again.
+    void editShowsEveryLineOfTheInput()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        f.session.editInput();
+        PasteBarField *field = nullptr;
+        QTRY_VERIFY((field = f.find<PasteBarField>(u"home.minimal.input"_s)) && field->isExpanded());
+        QCOMPARE(field->text(), records);
+        QCOMPARE(field->lineCount(), 4);
+        QTRY_VERIFY(field->height() >= 4 * field->rowHeight());
+        QVERIFY(field->rowHeight() < PasteBarField::fieldHeight);
+        f.session.finishEditing();
+        QTRY_VERIFY(!field->isExpanded());
+        QCOMPARE(field->height(), PasteBarField::fieldHeight);
+    }
+
+    // The editors' Indent and "Show line numbers" settings reach the card, until a layout
+    // is picked in the card itself.
+    void editorSettingsReachTheCard_data()
+    {
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<bool>("numbers");
+        QTest::addColumn<int>("layoutNumber");
+        QTest::addRow("2 spaces, numbers") << 0 << true << int(PasteJSONLayout::twoSpaces);
+        QTest::addRow("4 spaces, no numbers") << 1 << false << int(PasteJSONLayout::fourSpaces);
+        QTest::addRow("tab, no numbers") << 2 << false << int(PasteJSONLayout::tabs);
+    }
+    void editorSettingsReachTheCard()
+    {
+        QFETCH(int, indent);
+        QFETCH(bool, numbers);
+        QFETCH(int, layoutNumber);
+        const auto layout = PasteJSONLayout(layoutNumber);
+        HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
+        const QString indentKey = QString::fromLatin1(DesktopWorkspace::QelEditorStyle::indentKey);
+        const QString numbersKey = QString::fromLatin1(DesktopWorkspace::QelEditorStyle::lineNumbersKey);
+        defaults.setValue(indentKey, indent);
+        defaults.setValue(numbersKey, numbers);
+        {
+            Fixture f;
+            defaults.remove(PasteJSONLayouts::settingsKey);
+            QVERIFY(f.load(u"{\"name\": \"quillbox\", \"items\": [1, 2]}"_s));
+            QCOMPARE(f.card.effectiveJSONLayout(), layout);
+            f.card.setDataView(PasteDataView::code);
+            SelectableResultTextView *view = nullptr;
+            QTRY_VERIFY((view = f.find<SelectableResultTextView>()) && view->text().contains(u"quillbox"));
+            QCOMPARE(view->showsLineNumbers(), numbers);
+            const QString step = layout == PasteJSONLayout::tabs ? u"\t"_s
+                               : layout == PasteJSONLayout::fourSpaces ? u"    "_s : u"  "_s;
+            QVERIFY2(view->text().contains(u"\n"_s + step + u"\"name\""_s), qPrintable(view->text()));
+            // A layout picked in the card wins over the setting.
+            f.card.setJSONLayout(PasteJSONLayout::minified);
+            QCOMPARE(f.card.effectiveJSONLayout(), PasteJSONLayout::minified);
+        }
+        defaults.remove(indentKey);
+        defaults.remove(numbersKey);
     }
 };
 
