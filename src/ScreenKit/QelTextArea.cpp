@@ -32,6 +32,10 @@
 namespace DesktopWorkspace {
 
 namespace {
+
+// The longest text (UTF-16 units) whose Clear Input is kept for Undo.
+constexpr qsizetype undoableClearLength = 4 * 1024 * 1024;
+
 // Texts longer than this are restyled after a pause, so that typing in them stays smooth.
 constexpr qsizetype longText = 100'000;
 constexpr int longTextRestyleDelayMs = 150;
@@ -406,7 +410,13 @@ void QelTextArea::applyText(const QString &text, bool first)
             const DesignSystem::NumberedTextView::Range saved = m_textView->selectedRange();
             const qsizetype oldLength = m_textView->text().size();
             ++m_applying;
-            m_textView->setText(text);
+            // Clear Input empties the editor as an edit, so Undo brings the text back; a text
+            // of megabytes is let go at once instead, its memory given back.
+            if (!first && text.isEmpty() && oldLength > 0 && oldLength <= undoableClearLength
+                && !m_textView->isReadOnly())
+                m_textView->replaceRange(0, oldLength, QString());
+            else
+                m_textView->setText(text);
             --m_applying;
             // A text over a selection of the whole old one (a select-all and paste that the
             // tool took) is a new text, not an edit of the old.

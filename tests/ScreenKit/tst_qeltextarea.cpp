@@ -440,6 +440,23 @@ private Q_SLOTS:
         QCOMPARE(QelTextArea::clampedSelection({}, 7).constFirst(), (DesignSystem::NumberedTextView::Range{7, 0}));
     }
 
+    // Clear Input empties the tool's text from outside: the editor takes it as an edit, so
+    // Undo brings the text back, and the text undone reaches the tool.
+    void clearingFromOutsideCanBeUndone()
+    {
+        QelTextArea *area = makeArea();
+        const QString text = QStringLiteral("{\"name\": \"quillbox\"}\n[1, 2]");
+        area->setText(text);
+        QSignalSpy changed(area, &QelTextArea::textChanged);
+        area->setText(QString());
+        QCOMPARE(area->text(), QString());
+        QVERIFY(area->textView()->canUndo());
+        area->textView()->setFocus();
+        QTest::keyClick(area->textView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(area->text(), text);
+        QTRY_VERIFY(!changed.isEmpty() && changed.constLast().constFirst().toString() == text);
+    }
+
     void oversizedPasteIsRefused()
     {
         QelTextArea *area = makeArea();
