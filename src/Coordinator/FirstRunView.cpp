@@ -63,8 +63,11 @@ QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, QWidget 
 bool FirstRun::shouldShow(HostPlatform::UserDefaults &defaults)
 {
     const QString done = QString::fromLatin1(doneKey);
+    const QString pending = QString::fromLatin1(pendingKey);
     if (defaults.boolValue(done) == true)
         return false;
+    if (defaults.boolValue(pending) == true)
+        return true;
     for (const QString &key : defaults.settings()->allKeys()) {
         if (key.startsWith(u"quillbox.") && key != done) {
             markDone(defaults);
@@ -74,9 +77,15 @@ bool FirstRun::shouldShow(HostPlatform::UserDefaults &defaults)
     return true;
 }
 
+void FirstRun::markPending(HostPlatform::UserDefaults &defaults)
+{
+    defaults.setValue(QString::fromLatin1(pendingKey), true);
+}
+
 void FirstRun::markDone(HostPlatform::UserDefaults &defaults)
 {
     defaults.setValue(QString::fromLatin1(doneKey), true);
+    defaults.remove(QString::fromLatin1(pendingKey));
 }
 
 FirstRunTile::FirstRunTile(const QString &id, const QString &name, QWidget *parent)

@@ -17,12 +17,16 @@ class UserDefaults;
 namespace WorkspaceFeature {
 
 // Whether a new user is starting: "quillbox.firstRunDone", or any other setting of
-// the application's own, means the welcome has been seen.
+// the application's own, means the welcome has been seen. A new user whose first start
+// opened only the Quick Paste panel is still owed it ("quillbox.firstRunPending"), whatever
+// the panel stored meanwhile.
 struct FirstRun
 {
     static constexpr auto doneKey = "quillbox.firstRunDone";
+    static constexpr auto pendingKey = "quillbox.firstRunPending";
 
     static bool shouldShow(HostPlatform::UserDefaults &defaults);
+    static void markPending(HostPlatform::UserDefaults &defaults);
     static void markDone(HostPlatform::UserDefaults &defaults);
 };
 

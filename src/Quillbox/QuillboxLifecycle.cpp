@@ -80,6 +80,8 @@ void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Reques
     using WorkspaceFeature::QuillboxAppSettings;
     HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
     QuillboxRouter &router = QuillboxRouter::shared();
+    // Asked before anything below stores a setting of its own.
+    const bool welcomes = WorkspaceFeature::FirstRun::shouldShow(defaults);
 
     // The window-list presence: the main window leaves the window list only while the
     // tray icon can stand in for it.
@@ -99,11 +101,14 @@ void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Reques
     WorkspaceFeature::QuickPasteController::shared().install();
 
     if (request.kind != QuillboxInstanceChannel::Request::Kind::open) {
+        // The welcome waits for the first start that opens the main window.
+        if (welcomes)
+            WorkspaceFeature::FirstRun::markPending(defaults);
         const bool empty = request.kind == QuillboxInstanceChannel::Request::Kind::quickPasteEmpty;
         QTimer::singleShot(0, this, [this, empty, token = request.activationToken] { revealQuickPaste(empty, token); });
         return;
     }
-    if (WorkspaceFeature::FirstRun::shouldShow(defaults)) {
+    if (welcomes) {
         showFirstRun(files);
         return;
     }
@@ -261,6 +266,22 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
 
 void QuillboxLifecycle::revealRunningCopy(const QStringList &files)
 {
+    if (m_firstRunWindow) {
+        m_pendingFiles.append(files);
+        m_firstRunWindow->raise();
+        m_firstRunWindow->activateWindow();
+        return;
+    }
+    // A copy started for Quick Paste alone owes a new user the welcome.
+    if (!m_finishedFirstRun && WorkspaceFeature::FirstRun::shouldShow(HostPlatform::UserDefaults::standard())) {
+        showFirstRun(files);
+        return;
+    }
+    // Without files it only brings the window forward, on the page it shows.
+    if (files.isEmpty()) {
+        QuillboxRouter::shared().showMainWindow();
+        return;
+    }
     HostPlatform::NotificationCenter::shared().post(QString::fromLatin1(QuillboxRouter::reopenNotification));
     QuillboxRouter::shared().openFiles(fileURLs(files));
 }

@@ -39,7 +39,8 @@ public:
     void didFinishLaunching(const QuillboxInstanceChannel::Request &request);
     // A later copy's --quick-paste or --quick-paste-empty: the panel, the main window left as it is.
     void revealQuickPaste(bool empty, const QString &activationToken);
-    // Brings the main window forward on Home, then opens `files` in it.
+    // Brings the main window forward as it stands; with `files`, on Home, then opens them in
+    // it. A new user gets the welcome first.
     void revealRunningCopy(const QStringList &files);
 
     QuillboxInstanceChannel &channel() { return m_channel; }

@@ -78,6 +78,9 @@ void TestFirstRun::shouldShow_data()
     QTest::addRow("existing user") << QStringList{u"quillbox.showInDock"_qs} << false << true;
     QTest::addRow("workspace keys only") << QStringList{u"kitbench.editor.wrap"_qs, u"favoriteTools"_qs} << true << false;
     QTest::addRow("done") << QStringList{u"quillbox.firstRunDone"_qs} << false << true;
+    // A first start for Quick Paste only: what the panel stored does not count as seen.
+    QTest::addRow("owed after Quick Paste")
+        << QStringList{u"quillbox.firstRunPending"_qs, u"quillbox.paste.jsonLayout"_qs} << true << false;
 }
 
 void TestFirstRun::shouldShow()
@@ -91,6 +94,7 @@ void TestFirstRun::shouldShow()
     QCOMPARE(m_defaults->boolValue(QString::fromLatin1(FirstRun::doneKey)).value_or(false), storesDone);
     FirstRun::markDone(*m_defaults);
     QVERIFY(!FirstRun::shouldShow(*m_defaults));
+    QVERIFY(!m_defaults->contains(QString::fromLatin1(FirstRun::pendingKey)));
 }
 
 void TestFirstRun::welcomeTexts()

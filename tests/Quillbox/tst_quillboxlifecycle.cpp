@@ -38,6 +38,8 @@ private Q_SLOTS:
     void quickPasteArguments();
     void nextLaunchGoesStraightToTheWindow();
     void hiddenIconNotice();
+    void secondLaunchKeepsThePage();
+    void quickPasteFirstStartKeepsTheWelcome();
 
 private:
     QMessageBox *notice() const;
@@ -217,6 +219,60 @@ void TestQuillboxLifecycle::hiddenIconNotice()
     defaults.setValue(u"kitbench.showInMenuBar"_qs, false);
     lifecycle.checkHiddenMenuBarIcon();
     QVERIFY(!notice());
+}
+
+// A later copy without files only brings the window forward: the tool it shows stays.
+void TestQuillboxLifecycle::secondLaunchKeepsThePage()
+{
+    QuillboxLifecycle lifecycle(m_home.filePath(u"page.socket"_qs));
+    QCOMPARE(lifecycle.handOverToRunningCopy({}), std::nullopt);
+    lifecycle.didFinishLaunching({});
+    QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
+    QTest::qWait(50); // the start's own way to Home is behind
+    QuillboxRouter::shared().desktop().openTool(u"jwt"_qs);
+    QTest::qWait(50);
+    const auto tool = QuillboxRouter::shared().desktop().model().workspace().currentTool();
+    QVERIFY(tool.has_value());
+    lifecycle.revealRunningCopy({});
+    QTest::qWait(50);
+    QVERIFY(QuillboxRouter::shared().mainWindow().window()->isVisible());
+    QCOMPARE(QuillboxRouter::shared().desktop().model().workspace().currentTool(), tool);
+    QuillboxRouter::shared().mainWindow().window()->close();
+    QTRY_VERIFY(!QuillboxRouter::shared().mainWindow().window());
+}
+
+// A new user's very first start through --quick-paste shows only the panel; what the panel
+// stores meanwhile does not count as the welcome seen, so the next start shows it.
+void TestQuillboxLifecycle::quickPasteFirstStartKeepsTheWelcome()
+{
+    using Kind = QuillboxInstanceChannel::Request::Kind;
+    auto &defaults = HostPlatform::UserDefaults::standard();
+    defaults.settings()->clear();
+    auto &controller = WorkspaceFeature::QuickPasteController::shared();
+    {
+        QuillboxLifecycle lifecycle(m_home.filePath(u"new.socket"_qs));
+        const QuillboxInstanceChannel::Request request(Kind::quickPaste, QString());
+        QCOMPARE(lifecycle.handOverToRunningCopy(request), std::nullopt);
+        lifecycle.didFinishLaunching(request);
+        QTRY_VERIFY(controller.panel() && controller.panel()->isVisible());
+        QVERIFY(!lifecycle.firstRunWindow());
+        controller.hide();
+        defaults.setValue(u"quillbox.paste.jsonLayout"_qs, u"fourSpaces"_qs); // as the panel may
+        QVERIFY(defaults.boolValue(u"quillbox.firstRunDone"_qs) != true);
+    }
+    QuillboxLifecycle next(m_home.filePath(u"next.socket"_qs));
+    QCOMPARE(next.handOverToRunningCopy({}), std::nullopt);
+    next.didFinishLaunching({});
+    QVERIFY(next.firstRunWindow());
+    QVERIFY(next.firstRunWindow()->isVisible());
+    next.firstRunWindow()->close();
+    QTRY_VERIFY(!next.firstRunWindow());
+    QTRY_COMPARE(defaults.boolValue(u"quillbox.firstRunDone"_qs), true);
+    QVERIFY(!defaults.contains(u"quillbox.firstRunPending"_qs));
+    defaults.remove(u"quillbox.paste.jsonLayout"_qs);
+    QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
+    QuillboxRouter::shared().mainWindow().window()->close();
+    QTRY_VERIFY(!QuillboxRouter::shared().mainWindow().window());
 }
 
 QTEST_MAIN(TestQuillboxLifecycle)
