@@ -208,6 +208,16 @@ FirstRunView::FirstRunView(HostPlatform::UserDefaults &defaults, std::function<v
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
     pickerLayout->addLayout(grid);
+    // Says why a fourth tile does not light up.
+    m_limitNote = label(QString(), 12, QFont::Normal, picker);
+    m_limitNote->setObjectName(QStringLiteral("firstRun.limitNote"));
+    m_limitNote->setForegroundRole(QPalette::PlaceholderText);
+    m_limitNote->setAccessibleName(QString());
+    QSizePolicy kept = m_limitNote->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_limitNote->setSizePolicy(kept);
+    m_limitNote->hide();
+    pickerLayout->addWidget(m_limitNote);
     pickerLayout->addStretch();
     m_steps->addWidget(picker);
     root->addLayout(m_steps, 1);
@@ -240,13 +250,22 @@ QString FirstRunView::stepLabel() const
 
 void FirstRunView::select(const QString &id)
 {
-    if (const qsizetype at = m_favorites.indexOf(id); at >= 0)
+    if (const qsizetype at = m_favorites.indexOf(id); at >= 0) {
         m_favorites.removeAt(at);
-    else if (m_favorites.size() > maximumFavorites - 1)
+    } else if (m_favorites.size() > maximumFavorites - 1) {
+        m_limitNote->setText(limitNote());
+        m_limitNote->show();
         return;
-    else
+    } else {
         m_favorites.append(id);
+    }
+    m_limitNote->hide();
     sync();
+}
+
+QString FirstRunView::limitNote()
+{
+    return QStringLiteral("Three favorites at most: remove one first.");
 }
 
 void FirstRunView::back()

@@ -73,7 +73,10 @@ public:
     int step() const { return m_step; }
     const QStringList &favorites() const { return m_favorites; }
 
+    // Adds or removes a favorite; a fourth is refused with limitNote() under the tiles.
     void select(const QString &id);
+    static QString limitNote();
+    const QLabel *limitNoteLabel() const { return m_limitNote; }
     void back();
     void advance(); // "Continue", or "Start" on the last step
     void skip();
@@ -95,6 +98,7 @@ private:
     QStackedLayout *m_steps;
     QList<FirstRunTile *> m_tiles;
     QWidget *m_dots;
+    QLabel *m_limitNote = nullptr;
     QPushButton *m_back;
     QPushButton *m_continue;
     QPushButton *m_start;

@@ -120,10 +120,16 @@ void TestFirstRun::favouritesPickUpToThree()
     auto first = view();
     QCOMPARE(first->favorites(), (QStringList{u"json"_qs, u"curl"_qs, u"regex"_qs}));
     auto *jwt = first->findChild<WorkspaceFeature::FirstRunTile *>(u"firstRun.favorite.jwt"_qs);
+    const QLabel *note = first->limitNoteLabel();
+    QVERIFY(note->isHidden());
     jwt->click();
     QVERIFY(!jwt->isSelected());
     QCOMPARE(first->favorites().size(), 3);
+    // A fourth is refused with a word why.
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), u"Three favorites at most: remove one first."_qs);
     first->findChild<WorkspaceFeature::FirstRunTile *>(u"firstRun.favorite.curl"_qs)->click();
+    QVERIFY(note->isHidden());
     jwt->click();
     QVERIFY(jwt->isSelected());
     QCOMPARE(first->favorites(), (QStringList{u"json"_qs, u"regex"_qs, u"jwt"_qs}));
