@@ -384,6 +384,13 @@ QWidget *WorkspaceSettingsView::makeShortcuts()
                     keyRow(QStringLiteral("Home"), u"⌘N"_qs), keyRow(QStringLiteral("Open file"), u"⌘O"_qs),
                     keyRow(QStringLiteral("Save output"), u"⌘S"_qs),
                     keyRow(QStringLiteral("Clear input"), u"⌘⇧⌫"_qs)}));
+    // The Quick Paste key is the user's own choice: shown as its setting stands, in any application.
+    const std::optional<QString> quickPaste = m_rows.quickPasteShortcut ? m_rows.quickPasteShortcut() : std::nullopt;
+    auto *quickPasteRow = keyRow(QStringLiteral("Quick Paste (in any application)"), quickPaste.value_or(u"Off"_qs));
+    quickPasteRow->setObjectName(QStringLiteral("settings.shortcuts.quickPaste"));
+    groups.append(new QuillboxSettingsGroup(
+        QString(), {quickPasteRow, keyRow(QStringLiteral("Settings"), u"⌘,"_qs), keyRow(QStringLiteral("Help"), u"F1"_qs),
+                    keyRow(QStringLiteral("Quit"), u"⌘Q"_qs)}));
     return wrapGroups(groups);
 }
 

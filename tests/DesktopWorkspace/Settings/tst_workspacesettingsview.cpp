@@ -42,6 +42,7 @@ private Q_SLOTS:
     void localModelGroupWhateverAskAISays();
     void shortcutsInOrder();
     void shortcutsFollowTheFavorites();
+    void shortcutsShowTheQuickPasteKey();
     void aboutHasNoHelpRow();
     void oneWindowThatKeepsTheLastTab();
     void windowClosesOnItsKeys_data();
@@ -232,8 +233,22 @@ void TestWorkspaceSettingsView::shortcutsInOrder()
     QCOMPARE(titles, (QStringList{u"Command palette"_qs, u"JSON Formatter"_qs, u"curl Converter"_qs,
                                   QelToolInfo::forTool(ToolKind::regex).name, u"Copy output"_qs,
                                   u"Toggle word wrap"_qs, u"Home"_qs, u"Open file"_qs, u"Save output"_qs,
-                                  u"Clear input"_qs}));
+                                  u"Clear input"_qs, u"Quick Paste (in any application)"_qs, u"Settings"_qs,
+                                  u"Help"_qs, u"Quit"_qs}));
     QCOMPARE(caps.mid(1, 3), (QStringList{u"⌃⌥1"_qs, u"⌃⌥2"_qs, u"⌃⌥3"_qs}));
+    // Without the application's Quick Paste setting the key reads as off; the others are fixed.
+    QCOMPARE(caps.mid(10), (QStringList{u"Off"_qs, u"⌘,"_qs, u"F1"_qs, u"⌘Q"_qs}));
+}
+
+// The Quick Paste row shows the key the setting holds.
+void TestWorkspaceSettingsView::shortcutsShowTheQuickPasteKey()
+{
+    QuillboxSettingsEnvironmentValues rows;
+    rows.quickPasteShortcut = [] { return std::optional<QString>(u"Ctrl+Alt+V"_qs); };
+    const auto settings = view(Tab::shortcuts, rows);
+    auto *row = control<QuillboxSettingsRow>(u"settings.shortcuts.quickPaste"_qs);
+    QVERIFY(row);
+    QCOMPARE(qobject_cast<QuillboxKeyCap *>(row->control())->shownText(), u"Ctrl+Alt+V"_qs);
 }
 
 void TestWorkspaceSettingsView::shortcutsFollowTheFavorites()
