@@ -125,8 +125,16 @@ void LocalModelSettingsGroup::chooseModelFile(const QString &path)
 void LocalModelSettingsGroup::refresh()
 {
     m_fileRow->setHint(fileHint());
-    const std::optional<QString> reason = WorkspaceFeature::appleIntelligenceUnavailableMessage(m_model);
+    std::optional<QString> reason = WorkspaceFeature::appleIntelligenceUnavailableMessage(m_model);
+    // The sentence elsewhere sends the user to this page; here the switch is at hand.
+    if (reason == WorkspaceFeature::localModelUnavailableSentence(HostPlatform::LocalModelReason::disabled, m_model.dataFolder()))
+        reason = offSentence();
     m_status->setText(reason.value_or(readySentence()));
+}
+
+QString LocalModelSettingsGroup::offSentence()
+{
+    return u"The local model is off. Turn on \u201cUse the local model\u201d above to use it."_s;
 }
 
 QString LocalModelSettingsGroup::fileHint() const

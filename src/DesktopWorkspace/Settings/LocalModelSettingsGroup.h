@@ -25,6 +25,8 @@ public:
     explicit LocalModelSettingsGroup(HostPlatform::LocalModel &model, QWidget *parent = nullptr);
 
     static QString readySentence();
+    // What the status says while the switch above is off.
+    static QString offSentence();
 
     QuillboxSwitch *enabledSwitch() const { return m_enabled; }
     QuillboxSettingsRow *fileRow() const { return m_fileRow; }

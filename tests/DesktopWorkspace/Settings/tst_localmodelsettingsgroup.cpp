@@ -80,7 +80,10 @@ private Q_SLOTS:
         LocalModelSettingsGroup group(*setup.model);
         group.enabledSwitch()->click();
         QCOMPARE(setup.defaults->boolValue(QString::fromLatin1(LocalModelSettings::enabled)), std::optional(false));
-        QTRY_COMPARE(group.statusNote()->text(), sentence(LocalModelReason::disabled, folder()));
+        // On this very page the sentence points at the switch, not at the page.
+        QTRY_COMPARE(group.statusNote()->text(), LocalModelSettingsGroup::offSentence());
+        QVERIFY(!group.statusNote()->text().contains(u"Settings \u2192"_s));
+        QVERIFY(sentence(LocalModelReason::disabled, folder()).contains(u"Settings \u2192"_s));
         group.enabledSwitch()->click();
         QTRY_COMPARE(group.statusNote()->text(), sentence(LocalModelReason::modelNotInstalled, folder()));
     }
