@@ -375,31 +375,6 @@ private Q_SLOTS:
         QCOMPARE(f.session.originalText(), records);
     }
 
-    // A selection belongs to the text it was made in: a new load (the same paste again, or
-    // the panel closed and opened, which clears the session) starts without one.
-    void selectionDoesNotOutliveItsLoad()
-    {
-        Fixture f;
-        const QString json = u"{\n  \"name\": \"quillbox\",\n  \"items\": [1, 2, 3]\n}"_s;
-        QVERIFY(f.load(json));
-        f.card.setDataView(PasteDataView::code);
-        QTRY_VERIFY(f.find<SelectableResultTextView>());
-        QList<QPointer<DesignSystem::NumberedTextView>> selected;
-        for (auto *view : f.card.findChildren<SelectableResultTextView *>()) {
-            if (!view->isVisibleTo(&f.card) || view->text().size() < 4)
-                continue;
-            view->setSelectedRange(0, 4);
-            selected.append(view);
-        }
-        QVERIFY(!selected.isEmpty());
-        f.session.clear();
-        QVERIFY(f.load(json));
-        for (const auto &view : selected)
-            QVERIFY(!view || view->selectedRange().length == 0);
-        for (auto *view : f.card.findChildren<DesignSystem::NumberedTextView *>())
-            QCOMPARE(view->selectedRange().length, 0);
-    }
-
     // Edit shows the whole input, one line under the other, and Done makes the field one row again.
     void editShowsEveryLineOfTheInput()
     {
@@ -457,6 +432,7 @@ private Q_SLOTS:
         }
         defaults.remove(indentKey);
         defaults.remove(numbersKey);
+        defaults.settings()->sync(); // the shared store is never destroyed, so never synced on its own
     }
 };
 

@@ -6,6 +6,8 @@
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Paste/PasteRowSelection.h"
+#include "DesignSystem/NumberedTextView.h"
 
 #include "HostPlatform/Desktop/FocusReturn.h"
 #include "HostPlatform/NotificationCenter.h"
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void emptyShortcutEmptiesThenHides();
     void closeKeyHidesThePanelFromItsCard();
     void pinnedPanelKeepsItsContent();
+    void selectionDoesNotOutliveThePanel();
     void leavingThePanel();
     void closingThePanelGivesTheKeyboardBack();
     void sampleAndHandOff();
@@ -227,6 +230,49 @@ void TestQuickPasteController::closeKeyHidesThePanelFromItsCard()
     QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
     QVERIFY(!panel->isVisible());
     QVERIFY(!controller().session().hasContent());
+}
+
+// A selection made in the card (its text, its rows) is gone when the panel opens again,
+// even on the same clipboard.
+void TestQuickPasteController::selectionDoesNotOutliveThePanel()
+{
+    const auto selectEverything = [this] {
+        int made = 0;
+        for (auto *view : controller().panel()->findChildren<DesignSystem::NumberedTextView *>()) {
+            if (view->isVisible() && !view->text().isEmpty()) {
+                view->setSelectedRange(0, view->text().size());
+                ++made;
+            }
+        }
+        for (auto *rows : controller().panel()->findChildren<PasteRowSelection *>()) {
+            if (rows->count() > 0) {
+                rows->selectAll();
+                ++made;
+            }
+        }
+        return made;
+    };
+    const auto selections = [this] {
+        int left = 0;
+        for (auto *view : controller().panel()->findChildren<DesignSystem::NumberedTextView *>())
+            left += view->selectedRange().length > 0 ? 1 : 0;
+        for (auto *rows : controller().panel()->findChildren<PasteRowSelection *>())
+            left += rows->hasSelection() ? 1 : 0;
+        return left;
+    };
+    controller().show(true);
+    QVERIFY(showKey());
+    QTRY_VERIFY(controller().session().report().has_value());
+    QTest::qWait(50);
+    QVERIFY(selectEverything() > 0);
+    controller().hide();
+    settle();
+    controller().show(true);
+    QVERIFY(controller().panel()->isVisible());
+    QTRY_VERIFY(controller().session().report().has_value());
+    QTest::qWait(50);
+    QCOMPARE(selections(), 0);
+    controller().hide();
 }
 
 void TestQuickPasteController::pinnedPanelKeepsItsContent()
