@@ -566,6 +566,8 @@ const QList<HelpView::Shortcut> &HelpView::shortcuts()
         {QStringLiteral("Save output"), u"⌘S"_qs},
         {QStringLiteral("Clear input"), u"⇧⌘⌫"_qs},
         {QStringLiteral("Settings"), u"⌘,"_qs},
+        {QStringLiteral("Help"), u"F1"_qs},
+        {QStringLiteral("Quit"), u"⌘Q"_qs},
         {QStringLiteral("Close drawer / back"), u"esc"_qs},
     };
     return table;

@@ -162,9 +162,11 @@ void TestHelpAndPrivacy::settingsButtonOnlyWithItsAction()
 void TestHelpAndPrivacy::shortcutTable()
 {
     const QList<HelpView::Shortcut> &table = HelpView::shortcuts();
-    QCOMPARE(table.size(), 10);
+    QCOMPARE(table.size(), 12);
     QCOMPARE(table.constLast(), (HelpView::Shortcut{u"Close drawer / back"_qs, u"esc"_qs}));
     QCOMPARE(table.at(8), (HelpView::Shortcut{u"Settings"_qs, u"⌘,"_qs}));
+    QCOMPARE(table.at(9), (HelpView::Shortcut{u"Help"_qs, u"F1"_qs}));
+    QCOMPARE(table.at(10), (HelpView::Shortcut{u"Quit"_qs, u"⌘Q"_qs}));
 }
 
 void TestHelpAndPrivacy::helpColumnWidth_data()
