@@ -130,6 +130,55 @@ QByteArray timestampedLine(const LineParts &p)
     return isoTime(p) + "Z " + p.level + ' ' + p.message;
 }
 
+QByteArray springBootLine(const LineParts &p)
+{
+    return isoTime(p) + "+01:00 " + QByteArray(p.level).rightJustified(5) + " 4242 --- [nio-8080-exec-"
+        + QByteArray::number(p.index % 10) + "] c.e.orders.OrderController            : " + p.message;
+}
+
+QByteArray accessLine(const LineParts &p)
+{
+    return "10.0." + QByteArray::number(p.index % 250) + '.' + QByteArray::number(p.index % 200)
+        + " - frank [15/Jan/2026:" + clockTime(p) + " +0000] \"GET /api/orders/" + QByteArray::number(p.index)
+        + " HTTP/1.1\" " + (qstrcmp(p.level, "ERROR") == 0 ? "500" : qstrcmp(p.level, "WARN") == 0 ? "404" : "200")
+        + ' ' + QByteArray::number(200 + p.index % 5000)
+        + " \"https://example.com/\" \"Mozilla/5.0 (X11; Linux x86_64)\" 0." + QByteArray::number(p.index % 1000);
+}
+
+QByteArray jsonLine(const LineParts &p)
+{
+    return "{\"time\":\"" + isoTime(p) + "Z\",\"level\":\"" + lowered(p.level) + "\",\"msg\":\"" + p.message
+        + "\",\"entries\":" + QByteArray::number(p.index) + ",\"duration_ms\":" + QByteArray::number(p.index % 250)
+        + "}";
+}
+
+// Whether line `index` of a mixed log takes the first of its two layouts: a fixed scramble
+// of the index, so that runs of one layout are short (two lines on average) and irregular.
+bool firstOfTwo(int index)
+{
+    return (quint32(index) * 2654435761u) >> 31;
+}
+
+// Access log lines and Spring Boot lines in turn as `firstOfTwo` draws them; a Spring error
+// line is followed by a Java trace.
+QByteArray accessOrSpringLine(const LineParts &p)
+{
+    if (firstOfTwo(p.index))
+        return accessLine(p);
+    QByteArray line = springBootLine(p);
+    if (qstrcmp(p.level, "ERROR") == 0) {
+        line += '\n';
+        line += javaTrace(p.index);
+        line.chop(1);
+    }
+    return line;
+}
+
+QByteArray jsonOrTimestampedLine(const LineParts &p)
+{
+    return firstOfTwo(p.index) ? jsonLine(p) : timestampedLine(p);
+}
+
 } // namespace
 
 QList<Shape> logShapes()
@@ -154,22 +203,13 @@ QList<Shape> logShapes()
         logShape("spring-boot",
                  "Spring Boot's layout (time with zone, level, pid, ---, [thread], logger : message); a tenth of the "
                  "bytes Java traces",
-                 [](const LineParts &p) {
-                     return isoTime(p) + "+01:00 " + QByteArray(p.level).rightJustified(5) + " 4242 --- [nio-8080-exec-"
-                         + QByteArray::number(p.index % 10) + "] c.e.orders.OrderController            : " + p.message;
-                 },
-                 40, 10, Traces::java),
+                 springBootLine, 40, 10, Traces::java),
         logShape("logfmt", "time=, level=, msg= and two more pairs",
                  [](const LineParts &p) {
                      return "time=" + isoTime(p) + "Z level=" + lowered(p.level) + " msg=\"" + p.message
                          + "\" duration=" + QByteArray::number(p.index % 250) + "ms status=200";
                  }),
-        logShape("json-lines", "one JSON object a line: time, level, msg, two numbers",
-                 [](const LineParts &p) {
-                     return "{\"time\":\"" + isoTime(p) + "Z\",\"level\":\"" + lowered(p.level) + "\",\"msg\":\""
-                         + p.message + "\",\"entries\":" + QByteArray::number(p.index)
-                         + ",\"duration_ms\":" + QByteArray::number(p.index % 250) + "}";
-                 }),
+        logShape("json-lines", "one JSON object a line: time, level, msg, two numbers", jsonLine),
         logShape("json-lines-nested", "an audit log: one JSON object a line with nested actor, request and target objects",
                  [](const LineParts &p) {
                      const QByteArray n = QByteArray::number(p.index);
@@ -192,15 +232,7 @@ QList<Shape> logShapes()
                          + QByteArray::number(1000 + p.index % 50) + "]: " + p.level + ' ' + p.message;
                  }),
         logShape("access-log", "combined access log with referrer, agent and duration",
-                 [](const LineParts &p) {
-                     return "10.0." + QByteArray::number(p.index % 250) + '.' + QByteArray::number(p.index % 200)
-                         + " - frank [15/Jan/2026:" + clockTime(p) + " +0000] \"GET /api/orders/"
-                         + QByteArray::number(p.index) + " HTTP/1.1\" "
-                         + (qstrcmp(p.level, "ERROR") == 0 ? "500" : qstrcmp(p.level, "WARN") == 0 ? "404" : "200")
-                         + ' ' + QByteArray::number(200 + p.index % 5000)
-                         + " \"https://example.com/\" \"Mozilla/5.0 (X11; Linux x86_64)\" 0."
-                         + QByteArray::number(p.index % 1000);
-                 }),
+                 accessLine),
         logShape("container", "container runtime prefix (time, stream, F) before a level line",
                  [](const LineParts &p) {
                      return isoTime(p) + "123456Z " + (qstrcmp(p.level, "ERROR") == 0 ? "stderr" : "stdout") + " F "
@@ -220,6 +252,10 @@ QList<Shape> logShapes()
                      return QByteArray(level) + ",1/15/2026 " + clockTime(afternoon) + " PM,Service Control Manager,"
                          + QByteArray::number(7000 + p.index % 40) + ",None," + p.message;
                  }),
+        logShape("mixed-access-spring",
+                 "access log lines and Spring Boot lines mixed line by line; Java traces after the Spring errors",
+                 accessOrSpringLine, 40),
+        logShape("mixed-json-text", "JSON lines and timestamped text lines mixed line by line", jsonOrTimestampedLine),
     };
 }
 

@@ -1,6 +1,6 @@
 // The parse stage alone (LogParser::parse, from the pasted text to the snapshot's rows) on
-// 20 MB of every log shape, on the machine's threads and on one, beside lnav reading and
-// parsing the same file in the same run. The label holds a fingerprint of every row, the
+// 20 MB of every log shape, on the machine's threads and on one, each row beside lnav reading
+// and parsing the same file in the same run (lnav reads on one thread). The label holds a fingerprint of every row, the
 // levels and the widths, so a change that alters any row shows in the table; the CPU
 // column against the wall time shows how much of the parse runs side by side.
 
@@ -8,6 +8,7 @@
 
 #include "Engines/Log/LogParser.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -92,7 +93,9 @@ void runParse(benchmark::State &state, const QuillboxShapes::Shape &shape)
     const double iterations = double(state.iterations());
     state.counters["parse ms"] = wall / iterations;
     state.counters["cpu ms"] = cpu / iterations;
-    if (threads == 0 && !QStandardPaths::findExecutable(u"lnav"_qs).isEmpty()) {
+    // Per line of the file, to set a mixed log beside the logs of each of its formats.
+    state.counters["ns/line"] = wall / iterations * 1e6 / double(std::max<qsizetype>(1, sample.text.count(u'\n')));
+    if (!QStandardPaths::findExecutable(u"lnav"_qs).isEmpty()) {
         const double seconds = QuillboxBench::peerCommandSeconds(
             u"lnav"_qs, {u"-n"_qs, u"-c"_qs, u";SELECT count(*) FROM all_logs"_qs, sample.path});
         if (seconds > 0) {
