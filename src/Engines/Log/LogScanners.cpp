@@ -739,6 +739,42 @@ Outcome nativeFrame(QStringView line)
     return none;
 }
 
+Outcome traceJavaFrame(QStringView line)
+{
+    if (!HostPlatform::Text::isAscii(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (!line.sliced(i).startsWith(u"at "))
+        return none;
+    // No class of the expression holds the character that ends it, so each takes the
+    // longest run and nothing is given back.
+    const qsizetype symbol = i + 3;
+    qsizetype p = symbol;
+    while (p < n && (word(line[p]) || line[p] == u'$' || line[p] == u'.' || line[p] == u'<' || line[p] == u'>'
+                     || line[p] == u'/'))
+        ++p;
+    if (p == symbol || p >= n || line[p] != u'(')
+        return none;
+    const qsizetype file = p + 1;
+    qsizetype q = file;
+    while (q < n && line[q] != u'(' && line[q] != u')' && line[q] != u':')
+        ++q;
+    if (q == file || q >= n)
+        return none;
+    if (line[q] == u')')
+        return std::optional(makeMatch(q + 1, {Range{symbol, p}, Range{file, q}, Range{}}));
+    if (line[q] != u':')
+        return none;
+    qsizetype d = q + 1;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == q + 1 || d >= n || line[d] != u')')
+        return none;
+    return std::optional(makeMatch(d + 1, {Range{symbol, p}, Range{file, q}, Range{q + 1, d}}));
+}
+
 Outcome rustFrame(QStringView line)
 {
     if (!asciiLine(line))

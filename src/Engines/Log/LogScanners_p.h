@@ -35,6 +35,8 @@ Outcome dotnetRuntimeFrame(QStringView line);
 Outcome goFrame(QStringView line);
 // ^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$
 Outcome nativeFrame(QStringView line);
+// The Stack Trace Parser's Java frame: ^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\)
+Outcome traceJavaFrame(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

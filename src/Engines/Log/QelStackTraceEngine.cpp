@@ -1,5 +1,7 @@
 #include "Engines/Log/QelStackTraceEngine.h"
 
+#include "Engines/Log/LogScanners_p.h"
+
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -343,8 +345,26 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
     return frame;
 }
 
+// Whether the first unit past the line's ASCII white space is an ASCII unit outside `allowed`,
+// which rules out an expression that starts with \s* and a character of `allowed`.
+template<typename Allowed>
+bool startsOutside(QStringView line, Allowed allowed)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || (line[i] >= u'\t' && line[i] <= u'\r')))
+        ++i;
+    return i == line.size() || (line[i].unicode() < 0x80 && !allowed(line[i]));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool isRustFrameLine(QStringView line)
 {
+    if (startsOutside(line, isAsciiDigit))
+        return false;
     static const Regex &frameLine = std::find_if(framePatterns().begin(), framePatterns().end(), [](const FramePattern &p) {
                                         return p.kind == Pattern::rust;
                                     })->regex;
@@ -388,6 +408,15 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     for (const FramePattern &pattern : framePatterns()) {
         if (!line.contains(pattern.needle) || (pattern.kind == Pattern::dotnet && !mayBeDotnetFrame(line)))
             continue;
+        if (pattern.kind == Pattern::java) {
+            if (const LogFeature::LogScanners::Outcome scanned = LogFeature::LogScanners::traceJavaFrame(line)) {
+                if (!*scanned)
+                    continue;
+                Event event{Event::Kind::frame, pattern.kind};
+                event.frame = readFrame(pattern.kind, line, **scanned, previous, first, event.language);
+                return event;
+            }
+        }
         const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
         if (!found)
             return std::nullopt; // ran past the limit: not a frame, and not worth reading again
@@ -466,14 +495,21 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     }
     if (trimmed.startsWith(u"at "))
         return std::nullopt;
-    if (const auto found = search(exceptionHeaderPattern(), trimmed)) {
+    static constexpr QStringView headerEndings[] = {u"Error",     u"Exception", u"Exit", u"Interrupt",
+                                                    u"Warning",   u"Failure",   u"Fault"};
+    const bool mayBeHeader = std::any_of(std::begin(headerEndings), std::end(headerEndings),
+                                         [&](QStringView ending) { return trimmed.contains(ending); });
+    if (const auto found = mayBeHeader ? search(exceptionHeaderPattern(), trimmed) : std::nullopt) {
         Event event{Event::Kind::header};
         readNamed(event, trimmed, *found);
         return event;
     }
     // Python's exception line is the class's name whatever it is called, written at the start
     // of the line below the frames
-    if (!line.isEmpty() && !line.front().isSpace()) {
+    const auto startsName = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$';
+    };
+    if (!line.isEmpty() && !line.front().isSpace() && !(line.front().unicode() < 0x80 && !startsName(line.front()))) {
         if (const auto found = search(namedExceptionPattern(), line)) {
             Event event{Event::Kind::bareHeader};
             readNamed(event, line, *found);

@@ -17,6 +17,8 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+// the Stack Trace Parser's
+const char16_t *const traceJavaPattern = uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re";
 const char16_t *const scriptPattern =
     uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re";
 const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
@@ -46,7 +48,7 @@ const char16_t *const windowsPattern =
 const char16_t *const rfc3164Pattern =
     uR"re(^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$)re";
 
-enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
+enum class Scanner { java, traceJava, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -64,6 +66,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::traceJava:
     case Scanner::script:
     case Scanner::async:
     case Scanner::runtime:
@@ -74,6 +77,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex traceJava(traceJavaPattern);
         static const Regex script(scriptPattern);
         static const Regex async(asyncPattern);
         static const Regex runtime(runtimePattern);
@@ -86,6 +90,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::traceJava: return {&traceJava, LogScanners::traceJavaFrame(text)};
             case Scanner::script: return {&script, LogScanners::javascriptFrame(text)};
             case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
             case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
@@ -196,6 +201,13 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    addTextRows(Scanner::traceJava, "trace java",
+         {u"\tat com.example.Worker.run(Worker.java:42)", u"at a(b)", u"  at a.b(c)  ", u"at a(b:1)", u"at a(b:)",
+          u"at a(b:x)", u"at a(b:1x)", u"at a(b:1", u"at a(b:1:2)", u"at a(:1)", u"at a()", u"at (b)", u"at  a(b)",
+          u"at\ta(b)", u"\n\v\f\r at a(b)", u"ata(b)", u"at a(b", u"at a(b(c)", u"at a(b)(c)", u"at a b(c)",
+          u"at a$1.<init>(b)", u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a-b(c)", u"at a(b c:12) x",
+          u"at a(b\nc)", u"at a(b)\n", u"at a:1(b)", u"at a(b:12\u0661)", u"at \u00e9(b)", u"\u2028at a(b)",
+          u"at a(\u00e9:1)", u"\tat a.b(Unknown Source)", u"\tat a.b(Native Method)", u"at ", u"at", u""});
     addTextRows(Scanner::script, "script",
          {u"    at Object.<anonymous> (/app/index.js:3:9)", u"    at /app/index.js:3:9", u"at f (/a:1)", u"at f (/a:1",
           u"at f /a:1)", u"at f (/a:1) ", u"at (/a:1)", u"at  (/a:1)", u"at   (/a:1)", u"at f(/a:1)", u"at f  (/a:1)",
@@ -359,6 +371,7 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("trace java") << Scanner::traceJava << u"\tat com.example.orders.OrderService.step3(OrderService.java:43)"_qs;
     QTest::addRow("script") << Scanner::script << u"    at Object.f (/app/node_modules/m/index.js:1105:14)"_qs;
     QTest::addRow("script name") << Scanner::script << u"    at f g (a/b.js:10:2)"_qs;
     QTest::addRow("async") << Scanner::async << u"    at async a.b (index 12)"_qs;
