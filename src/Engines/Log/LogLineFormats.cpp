@@ -975,15 +975,48 @@ struct Recognition
     RegexMatch match;
 };
 
+bool take(Layout layout, std::optional<RegexMatch> match, Recognition &into)
+{
+    if (!match)
+        return false;
+    into = {layout, std::move(*match)};
+    return true;
+}
+
+// The layouts whose lines start with an ISO time, tried last, as recognize() does.
+bool recognizeIsoStamped(QStringView line, Recognition &into)
+{
+    if (!mayBeIsoStamped(line))
+        return false;
+    // Most lines that start with an ISO time are a level and a message: what follows the time
+    // is looked at before any expression runs.
+    const qsizetype stampEnd = line.indexOf(u' ');
+    if (stampEnd < 0)
+        return false;
+    const QStringView rest = line.sliced(stampEnd + 1);
+    if (rest.size() > 5 && QStringView(u"IWEF").contains(rest.front())
+        && std::all_of(rest.begin() + 1, rest.begin() + 5, isAsciiDigit) && rest[5] == u' ')
+        return take(Layout::klog, run(klogPattern(), line), into);
+    if (rest.startsWith(u'{'))
+        return take(Layout::timestampedJSON, run(timestampedJSONPattern(), line), into);
+    // "host app:" or "host app[pid]:", where the host is no level word
+    const QStringView words = LogText::trimBlanks(rest);
+    const qsizetype hostEnd = words.indexOf(u' ');
+    if (hostEnd <= 0 || LogSummaryRow::levelOf(words.first(hostEnd)))
+        return false;
+    const QStringView afterHost = LogText::trimBlanks(words.sliced(hostEnd));
+    const qsizetype appEnd = afterHost.indexOf(u' ');
+    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || LogSummaryRow::levelOf(afterHost.first(appEnd - 1)))
+        return false;
+    return take(Layout::isoSyslog, run(isoSyslogPattern(), line), into);
+}
+
 // Recognises the line into `into`, whose list of groups is used again; false when no
 // layout fits. `accessStart`, when given, was read from a text that begins with the line.
 bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart, Recognition &into)
 {
     const auto take = [&](Layout layout, std::optional<RegexMatch> match) {
-        if (!match)
-            return false;
-        into = {layout, std::move(*match)};
-        return true;
+        return LogFeature::take(layout, std::move(match), into);
     };
     // the scanner where it decides, else the expression
     using Scanner = LogScanners::Decision (*)(QStringView, RegexMatch &);
@@ -1018,29 +1051,7 @@ bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart,
         return take(Layout::nginxError, run(nginxErrorPattern(), line));
     if (mayBeApacheError(line))
         return take(Layout::apacheError, run(apacheErrorPattern(), line));
-    if (!mayBeIsoStamped(line))
-        return false;
-    // Most lines that start with an ISO time are a level and a message: what follows the time
-    // is looked at before any expression runs.
-    const qsizetype stampEnd = line.indexOf(u' ');
-    if (stampEnd < 0)
-        return false;
-    const QStringView rest = line.sliced(stampEnd + 1);
-    if (rest.size() > 5 && QStringView(u"IWEF").contains(rest.front())
-        && std::all_of(rest.begin() + 1, rest.begin() + 5, isAsciiDigit) && rest[5] == u' ')
-        return take(Layout::klog, run(klogPattern(), line));
-    if (rest.startsWith(u'{'))
-        return take(Layout::timestampedJSON, run(timestampedJSONPattern(), line));
-    // "host app:" or "host app[pid]:", where the host is no level word
-    const QStringView words = LogText::trimBlanks(rest);
-    const qsizetype hostEnd = words.indexOf(u' ');
-    if (hostEnd <= 0 || LogSummaryRow::levelOf(words.first(hostEnd)))
-        return false;
-    const QStringView afterHost = LogText::trimBlanks(words.sliced(hostEnd));
-    const qsizetype appEnd = afterHost.indexOf(u' ');
-    if (appEnd <= 1 || afterHost[appEnd - 1] != u':' || LogSummaryRow::levelOf(afterHost.first(appEnd - 1)))
-        return false;
-    return take(Layout::isoSyslog, run(isoSyslogPattern(), line));
+    return recognizeIsoStamped(line, into);
 }
 
 // `spare`: how many fields the caller may add.
@@ -1119,12 +1130,18 @@ Recognized recognized(QStringView text, bool isLine = false)
     // stricter than asked of its first line; most lines are settled here without finding
     // where they end. The start of an access-log line is read once, for the test and the
     // scan, and only past the syslog tests, whose lines need no access-log start.
+    // A text that only the ISO-time layouts may fit (most lines of a timestamped log) is
+    // tried against those alone: the tests that ruled the others out hold for its first line.
     std::optional<LogScanners::AccessLogStart> accessStart;
+    bool isoStampedOnly = false;
     if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
         accessStart = LogScanners::accessLogStart(text);
         if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text)
-            && !mayBeNginxError(text) && !mayBeApacheError(text) && !mayBeIsoStamped(text))
-            return {nullptr, 0};
+            && !mayBeNginxError(text) && !mayBeApacheError(text)) {
+            if (!mayBeIsoStamped(text))
+                return {nullptr, 0};
+            isoStampedOnly = true;
+        }
     }
     const QStringView line = isLine ? text : LogText::firstLine(text);
     if (line.isEmpty())
@@ -1134,7 +1151,8 @@ Recognized recognized(QStringView text, bool isLine = false)
         if (slot.used < oldest->used)
             oldest = &slot;
     }
-    oldest->recognized = recognize(line, accessStart ? &*accessStart : nullptr, oldest->recognition);
+    oldest->recognized = isoStampedOnly ? recognizeIsoStamped(line, oldest->recognition)
+                                        : recognize(line, accessStart ? &*accessStart : nullptr, oldest->recognition);
     oldest->line.resize(0); // keeps the storage
     oldest->line.append(line);
     oldest->used = ++cache.clock;
