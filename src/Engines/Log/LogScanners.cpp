@@ -775,6 +775,31 @@ Outcome traceJavaFrame(QStringView line)
     return std::optional(makeMatch(d + 1, {Range{symbol, p}, Range{file, q}, Range{q + 1, d}}));
 }
 
+Outcome tracePythonFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (!line.sliced(i).startsWith(u"File \""))
+        return none;
+    const qsizetype name = i + 6;
+    const qsizetype quote = line.indexOf(u'"', name);
+    if (quote <= name || !line.sliced(quote).startsWith(u"\", line "))
+        return none;
+    const qsizetype number = quote + 8;
+    qsizetype d = number;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == number)
+        return none;
+    // the function's name, when there is one, takes the rest of the line
+    if (line.sliced(d).startsWith(u", in ") && d + 5 < n)
+        return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + 5, n}}));
+    return std::optional(makeMatch(d, {Range{name, quote}, Range{number, d}, Range{}}));
+}
+
 Outcome rustFrame(QStringView line)
 {
     if (!asciiLine(line))

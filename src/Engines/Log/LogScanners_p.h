@@ -37,6 +37,8 @@ Outcome goFrame(QStringView line);
 Outcome nativeFrame(QStringView line);
 // The Stack Trace Parser's Java frame: ^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\)
 Outcome traceJavaFrame(QStringView line);
+// The Stack Trace Parser's Python frame: ^\s*File "([^"]+)", line (\d+)(?:, in (.+))?
+Outcome tracePythonFrame(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

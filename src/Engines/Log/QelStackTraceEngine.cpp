@@ -124,6 +124,42 @@ std::optional<RegexMatch> search(const Regex &regex, QStringView line)
     return found ? *found : std::nullopt;
 }
 
+// search() for an expression that starts with `literal` at the start of the text.
+std::optional<RegexMatch> searchAfter(QStringView literal, const Regex &regex, QStringView line)
+{
+    return line.startsWith(literal) ? search(regex, line) : std::nullopt;
+}
+
+// Whether the text holds a word the exception header's name ends with, which it must hold
+// to match.
+bool mayHoldHeaderEnding(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView from = text.sliced(i);
+        switch (text[i].unicode()) {
+        case u'E':
+            if (from.startsWith(u"Error") || from.startsWith(u"Exception") || from.startsWith(u"Exit"))
+                return true;
+            break;
+        case u'I':
+            if (from.startsWith(u"Interrupt"))
+                return true;
+            break;
+        case u'W':
+            if (from.startsWith(u"Warning"))
+                return true;
+            break;
+        case u'F':
+            if (from.startsWith(u"Failure") || from.startsWith(u"Fault"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 template<size_t N>
 bool containsAny(QStringView text, const std::array<QStringView, N> &fragments)
 {
@@ -408,8 +444,10 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     for (const FramePattern &pattern : framePatterns()) {
         if (!line.contains(pattern.needle) || (pattern.kind == Pattern::dotnet && !mayBeDotnetFrame(line)))
             continue;
-        if (pattern.kind == Pattern::java) {
-            if (const LogFeature::LogScanners::Outcome scanned = LogFeature::LogScanners::traceJavaFrame(line)) {
+        if (pattern.kind == Pattern::java || pattern.kind == Pattern::python) {
+            if (const LogFeature::LogScanners::Outcome scanned = pattern.kind == Pattern::java
+                    ? LogFeature::LogScanners::traceJavaFrame(line)
+                    : LogFeature::LogScanners::tracePythonFrame(line)) {
                 if (!*scanned)
                     continue;
                 Event event{Event::Kind::frame, pattern.kind};
@@ -435,7 +473,7 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         event.message = trimmed.mid(7).toString();
         return event;
     }
-    if (const auto found = search(rustPanicPattern(), trimmed)) {
+    if (const auto found = searchAfter(u"thread '", rustPanicPattern(), trimmed)) {
         Event event{Event::Kind::rustPanic};
         // "at 'message', src/main.rs:2:5" before Rust 1.73; since, "at src/main.rs:2:5:" and
         // the message on the lines below
@@ -450,7 +488,7 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         }
         return event;
     }
-    if (search(rustPanicPattern(), HostPlatform::Text::trimmedWhitespace(previous))
+    if (searchAfter(u"thread '", rustPanicPattern(), HostPlatform::Text::trimmedWhitespace(previous))
         && HostPlatform::Text::trimmedWhitespace(previous).endsWith(u':') && !trimmed.isEmpty()) {
         Event event{Event::Kind::panicMessage};
         event.message = trimmed.toString();
@@ -462,7 +500,7 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
         event.swift = trimmed.contains(u".swift") || trimmed.contains(u"Swift/") || trimmed.contains(u"stop reason");
         return event;
     }
-    if (search(goroutinePattern(), trimmed)) {
+    if (searchAfter(u"goroutine ", goroutinePattern(), trimmed)) {
         Event event{Event::Kind::goroutine};
         event.type = trimmed.chopped(1).toString();
         return event;
@@ -495,11 +533,7 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     }
     if (trimmed.startsWith(u"at "))
         return std::nullopt;
-    static constexpr QStringView headerEndings[] = {u"Error",     u"Exception", u"Exit", u"Interrupt",
-                                                    u"Warning",   u"Failure",   u"Fault"};
-    const bool mayBeHeader = std::any_of(std::begin(headerEndings), std::end(headerEndings),
-                                         [&](QStringView ending) { return trimmed.contains(ending); });
-    if (const auto found = mayBeHeader ? search(exceptionHeaderPattern(), trimmed) : std::nullopt) {
+    if (const auto found = mayHoldHeaderEnding(trimmed) ? search(exceptionHeaderPattern(), trimmed) : std::nullopt) {
         Event event{Event::Kind::header};
         readNamed(event, trimmed, *found);
         return event;

@@ -19,6 +19,7 @@ namespace {
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
 // the Stack Trace Parser's
 const char16_t *const traceJavaPattern = uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re";
+const char16_t *const tracePythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:, in (.+))?";
 const char16_t *const scriptPattern =
     uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re";
 const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
@@ -48,7 +49,7 @@ const char16_t *const windowsPattern =
 const char16_t *const rfc3164Pattern =
     uR"re(^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$)re";
 
-enum class Scanner { java, traceJava, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
+enum class Scanner { java, traceJava, tracePython, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -67,6 +68,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     switch (scanner) {
     case Scanner::java:
     case Scanner::traceJava:
+    case Scanner::tracePython:
     case Scanner::script:
     case Scanner::async:
     case Scanner::runtime:
@@ -78,6 +80,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     case Scanner::access: {
         static const Regex java(javaPattern);
         static const Regex traceJava(traceJavaPattern);
+        static const Regex tracePython(tracePythonPattern);
         static const Regex script(scriptPattern);
         static const Regex async(asyncPattern);
         static const Regex runtime(runtimePattern);
@@ -91,6 +94,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
             case Scanner::traceJava: return {&traceJava, LogScanners::traceJavaFrame(text)};
+            case Scanner::tracePython: return {&tracePython, LogScanners::tracePythonFrame(text)};
             case Scanner::script: return {&script, LogScanners::javascriptFrame(text)};
             case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
             case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
@@ -170,7 +174,7 @@ bool mayLeave(Scanner scanner, QStringView text)
     if (scanner == Scanner::pod || scanner == Scanner::container || scanner == Scanner::rfc5424 || scanner == Scanner::rfc3164
         || scanner == Scanner::windows)
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' ' && c != u'\t'; }) || text.contains(u'\x7f');
-    const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
+    const bool wholeLine = scanner == Scanner::tracePython || scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
         || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
@@ -208,6 +212,12 @@ void TestLogScanners::sameAsExpression_data()
           u"at a$1.<init>(b)", u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a-b(c)", u"at a(b c:12) x",
           u"at a(b\nc)", u"at a(b)\n", u"at a:1(b)", u"at a(b:12\u0661)", u"at \u00e9(b)", u"\u2028at a(b)",
           u"at a(\u00e9:1)", u"\tat a.b(Unknown Source)", u"\tat a.b(Native Method)", u"at ", u"at", u""});
+    addTextRows(Scanner::tracePython, "trace python",
+         {u"  File \"/app/x.py\", line 3, in run", u"File \"a\", line 1", u"File \"a\", line 1, in ", u"File \"a\", line 1, in  ",
+          u"File \"a\", line 1,in f", u"File \"a\", line 1 in f", u"File \"a\", line x", u"File \"a\", line ", u"File \"\", line 1",
+          u"File \"a, line 1", u"File \"a\" line 1", u"\tFile \"a\", line 12x", u"File  \"a\", line 1", u"file \"a\", line 1",
+          u"File \"a\", line 1, in f\n", u"File \"a\", line 1, in f\v", u"\vFile \"a\", line 1", u"File \"\u00e9\", line 1",
+          u"File \"a\", line \u0661", u"File \"a\", line 1, in \u00e9", u"File \"a\"b\", line 1", u"File", u""});
     addTextRows(Scanner::script, "script",
          {u"    at Object.<anonymous> (/app/index.js:3:9)", u"    at /app/index.js:3:9", u"at f (/a:1)", u"at f (/a:1",
           u"at f /a:1)", u"at f (/a:1) ", u"at (/a:1)", u"at  (/a:1)", u"at   (/a:1)", u"at f(/a:1)", u"at f  (/a:1)",
@@ -372,6 +382,7 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
     QTest::addRow("trace java") << Scanner::traceJava << u"\tat com.example.orders.OrderService.step3(OrderService.java:43)"_qs;
+    QTest::addRow("trace python") << Scanner::tracePython << u"  File \"/app/orders/service.py\", line 10, in step0"_qs;
     QTest::addRow("script") << Scanner::script << u"    at Object.f (/app/node_modules/m/index.js:1105:14)"_qs;
     QTest::addRow("script name") << Scanner::script << u"    at f g (a/b.js:10:2)"_qs;
     QTest::addRow("async") << Scanner::async << u"    at async a.b (index 12)"_qs;
