@@ -17,6 +17,16 @@ struct SQLDialectLayout
     const char *priceType = "NUMERIC(10,2)";
     const char *table = "orders"; // as the dialect names it, schema included
     int rowsPerInsert = 200;      // 1 for one statement per row
+    // What the string values hold: short names (one with a doubled quote), notes of prose with
+    // doubled quotes and backslashes read alike with and without backslash escapes, or notes
+    // escaped as mysqldump writes them (\', \", \\, \n, \r, \0, \Z).
+    enum class Strings { names, doubled, backslashed } strings = Strings::names;
+    bool columnList = true;           // mysqldump and pg_dump name no columns
+    const char *values = " VALUES ";  // what opens the rows
+    const char *rowSeparator = ",";   // and what goes between two
+    const char *tableOptions = "";    // after the CREATE TABLE's closing parenthesis
+    const char *afterTable = "";      // between the CREATE TABLE and the first INSERT
+    const char *afterRows = "";       // after the last INSERT, before `close`
 };
 
 QByteArray quoted(const SQLDialectLayout &layout, const char *name)
@@ -47,10 +57,30 @@ QByteArray stringLiteral(QRandomGenerator &random)
     return '\'' + QByteArray(names[random.bounded(8)]) + '\'';
 }
 
-QByteArray rowValues(QRandomGenerator &random, int id)
+// A note of a few clauses, each with quotes and backslashes written the way `strings` asks.
+QByteArray noteLiteral(QRandomGenerator &random, SQLDialectLayout::Strings strings)
 {
-    return '(' + QByteArray::number(id) + ',' + stringLiteral(random) + ','
-        + QByteArray::number(random.bounded(100000) / 100.0, 'f', 2) + ",'2026-01-"
+    static const char *doubled[] = {"it''s the customer''s second order", "left at the door, ''as agreed''",
+                                    "path C:\\orders\\2026 kept", "he said \"ok\" and \"thanks\"",
+                                    "''''quoted twice''''", "a \\n is not a line break here",
+                                    "O''Brien''s shop", "50% off; no ''--'' comment; no /* either */"};
+    static const char *backslashed[] = {"it\\'s the customer\\'s second order", "left at the door, \\\"as agreed\\\"",
+                                        "path C:\\\\orders\\\\2026 kept", "first line\\nsecond line\\r\\n",
+                                        "nul \\0 and ctrl-Z \\Z", "ends in a backslash \\\\",
+                                        "O\\'Brien\\'s shop", "50% off; no \\'--\\' comment; no /* either */"};
+    const char **clauses = strings == SQLDialectLayout::Strings::backslashed ? backslashed : doubled;
+    QByteArray note = "'";
+    for (int count = 1 + random.bounded(3), clause = 0; clause < count; ++clause)
+        note += (clause ? "; " : "") + QByteArray(clauses[random.bounded(8)]);
+    return note + '\'';
+}
+
+QByteArray rowValues(QRandomGenerator &random, int id,
+                     SQLDialectLayout::Strings strings = SQLDialectLayout::Strings::names, const char *separator = ",")
+{
+    const bool notes = strings != SQLDialectLayout::Strings::names;
+    return '(' + QByteArray::number(id) + separator + (notes ? noteLiteral(random, strings) : stringLiteral(random))
+        + separator + QByteArray::number(random.bounded(100000) / 100.0, 'f', 2) + separator + "'2026-01-"
         + QByteArray::number(1 + random.bounded(28)).rightJustified(2, '0') + "')";
 }
 
@@ -70,15 +100,18 @@ QByteArray dump(const SQLDialectLayout &layout, qsizetype bytes, quint32 seed)
     text += "CREATE TABLE " + table + " (\n  " + quoted(layout, "id") + ' ' + layout.integerType + " NOT NULL,\n  "
         + quoted(layout, "customer") + ' ' + layout.textType + ",\n  " + quoted(layout, "total") + ' '
         + layout.priceType + ",\n  " + quoted(layout, "placed") + " DATE,\n  PRIMARY KEY (" + quoted(layout, "id")
-        + ")\n);\n";
-    const QByteArray insert = "INSERT INTO " + table + ' ' + columnList(layout) + " VALUES ";
-    const QByteArray close = layout.close;
+        + ")\n)" + layout.tableOptions + ";\n" + layout.afterTable;
+    const QByteArray insert =
+        "INSERT INTO " + table + (layout.columnList ? ' ' + columnList(layout) : QByteArray()) + layout.values;
+    // mysqldump and pg_dump put a space after each comma between values; the others none.
+    const char *separator = layout.strings == SQLDialectLayout::Strings::names ? "," : ", ";
+    const QByteArray close = QByteArray(layout.afterRows) + layout.close;
     for (int id = 1; text.size() + qsizetype(close.size()) < bytes;) {
         text += insert;
         for (int row = 0; row < layout.rowsPerInsert; ++row, ++id) {
             if (row)
-                text += ',';
-            text += rowValues(random, id);
+                text += layout.rowSeparator;
+            text += rowValues(random, id, layout.strings, separator);
         }
         text += ";\n";
     }
@@ -138,6 +171,37 @@ QByteArray manySmall(qsizetype bytes, quint32 seed)
     return text;
 }
 
+// What mysqldump writes before the first table, and after the last.
+constexpr const char *mysqldumpOpen =
+    "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n--\n-- Host: localhost    Database: shop\n"
+    "-- ------------------------------------------------------\n-- Server version\t8.0.36\n\n"
+    "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+    "/*!40101 SET @OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS */;\n"
+    "/*!40101 SET @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION */;\n/*!50503 SET NAMES utf8mb4 */;\n"
+    "/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE */;\n/*!40103 SET TIME_ZONE='+00:00' */;\n"
+    "/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */;\n"
+    "/*!40014 SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;\n"
+    "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+    "/*!40111 SET @OLD_SQL_NOTES=@@SQL_NOTES, SQL_NOTES=0 */;\n\n--\n-- Table structure for table `orders`\n--\n\n"
+    "DROP TABLE IF EXISTS `orders`;\n/*!40101 SET @saved_cs_client     = @@character_set_client */;\n"
+    "/*!50503 SET character_set_client = utf8mb4 */;\n";
+constexpr const char *mysqldumpClose =
+    "/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\n\n/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n"
+    "/*!40014 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS */;\n/*!40014 SET UNIQUE_CHECKS=@OLD_UNIQUE_CHECKS */;\n"
+    "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n"
+    "/*!40101 SET CHARACTER_SET_RESULTS=@OLD_CHARACTER_SET_RESULTS */;\n"
+    "/*!40101 SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION */;\n/*!40111 SET SQL_NOTES=@OLD_SQL_NOTES */;\n\n"
+    "-- Dump completed on 2026-01-16 10:00:00\n";
+// What pg_dump writes before the first table.
+constexpr const char *pgDumpOpen =
+    "--\n-- PostgreSQL database dump\n--\n\n-- Dumped from database version 16.1\n"
+    "-- Dumped by pg_dump version 16.1\n\nSET statement_timeout = 0;\nSET lock_timeout = 0;\n"
+    "SET idle_in_transaction_session_timeout = 0;\nSET client_encoding = 'UTF8';\n"
+    "SET standard_conforming_strings = on;\nSELECT pg_catalog.set_config('search_path', '', false);\n"
+    "SET check_function_bodies = false;\nSET xmloption = content;\nSET client_min_messages = warning;\n"
+    "SET row_security = off;\n\nSET default_tablespace = '';\n\nSET default_table_access_method = heap;\n\n"
+    "--\n-- Name: orders; Type: TABLE; Schema: public; Owner: shop\n--\n\n";
+
 Shape sqlShape(const char *name, const char *description, SQLDialectLayout layout)
 {
     return Shape{QStringLiteral("sql"), QString::fromLatin1(name), QString::fromLatin1(description),
@@ -169,6 +233,25 @@ QList<Shape> sqlShapes()
         sqlShape("dump-tsql", "as SQL Server scripts it: bracketed names in the dbo schema",
                  {.quote = '[', .integerType = "INT", .textType = "NVARCHAR(64)", .priceType = "DECIMAL(10,2)",
                   .table = "dbo.orders"}),
+        sqlShape("dump-quoted", "as \"dump\", its notes of prose with doubled quotes ('it''s') and backslashes",
+                 {.textType = "VARCHAR(255)", .strings = SQLDialectLayout::Strings::doubled}),
+        sqlShape("mysqldump", "as mysqldump writes it whole: its /*!40101 ... */ lines, locks, backslash escapes",
+                 {.open = mysqldumpOpen, .close = mysqldumpClose, .quote = '`', .integerType = "int",
+                  .textType = "varchar(255)", .priceType = "decimal(10,2)",
+                  .strings = SQLDialectLayout::Strings::backslashed, .columnList = false,
+                  .tableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_0900_ai_ci",
+                  .afterTable = "/*!40101 SET character_set_client = @saved_cs_client */;\n\n--\n"
+                                "-- Dumping data for table `orders`\n--\n\nLOCK TABLES `orders` WRITE;\n"
+                                "/*!40000 ALTER TABLE `orders` DISABLE KEYS */;\n",
+                  .afterRows = "/*!40000 ALTER TABLE `orders` ENABLE KEYS */;\nUNLOCK TABLES;\n"}),
+        sqlShape("pg-dump-inserts", "as pg_dump --inserts --rows-per-insert=200 writes it: its SET lines, "
+                 "a row a line, doubled quotes",
+                 {.open = pgDumpOpen, .close = "\n--\n-- PostgreSQL database dump complete\n--\n\n",
+                  .integerType = "integer", .textType = "character varying(255)", .priceType = "numeric(10,2)",
+                  .table = "public.orders", .strings = SQLDialectLayout::Strings::doubled, .columnList = false,
+                  .values = " VALUES\n\t", .rowSeparator = ",\n\t",
+                  .afterTable = "\n\nALTER TABLE public.orders OWNER TO shop;\n\n--\n"
+                                "-- Data for Name: orders; Type: TABLE DATA; Schema: public; Owner: shop\n--\n\n"}),
         sqlShape("long-insert", "a single INSERT holding every row", longInsert),
         sqlShape("long-select", "a single SELECT with a join and an IN list of the whole size", longSelect),
         sqlShape("many-small", "SELECT, UPDATE, INSERT and DELETE statements of one line each", manySmall),

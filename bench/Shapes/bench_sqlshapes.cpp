@@ -77,10 +77,17 @@ void registerSQLShapes()
     benchmark::RegisterBenchmark("BM_SQLSmallFirstPrepared", BM_SQLSmallFirstPrepared)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    QuillboxBench::registerShapeBenchmarks("BM_SQLShape", QStringLiteral("sql"), QuillboxBench::kShapeBytes,
-                                           [](const QuillboxShapes::Shape &) {
+    const QuillboxBench::ShapePeerOf peerOf = [](const QuillboxShapes::Shape &) {
         return QuillboxBench::ShapePeer{QStringLiteral("sqlformat"), {QStringLiteral("--keywords"), QStringLiteral("upper")}};
-    });
+    };
+    // Each shape finds the worker warm, also when the filter leaves out the short pastes.
+    for (const QuillboxShapes::Shape &shape : QuillboxShapes::shapesOf(QStringLiteral("sql"))) {
+        const std::string name = "BM_SQLShape/" + shape.name.toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), [shape, peerOf](benchmark::State &state) {
+            warmInspection();
+            QuillboxBench::runShape(state, shape, QuillboxBench::kShapeBytes, peerOf);
+        })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    }
 }
 
 } // namespace
