@@ -3,6 +3,11 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -68,22 +73,50 @@ qsizetype lineEnd(QStringView text, qsizetype from)
     return at < 0 ? text.size() : at;
 }
 
+// Where `a` or `b` first occurs in `text` from `from` on, or the text's end. The strings of a
+// dump are most of its text: they are read eight characters at a time.
+qsizetype firstOfEither(QStringView text, qsizetype from, char16_t a, char16_t b)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(short(a));
+    const __m128i second = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, first), _mm_cmpeq_epi16(chunk, second)));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (data[i] == a || data[i] == b)
+            return i;
+    }
+    return n;
+}
+
 // The end of a quoted string or name opened at `at`: past its closing quote, or the text's end.
 qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
 {
     const char16_t quote = text[at].unicode();
+    const char16_t escape = backslashEscapes ? u'\\' : quote;
     const qsizetype n = text.size();
     qsizetype i = at + 1;
     while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c == quote) {
-            if (i + 1 < n && text[i + 1].unicode() == quote) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
+        i = firstOfEither(text, i, quote, escape);
+        if (i >= n)
+            break;
+        if (text[i].unicode() != quote) {
+            i += 2; // a backslash and the character it escapes
+            continue;
         }
-        i += (c == u'\\' && backslashEscapes) ? 2 : 1;
+        if (i + 1 < n && text[i + 1].unicode() == quote) {
+            i += 2;
+            continue;
+        }
+        return i + 1;
     }
     return n;
 }

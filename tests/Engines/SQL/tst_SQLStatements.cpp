@@ -99,6 +99,18 @@ void tst_SQLStatements::split_data()
         {u"/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;"_s, u"/*!50503 SET NAMES utf8mb4 */;"_s,
          u"DROP TABLE IF EXISTS `t`;"_s},
         false, SQLDialect::mysql);
+    // Strings longer than a few characters, with their escapes and doubled quotes at every
+    // offset of the string, as the rows of a dump hold them.
+    row("long strings with escapes and doubled quotes",
+        u"INSERT INTO t VALUES ('it''s the customer''s note; kept', 'C:\\\\orders\\\\2026; here', "
+        "'1234567\\';x', '12345678\\';x', '123456789'';x', '\\\\'); SELECT 2;"_s,
+        {u"INSERT INTO t VALUES ('it''s the customer''s note; kept', 'C:\\\\orders\\\\2026; here', "
+         "'1234567\\';x', '12345678\\';x', '123456789'';x', '\\\\');"_s,
+         u"SELECT 2;"_s});
+    row("a back-quoted name keeps its backslashes", u"SELECT `a long\\name\\` FROM t; SELECT 2;"_s,
+        {u"SELECT `a long\\name\\` FROM t;"_s, u"SELECT 2;"_s}, false);
+    row("a backslash at the end of an unclosed string", u"SELECT 'a long string; SELECT 2;\\"_s,
+        {u"SELECT 'a long string; SELECT 2;\\"_s}, false);
     // An unclosed quote hides the rest; sqlparse reads the quote as an error and splits on.
     row("an unclosed quote runs to the end", u"SELECT 'a; SELECT 2;"_s, {u"SELECT 'a; SELECT 2;"_s}, false);
 }
