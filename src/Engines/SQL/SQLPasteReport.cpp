@@ -4,6 +4,7 @@
 #include "Engines/SQL/SQLStatements.h"
 
 #include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
 
 #include <QSet>
 
@@ -360,7 +361,10 @@ WrittenStatements writtenStatements(const QString &text, const QList<SQLStatemen
                                  QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt});
         }
         sections.append(rowsSection(statementPrefix(index) + action, std::move(rows)));
-        sections.append(textSection(statementPrefix(index) + u"Formatted statement"_s, statement.toString(), std::nullopt, false));
+        // The statement's card shows it from the paste's own buffer: a dump's thousands of
+        // cards would otherwise copy most of its megabytes again.
+        sections.append(textSection(statementPrefix(index) + u"Formatted statement"_s,
+                                    HostPlatform::Text::sharedSlice(text, statement), std::nullopt, false));
     }
     return written;
 }
