@@ -15,7 +15,7 @@ struct JSONLayout
     QByteArray before; // the text that opens the containers around the bulk
     QByteArray after;  // the text that closes them
     bool keyed = false; // the bulk is an object's members rather than an array's elements
-    enum class Element { record, lockEntry, numbers, plainString, escapedRecord, nested } element = Element::record;
+    enum class Element { record, lockEntry, numbers, plainString, escapedRecord, nested, group } element = Element::record;
     bool pretty = false; // laid out as `jq .` writes it, a line a value, rather than on one line
 };
 
@@ -115,6 +115,21 @@ void appendNested(QByteArray &out, QRandomGenerator &random, int i)
         out.append(level % 2 ? "]" : "}");
 }
 
+// An object of a few hundred small records under their ids: one group of an index by group
+// and id, whose members look like the members of the object around it.
+void appendGroup(QByteArray &out, QRandomGenerator &random, int i)
+{
+    constexpr int records = 400;
+    out.append('{');
+    for (int r = 0; r < records; ++r) {
+        if (r)
+            out.append(',');
+        out.append("\"id-").append(QByteArray::number(i * records + r)).append("\":");
+        appendRecord(out, random, i * records + r);
+    }
+    out.append('}');
+}
+
 // `jq .`'s layout of compact JSON text: a line for every element and member, indented two
 // spaces a level, ": " after a key, empty containers kept on their line.
 QByteArray prettyPrinted(const QByteArray &compact)
@@ -176,7 +191,9 @@ QByteArray generateCompact(const JSONLayout &layout, qsizetype bytes, quint32 se
         if (i)
             out.append(',');
         if (layout.keyed) {
-            out.append(layout.element == JSONLayout::Element::lockEntry ? "\"node_modules/pkg-" : "\"key-");
+            out.append(layout.element == JSONLayout::Element::lockEntry ? "\"node_modules/pkg-"
+                       : layout.element == JSONLayout::Element::group   ? "\"group-"
+                                                                         : "\"key-");
             out.append(QByteArray::number(i)).append("\":");
         }
         switch (layout.element) {
@@ -197,6 +214,9 @@ QByteArray generateCompact(const JSONLayout &layout, qsizetype bytes, quint32 se
             break;
         case JSONLayout::Element::nested:
             appendNested(out, random, i);
+            break;
+        case JSONLayout::Element::group:
+            appendGroup(out, random, i);
             break;
         }
     }
@@ -279,6 +299,13 @@ QList<Shape> jsonShapes()
         jsonShape("object-deep", "the package index eight objects down, on one line", deepLayout(8, true)),
         jsonShape("object-deep-pretty", "the package index eight objects down, a line a value",
                   deepLayout(8, true, true)),
+        jsonShape("object-in-objects", "the package index two objects down, on one line", deepLayout(2, true)),
+        jsonShape("object-in-objects-pretty", "the package index two objects down, a line a value",
+                  deepLayout(2, true, true)),
+        jsonShape("object-of-groups", "an object of groups, each an object of a few hundred records under their ids",
+                  {"{", "}", true, Element::group}),
+        jsonShape("object-of-groups-pretty", "the index by group and id laid out a line a value",
+                  {"{", "}", true, Element::group, true}),
         jsonShape("numbers", "an array of short arrays of numbers (coordinates, measurements)",
                   {R"({"type":"series","points":[)", "]}", false, Element::numbers}),
         jsonShape("strings", "an array of plain ASCII strings", {"[", "]", false, Element::plainString}),
