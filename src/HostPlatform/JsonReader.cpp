@@ -253,7 +253,90 @@ std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, cons
             break;
         starts.push_back(q);
     }
-    return starts;
+    return startsAtContainerLevel(starts, end);
+}
+
+namespace {
+
+// What the brackets between two guessed starts say, read from the first as if outside any
+// string: how much deeper the second lies, and after each closing bracket that first takes
+// the text a level shallower than any before it, where an entry of that level starts (null
+// where that bracket is not followed by a comma).
+struct Levels
+{
+    qsizetype deeper = 0;
+    std::vector<const unsigned char *> shallower; // [i]: i + 1 levels up
+};
+
+Levels levelsBetween(const unsigned char *p, const unsigned char *to, const unsigned char *end)
+{
+    constexpr size_t deepest = 64;
+    Levels levels;
+    qsizetype depth = 0;
+    for (; (p = nextQuoteOrBracket(p, to)) < to; ++p) {
+        switch (*p) {
+        case '"':
+            // To the closing quote: the first one after an even run of backslashes.
+            for (++p;; ++p) {
+                p = nextQuote(p, end);
+                if (p == end)
+                    return levels;
+                const unsigned char *slash = p;
+                while (slash[-1] == '\\')
+                    --slash;
+                if ((p - slash) % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        default:
+            if (--depth < -qsizetype(levels.shallower.size()) && levels.shallower.size() < deepest) {
+                const unsigned char *after = skipJSONWhitespace(p + 1, end);
+                levels.shallower.push_back(after < end && *after == ',' ? skipJSONWhitespace(after + 1, end) : nullptr);
+            }
+            break;
+        }
+    }
+    levels.deeper = depth;
+    return levels;
+}
+
+} // namespace
+
+// Guesses look alike at every level: a guess inside an element or member of the container
+// (a group of records in an index by group) is no start of one of the container's own. The
+// brackets between the guesses, counted side by side, tell how deep each guess lies; one
+// that lies deeper moves to the next entry of the container's own level within its piece,
+// and one with none there is dropped. A guess inside a string miscounts, which the readers'
+// proof (each piece ends exactly where the next starts) catches, as for any wrong guess.
+std::vector<const unsigned char *> startsAtContainerLevel(std::vector<const unsigned char *> starts,
+                                                          const unsigned char *end)
+{
+    if (starts.size() < 2)
+        return starts;
+    const size_t n = starts.size();
+    std::vector<Levels> levels(n);
+    runPieces(qsizetype(n), [&](qsizetype k) {
+        levels[size_t(k)] = levelsBetween(starts[size_t(k)], size_t(k) + 1 < n ? starts[size_t(k) + 1] : end, end);
+    });
+    std::vector<const unsigned char *> kept{starts[0]};
+    qsizetype depth = 0; // how much deeper starts[k] lies than the container's entries
+    for (size_t k = 1; k < n; ++k) {
+        depth += levels[k - 1].deeper;
+        if (depth == 0) {
+            kept.push_back(starts[k]);
+            continue;
+        }
+        if (depth < 0)
+            continue;
+        const std::vector<const unsigned char *> &up = levels[k].shallower;
+        if (size_t(depth) <= up.size() && up[size_t(depth) - 1] && up[size_t(depth) - 1] < (k + 1 < n ? starts[k + 1] : end))
+            kept.push_back(up[size_t(depth) - 1]);
+    }
+    return kept;
 }
 
 const unsigned char *skipJSONWhitespace(const unsigned char *p, const unsigned char *end)

@@ -752,6 +752,10 @@ const char16_t *bulkContainer(const char16_t *begin, const char16_t *end);
 // near every even split of the rest.
 std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
                                                  unsigned char valueOpen, bool keyed);
+// The guessed starts, each moved to an entry of the container's own level where the brackets
+// before it say it lies deeper, or dropped.
+std::vector<const unsigned char *> startsAtContainerLevel(std::vector<const unsigned char *> starts,
+                                                          const unsigned char *end);
 // Whether a key of one run is a key of another.
 bool anyKeyInTwoRuns(std::span<const QHash<QString, size_t> *const> runs);
 

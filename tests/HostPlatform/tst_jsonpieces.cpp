@@ -14,6 +14,8 @@ class TestJsonPieces : public QObject
 private Q_SLOTS:
     void findsTheBulk_data();
     void findsTheBulk();
+    void piecesStartAtTheContainersLevel_data();
+    void piecesStartAtTheContainersLevel();
 };
 
 void TestJsonPieces::findsTheBulk_data()
@@ -54,6 +56,60 @@ void TestJsonPieces::findsTheBulk()
         QVERIFY(span);
         QCOMPARE(span->begin - begin, bulkByte);
     }
+}
+
+// The entries of a bulk that are themselves containers of many entries alike (an index by
+// group and id, an array of arrays of records) look like the bulk's own entries inside
+// them: every piece still starts at one of the bulk's own entries.
+void TestJsonPieces::piecesStartAtTheContainersLevel_data()
+{
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<bool>("pretty");
+    QTest::addRow("object of groups") << true << false;
+    QTest::addRow("object of groups, a line a value") << true << true;
+    QTest::addRow("array of arrays") << false << false;
+}
+
+void TestJsonPieces::piecesStartAtTheContainersLevel()
+{
+    QFETCH(bool, keyed);
+    QFETCH(bool, pretty);
+    const QByteArray comma = pretty ? ",\n  " : ",";
+    QByteArray text = keyed ? "{" : "[";
+    QList<qsizetype> entries; // where each of the bulk's own entries starts
+    for (int group = 0; text.size() < (qsizetype(12) << 20); ++group) {
+        if (group)
+            text += comma;
+        entries.append(text.size());
+        if (keyed)
+            text += "\"group-" + QByteArray::number(group) + "\": ";
+        text += keyed ? "{" : "[";
+        for (int record = 0; record < 300; ++record) {
+            if (record)
+                text += pretty ? ",\n    " : ",";
+            if (keyed)
+                text += "\"id-" + QByteArray::number(record) + "\": ";
+            // Records alike in their brackets to the groups, and strings that look like the
+            // boundary of an entry.
+            if (keyed)
+                text += R"({"id":)" + QByteArray::number(record) + R"(,"note":"}, \"id-1\": {","tags":["a"]})";
+            else
+                text += "[" + QByteArray::number(record) + R"(,"], [","\\",["a"]])";
+        }
+        text += keyed ? "}" : "]";
+    }
+    text += keyed ? "}" : "]";
+    const auto *begin = reinterpret_cast<const unsigned char *>(text.constData());
+    const auto span = JsonPieces::bulkContainer(begin, begin + text.size());
+    QVERIFY(span);
+    QCOMPARE(span->begin, begin);
+    const unsigned char *const first = begin + 1;
+    const auto starts = JsonPieces::guessedStarts(*span, first, keyed ? '{' : '[', keyed);
+    if (pieceThreads() < 2)
+        QSKIP("one thread: the text is read in one piece");
+    QVERIFY(starts.size() >= 2);
+    for (const unsigned char *start : starts)
+        QVERIFY2(entries.contains(start - begin), qPrintable(QString::number(start - begin)));
 }
 
 QTEST_APPLESS_MAIN(TestJsonPieces)

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void largeArraysInPieces();
     void longArraysInsideObjectsInPieces();
     void largeObjectsInPieces();
+    void groupsInPiecesAsInSequence_data();
+    void groupsInPiecesAsInSequence();
     void objectOfObjectsAsJqWritesIt();
     void longStrings_data();
     void longStrings();
@@ -1141,6 +1143,111 @@ void TestQelJSON::checkLargeObject(bool keyTwice)
     QCOMPARE(QelJSON::parseUtf8(broken).error().message,
              u"Expected ',' or '}' after property value in JSON "_qs + QelJSON::positionText(comma, broken));
     QCOMPARE(QelJSON::parseUtf8(text.chopped(2)).error().message, u"Unexpected end of JSON input"_qs);
+}
+
+// A document of over 8 MB whose bulk holds containers of many entries alike (an index by
+// group and id) is read in pieces; the value and its text must be those the sequential
+// reader gives each group (under 8 MB, read in sequence) put together in order: a key given
+// twice keeps its first place and its last value, index keys come first, and strings that
+// look like an entry's boundary stay strings.
+void TestQelJSON::groupsInPiecesAsInSequence_data()
+{
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<bool>("pretty");
+    QTest::addColumn<bool>("keyTwice");
+    QTest::addRow("object of groups") << true << false << false;
+    QTest::addRow("object of groups, a line a value") << true << true << false;
+    QTest::addRow("a group's key given twice") << true << false << true;
+    QTest::addRow("array of arrays") << false << false << false;
+    QTest::addRow("array of arrays, a line a value") << false << true << false;
+}
+
+void TestQelJSON::groupsInPiecesAsInSequence()
+{
+    QFETCH(bool, keyed);
+    QFETCH(bool, pretty);
+    QFETCH(bool, keyTwice);
+    QList<QPair<QByteArray, QByteArray>> groups; // key (none in an array) and text
+    qsizetype total = 0;
+    for (int g = 0; total < (qsizetype(10) << 20); ++g) {
+        QByteArray group = keyed ? "{" : "[";
+        for (int r = 0; r < 250; ++r) {
+            if (r)
+                group += pretty ? ",\n    " : ",";
+            if (keyed)
+                group += "\"" + QByteArray::number(g % 7 == 3 && r == 5 ? 1 : g * 1000 + r) + "\": ";
+            group += R"({"v":")" + QByteArray::number(r % 20) + R"(.0.1","dev":)" + (r % 3 ? "false" : "true")
+                + R"(,"note":"}, \"x\": {[\\","deps":{"k":["é",2.5e3,null]}})";
+        }
+        group += keyed ? "}" : "]";
+        total += group.size();
+        groups.append({keyed ? "group-" + QByteArray::number(g) : QByteArray(), std::move(group)});
+    }
+    if (keyTwice)
+        groups.append(qMakePair(QByteArray("group-3"), QByteArray(R"({"last":true})")));
+    QByteArray text = keyed ? "{" : "[";
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        text += i ? (pretty ? ",\n  " : ",") : (pretty ? "\n  " : "");
+        if (keyed)
+            text += "\"" + groups[i].first + "\": ";
+        text += groups[i].second;
+    }
+    text += pretty ? "\n" : "";
+    text += keyed ? "}" : "]";
+
+    QelJSON::Object members;
+    QelJSON::Array elements;
+    QHash<QString, qsizetype> places;
+    for (const auto &[key, group] : groups) {
+        const auto value = QelJSON::parseUtf8(group);
+        QVERIFY(value);
+        if (!keyed) {
+            elements.append(*value);
+            continue;
+        }
+        const QString name = QString::fromUtf8(key);
+        if (const auto place = places.constFind(name); place != places.cend()) {
+            members[*place].value = *value;
+        } else {
+            places.insert(name, members.size());
+            members.append({QelJSON::Key(name), *value});
+        }
+    }
+    const QelJSON expected = keyed ? QelJSON(members) : QelJSON(elements);
+    const auto parsed = QelJSON::parseUtf8(text);
+    QVERIFY(parsed);
+    QVERIFY(*parsed == expected);
+    if (keyTwice)
+        QCOMPARE(parsed->find(u"group-3")->find(u"last")->toBool(), true);
+    const auto parsedText = QelJSON::parse(QString::fromUtf8(text));
+    QVERIFY(parsedText && *parsedText == expected);
+    if (keyed) {
+        // Within a group the index key comes first, as the sequential reader puts it.
+        QCOMPARE(parsed->members().front().value.members().front().key, u"0"_qs);
+    }
+
+    // The text written in pieces is the text written in sequence, entry by entry.
+    for (const bool indented : {true, false}) {
+        const std::optional<QByteArrayView> indent = indented ? std::optional<QByteArrayView>("  ") : std::nullopt;
+        QByteArray whole = keyed ? "{" : "[";
+        const qsizetype count = keyed ? qsizetype(parsed->members().size()) : qsizetype(parsed->items().size());
+        for (qsizetype i = 0; i < count; ++i) {
+            whole += i ? "," : "";
+            whole += indented ? "\n  " : "";
+            if (keyed)
+                whole += QelJSON::quote(members[i].key.view()).toUtf8() + (indented ? ": " : ":");
+            QelJSON::writeUtf8(keyed ? members[i].value : elements[i], whole, indent, indented ? QByteArrayView("  ") : QByteArrayView());
+        }
+        whole += indented ? "\n" : "";
+        whole += keyed ? "}" : "]";
+        QByteArray out;
+        QelJSON::writeUtf8(*parsed, out, indent);
+        QVERIFY(out == whole);
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(QelJSON::writeUtf8(*parsed, device, indent));
+        QVERIFY(device.data() == whole);
+    }
 }
 
 void TestQelJSON::objectOfObjectsAsJqWritesIt()
