@@ -2755,7 +2755,11 @@ private:
         constexpr qsizetype itemsPerPiece = 16384;
         constexpr qsizetype itemsPerBatch = 2048;
         const qsizetype count = qsizetype(items.size());
-        if (HostPlatform::pieceCount(count, std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece) < 2)
+        // A few hundred large entries (the groups of an index by group and id) are worth the
+        // threads as many small ones are: each counts for the entries of its first one's value.
+        const qsizetype weight = 1 + entryCount(items.front());
+        const qsizetype weighted = count * weight;
+        if (count < 2 || HostPlatform::pieceCount(weighted, std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece) < 2)
             return false;
         const auto pieceWriter = [this](auto &sink) {
             using Piece = std::remove_reference_t<decltype(sink)>;
@@ -2767,12 +2771,13 @@ private:
             // nested, every line indented far) get fewer to a batch, so a round stays near
             // a quarter of a megabyte a batch (the round's batches are all held at once).
             constexpr qsizetype bytesPerBatch = qsizetype(256) << 10;
-            const qsizetype width = HostPlatform::pieceCount((count + itemsPerBatch - 1) / itemsPerBatch, 1);
+            const qsizetype width = std::min(count, HostPlatform::pieceCount((weighted + itemsPerBatch - 1) / itemsPerBatch, 1));
             std::vector<QByteArray> buffers(static_cast<size_t>(width));
             // The first round, of a few elements a batch, tells how long they print: few
             // enough that elements of kilobytes each (every line indented a hundred levels
-            // deep) hold little more than a later round does.
-            qsizetype perBatch = std::min<qsizetype>(16, itemsPerBatch);
+            // deep) hold little more than a later round does. Large entries go one a batch.
+            const qsizetype fewest = std::clamp<qsizetype>(16 / weight, 1, 16);
+            qsizetype perBatch = fewest;
             for (qsizetype first = 0; first < count;) {
                 const qsizetype round = std::min(width, (count - first + perBatch - 1) / perBatch);
                 runPieces(round, [&](qsizetype k) {
@@ -2795,11 +2800,11 @@ private:
                 }
                 first += round * perBatch;
                 const qsizetype perItem = std::max<qsizetype>(1, written / std::max<qsizetype>(1, round * perBatch));
-                perBatch = std::clamp(bytesPerBatch / perItem, qsizetype(16), itemsPerBatch);
+                perBatch = std::clamp(bytesPerBatch / perItem, fewest, itemsPerBatch);
             }
             return true;
         } else {
-            const qsizetype pieces = HostPlatform::pieceCount(count, itemsPerPiece);
+            const qsizetype pieces = std::min(count, HostPlatform::pieceCount(weighted, itemsPerPiece));
             const auto piece = [&](qsizetype k) {
                 const size_t from = items.size() * size_t(k) / size_t(pieces);
                 const size_t to = items.size() * size_t(k + 1) / size_t(pieces);
@@ -2822,6 +2827,22 @@ private:
             return true;
         }
     }
+
+    // How many entries a value holds directly: none for a scalar or a packed chain.
+    static qsizetype entryCount(const QelJSON &value)
+    {
+        if (QelJSON::Pool::Chain::level(value))
+            return 0;
+        switch (value.kind()) {
+        case QelJSON::Kind::Array:
+            return qsizetype(value.items().size());
+        case QelJSON::Kind::Object:
+            return qsizetype(value.members().size());
+        default:
+            return 0;
+        }
+    }
+    static qsizetype entryCount(const QelJSON::Member &member) { return entryCount(member.value); }
 
     // The quoted key and its colon. Parsed documents share the storage of repeated keys,
     // so the text of a key seen before (same storage, same length) is copied as it was
