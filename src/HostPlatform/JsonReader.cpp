@@ -253,7 +253,7 @@ std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, cons
             break;
         starts.push_back(q);
     }
-    return startsAtContainerLevel(starts, end);
+    return starts;
 }
 
 namespace {

@@ -752,8 +752,9 @@ const char16_t *bulkContainer(const char16_t *begin, const char16_t *end);
 // near every even split of the rest.
 std::vector<const unsigned char *> guessedStarts(const ContainerSpan &span, const unsigned char *first,
                                                  unsigned char valueOpen, bool keyed);
-// The guessed starts, each moved to an entry of the container's own level where the brackets
-// before it say it lies deeper, or dropped.
+// The starts from a proven one on, each guess moved to an entry of the container's own level
+// where the brackets before it say it lies deeper, or dropped: the pieces take them once a
+// guess proves wrong, rather than reading the rest in sequence.
 std::vector<const unsigned char *> startsAtContainerLevel(std::vector<const unsigned char *> starts,
                                                           const unsigned char *end);
 // Whether a key of one run is a key of another.
@@ -776,26 +777,42 @@ std::optional<ReadContainer<Value>> readArrayInPieces(QByteArrayView bytes, cons
         return std::nullopt;
     const unsigned char open = *first;
     const bool bracketed = open == '{' || open == '[';
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
+    std::vector<const unsigned char *> starts = guessedStarts(span, first, bracketed ? open : 0, false);
     if (starts.size() < 2)
         return std::nullopt;
     const int depth = span.depth + 1;
-    const size_t n = starts.size();
+    size_t n = starts.size();
     std::vector<typename R::Part> parts(n);
     std::vector<JsonReadRun> runs(n);
-    runPieces(qsizetype(n), [&](qsizetype k) {
-        const size_t i = size_t(k);
-        auto reader = std::make_unique<R>(bytes);
-        runs[i] = reader->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
-    });
+    const auto readFrom = [&](size_t from) {
+        runPieces(qsizetype(n - from), [&](qsizetype k) {
+            const size_t i = from + size_t(k);
+            parts[i].clear();
+            auto reader = std::make_unique<R>(bytes);
+            runs[i] = reader->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
+        });
+    };
+    readFrom(0);
 
     // The parts that read the array, in order.
     std::vector<typename R::Part *> read{&parts[0]};
     JsonReadRun run = runs[0];
     size_t next = 1;
+    bool leveled = false;
     while (!run.failed && !run.closed) {
         if (next >= n)
             return std::nullopt; // the text ends where an element must follow
+        if (!leveled && (run.next != starts[next] || runs[next].failed)) {
+            // The first wrong guess: the rest start at the array's own level, read side by side.
+            leveled = true;
+            std::vector<const unsigned char *> rest{run.next};
+            rest.insert(rest.end(), starts.begin() + qsizetype(next) + 1, starts.end());
+            rest = startsAtContainerLevel(std::move(rest), end);
+            starts.resize(next);
+            starts.insert(starts.end(), rest.begin(), rest.end());
+            n = starts.size();
+            readFrom(next);
+        }
         if (run.next != starts[next] || runs[next].failed) {
             // The guess was no element start: read that piece again in sequence.
             parts[next].clear();
@@ -834,25 +851,43 @@ std::optional<ReadContainer<Value>> readObjectInPieces(QByteArrayView bytes, con
     value = skipJSONWhitespace(value + 1, end);
     if (value >= end)
         return std::nullopt;
-    const std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
+    std::vector<const unsigned char *> starts = guessedStarts(span, first, *value, true);
     if (starts.size() < 2)
         return std::nullopt;
     const int depth = span.depth + 1;
-    const size_t n = starts.size();
+    size_t n = starts.size();
     std::vector<typename R::MemberRun> runs(n);
     const auto read = [&](const unsigned char *from, size_t i) {
         auto reader = std::make_unique<R>(bytes);
         return reader->readMembers(from, i + 1 < n ? starts[i + 1] : end, depth);
     };
-    runPieces(qsizetype(n), [&](qsizetype k) { runs[size_t(k)] = read(starts[size_t(k)], size_t(k)); });
+    const auto readFrom = [&](size_t from) {
+        runPieces(qsizetype(n - from), [&](qsizetype k) {
+            const size_t i = from + size_t(k);
+            runs[i] = read(starts[i], i);
+        });
+    };
+    readFrom(0);
 
     // The runs that read the object, in order.
     std::vector<typename R::MemberRun *> parts{&runs[0]};
     JsonReadRun run = runs[0].run;
     size_t next = 1;
+    bool leveled = false;
     while (!run.failed && !run.closed) {
         if (next >= n)
             return std::nullopt; // the text ends where a member must follow
+        if (!leveled && (run.next != starts[next] || runs[next].run.failed)) {
+            // The first wrong guess: the rest start at the object's own level, read side by side.
+            leveled = true;
+            std::vector<const unsigned char *> rest{run.next};
+            rest.insert(rest.end(), starts.begin() + qsizetype(next) + 1, starts.end());
+            rest = startsAtContainerLevel(std::move(rest), end);
+            starts.resize(next);
+            starts.insert(starts.end(), rest.begin(), rest.end());
+            n = starts.size();
+            readFrom(next);
+        }
         if (run.next == starts[next] && !runs[next].run.failed) {
             parts.push_back(&runs[next]);
         } else {

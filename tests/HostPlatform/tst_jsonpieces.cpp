@@ -104,7 +104,8 @@ void TestJsonPieces::piecesStartAtTheContainersLevel()
     QVERIFY(span);
     QCOMPARE(span->begin, begin);
     const unsigned char *const first = begin + 1;
-    const auto starts = JsonPieces::guessedStarts(*span, first, keyed ? '{' : '[', keyed);
+    const auto starts = JsonPieces::startsAtContainerLevel(
+        JsonPieces::guessedStarts(*span, first, keyed ? '{' : '[', keyed), begin + text.size());
     if (pieceThreads() < 2)
         QSKIP("one thread: the text is read in one piece");
     QVERIFY(starts.size() >= 2);
