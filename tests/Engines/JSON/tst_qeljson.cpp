@@ -1176,8 +1176,12 @@ void TestQelJSON::groupsInPiecesAsInSequence()
                 group += pretty ? ",\n    " : ",";
             if (keyed)
                 group += "\"" + QByteArray::number(g % 7 == 3 && r == 5 ? 1 : g * 1000 + r) + "\": ";
-            group += R"({"v":")" + QByteArray::number(r % 20) + R"(.0.1","dev":)" + (r % 3 ? "false" : "true")
-                + R"(,"note":"}, \"x\": {[\\","deps":{"k":["é",2.5e3,null]}})";
+            // In an array the records are arrays too, alike in their brackets to the groups.
+            if (keyed)
+                group += R"({"v":")" + QByteArray::number(r % 20) + R"(.0.1","dev":)" + (r % 3 ? "false" : "true")
+                    + R"(,"note":"}, \"x\": {[\\","deps":{"k":["é",2.5e3,null]}})";
+            else
+                group += "[" + QByteArray::number(r) + R"(,"], [\\",{"k":["é",2.5e3,null]}])";
         }
         group += keyed ? "}" : "]";
         total += group.size();
