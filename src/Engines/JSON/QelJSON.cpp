@@ -2757,9 +2757,12 @@ private:
         const qsizetype count = qsizetype(items.size());
         // A few hundred large entries (the groups of an index by group and id) are worth the
         // threads as many small ones are: each counts for the entries of its first one's value.
-        const qsizetype weight = 1 + entryCount(items.front());
+        // Not a few entries: one of them may be the bulk, which its own writer then cuts.
+        const qsizetype perPiece = std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece;
+        const bool many = HostPlatform::pieceCount(count, perPiece) >= 2;
+        const qsizetype weight = many ? 1 : 1 + entryCount(items.front());
         const qsizetype weighted = count * weight;
-        if (count < 2 || HostPlatform::pieceCount(weighted, std::is_same_v<S, DeviceSink> ? itemsPerBatch : itemsPerPiece) < 2)
+        if (!many && (count < 4 * HostPlatform::pieceThreads() || HostPlatform::pieceCount(weighted, perPiece) < 2))
             return false;
         const auto pieceWriter = [this](auto &sink) {
             using Piece = std::remove_reference_t<decltype(sink)>;
