@@ -717,7 +717,10 @@ private:
 // in pieces on several threads. Each piece starts at a guessed element or member start (the
 // first after a comma near an even split); a guess counts only when the piece before it,
 // read from a proven start, ends exactly there, so the result is the one a single reader
-// gives. A wrong guess is read again in sequence from where the piece before it ended. The
+// gives. At the first wrong guess the brackets before the later ones are counted side by
+// side, and each moves to an entry of the bulk's own level (a guess inside one of its entries,
+// a group of records alike to the bulk's, lies deeper) and is read again; a guess still wrong
+// is read again in sequence from where the piece before it ended. The
 // document around the bulk is then read in sequence, taking the bulk as read. Malformed
 // text gives nothing here and is read again by the single reader, which words the error.
 //
