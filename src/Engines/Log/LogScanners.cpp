@@ -775,7 +775,11 @@ Outcome traceJavaFrame(QStringView line)
     return std::optional(makeMatch(d + 1, {Range{symbol, p}, Range{file, q}, Range{q + 1, d}}));
 }
 
-Outcome tracePythonFrame(QStringView line)
+namespace {
+
+// `File "name", line N`, then the function's name after the first of `separators` that
+// follows the number, taking the rest of the line.
+Outcome pythonFrameNamedAfter(QStringView line, std::initializer_list<QStringView> separators)
 {
     if (!asciiLine(line))
         return std::nullopt;
@@ -794,10 +798,18 @@ Outcome tracePythonFrame(QStringView line)
         ++d;
     if (d == number)
         return none;
-    // the function's name, when there is one, takes the rest of the line
-    if (line.sliced(d).startsWith(u", in ") && d + 5 < n)
-        return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + 5, n}}));
+    for (const QStringView in : separators) {
+        if (line.sliced(d).startsWith(in) && d + in.size() < n)
+            return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + in.size(), n}}));
+    }
     return std::optional(makeMatch(d, {Range{name, quote}, Range{number, d}, Range{}}));
+}
+
+} // namespace
+
+Outcome tracePythonFrame(QStringView line)
+{
+    return pythonFrameNamedAfter(line, {u", in "});
 }
 
 Outcome rustFrame(QStringView line)
@@ -825,29 +837,7 @@ Outcome rustFrame(QStringView line)
 
 Outcome pythonFrame(QStringView line)
 {
-    if (!asciiLine(line))
-        return std::nullopt;
-    const std::optional<RegexMatch> none;
-    const qsizetype n = line.size();
-    const qsizetype i = spacesEnd(line, 0);
-    if (!line.sliced(i).startsWith(u"File \""))
-        return none;
-    const qsizetype name = i + 6;
-    const qsizetype quote = line.indexOf(u'"', name);
-    if (quote <= name || !line.sliced(quote).startsWith(u"\", line "))
-        return none;
-    const qsizetype number = quote + 8;
-    qsizetype d = number;
-    while (d < n && digit(line[d]))
-        ++d;
-    if (d == number)
-        return none;
-    // the optional function name takes the rest of the line
-    for (const QStringView in : {QStringView(u", in "), QStringView(u" in ")}) {
-        if (line.sliced(d).startsWith(in) && d + in.size() < n)
-            return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + in.size(), n}}));
-    }
-    return std::optional(makeMatch(d, {Range{name, quote}, Range{number, d}, Range{}}));
+    return pythonFrameNamedAfter(line, {u", in ", u" in "});
 }
 
 Decision exceptionSummary(QStringView text)
