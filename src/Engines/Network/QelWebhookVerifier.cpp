@@ -1,6 +1,7 @@
 #include "Engines/Network/QelWebhookVerifier.h"
 
 #include "Engines/Encoding/QelBytes.h"
+#include "Engines/Security/QelHMACSigner.h"
 #include "Engines/Security/QelStreamingHash.h"
 #include "HostPlatform/NumberFormatter.h"
 #include "HostPlatform/Regex.h"
@@ -264,11 +265,8 @@ std::optional<qint64> signedTimestamp(const Headers &headers, Provider provider,
         return Text::readDecimalInteger(text);
     }
     if (provider == Provider::stripe) {
-        const QString signature = signatureValue(headers, provider);
-        for (QStringView piece : QStringView(signature).split(u',', Qt::SkipEmptyParts)) {
-            if (piece.startsWith(u"t="))
-                return piece.size() > 2 ? Text::readDecimalInteger(piece.sliced(2)) : std::nullopt;
-        }
+        const QString time = stripeSignaturePieces(signatureValue(headers, provider)).timestamp;
+        return time.isEmpty() ? std::nullopt : Text::readDecimalInteger(time);
     }
     return std::nullopt;
 }
@@ -321,22 +319,13 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
     };
     switch (provider) {
     case Provider::stripe: {
-        QStringList pieces;
-        for (QStringView piece : QStringView(signature).split(u',', Qt::SkipEmptyParts))
-            pieces.append(Text::trimmedWhitespace(piece).toString());
-        const auto time = std::find_if(pieces.cbegin(), pieces.cend(), [](const QString &p) { return p.startsWith(u"t="); });
-        if (time == pieces.cend() || time->size() == 2)
+        const QelStripeSignatureHeader pieces = stripeSignaturePieces(signature);
+        if (pieces.timestamp.isEmpty())
             return Unreadable{u"Stripe signatures look like t=<time>,v1=<hex>."_s};
-        QStringList candidates;
-        for (const QString &piece : std::as_const(pieces)) {
-            if (piece.startsWith(u"v1="))
-                candidates.append(piece.sliced(3));
-        }
-        if (candidates.isEmpty())
+        if (pieces.signatures.isEmpty())
             return Unreadable{u"No v1= signature in the Stripe header."_s};
-        const QByteArray stamp = time->sliced(2).toUtf8();
-        const QByteArray expected = code(stamp + '.');
-        for (const QString &candidate : std::as_const(candidates)) {
+        const QByteArray expected = code(pieces.timestamp.toUtf8() + '.');
+        for (const QString &candidate : pieces.signatures) {
             if (hexMatches(candidate, expected))
                 return Valid{u"HMAC-SHA256 over t.payload"_s};
         }

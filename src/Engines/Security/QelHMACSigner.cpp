@@ -2,8 +2,11 @@
 
 #include "Engines/Encoding/QelBytes.h"
 #include "Engines/Security/QelStreamingHash.h"
+#include "HostPlatform/Text.h"
 
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -62,19 +65,26 @@ QByteArray hmacDigest(QStringView name, QByteArrayView key, QByteArrayView messa
     return hmacBytes(name, key, message);
 }
 
+QelStripeSignatureHeader stripeSignaturePieces(QStringView header)
+{
+    QelStripeSignatureHeader pieces;
+    bool timed = false;
+    for (QStringView piece : header.split(u',', Qt::SkipEmptyParts)) {
+        piece = HostPlatform::Text::trimmedWhitespace(piece);
+        if (piece.startsWith(u"t=") && !std::exchange(timed, true))
+            pieces.timestamp = piece.sliced(2).toString();
+        else if (piece.startsWith(u"v1="))
+            pieces.signatures.append(piece.sliced(3).toString());
+    }
+    return pieces;
+}
+
 std::optional<QelStripeSignatureHeader> readStripeSignatureHeader(QStringView pasted)
 {
     const QStringView text = pasted.trimmed();
     if (!text.startsWith(u"t=") || !text.contains(u','))
         return std::nullopt;
-    QelStripeSignatureHeader header;
-    for (QStringView piece : text.split(u',', Qt::SkipEmptyParts)) {
-        piece = piece.trimmed();
-        if (piece.startsWith(u"t="))
-            header.timestamp = piece.sliced(2).toString();
-        else if (piece.startsWith(u"v1="))
-            header.signatures.append(piece.sliced(3).toString());
-    }
+    QelStripeSignatureHeader header = stripeSignaturePieces(text);
     if (header.timestamp.isEmpty() || header.signatures.isEmpty())
         return std::nullopt;
     return header;

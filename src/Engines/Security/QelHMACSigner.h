@@ -37,12 +37,15 @@ struct QelHMACComparison
 // Stripe-Signature header, "t=…,v1=…", any of whose v1 signatures may match. Blank text gives none.
 QelHMACComparison compareHMACSignature(QStringView pasted, QByteArrayView mac);
 
-// A Stripe-Signature header's time and v1 signatures; none for any other text.
+// The pieces of a Stripe-Signature header, "t=<time>,v1=<hex>[,v1=…]": its first time and
+// every v1 signature, either empty where the text has none.
 struct QelStripeSignatureHeader
 {
     QString timestamp;
     QStringList signatures;
 };
+QelStripeSignatureHeader stripeSignaturePieces(QStringView header);
+// The same for a text that is such a header whole, opening with its time; none for any other.
 std::optional<QelStripeSignatureHeader> readStripeSignatureHeader(QStringView pasted);
 
 // The tool's inputs as its draft holds them.
