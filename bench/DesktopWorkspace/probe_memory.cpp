@@ -8,7 +8,7 @@
 // Run it under Xvfb; it prints a table and exits. Target: after every tool, within 100 MB of
 // the idle figure.
 //
-// QELBENCH_TOOLS=json,logs limits the run to those tools (raw ids). QELBENCH_LEAVE=1 exits
+// QELBENCH_TOOLS=json,logs limits the run to those tools (raw ids; "home" for Home's 20 MB line). QELBENCH_LEAVE=1 exits
 // straight after the table, with what stays still allocated: under heaptrack it shows as leaked.
 
 #include "QelBenchShell.h"
@@ -206,6 +206,29 @@ int main(int argc, char **argv)
         worst = std::max(worst, cleared - idle);
         std::printf("%-16s %10.0f %12.0f %12.0f %+14.0f %12.0f\n", qPrintable(c.tool.rawValue()), before, pasted, cleared,
                     cleared - idle, inUseMB());
+        std::fflush(stdout);
+    }
+    // Home, last: a 20 MB single line pasted, then Clear Input.
+    if (only.isEmpty() || only.contains(u"home"_qs)) {
+        const double before = residentMB();
+        workspace.setPage(QelPage::paste());
+        settle();
+        QString line = jsonArray();
+        line.replace(u'\n', u' ');
+        line += QString(20'000'000 - std::min<qsizetype>(line.size(), 20'000'000), u' ');
+        workspace.receivePaste(line);
+        line = QString();
+        settle();
+        QTest::qWait(1500);
+        settle();
+        const double pasted = residentMB();
+        workspace.clearInput();
+        settle();
+        QTest::qWait(2500);
+        settle();
+        const double cleared = residentMB();
+        worst = std::max(worst, cleared - idle);
+        std::printf("%-16s %10.0f %12.0f %12.0f %+14.0f %12.0f\n", "home", before, pasted, cleared, cleared - idle, inUseMB());
         std::fflush(stdout);
     }
     std::printf("largest rise over idle after clearing: %.0f MB (target at most 100 MB)\n", worst);

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 
 #include "HostPlatform/UserDefaults.h"
@@ -518,6 +519,8 @@ void PasteCard::refresh()
         m_openAs->refresh();
     m_resultDivider->setVisible(expanded && m_session.isInputVisible());
     m_result->setVisible(expanded);
+    if (!hasReport && !m_session.hasContent())
+        releaseResult();
     if (expanded) {
         const auto key = std::pair(presentationKey(), m_viewVersion);
         // While a new presentation is made the result built before stays, as it stands.
@@ -535,6 +538,21 @@ void PasteCard::refresh()
         m_paintedRadius = radius;
         update();
     }
+}
+
+void PasteCard::releaseResult()
+{
+    // A result can hold several times the input (its formatted text, its rows): once the
+    // card is empty it is given back whole, and the next content is built into a new one.
+    if (!m_resultBuiltFor && !m_memo.isComputing())
+        return;
+    m_resultBuiltFor.reset();
+    m_memo.release();
+    auto *fresh = new PasteExpandedResult(*this, this);
+    fresh->setVisible(false);
+    delete m_layout->replaceWidget(m_result, fresh);
+    std::exchange(m_result, fresh)->deleteLater();
+    HostPlatform::trimFreedMemorySoon();
 }
 
 qreal PasteCard::cornerRadius() const

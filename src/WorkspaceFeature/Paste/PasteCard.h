@@ -121,6 +121,7 @@ protected:
 private:
     void scheduleRefresh();
     void refresh();
+    void releaseResult();
     void resetForLoad();
     void changeViewState();
     void updateShortcuts();

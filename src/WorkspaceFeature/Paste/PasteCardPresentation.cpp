@@ -255,6 +255,14 @@ void Memo::adopt(const Key &key, Presentation presentation)
     releaseInBackground(std::exchange(m_presentation, std::move(presentation)));
 }
 
+void Memo::release()
+{
+    m_key.reset();
+    m_pending.reset();
+    ++m_revision;
+    releaseInBackground(std::exchange(m_presentation, {}));
+}
+
 const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report,
                                              const PasteNextStep::Session &session)
 {

@@ -119,6 +119,8 @@ public:
                                      bool inBackground);
     int computations() const { return m_computations; }
     bool isComputing() const { return m_pending.has_value(); }
+    // Lets go of the presentation kept and drops the one being made, for a card left empty.
+    void release();
 
 private:
     void adopt(const Key &key, Presentation presentation);

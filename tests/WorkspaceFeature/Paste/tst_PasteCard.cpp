@@ -520,6 +520,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.card.memo().computations() == computed + 1; }, 2000));
     }
 
+    // A closed Quick Paste panel or a cleared card gave back nothing of a large result: the
+    // hidden result kept its code blocks, and the memo its presentation, until the next paste.
+    void anEmptiedCardKeepsNothingOfItsResult()
+    {
+        Fixture f;
+        const QString marker = u"kept-after-clear-7f3a"_s;
+        QVERIFY(f.load(u"{\"name\": \""_s + marker + u"\", \"items\": [1, 2, 3]}"_s));
+        const auto holdsMarker = [&] {
+            for (const CodeBlock *block : f.card.findChildren<CodeBlock *>())
+                if (block->value().text.contains(marker))
+                    return true;
+            return false;
+        };
+        QVERIFY(holdsMarker());
+        const int computed = f.card.memo().computations();
+
+        f.session.clear();
+        QTRY_VERIFY(!holdsMarker());
+
+        // The same text again is presented anew, into a result that works as before.
+        QVERIFY(f.load(u"{\"name\": \""_s + marker + u"\", \"items\": [1, 2, 3]}"_s));
+        QVERIFY(holdsMarker());
+        QCOMPARE(f.card.memo().computations(), computed + 1);
+        QVERIFY(f.find(u"paste.copy"_s));
+    }
+
     void backgroundPresentation()
     {
         Fixture f;
