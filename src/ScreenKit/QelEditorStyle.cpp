@@ -46,6 +46,11 @@ bool QelEditorStyle::wrapPreference(const HostPlatform::UserDefaults &defaults)
     return storedBool(defaults, wrapKey).value_or(false);
 }
 
+int QelEditorStyle::tabWidthPreference(const HostPlatform::UserDefaults &defaults)
+{
+    return defaults.value(QString::fromLatin1(indentKey)).toInt() == 0 ? 2 : 4;
+}
+
 double QelEditorStyle::scale(double preference)
 {
     if (preference <= 11)

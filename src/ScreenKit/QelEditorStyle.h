@@ -23,6 +23,9 @@ struct QelEditorStyle
     static bool lineNumbersPreference(const HostPlatform::UserDefaults &defaults);
     // The stored wrap switch (false when absent or not a Bool).
     static bool wrapPreference(const HostPlatform::UserDefaults &defaults);
+    // How many spaces wide a tab shows: the stored Indent choice's width, 2 or 4 spaces, and
+    // 4 for "Tab" (stored as 0, 1 and 2; 2 spaces when absent).
+    static int tabWidthPreference(const HostPlatform::UserDefaults &defaults);
 
     // 0.88 for a preference of 11 or less, else min(preference, 15) / 12.5: 1 at the default.
     static double scale(double fontSizePreference);

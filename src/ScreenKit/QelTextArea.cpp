@@ -778,9 +778,8 @@ void QelTextArea::applyLook()
     palette.setColor(QPalette::Text, ink);
     m_textView->setPalette(palette);
     m_textView->setCursorWidth(1);
-    const std::optional<double> indent = m_defaults->doubleValue(QString::fromLatin1(QelEditorStyle::indentKey));
-    const int spaces = indent && *indent >= 1 && *indent <= 16 ? int(*indent) : 4;
-    m_textView->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * spaces);
+    m_textView->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ')
+                                   * QelEditorStyle::tabWidthPreference(*m_defaults));
     updatePlaceholder();
 }
 

@@ -18,6 +18,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextBlock>
 #include <QThread>
@@ -352,10 +353,15 @@ private Q_SLOTS:
         settle();
         QCOMPARE(area->textView()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
-        const qreal before = area->textView()->tabStopDistance();
-        m_defaults->setValue(QStringLiteral("kitbench.editor.indent"), 2);
-        settle();
-        QVERIFY(area->textView()->tabStopDistance() < before);
+        // A tab is as wide as the Indent choice: 2 spaces (stored 0, also when absent), 4 spaces
+        // (1) and Tab (2) both 4. The stored index was read as the width itself.
+        const qreal space = QFontMetricsF(area->textView()->font()).horizontalAdvance(u' ');
+        QCOMPARE(area->textView()->tabStopDistance(), 2 * space);
+        for (const auto &[choice, spaces] : {std::pair(1, 4), std::pair(2, 4), std::pair(0, 2)}) {
+            m_defaults->setValue(QStringLiteral("kitbench.editor.indent"), choice);
+            settle();
+            QCOMPARE(area->textView()->tabStopDistance(), spaces * space);
+        }
     }
 
     void anEditorWithoutNumbersIgnoresThePreferences()

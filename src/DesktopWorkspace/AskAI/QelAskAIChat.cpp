@@ -108,8 +108,17 @@ void QelAskAIChat::setLastRequestWasDirect(bool direct)
     Q_EMIT lastRequestWasDirectChanged();
 }
 
+void QelAskAIChat::setClearedForNewInput(bool cleared)
+{
+    if (m_clearedForNewInput == cleared)
+        return;
+    m_clearedForNewInput = cleared;
+    Q_EMIT clearedForNewInputChanged();
+}
+
 void QelAskAIChat::appendMessage(QelAskAIChatMessage message)
 {
+    setClearedForNewInput(false);
     m_messages.append(std::move(message));
     Q_EMIT messagesChanged();
 }
@@ -168,14 +177,17 @@ void QelAskAIChat::reset()
     m_retryRequests.clear();
     setLastCompletion(std::nullopt);
     setLastRequestWasDirect(false);
+    setClearedForNewInput(false);
 }
 
 QFuture<void> QelAskAIChat::load(const std::optional<QelAIInput> &input, const QelAskAIConfiguration &configuration)
 {
+    const bool hadConversation = !m_messages.isEmpty();
     reset();
     if (m_input != input) {
         m_input = input;
         Q_EMIT inputChanged();
+        setClearedForNewInput(hadConversation && input.has_value());
     }
     if (m_configuration != configuration) {
         m_configuration = configuration;
@@ -531,6 +543,11 @@ QString QelAskAIChat::stoppedText()
 QString QelAskAIChat::stoppedBeforeAnswerText()
 {
     return QStringLiteral("This answer was stopped before any of it came.");
+}
+
+QString QelAskAIChat::clearedForNewInputText()
+{
+    return QStringLiteral("The input changed, so a new chat began.");
 }
 
 QString QelAskAIChat::directAnswerText(const InspectionAIDirect::Reply &reply)

@@ -78,6 +78,9 @@ public:
     bool prewarmEnabled() const { return m_prewarmEnabled; }
     bool canContinue(const QUuid &id) const { return m_continuationRequests.contains(id); }
     bool canTryAgain(const QUuid &id) const { return m_retryRequests.contains(id); }
+    // Whether the last load cleared a conversation because the input changed; until the next
+    // question, reset or load.
+    bool wasClearedForNewInput() const { return m_clearedForNewInput; }
 
     // Starts a conversation about `input`; the future ends when its context is in place (or
     // dropped as stale) and warm-up has started.
@@ -103,6 +106,8 @@ public:
     // The line under an answer the user stopped, and under one stopped before any of it came.
     static QString stoppedText();
     static QString stoppedBeforeAnswerText();
+    // What the empty conversation says after a new input cleared the one before.
+    static QString clearedForNewInputText();
 
 Q_SIGNALS:
     void questionChanged();
@@ -113,6 +118,7 @@ Q_SIGNALS:
     void busyChanged();
     void lastCompletionChanged();
     void lastRequestWasDirectChanged();
+    void clearedForNewInputChanged();
 
 private:
     struct Task;
@@ -131,6 +137,7 @@ private:
     void setBusy(bool busy);
     void setLastCompletion(std::optional<QelAIChatCompletion> completion);
     void setLastRequestWasDirect(bool direct);
+    void setClearedForNewInput(bool cleared);
     void appendMessage(QelAskAIChatMessage message);
     QelAskAIChatMessage *message(const QUuid &id);
     QList<QelAskAIMessage> history() const;
@@ -167,6 +174,7 @@ private:
     bool m_busy = false;
     std::optional<QelAIChatCompletion> m_lastCompletion;
     bool m_lastRequestWasDirect = false;
+    bool m_clearedForNewInput = false;
     HostPlatform::CancellationToken m_work;
     quint64 m_revision = 0;
     QHash<QUuid, QelAIChatRequest> m_continuationRequests;

@@ -229,6 +229,15 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
                                     CraftelFont::caption(), CraftelColor::tertiaryText, m_empty);
     subtitle->setWordWrap(true);
     empty->addWidget(subtitle);
+    m_clearedNote = qelTextLabel(QelAskAIChat::clearedForNewInputText(), CraftelFont::caption(),
+                                 CraftelColor::secondaryText, m_empty);
+    m_clearedNote->setObjectName(QStringLiteral("askAI.clearedForNewInput"));
+    m_clearedNote->setWordWrap(true);
+    m_clearedNote->setVisible(m_chat.wasClearedForNewInput());
+    empty->addSpacing(6);
+    empty->addWidget(m_clearedNote);
+    connect(&m_chat, &QelAskAIChat::clearedForNewInputChanged, m_clearedNote,
+            [this] { m_clearedNote->setVisible(m_chat.wasClearedForNewInput()); });
     m_layout->addWidget(m_empty);
 
     // Under the viewport, not in the column: Stop stays where it is while the answer grows.

@@ -43,6 +43,8 @@ public:
     static QString stallHint();
 
     QWidget *emptyState() const { return m_empty; }
+    // The empty state's line after a new input cleared the conversation.
+    QLabel *clearedNote() const { return m_clearedNote; }
     QWidget *busyRow() const { return m_busy; }
     QelAskAIMessageRow *row(const QUuid &id) const { return m_rows.value(id); }
     int scrollRequests() const { return m_scrollRequests; }
@@ -67,6 +69,7 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_empty;
     QLabel *m_emptyTitle;
+    QLabel *m_clearedNote;
     QWidget *m_busy;
     QLabel *m_thinking;
     QTimer *m_stall;

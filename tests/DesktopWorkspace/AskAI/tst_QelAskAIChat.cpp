@@ -451,6 +451,35 @@ private Q_SLOTS:
         QVERIFY(!m_chat->context().has_value());
     }
 
+    // A new input starts the conversation afresh, and the empty chat says why; the same input
+    // loaded again, or an empty chat, has nothing to tell.
+    void aNewInputSaysItClearedTheChat()
+    {
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"a\":1}")), {}));
+        QVERIFY(!m_chat->wasClearedForNewInput());
+        ask(*m_chat, QStringLiteral("what is a?"));
+        m_stream.finish(QStringLiteral("a number\n"), true);
+
+        QelAskAIConfiguration detailed;
+        detailed.localMode = QelLocalResponseMode::detailed;
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"a\":1}")), detailed));
+        QVERIFY(!m_chat->wasClearedForNewInput());
+
+        ask(*m_chat, QStringLiteral("and now?"));
+        m_stream.finish(QStringLiteral("still\n"), true);
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"b\":2}")), detailed));
+        QVERIFY(m_chat->messages().isEmpty());
+        QVERIFY(m_chat->wasClearedForNewInput());
+
+        ask(*m_chat, QStringLiteral("what is b?"));
+        QVERIFY(!m_chat->wasClearedForNewInput());
+        m_stream.finish(QStringLiteral("two\n"), true);
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"c\":3}")), detailed));
+        QVERIFY(m_chat->wasClearedForNewInput());
+        m_chat->reset();
+        QVERIFY(!m_chat->wasClearedForNewInput());
+    }
+
     void resetKeepsInputAndConfiguration()
     {
         QelAskAIConfiguration detailed;

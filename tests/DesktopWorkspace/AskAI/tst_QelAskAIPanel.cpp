@@ -240,6 +240,18 @@ private Q_SLOTS:
         m_panel->newChatButton()->click();
         QVERIFY(m_panel->chat().messages().isEmpty());
         QVERIFY(m_panel->newChatButton()->isHidden());
+        QVERIFY(m_panel->messageList()->clearedNote()->isHidden());
+
+        // A new input clears the conversation, and the empty state says so.
+        m_panel->chat().setQuestion(u"what is a?"_qs);
+        QTest::keyClick(m_panel->composer()->field(), Qt::Key_Return);
+        m_stream.finish(u"a number"_qs);
+        m_panel->setInput(json(u"[3]"_qs));
+        QTRY_VERIFY(m_panel->isReady());
+        QVERIFY(m_panel->chat().messages().isEmpty());
+        QVERIFY(!m_panel->messageList()->emptyState()->isHidden());
+        QVERIFY(!m_panel->messageList()->clearedNote()->isHidden());
+        QCOMPARE(m_panel->messageList()->clearedNote()->text(), u"The input changed, so a new chat began."_qs);
     }
 
     void continueStaysOffWhileBusyOrLoading()
