@@ -5,6 +5,7 @@
 
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,56 @@ private Q_SLOTS:
         QVERIFY(outcome->usedModel);
         QCOMPARE(outcome->changes.size(), 1);
         QCOMPARE(outcome->changes.first().after, u"name: quill\nitems: [a, b]"_s);
+    }
+
+    // A server that never finishes its answer: Cancel, or leaving the page, ends the request at
+    // the server within 2 s, and no banner is left for the next tool.
+    void aCancelledFixClosesTheServersStream_data()
+    {
+        QTest::addColumn<bool>("leavesThePage");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("another tool") << true;
+    }
+    void aCancelledFixClosesTheServersStream()
+    {
+        QFETCH(bool, leavesThePage);
+        const QString log = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".log"_s);
+        LocalModelTesting::TestServer server;
+        if (!server.start(u"hold"_s, {}, {u"--log"_s, log}))
+            QSKIP("the test server needs node");
+        LocalModelTesting::ModelSetup setup = LocalModelTesting::makeSetup(
+            m_folder.filePath(u"hold.conf"_s), m_folder.filePath(u"none"_s), {},
+            {{QString::fromLatin1(HostPlatform::LocalModelSettings::serverURL), server.url()}});
+        QCOMPARE(LocalModelTesting::settledReason(*setup.model), std::nullopt);
+        QelRepairModel repair(QelLocalChatModel::layer(*setup.model));
+
+        QTemporaryDir dir;
+        HostPlatform::UserDefaults defaults(dir.filePath(u"defaults.ini"_s));
+        QelvarWorkspace workspace(&defaults);
+        QelInputRepairController controller(workspace);
+        controller.setEngine(QelInputRepairController::standardEngine(*setup.model, [&]() -> QelRepairModel & { return repair; }));
+        workspace.selectTool(ToolKind::yaml);
+        workspace.openToolWithInput(u"name: quill\nitems: [a, b"_s, ToolKind::yaml);
+        controller.startInputRepair();
+        const auto logged = [&] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(u"request POST /v1/chat/completions"_s), 30'000);
+        QVERIFY(controller.isWorking());
+
+        QElapsedTimer clock;
+        clock.start();
+        if (leavesThePage)
+            workspace.selectTool(ToolKind::json);
+        else
+            controller.dismissRepair();
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(u"closed by client"_s), 2000);
+        QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(!controller.isWorking());
+        QVERIFY(!controller.state());
+        workspace.selectTool(ToolKind::yaml);
+        QVERIFY(!controller.state());
     }
 
 private:
