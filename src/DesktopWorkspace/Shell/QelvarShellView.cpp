@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
 #include "Engines/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
@@ -514,7 +515,8 @@ void QelvarShellView::syncPalette()
 
 void QelvarShellView::syncAskAI()
 {
-    if (m_workspace.askAIRevision() != m_seenAskAIRevision) {
+    const bool asked = m_workspace.askAIRevision() != m_seenAskAIRevision;
+    if (asked) {
         m_seenAskAIRevision = m_workspace.askAIRevision();
         m_askAIOpen = true;
     }
@@ -534,6 +536,9 @@ void QelvarShellView::syncAskAI()
         m_askAISplit->setPanel(m_askAIPanel);
     }
     m_askAISplit->setOpen(shown);
+    // Asked for, the panel takes the keyboard: what is typed next is the question.
+    if (asked && shown && m_askAIPanel)
+        m_askAIPanel->composer()->field()->setFocus(Qt::OtherFocusReason);
 }
 
 // Without a model the AI button says what is missing, under it, with the way to set one up.

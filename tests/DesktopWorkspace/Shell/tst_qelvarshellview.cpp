@@ -941,11 +941,17 @@ void TestQelvarShellView::askAIPanelLivesPerPageAndFollowsTheInput()
     m_workspace->json().setText(u"{\"a\": 1}"_qs);
     QVERIFY(!view.askAIPanel());
     QVERIFY(!view.askAISplit()->isOpen());
+    auto *editor = m_view->screen(ToolKind::json)->findChild<QelTextArea *>();
+    QVERIFY(editor);
+    editor->textView()->setFocus();
+    QTRY_VERIFY(editor->textView()->hasFocus());
 
     m_workspace->requestAskAI();
     QPointer<QelAskAIPanel> first = view.askAIPanel();
     QVERIFY(first);
     QVERIFY(view.askAISplit()->isOpen());
+    // Opened by the user, the panel takes the keyboard from the tool's editor.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->composer()->field()));
     QCOMPARE(view.askAISplit()->panel(), first.data());
     QCOMPARE(first->contextName(), QelToolInfo::forTool(ToolKind::json).name);
     QVERIFY(QelAskAIPanel::sameInput(first->input(), m_workspace->aiInput()));

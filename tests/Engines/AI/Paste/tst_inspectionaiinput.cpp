@@ -70,6 +70,14 @@ private Q_SLOTS:
         QTest::addRow("log status 600") << u"{\"level\":\"info\",\"msg\":\"done\",\"http.status_code\":\"600\"}"_s
                                         << u"Logs"_s << false;
         QTest::addRow("logfmt error level") << u"time=1 level=error msg=boom"_s << u"Logs"_s << true;
+        // An entry that holds a secret is explained like any other: its secret is masked on the way.
+        QTest::addRow("error with a URL password")
+            << u"2026-01-01T10:00:00Z ERROR db connect failed: postgres://app:S3cretPass9@db:5432/app"_s << u"Logs"_s << true;
+        QTest::addRow("logfmt error with a password")
+            << u"time=1 level=error msg=\"login failed\" password=hunter2secret"_s << u"Logs"_s << true;
+        QTest::addRow("JSON error with a token")
+            << u"{\"level\":\"error\",\"msg\":\"auth failed\",\"token\":\"ghp_abcdefghijklmnopqrstuvwxyz0123456789\"}"_s
+            << u"Logs"_s << true;
     }
 
     void explainable()
