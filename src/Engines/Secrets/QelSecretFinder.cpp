@@ -2055,6 +2055,28 @@ QList<RuleRun> runRulesInParallel(QStringView text, std::optional<QelSecretFinde
     return runs;
 }
 
+// Whether a placeholder a mask leaves begins at `at`: "[REDACTED]", a rule's own token such as
+// "[AWS_SECRET]", or the dots. What a rule reads as a value there was masked before; a mask run
+// again (the last pass over a whole request, a masked text written into a JSON string) must not
+// take the placeholder with what follows it, an escaped line break or a quote's backslash, for
+// a new value.
+bool startsWithPlaceholder(QStringView text, qsizetype at)
+{
+    const QStringView rest = text.sliced(at);
+    if (rest.startsWith(u"••••••"))
+        return true;
+    if (!rest.startsWith(u'['))
+        return false;
+    static const QStringList placeholders = [] {
+        QStringList tokens{u"[REDACTED]"_s};
+        for (const QelSecretFinder::Rule &rule : QelSecretFinder::rules())
+            if (!tokens.contains(rule.token))
+                tokens.append(rule.token);
+        return tokens;
+    }();
+    return std::ranges::any_of(placeholders, [&](const QString &token) { return rest.startsWith(token); });
+}
+
 QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::Clock::time_point> deadline)
 {
     struct Candidate
@@ -2073,7 +2095,7 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
         return next->second > r.start;
     };
     const auto accept = [&](const QelSecretFinder::Rule &rule, Range value) {
-        if (value.end <= value.start || overlaps(value))
+        if (value.end <= value.start || overlaps(value) || startsWithPlaceholder(text, value.start))
             return;
         accepted.emplace(value.start, value.end);
         candidates.append({&rule, value});

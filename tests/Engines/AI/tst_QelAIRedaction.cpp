@@ -29,6 +29,12 @@ private Q_SLOTS:
                                                  << u"{\"keyboardLayout\": \"us\"}"_s;
         QTest::newRow("json bearer in string") << u"Text"_s << u"{\"note\": \"use Bearer abc.def now\"}"_s
                                                << u"{\"note\":\"use Bearer [REDACTED] now\"}"_s;
+        // A JSON string holding notes of several lines: every line but the secrets stays, and the
+        // document stays valid JSON.
+        QTest::newRow("json string of key = value lines")
+            << u"JSON"_s
+            << u"{\"deploy\": \"aws_access_key_id = AKIAZ7QX4N2LMP8RWE3T\\naws_secret_access_key = q8Vt3kLm9Zx2Rp7Yw4Nb6Hs1Dj5Fg0Ac8Eu3Ti7\\nDATABASE_URL=postgres://billing:Pg-Vault-9x7Lq2@db.internal:5432/billing?sslmode=require&useSSL=true\\ncurl -H \\\"Authorization: Bearer sk_live_Tq93Lm2Xv8Rz1Yw7Np4Kd6Hs\\\" https://api.example.com\\nLOG_LEVEL=info\", \"replicas\": 3}"_s
+            << u"{\"deploy\":\"aws_access_key_id = [REDACTED]\\naws_secret_access_key = [REDACTED]\\nDATABASE_URL=postgres:\\/\\/billing:[REDACTED]@db.internal:5432\\/billing?sslmode=require&useSSL=true\\ncurl -H \\\"Authorization: Bearer [REDACTED]\\\" https:\\/\\/api.example.com\\nLOG_LEVEL=info\",\"replicas\":3}"_s;
         QTest::newRow("json number fragment") << u"Text"_s << u"42"_s << u"42"_s;
         QTest::newRow("json string fragment") << u"Text"_s << u"\"Basic dXNlcjpwYXNz\""_s << u"\"Basic [REDACTED]\""_s;
         QTest::newRow("authorization header") << u"Text"_s << u"GET /\nAuthorization: Bearer abc123\nAccept: */*"_s

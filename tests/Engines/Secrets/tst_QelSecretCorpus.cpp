@@ -357,6 +357,41 @@ private Q_SLOTS:
         QCOMPARE(inspectSecrets(masked).text.count(u'\n'), masked.count(u'\n'));
     }
 
+    // Every request passes the detector once more as it leaves, over the whole prompt: a text
+    // masked already, written into the prompt's JSON (once or twice escaped), comes out as it
+    // went in. Its placeholders followed by escapes (`[REDACTED]\\n…`, `[REDACTED]\\\"`) were
+    // taken for values again, and the lines after them, and a quote's backslash, went with them.
+    void theLastPassLeavesAMaskedPromptAsItWas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        const QString notes = u"# deploy notes\naws_access_key_id = AKIAZ7QX4N2LMP8RWE3T\n"
+                              u"aws_secret_access_key = q8Vt3kLm9Zx2Rp7Yw4Nb6Hs1Dj5Fg0Ac8Eu3Ti7\n"
+                              u"DATABASE_URL=postgres://billing:Pg-Vault-9x7Lq2@db.internal:5432/billing?sslmode=require&useSSL=true\n"
+                              u"curl -H \"Authorization: Bearer sk_live_Tq93Lm2Xv8Rz1Yw7Np4Kd6Hs\" https://api.example.com/v1\n"
+                              u"curl -H \"Authorization: Basic YmlsbGluZzpCYXNpYy1QYXNzLTQ0Nzc=\" https://api.example.com\n"
+                              u"mysql -u root -pMy5ql-R00t-Zeb7 billing\n"
+                              u"env:\n  - name: DB_PASSWORD\n    value: \"Kv9-Zq7Lm2-Val-83Xq\"\n"
+                              u"token=Zq8Lm3Xv7Rt2Yw9Np4Kd6Hs1 password: hunter2-Qx7 secret=Lm3Xv7Rt2Yw9\n"
+                              u"2026-01-01T10:00:01Z FATAL service shutting down\n"_s;
+        QTest::addRow("text") << u"Text"_s << notes;
+        QJsonObject document{{u"deploy"_s, notes}, {u"replicas"_s, 3}};
+        QTest::addRow("JSON") << u"JSON"_s << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    }
+    void theLastPassLeavesAMaskedPromptAsItWas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        const QString masked = redactForAI(text, kind);
+        QVERIFY(masked.contains(u"FATAL service shutting down"));
+        QVERIFY(masked.contains(u"useSSL=true"));
+        QCOMPARE(QelSecretFinder::maskedForAI(masked).value_or(QString()), masked);
+        const QString once = QString::fromUtf8(QJsonDocument(QJsonObject{{u"excerpt"_s, masked}}).toJson(QJsonDocument::Compact));
+        QCOMPARE(QelSecretFinder::maskedForAI(once).value_or(QString()), once);
+        const QString twice = QString::fromUtf8(QJsonDocument(QJsonObject{{u"content"_s, once}}).toJson(QJsonDocument::Compact));
+        QCOMPARE(QelSecretFinder::maskedForAI(twice).value_or(QString()), twice);
+    }
+
     // What each entry point builds for the model: the Ask AI context and its chat prompt (the
     // question holding the text too), the automatic suggestions of the panel and of the log
     // chips, the explanations of the inspection and the input masking under all of them.
@@ -624,6 +659,12 @@ private Q_SLOTS:
             << u"{\"h\":\"curl -H \\\"Cookie: sid="_s + pw3 + u"\\\" -H \\\"Authorization: Bearer "_s + pw
                    + u"\\\" -H \\\"Authorization: Basic "_s + basic + u"\\\" https://x\"}"_s
             << u"{\"h\":\"curl -H \\\"Cookie: [REDACTED]\\\" -H \\\"Authorization: Bearer [REDACTED]\\\" -H \\\"Authorization: Basic [REDACTED]\\\" https://x\"}"_s;
+        QTest::addRow("key = value lines written into a JSON string")
+            << u"{\"deploy\":\"aws_secret_access_key = "_s + pw3 + u"\\nDATABASE_URL=postgres://app:"_s + pw
+                   + u"@db/app?sslmode=require&useSSL=true\\ncurl -H \\\"Authorization: Bearer "_s + pw3
+                   + u"\\\" https://x\\nLOG_LEVEL=info\"}"_s
+            << u"{\"deploy\":\"aws_secret_access_key = [REDACTED]\\nDATABASE_URL=postgres://app:[REDACTED]"
+               u"@db/app?sslmode=require&useSSL=true\\ncurl -H \\\"Authorization: Bearer [REDACTED]\\\" https://x\\nLOG_LEVEL=info\"}"_s;
         QTest::addRow("plain YAML value stays a string")
             << u"env:\n- name: API_TOKEN\n  value: "_s + pw + u"\n- {name: SESSION_SECRET, value: "_s + pw3 + u"}\n"_s
             << u"env:\n- name: API_TOKEN\n  value: \"[REDACTED]\"\n- {name: SESSION_SECRET, value: \"[REDACTED]\"}\n"_s;
