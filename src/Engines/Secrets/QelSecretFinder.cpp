@@ -2509,12 +2509,19 @@ QList<QelSecretFinder::Range> recognisedSecrets(QStringView text, const QList<Qe
             }
         }
     }
-    // "user:password@host" with its scheme misread or missing.
+    // "user:password@host" with its scheme misread or missing, and the password perhaps read as
+    // two or three pieces ("Pg-Vault -9x7Lq2@db"): back from the "@" over at most two spaces.
+    constexpr qsizetype longestPassword = 64;
     for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
         qsizetype start = at;
-        while (start > 0 && !QStringView(u" \t\r\n:/@\"'").contains(text[start - 1]))
+        int spaces = 0;
+        while (start > 0 && at - start < longestPassword && !QStringView(u"\t\r\n:/@\"'").contains(text[start - 1])) {
+            if (text[start - 1] == u' ' && ++spaces > 2)
+                break;
             --start;
-        if (start == at || start == 0 || text[start - 1] != u':' || start - 1 == 0 || text[start - 2].isSpace())
+        }
+        if (start == at || start == 0 || text[start - 1] != u':' || start - 1 == 0 || text[start - 2].isSpace()
+            || text[start] == u' ')
             continue;
         add(start, at);
     }

@@ -804,6 +804,9 @@ private Q_SLOTS:
         QTest::addRow("URL with its scheme misread")
             << u"DATABASE_URL=postgres//app:"_s + pw + u"@db.internal:5432/app\n"_s << QStringList{pw}
             << QStringList{u"DATABASE_URL=postgres//app:"_s, u":5432/app"_s};
+        QTest::addRow("URL password read in two pieces")
+            << u"DATABASE_URL=postgres://billing:Pg-Vault -9x7Lq2@db. internal :5432/billing\n"_s
+            << QStringList{u"Pg-Vault"_s, u"9x7Lq2"_s} << QStringList{u"DATABASE_URL=postgres://billing:"_s, u"@db. internal :5432/billing"_s};
         QTest::addRow("misread password name")
             << u"- name: DB_PA5SWORD\n  value: "_s + pw + u"\n- name: LOG_LEVEL\n  value: info\n"_s << QStringList{pw}
             << QStringList{u"LOG_LEVEL"_s, u"value: info"_s};
