@@ -244,16 +244,40 @@ std::optional<double> cNumber(QStringView cell)
     return HostPlatform::Text::readCNumber(cell, {.hexAllowed = true, .finiteOnly = false});
 }
 
+namespace {
+
+// The break after the first line outside quotes; a line feed for a text of one line.
+QString firstLineBreak(QStringView text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'\n')
+            return QStringLiteral("\n");
+        else if (!quoted && c == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    }
+    return QStringLiteral("\n");
+}
+
+} // namespace
+
 Table parse(const QString &owner, const Options &options)
 {
     QStringView text = owner;
-    if (text.startsWith(QChar(0xFEFF)))
+    Table table;
+    if (text.startsWith(QChar(0xFEFF))) {
         text = text.sliced(1);
+        table.byteOrderMark = true;
+    }
     const QChar delimiter = options.delimiter == QelCSVDelimiter::autoDetect ? sniffDelimiter(text)
                                                                              : delimiterCharacter(options.delimiter);
-    Table table;
     table.delimiter = delimiter;
     table.hasHeader = options.header;
+    table.lineBreak = firstLineBreak(text);
+    table.endsWithLineBreak = text.endsWith(u'\n') || text.endsWith(u'\r');
     QList<Record> records = readRecords(
         owner, text, {delimiter, options.quoteRunsToEnd ? OpenQuote::runsToEnd : OpenQuote::spoilsItsLine, false});
     if (records.isEmpty())

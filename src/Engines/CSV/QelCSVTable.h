@@ -51,6 +51,12 @@ struct Table
     QList<Issue> issues;    // the header's first, then at most one per row in row order
     QList<bool> numeric;    // per header column: some cell, and every non-empty cell a number
     bool hasHeader = true;
+    // How the text was written, for a copy that writes it the same way: the line break that
+    // ends its first record ("\r\n", "\r" or "\n"), whether it opens with a byte-order mark
+    // (U+FEFF), and whether its last record ends with a line break.
+    QString lineBreak = QStringLiteral("\n");
+    bool byteOrderMark = false;
+    bool endsWithLineBreak = false;
 
     friend bool operator==(const Table &, const Table &) = default;
 };

@@ -223,7 +223,16 @@ QString tableText(const QelCSV::Table &table, const QList<int> &visible, const Q
         lines.append(record(table.header));
     for (const int id : visible)
         lines.append(record(table.rows[id]));
-    return lines.join(u'\n');
+    if (lines.isEmpty())
+        return {};
+    // Written back as the text was: its line breaks, its byte-order mark and its final break,
+    // so a CRLF file with a mark (as Excel saves one) comes out the same way.
+    QString text = lines.join(table.lineBreak);
+    if (table.endsWithLineBreak)
+        text += table.lineBreak;
+    if (table.byteOrderMark)
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 
 QString columnText(const QelCSV::Table &table, const QList<int> &visible, int column)

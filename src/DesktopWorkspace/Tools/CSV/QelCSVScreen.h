@@ -86,7 +86,8 @@ QString jsonOutputText(const QelCSV::Table &table, const QList<int> &visible, co
                        bool numbers);
 // The table in view as its own delimiter writes it: the header (when the text has one), then
 // every visible row in the shown order, without the hidden columns; a cell holding the
-// delimiter, a quote or a line break is quoted, its quotes doubled.
+// delimiter, a quote or a line break is quoted, its quotes doubled. Lines end as the text's
+// first line does (CRLF stays CRLF), the text's byte-order mark and final break are kept.
 QString tableText(const QelCSV::Table &table, const QList<int> &visible, const QSet<int> &hidden);
 // "Copy Column": the name, then the column's cell of every visible row, one per line.
 QString columnText(const QelCSV::Table &table, const QList<int> &visible, int column);

@@ -1,8 +1,10 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
+#include "Support/PythonCSV.h"
 
 #include <QTest>
 
+#include <numeric>
 #include <random>
 
 using namespace DesktopWorkspace;
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void chipText();
     void overridesAndNewFilters();
     void jsonAndCopy();
+    void copyWritesAsTheTextWas_data();
+    void copyWritesAsTheTextWas();
     void findRows();
     void shownCells_data();
     void shownCells();
@@ -229,6 +233,54 @@ void TestQelCSVScreen::jsonAndCopy()
     // Python's csv.writer quotes them.
     const QelCSV::Table quoted = read(QStringLiteral("id,name,plan\n1,\"Ben, Jr.\",pro\n2,\"say \"\"hi\"\"\",free"));
     QCOMPARE(tableText(quoted, {1, 0}, {2}), QStringLiteral("id,name\n2,\"say \"\"hi\"\"\"\n1,\"Ben, Jr.\""));
+}
+
+// The table copy ends its lines as the text does and keeps its byte-order mark and final
+// break; Python's csv reads the copy back to the cells it reads from the text.
+void TestQelCSVScreen::copyWritesAsTheTextWas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<bool>("finalBreak");
+    const QString bom(QChar(0xFEFF));
+    QTest::addRow("LF") << u"id,memo\n1,a\n2,b\n"_qs << QByteArray("\n") << false << true;
+    QTest::addRow("LF without final break") << u"id,memo\n1,a\n2,b"_qs << QByteArray("\n") << false << false;
+    QTest::addRow("CRLF as Excel saves it") << bom + u"id,memo\r\n1,a\r\n2,\"x, y\"\r\n"_qs << QByteArray("\r\n")
+                                            << true << true;
+    QTest::addRow("CRLF without mark or final break") << u"id,memo\r\n1,a\r\n2,b"_qs << QByteArray("\r\n") << false
+                                                      << false;
+    QTest::addRow("mark with LF") << bom + u"id;memo\n1;a\n"_qs << QByteArray("\n") << true << true;
+    // A line feed inside a quoted cell is the cell's, not the file's line end.
+    QTest::addRow("CRLF file, LF in a cell") << u"id,memo\r\n1,\"two\nlines\"\r\n2,b\r\n"_qs << QByteArray("\r\n")
+                                             << false << true;
+    QTest::addRow("quoted header break") << u"\"a\nb\",c\r\n1,2\r\n"_qs << QByteArray("\r\n") << false << true;
+}
+
+void TestQelCSVScreen::copyWritesAsTheTextWas()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, lineBreak);
+    QFETCH(bool, mark);
+    QFETCH(bool, finalBreak);
+    QelCSV::Options options; // the delimiter sniffed
+    const QelCSV::Table table = QelCSV::parse(text, options);
+    QList<int> all(table.rows.size());
+    std::iota(all.begin(), all.end(), 0);
+    const QString copy = tableText(table, all, {});
+    const QByteArray bytes = copy.toUtf8();
+
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), mark);
+    QCOMPARE(bytes.endsWith(lineBreak), finalBreak);
+    // Every line end outside the cells is the text's own: as many CRLF as the text has.
+    QCOMPARE(bytes.count("\r\n"), text.toUtf8().count("\r\n"));
+    QCOMPARE(bytes.count('\n'), text.toUtf8().count('\n'));
+    QCOMPARE(copy, text); // nothing here needs another quoting or order
+
+    const std::optional<QList<QStringList>> fromText = pythonCSVRecords(text, table.delimiter);
+    if (!fromText)
+        QSKIP("python3 is not installed: the copy is not read back");
+    QCOMPARE(pythonCSVRecords(copy, table.delimiter), fromText);
 }
 
 void TestQelCSVScreen::findRows()
