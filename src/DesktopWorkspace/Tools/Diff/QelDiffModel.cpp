@@ -419,13 +419,11 @@ QelDiffModel::Status QelDiffModel::status() const
                              QStringLiteral(" removed"))}};
     }
     if (r.added > 0 || r.removed > 0) {
-        QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
-                       : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
-                                                                        : QStringLiteral("Text");
-        if (r.comparedAsText && m_compareAs == QelDiffCompare::automatic) {
-            if (const std::optional<QelDataFormat> format = detectedFormat(0))
-                text += QStringLiteral(" · not valid ") + format->title();
-        }
+        // Texts that were not valid in the format their look suggested are plain text here: a
+        // Dockerfile or an nginx config is no failed YAML.
+        const QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
+                             : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
+                                                                              : QStringLiteral("Text");
         return {text, QelStatusTone::info,
                 {countedFact(r.changedLines, {}, QStringLiteral(" changed")),
                  countedFact(r.addedOnly, QStringLiteral("+"), QStringLiteral(" added")),

@@ -141,11 +141,17 @@ private Q_SLOTS:
                                       << QStringList{"1 changed", "+1 added", "\u22121 removed"};
         QTest::addRow("json invalid") << "{\"a\":1}" << "not json" << 1 << "" << QelStatusTone::error << QStringList{};
         // Two nginx configs detected as YAML but not valid YAML are compared as text, as diff -u does
-        // (2 changed, 1 added), and the status says how.
+        // (2 changed, 1 added), and the status calls them text, with no verdict on YAML.
         QTest::addRow("detected format not valid")
             << "server {\n    listen 80;\n    root /var/www;\n}" << "server {\n    listen 8080;\n    root /srv/www;\n    index index.html;\n}"
-            << int(QelDiffCompare::automatic) << "Text · not valid YAML" << QelStatusTone::info
+            << int(QelDiffCompare::automatic) << "Text" << QelStatusTone::info
             << QStringList{"2 changed", "+1 added", "\u22120 removed"};
+        // A Dockerfile indented by a tab on one side and spaces on the other.
+        QTest::addRow("Dockerfile, tabs against spaces")
+            << "FROM node:20\nRUN apt-get update && \\\n\tapt-get install -y git\nCMD [\"node\"]"
+            << "FROM node:20\nRUN apt-get update && \\\n    apt-get install -y git\nCMD [\"node\"]"
+            << int(QelDiffCompare::automatic) << "Text" << QelStatusTone::info
+            << QStringList{"1 changed", "+0 added", "\u22120 removed"};
     }
 
     // A side that opens like JSON but breaks is reported with JSON's own message and its place,
