@@ -1,8 +1,13 @@
 #include "Engines/Diff/QelDiffRefinement.h"
 #include "Engines/Diff/QelDiffResult.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Text.h"
+#include "PeerProgram.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -340,6 +345,99 @@ private Q_SLOTS:
         QFETCH(QString, modified);
         QCOMPARE(QelDiffResult::compute(original, modified, false, false, Granularity::word).unifiedText(),
                  fetched<QString>("expected"));
+    }
+
+    // diff -u on the same two texts is the peer: the copied patch is its hunks, and where both
+    // texts end alike the changed rows on screen are its changed lines. A final line break on
+    // one side only (or an empty text against one with no final break) leaves the empty line
+    // after it as a line of its own on screen, where diff -u says "No newline at end of file".
+    void matchesDiffU_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("modified");
+        QTest::addColumn<bool>("rowsLikeDiff");
+        const QString tabs = u"FROM node:20\nRUN apt-get update && \\\n\tapt-get install -y git\nWORKDIR /app\n"
+                             u"COPY . .\nCMD [\"node\", \"index.js\"]"_s;
+        QString spaces = tabs;
+        spaces.replace(u'\t', u"    "_s);
+        QTest::addRow("tabs against spaces, no final break") << tabs << spaces << true;
+        QTest::addRow("tabs against spaces, final breaks") << tabs + u'\n' << spaces + u'\n' << true;
+        QTest::addRow("final break on the original only") << tabs + u'\n' << spaces << false;
+        QTest::addRow("final break on the changed only") << tabs << spaces + u'\n' << false;
+        QTest::addRow("same last line, break on one side") << u"a\nb\n"_s << u"a\nb"_s << false;
+        QTest::addRow("CRLF on both sides") << u"a\r\nb\r\nc\r\n"_s << u"a\r\nB\r\nc\r\nd\r\n"_s << true;
+        QTest::addRow("empty original") << QString() << u"a\nb\n"_s << true;
+        QTest::addRow("empty changed") << u"a\nb\n"_s << QString() << true;
+        QTest::addRow("empty against a line with no break") << QString() << u"a"_s << false;
+        QTest::addRow("both empty") << QString() << QString() << true;
+        QTest::addRow("changed line between blank lines") << u"a\n\nb\n\nc\n"_s << u"a\n\nB\n\nc\n"_s << true;
+    }
+
+    void matchesDiffU()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, modified);
+        QFETCH(bool, rowsLikeDiff);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"original"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original.toUtf8());
+        file.close();
+        const std::optional<QString> printed =
+            peerOutput(u"diff"_s, {u"-u"_s, u"--label"_s, u"a/original"_s, u"--label"_s, u"b/original"_s, file.fileName(), u"-"_s},
+                       modified);
+        if (!printed)
+            QSKIP("diff is not installed");
+        const QString peer = printed->isEmpty() ? u"--- a/original\n+++ b/original\n"_s : *printed;
+        const QelDiffResult result = QelDiffResult::compute(original, modified, false, false, Granularity::word);
+        QCOMPARE(result.unifiedText(), peer);
+        if (!rowsLikeDiff)
+            return;
+
+        // diff's changed lines as "-3 text" and "+4 text", without their line ends.
+        QStringList peerLines;
+        qint64 a = 0, b = 0;
+        const QStringList lines = peer.split(u'\n');
+        for (qsizetype i = 2; i < lines.size(); ++i) {
+            QString line = lines[i];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.startsWith(u"@@"_s)) {
+                static const QRegularExpression header(u"^@@ -(\\d+)(?:,\\d+)? \\+(\\d+)"_s);
+                const QRegularExpressionMatch match = header.match(line);
+                QVERIFY(match.hasMatch());
+                a = match.captured(1).toLongLong();
+                b = match.captured(2).toLongLong();
+                // An empty side's range starts at 0: its first line is 1.
+                a = std::max<qint64>(a, 1);
+                b = std::max<qint64>(b, 1);
+            } else if (line.startsWith(u' ')) {
+                ++a;
+                ++b;
+            } else if (line.startsWith(u'-')) {
+                peerLines.append(u'-' + QString::number(a++) + u' ' + line.mid(1));
+            } else if (line.startsWith(u'+')) {
+                peerLines.append(u'+' + QString::number(b++) + u' ' + line.mid(1));
+            }
+        }
+        // The screen's changed rows, each with the text of its own line.
+        const QList<QStringView> linesA = HostPlatform::Text::splitLines(original);
+        const QList<QStringView> linesB = HostPlatform::Text::splitLines(modified);
+        QStringList removed, added, rows;
+        for (const QelDiffResult::UnifiedRow &row : result.display) {
+            if (row.sign == u"\u2212"_s)
+                removed.append(u'-' + QString::number(row.a) + u' ' + linesA[row.a - 1].toString());
+            else if (row.sign == u"+"_s)
+                added.append(u'+' + QString::number(row.b) + u' ' + linesB[row.b - 1].toString());
+            else {
+                rows += removed + added;
+                removed.clear();
+                added.clear();
+            }
+        }
+        rows += removed + added;
+        // diff -u lists a block's removed lines before its added ones, as the rows do.
+        QCOMPARE(rows, peerLines);
     }
 
     void emptyResult()
