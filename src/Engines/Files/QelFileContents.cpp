@@ -45,9 +45,10 @@ std::optional<QelFileContents> QelFileContents::fromBytes(QByteArrayView bytes)
     std::optional<QString> decoded = HostPlatform::TextPieces::decodeUtf8(bytes);
     if (!decoded)
         return std::nullopt;
-    if (decoded->startsWith(QChar(0xfeff)))
+    const bool mark = decoded->startsWith(QChar(0xfeff));
+    if (mark)
         decoded->remove(0, 1);
-    return text(*std::move(decoded));
+    return text(*std::move(decoded), mark);
 }
 
 void QelFileContents::openInWorkspace(const QelFileContents &contents, QelFileHandoffTarget &workspace)
@@ -57,7 +58,12 @@ void QelFileContents::openInWorkspace(const QelFileContents &contents, QelFileHa
         return;
     }
     if (const auto tool = workspace.currentTool()) {
-        workspace.openToolWithInput(contents.string(), *tool);
+        // A CSV file keeps its mark, so the table's copy and save write it back as a
+        // spreadsheet saved it (and reads it again as UTF-8).
+        if (*tool == ToolKind::csv && contents.hadByteOrderMark())
+            workspace.openToolWithInput(QChar(0xfeff) + contents.string(), *tool);
+        else
+            workspace.openToolWithInput(contents.string(), *tool);
         return;
     }
     if (looksLikePEMCertificate(contents.string()))

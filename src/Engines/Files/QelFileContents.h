@@ -20,16 +20,23 @@ public:
     // No value when the bytes are neither a DER certificate nor valid UTF-8. One leading
     // byte-order mark is dropped. Pure; callable from any thread.
     static std::optional<QelFileContents> fromBytes(QByteArrayView bytes);
-    static QelFileContents text(QString text) { return QelFileContents(Kind::text, std::move(text)); }
+    static QelFileContents text(QString text, bool byteOrderMark = false)
+    {
+        QelFileContents contents(Kind::text, std::move(text));
+        contents.m_byteOrderMark = byteOrderMark;
+        return contents;
+    }
     static QelFileContents derCertificate(QString pem) { return QelFileContents(Kind::derCertificate, std::move(pem)); }
 
     Kind kind() const { return m_kind; }
     // The text, or the PEM text of a certificate.
     const QString &string() const { return m_string; }
+    // Whether the file opened with the byte-order mark that string() goes without.
+    bool hadByteOrderMark() const { return m_byteOrderMark; }
 
     // Hands the contents to the workspace: a certificate (or, on Home, PEM certificate
     // text) to the certificate tool, other text to the tool showing or to Home's paste
-    // text. Main thread only.
+    // text; the CSV tool gets a file's byte-order mark with its text. Main thread only.
     static void openInWorkspace(const QelFileContents &contents, QelFileHandoffTarget &workspace);
 
     friend bool operator==(const QelFileContents &, const QelFileContents &) = default;
@@ -38,6 +45,7 @@ private:
     QelFileContents(Kind kind, QString string) : m_kind(kind), m_string(std::move(string)) {}
     Kind m_kind;
     QString m_string;
+    bool m_byteOrderMark = false;
 };
 
 // True when the text, after leading white space, starts "-----BEGIN CERTIFICATE-----".

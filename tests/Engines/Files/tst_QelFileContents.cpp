@@ -64,15 +64,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("text");
-        QTest::addRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFhi \xC3\xA9") << true << "hi é";
-        QTest::addRow("two BOMs keep the second") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << true << QString(QChar(0xfeff)) + QLatin1Char('x');
-        QTest::addRow("starts with 0x30 but is text") << QByteArray("0,1,2") << true << "0,1,2";
-        QTest::addRow("empty") << QByteArray() << true << "";
-        QTest::addRow("Latin-1") << QByteArray("caf\xE9") << false << "";
-        QTest::addRow("UTF-16") << QByteArray("\xFF\xFEh\0i\0", 6) << false << "";
+        QTest::addColumn<bool>("mark");
+        QTest::addRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFhi \xC3\xA9") << true << "hi é" << true;
+        QTest::addRow("two BOMs keep the second") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << true << QString(QChar(0xfeff)) + QLatin1Char('x') << true;
+        QTest::addRow("starts with 0x30 but is text") << QByteArray("0,1,2") << true << "0,1,2" << false;
+        QTest::addRow("empty") << QByteArray() << true << "" << false;
+        QTest::addRow("Latin-1") << QByteArray("caf\xE9") << false << "" << false;
+        QTest::addRow("UTF-16") << QByteArray("\xFF\xFEh\0i\0", 6) << false << "" << false;
         QTest::addRow("truncated certificate")
-            << certificateBytes().left(300) << false << "";
-        QTest::addRow("overlong encoding") << QByteArray("\xC0\xAF") << false << "";
+            << certificateBytes().left(300) << false << "" << false;
+        QTest::addRow("overlong encoding") << QByteArray("\xC0\xAF") << false << "" << false;
     }
 
     void bytes()
@@ -80,10 +81,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readable);
         QFETCH(QString, text);
+        QFETCH(bool, mark);
         const auto contents = QelFileContents::fromBytes(bytes);
         QCOMPARE(contents.has_value(), readable);
-        if (readable)
-            QCOMPARE(*contents, QelFileContents::text(text));
+        if (readable) {
+            QCOMPARE(*contents, QelFileContents::text(text, mark));
+            QCOMPARE(contents->hadByteOrderMark(), mark);
+        }
     }
 
     void routing_data()
@@ -100,6 +104,14 @@ private Q_SLOTS:
                                                << "open json:   -----BEGIN CER";
         QTest::addRow("text on Home") << false << "a: 1" << std::optional<ToolKind>() << "paste: a: 1";
         QTest::addRow("text in a tool") << false << "a: 1" << std::optional<ToolKind>(ToolKind::yaml) << "open yaml: a: 1";
+        // Only the CSV tool gets the file's mark back, which its table copy writes again.
+        const QString mark(QChar(0xfeff));
+        QTest::addRow("marked CSV in the CSV tool") << false << mark + u"id,memo\r\n1,a"_qs
+                                                    << std::optional<ToolKind>(ToolKind::csv) << "open csv: " + mark + u"id,memo\r\n1,a"_qs;
+        QTest::addRow("marked text in another tool") << false << mark + u"a: 1"_qs << std::optional<ToolKind>(ToolKind::yaml)
+                                                     << "open yaml: a: 1";
+        QTest::addRow("unmarked CSV in the CSV tool") << false << u"id\n1"_qs << std::optional<ToolKind>(ToolKind::csv)
+                                                      << "open csv: id\n1";
     }
 
     void routing()
@@ -110,8 +122,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Workspace workspace;
         workspace.tool = page;
+        // Text is read from its UTF-8 bytes, as an opened file is.
         const QelFileContents contents =
-            certificate ? *QelFileContents::fromBytes(certificateBytes()) : QelFileContents::text(text);
+            *QelFileContents::fromBytes(certificate ? certificateBytes() : text.toUtf8());
         QelFileContents::openInWorkspace(contents, workspace);
         QCOMPARE(workspace.log, expected);
     }

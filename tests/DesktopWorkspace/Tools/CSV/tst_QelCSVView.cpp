@@ -80,6 +80,7 @@ private Q_SLOTS:
     void theThresholdCountsUTF8Bytes();
     void longInputIsTintedOnThePool();
     void sortHideCopyAndTypes();
+    void copyKeepsCRLFAndTheMark();
     void newHeaderResetsTheScreen();
     void filters();
     void delimiterAndOptions();
@@ -220,6 +221,21 @@ void TestQelCSVView::sortHideCopyAndTypes()
     menu->actions().last()->trigger();
     QCOMPARE(screen.view.viewState().typeOverride.value(2), true);
     delete menu;
+}
+
+// An Excel export (a mark, CRLF) copies and saves as it came, also sorted; the column copy
+// stays one cell a line feed apart.
+void TestQelCSVView::copyKeepsCRLFAndTheMark()
+{
+    const QString text = QChar(0xFEFF) + u"id,memo\r\n2,\"b, c\"\r\n1,a\r\n"_qs;
+    Screen screen(text);
+    QVERIFY(screen.view.table());
+    QCOMPARE(screen.model.outputWhenSettled(csv).result(), text);
+    screen.view.handleGridAction({QelCSVGridAction::Kind::sort, 0, true});
+    const QByteArray sorted = screen.model.outputWhenSettled(csv).result().toUtf8();
+    QCOMPARE(sorted, QByteArray("\xEF\xBB\xBFid,memo\r\n1,a\r\n2,\"b, c\"\r\n"));
+    screen.view.handleGridAction({QelCSVGridAction::Kind::copy, 1, false});
+    QCOMPARE(screen.clipboard.text.value_or(QString()), u"memo\na\nb, c"_qs);
 }
 
 void TestQelCSVView::newHeaderResetsTheScreen()
