@@ -438,6 +438,12 @@ private Q_SLOTS:
         rows += removed + added;
         // diff -u lists a block's removed lines before its added ones, as the rows do.
         QCOMPARE(rows, peerLines);
+        // The side-by-side panes tint the same lines.
+        QSet<qint64> removedNumbers, addedNumbers;
+        for (const QString &line : std::as_const(peerLines))
+            (line.startsWith(u'-') ? removedNumbers : addedNumbers).insert(line.mid(1).section(u' ', 0, 0).toLongLong());
+        QCOMPARE(result.left.tinted, removedNumbers);
+        QCOMPARE(result.right.tinted, addedNumbers);
     }
 
     void emptyResult()
