@@ -54,8 +54,9 @@ constexpr std::array<bool, 128> columnInitials = [] {
     return initials;
 }();
 
-// The clock of a time value; asciiClock reads it in ASCII text.
-constexpr char16_t clockPattern[] = uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re";
+// The clock of a time value, its fraction after a point or a comma (Python's logging and
+// log4j write a comma); asciiClock reads it in ASCII text.
+constexpr char16_t clockPattern[] = uR"re(\d{2}:\d{2}:\d{2}(?:[.,]\d+)?)re";
 
 // Rows are condensed in pieces of at least this many on threads of their own.
 constexpr qsizetype rowsPerPiece = 2048;
@@ -95,7 +96,7 @@ std::optional<QStringView> asciiClock(QStringView text)
         if (!pair(i) || text[i + 2] != u':' || !pair(i + 3) || text[i + 5] != u':' || !pair(i + 6))
             continue;
         qsizetype end = i + 8;
-        if (end + 1 < text.size() && text[end] == u'.' && digit(end + 1)) {
+        if (end + 1 < text.size() && (text[end] == u'.' || text[end] == u',') && digit(end + 1)) {
             for (end += 2; end < text.size() && digit(end);)
                 ++end;
         }
@@ -105,7 +106,7 @@ std::optional<QStringView> asciiClock(QStringView text)
 }
 
 // What a time column shows of a value: its clock with at most three digits of the
-// fraction, or the whole value when it holds none.
+// fraction, as written, or the whole value when it holds none.
 QStringView clockPart(QStringView value)
 {
     std::optional<QStringView> clock;
@@ -118,7 +119,9 @@ QStringView clockPart(QStringView value)
     }
     if (!clock)
         return value;
-    const qsizetype dot = clock->indexOf(u'.');
+    qsizetype dot = clock->indexOf(u'.');
+    if (dot < 0)
+        dot = clock->indexOf(u',');
     return dot >= 0 ? clock->first(std::min(clock->size(), dot + 4)) : *clock;
 }
 

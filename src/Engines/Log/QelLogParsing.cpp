@@ -188,10 +188,10 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    // the clock with at most three digits of a fraction after a point, as the JSON Logs
-    // Explorer shows it
+    // the clock with at most three digits of a fraction after its point or comma (Python's
+    // logging and log4j write a comma), as written
     qsizetype length = 8;
-    if (*at + 9 < text.size() && text[*at + 8] == u'.' && text[*at + 9].isDigit()) {
+    if (*at + 9 < text.size() && (text[*at + 8] == u'.' || text[*at + 8] == u',') && text[*at + 9].isDigit()) {
         length = 9;
         while (length < 12 && *at + length < text.size() && text[*at + length].isDigit())
             ++length;

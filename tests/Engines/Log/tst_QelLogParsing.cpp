@@ -40,7 +40,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recognized");
 
         QTest::newRow("iso, comma fraction, logger")
-            << "2024-03-01 10:20:30,123 - app.db - WARNING - pool low" << "WARN" << "10:20:30"
+            << "2024-03-01 10:20:30,123 - app.db - WARNING - pool low" << "WARN" << "10:20:30,123"
             << "2024-03-01 10:20:30,123" << "pool low" << R"(logger="app.db")" << false << true;
         QTest::newRow("iso bracketed, braces logger")
             << "[2024-03-01T10:20:30.5Z] {worker} INFO - started" << "INFO" << "10:20:30.5"

@@ -94,7 +94,10 @@ void TestLogSummary::displayValues_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
     QTest::addRow("micro") << u"time"_qs << u"2024-05-01T10:20:30.123456Z"_qs << u"10:20:30.123"_qs;
-    QTest::addRow("comma") << u"time"_qs << u"10:20:30,5"_qs << u"10:20:30"_qs;
+    QTest::addRow("comma") << u"time"_qs << u"10:20:30,5"_qs << u"10:20:30,5"_qs;
+    QTest::addRow("python logging's comma") << u"time"_qs << u"2024-05-01 10:20:30,123"_qs << u"10:20:30,123"_qs;
+    QTest::addRow("log4j's comma, micro") << u"time"_qs << u"2024-05-01 10:20:30,123456"_qs << u"10:20:30,123"_qs;
+    QTest::addRow("comma without digits") << u"time"_qs << u"10:20:30, ok"_qs << u"10:20:30"_qs;
     QTest::addRow("epoch") << u"ts"_qs << u"1714558830"_qs << u"1714558830"_qs;
     QTest::addRow("clock inside digits") << u"time"_qs << u"x123:45:678"_qs << u"23:45:67"_qs;
     QTest::addRow("dot without digits") << u"time"_qs << u"10:20:30.Z"_qs << u"10:20:30"_qs;
@@ -128,6 +131,7 @@ void TestLogSummary::clocksAsTheExpression_data()
     for (const char16_t *value :
          {u"10:20:30", u"1:20:30", u"10:20:3", u"10:20:30.", u"10:20:30.1", u"10:20:30.12", u"x10:20:30.1234567y",
           u"10:20:30.5.6", u"110:20:30", u"10:2a:30 11:22:33", u"1:2:3 12:34:56.7", u"10-20-30", u"", u"12:34:56,789",
+          u"12:34:56,7891", u"12:34:56,", u"12:34:56,.5", u"12:34:56.5,6",
           u"10:20:30:40", u"99:99:99.9999", u"2024-05-01T10:20:30.123456Z", u"10:20:30Z.5", u":10:20:30", u"10::20:30",
           u"\u0662\u0663:\u0664\u0665:\u0666\u0667", u"\u00E9 10:20:30.1234", u"10:20:\u0663\u0664.5"})
         QTest::addRow("%s", QString::fromUtf16(value).toUtf8().constData()) << QString::fromUtf16(value);
@@ -136,12 +140,12 @@ void TestLogSummary::clocksAsTheExpression_data()
 void TestLogSummary::clocksAsTheExpression()
 {
     QFETCH(QString, value);
-    static const HostPlatform::Regex clock(uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re");
+    static const HostPlatform::Regex clock(uR"re(\d{2}:\d{2}:\d{2}(?:([.,])\d+)?)re");
     QString expected = value;
     if (const auto match = clock.firstMatch(value)) {
         expected = match->captured(value).toString();
-        if (const qsizetype dot = expected.indexOf(u'.'); dot >= 0)
-            expected.truncate(dot + 4);
+        if (match->hasGroup(1))
+            expected.truncate(match->groups[0].start - match->whole.start + 4);
     }
     QCOMPARE(LogSummaryRow::displayValue(value, u"time"), expected);
 }

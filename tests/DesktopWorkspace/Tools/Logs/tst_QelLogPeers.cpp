@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "Engines/Log/QelLogParsing.h"
 #include "Engines/Log/LogParser.h"
+#include "Engines/Log/LogSummaryRow.h"
 #include "Support/CrashReports.h"
 
 #include <QProcess>
@@ -70,6 +71,18 @@ const QString kJournalJSON =
     u"{\"__CURSOR\":\"s=1;i=3\",\"__REALTIME_TIMESTAMP\":\"1767262504500000\",\"PRIORITY\":\"4\",\"SYSLOG_IDENTIFIER\":\"kernel\",\"MESSAGE\":\"Out of memory: Killed process 999 (java)\"}\n"
     u"{\"__CURSOR\":\"s=1;i=4\",\"__REALTIME_TIMESTAMP\":\"1767262505000000\",\"PRIORITY\":\"2\",\"SYSLOG_IDENTIFIER\":\"kernel\",\"MESSAGE\":\"BUG: unable to handle page fault\"}\n"
     u"{\"__CURSOR\":\"s=1;i=5\",\"__REALTIME_TIMESTAMP\":\"1767262506000000\",\"PRIORITY\":\"7\",\"SYSLOG_IDENTIFIER\":\"NetworkManager\",\"MESSAGE\":\"dhcp4: state changed\"}\n"_qs;
+// Python's logging ("%(asctime)s - %(name)s - %(levelname)s - %(message)s" and "%(asctime)s
+// %(levelname)s %(name)s: %(message)s") and log4j ("%d %-5p [%t] %c - %m", and with
+// microseconds), each with the comma before the fraction
+const QString kPythonLogging = u"2026-01-01 10:15:02,123 - app.db - WARNING - pool low\n"
+                               u"2026-01-01 10:15:03,004 - app.db - ERROR - lost connection\n"
+                               u"2026-01-01 10:15:04,999 - app.db - INFO - reconnected\n"
+                               u"2026-01-01 10:15:05,000 INFO app.worker: job 7 started\n"
+                               u"2026-01-01 10:15:06,250 ERROR app.worker: job 7 failed\n"_qs;
+const QString kLog4j = u"2026-01-01 10:15:02,123 INFO  [main] com.acme.App - Started in 2.1 s\n"
+                       u"2026-01-01 10:15:03,456 ERROR [pool-1] com.acme.Repo - Cannot load\n"
+                       u"2026-01-01 10:15:04,123456 WARN  [main] com.acme.App - slow\n"
+                       u"2026-01-01 10:15:05,999999 DEBUG [main] com.acme.App - idle\n"_qs;
 const QString kSpringBoot =
     u"2025-12-28T10:00:00.123+01:00  INFO 4242 --- [orders] [           main] c.a.orders.OrdersApplication  : Started in 2.1 seconds\n"
     u"2025-12-28T10:00:01.456+01:00 ERROR 4242 --- [orders] [nio-8080-exec-1] c.a.orders.OrderController    : Failed to load order 42\n"_qs;
@@ -178,7 +191,8 @@ private Q_SLOTS:
 
     // Each line shape against lnav 0.11 on the same file, and against the paste analysis that
     // Home and Quick Paste show. The time column is lnav's wall-clock time, to the millisecond
-    // where the line writes a fraction, with the zone shown where it is not UTC. Where lnav's generic reading knows no level (nginx's crit and
+    // where the line writes a fraction (after its point or comma, as written), with the zone
+    // shown where it is not UTC. Where lnav's generic reading knows no level (nginx's crit and
     // emerg, klog's letter, logfmt's `lvl` key) it says "unknown" or "info"; these lines name
     // their level, and syslog's levels past error count as errors, so they are read as such.
     void lineShapesAgreeWithLnav_data()
@@ -247,6 +261,25 @@ private Q_SLOTS:
                                            << "2026-01-01 10:15:05.000" << "critical";
         QTest::addRow("journal json debug") << kJournalJSON << 4 << "10:15:06" << "DEBUG" << "NetworkManager"
                                             << "2026-01-01 10:15:06.000" << "debug";
+        // lnav's generic reading: the same clock to the millisecond, with a point for the comma
+        QTest::addRow("python dash warning") << kPythonLogging << 0 << "10:15:02,123" << "WARN" << "app.db"
+                                             << "2026-01-01 10:15:02.123" << "warning";
+        QTest::addRow("python dash error") << kPythonLogging << 1 << "10:15:03,004" << "ERROR" << "app.db"
+                                           << "2026-01-01 10:15:03.004" << "error";
+        QTest::addRow("python dash info") << kPythonLogging << 2 << "10:15:04,999" << "INFO" << "app.db"
+                                          << "2026-01-01 10:15:04.999" << "info";
+        QTest::addRow("python colon info") << kPythonLogging << 3 << "10:15:05,000" << "INFO" << ""
+                                           << "2026-01-01 10:15:05.000" << "info";
+        QTest::addRow("python colon error") << kPythonLogging << 4 << "10:15:06,250" << "ERROR" << ""
+                                            << "2026-01-01 10:15:06.250" << "error";
+        QTest::addRow("log4j info") << kLog4j << 0 << "10:15:02,123" << "INFO" << "com.acme.App"
+                                    << "2026-01-01 10:15:02.123" << "info";
+        QTest::addRow("log4j error") << kLog4j << 1 << "10:15:03,456" << "ERROR" << "com.acme.Repo"
+                                     << "2026-01-01 10:15:03.456" << "error";
+        QTest::addRow("log4j micro warn") << kLog4j << 2 << "10:15:04,123" << "WARN" << "com.acme.App"
+                                          << "2026-01-01 10:15:04.123" << "warning";
+        QTest::addRow("log4j micro debug") << kLog4j << 3 << "10:15:05,999" << "DEBUG" << "com.acme.App"
+                                           << "2026-01-01 10:15:05.999" << "debug";
         QTest::addRow("spring boot info") << kSpringBoot << 0 << "10:00:00.123 +01:00" << "INFO" << "c.a.orders.OrdersApplication"
                                           << "2025-12-28 10:00:00.123" << "info";
         QTest::addRow("spring boot error") << kSpringBoot << 1 << "10:00:01.456 +01:00" << "ERROR" << "c.a.orders.OrderController"
@@ -269,14 +302,20 @@ private Q_SLOTS:
         QCOMPARE(line.time, time);
         QCOMPARE(line.level, level);
         QCOMPARE(line.displaySource(), source);
-        // lnav's clock, to the millisecond where the line writes a fraction
+        // lnav's clock, to the millisecond where the line writes a fraction; lnav writes a
+        // point where the line writes a comma
+        QString clock = line.time.section(u' ', 0, 0);
+        clock.replace(u',', u'.');
         if (!lnavTime.isEmpty())
-            QCOMPARE(line.time.section(u' ', 0, 0), lnavTime.mid(11, line.time.size() > 8 && line.time[8] == u'.' ? 12 : 8));
+            QCOMPARE(clock, lnavTime.mid(11, clock.size() > 8 && clock[8] == u'.' ? 12 : 8));
 
-        // the paste analysis behind Home and Quick Paste reads the same level
+        // the paste analysis behind Home and Quick Paste reads the same level, and the same
+        // clock of a time written in the line
         const LogFeature::LogSnapshot pasted = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
         QCOMPARE(pasted.rows.size(), lines.size());
         QCOMPARE(levelWord(pasted.rows[entry].level().value_or(u"INFO"_qs).toUpper()), level);
+        if (text.startsWith(u"20") && !time.contains(u' '))
+            QCOMPARE(LogFeature::LogSummaryRow::make(pasted.rows[entry]).time, time);
 
         if (lnavTime.isEmpty())
             return;
@@ -315,17 +354,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::addRow("main") << "2026-12-29 10:15:01,123 [main] INFO  com.acme.orders.App - Started in 2.1 s"
-                              << "10:15:01" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
+                              << "10:15:01,123" << "INFO" << "main" << "com.acme.orders.App" << "Started in 2.1 s";
         QTest::addRow("worker warns")
             << "2026-12-29 10:15:02,456 [http-nio-8080-exec-1] WARN  com.acme.orders.Repository - Slow query took 1500 ms"
-            << "10:15:02" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
+            << "10:15:02,456" << "WARN" << "http-nio-8080-exec-1" << "com.acme.orders.Repository" << "Slow query took 1500 ms";
         QTest::addRow("worker fails")
             << "2026-12-29 10:15:03,789 [http-nio-8080-exec-2] ERROR com.acme.orders.Repository - Cannot load orders"
-            << "10:15:03" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
+            << "10:15:03,789" << "ERROR" << "http-nio-8080-exec-2" << "com.acme.orders.Repository" << "Cannot load orders";
         // log4j's "%d %-5p [%t] %c - %m": lnav 0.11 reads it as its generic log, the time and
         // level alike, with no thread or class
         QTest::addRow("log4j, level first") << "2026-01-01 10:15:02,123 INFO  [main] com.acme.App - Started in 2.1 s"
-                                            << "10:15:02" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
+                                            << "10:15:02,123" << "INFO" << "main" << "com.acme.App" << "Started in 2.1 s";
         QTest::addRow("level first, logger and colon")
             << "2026-01-01T10:15:04.789Z WARN [pool-1-thread-3] c.a.Cache: miss for 42" << "10:15:04.789" << "WARN"
             << "pool-1-thread-3" << "c.a.Cache" << "miss for 42";
