@@ -104,16 +104,31 @@ QString QelLogTime::epochClock(QStringView text)
     if (text.isEmpty() || text.size() > 24 || point == 0 || (point > 0 && text.indexOf(u'.', point + 1) > 0)
         || !std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }))
         return {};
-    if ((point > 0 ? point : text.size()) < 9)
+    const QStringView whole = point > 0 ? text.first(point) : text;
+    const QStringView fraction = point > 0 ? text.sliced(point + 1) : QStringView();
+    bool read = false;
+    const qint64 count = whole.toLongLong(&read);
+    if (!read || whole.size() < 9)
         return {};
-    const std::optional<Instant> read = instant(text);
-    if (!read)
-        return {};
-    const qint64 seconds = qint64(std::floor(read->seconds));
-    const qint64 ofDay = ((seconds % 86400) + 86400) % 86400;
+    // The unit told by the count's size, as instant() tells it. The milliseconds come from the
+    // digits as written: a double holds a count of seconds only to a fraction of a microsecond,
+    // and 1767261302.123 would read as .122999.
+    const qint64 perSecond = count >= 100'000'000'000'000'000 ? 1'000'000'000
+        : count >= 100'000'000'000'000                        ? 1'000'000
+        : count >= 100'000'000'000                            ? 1'000
+                                                              : 1;
+    const qint64 seconds = count / perSecond;
+    int millis = 0;
+    if (perSecond >= 1000) {
+        millis = int(count % perSecond / (perSecond / 1000));
+    } else {
+        for (qsizetype i = 0; i < 3; ++i)
+            millis = millis * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
+    }
+    const qint64 ofDay = seconds % 86400;
     QString clock = QString::asprintf("%02d:%02d:%02d", int(ofDay / 3600), int(ofDay / 60 % 60), int(ofDay % 60));
     // the milliseconds, where the count holds any
-    if (const int millis = int(std::floor((read->seconds - double(seconds)) * 1000 + 1e-6)) % 1000; millis > 0)
+    if (millis > 0)
         clock += QString::asprintf(".%03d", millis);
     return clock;
 }

@@ -38,7 +38,8 @@ std::optional<Instant> instant(QStringView text);
 // The UTC clock ("10:15:02", "10:15:02.123" where it holds milliseconds) of a time written
 // as a count since the epoch: seconds, with or without a fraction, or milliseconds,
 // microseconds or nanoseconds, told by their size as instant() tells them. Empty for
-// another text, and for a count of fewer than nine digits (before 1973), no time of a log.
+// another text, and for a count of fewer than nine digits (before 1973) or past what a
+// 64-bit integer holds (nanoseconds into the year 2262), no time of a log.
 QString epochClock(QStringView text);
 // Seconds east of UTC of a zone text such as "Z", "+05:30" or "-0800".
 int zoneOffset(QStringView zone);

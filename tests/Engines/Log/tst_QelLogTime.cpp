@@ -1,5 +1,7 @@
 #include "Engines/Log/QelLogTime.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -45,27 +47,56 @@ private Q_SLOTS:
         QTEST(instant->hasDate, "hasDate");
     }
 
-    // the UTC clock of a count since the epoch, as `date -u -d @1767262502.123456 +%T.%3N` gives it
+    // the UTC clock of a count since the epoch, against `date -u -d @SECONDS +%T.%3N` on the
+    // count written in seconds (date cuts the fraction to milliseconds, as the clock does)
     void epochClocks_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("clock");
-        QTest::addRow("seconds") << u"1767262502"_qs << u"10:15:02"_qs;
-        QTest::addRow("seconds and a fraction") << u"1767262502.123456"_qs << u"10:15:02.123"_qs;
-        QTest::addRow("milliseconds") << u"1767262502500"_qs << u"10:15:02.500"_qs;
-        QTest::addRow("microseconds") << u"1767262502123456"_qs << u"10:15:02.123"_qs;
-        QTest::addRow("nanoseconds") << u"1767262502000000001"_qs << u"10:15:02"_qs;
-        QTest::addRow("nine digits") << u"100000000"_qs << u"09:46:40"_qs;
-        QTest::addRow("too few digits") << u"12345678"_qs << QString();
-        QTest::addRow("two points") << u"1767262502.1.2"_qs << QString();
-        QTest::addRow("a date") << u"2026-01-01"_qs << QString();
-        QTest::addRow("empty") << QString() << QString();
+        QTest::addColumn<QString>("seconds"); // for date; empty where the text is no count
+        QTest::addRow("seconds") << u"1767262502"_qs << u"10:15:02"_qs << u"1767262502"_qs;
+        QTest::addRow("seconds and a fraction") << u"1767262502.123456"_qs << u"10:15:02.123"_qs
+                                                << u"1767262502.123456"_qs;
+        // a double holds 1767261302.123 as 1767261302.12299990654
+        QTest::addRow("seconds and milliseconds") << u"1767261302.123"_qs << u"09:55:02.123"_qs << u"1767261302.123"_qs;
+        QTest::addRow("seconds and .001") << u"1767261302.001"_qs << u"09:55:02.001"_qs << u"1767261302.001"_qs;
+        QTest::addRow("seconds and .9999") << u"1767261302.9999"_qs << u"09:55:02.999"_qs << u"1767261302.9999"_qs;
+        QTest::addRow("seconds and a point") << u"1767261302."_qs << u"09:55:02"_qs << u"1767261302"_qs;
+        QTest::addRow("milliseconds") << u"1767262502500"_qs << u"10:15:02.500"_qs << u"1767262502.500"_qs;
+        QTest::addRow("milliseconds .123") << u"1767261302123"_qs << u"09:55:02.123"_qs << u"1767261302.123"_qs;
+        QTest::addRow("milliseconds and a fraction") << u"1767261302123.9"_qs << u"09:55:02.123"_qs
+                                                     << u"1767261302.1239"_qs;
+        QTest::addRow("microseconds") << u"1767262502123456"_qs << u"10:15:02.123"_qs << u"1767262502.123456"_qs;
+        QTest::addRow("nanoseconds") << u"1767262502000000001"_qs << u"10:15:02"_qs << u"1767262502.000000001"_qs;
+        QTest::addRow("nanoseconds .999") << u"1767261302999999999"_qs << u"09:55:02.999"_qs
+                                          << u"1767261302.999999999"_qs;
+        // a JSON number of nanoseconds, as a double writes it back
+        QTest::addRow("nanoseconds of a double") << u"1767261302123456800"_qs << u"09:55:02.123"_qs
+                                                 << u"1767261302.1234568"_qs;
+        QTest::addRow("nine digits") << u"100000000"_qs << u"09:46:40"_qs << u"100000000"_qs;
+        QTest::addRow("too few digits") << u"12345678"_qs << QString() << QString();
+        QTest::addRow("past a count of nanoseconds") << u"12345678901234567890"_qs << QString() << QString();
+        QTest::addRow("two points") << u"1767262502.1.2"_qs << QString() << QString();
+        QTest::addRow("a sign") << u"-1767262502"_qs << QString() << QString();
+        QTest::addRow("an exponent") << u"1.767262502e9"_qs << QString() << QString();
+        QTest::addRow("a date") << u"2026-01-01"_qs << QString() << QString();
+        QTest::addRow("empty") << QString() << QString() << QString();
     }
     void epochClocks()
     {
         QFETCH(QString, text);
         QFETCH(QString, clock);
+        QFETCH(QString, seconds);
         QCOMPARE(QelLogTime::epochClock(text), clock);
+        if (seconds.isEmpty())
+            return;
+        const std::optional<QString> peer =
+            peerOutput(u"date"_qs, {u"-u"_qs, u"-d"_qs, u"@"_qs + seconds, u"+%T.%3N"_qs});
+        if (!peer)
+            QSKIP("date is not on PATH; its answers are stated in the table");
+        // the clock leaves out a fraction of no milliseconds
+        const QString dated = peer->trimmed();
+        QCOMPARE(dated.endsWith(u".000") ? dated.first(8) : dated, clock);
     }
 
     void zones_data()

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
 #include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/Log/QelLogTime.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -279,12 +280,23 @@ QString displayText(const QelJSON *value, QStringView key)
             static const HostPlatform::Regex timeOfDay(uR"(\d{2}:\d{2}:\d{2}(?:[.,]\d+)?)");
             if (const auto match = timeOfDay.firstMatch(text))
                 return match->captured(text).toString();
+            if (QString clock = DesktopWorkspace::QelLogTime::epochClock(text); !clock.isEmpty())
+                return clock;
         }
         return text;
     }
     case QelJSON::Kind::Null: return QStringLiteral("null");
-    case QelJSON::Kind::Bool:
-    case QelJSON::Kind::Number: return jsonPlainText(*value);
+    case QelJSON::Kind::Bool: return jsonPlainText(*value);
+    case QelJSON::Kind::Number: {
+        // a count since the epoch shows its UTC clock, as the Log Viewer shows it; the
+        // record, its copy and the filter keep the number
+        QString text = jsonPlainText(*value);
+        if (isTimeKey(key)) {
+            if (QString clock = DesktopWorkspace::QelLogTime::epochClock(text); !clock.isEmpty())
+                return clock;
+        }
+        return text;
+    }
     case QelJSON::Kind::Array:
     case QelJSON::Kind::Object: return value->toJSONText();
     }

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
+#include "PeerProgram.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -49,6 +51,9 @@ private Q_SLOTS:
     void filterKeepsOrderAndFields();
     void displayTexts_data();
     void displayTexts();
+    void epochTimesShowTheirClock_data();
+    void epochTimesShowTheirClock();
+    void epochTimesFilterAsNumbers();
     void levels_data();
     void levels();
     void prettyForm();
@@ -250,7 +255,11 @@ void TestQelJSONLogsEngine::displayTexts_data()
     QTest::newRow("no time in it") << QStringLiteral(R"({"date":"yesterday"})") << "date" << "yesterday";
     QTest::newRow("time key must be exact") << QStringLiteral(R"({"Time":"2024-05-01T12:34:56Z"})") << "Time"
                                             << "2024-05-01T12:34:56Z";
-    QTest::newRow("epoch number") << QStringLiteral(R"({"ts":1714566896})") << "ts" << "1714566896";
+    QTest::newRow("epoch number") << QStringLiteral(R"({"ts":1714566896})") << "ts" << "12:34:56";
+    QTest::newRow("epoch in another field") << QStringLiteral(R"({"duration":1714566896})") << "duration"
+                                            << "1714566896";
+    QTest::newRow("number too small for an epoch") << QStringLiteral(R"({"ts":42})") << "ts" << "42";
+    QTest::newRow("negative number") << QStringLiteral(R"({"ts":-1714566896})") << "ts" << "-1714566896";
     QTest::newRow("compact object") << QStringLiteral(R"({"ctx":{"ids": [1, 2]}})") << "ctx" << R"({"ids":[1,2]})";
     QTest::newRow("null") << QStringLiteral(R"({"err":null})") << "err" << "null";
     QTest::newRow("bool") << QStringLiteral(R"({"ok":false})") << "ok" << "false";
@@ -264,6 +273,86 @@ void TestQelJSONLogsEngine::displayTexts()
     QFETCH(QString, text);
     const Record r = record(json);
     QCOMPARE(displayText(member(key, r.members), key), text);
+}
+
+// A time field that holds a count since the epoch (seconds, milliseconds, microseconds or
+// nanoseconds by its size; a number or a string of digits) shows its UTC clock, against
+// `date -u -d @SECONDS +%T.%3N`; the record keeps the number.
+void TestQelJSONLogsEngine::epochTimesShowTheirClock_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("seconds"); // the count in seconds, for date
+
+    QTest::newRow("seconds with a fraction") << QStringLiteral(R"({"ts":1767261302.123})") << "ts" << "09:55:02.123"
+                                             << "1767261302.123";
+    QTest::newRow("milliseconds") << QStringLiteral(R"({"time":1767261302123})") << "time" << "09:55:02.123"
+                                  << "1767261302.123";
+    QTest::newRow("seconds in a string") << QStringLiteral(R"({"timestamp":"1767261302"})") << "timestamp" << "09:55:02"
+                                         << "1767261302";
+    QTest::newRow("seconds and a half in a string") << QStringLiteral(R"({"ts":"1767261302.5"})") << "ts"
+                                                    << "09:55:02.500" << "1767261302.5";
+    QTest::newRow("whole seconds") << QStringLiteral(R"({"@timestamp":1767261302})") << "@timestamp" << "09:55:02"
+                                   << "1767261302";
+    QTest::newRow("microseconds") << QStringLiteral(R"({"ts":1767261303500000})") << "ts" << "09:55:03.500"
+                                  << "1767261303.5";
+    QTest::newRow("nanoseconds") << QStringLiteral(R"({"ts":1767261304250000000})") << "ts" << "09:55:04.250"
+                                 << "1767261304.25";
+    QTest::newRow("nanoseconds in a string") << QStringLiteral(R"({"time":"1767261304999999999"})") << "time"
+                                             << "09:55:04.999" << "1767261304.999999999";
+    QTest::newRow("milliseconds as a float") << QStringLiteral(R"({"t":1767261302123.0})") << "t" << "09:55:02.123"
+                                             << "1767261302.123";
+}
+
+void TestQelJSONLogsEngine::epochTimesShowTheirClock()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, key);
+    QFETCH(QString, clock);
+    QFETCH(QString, seconds);
+    const Record r = record(json);
+    QCOMPARE(displayText(member(key, r.members), key), clock);
+    QCOMPARE(r.raw, json);
+
+    const QStringList arguments{QStringLiteral("-u"), QStringLiteral("-d"), QStringLiteral("@") + seconds,
+                                QStringLiteral("+%T.%3N")};
+    const std::optional<QString> peer = peerOutput(QStringLiteral("date"), arguments);
+    if (!peer)
+        QSKIP("date is not on PATH; its answers are stated in the table");
+    const QString dated = peer->trimmed();
+    QCOMPARE(dated.endsWith(u".000") ? dated.first(8) : dated, clock);
+}
+
+// The filter compares the numbers as written, not the clocks shown: the same records pass
+// as jq's select(.ts > 1767261302) lets through.
+void TestQelJSONLogsEngine::epochTimesFilterAsNumbers()
+{
+    const QString text = QStringLiteral(R"({"n":1,"ts":1767261302.123,"msg":"a"}
+{"n":2,"ts":1767261302,"msg":"b"}
+{"n":3,"ts":1767261301999,"msg":"c"}
+{"n":4,"ts":1767261303500000,"msg":"d"}
+{"n":5,"ts":"1767261302.5","msg":"e"}
+{"n":6,"ts":42,"msg":"f"}
+{"n":7,"msg":"g"}
+{"n":8,"ts":1767261301.9,"msg":"h"})");
+    const Parsed parsed = parse(text);
+    QCOMPARE(parsed.records.size(), 8);
+    const auto query = *parseQuery(QStringLiteral("ts > 1767261302"));
+    QList<int> passed;
+    for (const Record &r : filter(parsed.records, query))
+        passed.append(int(member(u"n", r.members)->toNumber()));
+    // a count of milliseconds is a larger number than the seconds it follows
+    QCOMPARE(passed, (QList<int>{1, 3, 4, 5}));
+
+    const QStringList arguments{QStringLiteral("-r"), QStringLiteral("select(.ts > 1767261302) | .n")};
+    const std::optional<QString> peer = peerOutput(QStringLiteral("jq"), arguments, text);
+    if (!peer)
+        QSKIP("jq is not on PATH; its answer is stated above");
+    QList<int> byJq;
+    for (const QString &line : peer->split(u'\n', Qt::SkipEmptyParts))
+        byJq.append(line.toInt());
+    QCOMPARE(passed, byJq);
 }
 
 void TestQelJSONLogsEngine::levels_data()
