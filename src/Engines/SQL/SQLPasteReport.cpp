@@ -275,7 +275,7 @@ SQLOpeningPlan openingPlan(const QString &text, const QList<SQLStatementRange> &
 
 // The members of the script's split object that tell the rest of the paste: "total",
 // "names" and "namesLeft".
-QString restOfSplit(const QString &text, const QList<SQLStatementRange> &ranges)
+QString restOfSplit(const QString &text, const QList<SQLStatementRange> &ranges, SQLLiterals literals)
 {
     const auto statement = [&](qsizetype index) {
         return QStringView(text).sliced(ranges[index].from, ranges[index].to - ranges[index].from);
@@ -295,7 +295,7 @@ QString restOfSplit(const QString &text, const QList<SQLStatementRange> &ranges)
     }
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         for (qsizetype index = bounds[size_t(k)]; index < bounds[size_t(k) + 1]; ++index)
-            samples[size_t(index)] = sqlNameSample(statement(index));
+            samples[size_t(index)] = sqlNameSample(statement(index), literals);
     });
     QSet<SQLNameSample::Key> seen;
     qsizetype namesUsed = 0;
@@ -349,7 +349,10 @@ WrittenStatements writtenStatements(const QString &text, const QList<SQLStatemen
         const QStringView statement = QStringView(text).sliced(ranges[position].from, ranges[position].to - ranges[position].from);
         const qint64 index = position + 1;
         const QString action = sqlFirstKeyword(statement);
-        previewRows.append({QString::number(index), action, QString(), sqlOneLine(statement)});
+        // A COPY's preview is its command, not its first rows of data.
+        const qsizetype data = sqlCopyDataStart(statement);
+        const QString preview = sqlOneLine(data < 0 ? statement : statement.first(data));
+        previewRows.append({QString::number(index), action, QString(), preview});
         QList<PasteRow> rows{
             PasteRow{u"Operation"_s, action, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt},
             PasteRow{u"Target / source"_s, u"No table"_s, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt},
@@ -420,8 +423,10 @@ bool looksLikeSQL(QStringView text)
     return statement && statement->firstMatch(rest).has_value() && !sqlReadsAsProse(rest);
 }
 
-PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
+PasteReport sqlPasteReport(const QString &text, SQLDialect chosen)
 {
+    // A dump that says what wrote it is read in that dialect, by the split and the script alike.
+    const SQLDialect dialect = chosen == SQLDialect::automatic ? sqlDialectShownBy(text).value_or(chosen) : chosen;
     // The script reads the opening, planned from the paste's head, while the whole paste is
     // split and its names gathered; an opening the whole paste plans otherwise is read again.
     const SQLOpeningPlan early =
@@ -432,10 +437,11 @@ PasteReport sqlPasteReport(const QString &text, SQLDialect dialect)
     std::optional<HostPlatform::BackgroundPiece> writing;
     const SQLInspectionRequest opening{early.opening, u'{' + early.members + u",\"namesFollow\":true}"_s};
     const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(opening, dialect, [&]() -> SQLInspectionRest {
-        ranges = sqlStatementRanges(text, dialect);
+        SQLLiterals literals;
+        ranges = sqlStatementRanges(text, dialect, &literals);
         const SQLOpeningPlan plan = openingPlan(text, ranges);
         writing.emplace([&, from = plan.sent] { written = writtenStatements(text, ranges, from); });
-        const QString rest = restOfSplit(text, ranges);
+        const QString rest = restOfSplit(text, ranges, literals);
         if (plan == early)
             return u'{' + rest + u'}';
         return SQLInspectionRequest{plan.opening, u'{' + plan.members + u',' + rest + u'}'};

@@ -26,7 +26,8 @@ bool sqlReadsAsProse(QStringView text);
 
 // The SQL report of a trimmed paste: one inspection by the shared script context, then
 // the report of its outcome. Never fails: a parser that cannot load or answer keeps the
-// input visible and says why.
+// input visible and says why. With the automatic dialect, a paste that says which dialect
+// wrote it (sqlDialectShownBy: a pg_dump, mysqldump or SQLite .dump) is read in that one.
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect);
 
 // The report of one inspection outcome for `text` inspected in `dialect`. Members of the

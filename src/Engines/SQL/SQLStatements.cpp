@@ -2,6 +2,7 @@
 
 #include "HostPlatform/Cancellation.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -97,8 +98,16 @@ qsizetype firstOfEither(QStringView text, qsizetype from, char16_t a, char16_t b
     return n;
 }
 
+// What reading a quoted string met: a backslash that escapes its quote, and a string that
+// ran to the text's end.
+struct QuoteReading
+{
+    bool escapedQuote = false;
+    bool unclosed = false;
+};
+
 // The end of a quoted string or name opened at `at`: past its closing quote, or the text's end.
-qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
+qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes, QuoteReading *reading = nullptr)
 {
     const char16_t quote = text[at].unicode();
     const char16_t escape = backslashEscapes ? u'\\' : quote;
@@ -109,6 +118,8 @@ qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
         if (i >= n)
             break;
         if (text[i].unicode() != quote) {
+            if (reading && i + 1 < n && text[i + 1].unicode() == quote)
+                reading->escapedQuote = true;
             i += 2; // a backslash and the character it escapes
             continue;
         }
@@ -118,7 +129,51 @@ qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
         }
         return i + 1;
     }
+    if (reading)
+        reading->unclosed = true;
     return n;
+}
+
+// Whether the ' at `at` opens an E'…' string, which reads a backslash as an escape.
+bool opensEscapeString(QStringView text, qsizetype at)
+{
+    return at > 0 && (text[at - 1] == u'E' || text[at - 1] == u'e') && (at < 2 || !isWordCharacter(text[at - 2].unicode()));
+}
+
+// The end of the data of a COPY … FROM stdin whose data starts at `from`: past its "\." line,
+// or the text's end.
+qsizetype copyDataEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype at = from; at < text.size();) {
+        const qsizetype end = lineEnd(text, at);
+        QStringView line = text.sliced(at, end - at);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line == u"\\.")
+            return end;
+        at = end + 1;
+    }
+    return text.size();
+}
+
+// Whether the command from `from` to its semicolon at `semicolon` is a COPY … FROM stdin.
+bool copiesFromInput(QStringView text, qsizetype from, qsizetype semicolon)
+{
+    if (!wordAt(text, from, u"COPY"))
+        return false;
+    const QStringView command = text.sliced(from, semicolon - from);
+    for (qsizetype at = command.indexOf(u"stdin", 0, Qt::CaseInsensitive); at >= 0;
+         at = command.indexOf(u"stdin", at + 5, Qt::CaseInsensitive)) {
+        if (at == 0 || isWordCharacter(command[at - 1].unicode()) || !wordAt(command, at, u"STDIN"))
+            continue;
+        qsizetype before = at;
+        while (before > 0 && isSpace(command[before - 1].unicode()))
+            --before;
+        if (before < at && before >= 4 && wordAt(command, before - 4, u"FROM")
+            && (before == 4 || !isWordCharacter(command[before - 5].unicode())))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -167,11 +222,14 @@ qsizetype goLineEnd(QStringView text, qsizetype at)
 class Splitter
 {
 public:
-    Splitter(QStringView text, SQLDialect dialect)
+    Splitter(QStringView text, SQLDialect dialect, SQLLiterals literals)
         : m_text(text)
         , m_hashComments(dialect == SQLDialect::mysql || dialect == SQLDialect::mariadb)
+        , m_literals(literals)
     {
     }
+
+    const QuoteReading &reading() const { return m_reading; }
 
     QList<SQLStatementRange> split()
     {
@@ -210,35 +268,40 @@ public:
                 i = lineEnd(m_text, i);
             } else if (c == u'/' && next == u'*') {
                 // MySQL runs what a /*! ... */ comment holds (mysqldump's SET lines): a statement.
-                m_meaningful = m_meaningful || (i + 2 < n && m_text[i + 2] == u'!');
+                if (i + 2 < n && m_text[i + 2] == u'!')
+                    meaningful(i);
                 i = blockCommentEnd(m_text, i);
             } else if (c == u'\'' || c == u'"' || c == u'`') {
-                m_meaningful = true;
-                i = quotedEnd(m_text, i, c != u'`');
-            } else if (c == u'$' && dollarTagLength(m_text, i) > 0) {
-                m_meaningful = true;
+                meaningful(i);
+                const bool escapes =
+                    (c != u'`' && m_literals.backslashEscapes) || (c == u'\'' && opensEscapeString(m_text, i));
+                i = quotedEnd(m_text, i, escapes, &m_reading);
+            } else if (c == u'$' && m_literals.dollarQuotes && dollarTagLength(m_text, i) > 0) {
+                meaningful(i);
                 const QStringView tag = m_text.sliced(i, dollarTagLength(m_text, i));
                 const qsizetype close = m_text.indexOf(tag, i + tag.size());
                 i = close < 0 ? n : close + tag.size();
             } else if (c == u';' && !m_customDelimiter) {
-                end(i + 1);
                 ++i;
+                if (m_meaningful && copiesFromInput(m_text, m_first, i - 1))
+                    i = copyDataEnd(m_text, std::min(n, lineEnd(m_text, i) + 1));
+                end(i);
                 m_start = i;
             } else if (kind != CharacterClass::special && !m_customDelimiter) {
                 // The bulk of a dump: names, numbers and punctuation up to the next character
                 // that may open or end something.
-                m_meaningful = true;
+                meaningful(i);
                 for (++i; i < n; ++i) {
                     const char16_t u = m_text[i].unicode();
                     if (u >= 128 || (asciiClasses[u] != CharacterClass::plain && asciiClasses[u] != CharacterClass::word))
                         break;
                 }
             } else if (isWordCharacter(c) && !m_customDelimiter) {
-                m_meaningful = true;
+                meaningful(i);
                 while (i < n && isWordCharacter(m_text[i].unicode()))
                     ++i;
             } else {
-                m_meaningful = true;
+                meaningful(i);
                 ++i;
             }
         }
@@ -273,6 +336,14 @@ private:
         return -1;
     }
 
+    // The statement holds more than comments and white space from `at` on.
+    void meaningful(qsizetype at)
+    {
+        if (!m_meaningful)
+            m_first = at;
+        m_meaningful = true;
+    }
+
     void end(qsizetype to)
     {
         if (m_meaningful) {
@@ -288,6 +359,9 @@ private:
 
     QStringView m_text;
     bool m_hashComments = false;
+    SQLLiterals m_literals;
+    QuoteReading m_reading;
+    qsizetype m_first = 0; // where the statement's first word or symbol is
     QStringView m_delimiter = u";";
     bool m_customDelimiter = false;
     qsizetype m_start = 0;
@@ -307,8 +381,9 @@ struct Token
 class Lexer
 {
 public:
-    explicit Lexer(QStringView text)
+    Lexer(QStringView text, SQLLiterals literals)
         : m_text(text)
+        , m_literals(literals)
     {
     }
 
@@ -338,11 +413,11 @@ public:
         Token::Kind kind = Token::Kind::symbol;
         if (c == u'\'') {
             kind = Token::Kind::literal;
-            m_at = quotedEnd(m_text, from, true);
+            m_at = quotedEnd(m_text, from, m_literals.backslashEscapes || opensEscapeString(m_text, from));
         } else if (c == u'"' || c == u'`') {
             kind = Token::Kind::name;
-            m_at = quotedEnd(m_text, from, c == u'"');
-        } else if (c == u'$' && dollarTagLength(m_text, from) > 0) {
+            m_at = quotedEnd(m_text, from, c == u'"' && m_literals.backslashEscapes);
+        } else if (c == u'$' && m_literals.dollarQuotes && dollarTagLength(m_text, from) > 0) {
             kind = Token::Kind::name; // a body of code: kept whole in the key
             const qsizetype length = dollarTagLength(m_text, from);
             const qsizetype close = m_text.indexOf(m_text.sliced(from, length), from + length);
@@ -407,6 +482,7 @@ private:
     }
 
     QStringView m_text;
+    SQLLiterals m_literals;
     qsizetype m_at = 0;
 };
 
@@ -462,9 +538,9 @@ private:
 class NameSampler
 {
 public:
-    explicit NameSampler(QStringView statement)
+    NameSampler(QStringView statement, SQLLiterals literals)
         : m_text(statement)
-        , m_lexer(statement)
+        , m_lexer(statement, literals)
     {
     }
 
@@ -610,14 +686,139 @@ private:
 
 } // namespace
 
-QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect)
+SQLLiterals sqlLiterals(SQLDialect dialect)
 {
-    return Splitter(text, dialect).split();
+    switch (dialect) {
+    case SQLDialect::automatic:
+    case SQLDialect::postgresql:
+        return {.backslashEscapes = false, .dollarQuotes = true};
+    case SQLDialect::mysql:
+    case SQLDialect::mariadb:
+    case SQLDialect::bigquery:
+    case SQLDialect::hive:
+        return {.backslashEscapes = true, .dollarQuotes = false};
+    case SQLDialect::snowflake:
+    case SQLDialect::redshift:
+        return {.backslashEscapes = true, .dollarQuotes = true};
+    case SQLDialect::sqlite:
+    case SQLDialect::tsql:
+    case SQLDialect::db2:
+        return {.backslashEscapes = false, .dollarQuotes = false};
+    }
+    return {};
 }
 
-SQLNameSample sqlNameSample(QStringView statement)
+std::optional<SQLDialect> sqlDialectShownBy(QStringView text)
 {
-    return NameSampler(statement).sample();
+    // What the dump tools write comes within their first lines.
+    const QStringView head = text.first(std::min<qsizetype>(text.size(), 16 * 1024));
+    const auto lineOpens = [&](QStringView words) {
+        for (qsizetype at = head.indexOf(words, 0, Qt::CaseInsensitive); at >= 0;
+             at = head.indexOf(words, at + 1, Qt::CaseInsensitive)) {
+            if (at == 0 || head[at - 1] == u'\n')
+                return true;
+        }
+        return false;
+    };
+    if (lineOpens(u"-- PostgreSQL database dump"))
+        return SQLDialect::postgresql;
+    for (qsizetype at = head.indexOf(u"standard_conforming_strings", 0, Qt::CaseInsensitive); at >= 0;
+         at = head.indexOf(u"standard_conforming_strings", at + 1, Qt::CaseInsensitive)) {
+        // "SET standard_conforming_strings = on" or "TO on"; off reads backslashes as escapes.
+        qsizetype i = at + 27;
+        const auto skipSpace = [&] {
+            while (i < head.size() && isSpace(head[i].unicode()))
+                ++i;
+        };
+        skipSpace();
+        if (i < head.size() && head[i] == u'=')
+            ++i;
+        else if (wordAt(head, i, u"TO"))
+            i += 2;
+        else
+            continue;
+        skipSpace();
+        if (wordAt(head, i, u"ON") || head.sliced(i).startsWith(u"'on'", Qt::CaseInsensitive))
+            return SQLDialect::postgresql;
+    }
+    if (lineOpens(u"-- MariaDB dump"))
+        return SQLDialect::mariadb;
+    if (lineOpens(u"-- MySQL dump"))
+        return SQLDialect::mysql;
+    for (qsizetype at = head.indexOf(u"/*!"); at >= 0; at = head.indexOf(u"/*!", at + 3)) {
+        if ((at == 0 || head[at - 1] == u'\n') && at + 8 <= head.size()
+            && std::all_of(head.begin() + at + 3, head.begin() + at + 8, [](QChar c) { return isDigit(c.unicode()); }))
+            return SQLDialect::mysql;
+    }
+    QStringView opening = head;
+    while (!opening.isEmpty() && isSpace(opening.front().unicode()))
+        opening = opening.sliced(1);
+    if (opening.startsWith(u"PRAGMA foreign_keys=OFF;", Qt::CaseInsensitive)
+        && opening.sliced(24).trimmed().startsWith(u"BEGIN TRANSACTION;", Qt::CaseInsensitive))
+        return SQLDialect::sqlite;
+    return std::nullopt;
+}
+
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect, SQLLiterals *read)
+{
+    const SQLDialect reading = dialect == SQLDialect::automatic ? sqlDialectShownBy(text).value_or(dialect) : dialect;
+    const auto done = [&](QList<SQLStatementRange> ranges, SQLLiterals literals) {
+        if (read)
+            *read = literals;
+        return ranges;
+    };
+    if (reading != SQLDialect::automatic)
+        return done(Splitter(text, reading, sqlLiterals(reading)).split(), sqlLiterals(reading));
+    // A text that shows no dialect is read with backslash escapes, as MySQL and most of the
+    // dialects read it, unless a backslash before a quote then leaves a string open to the end
+    // that the standard reading ('C:\' a string of three characters) closes.
+    const SQLLiterals escaping{.backslashEscapes = true, .dollarQuotes = true};
+    Splitter escaped(text, dialect, escaping);
+    QList<SQLStatementRange> ranges = escaped.split();
+    if (!escaped.reading().escapedQuote || !escaped.reading().unclosed)
+        return done(std::move(ranges), escaping);
+    const SQLLiterals standard = sqlLiterals(SQLDialect::postgresql);
+    Splitter plain(text, dialect, standard);
+    QList<SQLStatementRange> plainRanges = plain.split();
+    if (plain.reading().unclosed)
+        return done(std::move(ranges), escaping);
+    return done(std::move(plainRanges), standard);
+}
+
+qsizetype sqlCopyDataStart(QStringView statement)
+{
+    qsizetype first = 0;
+    const qsizetype n = statement.size();
+    while (first < n) {
+        const char16_t c = statement[first].unicode();
+        const char16_t next = first + 1 < n ? statement[first + 1].unicode() : 0;
+        if (isSpace(c))
+            ++first;
+        else if ((c == u'-' && next == u'-') || c == u'#')
+            first = lineEnd(statement, first);
+        else if (c == u'/' && next == u'*')
+            first = blockCommentEnd(statement, first);
+        else
+            break;
+    }
+    if (!wordAt(statement, first, u"COPY"))
+        return -1;
+    // The command holds no quote a semicolon hides in: names and options only.
+    const qsizetype semicolon = statement.indexOf(u';', first);
+    if (semicolon < 0 || !copiesFromInput(statement, first, semicolon))
+        return -1;
+    const qsizetype data = lineEnd(statement, semicolon) + 1;
+    return data < n ? data : -1;
+}
+
+SQLNameSample sqlNameSample(QStringView statement, SQLLiterals literals)
+{
+    const qsizetype data = sqlCopyDataStart(statement);
+    if (data < 0)
+        return NameSampler(statement, literals).sample();
+    SQLNameSample sample = NameSampler(statement.first(data), literals).sample();
+    sample.leftOut.append({data, statement.size()});
+    return sample;
 }
 
 QString SQLNameSample::text(QStringView statement) const

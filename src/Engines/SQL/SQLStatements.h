@@ -1,14 +1,31 @@
 #pragma once
 
 #include "Engines/SQL/SQLDialect.h"
+#include "Engines/Text/QelTextTools.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <utility>
 
 namespace WorkspaceFeature {
+
+using SQLLiterals = DesktopWorkspace::QelTextTools::SQLLiterals;
+
+// How a dialect writes its literals, as its server reads them: MySQL, MariaDB, BigQuery, Hive,
+// Snowflake and Redshift read a backslash in '…' and "…" as an escape; PostgreSQL (whose
+// strings conform to the standard since 9.1), SQLite, SQL Server and DB2 do not, and E'…'
+// does everywhere. Dollar quotes are PostgreSQL's, Snowflake's and Redshift's. The automatic
+// dialect reads as PostgreSQL here; the split of its text chooses by what the text shows.
+SQLLiterals sqlLiterals(SQLDialect dialect);
+
+// The dialect a text says it is written in, from its opening: a pg_dump header or its
+// "SET standard_conforming_strings = on", a mysqldump or MariaDB dump header or mysqldump's
+// /*!40101 … */ lines, the PRAGMA and BEGIN TRANSACTION a SQLite .dump opens with. None when
+// the text says nothing of the kind.
+std::optional<SQLDialect> sqlDialectShownBy(QStringView text);
 
 // Where one statement of a paste is, in UTF-16 positions, without the white space around it.
 struct SQLStatementRange
@@ -26,8 +43,19 @@ struct SQLStatementRange
 // dollar-quoted bodies; each runs to the end of the text when not closed. The mysql client's
 // DELIMITER lines change what ends a statement (the delimiter itself is left out of the
 // statement) and are not statements; a line holding only GO ends a SQL Server batch. Pieces
-// holding only comments and white space are dropped.
-QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect = SQLDialect::automatic);
+// holding only comments and white space are dropped. The data lines of a COPY … FROM stdin,
+// up to the line "\." that ends them, are part of the COPY statement, never statements.
+//
+// Strings are read with the dialect's literals (sqlLiterals). The automatic dialect reads them
+// as the dialect the text shows (sqlDialectShownBy); when it shows none and a backslash before
+// a quote reads both ways, a backslash escapes unless that leaves a string open to the text's
+// end where the standard reading closes every one. `read`, when given, receives the reading.
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect = SQLDialect::automatic,
+                                            SQLLiterals *read = nullptr);
+
+// Where the data of a COPY … FROM stdin statement begins in it (the line after the
+// command's semicolon), or -1 when the statement is no such COPY or holds no data.
+qsizetype sqlCopyDataStart(QStringView statement);
 
 // The length of a PostgreSQL dollar quote's opening tag at `at` ("$$", "$body$"), 0 when none
 // opens there ("$1" is a parameter, and "a$b$" a name).
@@ -38,7 +66,7 @@ qsizetype sqlDollarTagLength(QStringView text, qsizetype at);
 // only, shaped as the first; `key` hashes the reduced statement's words, names and symbols,
 // with every number and single-quoted string as one placeholder, into 128 bits. Statements
 // with the same key name the same tables and columns, so a dump of a million rows is read
-// for its names once.
+// for its names once. Strings are read with `literals`; a COPY statement's data is left out.
 struct SQLNameSample
 {
     using Key = std::pair<quint64, quint64>;
@@ -48,7 +76,7 @@ struct SQLNameSample
     // The reduced statement as written.
     QString text(QStringView statement) const;
 };
-SQLNameSample sqlNameSample(QStringView statement);
+SQLNameSample sqlNameSample(QStringView statement, SQLLiterals literals = {});
 
 // The first word of a statement past its comments, upper-cased; "SQL" when it opens with none.
 QString sqlFirstKeyword(QStringView statement);

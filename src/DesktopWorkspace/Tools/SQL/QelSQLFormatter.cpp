@@ -185,17 +185,11 @@ int clampedDialect(int dialect)
 
 QelTextTools::SQLLiterals literals(int dialect)
 {
-    switch (clampedDialect(dialect)) {
-    case 0:
-        return {.backslashEscapes = false, .dollarQuotes = true};
-    case 1:
-    case 4:
-        return {.backslashEscapes = true, .dollarQuotes = false};
-    case 5:
-        return {.backslashEscapes = true, .dollarQuotes = true};
-    default:
-        return {.backslashEscapes = false, .dollarQuotes = false};
-    }
+    using WorkspaceFeature::SQLDialect;
+    // In the order of dialectNames().
+    static constexpr SQLDialect dialects[] = {SQLDialect::postgresql, SQLDialect::mysql,    SQLDialect::sqlite,
+                                              SQLDialect::tsql,       SQLDialect::bigquery, SQLDialect::snowflake};
+    return WorkspaceFeature::sqlLiterals(dialects[clampedDialect(dialect)]);
 }
 
 QString dialectName(int dialect)
