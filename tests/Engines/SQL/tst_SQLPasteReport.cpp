@@ -78,6 +78,8 @@ private Q_SLOTS:
     void scriptLabels();
     void distinctNames_data();
     void distinctNames();
+    void dumpsInTheirDialect_data();
+    void dumpsInTheirDialect();
     void namesPastTheOpening();
     void longOpeningIsNotCalledBroken();
     void unreadNamesAreSaid();
@@ -502,6 +504,50 @@ void tst_SQLPasteReport::distinctNames()
     };
     QCOMPARE(entries(u"Tables"_s), tables);
     QCOMPARE(entries(u"Columns"_s), columns);
+}
+
+// A dump is read in the dialect that wrote it, its strings as that dialect reads them; the
+// data of a COPY block stays in the formatted SQL as written.
+void tst_SQLPasteReport::dumpsInTheirDialect_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("summaryStart");
+    QTest::addColumn<QString>("kept"); // a line the formatted SQL holds as written
+
+    QTest::addRow("pg_dump with a COPY block")
+        << u"--\n-- PostgreSQL database dump\n--\n\nSET standard_conforming_strings = on;\n"
+           "SELECT pg_catalog.set_config('search_path', '', false);\n"
+           "CREATE TABLE public.t (id integer, note text);\n"
+           "COPY public.t (id, note) FROM stdin;\n1\tO'Brien; here\n2\tC:\\\n\\.\n\n"
+           "INSERT INTO public.t VALUES (3, 'C:\\');\n"_s
+        << u"PostgreSQL · 5 statements · "_s << u"1\tO'Brien; here\n2\tC:\\\n\\."_s;
+    QTest::addRow("mysqldump")
+        << u"-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n\n"
+           "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+           "CREATE TABLE `t` (`id` int, `note` varchar(64)) ENGINE=InnoDB;\n"
+           "INSERT INTO `t` VALUES (1,'it\\'s; here'),(2,'C:\\\\');\n"_s
+        << u"MySQL · 3 statements · "_s << u"-- MySQL dump"_s;
+    QTest::addRow("SQLite .dump")
+        << u"PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\nCREATE TABLE t(id INTEGER, note TEXT);\n"
+           "INSERT INTO t VALUES(1,'C:\\');\nINSERT INTO t VALUES(2,'it''s');\nCOMMIT;\n"_s
+        << u"SQLite · 6 statements · "_s << u"'C:\\'"_s;
+}
+
+void tst_SQLPasteReport::dumpsInTheirDialect()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, summaryStart);
+    QFETCH(QString, kept);
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    QVERIFY2(report.summary.startsWith(summaryStart), qPrintable(report.summary));
+    const PasteSection *formatted = section(report, u"Formatted SQL"_s);
+    QVERIFY(formatted && formatted->copyText);
+    QVERIFY2(formatted->copyText->contains(kept), qPrintable(*formatted->copyText));
+    // The table's columns are named with it, in every dialect's reading of its definition.
+    QStringList columns;
+    for (const PasteRow &row : rowsOf(section(report, u"Columns"_s)))
+        columns.append(row.key);
+    QVERIFY2(columns.contains(u"t.id"_s) && columns.filter(u"undefined"_s).isEmpty(), qPrintable(columns.join(u", ")));
 }
 
 // Past the opening the preview parses, statements are listed as written, and their tables

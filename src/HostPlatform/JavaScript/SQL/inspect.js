@@ -151,6 +151,15 @@
         return byId.mysql ? 'mysql' : Object.keys(byId)[0];
     }
 
+    // Where the data lines of a COPY … FROM stdin begin in its statement, which the app's split
+    // ends past them (at the "\\." line); -1 for any other statement. The parser and the
+    // formatter read the command alone, and the data is shown as written.
+    const copyPattern = /^(?:\s+|--[^\n]*(?:\n|$)|\/\*[\s\S]*?\*\/)*COPY\s[^;]*\bFROM\s+STDIN\b[^;]*;[^\n]*\n/i;
+    function copyDataStart(statement) {
+        const match = copyPattern.exec(statement);
+        return match && match[0].length < statement.length ? match[0].length : -1;
+    }
+
     function format(formatter, statement, language) {
         try {
             return formatter.format(statement, { language });
@@ -206,6 +215,11 @@
         }
     }
 
+    // Where an entry says no schema or table, the parser writes "null" (SQLite's "undefined").
+    function named(scope) {
+        return Boolean(scope) && scope !== 'null' && scope !== 'undefined';
+    }
+
     function addNames(tables, columns, parsed) {
         const statementTables = new Set();
         for (const entry of parsed.tableList ?? []) {
@@ -213,7 +227,7 @@
             if (!table)
                 continue;
             statementTables.add(table);
-            tables.add(db && db !== 'null' ? `${db}.${table}` : table, operation);
+            tables.add(named(db) ? `${db}.${table}` : table, operation);
         }
         const onlyTable = statementTables.size === 1 ? [...statementTables][0] : null;
         // The parser also lists what a table definition names (its columns, a key's words)
@@ -224,7 +238,7 @@
             const [operation, scope, column] = String(entry).split('::');
             if (!column || column === '(.*)' || (definesTable && operation === 'select'))
                 continue;
-            const table = scope && scope !== 'null' ? scope : onlyTable;
+            const table = named(scope) ? scope : onlyTable;
             columns.add(table ? `${table}.${column}` : column, operation);
         }
     }
@@ -249,9 +263,12 @@
         const given = Array.isArray(split?.ranges);
         const ranges = given ? split.ranges : statementRanges(source);
         const statements = ranges.map(([from, to]) => source.slice(from, to));
+        const dataStarts = statements.map(copyDataStart);
+        const commands = statements.map((statement, i) => (dataStarts[i] < 0 ? statement
+            : statement.slice(0, dataStarts[i]).trimEnd()));
         const restFrom = given && Number.isInteger(split.restFrom) ? split.restFrom : null;
         const head = restFrom !== null ? source.slice(restFrom) : '';
-        const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId, head);
+        const chosen = byId[dialect] ? dialect : chooseDialect(parser, commands, byId, head);
         const entry = byId[chosen] ?? { id: 'mysql', name: 'MySQL', title: 'MySQL' };
         const option = { database: entry.name };
         const language = formatterLanguages[chosen] ?? 'sql';
@@ -264,11 +281,15 @@
         let parsedChars = 0;
         let deadline = null;
         const attempted = new Set();
-        const shown = formatStatements(formatter, statements, language);
+        const shown = formatStatements(formatter, commands, language);
+        for (let position = 0; position < shown.count; position++) {
+            if (dataStarts[position] >= 0)
+                shown.formatted[position] += `\n${statements[position].slice(dataStarts[position])}`;
+        }
 
         const detailed = Math.min(statements.length, maximumDetails);
         for (let position = 0; position < detailed; position++) {
-            const statement = statements[position];
+            const statement = commands[position];
             const index = position + 1;
             const formats = position < shown.count;
             const parses = parsedChars + statement.length <= parseBudget && (deadline === null || Date.now() < deadline);
