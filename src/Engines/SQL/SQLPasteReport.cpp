@@ -428,17 +428,18 @@ PasteReport sqlPasteReport(const QString &text, SQLDialect chosen)
     // A dump that says what wrote it is read in that dialect, by the split and the script alike.
     const SQLDialect dialect = chosen == SQLDialect::automatic ? sqlDialectShownBy(text).value_or(chosen) : chosen;
     // The script reads the opening, planned from the paste's head, while the whole paste is
-    // split and its names gathered; an opening the whole paste plans otherwise is read again.
-    const SQLOpeningPlan early =
-        openingPlan(text, sqlStatementRanges(QStringView(text).first(std::min(text.size(), openingHead)), dialect));
+    // split and its names gathered; an opening the whole paste plans otherwise (its strings
+    // read otherwise, say) is read again.
+    const QStringView head = QStringView(text).first(std::min(text.size(), openingHead));
+    const SQLOpeningPlan early = openingPlan(text, sqlStatementRanges(head, dialect, sqlLiteralsOf(head, dialect)));
     QList<SQLStatementRange> ranges;
     // The cards of the statements past the opening are made while the script reads it.
     WrittenStatements written;
     std::optional<HostPlatform::BackgroundPiece> writing;
     const SQLInspectionRequest opening{early.opening, u'{' + early.members + u",\"namesFollow\":true}"_s};
     const SQLInspectionOutcome outcome = SQLInspectionPool::shared().inspect(opening, dialect, [&]() -> SQLInspectionRest {
-        SQLLiterals literals;
-        ranges = sqlStatementRanges(text, dialect, &literals);
+        const SQLLiterals literals = sqlLiteralsOf(text, dialect);
+        ranges = sqlStatementRanges(text, dialect, literals);
         const SQLOpeningPlan plan = openingPlan(text, ranges);
         writing.emplace([&, from = plan.sent] { written = writtenStatements(text, ranges, from); });
         const QString rest = restOfSplit(text, ranges, literals);

@@ -98,16 +98,9 @@ qsizetype firstOfEither(QStringView text, qsizetype from, char16_t a, char16_t b
     return n;
 }
 
-// What reading a quoted string met: a backslash that escapes its quote, and a string that
-// ran to the text's end.
-struct QuoteReading
-{
-    bool escapedQuote = false;
-    bool unclosed = false;
-};
-
-// The end of a quoted string or name opened at `at`: past its closing quote, or the text's end.
-qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes, QuoteReading *reading = nullptr)
+// The end of a quoted string or name opened at `at`: past its closing quote, or the text's end
+// (`closed` false).
+qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes, bool *closed = nullptr)
 {
     const char16_t quote = text[at].unicode();
     const char16_t escape = backslashEscapes ? u'\\' : quote;
@@ -118,8 +111,6 @@ qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes, Quote
         if (i >= n)
             break;
         if (text[i].unicode() != quote) {
-            if (reading && i + 1 < n && text[i + 1].unicode() == quote)
-                reading->escapedQuote = true;
             i += 2; // a backslash and the character it escapes
             continue;
         }
@@ -127,10 +118,12 @@ qsizetype quotedEnd(QStringView text, qsizetype at, bool backslashEscapes, Quote
             i += 2;
             continue;
         }
+        if (closed)
+            *closed = true;
         return i + 1;
     }
-    if (reading)
-        reading->unclosed = true;
+    if (closed)
+        *closed = false;
     return n;
 }
 
@@ -229,7 +222,8 @@ public:
     {
     }
 
-    const QuoteReading &reading() const { return m_reading; }
+    // The strings the split read that end oddly, after split().
+    qsizetype oddities() const { return m_oddities; }
 
     QList<SQLStatementRange> split()
     {
@@ -275,7 +269,13 @@ public:
                 meaningful(i);
                 const bool escapes =
                     (c != u'`' && m_literals.backslashEscapes) || (c == u'\'' && opensEscapeString(m_text, i));
-                i = quotedEnd(m_text, i, escapes, &m_reading);
+                bool closed = false;
+                i = quotedEnd(m_text, i, escapes, &closed);
+                // A string ends before white space or a symbol: one running to the end, or
+                // into a word, is read wrong or written so.
+                const char16_t after = i < n ? m_text[i].unicode() : 0;
+                if (!closed || (after < 128 && asciiClasses[after] == CharacterClass::word))
+                    ++m_oddities;
             } else if (c == u'$' && m_literals.dollarQuotes && dollarTagLength(m_text, i) > 0) {
                 meaningful(i);
                 const QStringView tag = m_text.sliced(i, dollarTagLength(m_text, i));
@@ -360,8 +360,8 @@ private:
     QStringView m_text;
     bool m_hashComments = false;
     SQLLiterals m_literals;
-    QuoteReading m_reading;
     qsizetype m_first = 0; // where the statement's first word or symbol is
+    qsizetype m_oddities = 0;
     QStringView m_delimiter = u";";
     bool m_customDelimiter = false;
     qsizetype m_start = 0;
@@ -759,30 +759,53 @@ std::optional<SQLDialect> sqlDialectShownBy(QStringView text)
     return std::nullopt;
 }
 
-QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect, SQLLiterals *read)
+SQLLiterals sqlLiteralsOf(QStringView text, SQLDialect dialect)
 {
-    const SQLDialect reading = dialect == SQLDialect::automatic ? sqlDialectShownBy(text).value_or(dialect) : dialect;
-    const auto done = [&](QList<SQLStatementRange> ranges, SQLLiterals literals) {
-        if (read)
-            *read = literals;
-        return ranges;
-    };
-    if (reading != SQLDialect::automatic)
-        return done(Splitter(text, reading, sqlLiterals(reading)).split(), sqlLiterals(reading));
-    // A text that shows no dialect is read with backslash escapes, as MySQL and most of the
-    // dialects read it, unless a backslash before a quote then leaves a string open to the end
-    // that the standard reading ('C:\' a string of three characters) closes.
+    if (dialect == SQLDialect::automatic) {
+        if (const std::optional<SQLDialect> shown = sqlDialectShownBy(text))
+            dialect = *shown;
+    }
+    if (dialect != SQLDialect::automatic)
+        return sqlLiterals(dialect);
+    // A quote after an odd run of backslashes ends a standard string and is escaped in MySQL's.
+    // A word right after it ('it\'s') is MySQL's; with none, the reading in which fewer strings
+    // run on to the end or into a word ('C:\'; SELECT 'D:\' read with escapes) wins.
     const SQLLiterals escaping{.backslashEscapes = true, .dollarQuotes = true};
+    bool ambiguous = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = firstOfEither(text, 0, u'\\', u'\\'); i < n; i = firstOfEither(text, i, u'\\', u'\\')) {
+        const qsizetype from = i;
+        while (i < n && text[i] == u'\\')
+            ++i;
+        if ((i - from) % 2 == 0 || i >= n || (text[i] != u'\'' && text[i] != u'"'))
+            continue;
+        const char16_t after = i + 1 < n ? text[i + 1].unicode() : 0;
+        if (after < 128 && asciiClasses[after] == CharacterClass::word)
+            return escaping;
+        ambiguous = ambiguous || after != text[i].unicode();
+    }
+    if (!ambiguous)
+        return escaping;
     Splitter escaped(text, dialect, escaping);
-    QList<SQLStatementRange> ranges = escaped.split();
-    if (!escaped.reading().escapedQuote || !escaped.reading().unclosed)
-        return done(std::move(ranges), escaping);
+    (void)escaped.split();
+    if (escaped.oddities() == 0)
+        return escaping;
     const SQLLiterals standard = sqlLiterals(SQLDialect::postgresql);
     Splitter plain(text, dialect, standard);
-    QList<SQLStatementRange> plainRanges = plain.split();
-    if (plain.reading().unclosed)
-        return done(std::move(ranges), escaping);
-    return done(std::move(plainRanges), standard);
+    (void)plain.split();
+    return plain.oddities() < escaped.oddities() ? standard : escaping;
+}
+
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect)
+{
+    return sqlStatementRanges(text, dialect, sqlLiteralsOf(text, dialect));
+}
+
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect, SQLLiterals literals)
+{
+    if (dialect == SQLDialect::automatic)
+        dialect = sqlDialectShownBy(text).value_or(dialect);
+    return Splitter(text, dialect, literals).split();
 }
 
 qsizetype sqlCopyDataStart(QStringView statement)

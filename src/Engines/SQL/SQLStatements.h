@@ -46,12 +46,17 @@ struct SQLStatementRange
 // holding only comments and white space are dropped. The data lines of a COPY … FROM stdin,
 // up to the line "\." that ends them, are part of the COPY statement, never statements.
 //
-// Strings are read with the dialect's literals (sqlLiterals). The automatic dialect reads them
-// as the dialect the text shows (sqlDialectShownBy); when it shows none and a backslash before
-// a quote reads both ways, a backslash escapes unless that leaves a string open to the text's
-// end where the standard reading closes every one. `read`, when given, receives the reading.
-QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect = SQLDialect::automatic,
-                                            SQLLiterals *read = nullptr);
+// Strings are read with `literals`, sqlLiteralsOf(text, dialect) unless given.
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect = SQLDialect::automatic);
+QList<SQLStatementRange> sqlStatementRanges(QStringView text, SQLDialect dialect, SQLLiterals literals);
+
+// How the strings of `text` written in `dialect` read: the dialect's literals. With the
+// automatic dialect, those of the dialect the text shows (sqlDialectShownBy); when it shows
+// none, a backslash escapes (as MySQL and most dialects read it) unless the text holds
+// standard strings: where no quote after an odd run of backslashes is followed by a word at
+// once (as in MySQL's 'it\'s'), the reading in which fewer strings run on to the end or into
+// a word ('C:\'; SELECT 'D:\' read with escapes) wins.
+SQLLiterals sqlLiteralsOf(QStringView text, SQLDialect dialect);
 
 // Where the data of a COPY … FROM stdin statement begins in it (the line after the
 // command's semicolon), or -1 when the statement is no such COPY or holds no data.

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void split();
     void dumps_data();
     void dumps();
+    void automaticLiterals_data();
+    void automaticLiterals();
     void nameSamples_data();
     void nameSamples();
     void reducedStatement_data();
@@ -275,6 +277,35 @@ void tst_SQLStatements::dumps()
     if (!peer)
         QSKIP("sqlparse (the sqlformat package) is not installed");
     QCOMPARE(*peer, keywords.size());
+}
+
+// How a text that may name no dialect reads its backslashes.
+void tst_SQLStatements::automaticLiterals_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("backslashEscapes");
+
+    QTest::addRow("no backslash") << u"SELECT 'a''b';"_s << true;
+    QTest::addRow("a word after an escaped quote") << u"SELECT 'C:\\', 'it\\'s';"_s << true;
+    QTest::addRow("an escaped quote before a semicolon") << u"INSERT INTO t VALUES ('a\\';b');"_s << true;
+    QTest::addRow("an escaped backslash") << u"SELECT 'C:\\\\'; SELECT 'D:\\\\' AS d;"_s << true;
+    QTest::addRow("strings ending in a backslash") << u"SELECT 'C:\\'; SELECT 'D:\\' AS d;"_s << false;
+    QTest::addRow("E'\\'' alone") << u"SELECT E'\\'';"_s << true;
+    QTest::addRow("pg_dump") << pgDump() << false;
+    QTest::addRow("mysqldump") << mysqlDump() << true;
+    QTest::addRow("SQLite .dump") << sqliteDump() << false;
+    // Past the head of a long paste the choice still reads the whole text.
+    QTest::addRow("a backslash past a long opening")
+        << u"INSERT INTO t VALUES (1, 'x');\n"_s.repeated(20000) + u"SELECT 'C:\\'; SELECT 'D:\\' AS d;"_s << false;
+}
+
+void tst_SQLStatements::automaticLiterals()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, backslashEscapes);
+    QCOMPARE(sqlLiteralsOf(sql, SQLDialect::automatic).backslashEscapes, backslashEscapes);
+    for (SQLDialect dialect : {SQLDialect::postgresql, SQLDialect::mysql, SQLDialect::sqlite})
+        QCOMPARE(sqlLiteralsOf(sql, dialect).backslashEscapes, sqlLiterals(dialect).backslashEscapes);
 }
 
 // Statements with one key name the same tables and columns; statements that may name other
