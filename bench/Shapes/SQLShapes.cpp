@@ -202,6 +202,48 @@ constexpr const char *pgDumpOpen =
     "SET row_security = off;\n\nSET default_tablespace = '';\n\nSET default_table_access_method = heap;\n\n"
     "--\n-- Name: orders; Type: TABLE; Schema: public; Owner: shop\n--\n\n";
 
+// pg_dump's default output: the table's rows as a COPY block, tab-separated, a backslash
+// written doubled, ended by a "\." line.
+QByteArray pgDumpCopy(qsizetype bytes, quint32 seed)
+{
+    static const char *notes[] = {"O'Brien's second order; kept", "path C:\\\\orders\\\\2026", "-- not a comment",
+                                  "say \"ok\"; /* not a comment either */", "\\N", "50% off; it's 'quoted'"};
+    QRandomGenerator random(seed);
+    QByteArray text = pgDumpOpen;
+    text.reserve(bytes + 65536);
+    text += "CREATE TABLE public.orders (\n    id integer NOT NULL,\n    note text,\n    total numeric(10,2),\n"
+            "    placed date\n);\n\n\nALTER TABLE public.orders OWNER TO shop;\n\n--\n"
+            "-- Data for Name: orders; Type: TABLE DATA; Schema: public; Owner: shop\n--\n\n"
+            "COPY public.orders (id, note, total, placed) FROM stdin;\n";
+    const QByteArray close = "\\.\n\n\nSELECT pg_catalog.setval('public.orders_id_seq', 1, true);\n\n"
+                             "--\n-- PostgreSQL database dump complete\n--\n\n";
+    for (int id = 1; text.size() + qsizetype(close.size()) < bytes; ++id) {
+        text += QByteArray::number(id) + '\t' + notes[random.bounded(6)] + '\t'
+            + QByteArray::number(random.bounded(100000) / 100.0, 'f', 2) + "\t2026-01-"
+            + QByteArray::number(1 + random.bounded(28)).rightJustified(2, '0') + '\n';
+    }
+    return text + close;
+}
+
+// A dump that names no dialect, its strings as PostgreSQL and SQLite read them: a backslash is
+// a character, so a path may end in one ('C:\orders\').
+QByteArray standardStrings(qsizetype bytes, quint32 seed)
+{
+    static const char *notes[] = {"'C:\\orders\\'", "'it''s kept'", "'D:\\'", "'a \\ b'", "'O''Brien'"};
+    QRandomGenerator random(seed);
+    QByteArray text = "CREATE TABLE orders (id INTEGER NOT NULL, note VARCHAR(255), total NUMERIC(10,2));\n";
+    text.reserve(bytes + 65536);
+    for (int id = 1; text.size() < bytes;) {
+        text += "INSERT INTO orders (id, note, total) VALUES ";
+        for (int row = 0; row < 200; ++row, ++id) {
+            text += (row ? ",(" : "(") + QByteArray::number(id) + ',' + notes[random.bounded(5)] + ','
+                + QByteArray::number(random.bounded(100000) / 100.0, 'f', 2) + ')';
+        }
+        text += ";\n";
+    }
+    return text;
+}
+
 Shape sqlShape(const char *name, const char *description, SQLDialectLayout layout)
 {
     return Shape{QStringLiteral("sql"), QString::fromLatin1(name), QString::fromLatin1(description),
@@ -252,6 +294,10 @@ QList<Shape> sqlShapes()
                   .values = " VALUES\n\t", .rowSeparator = ",\n\t",
                   .afterTable = "\n\nALTER TABLE public.orders OWNER TO shop;\n\n--\n"
                                 "-- Data for Name: orders; Type: TABLE DATA; Schema: public; Owner: shop\n--\n\n"}),
+        sqlShape("pg-dump-copy", "as pg_dump writes it by default: its SET lines, the rows in a COPY ... FROM stdin "
+                 "block with quotes, semicolons and backslashes", pgDumpCopy),
+        sqlShape("standard-strings", "as \"dump\", no dialect named, strings ending in a backslash ('C:\\orders\\')",
+                 standardStrings),
         sqlShape("long-insert", "a single INSERT holding every row", longInsert),
         sqlShape("long-select", "a single SELECT with a join and an IN list of the whole size", longSelect),
         sqlShape("many-small", "SELECT, UPDATE, INSERT and DELETE statements of one line each", manySmall),
