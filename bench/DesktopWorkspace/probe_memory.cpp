@@ -13,6 +13,7 @@
 
 #include "QelBenchShell.h"
 #include "QelGapProbe.h"
+#include "ProcessStatus.h"
 
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "HostPlatform/LargeBuffers.h"
@@ -32,33 +33,12 @@
 #endif
 
 using namespace DesktopWorkspace;
+using QuillboxBench::inUseMB;
+using QuillboxBench::residentMB;
 
 namespace {
 
 constexpr qsizetype inputSize = 5 << 20;
-
-double residentMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// Bytes handed out by the allocator and not yet freed, in every arena and in mapped blocks.
-double inUseMB()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-#else
-    return -1;
-#endif
-}
 
 // Lines made by `line(i)` until the text holds about 5 MB.
 QString repeated(const QString &head, const std::function<QString(int)> &line, const QString &tail = {})

@@ -20,9 +20,10 @@
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include "ProcessStatus.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,8 @@
 
 using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
+using QuillboxBench::inUseMB;
+using QuillboxBench::residentMB;
 
 namespace {
 
@@ -52,28 +55,6 @@ public:
     QImage readImage() const override { return {}; }
     QList<QUrl> readFileURLs() const override { return {}; }
 };
-
-double residentMB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-double inUseMB()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-#else
-    return -1;
-#endif
-}
 
 // A slightly different text each round, so that nothing is shared between the rounds.
 QString sample(const QString &kind, int round)
