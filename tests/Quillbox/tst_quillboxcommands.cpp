@@ -11,12 +11,15 @@
 #include "QuillboxTestSupport.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace Quillbox;
 using DesktopWorkspace::DesktopModel;
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void textCommandsActOnTheFocusedField_data();
     void textCommandsActOnTheFocusedField();
     void textKeysStayWithTheFocusedField();
+    void windowShortcutsReachTheirCommandFromEveryField_data();
+    void windowShortcutsReachTheirCommandFromEveryField();
 
 private:
     QAction *find(const QString &menu, const QString &text) const;
@@ -277,6 +282,68 @@ void TestQuillboxCommands::textKeysStayWithTheFocusedField()
     QCOMPARE(QApplication::clipboard()->text(), u"<a/>"_qs);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(field->property("text").toString() != u"<a/>"_qs);
+}
+
+namespace {
+
+// Takes the shortcut events of the actions it watches, so that a command is seen reached
+// without being carried out (Quit, Open…).
+class ShortcutCatcher : public QObject
+{
+public:
+    QList<QAction *> reached;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        reached.append(static_cast<QAction *>(watched));
+        return true;
+    }
+};
+
+} // namespace
+
+void TestQuillboxCommands::windowShortcutsReachTheirCommandFromEveryField_data()
+{
+    textCommandsActOnTheFocusedField_data();
+}
+
+// Every command of the menus that the window holds, Alt+Z and the favourites' Ctrl+Alt+digit
+// among them, reaches its command from either kind of field, and types nothing into it.
+void TestQuillboxCommands::windowShortcutsReachTheirCommandFromEveryField()
+{
+    QFETCH(QString, name);
+    DesktopModel::setFavoriteTools({u"json"_qs, u"yaml"_qs, u"xml"_qs}, *m_defaults);
+    m_router->mainWindow().window()->commands().rebuildTools();
+    QWidget *field = focusedField(name, u"<a/>"_qs);
+    QVERIFY(field);
+    QList<QAction *> commands;
+    const std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut)
+                commands.append(action);
+        }
+    };
+    for (QAction *top : m_router->mainWindow().window()->menuBar()->actions())
+        if (top->menu())
+            collect(top->menu());
+    QVERIFY(commands.size() >= 12);
+    ShortcutCatcher catcher;
+    for (QAction *command : std::as_const(commands))
+        command->installEventFilter(&catcher);
+    for (QAction *command : std::as_const(commands)) {
+        const QKeyCombination key = command->shortcut()[0];
+        catcher.reached.clear();
+        field->setFocus();
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        const QString shown = command->text() + u" ("_qs + command->shortcut().toString() + u")"_qs;
+        QVERIFY2(catcher.reached == QList<QAction *>{command}, qPrintable(shown));
+        QVERIFY2(field->property("text").toString() == u"<a/>"_qs, qPrintable(shown + u": "_qs + field->property("text").toString()));
+    }
 }
 
 QTEST_MAIN(TestQuillboxCommands)
