@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
+#include "DesktopWorkspace/Tools/Convert/QelDataConverterScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
 #include "DesktopWorkspace/Tools/Network/QelURLToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
@@ -97,7 +98,7 @@ const QList<Entry> &entries()
         {{K::json},
          [] {
              QelToolRow row = formatterRow;
-             row.fileName = [](W &w, K) { return QStringLiteral("Formatted.") + w.json().outputExtension(); };
+             row.fileStem = [](W &, K) { return QStringLiteral("Formatted"); };
              return row;
          }()},
         {{K::yaml, K::xml}, formatterRow},
@@ -108,7 +109,8 @@ const QList<Entry> &entries()
              .setInput = [](W &w, K, const QString &t) { w.jwt().setToken(t); },
              .model = [](W &w, K) -> QelModel & { return w.jwt(); },
              .output = [](W &w, K k) { return k == K::jwt ? w.jwt().payloadText() : w.jwt().encoded().token.value_or(QString()); },
-             .fileName = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("Payload.json") : QStringLiteral("Token.txt"); },
+             .fileStem = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("Payload") : QStringLiteral("Token"); },
+             .fileExtension = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("json") : QStringLiteral("txt"); },
              .pageShown = [](W &w, K k) { w.jwt().setMode(k == K::jwt ? 0 : 1); },
              // The builder gets the claims and the key it signs the sample token with.
              .loadSample =
@@ -132,7 +134,8 @@ const QList<Entry> &entries()
              .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.api().work(), w, k); },
              // An empty editor, not the built-in document.
              .clear = [](W &w, K) { w.api().setSpecText(QString()); },
-             .fileName = [](W &, K) { return QStringLiteral("Request.sh"); },
+             .fileStem = [](W &, K) { return QStringLiteral("Request"); },
+             .fileExtension = [](W &, K) { return QStringLiteral("sh"); },
              .loadSample =
                  [](W &w, K, const QDateTime &) {
                      w.api().replaceInput(QelAPIModel::sampleSpec());
@@ -145,7 +148,8 @@ const QList<Entry> &entries()
              .setInput = [](W &w, K, const QString &t) { w.curl().setText(t); },
              .model = [](W &w, K) -> QelModel & { return w.curl(); },
              .output = [](W &w, K) { return w.curl().outputText(); },
-             .fileName = [](W &w, K) { return QStringLiteral("Request.") + w.curl().snippetExtension(); },
+             .fileStem = [](W &, K) { return QStringLiteral("Request"); },
+             .fileExtension = [](W &w, K) { return w.curl().snippetExtension(); },
          }},
         {{K::logs},
          {
@@ -154,7 +158,8 @@ const QList<Entry> &entries()
              .model = [](W &w, K) -> QelModel & { return w.logs(); },
              .output = [](W &w, K) { return w.logs().outputText(); },
              .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.logs().work(), w, k); },
-             .fileName = [](W &, K) { return QStringLiteral("Logs.log"); },
+             .fileStem = [](W &, K) { return QStringLiteral("Logs"); },
+             .fileExtension = [](W &, K) { return QStringLiteral("log"); },
          }},
         {{K::diff, K::structuredDiff},
          {
@@ -165,7 +170,8 @@ const QList<Entry> &entries()
              .output = [](W &w, K k) { return k == K::diff ? w.diff().outputText() : w.diff().changesText(); },
              .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.diff().work(), w, k); },
              .clear = [](W &w, K) { w.diff().clear(); },
-             .fileName = [](W &, K k) { return k == K::diff ? QStringLiteral("Changes.patch") : QStringLiteral("Changes.json"); },
+             .fileStem = [](W &, K) { return QStringLiteral("Changes"); },
+             .fileExtension = [](W &, K k) { return k == K::diff ? QStringLiteral("patch") : QStringLiteral("json"); },
              .loadSample =
                  [](W &w, K k, const QDateTime &now) {
                      const QelToolSample sample = QelToolSample::of(k, now);
@@ -265,13 +271,16 @@ const QList<Entry> &entries()
         {{K::sql},
          [] {
              QelToolRow row = utilityRow;
-             row.fileName = [](W &, K) { return QStringLiteral("Query.sql"); };
+             row.fileStem = [](W &, K) { return QStringLiteral("Query"); };
+             row.fileExtension = [](W &, K) { return QStringLiteral("sql"); };
              return row;
          }()},
         {{K::convert},
          [] {
              QelToolRow row = utilityRow;
-             row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
+             row.fileStem = [](W &, K) { return QStringLiteral("Converted"); };
+             // The chosen target's, as the output is written in it.
+             row.fileExtension = [](W &w, K) { return QelDataConverterScreen::target(w.utility().convertTo()).fileExtension(); };
              return row;
          }()},
         {{K::oauth, K::http, K::webhook, K::httpStatus, K::jsonSchema, K::toml}, shownRow},
@@ -285,7 +294,8 @@ const QList<Entry> &entries()
         {{K::environment},
          [] {
              QelToolRow row = utilityRow;
-             row.fileName = [](W &, K) { return QStringLiteral("Environment.env"); };
+             row.fileStem = [](W &, K) { return QStringLiteral("Environment"); };
+             row.fileExtension = [](W &, K) { return QStringLiteral("env"); };
              return row;
          }()},
         // The findings list or the redacted text; never a found value, and nothing from a
@@ -327,11 +337,9 @@ const QList<Entry> &entries()
                                                     w, k);
                  },
              .clear = [](W &w, K) { w.ocr().clear(); },
-             .fileName =
-                 [](W &w, K) {
-                     return w.ocr().view() == QelOCRModel::View::json ? QStringLiteral("Recognised text.json")
-                                                                      : QStringLiteral("Recognised text.txt");
-                 },
+             .fileStem = [](W &, K) { return QStringLiteral("Recognised text"); },
+             .fileExtension =
+                 [](W &w, K) { return w.ocr().view() == QelOCRModel::View::json ? QStringLiteral("json") : QStringLiteral("txt"); },
              .loadSample = [](W &w, K, const QDateTime &) { w.ocr().load(QelOCRModel::sampleInvoiceImage(qGuiApp->devicePixelRatio()), QStringLiteral("Sample invoice")); },
          }},
     };
@@ -448,10 +456,13 @@ void QelToolRows::clear(W &w, K kind)
 QString QelToolRows::fileName(W &w, K kind)
 {
     const QelToolRow &row = of(kind);
-    if (row.fileName)
-        return row.fileName(w, kind);
-    QString name = QelToolInfo::forTool(kind).name;
-    name.replace(u" & "_qs, u" and "_qs).replace(u'/', u'-');
+    QString name;
+    if (row.fileStem) {
+        name = row.fileStem(w, kind);
+    } else {
+        name = QelToolInfo::forTool(kind).name;
+        name.replace(u" & "_qs, u" and "_qs).replace(u'/', u'-');
+    }
     return name + u'.' + (row.fileExtension ? row.fileExtension(w, kind) : QStringLiteral("txt"));
 }
 

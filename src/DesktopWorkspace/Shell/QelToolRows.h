@@ -38,10 +38,10 @@ struct QelToolRow
     QFuture<QString> (*outputForSaving)(Workspace &, ToolKind) = nullptr;
     // Clear Input; default the hand-over of the empty text.
     void (*clear)(Workspace &, ToolKind) = nullptr;
-    // The suggested file name; default the catalogue name (" & " as " and ", "/" as "-"), a dot
-    // and fileExtension.
-    QString (*fileName)(Workspace &, ToolKind) = nullptr;
-    // The extension of the saved output; default "txt".
+    // The suggested file name before its extension; default the catalogue name (" & " as
+    // " and ", "/" as "-"). The name is this, a dot and fileExtension.
+    QString (*fileStem)(Workspace &, ToolKind) = nullptr;
+    // The extension of the format of the text saved, as it stands now; default "txt".
     QString (*fileExtension)(Workspace &, ToolKind) = nullptr;
     // Runs every time the tool's page is set, also to the page already shown.
     void (*pageShown)(Workspace &, ToolKind) = nullptr;

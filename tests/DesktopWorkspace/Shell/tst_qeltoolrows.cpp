@@ -4,6 +4,8 @@
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
+#include "Engines/CSV/QelCSVTable.h"
+#include "Engines/Conversion/ConverterFormats.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -187,6 +189,16 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addColumn<QString>("name");
     const std::function<void(QelvarWorkspace &)> nothing = [](QelvarWorkspace &) {};
     QTest::addRow("formatter") << ToolKind(ToolKind::json) << nothing << u"Formatted.json"_qs;
+    QTest::addRow("formatter minified") << ToolKind(ToolKind::json) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.json().setMinify(true);
+    }) << u"Formatted.json"_qs;
+    QTest::addRow("formatter to YAML") << ToolKind(ToolKind::json) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.json().setTarget(QelFormatterTarget::yaml);
+    }) << u"Formatted.yaml"_qs;
+    QTest::addRow("formatter to TOML") << ToolKind(ToolKind::json) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.json().setTarget(QelFormatterTarget::toml);
+    }) << u"Formatted.toml"_qs;
+    QTest::addRow("XML formatter") << ToolKind(ToolKind::xml) << nothing << u"XML Formatter.xml"_qs;
     // A YAML formatter writes YAML until another target is chosen.
     QTest::addRow("YAML formatter") << ToolKind(ToolKind::yaml) << nothing << u"YAML Formatter.yaml"_qs;
     QTest::addRow("JWT decoder") << ToolKind(ToolKind::jwt) << nothing << u"Payload.json"_qs;
@@ -203,7 +215,22 @@ void TestQelToolRows::suggestedFileNames_data()
     }) << u"Request.py"_qs;
     QTest::addRow("logs") << ToolKind(ToolKind::logs) << nothing << u"Logs.log"_qs;
     QTest::addRow("SQL") << ToolKind(ToolKind::sql) << nothing << u"Query.sql"_qs;
-    QTest::addRow("converter") << ToolKind(ToolKind::convert) << nothing << u"Converted.json"_qs;
+    // The data converter's name ends with its target's extension, YAML until another is chosen.
+    QTest::addRow("converter") << ToolKind(ToolKind::convert) << nothing << u"Converted.yaml"_qs;
+    const auto convertTo = [](ConverterFormat format) {
+        return std::function<void(QelvarWorkspace &)>([format](QelvarWorkspace &w) { w.utility().setConvertTo(format.choiceCode()); });
+    };
+    QTest::addRow("converter to JSON") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::json) << u"Converted.json"_qs;
+    QTest::addRow("converter to XML") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::xml) << u"Converted.xml"_qs;
+    QTest::addRow("converter to TOML") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::toml) << u"Converted.toml"_qs;
+    QTest::addRow("converter to CSV") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::csv) << u"Converted.csv"_qs;
+    QTest::addRow("converter to TSV") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::tsv) << u"Converted.tsv"_qs;
+    QTest::addRow("converter to JSON Lines") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::jsonLines)
+                                             << u"Converted.jsonl"_qs;
+    QTest::addRow("converter to TypeScript") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::typeScript)
+                                             << u"Converted.ts"_qs;
+    QTest::addRow("converter to JSON Schema") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::jsonSchema)
+                                              << u"Converted.schema.json"_qs;
     QTest::addRow("image to text") << ToolKind(ToolKind::ocr) << nothing << u"Recognised text.txt"_qs;
     QTest::addRow("image to text as JSON")
         << ToolKind(ToolKind::ocr)
@@ -215,7 +242,9 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addRow("Kubernetes report") << ToolKind(ToolKind::kubernetes) << nothing
                                        << u"Kubernetes YAML Inspector.tsv"_qs;
     QTest::addRow("Compose report") << ToolKind(ToolKind::compose) << nothing << u"Docker Compose Inspector.txt"_qs;
-    QTest::addRow("workbench extension") << ToolKind(ToolKind::markdown) << nothing << u"Markdown Preview.md"_qs;
+    // The preview saves the HTML it copies, not the Markdown.
+    QTest::addRow("Markdown preview") << ToolKind(ToolKind::markdown) << nothing << u"Markdown Preview.html"_qs;
+    QTest::addRow("HTML formatter") << ToolKind(ToolKind::html) << nothing << u"HTML Formatter.html"_qs;
     QTest::addRow("patch") << ToolKind(ToolKind::gitPatch) << nothing << u"Git Patch Viewer.patch"_qs;
     // The TOML editor saves the text it shows: the chosen target's format, the tree as rows.
     QTest::addRow("TOML to YAML") << ToolKind(ToolKind::toml) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
@@ -233,6 +262,17 @@ void TestQelToolRows::suggestedFileNames_data()
     QTest::addRow("CSV to JSON") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
         w.workbench().setField(ToolKind::csv, &QelWorkbenchDraft::mode, 2);
     }) << u"CSV - TSV Viewer.json"_qs;
+    // The table is copied with the delimiter it was read with: tab-separated text is TSV.
+    QTest::addRow("CSV table of tabs") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setText(u"id\tname\n1\tAda\n2\tLin"_qs, ToolKind::csv);
+    }) << u"CSV - TSV Viewer.tsv"_qs;
+    QTest::addRow("CSV table of semicolons") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setText(u"id;name\n1;Ada\n2;Lin"_qs, ToolKind::csv);
+    }) << u"CSV - TSV Viewer.csv"_qs;
+    QTest::addRow("CSV comma chosen over tabs") << ToolKind(ToolKind::csv) << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) {
+        w.workbench().setText(u"id\tname\n1\tAda"_qs, ToolKind::csv);
+        w.workbench().setField(ToolKind::csv, &QelWorkbenchDraft::choice, int(QelCSVDelimiter::comma));
+    }) << u"CSV - TSV Viewer.csv"_qs;
     QTest::addRow("JSON logs") << ToolKind(ToolKind::jsonLogs) << nothing << u"JSON Logs Explorer.log"_qs;
     QTest::addRow("JSON Schema report") << ToolKind(ToolKind::jsonSchema) << nothing << u"JSON Schema Validator.txt"_qs;
     QTest::addRow("UUID is the generators") << ToolKind(ToolKind::uuid) << nothing << u"Generators.txt"_qs;

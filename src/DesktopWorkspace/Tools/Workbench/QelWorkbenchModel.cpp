@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include "DesktopWorkspace/Tools/CSV/QelCSV.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -298,8 +300,17 @@ QString QelWorkbenchModel::outputExtension(ToolKind kind, const QelWorkbenchDraf
         return draft.mode == 2 ? QStringLiteral("json") : draft.mode == 4 ? QStringLiteral("txt") : QStringLiteral("xml");
     case ToolKind::jsonQuery:
         return QStringLiteral("json");
-    case ToolKind::csv:
-        return draft.mode == 2 ? QStringLiteral("json") : draft.mode == 1 ? QStringLiteral("tsv") : QStringLiteral("csv");
+    case ToolKind::csv: {
+        if (draft.mode == 2)
+            return QStringLiteral("json");
+        if (draft.mode == 3)
+            return QStringLiteral("csv");
+        // The rows are written with the delimiter they were read with.
+        const QelCSVDelimiter chosen = QelCSV::optionsFromDraft(draft).delimiter;
+        const QChar delimiter = chosen == QelCSVDelimiter::autoDetect ? QelCSV::sniffDelimiter(draft.text)
+                                                                      : QelCSV::delimiterCharacter(chosen);
+        return delimiter == u'\t' ? QStringLiteral("tsv") : QStringLiteral("csv");
+    }
     case ToolKind::toml: {
         // The tree is saved as the plain rows it shows.
         if (draft.flags.value(QStringLiteral("toml.tree"), false))
@@ -312,8 +323,8 @@ QString QelWorkbenchModel::outputExtension(ToolKind kind, const QelWorkbenchDraf
     }
     case ToolKind::graphql:
         return draft.mode == 2 ? QStringLiteral("json") : QStringLiteral("graphql");
+    // The preview's output is the HTML the Markdown stands for.
     case ToolKind::markdown:
-        return QStringLiteral("md");
     case ToolKind::html:
         return QStringLiteral("html");
     case ToolKind::gitPatch:

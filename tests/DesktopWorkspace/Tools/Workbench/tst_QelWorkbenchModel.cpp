@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Engines/CSV/QelCSVTable.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void unreadableFileHeader();
     void outputExtension_data();
     void outputExtension();
+    void csvExtensionFollowsTheDelimiter_data();
+    void csvExtensionFollowsTheDelimiter();
     void toggleFlag();
     void outputTextIsTheShownResult();
 };
@@ -287,7 +290,8 @@ void TestQelWorkbenchModel::outputExtension_data()
     QTest::addRow("toml choice yaml") << int(ToolKind::toml) << qint64(0) << 2 << "yaml";
     QTest::addRow("toml choice out of range") << int(ToolKind::toml) << qint64(0) << 7 << "toml";
     QTest::addRow("graphql response") << int(ToolKind::graphql) << qint64(2) << 0 << "json";
-    QTest::addRow("markdown") << int(ToolKind::markdown) << qint64(0) << 0 << "md";
+    // The preview's output is HTML.
+    QTest::addRow("markdown") << int(ToolKind::markdown) << qint64(0) << 0 << "html";
     QTest::addRow("git patch") << int(ToolKind::gitPatch) << qint64(0) << 0 << "patch";
     QTest::addRow("json logs") << int(ToolKind::jsonLogs) << qint64(0) << 0 << "log";
     QTest::addRow("csv table") << int(ToolKind::csv) << qint64(0) << 0 << "csv";
@@ -307,6 +311,36 @@ void TestQelWorkbenchModel::outputExtension()
     draft.mode = mode;
     draft.choice = choice;
     QCOMPARE(QelWorkbenchModel::outputExtension(ToolKind::Value(kind), draft), extension);
+}
+
+// The CSV viewer's table is copied with the delimiter it was read with, detected or chosen.
+void TestQelWorkbenchModel::csvExtensionFollowsTheDelimiter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("mode");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("extension");
+    const QString tabs = u"id\tname\n1\tAda\n2\tLin"_qs;
+    QTest::addRow("tabs detected") << tabs << qint64(0) << 0 << u"tsv"_qs;
+    QTest::addRow("commas detected") << u"id,name\n1,Ada"_qs << qint64(0) << 0 << u"csv"_qs;
+    QTest::addRow("semicolons detected") << u"id;name\n1;Ada"_qs << qint64(0) << 0 << u"csv"_qs;
+    QTest::addRow("tabs read as commas") << tabs << qint64(0) << int(QelCSVDelimiter::comma) << u"csv"_qs;
+    QTest::addRow("commas read as tabs") << u"id,name\n1,Ada"_qs << qint64(0) << int(QelCSVDelimiter::tab) << u"tsv"_qs;
+    QTest::addRow("TSV mode, comma chosen") << tabs << qint64(1) << int(QelCSVDelimiter::comma) << u"csv"_qs;
+    QTest::addRow("tabs as JSON") << tabs << qint64(2) << 0 << u"json"_qs;
+}
+
+void TestQelWorkbenchModel::csvExtensionFollowsTheDelimiter()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, mode);
+    QFETCH(int, choice);
+    QFETCH(QString, extension);
+    QelWorkbenchDraft draft;
+    draft.text = text;
+    draft.mode = mode;
+    draft.choice = choice;
+    QCOMPARE(QelWorkbenchModel::outputExtension(ToolKind::csv, draft), extension);
 }
 
 void TestQelWorkbenchModel::toggleFlag()
