@@ -247,7 +247,8 @@ ConverterFormat ConverterFormat::detect(QStringView text)
     return guess;
 }
 
-std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView text, ConverterFormat format)
+std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView text, ConverterFormat format,
+                                                                   ConverterFormat target)
 {
     switch (format.m_value) {
     case csv:
@@ -286,7 +287,8 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
         auto document = QelYAML::parseDocument(text);
         if (!document)
             return std::unexpected(QStringLiteral("YAML: ") + document.error().message);
-        return Read{std::move(document->value), document->notes()};
+        return Read{std::move(document->value),
+                    document->notes(target == yaml ? QelYAML::Document::Output::yaml : QelYAML::Document::Output::other)};
     }
     default:
         break;
@@ -375,7 +377,7 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
                                        : message;
         return result;
     };
-    const auto value = read(text, result.source);
+    const auto value = read(text, result.source, target);
     if (!value) {
         // Text that opens like JSON but is not (a truncated document) reads as a YAML flow
         // collection and fails there without a line: JSON's own error says where it breaks.

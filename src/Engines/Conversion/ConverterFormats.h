@@ -66,7 +66,10 @@ public:
         QString output;
         QStringList facts;
     };
-    static std::expected<Read, QString> read(QStringView text, ConverterFormat format);
+    // `target`: the format the value is written in next, for the facts (YAML keeps what JSON
+    // respells of a YAML source's numbers).
+    static std::expected<Read, QString> read(QStringView text, ConverterFormat format,
+                                             ConverterFormat target = ConverterFormat::json);
     static std::expected<Written, QString> write(const QelJSON &value, ConverterFormat format);
     // Reads `text` as `source` (detected when none) and writes it as `target`; never fails.
     // Polls the ambient cancellation, so a superseded background run stops early.

@@ -269,7 +269,7 @@ public:
         if (taken.isPooled() ? of(data) == this : string && (data == m_heldBlocks[0] || data == m_heldBlocks[1]))
             return;
         if (string)
-            m_heldBlocks[taken.m_inlineLength == sharedLatin1 ? 1 : 0] = data;
+            m_heldBlocks[taken.m_inlineLength & sharedLatin1 ? 1 : 0] = data;
         m_held.push_back(std::move(taken));
     }
 
@@ -826,8 +826,41 @@ QelJSON QelJSON::withJavaScriptNumbers(const QelJSON &value)
     }
 }
 
+QelJSON QelJSON::withPlainText(const QelJSON &scalar, QLatin1StringView text, bool jsonToken)
+{
+    if ((!scalar.isNumber() && !scalar.isString()) || text.isEmpty())
+        return scalar;
+    QByteArray block;
+    qsizetype start = 0;
+    if (scalar.isNumber()) {
+        const double value = scalar.toNumber();
+        start = qsizetype(sizeof value);
+        block.resize(start + text.size());
+        std::memcpy(block.data(), &value, sizeof value);
+    } else {
+        block.resize(text.size());
+    }
+    std::memcpy(block.data() + start, text.data(), size_t(text.size()));
+    QelJSON result;
+    result.m_kind = scalar.kind();
+    auto &q = block.data_ptr();
+    result.setPayloadData(q.d);
+    result.setPayloadSize(quint32(text.size()));
+    result.setPayloadOffset(quint16(q.ptr - Storage::dataStart<char>(q.d) + start));
+    result.m_inlineLength = quint8(sharedLatin1 | plainScalar | (scalar.isNumber() && !jsonToken ? notJSONToken : 0));
+    q.d = nullptr;
+    q.ptr = nullptr;
+    q.size = 0;
+    return result;
+}
+
 double QelJSON::writtenNumber() const noexcept
 {
+    if (m_inlineLength & plainScalar) {
+        double value;
+        std::memcpy(&value, Storage::dataStart<char>(payloadData()) + payloadOffset() - sizeof value, sizeof value);
+        return value;
+    }
     const QLatin1StringView text = latin1View();
     return QelNumberText::decimalToDouble(text.data(), text.data() + text.size());
 }
@@ -836,9 +869,9 @@ QString QelJSON::numberText() const
 {
     if (m_kind != Kind::Number)
         return QString();
-    if (m_inlineLength)
-        return latin1View().toString();
-    return formatNumber(payloadNumber());
+    if (const QLatin1StringView source = numberSource(); !source.isEmpty())
+        return source.toString();
+    return formatNumber(toNumber());
 }
 
 QelJSON QelJSON::fromLatin1(QByteArray text)
@@ -907,7 +940,7 @@ void QelJSON::release() noexcept
     if (!hasSharedStorage() || !payloadData())
         return;
     if (m_kind == Kind::String || m_kind == Kind::Number) {
-        if (m_inlineLength == sharedLatin1)
+        if (m_inlineLength & sharedLatin1)
             Storage::drop<char>(*this);
         else
             Storage::drop<char16_t>(*this);

@@ -78,6 +78,12 @@ public:
     static QelJSON fromNumberToken(QLatin1StringView token);
     // The same, sharing the storage of `token`.
     static QelJSON fromNumberToken(QByteArray token);
+    // The number or string `scalar` carrying `text`, the plain scalar a YAML source wrote it
+    // as, where a YAML writer spelling the value anew would write what some YAML reader reads
+    // otherwise (0755, +1, 1e3, .inf, yes): that writer writes `text` again. A number's text
+    // is its numberSource() only when `jsonToken` says it is a JSON number token; a string's
+    // text is the string. Latin-1 text only; any other value is returned as it is.
+    static QelJSON withPlainText(const QelJSON &scalar, QLatin1StringView text, bool jsonToken = false);
     static QelJSON fromString(QString value) { return QelJSON(std::move(value)); }
     // A string value from UTF-16; short strings need no allocation.
     static QelJSON fromUtf16(QStringView text);
@@ -132,11 +138,17 @@ public:
     // empty for every other value. It is always a JSON number token.
     QLatin1StringView numberSource() const noexcept
     {
-        return m_kind == Kind::Number && m_inlineLength ? latin1View() : QLatin1StringView();
+        return m_kind == Kind::Number && m_inlineLength && !(m_inlineLength & notJSONToken) ? latin1View()
+                                                                                           : QLatin1StringView();
     }
     // The number's text for a writer: its source as read, else the double as JavaScript
     // prints it. Empty for anything that is not a number.
     QString numberText() const;
+    // The text withPlainText() gave the value; empty for every other value.
+    QLatin1StringView plainText() const noexcept
+    {
+        return m_inlineLength & plainScalar ? latin1View() : QLatin1StringView();
+    }
     // Shares the storage of a UTF-16 string; a Latin-1 string is converted.
     QString toString() const;
     // The string as it is kept (UTF-16 or Latin-1), without a copy. Short strings live
@@ -270,8 +282,8 @@ private:
     bool hasSharedStorage() const noexcept
     {
         return m_kind == Kind::Array || m_kind == Kind::Object
-            || (m_kind == Kind::String && (m_inlineLength == 0 || m_inlineLength == sharedLatin1))
-            || (m_kind == Kind::Number && m_inlineLength == sharedLatin1);
+            || (m_kind == Kind::String && (m_inlineLength == 0 || (m_inlineLength & sharedLatin1)))
+            || (m_kind == Kind::Number && (m_inlineLength & sharedLatin1));
     }
     double writtenNumber() const noexcept;
     double payloadNumber() const noexcept
@@ -312,8 +324,13 @@ private:
     // For a string: 0 when it is shared UTF-16, 1 + n when it is n UTF-16 units inline,
     // sharedLatin1, or inlineLatin1 | (1 + n) for n Latin-1 characters inline. For an
     // array or object: pooled when its elements live in a Pool. Else 0.
+    // A scalar of withPlainText() is sharedLatin1 | plainScalar: a number's block holds its
+    // double in the 8 bytes ahead of the text, and notJSONToken marks a text that is no JSON
+    // token.
     quint8 m_inlineLength = 0;
     static constexpr quint8 pooled = 0x01;
+    static constexpr quint8 notJSONToken = 0x10;
+    static constexpr quint8 plainScalar = 0x20;
     static constexpr quint8 sharedLatin1 = 0x40;
     static constexpr quint8 inlineLatin1 = 0x80;
     Kind m_kind = Kind::Null;

@@ -15,6 +15,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -518,6 +519,60 @@ bool mayBeJSON(QStringView text)
            || next == u'{' || next == u']';
 }
 
+// Whether a number read as JSON was written with an exponent that the YAML writer would
+// spell otherwise (1e3 as 1.0e+3).
+bool respelledExponent(const QelJSON &number)
+{
+    const QLatin1StringView source = number.numberSource();
+    if (source.isEmpty()) {
+        // Written as JavaScript prints it: with an exponent only far from 1.
+        const double x = std::abs(number.toNumber());
+        if (!std::isfinite(x) || (x < 1e21 && (x == 0 || x >= 1e-6)))
+            return false;
+    } else if (!source.contains(u'e', Qt::CaseInsensitive)) {
+        return false;
+    }
+    const QString token = number.numberText();
+    return StructuredData::YAMLPlainScalar::number(token) != token;
+}
+
+bool holdsRespelledExponent(const QelJSON &value)
+{
+    if (value.isNumber())
+        return respelledExponent(value);
+    for (const QelJSON &item : value.items())
+        if (holdsRespelledExponent(item))
+            return true;
+    for (const QelJSON::Member &member : value.members())
+        if (holdsRespelledExponent(member.value))
+            return true;
+    return false;
+}
+
+// A flow collection read as JSON with its numbers written with an exponent kept as they
+// stood, as the plain scalars of one read as YAML are. Only what changes is copied.
+QelJSON withExponentsAsWritten(const QelJSON &value)
+{
+    if (!holdsRespelledExponent(value))
+        return value;
+    if (value.isNumber()) {
+        const QByteArray written = value.numberText().toLatin1();
+        return QelJSON::withPlainText(value, QLatin1StringView(written), true);
+    }
+    if (value.isArray()) {
+        QelJSON::Array items;
+        items.reserve(value.size());
+        for (const QelJSON &item : value.items())
+            items.append(withExponentsAsWritten(item));
+        return QelJSON(std::move(items));
+    }
+    QelJSON::Object members;
+    members.reserve(value.size());
+    for (const QelJSON::Member &member : value.members())
+        members.append({member.key, withExponentsAsWritten(member.value)});
+    return QelJSON(std::move(members));
+}
+
 QelJSON inlineValue(const QString &input, qsizetype origin)
 {
     struct DepthGuard
@@ -547,7 +602,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
     if (first == u"[" || first == u"{") {
         if (mayBeJSON(text)) {
             if (auto value = QelJSON::parse(text); value && !(t_writtenOrder && holdsIndexKey(*value)))
-                return *value;
+                return withExponentsAsWritten(*value);
         }
         FlowReader reader(text, origin);
         QelJSON value = reader.readValue();
@@ -566,18 +621,35 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
     case CoreValue::Kind::integer:
     case CoreValue::Kind::real:
         // A JSON token is kept as written: 1.50, 6.02e+23 and a long ID go on as they stand.
+        // A YAML writer writes the plain scalar again where it would spell the number
+        // otherwise: 1e3 (text to YAML 1.1 readers) rather than 1.0e+3, 0755 (493 to them)
+        // rather than 755.
         if (core.jsonToken) {
             const QByteArray token = text.toLatin1();
-            return QelJSON::fromNumberToken(QLatin1StringView(token));
+            QelJSON number = QelJSON::fromNumberToken(QLatin1StringView(token));
+            if (!token.contains('e') && !token.contains('E'))
+                return number;
+            if (StructuredData::YAMLPlainScalar::number(number.numberText()) == text)
+                return number;
+            return QelJSON::withPlainText(number, QLatin1StringView(token), true);
         }
         {
             QelJSON number(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
             if (t_respelledNumber.isEmpty())
                 t_respelledNumber = text + QStringLiteral(" as ") + number.numberText();
-            return number;
+            const QByteArray written = text.toLatin1();
+            return QelJSON::withPlainText(number, QLatin1StringView(written));
         }
     case CoreValue::Kind::string:
         break;
+    }
+    // A string that other YAML readers take for another type (yes, .inf, 0b101, 1_000,
+    // 2023-04-11) is written plain again, as it stood, so that each reads it as before. The
+    // merge and value indicators, which YAML 1.1 readers refuse as a value, are quoted.
+    if (StructuredData::YAMLPlainScalar::resolvesToOtherType(text) && text != u"<<" && text != u"="
+        && HostPlatform::Text::isAscii(text)) {
+        const QByteArray written = text.toLatin1();
+        return QelJSON::withPlainText(QelJSON(text), QLatin1StringView(written));
     }
     return QelJSON(text);
 }
@@ -1896,14 +1968,14 @@ std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QSt
     }
 }
 
-QStringList QelYAML::Document::notes() const
+QStringList QelYAML::Document::notes(Output output) const
 {
     QStringList notes;
     if (comments)
         notes.append(QelDataFormat::commentsNotKeptNote());
     if (references)
         notes.append(QStringLiteral("Anchors and aliases are written out as copies"));
-    if (!respelledNumber.isEmpty())
+    if (!respelledNumber.isEmpty() && output == Output::other)
         notes.append(QStringLiteral("Numbers are written in JSON\u2019s spelling: ") + respelledNumber);
     return notes;
 }

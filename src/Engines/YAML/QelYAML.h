@@ -36,12 +36,15 @@ public:
         QelJSON value;
         bool comments = false;   // it held comments, which no value keeps
         bool references = false; // anchors, aliases or merge keys: the value holds copies
-        // The first number whose spelling the value cannot keep ("0755 as 755", "0x1F as 31"):
-        // a text written from the value spells it otherwise. Empty when every number can be.
+        // The first number whose spelling JSON cannot keep ("0755 as 755", "0x1F as 31"): a
+        // text written from the value in another format than YAML spells it otherwise (the
+        // YAML writer writes it as it stood). Empty when every number can be.
         QString respelledNumber;
 
-        // What a text written from the value loses, as the status line says it.
-        QStringList notes() const;
+        // What a text written from the value loses, as the status line says it, the value
+        // being written as YAML or in another format.
+        enum class Output { yaml, other };
+        QStringList notes(Output output = Output::other) const;
     };
     // `blockNesting`: the most blocks nested in one another, the outermost included. A
     // mapping's keys come in JavaScript's order (array-index keys first, as the JSON reader
@@ -65,12 +68,16 @@ public:
     static QStringList lines(const QelJSON &value, int level = 0, int step = 2);
     // The whole document: lines(value, 0) joined with line feeds.
     static QString render(const QelJSON &value);
-    // One scalar or empty container.
+    // The value on one line: its JSON text, but for the scalars read with their plain text
+    // (QelJSON::plainText), which stand as they were written.
+    static QString flow(const QelJSON &value);
+    // One scalar or empty container; a scalar read with its plain text is that text.
     static QString scalar(const QelJSON &value);
     // The string plain when no YAML reader could take it for something else, else quoted.
     static QString string(QStringView text);
     // A number as YAML 1.1 and 1.2 readers both read it: the JSON token, with a point
-    // and an exponent sign added where 1.1 would take the token for text (1e5 is 1.0e+5).
+    // and an exponent sign added where 1.1 would take the token for text (1e5 is 1.0e+5);
+    // a number read with its plain text is that text.
     static QString number(const QelJSON &value);
 
     QelYAML() = delete;

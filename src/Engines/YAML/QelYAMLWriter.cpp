@@ -6,6 +6,7 @@
 #include "Engines/YAML/YAMLPlainScalar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -71,8 +72,9 @@ private:
     // "key:" or "-" and the value, a multi-line string as a block under it.
     void scalar(const QString &lead, const QelJSON &value, int level)
     {
-        const auto block = value.isString() ? StructuredData::YAMLBlockScalar::literal(value.toString(), m_step)
-                                            : std::nullopt;
+        const auto block = value.isString() && value.plainText().isEmpty()
+            ? StructuredData::YAMLBlockScalar::literal(value.toString(), m_step)
+            : std::nullopt;
         if (!block) {
             line(lead + u' ' + QelYAML::scalar(value));
             return;
@@ -89,6 +91,50 @@ private:
     bool m_openBreak = false;
 };
 
+bool holdsPlainText(const QelJSON &value)
+{
+    if (!value.plainText().isEmpty())
+        return true;
+    for (const QelJSON &item : value.items())
+        if (holdsPlainText(item))
+            return true;
+    for (const QelJSON::Member &member : value.members())
+        if (holdsPlainText(member.value))
+            return true;
+    return false;
+}
+
+void writeFlow(const QelJSON &value, QString &out)
+{
+    if (const QLatin1StringView plain = value.plainText(); !plain.isEmpty()) {
+        out += plain;
+        return;
+    }
+    if (value.isArray()) {
+        out += u'[';
+        bool first = true;
+        for (const QelJSON &item : value.items()) {
+            if (!std::exchange(first, false))
+                out += u',';
+            writeFlow(item, out);
+        }
+        out += u']';
+    } else if (value.isObject()) {
+        out += u'{';
+        bool first = true;
+        for (const QelJSON::Member &member : value.members()) {
+            if (!std::exchange(first, false))
+                out += u',';
+            QelJSON::appendQuoted(member.key.view(), out);
+            out += u':';
+            writeFlow(member.value, out);
+        }
+        out += u'}';
+    } else {
+        QelJSON::write(value, out);
+    }
+}
+
 } // namespace
 
 QString QelYAML::string(QStringView text)
@@ -104,6 +150,8 @@ QString QelYAML::string(QStringView text)
 
 QString QelYAML::number(const QelJSON &value)
 {
+    if (const QLatin1StringView plain = value.plainText(); !plain.isEmpty())
+        return plain;
     // TOML's inf and nan have YAML spellings of their own.
     if (const double x = value.toNumber(); value.numberSource().isEmpty() && !std::isfinite(x))
         return std::isnan(x) ? QStringLiteral(".nan") : x < 0 ? QStringLiteral("-.inf") : QStringLiteral(".inf");
@@ -112,6 +160,8 @@ QString QelYAML::number(const QelJSON &value)
 
 QString QelYAML::scalar(const QelJSON &value)
 {
+    if (const QLatin1StringView plain = value.plainText(); !plain.isEmpty())
+        return plain;
     switch (value.kind()) {
     case QelJSON::Kind::Number:
         return number(value);
@@ -142,6 +192,15 @@ QStringList QelYAML::lines(const QelJSON &value, int level, int step)
 QString QelYAML::render(const QelJSON &value)
 {
     return lines(value, 0).join(u'\n');
+}
+
+QString QelYAML::flow(const QelJSON &value)
+{
+    if (!holdsPlainText(value))
+        return value.toJSONText();
+    QString out;
+    writeFlow(value, out);
+    return out;
 }
 
 } // namespace DesktopWorkspace

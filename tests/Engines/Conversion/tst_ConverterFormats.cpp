@@ -249,6 +249,17 @@ void tst_ConverterFormats::conversion_data()
                                             "  <ok>3</ok>\n</r>"_s
                                          << QString()
                                          << QStringList{u"6 lines"_s, u"3 keys made XML names: \u201cd e\u201d, \u201ca b\u201d, \u201c1x\u201d"_s};
+    // YAML to YAML keeps a plain scalar as it stood where JSON's spelling would read otherwise
+    // to YAML 1.1 readers (0755 is 493 to PyYAML, 1e3 a string, yes true); other targets write
+    // the value, and the facts say how a number is spelled anew.
+    const QString plainScalars = u"mode: 0755\nsize: 1e3\nflag: yes\nlimit: .inf\nquoted: \"0755\"\n"_s;
+    QTest::addRow("yaml plain scalars to yaml") << plainScalars << u"yaml"_s << u"yaml"_s
+                                                << u"mode: 0755\nsize: 1e3\nflag: yes\nlimit: .inf\nquoted: \"0755\""_s
+                                                << QString() << QStringList{u"5 lines"_s};
+    QTest::addRow("yaml plain scalars to json")
+        << plainScalars << u"yaml"_s << u"json"_s
+        << u"{\n  \"mode\": 755,\n  \"size\": 1e3,\n  \"flag\": \"yes\",\n  \"limit\": \".inf\",\n  \"quoted\": \"0755\"\n}"_s
+        << QString() << QStringList{u"7 lines"_s, u"Numbers are written in JSON\u2019s spelling: 0755 as 755"_s};
     QTest::addRow("yaml hash in a string") << u"a: \"x # y\"\nb: c#d\n"_s << QString() << u"json"_s
                                            << u"{\n  \"a\": \"x # y\",\n  \"b\": \"c#d\"\n}"_s << QString()
                                            << QStringList{u"4 lines"_s};

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void stringsAndEscapes();
     void numbers();
     void nestingLimit();
+    void plainText();
     void bytesAndTextAgree();
     void formatNumber_data();
     void formatNumber();
@@ -258,6 +259,48 @@ void TestQelJSON::nestingLimit()
     for (int i = 0; i < 257; ++i)
         objects += u"{\"a\":"_qs;
     QCOMPARE(errorOf(objects), QStringLiteral("Nesting is deeper than 256 levels"));
+}
+
+// A scalar carrying the plain text its YAML source wrote it as: only the YAML writer asks for
+// the text; JSON's writers, equality and copies see the value as before.
+void TestQelJSON::plainText()
+{
+    const QelJSON octal = QelJSON::withPlainText(QelJSON(755.0), QLatin1StringView("0755"));
+    QVERIFY(octal.isNumber());
+    QCOMPARE(octal.toNumber(), 755.0);
+    QCOMPARE(octal.plainText(), QLatin1StringView("0755"));
+    QVERIFY(octal.numberSource().isEmpty()); // no JSON token
+    QCOMPARE(octal.numberText(), u"755"_qs);
+    QCOMPARE(octal, QelJSON(755.0));
+    QCOMPARE(octal.toJSONText(), u"755"_qs);
+
+    // A JSON token the YAML writer would respell is the number's source too.
+    const QelJSON exponent = QelJSON::withPlainText(*QelJSON::parse(u"1e3"), QLatin1StringView("1e3"), true);
+    QCOMPARE(exponent.toNumber(), 1000.0);
+    QCOMPARE(exponent.numberSource(), QLatin1StringView("1e3"));
+    QCOMPARE(exponent.plainText(), QLatin1StringView("1e3"));
+
+    const QelJSON word = QelJSON::withPlainText(QelJSON(u"yes"_qs), QLatin1StringView("yes"));
+    QVERIFY(word.isString());
+    QCOMPARE(word.toString(), u"yes"_qs);
+    QCOMPARE(word, QelJSON(u"yes"_qs));
+    QCOMPARE(word.plainText(), QLatin1StringView("yes"));
+
+    // Copies, moves and containers keep it; a value without one has none.
+    QelJSON::Array items{octal, exponent, word, QelJSON(1.5), QelJSON(u"x"_qs)};
+    const QelJSON array(items);
+    QelJSON copy = array;
+    const QelJSON moved = std::move(copy);
+    QCOMPARE(moved.items()[0].plainText(), QLatin1StringView("0755"));
+    QCOMPARE(moved.items()[2].plainText(), QLatin1StringView("yes"));
+    QVERIFY(moved.items()[3].plainText().isEmpty());
+    QVERIFY(moved.items()[4].plainText().isEmpty());
+    QVERIFY(QelJSON::parse(u"[1.50,\"yes\"]")->items()[0].plainText().isEmpty());
+    QCOMPARE(moved.toJSONText(), u"[755,1e3,\"yes\",1.5,\"x\"]"_qs);
+    QCOMPARE(QelJSON::sortedKeys(QelJSON(QelJSON::Object{{u"b"_qs, octal}, {u"a"_qs, word}})).members()[1].value.plainText(),
+             QLatin1StringView("0755"));
+    // Other values are given back as they are.
+    QVERIFY(QelJSON::withPlainText(QelJSON(true), QLatin1StringView("yes")).plainText().isEmpty());
 }
 
 void TestQelJSON::bytesAndTextAgree()

@@ -1,5 +1,8 @@
 #include "Engines/YAML/QelYAML.h"
+#include "PeerProgram.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -79,6 +82,8 @@ private Q_SLOTS:
     void plainOrQuoted();
     void roundTrip_data();
     void roundTrip();
+    void plainScalarsKeepTheirText_data();
+    void plainScalarsKeepTheirText();
 };
 
 void TestQelYAML::blocks_data()
@@ -500,6 +505,117 @@ void TestQelYAML::roundTrip()
     const auto back = QelYAML::parse(yaml);
     QVERIFY2(back && *back, qPrintable(yaml + u"\n"_qs + (back ? QString() : back.error().message)));
     QCOMPARE((*back)->toJSONText(), value.toJSONText());
+}
+
+// A plain scalar that YAML readers type otherwise than the JSON spelling of its value would
+// be (0755 is 493 to PyYAML, 1e3 a string, yes true) is written as it stood, in block and flow
+// style alike, while the value keeps the number or string this reader reads: its JSON text is
+// unchanged. A quoted scalar stays a string. PyYAML loads the source and what was written to
+// equal values.
+void TestQelYAML::plainScalarsKeepTheirText_data()
+{
+    QTest::addColumn<QString>("scalar");
+    QTest::addColumn<QString>("json"); // the value as JSON writes it
+    QTest::addColumn<QString>("written"); // as the YAML writer writes it
+    QTest::addColumn<bool>("kept"); // as it stood, also where the flow style writes JSON
+    const auto kept = [](const char *text, const char *json) {
+        QTest::addRow("%s", text) << QString::fromUtf8(text) << QString::fromUtf8(json) << QString::fromUtf8(text) << true;
+    };
+    // Numbers JSON spells otherwise.
+    kept("0755", "755");
+    kept("017", "17");
+    kept("+1", "1");
+    kept("-0755", "-755");
+    kept("0x1F", "31");
+    kept("0o17", "15");
+    kept(".5", "0.5");
+    kept("-.5e-3", "-0.0005");
+    kept("1.", "1");
+    kept("+12.5", "12.5");
+    // JSON tokens the writer would respell for YAML 1.1.
+    kept("1e3", "1e3");
+    kept("1E3", "1E3");
+    kept("1e+3", "1e+3");
+    kept("1.5e3", "1.5e3");
+    // Strings to this reader, other types to YAML 1.1 readers.
+    for (const char *text : {"yes", "Yes", "YES", "no", "No", "NO", "on", "On", "ON", "off", "Off", "OFF", "y", "Y", "n",
+                             "N", ".inf", ".Inf", ".INF", "-.inf", "-.Inf", "+.inf", ".nan", ".NaN", ".NAN", "0b101",
+                             "-0x1F", "1_000", "1:30", "190:20:30", "2023-04-11", "2023-04-11T09:12:33Z",
+                             "2001-12-14 21:59:43.10 -5"})
+        kept(text, qPrintable(QelJSON::quote(QString::fromUtf8(text))));
+    // What every reader reads alike is written as before.
+    const auto respelled = [](const char *text, const char *json, const char *written) {
+        QTest::addRow("%s", text) << QString::fromUtf8(text) << QString::fromUtf8(json) << QString::fromUtf8(written)
+                                  << false;
+    };
+    respelled("12", "12", "12");
+    respelled("1.50", "1.50", "1.50");
+    respelled("-0", "-0", "-0");
+    respelled("6.02e+23", "6.02e+23", "6.02e+23");
+    respelled("12345678901234567890", "12345678901234567890", "12345678901234567890");
+    respelled("~", "null", "null");
+    respelled("Null", "null", "null");
+    respelled("True", "true", "true");
+    respelled("FALSE", "false", "false");
+    respelled("1.2.3", "\"1.2.3\"", "1.2.3");
+    respelled("inf", "\"inf\"", "\"inf\"");
+    respelled("Infinity", "\"Infinity\"", "\"Infinity\"");
+    respelled("0x", "\"0x\"", "0x");
+    // YAML 1.1 readers refuse the merge and value indicators as a value: quoted, they read
+    // as the string this reader reads.
+    respelled("<<", "\"<<\"", "\"<<\"");
+    respelled("=", "\"=\"", "\"=\"");
+    // Quoted, each is a string and stays one.
+    for (const char *text : {"yes", "on", "0755", "~", "<<", "=", ".inf", "1e3", "0x1F", "+1", "1_000", "null", "12",
+                             "2023-04-11", "1:30", "0b101", "-.Inf", ".NaN", "Y", "off"}) {
+        const QString quoted = QelJSON::quote(QString::fromUtf8(text));
+        QTest::addRow("quoted %s", text) << quoted << quoted << quoted << false;
+    }
+}
+
+void TestQelYAML::plainScalarsKeepTheirText()
+{
+    QFETCH(QString, scalar);
+    QFETCH(QString, json);
+    QFETCH(QString, written);
+    QFETCH(bool, kept);
+    const QString source = u"v: "_qs + scalar + u"\nlist:\n  - "_qs + scalar + u"\nflow: ["_qs + scalar + u", 2]\n"_qs;
+    const auto document = QelYAML::parseDocument(source);
+    QVERIFY2(document, qPrintable(document.error().message));
+    const QelJSON &value = document->value;
+    QCOMPARE(value.toJSONText(), u"{\"v\":"_qs + json + u",\"list\":["_qs + json + u"],\"flow\":["_qs + json + u",2]}"_qs);
+    QVERIFY(!document->notes(QelYAML::Document::Output::yaml).join(u' ').contains(u"spelling"_qs));
+
+    const QString block = QelYAML::render(value);
+    QCOMPARE(block, u"v: "_qs + written + u"\nlist:\n  - "_qs + written + u"\nflow:\n  - "_qs + written + u"\n  - 2"_qs);
+    QCOMPARE(QelYAML::lines(value, 0, 4).join(u'\n'),
+             u"v: "_qs + written + u"\nlist:\n    - "_qs + written + u"\nflow:\n    - "_qs + written + u"\n    - 2"_qs);
+    const QString flow = QelYAML::flow(value);
+    const QString flowWritten = kept ? written : json;
+    QCOMPARE(flow, u"{\"v\":"_qs + flowWritten + u",\"list\":["_qs + flowWritten + u"],\"flow\":["_qs + flowWritten + u",2]}"_qs);
+    // This reader reads what was written as it read the source.
+    for (const QString &text : {block, flow}) {
+        const auto again = QelYAML::parse(text);
+        QVERIFY2(again && *again, qPrintable(text));
+        QCOMPARE((*again)->toJSONText(), value.toJSONText());
+    }
+
+    const auto peer = peerOutput(u"python3"_qs,
+                                 {u"-c"_qs, u"import json, sys, yaml\n"
+                                            u"for text in json.load(sys.stdin):\n"
+                                            u"    try: print(repr(yaml.safe_load(text)))\n"
+                                            u"    except yaml.YAMLError: print('refused')"_qs},
+                                 QString::fromUtf8(QJsonDocument(QJsonArray{source, block, flow}).toJson()));
+    if (!peer || peer->isEmpty())
+        QSKIP("python3 with PyYAML is not installed");
+    const QStringList loaded = peer->trimmed().split(u'\n');
+    QCOMPARE(loaded.size(), 3);
+    QCOMPARE(loaded[2], loaded[1]);
+    // PyYAML refuses << and = as a value; what was written it reads as the string read here.
+    if (loaded[0] == u"refused")
+        QCOMPARE(loaded[1], u"{'v': '"_qs + scalar + u"', 'list': ['"_qs + scalar + u"'], 'flow': ['"_qs + scalar + u"', 2]}"_qs);
+    else
+        QCOMPARE(loaded[1], loaded[0]);
 }
 
 // A stream's documents, each with what its value cannot hold: comments (c) and anchors,

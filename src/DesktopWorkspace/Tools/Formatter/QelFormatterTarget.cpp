@@ -204,7 +204,7 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
     }
     case yaml: {
         if (minify)
-            return value.toJSONText();
+            return QelYAML::flow(value);
         // Written at its own indentation, not re-indented after: the lines of a block
         // scalar and of a list item holding a mapping are indented relative to their key.
         return QelYAML::lines(value, 0, indent == u"\t" ? 2 : int(indent.size())).join(u'\n');

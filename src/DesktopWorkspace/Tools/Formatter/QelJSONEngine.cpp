@@ -270,6 +270,7 @@ void QelJSONEngine::resetParse()
     m_documents.clear();
     m_entitiesRefused = false;
     m_yamlNotes.clear();
+    m_yamlNotesAsYAML.clear();
     m_xmlComments = false;
     m_formattedKey.reset();
     m_formatted = Output();
@@ -435,7 +436,7 @@ void QelJSONEngine::parseYAML(const Input &input)
         if (!QStringView(input.text).trimmed().isEmpty()) {
             m_documentCount = 1;
             m_parsed = QelJSON();
-            m_yamlNotes = QelYAML::Document{QelJSON(), true, false}.notes();
+            m_yamlNotes = m_yamlNotesAsYAML = QelYAML::Document{QelJSON(), true, false}.notes();
         }
         return;
     }
@@ -447,6 +448,7 @@ void QelJSONEngine::parseYAML(const Input &input)
     }
     m_parsed = std::move(chosen.value);
     m_yamlNotes = chosen.notes();
+    m_yamlNotesAsYAML = chosen.notes(QelYAML::Document::Output::yaml);
 }
 
 void QelJSONEngine::parseJSON(const Input &input)
@@ -680,8 +682,9 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     }
     if (droppedDocumentType)
         output.facts << QStringLiteral("The DOCTYPE isn\u2019t kept in the output");
-    // The output is written from the value, which keeps neither.
-    output.facts << m_yamlNotes;
+    // The output is written from the value, which keeps neither; YAML keeps the numbers'
+    // spelling.
+    output.facts << (target == QelFormatterTarget::yaml ? m_yamlNotesAsYAML : m_yamlNotes);
     if (m_xmlComments && !writesTheXMLDocument)
         output.facts << QelDataFormat::commentsNotKeptNote();
     return output;

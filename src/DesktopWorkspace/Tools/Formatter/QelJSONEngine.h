@@ -102,6 +102,7 @@ private:
     std::vector<QelJSON> m_documents;
     // What the YAML document in view held that its value cannot: comments, anchors and aliases.
     QStringList m_yamlNotes;
+    QStringList m_yamlNotesAsYAML; // the same for a YAML output
     bool m_xmlComments = false; // an XML source held comments, which its value cannot
     bool m_entitiesRefused = false; // an XML source declares entities, which are never expanded
     std::optional<FormatKey> m_formattedKey;

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void yamlStreamIsWrittenWhole();
     void yamlFormsTheOutputCannotKeep_data();
     void yamlFormsTheOutputCannotKeep();
+    void yamlKeepsPlainScalarsAsWritten_data();
+    void yamlKeepsPlainScalarsAsWritten();
     void yamlRefusalNamesTheForm();
     void tree();
     void previews_data();
@@ -356,35 +358,97 @@ void tst_QelJSONEngine::documentType()
 void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("target");
     QTest::addColumn<QStringList>("notices");
     const QString comments = u"Comments aren\u2019t kept in the output"_qs;
     const QString copies = u"Anchors and aliases are written out as copies"_qs;
-    QTest::addRow("Helm comment") << u"---\n# Source: app/templates/svc.yaml\nkind: Service\n"_qs << QStringList{comments};
-    QTest::addRow("comment after a value") << u"a: 1 # one\n"_qs << QStringList{comments};
-    QTest::addRow("hash line of a block scalar") << u"a: |\n  # kept\n"_qs << QStringList{};
-    QTest::addRow("merge key") << u"base: &b {x: 1}\nitem:\n  <<: *b\n"_qs << QStringList{copies};
-    QTest::addRow("both") << u"a: &x 1 # one\nb: *x\n"_qs << QStringList{comments, copies};
-    QTest::addRow("neither") << u"a: 1\n"_qs << QStringList{};
-    // The value keeps a number's text only where JSON spells it so: 0755 (493 to PyYAML and
-    // kubectl, 755 to YAML 1.2) comes out as 755, and the status says so.
+    QTest::addRow("Helm comment") << u"---\n# Source: app/templates/svc.yaml\nkind: Service\n"_qs << int(QelFormatterTarget::yaml) << QStringList{comments};
+    QTest::addRow("comment after a value") << u"a: 1 # one\n"_qs << int(QelFormatterTarget::yaml) << QStringList{comments};
+    QTest::addRow("hash line of a block scalar") << u"a: |\n  # kept\n"_qs << int(QelFormatterTarget::yaml) << QStringList{};
+    QTest::addRow("merge key") << u"base: &b {x: 1}\nitem:\n  <<: *b\n"_qs << int(QelFormatterTarget::yaml) << QStringList{copies};
+    QTest::addRow("both") << u"a: &x 1 # one\nb: *x\n"_qs << int(QelFormatterTarget::yaml) << QStringList{comments, copies};
+    QTest::addRow("neither") << u"a: 1\n"_qs << int(QelFormatterTarget::yaml) << QStringList{};
+    // YAML output writes a number as it stood (0755, 493 to PyYAML and kubectl, 755 to YAML
+    // 1.2); JSON output writes the value's JSON spelling, 755, and the status says so.
     const QString spelling = u"Numbers are written in JSON\u2019s spelling: "_qs;
-    QTest::addRow("file mode") << u"mode: 0755\nsize: 1.50\n"_qs << QStringList{spelling + u"0755 as 755"_qs};
-    QTest::addRow("hexadecimal") << u"mask: 0x1F\n"_qs << QStringList{spelling + u"0x1F as 31"_qs};
-    QTest::addRow("numbers JSON spells alike") << u"a: 1.50\nb: -0\nc: 1e3\n"_qs << QStringList{};
+    QTest::addRow("file mode") << u"mode: 0755\nsize: 1.50\n"_qs << int(QelFormatterTarget::yaml) << QStringList{};
+    QTest::addRow("file mode as JSON") << u"mode: 0755\nsize: 1.50\n"_qs << int(QelFormatterTarget::json)
+                                       << QStringList{spelling + u"0755 as 755"_qs};
+    QTest::addRow("hexadecimal") << u"mask: 0x1F\n"_qs << int(QelFormatterTarget::yaml) << QStringList{};
+    QTest::addRow("hexadecimal as TOML") << u"mask: 0x1F\n"_qs << int(QelFormatterTarget::toml)
+                                         << QStringList{spelling + u"0x1F as 31"_qs};
+    QTest::addRow("numbers JSON spells alike") << u"a: 1.50\nb: -0\nc: 1e3\n"_qs << int(QelFormatterTarget::json)
+                                               << QStringList{};
 }
 
 void tst_QelJSONEngine::yamlFormsTheOutputCannotKeep()
 {
     QFETCH(QString, text);
+    QFETCH(int, target);
     QFETCH(QStringList, notices);
     QelJSONEngine engine;
-    const Output output = engine.derive(input(QelDataFormat::yaml, text, QelFormatterTarget::yaml));
+    const Output output
+        = engine.derive(input(QelDataFormat::yaml, text, QelFormatterTarget(QelFormatterTarget::Value(target))));
     QVERIFY(!output.statusIsError);
     QStringList found;
     for (const QString &fact : output.facts)
         if (fact.contains(u"kept in the output"_qs) || fact.contains(u"copies"_qs) || fact.contains(u"spelling"_qs))
             found.append(fact);
     QCOMPARE(found, notices);
+}
+
+// The YAML Formatter writes a number or a string typed otherwise by other YAML readers as it
+// stood, at every indent and minified, and for every document of a stream; PyYAML loads what
+// it wrote to the value it loads from the source.
+void tst_QelJSONEngine::yamlKeepsPlainScalarsAsWritten_data()
+{
+    QTest::addColumn<int>("indent");
+    QTest::addColumn<bool>("minify");
+    QTest::addColumn<bool>("sortKeys");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("2 spaces") << 0 << false << false
+                              << u"mode: 0755\nmask: 0x1F\nsize: 1e3\nratio: .5\nflag: yes\nlimit: .inf\nflags: 0b101\n"
+                                 u"count: 1_000\nports:\n  - 0o17\n  - +1\nname: app\n---\nuid: 0755"_qs;
+    QTest::addRow("4 spaces") << 1 << false << false
+                              << u"mode: 0755\nmask: 0x1F\nsize: 1e3\nratio: .5\nflag: yes\nlimit: .inf\nflags: 0b101\n"
+                                 u"count: 1_000\nports:\n    - 0o17\n    - +1\nname: app\n---\nuid: 0755"_qs;
+    QTest::addRow("sorted") << 0 << false << true
+                            << u"count: 1_000\nflag: yes\nflags: 0b101\nlimit: .inf\nmask: 0x1F\nmode: 0755\nname: app\n"
+                               u"ports:\n  - 0o17\n  - +1\nratio: .5\nsize: 1e3\n---\nuid: 0755"_qs;
+    QTest::addRow("minified") << 0 << true << false
+                              << u"{\"mode\":0755,\"mask\":0x1F,\"size\":1e3,\"ratio\":.5,\"flag\":yes,\"limit\":.inf,"
+                                 u"\"flags\":0b101,\"count\":1_000,\"ports\":[0o17,+1],\"name\":\"app\"}\n---\n{\"uid\":0755}"_qs;
+}
+
+void tst_QelJSONEngine::yamlKeepsPlainScalarsAsWritten()
+{
+    QFETCH(int, indent);
+    QFETCH(bool, minify);
+    QFETCH(bool, sortKeys);
+    QFETCH(QString, expected);
+    const QString source = u"mode: 0755\nmask: 0x1F\nsize: 1e3\nratio: .5\nflag: yes\nlimit: .inf\nflags: 0b101\n"
+                           u"count: 1_000\nports: [0o17, +1]\nname: app\n---\nuid: 0755\n"_qs;
+    QelJSONEngine engine;
+    Input in = input(QelDataFormat::yaml, source, QelFormatterTarget::yaml);
+    in.indent = indent;
+    in.minify = minify;
+    in.sortKeys = sortKeys;
+    const Output output = engine.derive(in);
+    QVERIFY2(!output.statusIsError, qPrintable(output.status));
+    QVERIFY(output.streamText);
+    QCOMPARE(*output.streamText, expected);
+    QCOMPARE(output.text, expected.first(expected.indexOf(u"\n---\n"_qs)));
+    for (const QString &fact : output.facts)
+        QVERIFY2(!fact.contains(u"spelling"_qs), qPrintable(fact));
+
+    const auto peer = peerOutput(u"python3"_qs,
+                                 {u"-c"_qs, u"import sys, yaml\n"
+                                            u"a, b = sys.stdin.read().split('\\0')\n"
+                                            u"print(list(yaml.safe_load_all(a)) == list(yaml.safe_load_all(b)))"_qs},
+                                 source + QChar(0) + expected);
+    if (!peer || peer->isEmpty())
+        QSKIP("python3 with PyYAML is not installed");
+    QCOMPARE(peer->trimmed(), u"True"_qs);
 }
 
 // A form the reader does not read is named in the status line, at its place in the text.
