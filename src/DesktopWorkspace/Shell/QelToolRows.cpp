@@ -295,7 +295,23 @@ const QList<Entry> &entries()
          [] {
              QelToolRow row = utilityRow;
              row.fileStem = [](W &, K) { return QStringLiteral("Environment"); };
-             row.fileExtension = [](W &, K) { return QStringLiteral("env"); };
+             // The lines of the .env or the export chosen: JSON, shell, Docker flags, Kubernetes or
+             // docker-compose YAML.
+             row.fileExtension = [](W &w, K) {
+                 switch (w.utility().envFormat()) {
+                 case 1:
+                     return QStringLiteral("json");
+                 case 2:
+                     return QStringLiteral("sh");
+                 case 3:
+                     return QStringLiteral("txt");
+                 case 4:
+                 case 5:
+                     return QStringLiteral("yaml");
+                 default:
+                     return QStringLiteral("env");
+                 }
+             };
              return row;
          }()},
         // The findings list or the redacted text; never a found value, and nothing from a

@@ -231,6 +231,16 @@ void TestQelToolRows::suggestedFileNames_data()
                                              << u"Converted.ts"_qs;
     QTest::addRow("converter to JSON Schema") << ToolKind(ToolKind::convert) << convertTo(ConverterFormat::jsonSchema)
                                               << u"Converted.schema.json"_qs;
+    // The environment tool saves its .env lines or the export chosen.
+    const auto exportAs = [](int format) {
+        return std::function<void(QelvarWorkspace &)>([format](QelvarWorkspace &w) { w.utility().setEnvFormat(format); });
+    };
+    QTest::addRow("environment") << ToolKind(ToolKind::environment) << nothing << u"Environment.env"_qs;
+    QTest::addRow("environment as JSON") << ToolKind(ToolKind::environment) << exportAs(1) << u"Environment.json"_qs;
+    QTest::addRow("environment as shell") << ToolKind(ToolKind::environment) << exportAs(2) << u"Environment.sh"_qs;
+    QTest::addRow("environment as Docker flags") << ToolKind(ToolKind::environment) << exportAs(3) << u"Environment.txt"_qs;
+    QTest::addRow("environment as Kubernetes") << ToolKind(ToolKind::environment) << exportAs(4) << u"Environment.yaml"_qs;
+    QTest::addRow("environment as Compose") << ToolKind(ToolKind::environment) << exportAs(5) << u"Environment.yaml"_qs;
     QTest::addRow("image to text") << ToolKind(ToolKind::ocr) << nothing << u"Recognised text.txt"_qs;
     QTest::addRow("image to text as JSON")
         << ToolKind(ToolKind::ocr)
