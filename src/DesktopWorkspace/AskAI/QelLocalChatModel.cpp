@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
+
+#include <memory>
 
 namespace DesktopWorkspace {
 
@@ -33,15 +36,30 @@ bool isCancellation(const QelAIChatError &error)
 
 namespace {
 
+// Runs `function` on the main thread and waits for its result. The application waits for the
+// pool's threads as it ends, and then runs no more events: a call still waiting then gives up
+// with an empty result, where a blocking call would hold both threads for ever.
 template <typename F>
-auto onMain(F &&function)
+auto onMain(F function)
 {
     using Result = decltype(function());
     if (QThread::currentThread() == qApp->thread())
         return function();
-    Result result{};
-    QMetaObject::invokeMethod(qApp, [&] { result = function(); }, Qt::BlockingQueuedConnection);
-    return result;
+    struct Call
+    {
+        Result result{};
+        QSemaphore done;
+    };
+    auto call = std::make_shared<Call>();
+    QMetaObject::invokeMethod(qApp, [call, function = std::move(function)] {
+        call->result = function();
+        call->done.release();
+    }, Qt::QueuedConnection);
+    while (!call->done.tryAcquire(1, 20)) {
+        if (QCoreApplication::closingDown())
+            return Result{};
+    }
+    return std::move(call->result);
 }
 
 // The layer lives on the main thread: every call is made there, and the caller's thread
