@@ -264,26 +264,18 @@ private:
         }
     }
 
-    // --url-query: "+text" goes as written; "[name]@file" names a file curl reads and encodes;
-    // anything else is encoded as --data-urlencode encodes it, with curl's lower-case hex.
+    // --url-query: "[name]@file" names a file curl reads and encodes; that piece and those
+    // after it wait in queryFiles, as written, so that the pieces keep their order.
     void addQuery(const QString &value)
     {
-        if (value.startsWith(u'+')) {
-            m_queries.append(value.sliced(1));
-            return;
-        }
         const qsizetype at = value.indexOf(u'@');
         const qsizetype equals = value.indexOf(u'=');
-        if (at >= 0 && (equals < 0 || at < equals)) {
+        const bool file = !value.startsWith(u'+') && at >= 0 && (equals < 0 || at < equals);
+        if (file || !request().queryFiles.isEmpty()) {
             request().queryFiles.append(value);
             return;
         }
-        QString encoded = equals < 0 ? CurlCommand::urlEncodeData(u"="_s + value) : CurlCommand::urlEncodeData(value);
-        for (qsizetype i = encoded.indexOf(u'%'); i >= 0 && i + 2 < encoded.size(); i = encoded.indexOf(u'%', i + 1)) {
-            encoded[i + 1] = encoded[i + 1].toLower();
-            encoded[i + 2] = encoded[i + 2].toLower();
-        }
-        m_queries.append(encoded);
+        m_queries.append(CurlCommand::urlQueryPiece(value));
     }
 
     // The query pieces go before any fragment, after the query the URL has.
@@ -386,6 +378,20 @@ QString CurlRequest::body() const
         joined += data[i];
     }
     return joined;
+}
+
+QString CurlCommand::urlQueryPiece(QStringView value)
+{
+    if (value.startsWith(u'+'))
+        return value.sliced(1).toString();
+    const qsizetype equals = value.indexOf(u'=');
+    QString encoded = equals < 0 ? urlEncodeData(u"="_s + value.toString()) : urlEncodeData(value);
+    // curl writes the query's escapes in lower-case hex.
+    for (qsizetype i = encoded.indexOf(u'%'); i >= 0 && i + 2 < encoded.size(); i = encoded.indexOf(u'%', i + 1)) {
+        encoded[i + 1] = encoded[i + 1].toLower();
+        encoded[i + 2] = encoded[i + 2].toLower();
+    }
+    return encoded;
 }
 
 bool CurlCommand::isKnownOption(const QString &name)

@@ -27,7 +27,9 @@ struct CurlRequest
     std::optional<QString> explicitMethod; // -X as written: curl sends it so
     std::optional<QString> userCredential; // -u as given
     std::optional<QString> uploadFile;     // -T: curl PUTs this file's bytes as the body
-    QStringList queryFiles;                // --url-query [name]@file: curl reads and encodes these
+    // The --url-query pieces from the first that names a file ("[name]@file") on, as written:
+    // curl reads and encodes those files. The URL carries the pieces before them.
+    QStringList queryFiles;
 
     // One piece is handed out shared, not copied: a pasted body can be many megabytes.
     // curl joins the pieces with "&", but puts a --json piece right after the one before it.
@@ -63,6 +65,10 @@ CurlReading read(const QStringList &words);
 // --data-urlencode: "name=content" keeps the name and encodes the content, a blank as "+";
 // "=content" drops the "=".
 QString urlEncodeData(QStringView value);
+
+// A --url-query piece that names no file, as curl adds it to the query: "+text" as written,
+// anything else as --data-urlencode encodes it, with lower-case hex.
+QString urlQueryPiece(QStringView value);
 
 // The options that take a value, known to the reader.
 bool isKnownOption(const QString &name);

@@ -151,6 +151,13 @@ inline void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t 
 namespace QelCurlBodyCode {
 struct Written;
 }
+namespace QelCurlCode {
+// The URL of a request whose --url-query pieces name files, for the program of `target`: the
+// statements before the request (and its imports) read each file and encode its bytes as curl
+// does, and `value` is the URL's expression (for HTTPie, a shell word). The pieces go in
+// command order, before any fragment. None when the command names no such file.
+std::optional<QelCurlBodyCode::Written> queryFromFiles(const QelCurlRequest &request, Target target);
+} // namespace QelCurlCode
 
 // Whether the URL's query holds a piece with no "=" ("?flag"), which a program's table of
 // parameters would send as "flag=": such a URL is written whole.
@@ -162,8 +169,9 @@ QString shellQuoted(QStringView text);
 // (quoted unless it is ASCII letters), the quoted URL and a continuation. Run from a script or
 // a pipe, HTTPie would otherwise send what it reads from standard input; options after the
 // request items would not be read. A program that sends its standard input (-T) reads it.
+// `urlWord`, where given, is the URL as a shell word already (QelCurlCode::queryFromFiles).
 QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options = {},
-                        bool readsStandardInput = false);
+                        bool readsStandardInput = false, const std::optional<QString> &urlWord = std::nullopt);
 // The lines after an HTTPie command's headers for a body written by QelCurlBodyCode::httpie:
 // an upload unsets the type HTTPie would give it where the command sets none.
 void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written, bool typed);
@@ -175,6 +183,10 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body);
 
 // The imports and statements a body built from files or form parts needs before the request.
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written);
+// The same for such a body and a query read from files (QelCurlCode::queryFromFiles)
+// together, each import once.
+void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+                     const std::optional<QelCurlBodyCode::Written> &query);
 
 // The units a program's body takes: the JSON text of a JSON body with the blanks a program
 // adds to its lines (its lines, indent and line feed included, are seldom shorter than

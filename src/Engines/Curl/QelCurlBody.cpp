@@ -175,6 +175,24 @@ QStringList curlFetchNotes(const QelCurlRequest &request)
                                                      u"\"Request with GET/HEAD method cannot have body\"."_s};
 }
 
+QList<QelCurlBody::Piece> curlQueryPieces(const QelCurlRequest &request)
+{
+    QList<QelCurlBody::Piece> pieces;
+    for (const QString &value : request.queryFiles) {
+        const qsizetype at = value.indexOf(u'@');
+        const qsizetype equals = value.indexOf(u'=');
+        if (value.startsWith(u'+') || at < 0 || (equals >= 0 && equals < at)) {
+            pieces.append({CurlFeature::CurlCommand::urlQueryPiece(value)});
+            continue;
+        }
+        // "name@file" sends name=content; "@file" the content alone.
+        QelCurlBody::Piece piece{at == 0 ? QString() : value.first(at) + u'=', value.sliced(at + 1)};
+        piece.encode = true;
+        pieces.append(piece);
+    }
+    return pieces;
+}
+
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine)
 {
     QStringList notes;
@@ -196,9 +214,6 @@ QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> seco
             notes.append(u"curl sends the cookies stored in the file "_s + flag.sliced(blank + 1)
                          + u" that match the host; this program sends none of them."_s);
     }
-    for (const QString &query : request.queryFiles)
-        notes.append(u"curl adds to the query the encoded content of a file (--url-query "_s + query
-                     + u"); this program leaves it out."_s);
     return notes;
 }
 

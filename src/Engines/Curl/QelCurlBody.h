@@ -45,6 +45,11 @@ struct QelCurlBody
     static constexpr QStringView formType = u"application/x-www-form-urlencoded";
 };
 
+// The pieces a program adds to the URL's query as it runs (the request's queryFiles), in
+// command order: encoded text as curl adds it, or a file curl reads and encodes, after its
+// `text` ("name=" or nothing).
+QList<QelCurlBody::Piece> curlQueryPieces(const QelCurlRequest &request);
+
 // How big the body curl sends is where it is known: the bytes of the command's own text, and
 // the files curl reads into it ("upload.txt, URL-encoded"), which only curl opens.
 struct QelCurlBodySize
@@ -68,8 +73,7 @@ QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlB
 bool curlSendsJSON(const QelCurlRequest &request);
 
 // What a program written from the request cannot send as curl does, one sentence each: a
-// second command in the paste, a URL with a blank, standard input as a body, a cookie file,
-// a query read from a file.
+// second command in the paste, a URL with a blank, standard input as a body, a cookie file.
 QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> secondCommandLine);
 
 // What a fetch() program cannot send as curl does: a body with GET or HEAD.

@@ -651,12 +651,6 @@ std::optional<QelCurlBodyCode::Written> builtBody(const QelCurlRequest &request,
     return write(body);
 }
 
-void addPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built)
-{
-    if (built)
-        addBodyPreamble(lines, *built);
-}
-
 QString withNotes(const QString &code, const std::optional<QelCurlBodyCode::Written> &built, QStringView mark)
 {
     return built ? withCurlNotes(code, built->notes, mark) : code;
@@ -670,6 +664,150 @@ QString unwritten(const QString &code, const QelCurlRequest &request)
 }
 
 } // namespace
+
+std::optional<QelCurlBodyCode::Written> queryFromFiles(const QelCurlRequest &request, Target target)
+{
+    const QList<QelCurlBody::Piece> pieces = curlQueryPieces(request);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    // The URL up to its fragment, and the query's next separator.
+    const qsizetype hash = request.url.indexOf(u'#');
+    const QString base = hash < 0 ? request.url : request.url.first(hash);
+    QString literal = base + (!base.contains(u'?') ? u"?"_s : base.endsWith(u'?') ? QString() : u"&"_s);
+    // Each file's bytes, encoded as curl encodes a query: ASCII letters, digits and "-._~" as
+    // they are, a blank as "+", every other byte as "%" and two lower-case hex digits. Python's
+    // requests (which HTTPie sends with) writes every escape of a URL in upper case, which is
+    // the same URL, so those programs encode with Python's own upper-case hex.
+    QelCurlBodyCode::Written written;
+    QStringList terms; // literal texts quoted, and the encoded files
+    const Style style = target == Target::python ? Style::python
+                      : target == Target::go     ? Style::go
+                      : target == Target::swift  ? Style::swift
+                      : target == Target::rust   ? Style::rust
+                                                 : Style::javaScript;
+    const auto flush = [&] {
+        if (literal.isEmpty())
+            return;
+        terms.append(target == Target::httpie ? shellQuoted(literal) : quote(literal, style));
+        literal.clear();
+    };
+    int files = 0;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const QelCurlBody::Piece &piece = pieces[k];
+        if (k > 0)
+            literal += u'&';
+        literal += piece.text;
+        if (!piece.file)
+            continue;
+        flush();
+        const QString name = u"query"_s + QString::number(++files);
+        const QString path = *piece.file;
+        switch (target) {
+        case Target::fetch:
+        case Target::axios:
+            terms.append(u"curlEncoded(await readFile("_s + quote(path, style) + u"))"_s);
+            break;
+        case Target::python:
+            terms.append(u"urllib.parse.quote_plus(open("_s + quote(path, style) + u", \"rb\").read(), safe=\"\")"_s);
+            break;
+        case Target::httpie:
+            written.before.append(name + u"=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote_plus("
+                                         u"sys.stdin.buffer.read(), safe=\"\"), end=\"\")' < "_s
+                                  + shellQuoted(path) + u')');
+            terms.append(u"\"$"_s + name + u'"');
+            break;
+        case Target::go:
+            written.before.append(u"\t"_s + name + u", err := os.ReadFile("_s + quote(path, style) + u')');
+            written.before.append(u"\tif err != nil {"_s);
+            written.before.append(u"\t\tpanic(err)"_s);
+            written.before.append(u"\t}"_s);
+            terms.append(u"curlEncoded("_s + name + u')');
+            break;
+        case Target::swift:
+            written.before.append(u"let "_s + name + u" = try Data(contentsOf: URL(fileURLWithPath: "_s + quote(path, style)
+                                  + u"))"_s);
+            terms.append(u"curlEncoded("_s + name + u')');
+            break;
+        case Target::rust:
+            written.before.append(u"    let "_s + name + u" = std::fs::read("_s + quote(path, style) + u")?;"_s);
+            terms.append(u"&curl_encoded(&"_s + name + u')');
+            break;
+        }
+    }
+    if (hash >= 0)
+        literal += request.url.sliced(hash);
+    flush();
+    QStringList helper;
+    switch (target) {
+    case Target::fetch:
+    case Target::axios:
+        written.imports.append(u"import { readFile } from \"node:fs/promises\";"_s);
+        helper = {u"const curlEncoded = (bytes) =>"_s,
+                  u"  Array.from(bytes, (c) =>"_s,
+                  u"    /[\\w.~-]/.test(String.fromCharCode(c)) ? String.fromCharCode(c) : c === 32 ? \"+\" : \"%\" + c.toString(16).padStart(2, \"0\")"_s,
+                  u"  ).join(\"\");"_s};
+        written.before = helper + written.before;
+        written.before.append(u"const url = "_s + terms.join(u" + "_s) + u';');
+        written.value = u"url"_s;
+        break;
+    case Target::python:
+        written.imports = {u"import urllib.parse"_s};
+        written.before.append(u"url = "_s + terms.join(u" + "_s));
+        written.value = u"url"_s;
+        break;
+    case Target::httpie:
+        written.value = terms.join(QString());
+        break;
+    case Target::go:
+        written.imports = {u"os"_s, u"strings"_s};
+        helper = {u"\tcurlEncoded := func(data []byte) string {"_s,
+                  u"\t\tvar out strings.Builder"_s,
+                  u"\t\tfor _, c := range data {"_s,
+                  u"\t\t\tswitch {"_s,
+                  u"\t\t\tcase c >= '0' && c <= '9', c >= 'A' && c <= 'Z', c >= 'a' && c <= 'z', c == '-', c == '.', c == '_', c == '~':"_s,
+                  u"\t\t\t\tout.WriteByte(c)"_s,
+                  u"\t\t\tcase c == ' ':"_s,
+                  u"\t\t\t\tout.WriteByte('+')"_s,
+                  u"\t\t\tdefault:"_s,
+                  u"\t\t\t\tfmt.Fprintf(&out, \"%%%02x\", c)"_s,
+                  u"\t\t\t}"_s,
+                  u"\t\t}"_s,
+                  u"\t\treturn out.String()"_s,
+                  u"\t}"_s};
+        written.before = helper + written.before;
+        written.value = terms.join(u" + "_s);
+        break;
+    case Target::swift:
+        helper = {u"func curlEncoded(_ data: Data) -> String {"_s,
+                  u"    data.map { c -> String in"_s,
+                  u"        switch c {"_s,
+                  u"        case 0x30...0x39, 0x41...0x5A, 0x61...0x7A, 0x2D, 0x2E, 0x5F, 0x7E: return String(UnicodeScalar(c))"_s,
+                  u"        case 0x20: return \"+\""_s,
+                  u"        default: return String(format: \"%%%02x\", c)"_s,
+                  u"        }"_s,
+                  u"    }.joined()"_s,
+                  u"}"_s};
+        written.before = helper + written.before;
+        written.value = terms.join(u" + "_s);
+        break;
+    case Target::rust:
+        helper = {u"    fn curl_encoded(data: &[u8]) -> String {"_s,
+                  u"        data.iter()"_s,
+                  u"            .map(|&c| match c {"_s,
+                  u"                b'0'..=b'9' | b'A'..=b'Z' | b'a'..=b'z' | b'-' | b'.' | b'_' | b'~' => (c as char).to_string(),"_s,
+                  u"                b' ' => \"+\".to_string(),"_s,
+                  u"                _ => format!(\"%{:02x}\", c),"_s,
+                  u"            })"_s,
+                  u"            .collect()"_s,
+                  u"    }"_s};
+        written.before = helper + written.before;
+        written.value = u"String::from("_s + terms.front() + u')';
+        for (qsizetype k = 1; k < terms.size(); ++k)
+            written.value += u" + "_s + terms[k];
+        break;
+    }
+    return written;
+}
 
 QString title(Target target)
 {
@@ -716,10 +854,11 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const
 {
     const Style style = Style::javaScript;
     const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::fetch);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
-    addPreamble(lines, built);
+    addBodyPreamble(lines, built, query);
     addEnvChecks(lines, headers, style);
-    lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
+    lines.add(u"const res = await fetch("_s + (query ? query->value : quote(request.url, style)) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
     if (built)
@@ -738,15 +877,16 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
 {
     const Style style = Style::javaScript;
     const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::axios);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"import axios from \"axios\";"_s);
-    if (!built || built->imports.isEmpty())
+    if ((!built || built->imports.isEmpty()) && !query)
         lines.add(QString());
-    addPreamble(lines, built);
+    addBodyPreamble(lines, built, query);
     addEnvChecks(lines, headers, style);
     lines.add(u"const res = await axios({"_s);
     lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
-    lines.add(u"  url: "_s + quote(request.url, style) + u',');
+    lines.add(u"  url: "_s + (query ? query->value : quote(request.url, style)) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
     const QString body = request.body();
     if (built) {
@@ -773,15 +913,22 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     const Style style = Style::python;
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
     const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::python);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::python);
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
     if (anyEnv(headers))
         lines.add(u"import os"_s);
-    if (built) {
-        for (const QString &line : built->imports)
-            lines.add(line);
-    }
+    QStringList imports = built ? built->imports : QStringList();
+    if (query)
+        imports += query->imports;
+    imports.removeDuplicates();
+    for (const QString &line : std::as_const(imports))
+        lines.add(line);
     lines.add(u"import requests"_s);
     lines.add(QString());
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
     addEnvChecks(lines, headers, style);
     // A shortcut names the method upper-cased; any other spelling is written as curl sends it.
     const QString lower = request.method.toLower();
@@ -790,8 +937,11 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
                         ? u"requests."_s + lower + u'('
                         : u"requests.request("_s + quote(request.method, style) + u','));
     const bool whole = queryHasBareName(request.url);
-    lines.add(u"    "_s + quote(whole ? request.url : url.origin + url.pathname, style) + u',');
-    if (!url.query.isEmpty() && !whole) {
+    if (query)
+        lines.add(u"    "_s + query->value + u',');
+    else
+        lines.add(u"    "_s + quote(whole ? request.url : url.origin + url.pathname, style) + u',');
+    if (!url.query.isEmpty() && !whole && !query) {
         lines.add(u"    params={"_s);
         for (const QelCurlPair &item : url.query)
             lines.add(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
@@ -823,6 +973,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     const Style style = Style::go;
     const QString body = request.body();
     const std::optional<double> t = timeout(request);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::go);
     QStringList imports = {u"fmt"_s, u"io"_s, u"net/http"_s};
     if (anyEnv(headers))
         imports.append(u"os"_s);
@@ -830,6 +981,9 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
         imports.append(u"strings"_s);
     if (t)
         imports.append(u"time"_s);
+    if (query)
+        imports += query->imports;
+    imports.removeDuplicates();
     imports.sort();
     QelCodeLines lines(body.size());
     lines.add(u"package main"_s);
@@ -841,6 +995,10 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(QString());
     lines.add(u"func main() {"_s);
     addEnvChecks(lines, headers, style, u"\t"_s);
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
     if (!body.isEmpty()) {
         const BodyTraits traits(body);
         QString &line = lines.line();
@@ -853,8 +1011,8 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
             appendQuoted(body, style, line);
         line += u')';
     }
-    lines.add(u"\treq, err := http.NewRequest("_s + quote(request.method, style) + u", "_s + quote(request.url, style)
-                 + u", "_s + (body.isEmpty() ? u"nil"_s : u"body"_s) + u')');
+    lines.add(u"\treq, err := http.NewRequest("_s + quote(request.method, style) + u", "_s
+                 + (query ? query->value : quote(request.url, style)) + u", "_s + (body.isEmpty() ? u"nil"_s : u"body"_s) + u')');
     lines.add(u"\tif err != nil {"_s);
     lines.add(u"\t\tpanic(err)"_s);
     lines.add(u"\t}"_s);
@@ -883,7 +1041,12 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(u"import Foundation"_s);
     lines.add(QString());
     addEnvChecks(lines, headers, style);
-    lines.add(u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::swift);
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
+    lines.add(u"var request = URLRequest(url: URL(string: "_s + (query ? query->value : quote(request.url, style)) + u")!)"_s);
     lines.add(u"request.httpMethod = "_s + quote(request.method, style));
     for (const Header &header : headers)
         lines.add(u"request.addValue("_s + valueExpression(header, style) + u", forHTTPHeaderField: "_s
@@ -935,6 +1098,11 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(u"#[tokio::main]"_s);
     lines.add(u"async fn main() -> Result<(), Box<dyn std::error::Error>> {"_s);
     addEnvChecks(lines, headers, style, u"    "_s);
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::rust);
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
     if (t) {
         lines.add(u"    let client = reqwest::Client::builder()"_s);
         lines.add(u"        .timeout(Duration::from_secs("_s + QString::number(truncated(*t)) + u"))"_s);
@@ -943,7 +1111,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         lines.add(u"    let client = reqwest::Client::new();"_s);
     }
     lines.add(u"    let res = client"_s);
-    lines.add(u"        .request("_s + method + u", "_s + quote(request.url, style) + u')');
+    lines.add(u"        .request("_s + method + u", "_s + (query ? query->value : quote(request.url, style)) + u')');
     for (const Header &header : headers)
         lines.add(u"        .header("_s + quote(header.name, style) + u", "_s + valueExpression(header, style) + u')');
     const QString body = request.body();
@@ -977,10 +1145,11 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
         options.append(u"--timeout="_s + secondsText(*t));
     if (built)
         options += built->options;
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::httpie);
     QelCodeLines lines(request.body().size());
-    if (built)
-        addBodyPreamble(lines, *built);
-    lines.add(httpieFirstLine(request.method, request.url, options, built && built->readsStandardInput));
+    addBodyPreamble(lines, built, query);
+    lines.add(httpieFirstLine(request.method, request.url, options, built && built->readsStandardInput,
+                              query ? std::optional(query->value) : std::nullopt));
     bool typed = false;
     for (const Header &header : headers) {
         typed = typed || header.name.compare(u"content-type", Qt::CaseInsensitive) == 0;
@@ -1105,7 +1274,8 @@ QString shellQuoted(QStringView text)
     return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
 }
 
-QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options, bool readsStandardInput)
+QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options, bool readsStandardInput,
+                        const std::optional<QString> &urlWord)
 {
     const bool letters = !method.isEmpty() && std::all_of(method.begin(), method.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -1113,7 +1283,7 @@ QString httpieFirstLine(const QString &method, const QString &url, const QString
     QString line = readsStandardInput ? u"http "_s : u"http --ignore-stdin "_s;
     for (const QString &option : options)
         line += option + u' ';
-    return line + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+    return line + (letters ? method : shellQuoted(method)) + u' ' + urlWord.value_or(shellQuoted(url)) + u" \\"_s;
 }
 
 void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written, bool typed)
@@ -1131,6 +1301,21 @@ void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written,
 QString httpieHeaderItem(const QString &name, const QString &value)
 {
     return value.isEmpty() ? shellQuoted(name + u';') : shellQuoted(name + u':' + value);
+}
+
+void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+                     const std::optional<QelCurlBodyCode::Written> &query)
+{
+    if (!query) {
+        if (built)
+            addBodyPreamble(lines, *built);
+        return;
+    }
+    QelCurlBodyCode::Written both = built.value_or(QelCurlBodyCode::Written());
+    both.imports += query->imports;
+    both.imports.removeDuplicates();
+    both.before += query->before;
+    addBodyPreamble(lines, both);
 }
 
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written)

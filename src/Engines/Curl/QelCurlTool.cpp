@@ -273,10 +273,10 @@ QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJS
     const QelCurlBody body = QelCurlBody::read(request);
     const std::optional<QelCurlBodyCode::Written> built =
         body.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::javaScript(body));
+    const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::fetch);
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
-    if (built)
-        addBodyPreamble(lines, *built);
-    lines.add(u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s);
+    addBodyPreamble(lines, built, query);
+    lines.add(u"const res = await fetch("_s + (query ? query->value : QelJSON::quote(request.url)) + u", {"_s);
     lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
     lines.add(u"  headers: "_s + indentedJSONText(pairObject(curlSentHeaders(request, body, bodyJSON.has_value())), 2) + u',');
     if (built)
@@ -297,19 +297,29 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
     const QelCurlBody curlBody = QelCurlBody::read(request);
     const std::optional<QelCurlBodyCode::Written> built =
         curlBody.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::python(curlBody));
+    const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::python);
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
-    if (built) {
-        for (const QString &line : built->imports)
-            lines.add(line);
-    }
+    QStringList imports = built ? built->imports : QStringList();
+    if (query)
+        imports += query->imports;
+    imports.removeDuplicates();
+    for (const QString &line : std::as_const(imports))
+        lines.add(line);
     lines.add(u"import requests"_s);
     lines.add(QString());
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
     lines.add(u"res = "_s
               + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
                                            : u"requests.request("_s + QelJSON::quote(request.method) + u','));
     const bool whole = queryHasBareName(request.url);
-    lines.add(u"    "_s + QelJSON::quote(whole ? request.url : url.origin + url.pathname) + u',');
-    if (!url.query.isEmpty() && !whole) {
+    if (query)
+        lines.add(u"    "_s + query->value + u',');
+    else
+        lines.add(u"    "_s + QelJSON::quote(whole ? request.url : url.origin + url.pathname) + u',');
+    if (!url.query.isEmpty() && !whole && !query) {
         QString &line = lines.line();
         line += u"    params="_s;
         appendPythonLiteral(pairObject(url.query), 4, line);
@@ -338,16 +348,19 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
 QString httpieOutput(const QelCurlRequest &request, bool jsonBody)
 {
     const QelCurlBody body = QelCurlBody::read(request);
+    const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::httpie);
+    const std::optional<QString> urlWord = query ? std::optional(query->value) : std::nullopt;
     QelCodeLines lines(request.body().size());
     if (body.isPlain()) {
-        lines.add(httpieFirstLine(request.method, request.url));
+        addBodyPreamble(lines, std::nullopt, query);
+        lines.add(httpieFirstLine(request.method, request.url, {}, false, urlWord));
         for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
             lines.add(u"  "_s + httpieHeaderItem(header.first, header.second) + u" \\"_s);
         return finishHTTPie(lines, request.body());
     }
     const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
-    addBodyPreamble(lines, built);
-    lines.add(httpieFirstLine(request.method, request.url, built.options, built.readsStandardInput));
+    addBodyPreamble(lines, built, query);
+    lines.add(httpieFirstLine(request.method, request.url, built.options, built.readsStandardInput, urlWord));
     bool typed = false;
     for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody)) {
         typed = typed || header.first.compare(u"content-type", Qt::CaseInsensitive) == 0;

@@ -133,6 +133,27 @@ private Q_SLOTS:
                                                 << "reqwest::Method::from_bytes(\"post\".as_bytes())?";
         QTest::addRow("httpie method as written") << lowerPost << int(Target::httpie) << false
                                                   << "http --ignore-stdin post 'u://h'";
+        // --url-query name@file: the program reads the file and adds it encoded, in order, before the fragment.
+        const QString queryFile = "curl 'u://h/p?x=1#f' --url-query 'n@a.txt' --url-query k=1";
+        QTest::addRow("axios query file") << queryFile << int(Target::axios) << false
+                                          << "const url = \"u://h/p?x=1&n=\" + curlEncoded(await readFile(\"a.txt\")) + \"&k=1#f\";\n";
+        QTest::addRow("go query file") << queryFile << int(Target::go) << false
+                                       << "\tquery1, err := os.ReadFile(\"a.txt\")\n";
+        QTest::addRow("go query URL") << queryFile << int(Target::go) << false
+                                      << "http.NewRequest(\"GET\", \"u://h/p?x=1&n=\" + curlEncoded(query1) + \"&k=1#f\", nil)";
+        QTest::addRow("go query imports") << queryFile << int(Target::go) << false
+                                          << "import (\n\t\"fmt\"\n\t\"io\"\n\t\"net/http\"\n\t\"os\"\n\t\"strings\"\n)";
+        QTest::addRow("swift query file") << queryFile << int(Target::swift) << false
+                                          << "let query1 = try Data(contentsOf: URL(fileURLWithPath: \"a.txt\"))\n"
+                                             "var request = URLRequest(url: URL(string: \"u://h/p?x=1&n=\" + curlEncoded(query1) + \"&k=1#f\")!)";
+        QTest::addRow("rust query file") << queryFile << int(Target::rust) << false
+                                         << "    let query1 = std::fs::read(\"a.txt\")?;\n";
+        QTest::addRow("rust query URL") << queryFile << int(Target::rust) << false
+                                        << ".request(reqwest::Method::GET, String::from(\"u://h/p?x=1&n=\") + &curl_encoded(&query1) + \"&k=1#f\")";
+        QTest::addRow("python query file") << "curl u://h --url-query '@a.txt'" << int(Target::python) << false
+                                           << "url = \"u://h?\" + urllib.parse.quote_plus(open(\"a.txt\", \"rb\").read(), safe=\"\")\n";
+        QTest::addRow("httpie query file") << "curl u://h/ --url-query 'n@a b.txt'" << int(Target::httpie) << false
+                                           << "< 'a b.txt')\nhttp --ignore-stdin GET 'u://h/?n='\"$query1\"";
         QTest::addRow("httpie body quotes") << "curl u://h -d \"it's 'x'\"" << int(Target::httpie) << false
                                             << "  --raw 'it'\\''s '\\''x'\\'''";
         QTest::addRow("httpie single quote") << "curl u://h -H \"A: it's\"" << int(Target::httpie) << false

@@ -99,6 +99,15 @@ QByteArray comparable(const Received &request, const std::optional<Received> &re
     return out;
 }
 
+// A request target with the hex digits of its escapes in upper case.
+QByteArray upperEscapes(QByteArray target)
+{
+    for (qsizetype i = target.indexOf('%'); i >= 0 && i + 2 < target.size(); i = target.indexOf('%', i + 1)) {
+        target[i + 1] = char(QChar::toUpper(char16_t(target[i + 1])));
+        target[i + 2] = char(QChar::toUpper(char16_t(target[i + 2])));
+    }
+    return target;
+}
 QByteArray mediaType(const Received &request)
 {
     const QByteArray type = request.header("content-type");
@@ -190,6 +199,14 @@ private Q_SLOTS:
             {"upload", u"curl -T upload.txt ORIGIN/put/"_s},
             {"upload to a named path", u"curl ORIGIN/put/kept.txt?v=1 --upload-file upload.txt"_s},
             {"url query", u"curl 'ORIGIN/s?x=1' --url-query 'q=a b&c' --url-query '+pre=a.b' --url-query 'plain words'"_s},
+            // curl reads the file as the request goes and adds its bytes encoded: name=content,
+            // or the content alone; "+" keeps the text as written, an "@" after "=" is text.
+            {"url query from a file", u"curl 'ORIGIN/q?x=1#top' --url-query 'n@note.txt'"_s},
+            {"url query of a file's content alone", u"curl ORIGIN/q --url-query '@note.txt'"_s},
+            {"url query forms around a file", u"curl ORIGIN/q --url-query =a.b --url-query 'k=v w' --url-query 'm@upload.txt' "
+                                              u"--url-query '+raw=%20x' --url-query '+n@note.txt' --url-query 'e=@note.txt' "
+                                              u"--url-query @note.txt"_s},
+            {"url query from a file with a body from one", u"curl ORIGIN/q -d @body.json --url-query 'n@note.txt'"_s},
             {"GET with data", u"curl -X GET ORIGIN/g -d q=1"_s},
             {"empty header", u"curl ORIGIN/e -H 'X-Empty;' -H 'X-Full: 1'"_s},
             {"file name", u"curl ORIGIN/f -F 'file=@upload.txt;filename=renamed.bin'"_s},
@@ -293,7 +310,12 @@ private Q_SLOTS:
         QVERIFY2(fromProgram, qPrintable(u"the program sent nothing:\n"_s + code));
 
         QCOMPARE(fromProgram->method, fromCurl->method);
-        QCOMPARE(fromProgram->target, fromCurl->target);
+        // Python's requests, which HTTPie sends with too, writes a URL's escapes in upper case,
+        // where curl writes those of --url-query in lower case: the same URL.
+        if (Runner(runner) == Runner::node)
+            QCOMPARE(fromProgram->target, fromCurl->target);
+        else
+            QCOMPARE(upperEscapes(fromProgram->target), upperEscapes(fromCurl->target));
         QCOMPARE(mediaType(*fromProgram), mediaType(*fromCurl));
         for (const QByteArray name : {"authorization", "x-trace", "cookie", "x-empty", "x-full"})
             QCOMPARE(fromProgram->header(name), fromCurl->header(name));
@@ -390,8 +412,6 @@ private Q_SLOTS:
                                                   << u"# The URL holds a space, which curl refuses; this program sends it as %20."_s;
         QTest::addRow("cookie file, Python") << u"curl -b cookies.txt https://a.test/"_s << int(pythonFormat)
                                              << u"# curl sends the cookies stored in the file cookies.txt that match the host; this program sends none of them."_s;
-        QTest::addRow("query from a file, HTTPie") << u"curl https://a.test/ --url-query 'n@note.txt'"_s << int(httpieFormat)
-                                                   << u"# curl adds to the query the encoded content of a file (--url-query n@note.txt); this program leaves it out."_s;
         QTest::addRow("GET with a body, fetch") << u"curl -X GET https://a.test/ -d q=1"_s << int(fetchFormat)
                                                 << u"// curl sends a body with its GET; fetch() cannot, and this program stops with \"Request with GET/HEAD method cannot have body\"."_s;
         QTest::addRow("field from a file, fetch") << u"curl https://a.test -F 'msg=<upload.txt'"_s << int(fetchFormat)
