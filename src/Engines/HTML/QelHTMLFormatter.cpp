@@ -1,6 +1,7 @@
 #include "Engines/HTML/QelHTMLFormatter.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <string_view>
@@ -24,6 +25,44 @@ constexpr std::u16string_view voidNames[] = {u"area"sv, u"base"sv, u"br"sv,    u
 constexpr std::u16string_view formattingNames[] = {u"a"sv,    u"b"sv,      u"big"sv, u"code"sv, u"em"sv,
                                                    u"font"sv, u"i"sv,      u"nobr"sv, u"s"sv,    u"small"sv,
                                                    u"strike"sv, u"strong"sv, u"tt"sv, u"u"sv};
+// The elements a browser treats apart when it repairs misnested tags: an end tag of an
+// inline element never closes one of these, and the first of them inside a misnested
+// formatting element is where that element's content goes on.
+constexpr std::u16string_view specialNames[] = {
+    u"address"sv, u"applet"sv,   u"area"sv,     u"article"sv,  u"aside"sv,    u"base"sv,     u"basefont"sv, u"bgsound"sv,
+    u"blockquote"sv, u"body"sv,  u"br"sv,       u"button"sv,   u"caption"sv,  u"center"sv,   u"col"sv,      u"colgroup"sv,
+    u"dd"sv,      u"details"sv,  u"dir"sv,      u"div"sv,      u"dl"sv,       u"dt"sv,       u"embed"sv,    u"fieldset"sv,
+    u"figcaption"sv, u"figure"sv, u"footer"sv,  u"form"sv,     u"frame"sv,    u"frameset"sv, u"h1"sv,       u"h2"sv,
+    u"h3"sv,      u"h4"sv,       u"h5"sv,       u"h6"sv,       u"head"sv,     u"header"sv,   u"hgroup"sv,   u"hr"sv,
+    u"html"sv,    u"iframe"sv,   u"img"sv,      u"input"sv,    u"keygen"sv,   u"li"sv,       u"link"sv,     u"listing"sv,
+    u"main"sv,    u"marquee"sv,  u"menu"sv,     u"meta"sv,     u"nav"sv,      u"noembed"sv,  u"noframes"sv, u"noscript"sv,
+    u"object"sv,  u"ol"sv,       u"p"sv,        u"param"sv,    u"plaintext"sv, u"pre"sv,     u"script"sv,   u"search"sv,
+    u"section"sv, u"select"sv,   u"source"sv,   u"style"sv,    u"summary"sv,  u"table"sv,    u"tbody"sv,    u"td"sv,
+    u"template"sv, u"textarea"sv, u"tfoot"sv,   u"th"sv,       u"thead"sv,    u"title"sv,    u"tr"sv,       u"track"sv,
+    u"ul"sv,      u"wbr"sv,      u"xmp"sv};
+// Where an element stops being "in scope" for an end tag looking for it.
+constexpr std::u16string_view scopeNames[] = {u"applet"sv, u"caption"sv, u"html"sv,   u"table"sv,
+                                              u"td"sv,     u"th"sv,      u"marquee"sv, u"object"sv, u"template"sv};
+// The elements that start a fresh run of formatting inside them (a cell, a caption).
+constexpr std::u16string_view markerNames[] = {u"applet"sv, u"caption"sv, u"marquee"sv, u"object"sv,
+                                               u"td"sv,     u"th"sv,      u"template"sv};
+// The start tags that end an open paragraph wherever it is in scope, with what is open inside
+// it. A pre, read here as verbatim text, stays inside the paragraph it is written in.
+constexpr std::u16string_view paragraphEnders[] = {
+    u"address"sv, u"article"sv, u"aside"sv, u"blockquote"sv, u"center"sv, u"details"sv, u"dialog"sv, u"dir"sv,
+    u"div"sv,     u"dl"sv,      u"fieldset"sv, u"figcaption"sv, u"figure"sv, u"footer"sv, u"header"sv, u"hgroup"sv,
+    u"main"sv,    u"menu"sv,    u"nav"sv,   u"ol"sv,         u"p"sv,      u"search"sv,  u"section"sv, u"summary"sv,
+    u"ul"sv,      u"h1"sv,      u"h2"sv,    u"h3"sv,         u"h4"sv,     u"h5"sv,      u"h6"sv,      u"listing"sv,
+    u"form"sv,    u"table"sv,   u"hr"sv,    u"xmp"sv,        u"li"sv,     u"dd"sv,      u"dt"sv};
+// The end tags that close their element wherever it is in scope, with what is open inside it.
+constexpr std::u16string_view scopedEnds[] = {
+    u"address"sv, u"article"sv, u"aside"sv, u"blockquote"sv, u"button"sv, u"center"sv, u"details"sv, u"dialog"sv,
+    u"dir"sv,     u"div"sv,     u"dl"sv,    u"fieldset"sv,   u"figcaption"sv, u"figure"sv, u"footer"sv, u"header"sv,
+    u"hgroup"sv,  u"listing"sv, u"main"sv,  u"menu"sv,       u"nav"sv,    u"ol"sv,      u"pre"sv,     u"search"sv,
+    u"section"sv, u"summary"sv, u"ul"sv,    u"li"sv,         u"dd"sv,     u"dt"sv,      u"p"sv,       u"h1"sv,
+    u"h2"sv,      u"h3"sv,      u"h4"sv,    u"h5"sv,         u"h6"sv};
+constexpr std::u16string_view headingNames[] = {u"h1"sv, u"h2"sv, u"h3"sv, u"h4"sv, u"h5"sv, u"h6"sv};
+
 constexpr std::u16string_view rawTextNames[] = {u"pre"sv, u"script"sv, u"style"sv, u"textarea"sv};
 
 constexpr std::u16string_view blockNames[] = {
@@ -165,14 +204,63 @@ bool nestsBlocks(const Node &node)
     return std::any_of(node.children().begin(), node.children().end(), [](const Node &child) { return child.block; });
 }
 
+// A start tag's attributes, each as "name=value" with the name in lower case, sorted: two
+// tags are alike when these are equal, whatever their order and quotes.
+QStringList attributesOf(QStringView tag)
+{
+    QStringList attributes;
+    qsizetype i = 1;
+    const qsizetype n = tag.size() - 1; // before the ">"
+    while (i < n && !tag[i].isSpace() && tag[i] != u'/')
+        ++i;
+    while (i < n) {
+        while (i < n && (tag[i].isSpace() || tag[i] == u'/'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !tag[i].isSpace() && tag[i] != u'=' && tag[i] != u'/')
+            ++i;
+        if (i == start)
+            break;
+        QString attribute = tag.sliced(start, i - start).toString().toLower();
+        while (i < n && tag[i].isSpace())
+            ++i;
+        attribute += u'=';
+        if (i < n && tag[i] == u'=') {
+            ++i;
+            while (i < n && tag[i].isSpace())
+                ++i;
+            if (i < n && (tag[i] == u'"' || tag[i] == u'\'')) {
+                const QChar quote = tag[i++];
+                const qsizetype from = i;
+                while (i < n && tag[i] != quote)
+                    ++i;
+                attribute += tag.sliced(from, i - from);
+                ++i;
+            } else {
+                const qsizetype from = i;
+                while (i < n && !tag[i].isSpace())
+                    ++i;
+                attribute += tag.sliced(from, i - from);
+            }
+        }
+        attributes.append(attribute);
+    }
+    attributes.sort();
+    return attributes;
+}
+
 // Reads a text into a tree. The children of the open elements wait in one list, the deepest
 // last; when an element ends, its children move to the tree's storage side by side and the
 // element joins its parent's.
 class Reader
 {
 public:
-    Reader(QStringView html, std::vector<std::vector<Node>> &blocks, QStringList &kept)
-        : m_html(html), m_blocks(blocks), m_kept(kept)
+    // `repair`: whether it reads misnested markup as a browser does, opening elements again
+    // and moving blocks; without, an end tag closes what is open inside its element and the
+    // tree renders as the text it was read from.
+    Reader(QStringView html, std::vector<std::vector<Node>> &blocks, QStringList &kept, std::optional<Unrepaired> &unrepaired,
+           bool repair)
+        : m_html(html), m_blocks(blocks), m_kept(kept), m_unrepaired(unrepaired), m_repair(repair)
     {
         m_stack.push_back(Open{});
     }
@@ -187,8 +275,15 @@ public:
                 qsizetype next = m_html.indexOf(u'<', i + 1);
                 if (next < 0)
                     next = n;
-                reopen();
-                appendText(m_html.sliced(i, next - i));
+                const QStringView text = m_html.sliced(i, next - i);
+                if (inTableOutsideCells()) {
+                    // White space between a table's parts stays in the table.
+                    if (!text.trimmed().isEmpty())
+                        notFollowed(i, u"text inside <"_qs + m_stack.back().name->lower.toString() + movedOut);
+                } else if (m_selects == 0) {
+                    reopen();
+                }
+                appendText(text);
                 i = next;
                 continue;
             }
@@ -208,6 +303,10 @@ private:
         bool rawText = false;
         bool block = false;
         const ImpliedEnd *impliedEnd = nullptr; // the start tags that end it, if any
+        bool formatting = false;
+        bool special = false;
+        bool scope = false;  // an end tag looks no further out than this
+        bool marker = false; // formatting outside does not go on inside it
     };
     struct Open
     {
@@ -215,6 +314,17 @@ private:
         QStringView open;
         size_t first = 0; // its first child in m_pending
         bool reopened = false;
+        quint32 id = 0;
+    };
+    // A formatting element a browser keeps for what follows: open, or closed by an end tag of
+    // an outer element and opened again before the next text. A marker (id 0) stands for a
+    // cell or caption, whose content starts a run of its own.
+    struct Active
+    {
+        const Name *name = nullptr;
+        QStringView open;
+        quint32 id = 0;
+        QStringList attributes; // attributesOf(open)
     };
 
     // Nodes per block of storage: a few hundred kilobytes.
@@ -278,17 +388,130 @@ private:
     {
         const Open entry = m_stack.back();
         m_stack.pop_back();
+        m_openIds.remove(entry.id);
+        countOpen(*entry.name, -1);
         const Nodes children = place(entry.first);
         appendElement(*entry.name, entry.open, children, close, entry.reopened);
+        if (entry.name->marker)
+            clearToMarker();
+    }
+
+    // Pops up to and including the open element at `k`, which gets `close`.
+    void popTo(size_t k, QStringView close)
+    {
+        while (m_stack.size() - 1 > k)
+            popInto({});
+        popInto(close);
+    }
+
+    void clearToMarker()
+    {
+        while (!m_active.empty()) {
+            const bool marker = m_active.back().id == 0;
+            m_active.pop_back();
+            if (marker)
+                break;
+        }
+    }
+
+    // Where the open element `id` is on the stack; none when it is no longer open.
+    std::optional<size_t> onStack(quint32 id) const
+    {
+        for (size_t k = m_stack.size(); k-- > 1;)
+            if (m_stack[k].id == id)
+                return k;
+        return std::nullopt;
+    }
+
+    std::optional<size_t> activeAt(quint32 id) const
+    {
+        for (size_t k = m_active.size(); k-- > 0;)
+            if (m_active[k].id == id)
+                return k;
+        return std::nullopt;
+    }
+
+    size_t push(const Name &name, QStringView tag, bool reopened = false)
+    {
+        m_stack.push_back(Open{&name, tag, m_pending.size(), reopened, ++m_lastId});
+        m_openIds.insert(m_lastId);
+        countOpen(name, 1);
+        return m_stack.size() - 1;
+    }
+
+    // Whether the open element is a table or a part of one that holds cells, not content.
+    bool inTableOutsideCells() const
+    {
+        static constexpr std::u16string_view parts[] = {u"table"sv, u"tbody"sv, u"thead"sv, u"tfoot"sv, u"tr"sv};
+        return m_stack.size() > 1 && among(parts, m_stack.back().name->lower);
+    }
+
+    static constexpr QLatin1StringView movedOut{"> outside its cells, which a browser moves before the table"};
+
+    void notFollowed(qsizetype at, QString what)
+    {
+        if (!m_unrepaired)
+            m_unrepaired = Unrepaired{at, std::move(what)};
+    }
+
+    // How many selects are open, asked at every tag and text.
+    void countOpen(const Name &name, int change)
+    {
+        if (name.lower == u"select")
+            m_selects += change;
+    }
+
+    // A formatting element joins the ones kept for what follows; of more than three alike
+    // (same name and attributes) since the last marker, the earliest is no longer kept.
+    void keepFormatting(const Open &open)
+    {
+        QStringList attributes = attributesOf(open.open);
+        size_t alike = 0;
+        std::optional<size_t> earliest;
+        for (size_t k = m_active.size(); k-- > 0 && m_active[k].id != 0;) {
+            if (m_active[k].name == open.name && m_active[k].attributes == attributes) {
+                ++alike;
+                earliest = k;
+            }
+        }
+        if (alike >= 3)
+            m_active.erase(m_active.begin() + qsizetype(*earliest));
+        m_active.push_back(Active{open.name, open.open, open.id, std::move(attributes)});
     }
 
     // The formatting elements an end tag of an outer element closed are opened again before
     // the next text or inline start tag, as a browser reconstructs them.
     void reopen()
     {
-        for (const Open &entry : m_reopen)
-            m_stack.push_back(Open{entry.name, entry.open, m_pending.size(), true});
-        m_reopen.clear();
+        if (!m_repair || m_active.empty() || m_active.back().id == 0 || m_openIds.contains(m_active.back().id))
+            return;
+        size_t k = m_active.size() - 1;
+        while (k > 0 && m_active[k - 1].id != 0 && !m_openIds.contains(m_active[k - 1].id))
+            --k;
+        for (; k < m_active.size(); ++k)
+            m_active[k].id = m_stack[push(*m_active[k].name, m_active[k].open, true)].id;
+    }
+
+    // Whether the open element at `k` is in scope: no cell, caption or table opened inside it.
+    bool inScope(size_t k, std::span<const std::u16string_view> moreEdges = {}) const
+    {
+        for (size_t j = k + 1; j < m_stack.size(); ++j)
+            if (m_stack[j].name->scope || among(moreEdges, m_stack[j].name->lower))
+                return false;
+        return true;
+    }
+
+    // The innermost open element named `lower` that is in scope.
+    std::optional<size_t> openInScope(std::span<const std::u16string_view> names,
+                                      std::span<const std::u16string_view> moreEdges = {}) const
+    {
+        for (size_t k = m_stack.size(); k-- > 1;) {
+            if (among(names, m_stack[k].name->lower))
+                return k;
+            if (m_stack[k].name->scope || among(moreEdges, m_stack[k].name->lower))
+                return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     qsizetype declaration(qsizetype from, qsizetype end)
@@ -324,69 +547,247 @@ private:
         return *end;
     }
 
-    // A formatting element F with a block B right inside it, as "<b>1<p>2" is when "</b>"
-    // comes: F ends before B, and B's content goes on inside a copy of F, which the end tag
-    // then closes, as a browser's adoption of the misnested formatting does.
-    void adopt(size_t formatting)
+    // A formatting end tag misnested with other elements, as "<b>1<p>2</b>3" is: the browser's
+    // adoption of the misnested formatting. The first special element B inside the formatting
+    // element F moves out of it, to after F, inside copies of the formatting elements between
+    // them; B's content goes on inside a copy of F, which the end tag closes. The copies are
+    // repairs.
+    void adoptionAgency(const Name &name, QStringView tag)
     {
-        const Open outer = m_stack[formatting];
-        const size_t blockFirst = m_stack[formatting + 1].first;
-        // The block and what is open inside it wait aside while F ends with what it holds.
-        std::vector<Node> inside(m_pending.cbegin() + qsizetype(blockFirst), m_pending.cend());
-        m_pending.resize(blockFirst);
-        const Nodes children = place(outer.first);
-        appendElement(*outer.name, outer.open, children, {}, outer.reopened);
-        const size_t moved = m_pending.size();
-        m_pending.insert(m_pending.end(), inside.cbegin(), inside.cend());
-        for (size_t k = formatting + 1; k < m_stack.size(); ++k)
-            m_stack[k].first = m_stack[k].first - blockFirst + moved;
-        m_stack.erase(m_stack.begin() + qsizetype(formatting));
-        m_stack.insert(m_stack.begin() + qsizetype(formatting) + 1, Open{outer.name, outer.open, m_stack[formatting].first, true});
+        if (m_stack.size() > 1 && m_stack.back().name == &name && !activeAt(m_stack.back().id)) {
+            popInto(tag);
+            return;
+        }
+        // A browser adopts at most eight times for one end tag.
+        for (int round = 0; round < 8; ++round) {
+            std::optional<size_t> formattingEntry;
+            for (size_t k = m_active.size(); k-- > 0 && m_active[k].id != 0;) {
+                if (m_active[k].name == &name) {
+                    formattingEntry = k;
+                    break;
+                }
+            }
+            if (!formattingEntry) {
+                otherEndTag(name, tag);
+                return;
+            }
+            const std::optional<size_t> at = onStack(m_active[*formattingEntry].id);
+            if (!at) {
+                // Kept for what follows but no longer open: no longer kept; the end tag stays as text.
+                m_active.erase(m_active.begin() + qsizetype(*formattingEntry));
+                keepAsText(tag);
+                return;
+            }
+            const size_t f = *at;
+            if (!inScope(f)) {
+                keepAsText(tag);
+                return;
+            }
+            size_t block = 0;
+            for (size_t k = f + 1; k < m_stack.size() && block == 0; ++k)
+                block = m_stack[k].name->special ? k : 0;
+            if (block == 0) {
+                m_active.erase(m_active.begin() + qsizetype(*formattingEntry));
+                popTo(f, tag);
+                return;
+            }
+            adopt(f, block);
+        }
+        // What is left of a formatting element adopted eight times ends here.
+        if (const auto last = std::find_if(m_active.rbegin(), m_active.rend(), [&](const Active &a) { return a.name == &name; });
+            last != m_active.rend() && last->id != 0) {
+            if (const auto k = onStack(last->id)) {
+                m_active.erase(std::next(last).base());
+                popTo(*k, tag);
+                return;
+            }
+        }
+        keepAsText(tag);
     }
 
-    void endTag(const Name &name, QStringView tag, int round = 0)
+    // One round of the adoption: F at `f`, B at `block` on the stack.
+    void adopt(size_t f, size_t block)
     {
+        // The elements between F and B: those kept as formatting get a copy (at most three,
+        // as a browser copies), the others stay where they are, closed.
+        std::vector<size_t> copied; // inner first
+        std::optional<quint32> bookmarkAfter;
+        for (size_t k = block - 1, counter = 1; k > f; --k, ++counter) {
+            std::optional<size_t> entry = activeAt(m_stack[k].id);
+            if (counter > 3 && entry) {
+                m_active.erase(m_active.begin() + qsizetype(*entry));
+                entry.reset();
+            }
+            if (!entry)
+                continue;
+            if (copied.empty())
+                bookmarkAfter = m_stack[k].id;
+            copied.push_back(k);
+        }
+        const Open formatting = m_stack[f];
+        const Open furthest = m_stack[block];
+        // B and what it holds wait aside while F and the elements between close.
+        std::vector<Node> inside(m_pending.cbegin() + qsizetype(furthest.first), m_pending.cend());
+        std::vector<Open> above(m_stack.begin() + qsizetype(block) + 1, m_stack.end());
+        std::vector<Open> between;
+        for (size_t k : copied)
+            between.push_back(m_stack[k]);
+        m_pending.resize(furthest.first);
+        m_stack.resize(block);
+        popTo(f, {});
+        // The copies, outer first, then B and the copy of F, which takes B's content.
+        for (auto k = between.rbegin(); k != between.rend(); ++k) {
+            const size_t copy = push(*k->name, k->open, true);
+            if (const auto entry = activeAt(k->id))
+                m_active[*entry].id = m_stack[copy].id;
+            if (bookmarkAfter == k->id)
+                bookmarkAfter = m_stack[copy].id;
+        }
+        m_stack.push_back(Open{furthest.name, furthest.open, m_pending.size(), furthest.reopened, furthest.id});
+        const size_t copyOfF = push(*formatting.name, formatting.open, true);
+        const size_t moved = m_pending.size();
+        m_pending.insert(m_pending.end(), inside.cbegin(), inside.cend());
+        for (Open &open : above) {
+            open.first = open.first - furthest.first + moved;
+            m_stack.push_back(open);
+        }
+        const Active copy{formatting.name, formatting.open, m_stack[copyOfF].id, attributesOf(formatting.open)};
+        const auto old = activeAt(formatting.id);
+        if (bookmarkAfter) {
+            m_active.insert(m_active.begin() + qsizetype(*activeAt(*bookmarkAfter)) + 1, copy);
+            if (const auto stale = activeAt(formatting.id))
+                m_active.erase(m_active.begin() + qsizetype(*stale));
+        } else if (old) {
+            m_active[*old] = copy;
+        }
+    }
+
+    // An end tag of an element that is neither formatting nor a block: it closes the innermost
+    // open element of its name, unless a special element is open inside that one, which an
+    // end tag like it never closes (it stays as text, as it does when nothing matches).
+    void otherEndTag(const Name &name, QStringView tag)
+    {
+        for (size_t k = m_stack.size(); k-- > 1;) {
+            if (m_stack[k].name == &name) {
+                popTo(k, tag);
+                return;
+            }
+            if (m_stack[k].name->special)
+                break;
+        }
+        keepAsText(tag);
+    }
+
+    // An end tag that closes nothing stays as text; a start tag's own closing of an element
+    // has none.
+    void keepAsText(QStringView tag)
+    {
+        if (!tag.isEmpty())
+            appendText(tag);
+    }
+
+    void endTag(const Name &name, QStringView tag)
+    {
+        if (m_selects > 0 && name.lower != u"option" && name.lower != u"optgroup" && name.lower != u"select") {
+            appendText(tag);
+            return;
+        }
+        if (name.lower == u"br") {
+            // A browser reads "</br>" as a line break.
+            reopen();
+            appendElement(name, tag, {}, {});
+            return;
+        }
+        if (name.formatting && m_repair) {
+            adoptionAgency(name, tag);
+            return;
+        }
+        if (among(scopedEnds, name.lower)) {
+            static constexpr std::u16string_view listEdges[] = {u"ol"sv, u"ul"sv};
+            static constexpr std::u16string_view buttonEdge[] = {u"button"sv};
+            const QStringView lower = name.lower;
+            const std::u16string_view own[] = {std::u16string_view(lower.utf16(), size_t(lower.size()))};
+            const std::optional<size_t> k =
+                among(headingNames, lower) ? openInScope(headingNames)
+                : lower == u"li"           ? openInScope(own, listEdges)
+                : lower == u"p"            ? openInScope(own, buttonEdge)
+                                           : openInScope(own);
+            if (k) {
+                popTo(*k, tag);
+            } else if (lower == u"p" && m_repair) {
+                // A browser reads a "</p>" with no paragraph open as an empty paragraph.
+                appendElement(name, m_kept.emplaceBack(u"<p>"_qs), {}, tag, true);
+            } else {
+                appendText(tag);
+            }
+            return;
+        }
+        if (!name.block && !name.special && m_repair) {
+            otherEndTag(name, tag);
+            return;
+        }
+        // The others (tables, forms, the document's own) close the innermost open element of
+        // their name, with what is open inside it.
         size_t match = m_stack.size() - 1;
         while (match > 0 && m_stack[match].name != &name)
             --match;
         if (match == 0) {
-            // An element waiting to be opened again is no longer, as a browser drops it from
-            // its formatting elements; the end tag stays as text.
-            const auto waiting = std::find_if(m_reopen.begin(), m_reopen.end(),
-                                              [&](const Open &entry) { return entry.name == &name; });
-            if (waiting != m_reopen.end())
-                m_reopen.erase(waiting);
             appendText(tag);
             return;
         }
-        // The formatting elements it closes are opened again after it. A formatting end tag with
-        // a block inside it moves the block out (adopt), where the block is right inside; a
-        // block deeper than that this reader does not move, and closes what is open.
-        const bool formatting = among(formattingNames, name.lower);
-        size_t block = 0;
-        for (size_t k = match + 1; k < m_stack.size() && block == 0; ++k)
-            block = m_stack[k].name->block ? k : 0;
-        // A browser adopts at most eight times for one end tag.
-        if (formatting && block == match + 1 && round < 8) {
-            adopt(match);
-            endTag(name, tag, round + 1);
-            return;
-        }
-        std::vector<Open> closed;
-        if (!(formatting && block != 0)) {
+        if (name.lower == u"form") {
             for (size_t k = match + 1; k < m_stack.size(); ++k) {
-                if (among(formattingNames, m_stack[k].name->lower))
-                    closed.push_back(m_stack[k]);
+                if (!endTagOmissible(m_stack[k].name->lower)) {
+                    notFollowed(qsizetype(tag.data() - m_html.data()),
+                                u"</form> with <"_qs + m_stack[k].name->lower.toString()
+                                    + u"> open inside the form, which a browser leaves open after it"_qs);
+                    break;
+                }
             }
         }
-        while (m_stack.size() - 1 > match)
-            popInto({});
-        popInto(tag);
-        m_reopen.insert(m_reopen.begin(), closed.begin(), closed.end());
+        popTo(match, tag);
+    }
+
+    // The paragraph a start tag of a block ends, with what is open inside it.
+    void closeParagraph()
+    {
+        static constexpr std::u16string_view paragraph[] = {u"p"sv};
+        static constexpr std::u16string_view buttonEdge[] = {u"button"sv};
+        if (const auto k = openInScope(paragraph, buttonEdge))
+            popTo(*k, {});
     }
 
     qsizetype startTag(const Name &name, QStringView tag, qsizetype end)
     {
+        static constexpr std::u16string_view tableContent[] = {u"caption"sv, u"colgroup"sv, u"col"sv,   u"tbody"sv,
+                                                               u"thead"sv,   u"tfoot"sv,    u"tr"sv,    u"td"sv,
+                                                               u"th"sv,      u"table"sv,    u"script"sv, u"style"sv,
+                                                               u"template"sv, u"form"sv};
+        if (inTableOutsideCells() && !among(tableContent, name.lower))
+            notFollowed(qsizetype(tag.data() - m_html.data()),
+                        u'<' + name.lower.toString() + u"> inside <"_qs + m_stack.back().name->lower.toString() + movedOut);
+        if (m_selects > 0) {
+            // Inside a select a browser keeps only options (and what runs or hides): any other
+            // start tag is dropped, and a select ends the open one.
+            static constexpr std::u16string_view inSelect[] = {u"option"sv, u"optgroup"sv, u"hr"sv, u"script"sv,
+                                                               u"style"sv,  u"template"sv, u"select"sv};
+            if (!among(inSelect, name.lower)) {
+                appendText(tag);
+                return end;
+            }
+            if (name.lower == u"select") {
+                appendText(tag);
+                for (size_t k = m_stack.size(); k-- > 1;) {
+                    if (m_stack[k].name == &name) {
+                        popTo(k, {});
+                        break;
+                    }
+                }
+                return end;
+            }
+        }
+        if (among(paragraphEnders, name.lower))
+            closeParagraph();
         if (name.isVoid || selfClosing(tag)) {
             if (!name.block)
                 reopen();
@@ -408,11 +809,66 @@ private:
             appendElement(name, tag, content, close);
             return after;
         }
-        while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && among(m_stack.back().name->impliedEnd->next, name.lower))
+        if (const QStringView lower = name.lower; lower == u"td" || lower == u"th" || lower == u"tr") {
+            // A cell ends the open cell of its table, a row the open row, with what is open
+            // inside them.
+            for (size_t k = m_stack.size(); k-- > 1;) {
+                const QStringView open = m_stack[k].name->lower;
+                if (open == u"td" || open == u"th" || (lower == u"tr" && open == u"tr")) {
+                    popTo(k, {});
+                    if (lower != u"tr" || open == u"tr")
+                        break;
+                    continue;
+                }
+                if (open == u"table" || open == u"template" || open == u"html" || (lower != u"tr" && open == u"tr"))
+                    break;
+            }
+        } else if (name.lower == u"li" || name.lower == u"dd" || name.lower == u"dt") {
+            // A list item ends the open one of its kind, unless another block stands between.
+            const bool item = name.lower == u"li";
+            for (size_t k = m_stack.size(); k-- > 1;) {
+                const QStringView open = m_stack[k].name->lower;
+                if (item ? open == u"li" : (open == u"dd" || open == u"dt")) {
+                    popTo(k, {});
+                    break;
+                }
+                if (m_stack[k].name->special && open != u"address" && open != u"div" && open != u"p")
+                    break;
+            }
+        } else if (among(headingNames, name.lower) && m_stack.size() > 1 && among(headingNames, m_stack.back().name->lower)) {
             popInto({});
+        } else {
+            while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && m_stack.back().name->lower != u"p"
+                   && among(m_stack.back().name->impliedEnd->next, name.lower))
+                popInto({});
+        }
+        if (name.lower == u"nobr" && m_repair) {
+            static constexpr std::u16string_view nobr[] = {u"nobr"sv};
+            reopen();
+            if (openInScope(nobr)) {
+                adoptionAgency(name, {});
+                reopen();
+            }
+        }
+        if (name.lower == u"a" && m_repair) {
+            // A link inside a link ends the outer one first.
+            for (size_t k = m_active.size(); k-- > 0 && m_active[k].id != 0;) {
+                if (m_active[k].name != &name)
+                    continue;
+                const quint32 outer = m_active[k].id;
+                adoptionAgency(name, {});
+                if (const auto still = activeAt(outer))
+                    m_active.erase(m_active.begin() + qsizetype(*still));
+                break;
+            }
+        }
         if (!name.block)
             reopen();
-        m_stack.push_back(Open{&name, tag, m_pending.size()});
+        const size_t k = push(name, tag);
+        if (name.formatting)
+            keepFormatting(m_stack[k]);
+        if (name.marker)
+            m_active.push_back(Active{});
         return end;
     }
 
@@ -430,7 +886,11 @@ private:
                 m_kept.append(lower);
                 key = m_kept.constLast();
             }
-            found = m_names.emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key)}).first;
+            found = m_names
+                        .emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key),
+                                           among(formattingNames, key), among(specialNames, key), among(scopeNames, key),
+                                           among(markerNames, key)})
+                        .first;
         }
         m_spellings.insert(written, &found->second);
         return found->second;
@@ -439,9 +899,14 @@ private:
     QStringView m_html;
     std::vector<std::vector<Node>> &m_blocks;
     QStringList &m_kept;
+    std::optional<Unrepaired> &m_unrepaired;
+    const bool m_repair;
     std::vector<Node> m_pending;
     std::vector<Open> m_stack; // the document itself first
-    std::vector<Open> m_reopen; // outer first
+    std::vector<Active> m_active; // outer first
+    quint32 m_lastId = 0;
+    QSet<quint32> m_openIds; // of the elements on m_stack
+    int m_selects = 0;
     std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
     QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
 };
@@ -492,6 +957,7 @@ Tree::Tree(Tree &&other) noexcept
     , m_blocks(std::move(other.m_blocks))
     , m_top(std::exchange(other.m_top, {}))
     , m_kept(std::move(other.m_kept))
+    , m_unrepaired(std::exchange(other.m_unrepaired, std::nullopt))
 {
 }
 
@@ -504,6 +970,7 @@ Tree &Tree::operator=(Tree &&other) noexcept
     other.m_blocks.clear();
     m_top = std::exchange(other.m_top, {});
     m_kept = std::move(other.m_kept);
+    m_unrepaired = std::exchange(other.m_unrepaired, std::nullopt);
     return *this;
 }
 
@@ -571,7 +1038,13 @@ Tree parse(const QString &html)
 {
     Tree tree;
     tree.m_source = html;
-    tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept).read();
+    tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept, tree.m_unrepaired, true).read();
+    if (tree.m_unrepaired) {
+        // Read again without the repairs a browser makes, which this one would only half make.
+        tree.m_blocks.clear();
+        tree.m_kept.clear();
+        tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept, tree.m_unrepaired, false).read();
+    }
     return tree;
 }
 
@@ -584,6 +1057,8 @@ QString render(const Node &node)
 
 Tree closeUnclosed(Tree tree, QStringView marker)
 {
+    if (tree.unrepaired())
+        return tree;
     // One end per name, shared by every element that gets it.
     std::unordered_map<QStringView, QStringView, ViewHash> ends;
     // Each element's repair touches only its own close and last text child, so the order of

@@ -45,6 +45,18 @@ struct Node
     Nodes children() const { return {firstChild, childCount}; }
 };
 
+// Markup a browser rebuilds in a way this reader does not follow, as it never moves what was
+// written: content a table holds outside its cells (a browser moves it before the table), or
+// the end tag of a form with elements still open inside it (a browser leaves them open past
+// it). Where the first one starts in the text, and what it is.
+struct Unrepaired
+{
+    qsizetype offset = 0;
+    QString what; // "text inside <tr> outside its cells, which a browser moves before the table"
+
+    friend bool operator==(const Unrepaired &, const Unrepaired &) = default;
+};
+
 // One read of a text: the text (shared, not copied), the nodes in large blocks (each
 // element's children side by side) and the few texts the tree adds, so a tree of any size is
 // made and freed in a few allocations per megabyte. Moving keeps every view; a tree is never
@@ -60,6 +72,8 @@ public:
 
     // The top-level nodes, in order.
     Nodes nodes() const;
+    // None when every repair the reader made is the one a browser makes.
+    const std::optional<Unrepaired> &unrepaired() const { return m_unrepaired; }
 
     // For the passes that rework a tree they own: the node behind a view this tree gave, and a
     // view of `text` that lives as long as the tree.
@@ -73,6 +87,7 @@ private:
     std::vector<std::vector<Node>> m_blocks; // each filled within the room it was given
     Nodes m_top;
     QStringList m_kept;
+    std::optional<Unrepaired> m_unrepaired;
 };
 
 bool isVoidElement(QStringView name);
@@ -86,7 +101,7 @@ QString render(const Node &node);
 // Every element that needs an end tag (not void, not "/>", none written) gets `marker` and
 // "</name>", or "</name>" alone where HTML lets the end tag be left out (li, p, td, ...);
 // its last text child loses its trailing white space. A reopened element's start tag gets
-// `marker` before it.
+// `marker` before it. A tree with markup it does not follow (unrepaired()) is left as it is.
 Tree closeUnclosed(Tree tree, QStringView marker);
 // One line per block, indented by `indent` per level from `depth`; inline runs between
 // blocks become one trimmed line; a line may hold line breaks of verbatim content. The lines

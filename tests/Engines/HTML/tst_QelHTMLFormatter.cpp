@@ -1,8 +1,12 @@
 #include "Engines/HTML/QelHTMLFormatter.h"
 
 #include "HostPlatform/Regex.h"
+#include "PeerProgram.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -51,6 +55,130 @@ QString unclosedText(const Scan &scan)
     return parts.join(u' ') + u" / "_qs + QString::number(scan.elements);
 }
 
+
+// The repaired tree as JSON: a text as its string, an element as its start tag and children.
+// A tag the reader kept as text (one that opens or closes nothing) is left out, as html5lib
+// drops it.
+QJsonArray treeJSON(Nodes nodes)
+{
+    static const QRegularExpression keptTag(u"</?[A-Za-z][^<>]*>"_qs);
+    QJsonArray out;
+    for (const Node &node : nodes) {
+        if (node.kind == Kind::text)
+            out.append(node.markup.toString().remove(keptTag));
+        else if (node.kind == Kind::element)
+            out.append(QJsonArray{node.markup.toString().remove(u'\u2063'), treeJSON(node.children())});
+    }
+    return out;
+}
+
+// The inputs whose repaired tree is another than html5lib reads the input as, each with both
+// trees; empty when all agree. Both trees are written as one line per element or text,
+// indented by depth. The inputs the formatter does not repair are left out and counted in
+// `refused`. None when python3 with html5lib is not installed.
+std::optional<QString> html5libDisagreements(const QStringList &inputs, int *refused = nullptr)
+{
+    QJsonArray pairs;
+    for (const QString &input : inputs) {
+        const Tree repaired = closeUnclosed(parse(input), u"\u2063");
+        if (repaired.unrepaired()) {
+            if (refused)
+                ++*refused;
+            continue;
+        }
+        pairs.append(QJsonArray{input, rendered(repaired.nodes()).remove(u'\u2063'), treeJSON(repaired.nodes())});
+    }
+    const QString script = uR"(import json, sys
+try:
+    import html5lib
+except ImportError:
+    print("absent", end=""); sys.exit(0)
+from html.parser import HTMLParser
+def theirs(text):
+    lines = []
+    def walk(node, depth):
+        for child in node.childNodes:
+            if child.nodeType == child.TEXT_NODE:
+                lines.append("  " * depth + json.dumps(child.data))
+            elif child.nodeType == child.ELEMENT_NODE:
+                attrs = sorted((k, v) for k, v in child.attributes.items())
+                lines.append("  " * depth + "<" + child.tagName + "".join(" %s=%s" % a for a in attrs) + ">")
+                walk(child, depth + 1)
+    fragment = html5lib.parseFragment(text, treebuilder="dom")
+    fragment.normalize()
+    walk(fragment, 0)
+    return "\n".join(lines)
+class StartTag(HTMLParser):
+    def handle_starttag(self, tag, attrs): self.tag = (tag, sorted((k, v or "") for k, v in attrs))
+    handle_startendtag = handle_starttag
+def ours(tree):
+    lines = []
+    def walk(children, depth):
+        merged = []
+        for child in children:
+            if isinstance(child, str):
+                if not child: continue
+                if merged and isinstance(merged[-1], str): merged[-1] += child
+                else: merged.append(child)
+            else: merged.append(child)
+        for child in merged:
+            if isinstance(child, str):
+                lines.append("  " * depth + json.dumps(child))
+            else:
+                start = StartTag(); start.feed(child[0]); start.close()
+                lines.append("  " * depth + "<" + start.tag[0] + "".join(" %s=%s" % a for a in start.tag[1]) + ">")
+                walk(child[1], depth + 1)
+    walk(tree, 0)
+    return "\n".join(lines)
+out = []
+for original, repaired, tree in json.load(sys.stdin):
+    a, b = theirs(original), ours(tree)
+    if a != b: out.append(original + "\n  repaired: " + repaired + "\n--- html5lib\n" + a + "\n--- ours\n" + b)
+print("\n\n".join(out), end="")
+)"_qs;
+    // The first python3 on the path may be one of its own without the system's html5lib.
+    for (const QString &python : {u"python3"_qs, u"/usr/bin/python3"_qs}) {
+        const std::optional<QString> output =
+            peerOutput(python, {u"-c"_qs, script}, QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)));
+        if (output && *output != u"absent")
+            return output;
+    }
+    return std::nullopt;
+}
+
+// Random nestings of formatting, inline and block elements and table cells with end tags in
+// any order, some of them stray: the same seed gives the same texts. A cell comes only inside
+// a table (the formatter keeps a cell pasted without its table as the cell it is).
+QStringList randomNestings(int count)
+{
+    static const QStringList names = {u"b"_qs, u"i"_qs, u"a"_qs, u"b"_qs, u"i"_qs,  u"em"_qs, u"p"_qs,
+                                      u"p"_qs, u"div"_qs, u"span"_qs, u"ul"_qs, u"li"_qs, u"h2"_qs};
+    QRandomGenerator random(20'270'101);
+    QStringList texts;
+    for (int k = 0; k < count; ++k) {
+        QString text;
+        int tables = 0;
+        const int tags = 3 + int(random.bounded(10));
+        for (int t = 0; t < tags; ++t) {
+            const quint32 pick = random.bounded(names.size() + 2);
+            if (pick == quint32(names.size())) {
+                text += u"<table><tbody><tr><td>"_qs;
+                ++tables;
+            } else if (pick == quint32(names.size()) + 1 && tables > 0) {
+                const bool next = random.bounded(2) == 0;
+                text += next ? u"</td><td>"_qs : u"</td></tr></tbody></table>"_qs;
+                tables -= next ? 0 : 1;
+            } else if (pick < quint32(names.size())) {
+                text += (random.bounded(5) < 2 ? u"</"_qs : u"<"_qs) + names[qsizetype(pick)] + u'>';
+            }
+            if (random.bounded(4) != 0)
+                text += QString::number(t);
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
 } // namespace
 
 class tst_QelHTMLFormatter : public QObject
@@ -68,6 +196,10 @@ private Q_SLOTS:
     void repairEndsByName();
     void misnestedFormatting_data();
     void misnestedFormatting();
+    void treeAsHtml5libReadsIt_data();
+    void treeAsHtml5libReadsIt();
+    void refusesWhatItDoesNotFollow_data();
+    void refusesWhatItDoesNotFollow();
     void treeOutlivesItsTextAndMoves();
     void largeSiblingGroups();
     void scan_data();
@@ -265,6 +397,94 @@ void tst_QelHTMLFormatter::misnestedFormatting()
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()), runs);
+}
+
+void tst_QelHTMLFormatter::treeAsHtml5libReadsIt_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    const QList<std::pair<const char *, QString>> rows = {
+        {"block inside two formatting elements", u"<b><i>1<p>2</b>3</p>"_qs},
+        {"link around a div", u"<a><b>x<div>y</a>z</div>"_qs},
+        {"italic ends inside a paragraph", u"<i><b><p>1</i>2</b>3</p>"_qs},
+        {"paragraph after an open bold", u"<p><b>1<p>2"_qs},
+        {"bold across a paragraph's start", u"<b>1<p>2</b>3</p>"_qs},
+        {"italic across the bold's end", u"<b>bold <i>both</b> italic?</i>"_qs},
+        {"span between bold and block", u"<b><span>1<div>2</b>3</div>"_qs},
+        {"four bolds alike", u"<p><b><b><b><b>x</p>y"_qs},
+        {"four bolds, two classes", u"<p><b class=a><b><b class=a><b class=a><b class='a'>x</p>y"_qs},
+        {"more than three between", u"<a>1<b>2<i>3<u>4<s>5<div>6</a>7</div>"_qs},
+        {"link inside a link", u"<a href=x>1<a href=y>2</a>3"_qs},
+        {"stray end tags in a list", u"<ul><li><b>1</li><li>2</b></ul>3"_qs},
+        {"stray end tags in a nested list", u"<ul><li>1<ul><li><i>2</ul></i>3</li></ul>"_qs},
+        {"end tag past a block", u"<span><div>1</span>2</div>"_qs},
+        {"stray paragraph end", u"<div>1</p>2</div>"_qs},
+        {"bold into a table cell", u"<b><table><tbody><tr><td>1</b>2</td></tr></tbody></table>3"_qs},
+        {"misnested inside a cell", u"<table><tbody><tr><td><b>1<div>2</b>3</div></td><td>4</i>5</td></tr></tbody></table>"_qs},
+        {"nested tables", u"<table><tbody><tr><td><i>1<table><tbody><tr><td>2</i>3</td></tr></tbody></table>4</i></td></tr></tbody></table>"_qs},
+        {"list items close paragraphs", u"<ul><li><p>1<li>2<p>3</ul>"_qs},
+        {"headings", u"<h1><b>1<h2>2</b>3</h2>"_qs},
+        {"em and strong", u"<em>1<strong>2</em>3</strong>4"_qs},
+        {"select keeps options only", u"<select><option>1<option><b>2</select>"_qs},
+        {"cell ends the open cell", u"<table><tbody><tr><td><div>1<td>2</td></tr></tbody></table>"_qs},
+        {"row ends the open row", u"<table><tbody><tr><td><b>1<tr><td>2</b></td></tr></tbody></table>"_qs},
+        {"nobr inside nobr", u"<nobr>1<nobr>2"_qs},
+        {"line break end tag", u"<b>1</br>2</b>"_qs},
+        {"a list inside a list item", u"<ol><li>1<ol><li>2</li></ol>3</li></ol>"_qs},
+        {"definitions", u"<dl><dt>1<dd>2<b>3</dl>4</b>"_qs},
+        {"cells closing cells", u"<table><tbody><tr><td>1<td>2<tr><td>3</table>"_qs},
+        {"paragraph before a table", u"<p>1<table><tbody><tr><td>2</td></tr></tbody></table>"_qs},
+        {"link across a paragraph", u"<a>1<p>2<a>3</p>4"_qs},
+        {"bold again inside a div", u"<b>1<div>2<b>3</div>4</b>5"_qs},
+        {"bold out of a div", u"<div><b>1</div>2</b>"_qs},
+        {"paragraph in a button", u"<button>1<p>2</button>3"_qs},
+        {"void elements inside bold", u"<b>1<br>2<img src=x>3</b>"_qs},
+        {"list end before item end", u"<ul><li>1</ul></li>2"_qs},
+        {"table inside bold", u"<b><table><tbody><tr><td>1</td></tr></tbody></table>2</b>"_qs},
+    };
+    for (const auto &[name, html] : rows)
+        QTest::addRow("%s", name) << QStringList{html};
+    QTest::addRow("2000 random nestings") << randomNestings(2000);
+}
+
+void tst_QelHTMLFormatter::treeAsHtml5libReadsIt()
+{
+    QFETCH(QStringList, inputs);
+    int refused = 0;
+    const std::optional<QString> disagreements = html5libDisagreements(inputs, &refused);
+    if (!disagreements)
+        QSKIP("python3 with html5lib is not installed");
+    QVERIFY2(disagreements->isEmpty(), qPrintable(*disagreements));
+    QCOMPARE(refused, 0);
+}
+
+// Where a browser would move what was written, the formatter does not follow and repairs
+// nothing: the text stays as written, and the tree says what and where.
+void tst_QelHTMLFormatter::refusesWhatItDoesNotFollow_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("offset");
+    QTest::addRow("text in a row") << u"<table><tbody><tr>x<td>1</td></tr></tbody></table>"_qs
+                                   << u"text inside <tr> outside its cells, which a browser moves before the table"_qs << 18;
+    QTest::addRow("bold in a table") << u"<table><tbody><tr><td>1</td></tr></tbody><b>x</b></table>"_qs
+                                     << u"<b> inside <table> outside its cells, which a browser moves before the table"_qs << 41;
+    QTest::addRow("formatting reopened in a table") << u"<table><tbody><tr><td><b>1</td>2<td>3"_qs
+                                                    << u"text inside <tr> outside its cells, which a browser moves before the table"_qs << 31;
+    QTest::addRow("form ended inside bold") << u"<form><b>1</form>2</b>"_qs << u"</form> with <b> open inside the form, which a browser leaves open after it"_qs << 10;
+}
+
+void tst_QelHTMLFormatter::refusesWhatItDoesNotFollow()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, what);
+    QFETCH(int, offset);
+    const Tree tree = closeUnclosed(parse(html), u"|");
+    QVERIFY(tree.unrepaired());
+    QCOMPARE(tree.unrepaired()->what, what);
+    QCOMPARE(tree.unrepaired()->offset, offset);
+    QCOMPARE(rendered(tree.nodes()), html);
+    // White space between a table's parts is no such content.
+    QVERIFY(!parse(u"<table>\n  <tbody>\n    <tr>\n      <td>1</td>\n    </tr>\n  </tbody>\n</table>"_qs).unrepaired());
 }
 
 void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()

@@ -138,6 +138,9 @@ void QelHTMLFormatterView::refresh()
         status()->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
     } else if (view == 1) {
         status()->setStatus(QStringLiteral("Preview"), CraftelColor::success, {QStringLiteral("Scripts are off")});
+    } else if (m_output->unrepaired) {
+        status()->setStatus(QStringLiteral("Not repaired"), CraftelColor::warning,
+                            {QStringLiteral("Line %1").arg(m_output->unrepaired->first)});
     } else if (!m_output->unclosed.isEmpty()) {
         const qsizetype count = m_output->unclosed.size();
         status()->setStatus((count == 1 ? QStringLiteral("1 tag") : QString::number(count) + QStringLiteral(" tags"))
@@ -154,8 +157,14 @@ void QelHTMLFormatterView::refresh()
     if (m_output && !blank) {
         for (const QelHTMLFormatter::Unclosed &unclosed : std::as_const(m_output->unclosed))
             tints.insert(unclosed.line - 1, QelLineTint::error);
-        if (!m_output->unclosed.isEmpty())
+        if (m_output->unrepaired) {
+            tints.insert(m_output->unrepaired->first - 1, QelLineTint::error);
+            error = QStringLiteral("Line %1: %2. Shown as written, with no tags fixed.")
+                        .arg(m_output->unrepaired->first)
+                        .arg(m_output->unrepaired->second);
+        } else if (!m_output->unclosed.isEmpty()) {
             error = unclosedMessage(m_output->unclosed.first());
+        }
     }
     tintInput(tints);
     showInlineError(error);

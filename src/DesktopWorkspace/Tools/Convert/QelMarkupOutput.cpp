@@ -64,6 +64,8 @@ QelHTMLOutput QelHTMLOutput::compute(const QString &input, bool minify)
     output.text = std::move(text);
     output.unclosed = scan.unclosed;
     output.elements = scan.elements;
+    if (const auto &unrepaired = repaired.unrepaired())
+        output.unrepaired = std::pair{int(QStringView(input).first(unrepaired->offset).count(u'\n')) + 1, unrepaired->what};
     return output;
 }
 

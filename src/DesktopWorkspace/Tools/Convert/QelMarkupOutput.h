@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace DesktopWorkspace {
 
 // The HTML page's output: the input formatted or minified with every element left open
@@ -17,6 +20,9 @@ struct QelHTMLOutput
     QSet<int> fixedLines; // from 1
     QList<QelHTMLFormatter::Unclosed> unclosed;
     int elements = 0;
+    // Markup the formatter does not follow (QelHTMLFormatter::Unrepaired): its line, from 1,
+    // and what it is. The text is then formatted as written, with nothing fixed.
+    std::optional<std::pair<int, QString>> unrepaired;
 
     friend bool operator==(const QelHTMLOutput &, const QelHTMLOutput &) = default;
 

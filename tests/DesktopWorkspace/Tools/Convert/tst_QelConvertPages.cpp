@@ -245,6 +245,13 @@ private Q_SLOTS:
         QCOMPARE(view.output()->fixedLines, QSet<int>({3}));
         QVERIFY(!view.output()->text.contains(QChar(0x2063)));
 
+        // Where a browser would move what was written, nothing is fixed and the status says where.
+        workbench.setText(u"<table>\n<tr>stray<td>1</td></tr>\n</table>\n<div><p>Hi"_s, ToolKind::html);
+        QCOMPARE(view.status()->text(), u"Not repaired"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"Line 2"_s});
+        QVERIFY(view.output()->fixedLines.isEmpty());
+        QVERIFY(!view.output()->text.contains(u"</div>"_s));
+
         // `tidy -q -e` passes list items whose </li> was left out; so does the status.
         workbench.setText(u"<ul>\n<li>a\n<li>b\n</ul>"_s, ToolKind::html);
         QCOMPARE(view.status()->text(), u"Valid HTML"_s);
