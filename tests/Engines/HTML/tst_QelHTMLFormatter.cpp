@@ -56,6 +56,17 @@ QString unclosedText(const Scan &scan)
 }
 
 
+// The python3 that has html5lib: the first on the path may be one of its own without the
+// system's packages. The first on the path when none has it.
+QString pythonWithHtml5lib()
+{
+    for (const QString &python : {u"python3"_qs, u"/usr/bin/python3"_qs}) {
+        if (peerOutput(python, {u"-c"_qs, u"import html5lib; print('yes', end='')"_qs}) == u"yes")
+            return python;
+    }
+    return u"python3"_qs;
+}
+
 // The repaired tree as JSON: a text as its string, an element as its start tag and children.
 // A tag the reader kept as text (one that opens or closes nothing) is left out, as html5lib
 // drops it.
@@ -136,14 +147,11 @@ for original, repaired, tree in json.load(sys.stdin):
     if a != b: out.append(original + "\n  repaired: " + repaired + "\n--- html5lib\n" + a + "\n--- ours\n" + b)
 print("\n\n".join(out), end="")
 )"_qs;
-    // The first python3 on the path may be one of its own without the system's html5lib.
-    for (const QString &python : {u"python3"_qs, u"/usr/bin/python3"_qs}) {
-        const std::optional<QString> output =
-            peerOutput(python, {u"-c"_qs, script}, QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)));
-        if (output && *output != u"absent")
-            return output;
-    }
-    return std::nullopt;
+    const std::optional<QString> output = peerOutput(pythonWithHtml5lib(), {u"-c"_qs, script},
+                                                     QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)));
+    if (!output || *output == u"absent")
+        return std::nullopt;
+    return output;
 }
 
 // Random nestings of formatting, inline and block elements and table cells with end tags in
@@ -393,7 +401,7 @@ void tst_QelHTMLFormatter::misnestedFormatting()
                            u"if reader.open: sys.exit('left open: ' + ' '.join(reader.open))\n"
                            u"print('|'.join(reader.runs), end='')\n"_qs;
     QProcess python;
-    python.start(u"python3"_qs, {u"-c"_qs, script, html, QString(repaired).remove(u'|')});
+    python.start(pythonWithHtml5lib(), {u"-c"_qs, script, html, QString(repaired).remove(u'|')});
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()), runs);
