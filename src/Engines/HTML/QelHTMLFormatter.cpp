@@ -439,6 +439,17 @@ private:
         return m_stack.size() - 1;
     }
 
+    // Whether the formatting elements kept for what follows open again before this start tag:
+    // before any but a block's (and a few that hold other content).
+    static bool reopensBefore(const Name &name)
+    {
+        static constexpr std::u16string_view reopening[] = {u"applet"sv, u"area"sv,  u"br"sv,    u"button"sv,
+                                                            u"embed"sv,  u"image"sv, u"img"sv,   u"input"sv,
+                                                            u"keygen"sv, u"marquee"sv, u"object"sv, u"select"sv,
+                                                            u"wbr"sv,    u"xmp"sv};
+        return !name.special || among(reopening, name.lower);
+    }
+
     // Whether the open element is a table or a part of one that holds cells, not content.
     bool inTableOutsideCells() const
     {
@@ -789,7 +800,7 @@ private:
         if (among(paragraphEnders, name.lower))
             closeParagraph();
         if (name.isVoid || selfClosing(tag)) {
-            if (!name.block)
+            if (reopensBefore(name))
                 reopen();
             appendElement(name, tag, {}, {});
             return end;
@@ -862,7 +873,13 @@ private:
                 break;
             }
         }
-        if (!name.block)
+        if (name.lower == u"button") {
+            // A button inside a button ends the outer one first.
+            static constexpr std::u16string_view button[] = {u"button"sv};
+            if (const auto k = openInScope(button))
+                popTo(*k, {});
+        }
+        if (reopensBefore(name))
             reopen();
         const size_t k = push(name, tag);
         if (name.formatting)

@@ -122,6 +122,7 @@ def theirs(text):
 class StartTag(HTMLParser):
     def handle_starttag(self, tag, attrs): self.tag = (tag, sorted((k, v or "") for k, v in attrs))
     handle_startendtag = handle_starttag
+    def handle_endtag(self, tag): self.tag = (tag, []) # "</br>", read as a line break
 def ours(tree):
     lines = []
     def walk(children, depth):
@@ -142,16 +143,21 @@ def ours(tree):
     walk(tree, 0)
     return "\n".join(lines)
 out = []
-for original, repaired, tree in json.load(sys.stdin):
+pairs = json.load(sys.stdin)
+for original, repaired, tree in pairs:
     a, b = theirs(original), ours(tree)
     if a != b: out.append(original + "\n  repaired: " + repaired + "\n--- html5lib\n" + a + "\n--- ours\n" + b)
-print("\n\n".join(out), end="")
+print("\n\n".join(out) + "\n%d read" % len(pairs), end="")
 )"_qs;
     const std::optional<QString> output = peerOutput(pythonWithHtml5lib(), {u"-c"_qs, script},
                                                      QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)));
     if (!output || *output == u"absent")
         return std::nullopt;
-    return output;
+    // The last line counts the inputs read, so that a script that stopped half-way is no agreement.
+    const QString read = u"\n"_qs + QString::number(pairs.size()) + u" read"_qs;
+    if (!output->endsWith(read))
+        return u"html5lib's reading stopped: "_qs + *output;
+    return output->chopped(read.size());
 }
 
 // Random nestings of formatting, inline and block elements and table cells with end tags in
@@ -448,6 +454,9 @@ void tst_QelHTMLFormatter::treeAsHtml5libReadsIt_data()
         {"void elements inside bold", u"<b>1<br>2<img src=x>3</b>"_qs},
         {"list end before item end", u"<ul><li>1</ul></li>2"_qs},
         {"table inside bold", u"<b><table><tbody><tr><td>1</td></tr></tbody></table>2</b>"_qs},
+        {"no reopening before a block", u"<b><p>1<u>2<center>3</center>"_qs},
+        {"button inside a button", u"<button>0<center>1<em><button>3<i>4"_qs},
+        {"reopened before a line break and a label", u"<p><b>1</p><br><p><i>2</p><label>3"_qs},
     };
     for (const auto &[name, html] : rows)
         QTest::addRow("%s", name) << QStringList{html};
