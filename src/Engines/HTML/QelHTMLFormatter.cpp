@@ -324,7 +324,7 @@ private:
         const Name *name = nullptr;
         QStringView open;
         quint32 id = 0;
-        QStringList attributes; // attributesOf(open)
+        QString alike; // the name and attributesOf(open), one text; with the marker count
     };
 
     // Nodes per block of storage: a few hundred kilobytes.
@@ -408,10 +408,48 @@ private:
     {
         while (!m_active.empty()) {
             const bool marker = m_active.back().id == 0;
-            m_active.pop_back();
+            eraseActive(m_active.size() - 1);
             if (marker)
                 break;
         }
+    }
+
+    // Every change of m_active goes through these, which keep the counts of alike entries
+    // and the set of ids in it, so that a long run of formatting costs no walk of it per tag.
+    void insertActive(size_t at, Active entry)
+    {
+        if (entry.id == 0) {
+            ++m_markers;
+        } else {
+            ++m_alike[entry.alike];
+            m_activeIds.insert(entry.id);
+        }
+        m_active.insert(m_active.begin() + qsizetype(at), std::move(entry));
+    }
+
+    void eraseActive(size_t at)
+    {
+        const Active &entry = m_active[at];
+        if (entry.id == 0) {
+            --m_markers;
+        } else {
+            if (--m_alike[entry.alike] == 0)
+                m_alike.remove(entry.alike);
+            m_activeIds.remove(entry.id);
+        }
+        m_active.erase(m_active.begin() + qsizetype(at));
+    }
+
+    void setActiveId(size_t at, quint32 id)
+    {
+        m_activeIds.remove(m_active[at].id);
+        m_active[at].id = id;
+        m_activeIds.insert(id);
+    }
+
+    QString alikeKey(const Name &name, QStringView tag) const
+    {
+        return QString::number(m_markers) + u' ' + name.lower.toString() + u' ' + attributesOf(tag).join(u'\n');
     }
 
     // Where the open element `id` is on the stack; none when it is no longer open.
@@ -465,29 +503,32 @@ private:
             m_unrepaired = Unrepaired{at, std::move(what)};
     }
 
-    // How many selects are open, asked at every tag and text.
+    // How many selects, paragraphs and buttons are open, asked at every tag and text: a block's
+    // start tag looks for an open paragraph only where there is one.
     void countOpen(const Name &name, int change)
     {
         if (name.lower == u"select")
             m_selects += change;
+        else if (name.lower == u"p")
+            m_paragraphs += change;
+        else if (name.lower == u"button")
+            m_buttons += change;
     }
 
     // A formatting element joins the ones kept for what follows; of more than three alike
     // (same name and attributes) since the last marker, the earliest is no longer kept.
     void keepFormatting(const Open &open)
     {
-        QStringList attributes = attributesOf(open.open);
-        size_t alike = 0;
-        std::optional<size_t> earliest;
-        for (size_t k = m_active.size(); k-- > 0 && m_active[k].id != 0;) {
-            if (m_active[k].name == open.name && m_active[k].attributes == attributes) {
-                ++alike;
-                earliest = k;
+        QString alike = alikeKey(*open.name, open.open);
+        if (m_alike.value(alike) >= 3) {
+            std::optional<size_t> earliest;
+            for (size_t k = m_active.size(); k-- > 0 && m_active[k].id != 0;) {
+                if (m_active[k].alike == alike)
+                    earliest = k;
             }
+            eraseActive(*earliest);
         }
-        if (alike >= 3)
-            m_active.erase(m_active.begin() + qsizetype(*earliest));
-        m_active.push_back(Active{open.name, open.open, open.id, std::move(attributes)});
+        insertActive(m_active.size(), Active{open.name, open.open, open.id, std::move(alike)});
     }
 
     // The formatting elements an end tag of an outer element closed are opened again before
@@ -500,7 +541,7 @@ private:
         while (k > 0 && m_active[k - 1].id != 0 && !m_openIds.contains(m_active[k - 1].id))
             --k;
         for (; k < m_active.size(); ++k)
-            m_active[k].id = m_stack[push(*m_active[k].name, m_active[k].open, true)].id;
+            setActiveId(k, m_stack[push(*m_active[k].name, m_active[k].open, true)].id);
     }
 
     // Whether the open element at `k` is in scope: no cell, caption or table opened inside it.
@@ -565,7 +606,7 @@ private:
     // repairs.
     void adoptionAgency(const Name &name, QStringView tag)
     {
-        if (m_stack.size() > 1 && m_stack.back().name == &name && !activeAt(m_stack.back().id)) {
+        if (m_stack.size() > 1 && m_stack.back().name == &name && !m_activeIds.contains(m_stack.back().id)) {
             popInto(tag);
             return;
         }
@@ -585,7 +626,7 @@ private:
             const std::optional<size_t> at = onStack(m_active[*formattingEntry].id);
             if (!at) {
                 // Kept for what follows but no longer open: no longer kept; the end tag stays as text.
-                m_active.erase(m_active.begin() + qsizetype(*formattingEntry));
+                eraseActive(*formattingEntry);
                 keepAsText(tag);
                 return;
             }
@@ -598,7 +639,7 @@ private:
             for (size_t k = f + 1; k < m_stack.size() && block == 0; ++k)
                 block = m_stack[k].name->special ? k : 0;
             if (block == 0) {
-                m_active.erase(m_active.begin() + qsizetype(*formattingEntry));
+                eraseActive(*formattingEntry);
                 popTo(f, tag);
                 return;
             }
@@ -608,7 +649,7 @@ private:
         if (const auto last = std::find_if(m_active.rbegin(), m_active.rend(), [&](const Active &a) { return a.name == &name; });
             last != m_active.rend() && last->id != 0) {
             if (const auto k = onStack(last->id)) {
-                m_active.erase(std::next(last).base());
+                eraseActive(size_t(std::distance(m_active.begin(), std::next(last).base())));
                 popTo(*k, tag);
                 return;
             }
@@ -626,7 +667,7 @@ private:
         for (size_t k = block - 1, counter = 1; k > f; --k, ++counter) {
             std::optional<size_t> entry = activeAt(m_stack[k].id);
             if (counter > 3 && entry) {
-                m_active.erase(m_active.begin() + qsizetype(*entry));
+                eraseActive(*entry);
                 entry.reset();
             }
             if (!entry)
@@ -650,7 +691,7 @@ private:
         for (auto k = between.rbegin(); k != between.rend(); ++k) {
             const size_t copy = push(*k->name, k->open, true);
             if (const auto entry = activeAt(k->id))
-                m_active[*entry].id = m_stack[copy].id;
+                setActiveId(*entry, m_stack[copy].id);
             if (bookmarkAfter == k->id)
                 bookmarkAfter = m_stack[copy].id;
         }
@@ -662,14 +703,16 @@ private:
             open.first = open.first - furthest.first + moved;
             m_stack.push_back(open);
         }
-        const Active copy{formatting.name, formatting.open, m_stack[copyOfF].id, attributesOf(formatting.open)};
         const auto old = activeAt(formatting.id);
+        if (!old)
+            return;
+        Active copy = m_active[*old];
+        copy.id = m_stack[copyOfF].id;
         if (bookmarkAfter) {
-            m_active.insert(m_active.begin() + qsizetype(*activeAt(*bookmarkAfter)) + 1, copy);
-            if (const auto stale = activeAt(formatting.id))
-                m_active.erase(m_active.begin() + qsizetype(*stale));
-        } else if (old) {
-            m_active[*old] = copy;
+            insertActive(*activeAt(*bookmarkAfter) + 1, std::move(copy));
+            eraseActive(*activeAt(formatting.id));
+        } else {
+            setActiveId(*old, copy.id);
         }
     }
 
@@ -764,6 +807,8 @@ private:
     {
         static constexpr std::u16string_view paragraph[] = {u"p"sv};
         static constexpr std::u16string_view buttonEdge[] = {u"button"sv};
+        if (m_paragraphs == 0)
+            return;
         if (const auto k = openInScope(paragraph, buttonEdge))
             popTo(*k, {});
     }
@@ -869,14 +914,14 @@ private:
                 const quint32 outer = m_active[k].id;
                 adoptionAgency(name, {});
                 if (const auto still = activeAt(outer))
-                    m_active.erase(m_active.begin() + qsizetype(*still));
+                    eraseActive(*still);
                 break;
             }
         }
         if (name.lower == u"button") {
             // A button inside a button ends the outer one first.
             static constexpr std::u16string_view button[] = {u"button"sv};
-            if (const auto k = openInScope(button))
+            if (const auto k = m_buttons == 0 ? std::nullopt : openInScope(button))
                 popTo(*k, {});
         }
         if (reopensBefore(name))
@@ -885,7 +930,7 @@ private:
         if (name.formatting)
             keepFormatting(m_stack[k]);
         if (name.marker)
-            m_active.push_back(Active{});
+            insertActive(m_active.size(), Active{});
         return end;
     }
 
@@ -921,9 +966,14 @@ private:
     std::vector<Node> m_pending;
     std::vector<Open> m_stack; // the document itself first
     std::vector<Active> m_active; // outer first
+    QHash<QString, int> m_alike;  // entries of m_active by Active::alike
+    QSet<quint32> m_activeIds;    // the ids of m_active
+    int m_markers = 0;
     quint32 m_lastId = 0;
     QSet<quint32> m_openIds; // of the elements on m_stack
     int m_selects = 0;
+    int m_paragraphs = 0;
+    int m_buttons = 0;
     std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
     QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
 };

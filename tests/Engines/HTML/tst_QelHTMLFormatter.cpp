@@ -626,6 +626,13 @@ void tst_QelHTMLFormatter::deepNestingIsLinearAndSafe()
     QCOMPARE(unclosedElements(spans).elements, 100'001);
     const Tree repaired = closeUnclosed(std::move(tree), u"|");
     QCOMPARE(rendered(repaired.nodes()), spans);
+    // Formatting elements kept for what follows, each unlike the others, are counted, not
+    // walked, at every tag: fifty thousand bold elements around blocks read as written.
+    QString bolds;
+    for (int k = 0; k < 50'000; ++k)
+        bolds += u"<b id=%1><div>"_qs.arg(k);
+    bolds += QString(u"</div></b>"_qs).repeated(50'000);
+    QCOMPARE(rendered(parse(bolds).nodes()), bolds);
     // Printing indents every level, so its output grows with the square of the depth.
     const QString nested = QString(u"<div>"_qs).repeated(2'000) + u"x"_qs;
     QString text;
