@@ -61,7 +61,8 @@ double formatterSeconds(const QString &path)
 
 void requireStatements(benchmark::State &state, const PasteReport &report)
 {
-    if (!report.summary.contains(u" statements · "))
+    // "1 statement · …" for the warm-up's one statement, "50 statements · …" for a dump.
+    if (!report.summary.contains(u" statement · ") && !report.summary.contains(u" statements · "))
         state.SkipWithError(qPrintable(u"no inspection: "_s + report.summary));
 }
 
