@@ -203,8 +203,56 @@ const QStringList &clauseWords()
     return words;
 }
 
+namespace {
+
+// The data of each COPY … FROM stdin in `text`, from the line after the command to its "\."
+// line: rows of values a server reads as they are, no SQL.
+QList<std::pair<qsizetype, qsizetype>> copyData(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> blocks;
+    if (!text.contains(u"stdin", Qt::CaseInsensitive))
+        return blocks;
+    for (const WorkspaceFeature::SQLStatementRange &range : WorkspaceFeature::sqlStatementRanges(text)) {
+        const qsizetype data = WorkspaceFeature::sqlCopyDataStart(text.sliced(range.from, range.to - range.from));
+        if (data >= 0)
+            blocks.append({range.from + data, range.to});
+    }
+    return blocks;
+}
+
+// The text with its COPY data blanked, line breaks kept, so that a scan reads only the SQL
+// and reports its positions as they stand.
+QString withoutCopyData(QStringView text)
+{
+    QString blanked = text.toString();
+    for (const auto &[from, to] : copyData(text)) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (blanked[i] != u'\n' && blanked[i] != u'\r')
+                blanked[i] = u' ';
+        }
+    }
+    return blanked;
+}
+
+} // namespace
+
 QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify)
 {
+    // A COPY's rows stay as written between the SQL laid out before and after them.
+    if (const QList<std::pair<qsizetype, qsizetype>> blocks = copyData(text); !blocks.isEmpty()) {
+        QString result;
+        qsizetype from = 0;
+        for (const auto &[start, end] : blocks) {
+            result += format(text.sliced(from, start - from), dialect, keywordCase, indent, minify);
+            if (!result.endsWith(u'\n'))
+                result += u'\n';
+            result += QStringView(text).sliced(start, end - start);
+            from = end;
+        }
+        if (const QStringView rest = QStringView(text).sliced(from); !HostPlatform::Text::trimmedWhitespaceAndNewlines(rest).isEmpty())
+            result += u'\n' + format(rest.toString(), dialect, keywordCase, indent, minify);
+        return result;
+    }
     // Laying out prose or Markdown as SQL joins "1. Install" into "1.Install": what isn't SQL
     // comes back as it was typed.
     if (!QelTextTools::opensSQLStatement(text) || isTemplated(text))
@@ -396,7 +444,7 @@ QList<Statement> scan(QStringView text, int dialect)
 int statementCount(QStringView text, int dialect)
 {
     try {
-        const QList<Statement> statements = scan(text, dialect);
+        const QList<Statement> statements = scan(withoutCopyData(text), dialect);
         return int(std::count_if(statements.begin(), statements.end(),
                                  [](const Statement &statement) { return !statement.words.isEmpty(); }));
     } catch (const ScanFailure &) {
@@ -450,7 +498,7 @@ std::optional<QelFormatterIssue> syntaxIssue(QStringView text, int dialect)
 {
     QList<Statement> statements;
     try {
-        statements = scan(text, dialect);
+        statements = scan(withoutCopyData(text), dialect);
     } catch (const ScanFailure &failure) {
         return failure.issue;
     }

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void formatFourSpaceIndent();
     void templatedSQLIsLeftAsWritten_data();
     void templatedSQLIsLeftAsWritten();
+    void copyDataStaysAsWritten();
 };
 
 void tst_QelSQLFormatter::syntaxIssue_data()
@@ -425,6 +426,25 @@ void tst_QelSQLFormatter::templatedSQLIsLeftAsWritten()
     if (!peer)
         QSKIP("sqlformat is not installed");
     QVERIFY2(peer->contains(sqlformat), qPrintable(*peer));
+}
+
+// A pg_dump's COPY rows are data: they are valid as they stand, stay byte for byte between the
+// SQL laid out around them, and count as no statements. They read as an unterminated string.
+void tst_QelSQLFormatter::copyDataStaysAsWritten()
+{
+    const QString rows = u"1\tit's\t\\N\n2\tC:\\dir\\\tx;y\n\\.\n"_s;
+    const QString dump = u"--\n-- PostgreSQL database dump\n--\nSET standard_conforming_strings = on;\n"
+                         u"create table public.notes (id integer, body text, path text);\n"
+                         u"COPY public.notes (id, body, path) FROM stdin;\n"_s
+        + rows + u"select count(*) from public.notes;\n"_s;
+    QCOMPARE(QelSQLFormatter::syntaxIssue(dump, postgres), std::nullopt);
+    QCOMPARE(QelSQLFormatter::statementCount(dump, postgres), 4);
+    for (const bool minify : {false, true}) {
+        const QString formatted = QelSQLFormatter::format(dump, postgres, 1, 0, minify);
+        QVERIFY2(formatted.contains(u"stdin;\n"_s + rows), qPrintable(formatted));
+        QVERIFY2(formatted.contains(u"count(*)"_s), qPrintable(formatted));
+        QCOMPARE(QelSQLFormatter::syntaxIssue(formatted, postgres), std::nullopt);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QelSQLFormatter)
