@@ -777,6 +777,72 @@ Outcome traceJavaFrame(QStringView line)
 
 namespace {
 
+// The name of an exception line from `q` on, as (?:[A-Za-z_$][\w$]*\.)*[\w$]*(?:Error|…|Fault)
+// followed by ":" or the end: its end, or -1. No class of the name takes ":" or reaches
+// past the run of name units, so the name is that whole run.
+qsizetype exceptionNameEnd(QStringView line, qsizetype q)
+{
+    const qsizetype n = line.size();
+    qsizetype segment = q;
+    qsizetype p = q;
+    for (; p < n && (word(line[p]) || line[p] == u'$' || line[p] == u'.'); ++p) {
+        if (line[p] != u'.')
+            continue;
+        // a part before a dot is a name that does not start with a digit
+        if (p == segment || digit(line[segment]))
+            return -1;
+        segment = p + 1;
+    }
+    if (p < n && line[p] != u':')
+        return -1;
+    static constexpr QStringView endings[] = {u"Error",   u"Exception", u"Exit",   u"Interrupt",
+                                              u"Warning", u"Failure",   u"Fault"};
+    const QStringView last = line.sliced(segment, p - segment);
+    for (const QStringView ending : endings) {
+        if (last.endsWith(ending))
+            return p;
+    }
+    return -1;
+}
+
+} // namespace
+
+Outcome traceExceptionLine(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const qsizetype n = line.size();
+    const qsizetype start = spacesEnd(line, 0);
+    const auto from = [&](qsizetype q) -> std::optional<RegexMatch> {
+        const qsizetype end = exceptionNameEnd(line, q);
+        if (end < 0)
+            return std::nullopt;
+        if (end == n)
+            return makeMatch(n, {Range{q, end}, Range{}});
+        return makeMatch(n, {Range{q, end}, Range{spacesEnd(line, end + 1), n}});
+    };
+    // The optional opening is tried first; without it the name starts at the blank-free
+    // start, whose first word of an opening ends at a space the name cannot take.
+    const QStringView rest = line.sliced(start);
+    qsizetype opening = -1;
+    if (rest.startsWith(u"Uncaught "))
+        opening = start + 9;
+    else if (rest.startsWith(u"Unhandled exception. "))
+        opening = start + 21;
+    else if (rest.startsWith(u"Exception in thread \"")) {
+        const qsizetype close = line.indexOf(u'"', start + 21);
+        if (close >= 0 && close + 1 < n && line[close + 1] == u' ')
+            opening = close + 2;
+    }
+    if (opening >= 0) {
+        if (auto found = from(opening))
+            return std::optional(std::move(found));
+    }
+    return std::optional(from(start));
+}
+
+namespace {
+
 // `File "name", line N`, then the function's name after the first of `separators` that
 // follows the number, taking the rest of the line.
 Outcome pythonFrameNamedAfter(QStringView line, std::initializer_list<QStringView> separators)

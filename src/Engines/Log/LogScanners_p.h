@@ -39,6 +39,9 @@ Outcome nativeFrame(QStringView line);
 Outcome traceJavaFrame(QStringView line);
 // The Stack Trace Parser's Python frame: ^\s*File "([^"]+)", line (\d+)(?:, in (.+))?
 Outcome tracePythonFrame(QStringView line);
+// The Stack Trace Parser's exception line:
+// ^\s*(?:Uncaught |Unhandled exception\. |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$
+Outcome traceExceptionLine(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

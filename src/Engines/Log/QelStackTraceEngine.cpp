@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 
 namespace DesktopWorkspace::QelStackTraceEngine {
@@ -79,6 +80,37 @@ const std::array<FramePattern, 10> &framePatterns()
     return patterns;
 }
 
+// Which of the frame patterns' needles a line holds, bit k for pattern k, found in one pass
+// over the line instead of one search for each pattern (a line that is no frame is
+// searched for all of them).
+quint32 needlesIn(QStringView line)
+{
+    static const std::array<quint16, 128> byFirstUnit = [] {
+        std::array<quint16, 128> table{};
+        const auto &patterns = framePatterns();
+        for (size_t k = 0; k < patterns.size(); ++k)
+            table[patterns[k].needle.front().unicode()] |= quint16(1u << k);
+        return table;
+    }();
+    const auto &patterns = framePatterns();
+    const char16_t *units = line.utf16();
+    const qsizetype n = line.size();
+    quint32 found = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c >= 128)
+            continue;
+        for (quint32 open = byFirstUnit[c] & ~found; open; open &= open - 1) {
+            const int k = std::countr_zero(open);
+            const QStringView needle = patterns[size_t(k)].needle;
+            if (n - i >= needle.size()
+                && std::equal(needle.utf16(), needle.utf16() + needle.size(), units + i))
+                found |= 1u << k;
+        }
+    }
+    return found;
+}
+
 const Regex &exceptionHeaderPattern()
 {
     static const Regex pattern(
@@ -92,6 +124,24 @@ const Regex &namedExceptionPattern()
 {
     static const Regex pattern(uR"re(^((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*)(?::\s*(.*))?$)re");
     return pattern;
+}
+
+// Whether namedExceptionPattern may match: its name holds only [\w$.] and is followed by
+// ":" or the end, so a line whose leading run of ASCII name units stops at another ASCII
+// unit (not ":", nor a line terminator, before which $ may match) cannot. False only
+// where it certainly does not.
+bool mayBeNamedException(QStringView line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u':' || (u >= 0x0A && u <= 0x0D))
+            return true;
+        const bool nameUnit = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u'_' || u == u'$' || u == u'.';
+        if (!nameUnit)
+            return false;
+    }
+    return true;
 }
 
 const Regex &rustPanicPattern()
@@ -294,8 +344,11 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
         frame.function = lastTwoParts(method);
         frame.file = group(line, m, 2);
         frame.line = group(line, m, 3, u"\u2014");
-        frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(),
-                                   [&method](QStringView prefix) { return method.startsWith(prefix); });
+        // compared in place: a frame is tested against every prefix
+        frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(), [&method](QStringView prefix) {
+            return method.size() >= prefix.size() && method.front() == prefix.front()
+                && std::equal(prefix.utf16(), prefix.utf16() + prefix.size(), method.utf16());
+        });
         language = method.contains(u"kotlin") || frame.file.endsWith(u".kt") ? QStringLiteral("Kotlin")
                                                                             : QStringLiteral("Java");
         break;
@@ -441,8 +494,10 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
             return event;
         }
     }
-    for (const FramePattern &pattern : framePatterns()) {
-        if (!line.contains(pattern.needle) || (pattern.kind == Pattern::dotnet && !mayBeDotnetFrame(line)))
+    const quint32 needles = needlesIn(line);
+    for (size_t k = 0; k < framePatterns().size(); ++k) {
+        const FramePattern &pattern = framePatterns()[k];
+        if (!(needles >> k & 1) || (pattern.kind == Pattern::dotnet && !mayBeDotnetFrame(line)))
             continue;
         if (pattern.kind == Pattern::java || pattern.kind == Pattern::python) {
             if (const LogFeature::LogScanners::Outcome scanned = pattern.kind == Pattern::java
@@ -533,7 +588,14 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     }
     if (trimmed.startsWith(u"at "))
         return std::nullopt;
-    if (const auto found = mayHoldHeaderEnding(trimmed) ? search(exceptionHeaderPattern(), trimmed) : std::nullopt) {
+    std::optional<RegexMatch> header;
+    if (mayHoldHeaderEnding(trimmed)) {
+        if (const LogFeature::LogScanners::Outcome scanned = LogFeature::LogScanners::traceExceptionLine(trimmed))
+            header = *scanned;
+        else
+            header = search(exceptionHeaderPattern(), trimmed);
+    }
+    if (const auto &found = header) {
         Event event{Event::Kind::header};
         readNamed(event, trimmed, *found);
         return event;
@@ -543,7 +605,8 @@ std::optional<Event> readLine(QStringView line, QStringView previous, bool first
     const auto startsName = [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$';
     };
-    if (!line.isEmpty() && !line.front().isSpace() && !(line.front().unicode() < 0x80 && !startsName(line.front()))) {
+    if (!line.isEmpty() && !line.front().isSpace() && !(line.front().unicode() < 0x80 && !startsName(line.front()))
+        && mayBeNamedException(line)) {
         if (const auto found = search(namedExceptionPattern(), line)) {
             Event event{Event::Kind::bareHeader};
             readNamed(event, line, *found);

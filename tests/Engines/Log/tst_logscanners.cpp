@@ -20,6 +20,9 @@ const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
 // the Stack Trace Parser's
 const char16_t *const traceJavaPattern = uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re";
 const char16_t *const tracePythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:, in (.+))?";
+const char16_t *const traceExceptionPattern =
+    u"^\\s*(?:Uncaught |Unhandled exception\\. |Exception in thread \"[^\"]*\" )?((?:[A-Za-z_$][\\w$]*\\.)*[\\w$]*"
+    u"(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\\s*(.*))?$";
 const char16_t *const scriptPattern =
     uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re";
 const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
@@ -49,7 +52,7 @@ const char16_t *const windowsPattern =
 const char16_t *const rfc3164Pattern =
     uR"re(^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$)re";
 
-enum class Scanner { java, traceJava, tracePython, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
+enum class Scanner { java, traceJava, tracePython, traceException, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access, pod, container, rfc5424, rfc3164, windows };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -69,6 +72,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     case Scanner::java:
     case Scanner::traceJava:
     case Scanner::tracePython:
+    case Scanner::traceException:
     case Scanner::script:
     case Scanner::async:
     case Scanner::runtime:
@@ -81,6 +85,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         static const Regex java(javaPattern);
         static const Regex traceJava(traceJavaPattern);
         static const Regex tracePython(tracePythonPattern);
+        static const Regex traceException(traceExceptionPattern);
         static const Regex script(scriptPattern);
         static const Regex async(asyncPattern);
         static const Regex runtime(runtimePattern);
@@ -95,6 +100,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
             case Scanner::traceJava: return {&traceJava, LogScanners::traceJavaFrame(text)};
             case Scanner::tracePython: return {&tracePython, LogScanners::tracePythonFrame(text)};
+            case Scanner::traceException: return {&traceException, LogScanners::traceExceptionLine(text)};
             case Scanner::script: return {&script, LogScanners::javascriptFrame(text)};
             case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
             case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
@@ -174,7 +180,7 @@ bool mayLeave(Scanner scanner, QStringView text)
     if (scanner == Scanner::pod || scanner == Scanner::container || scanner == Scanner::rfc5424 || scanner == Scanner::rfc3164
         || scanner == Scanner::windows)
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' ' && c != u'\t'; }) || text.contains(u'\x7f');
-    const bool wholeLine = scanner == Scanner::tracePython || scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
+    const bool wholeLine = scanner == Scanner::tracePython || scanner == Scanner::traceException || scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
         || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
@@ -277,6 +283,16 @@ void TestLogScanners::sameAsExpression_data()
           u"ErrorError:", u"x.Exception", u"x.Exception:y", u"KeyError 'x'", u"_Error:", u"9Exception:",
           u"a-b.Error:", u"a Error:", u".Error:", u"", u"Errors:", u"\u00e9Error:", u"xError: caf\u00e9",
           u"x\u00e9Error:", u"xError\u00e9:"});
+    addTextRows(Scanner::traceException, "trace exception",
+         {u"java.lang.IllegalStateException: order 5 is closed", u"ValueError: order 7 is closed", u"ValueError",
+          u"ValueError:", u"ValueError:   ", u"ValueError:\t x ", u"KeyboardInterrupt", u"SystemExit: 2", u"a.b.c.DiskFault",
+          u"UserWarning: x", u"TestFailure", u"  \tValueError: x", u"Uncaught TypeError: x is undefined",
+          u"Unhandled exception. System.InvalidOperationException: bad", u"Exception in thread \"main\" java.lang.Error: x",
+          u"Exception in thread \"main\"java.lang.Error", u"Exception in thread \"a b\" Error", u"Exception in thread main Error",
+          u"Uncaught  TypeError", u"Uncaught Error x", u"Uncaught", u"Error x", u"Error:x", u"a..Error", u".Error", u"a.Error.",
+          u"1a.Error", u"a.1Error", u"_a.$b.Error", u"$.Error", u"a$Exception", u"Errors", u"Error s", u"ErrorError",
+          u"x.Exit ", u"java.lang.RuntimeException:", u"Caused by: x.Error", u"ValueError: a\nb", u"ValueError\r",
+          u"ValueError\v", u"\u00e9Error", u"ValueError: \u00e9", u"a-b.Error", u"a.b-Error: x", u"", u" ", u":"});
     addTextRows(Scanner::header, "header",
          {u"ValueError", u"ValueError\n", u"ValueError\r\n", u"ValueError\v", u"ValueError\n\n", u"ValueError:",
           u"ValueError x", u"Error", u"a.Exception", u"a.Exceptions", u"KeyError: 'x'", u"xError\x85",
@@ -382,6 +398,8 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
     QTest::addRow("trace java") << Scanner::traceJava << u"\tat com.example.orders.OrderService.step3(OrderService.java:43)"_qs;
+    QTest::addRow("trace exception") << Scanner::traceException << u"java.lang.IllegalStateException: order 5 is closed"_qs;
+    QTest::addRow("trace exception opening") << Scanner::traceException << u"Exception in thread \"main\" a.Fault: x"_qs;
     QTest::addRow("trace python") << Scanner::tracePython << u"  File \"/app/orders/service.py\", line 10, in step0"_qs;
     QTest::addRow("script") << Scanner::script << u"    at Object.f (/app/node_modules/m/index.js:1105:14)"_qs;
     QTest::addRow("script name") << Scanner::script << u"    at f g (a/b.js:10:2)"_qs;
