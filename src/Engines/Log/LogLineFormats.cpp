@@ -211,10 +211,20 @@ bool mayBeContainer(QStringView line)
         return true;
     if (i == blanks)
         return false;
-    const QStringView stream = line.sliced(i).first(std::min<qsizetype>(6, n - i));
-    if (!HostPlatform::Text::isAscii(stream))
-        return true;
-    return stream.compare(u"stdout", Qt::CaseInsensitive) == 0 || stream.compare(u"stderr", Qt::CaseInsensitive) == 0;
+    // "stdout" or "stderr" in any case, compared in place: an ASCII unit ORed with 0x20
+    // is a lower-case letter only when it is that letter in either case
+    const qsizetype count = std::min<qsizetype>(6, n - i);
+    for (qsizetype k = i; k < i + count; ++k) {
+        if (line[k].unicode() >= 0x80)
+            return true;
+    }
+    if (count < 6)
+        return false;
+    const auto lowerAt = [&](qsizetype k) { return char16_t(line[i + k].unicode() | 0x20); };
+    if (lowerAt(0) != u's' || lowerAt(1) != u't' || lowerAt(2) != u'd')
+        return false;
+    return (lowerAt(3) == u'o' && lowerAt(4) == u'u' && lowerAt(5) == u't')
+        || (lowerAt(3) == u'e' && lowerAt(4) == u'r' && lowerAt(5) == u'r');
 }
 
 // ^\[pod/, case-insensitive
@@ -994,7 +1004,8 @@ bool recognizeIsoStamped(QStringView line, Recognition &into)
     if (stampEnd < 0)
         return false;
     const QStringView rest = line.sliced(stampEnd + 1);
-    if (rest.size() > 5 && QStringView(u"IWEF").contains(rest.front())
+    const char16_t lead = rest.isEmpty() ? 0 : rest.front().unicode();
+    if (rest.size() > 5 && (lead == u'I' || lead == u'W' || lead == u'E' || lead == u'F')
         && std::all_of(rest.begin() + 1, rest.begin() + 5, isAsciiDigit) && rest[5] == u' ')
         return take(Layout::klog, run(klogPattern(), line), into);
     if (rest.startsWith(u'{'))
@@ -1134,14 +1145,16 @@ Recognized recognized(QStringView text, bool isLine = false)
     // tried against those alone: the tests that ruled the others out hold for its first line.
     std::optional<LogScanners::AccessLogStart> accessStart;
     bool isoStampedOnly = false;
-    if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
+    if (mayBeIsoStamped(text)) {
+        // Twenty ASCII units of an ISO time at the start rule out the syslog, pod, Windows
+        // event, nginx and Apache tests, which look no further on such a line.
+        accessStart = LogScanners::accessLogStart(text);
+        isoStampedOnly = !accessStart->mayStart() && !mayBeContainer(text);
+    } else if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
         accessStart = LogScanners::accessLogStart(text);
         if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text)
-            && !mayBeNginxError(text) && !mayBeApacheError(text)) {
-            if (!mayBeIsoStamped(text))
-                return {nullptr, 0};
-            isoStampedOnly = true;
-        }
+            && !mayBeNginxError(text) && !mayBeApacheError(text))
+            return {nullptr, 0};
     }
     const QStringView line = isLine ? text : LogText::firstLine(text);
     if (line.isEmpty())
