@@ -366,6 +366,199 @@ private:
     bool m_mayHoldTrace = false; // a string value that may begin a frame, or other nested text
 };
 
+// The writer's compact form of a nested object or array (as compactJSON writes what the
+// reader reads of it) made from its text: white space dropped and each object's members in
+// key order. It takes only what the writer writes back as written: plain strings (see
+// stringEnd), plain integers, the three literals, and objects and arrays of those; for any
+// other text, a key written twice (which the reader settles) or deep nesting, it gives up
+// and the text is left to the reader.
+class CompactWriting
+{
+public:
+    static std::optional<QString> of(QStringView text)
+    {
+        CompactWriting writing(text);
+        QString out;
+        out.reserve(text.size());
+        if (!writing.value(out, 0))
+            return std::nullopt;
+        writing.skipSpace();
+        if (writing.m_p != writing.m_end)
+            return std::nullopt;
+        return out;
+    }
+
+private:
+    explicit CompactWriting(QStringView text) : m_p(text.utf16()), m_end(text.utf16() + text.size()) {}
+
+    static constexpr int kDeepest = 16;
+
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+    bool take(char16_t c)
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+    bool peekIs(char16_t c)
+    {
+        skipSpace();
+        return m_p < m_end && *m_p == c;
+    }
+
+    // A plain string's inner text; m_p is on its opening quote.
+    std::optional<QStringView> string()
+    {
+        const char16_t *const start = ++m_p;
+        while (m_p < m_end && !isSpecialInString(*m_p))
+            ++m_p;
+        if (m_p == m_end || *m_p != u'"')
+            return std::nullopt;
+        return QStringView(start, m_p++ - start);
+    }
+
+    bool value(QString &out, int depth)
+    {
+        skipSpace();
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case u'{': return depth < kDeepest && object(out, depth + 1);
+        case u'[': return depth < kDeepest && array(out, depth + 1);
+        case u'"': {
+            const auto text = string();
+            if (!text)
+                return false;
+            out += u'"';
+            out += *text;
+            out += u'"';
+            return true;
+        }
+        case u't': return literal(out, u"true");
+        case u'f': return literal(out, u"false");
+        case u'n': return literal(out, u"null");
+        default: return integer(out);
+        }
+    }
+
+    bool literal(QString &out, QStringView word)
+    {
+        if (m_end - m_p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), m_p))
+            return false;
+        m_p += word.size();
+        out += word;
+        return true;
+    }
+
+    // As Scanner::plainInteger: what the writer writes back the same.
+    bool integer(QString &out)
+    {
+        const char16_t *const start = m_p;
+        if (*m_p == u'-')
+            ++m_p;
+        const char16_t *const digits = m_p;
+        while (m_p < m_end && isDigit(*m_p))
+            ++m_p;
+        const qsizetype count = m_p - digits;
+        if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || digits != start)))
+            return false;
+        if (m_p < m_end && (*m_p == u'.' || *m_p == u'e' || *m_p == u'E'))
+            return false;
+        out += QStringView(start, m_p - start);
+        return true;
+    }
+
+    bool array(QString &out, int depth)
+    {
+        ++m_p;
+        out += u'[';
+        if (!take(u']')) {
+            for (bool first = true;; first = false) {
+                if (!first)
+                    out += u',';
+                if (!value(out, depth))
+                    return false;
+                if (take(u','))
+                    continue;
+                if (take(u']'))
+                    break;
+                return false;
+            }
+        }
+        out += u']';
+        return true;
+    }
+
+    // Each member is written behind the text already made, then the members are put in key
+    // order in its place.
+    bool object(QString &out, int depth)
+    {
+        ++m_p;
+        if (take(u'}')) {
+            out += u"{}";
+            return true;
+        }
+        struct Written
+        {
+            QStringView key;
+            qsizetype start; // of `"key":value` in `out`
+            qsizetype end;
+        };
+        QVarLengthArray<Written, 16> members;
+        const qsizetype base = out.size();
+        bool ordered = true;
+        for (;;) {
+            if (!peekIs(u'"'))
+                return false;
+            const auto key = string();
+            if (!key || !take(u':'))
+                return false;
+            const qsizetype start = out.size();
+            out += u'"';
+            out += *key;
+            out += u"\":";
+            if (!value(out, depth))
+                return false;
+            if (!members.isEmpty() && !keyLess(members.back().key, *key))
+                ordered = false;
+            members.append({*key, start, out.size()});
+            if (take(u','))
+                continue;
+            if (take(u'}'))
+                break;
+            return false;
+        }
+        if (!ordered) {
+            LogText::sortFew(members.begin(), members.end(),
+                             [](const Written &a, const Written &b) { return keyLess(a.key, b.key); });
+            for (qsizetype k = 1; k < members.size(); ++k) {
+                if (!keyLess(members[k - 1].key, members[k].key))
+                    return false; // a key written twice
+            }
+        }
+        // "{" and the members in order, with commas, in place of the members as written
+        const QString written = out.sliced(base);
+        out.truncate(base);
+        out += u'{';
+        for (qsizetype k = 0; k < members.size(); ++k) {
+            if (k > 0)
+                out += u',';
+            out += QStringView(written).sliced(members[k].start - base, members[k].end - members[k].start);
+        }
+        out += u'}';
+        return true;
+    }
+
+    const char16_t *m_p;
+    const char16_t *m_end;
+};
+
 // A member and its key's first four units, which order most keys in one comparison: plain
 // keys hold no U+0000, so the zeros after a shorter key order it first, as keyLess does.
 struct SortedMember
@@ -473,6 +666,10 @@ std::optional<LogRow> row(QString entry, qint64 id)
     for (const SortedMember &place : sorted) {
         const Member &member = *place.member;
         if ((member.type == LogField::Type::object || member.type == LogField::Type::array) && !member.writtenCompact) {
+            if (std::optional<QString> compact = CompactWriting::of(member.value)) {
+                add(member.key, std::move(*compact), member.type);
+                continue;
+            }
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value) {
                 made.reset();

@@ -123,6 +123,29 @@ void TestLogPlainJSON::objects_data()
     QTest::addRow("surrogate in nested") << u"{\"user\":{\"n\":\"\U0001F600\"}}"_qs << true;
     QTest::addRow("frame in nested") << u"{\"user\":{\"m\":\"at a.B.c(B.java:1)\"}}"_qs << true;
     QTest::addRow("frame after space in nested") << u"{\"user\":{ \"m\":\"at a.B.c(B.java:1)\"}}"_qs << true;
+    // nested values the plain reading writes compactly itself
+    QTest::addRow("audit line")
+        << u"{\"time\":\"2026-01-15T00:00:00.000Z\",\"actor\":{\"id\":\"u-0\",\"roles\":[\"clerk\",\"auditor\"],\"session\":{\"ip\":\"10.0.0.7\",\"agent\":\"Mozilla/5.0\"}},\"request\":{\"method\":\"PATCH\",\"headers\":{\"x-request-id\":\"r-0\"}},\"target\":{\"type\":\"order\",\"id\":0,\"changes\":[{\"to\":\"paid\",\"field\":\"status\"}]}}"_qs
+        << true;
+    QTest::addRow("array of objects out of order") << u"{\"a\":[{\"y\":1,\"x\":2},{},[],[[]],{\"b\":[null,true,false,-3]}]}"_qs << true;
+    QTest::addRow("spaces in arrays") << u"{\"a\":[ 1 ,\t2 , [ ] , { \"b\" : \"c\" } ]}"_qs << true;
+    QTest::addRow("empty array") << u"{\"a\":[]}"_qs << true;
+    QTest::addRow("key written twice deep") << u"{\"a\":[{\"k\":1,\"j\":0,\"k\":2}]}"_qs << true;
+    QTest::addRow("key written twice in order deep") << u"{\"a\":{\"b\":{\"k\":1,\"k\":2}}}"_qs << true;
+    QTest::addRow("keys sharing a start deep") << u"{\"a\":{\"z\":{\"abc\":1,\"ab\":2,\"abd\":3,\"\u00e9\":4,\"\uE000\":5}}}"_qs << true;
+    QTest::addRow("slash and non-ASCII deep") << u"{\"a\":[\"x/y\",\"\u00e9\u4e2d\",{\"\u00fc\":\"/\"}]}"_qs << true;
+    QTest::addRow("escape deep") << u"{\"a\":[{\"b\":\"x\\\"y\"}]}"_qs << true;
+    QTest::addRow("unicode escape deep") << u"{\"a\":[\"\\u0041\"]}"_qs << true;
+    QTest::addRow("real deep") << u"{\"a\":[1.0,2e3]}"_qs << true;
+    QTest::addRow("large integer deep") << u"{\"a\":[1234567890123456789]}"_qs << true;
+    QTest::addRow("minus zero deep") << u"{\"a\":[-0]}"_qs << true;
+    QTest::addRow("leading zero deep") << u"{\"a\":[01]}"_qs << false;
+    QTest::addRow("trailing comma in array") << u"{\"a\":[1,]}"_qs << false;
+    QTest::addRow("missing comma in array") << u"{\"a\":[1 2]}"_qs << false;
+    QTest::addRow("literal run on") << u"{\"a\":[truex]}"_qs << false;
+    QTest::addRow("deep nesting")
+        << u"{\"a\":"_qs + QString(20, u'[') + u"1"_qs + QString(20, u']') + u",\"b\":"_qs + QString(15, u'[') + QString(15, u']') + u"}"_qs
+        << true;
 }
 
 void TestLogPlainJSON::objects()
