@@ -237,6 +237,22 @@ bool mayBePod(QStringView line)
     return !HostPlatform::Text::isAscii(head) || head.compare(start, Qt::CaseInsensitive) == 0;
 }
 
+// Whether ASCII `text` begins with `lower` (lower-case ASCII letters and spaces) in any case:
+// an ASCII unit ORed with 0x20 is a lower-case letter only when it is that letter in either
+// case.
+bool startsWithAsciiWord(QStringView text, QStringView lower)
+{
+    if (text.size() < lower.size())
+        return false;
+    for (qsizetype k = 0; k < lower.size(); ++k) {
+        const char16_t want = lower[k].unicode();
+        const char16_t unit = text[k].unicode();
+        if (want == u' ' ? unit != u' ' : char16_t(unit | 0x20) != want)
+            return false;
+    }
+    return true;
+}
+
 // ^(?:Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]
 bool mayBeWindowsEvent(QStringView line)
 {
@@ -254,7 +270,7 @@ bool mayBeWindowsEvent(QStringView line)
     static constexpr QStringView words[] = {u"information", u"warning",       u"error",        u"critical",
                                             u"verbose",     u"audit success", u"audit failure"};
     for (const QStringView word : words) {
-        if (head.size() > word.size() && head.startsWith(word, Qt::CaseInsensitive)) {
+        if (head.size() > word.size() && startsWithAsciiWord(head, word)) {
             const QChar after = head[word.size()];
             return after == u',' || LogText::isRegexSpace(after);
         }
@@ -673,20 +689,30 @@ LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, Q
 
 LogLineFormats::Reading windowsEventFields(const RegexMatch &m, QStringView line)
 {
-    const QString kind = m.captured(line, 1).toString().toLower();
-    const QString level = (kind.contains(u"error") || kind.contains(u"critical") || kind.contains(u"failure"))
-        ? u"ERROR"_qs
-        : kind == u"warning" ? u"WARN"_qs
-                             : u"INFO"_qs;
+    // the kind is one of the layout's words in any case; an ASCII one is told without
+    // lower-casing a copy
+    const QStringView written = m.captured(line, 1);
+    QString level;
+    if (HostPlatform::Text::isAscii(written)) {
+        const auto is = [&](QStringView word) { return written.size() == word.size() && startsWithAsciiWord(written, word); };
+        level = is(u"error") || is(u"critical") || is(u"audit failure") ? u"ERROR"_qs
+            : is(u"warning")                                             ? u"WARN"_qs
+                                                                         : u"INFO"_qs;
+    } else {
+        const QString kind = written.toString().toLower();
+        level = (kind.contains(u"error") || kind.contains(u"critical") || kind.contains(u"failure")) ? u"ERROR"_qs
+            : kind == u"warning"                                                                   ? u"WARN"_qs
+                                                                                                   : u"INFO"_qs;
+    }
     LogLineFormats::Reading result;
     result.format = u"Windows Event"_qs;
     result.fields.reserve(6);
     static const QStringList windowsFormats = {u"M/d/yyyy h:mm:ss a"_qs, u"M/d/yyyy H:mm:ss"_qs};
-    const QStringView written = m.captured(line, 2);
-    if (std::optional<QString> time = normalized(written, windowsFormats))
+    const QStringView writtenTime = m.captured(line, 2);
+    if (std::optional<QString> time = normalized(writtenTime, windowsFormats))
         result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append(textField(u"time"_view, written));
+        result.fields.append(textField(u"time"_view, writtenTime));
     result.fields.append(LogField(u"level"_qs, level));
     result.fields.append(group(u"source"_view, m, line, 3));
     const QStringView id = m.captured(line, 4);

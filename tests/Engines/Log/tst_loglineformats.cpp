@@ -82,6 +82,25 @@ void TestLogLineFormats::layouts_data()
     QTest::addRow("windows warning 24h")
         << u"Warning,1/2/2024 15:04:05,Disk,7,Storage Space,Low"_qs
         << u"Windows Event | time=2024-01-02T15:04:05Z; level=WARN; source=Disk; event_id=#7; category=Storage Space; message=Low"_qs;
+    // the kind's level in any case, and for a kind the expression reads through Unicode case folding
+    QTest::addRow("windows kinds in other cases")
+        << u"CRITICAL,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=ERROR; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
+    QTest::addRow("windows error lower case")
+        << u"error,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=ERROR; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
+    QTest::addRow("windows audit success")
+        << u"aUDIT sUCCESS,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=INFO; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
+    QTest::addRow("windows warning upper case")
+        << u"WARNING,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=WARN; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
+    QTest::addRow("windows verbose")
+        << u"Verbose,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=INFO; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
+    QTest::addRow("windows kind folded from beyond ASCII")
+        << u"Audit Succe\u017Fs,1/2/2024 15:04:05,Disk,7,Storage,Low"_qs
+        << u"Windows Event | time=2024-01-02T15:04:05Z; level=INFO; source=Disk; event_id=#7; category=Storage; message=Low"_qs;
     // lnav 0.11's error_log reads the same time, level and body (`;SELECT log_time, log_level,
     // log_body FROM all_logs`: "2026-01-01 10:15:02.123", error, "AH00037: …")
     QTest::addRow("apache error 2.4")
