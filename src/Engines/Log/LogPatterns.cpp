@@ -740,6 +740,14 @@ std::optional<PrefixMatch> timestampLevelPrefix(QStringView text)
 {
     if (!mayStartWithDate(text, false))
         return std::nullopt;
+    // Both prefixes hold a "-" or "|" past their date and time, which take at least nineteen
+    // units (the brace prefix a "-" after its level, the dash prefix its separator): a line
+    // with neither there is turned away without reading its time.
+    {
+        const QStringView past = text.sliced(std::min<qsizetype>(text.size(), (text.front() == u'[' ? 1 : 0) + 19));
+        if (!past.contains(u'-') && !past.contains(u'|'))
+            return std::nullopt;
+    }
     // Both prefixes start with the same date and time, read once for the two where it
     // reads surely.
     Reader start(text);

@@ -205,6 +205,10 @@ void TestLogPatterns::sameAsExpression_data()
     QTest::addColumn<QString>("text");
     addTextRows(Expression::brace, "brace",
          {u"2024-05-01 12:00:00 INFO - go", u"2024-05-01T12:00:00 INFO - go", u"2024-05-01t12:00:00 info - go",
+          // no "-" or "|" past the time, or only in the zone, at the end or beyond a line break
+          u"2024-05-01T12:00:00.000Z INFO go id=1", u"2024-05-01 12:00:00", u"[2024-05-01 12:00:00]", u"2024-05-01 12:00:00-",
+          u"2024-05-01 12:00:00|", u"2024-05-01 12:00:00-05:00 INFO go", u"2024-05-01 12:00:00 INFO\n- go",
+          u"2024-05-01 12:00:00 INFO go\n|", u"\U0001D7CE024-05-01 12:00:00 INFO - go", u"2024-05-01 12:00:0\u0663 INFO - go",
           u"2024-05-01X12:00:00 INFO - go", u"[2024-05-01 12:00:00] INFO - go", u"[2024-05-01 12:00:00 INFO - go",
           u"2024-05-01 12:00:00] INFO - go", u"[[2024-05-01 12:00:00] INFO - go", u"2024-05-01 12:00:00.1 INFO - go",
           u"2024-05-01 12:00:00,123456 INFO - go", u"2024-05-01 12:00:00. INFO - go", u"2024-05-01 12:00:00.x INFO - go",
