@@ -187,6 +187,10 @@ void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &writte
 // together, each import once.
 void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
                      const std::optional<QelCurlBodyCode::Written> &query);
+// A Python program's opening: the imports of such a body and query, each once, then requests,
+// and the statements that read the query's files.
+void addPythonPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+                       const std::optional<QelCurlBodyCode::Written> &query);
 
 // The units a program's body takes: the JSON text of a JSON body with the blanks a program
 // adds to its lines (its lines, indent and line feed included, are seldom shorter than

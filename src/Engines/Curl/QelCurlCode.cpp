@@ -917,18 +917,7 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
     if (anyEnv(headers))
         lines.add(u"import os"_s);
-    QStringList imports = built ? built->imports : QStringList();
-    if (query)
-        imports += query->imports;
-    imports.removeDuplicates();
-    for (const QString &line : std::as_const(imports))
-        lines.add(line);
-    lines.add(u"import requests"_s);
-    lines.add(QString());
-    if (query) {
-        for (const QString &line : query->before)
-            lines.add(line);
-    }
+    addPythonPreamble(lines, built, query);
     addEnvChecks(lines, headers, style);
     // A shortcut names the method upper-cased; any other spelling is written as curl sends it.
     const QString lower = request.method.toLower();
@@ -1316,6 +1305,23 @@ void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::W
     both.imports.removeDuplicates();
     both.before += query->before;
     addBodyPreamble(lines, both);
+}
+
+void addPythonPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+                       const std::optional<QelCurlBodyCode::Written> &query)
+{
+    QStringList imports = built ? built->imports : QStringList();
+    if (query)
+        imports += query->imports;
+    imports.removeDuplicates();
+    for (const QString &line : std::as_const(imports))
+        lines.add(line);
+    lines.add(u"import requests"_s);
+    lines.add(QString());
+    if (query) {
+        for (const QString &line : query->before)
+            lines.add(line);
+    }
 }
 
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written)

@@ -299,18 +299,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
         curlBody.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::python(curlBody));
     const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::python);
     QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
-    QStringList imports = built ? built->imports : QStringList();
-    if (query)
-        imports += query->imports;
-    imports.removeDuplicates();
-    for (const QString &line : std::as_const(imports))
-        lines.add(line);
-    lines.add(u"import requests"_s);
-    lines.add(QString());
-    if (query) {
-        for (const QString &line : query->before)
-            lines.add(line);
-    }
+    addPythonPreamble(lines, built, query);
     lines.add(u"res = "_s
               + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
                                            : u"requests.request("_s + QelJSON::quote(request.method) + u','));
