@@ -221,11 +221,14 @@ QList<std::pair<qsizetype, qsizetype>> copyData(QStringView text)
 }
 
 // The text with its COPY data blanked, line breaks kept, so that a scan reads only the SQL
-// and reports its positions as they stand.
-QString withoutCopyData(QStringView text)
+// and reports its positions as they stand; none when it holds no COPY data.
+std::optional<QString> withoutCopyData(QStringView text)
 {
+    const QList<std::pair<qsizetype, qsizetype>> blocks = copyData(text);
+    if (blocks.isEmpty())
+        return std::nullopt;
     QString blanked = text.toString();
-    for (const auto &[from, to] : copyData(text)) {
+    for (const auto &[from, to] : blocks) {
         for (qsizetype i = from; i < to; ++i) {
             if (blanked[i] != u'\n' && blanked[i] != u'\r')
                 blanked[i] = u' ';
@@ -444,7 +447,8 @@ QList<Statement> scan(QStringView text, int dialect)
 int statementCount(QStringView text, int dialect)
 {
     try {
-        const QList<Statement> statements = scan(withoutCopyData(text), dialect);
+        const std::optional<QString> blanked = withoutCopyData(text);
+        const QList<Statement> statements = scan(blanked ? QStringView(*blanked) : text, dialect);
         return int(std::count_if(statements.begin(), statements.end(),
                                  [](const Statement &statement) { return !statement.words.isEmpty(); }));
     } catch (const ScanFailure &) {
@@ -498,7 +502,8 @@ std::optional<QelFormatterIssue> syntaxIssue(QStringView text, int dialect)
 {
     QList<Statement> statements;
     try {
-        statements = scan(withoutCopyData(text), dialect);
+        const std::optional<QString> blanked = withoutCopyData(text);
+        statements = scan(blanked ? QStringView(*blanked) : text, dialect);
     } catch (const ScanFailure &failure) {
         return failure.issue;
     }
