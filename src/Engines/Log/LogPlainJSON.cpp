@@ -102,6 +102,34 @@ bool keyLess(QStringView a, QStringView b)
 // both in the units it reads for its strings (those it reads past a string's end lie in
 // the line too). Nested text other than compact objects is not looked into, and counts as
 // a possible trace.
+// An integer at `p` that the writer writes back the same: no leading zero, not "-0", and well
+// inside 64 bits; `p` moves past what was read. Anything else that reads as a number is left to
+// the reader.
+std::optional<QStringView> plainIntegerAt(const char16_t *&p, const char16_t *end)
+{
+    const char16_t *const start = p;
+    if (*p == u'-')
+        ++p;
+    const char16_t *const digits = p;
+    while (p < end && isDigit(*p))
+        ++p;
+    const qsizetype count = p - digits;
+    if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || digits != start)))
+        return std::nullopt;
+    if (p < end && (*p == u'.' || *p == u'e' || *p == u'E'))
+        return std::nullopt;
+    return QStringView(start, p - start);
+}
+
+// `word` ("true", "false", "null") at `p`, which moves past it.
+std::optional<QStringView> literalAt(const char16_t *&p, const char16_t *end, QStringView word)
+{
+    if (end - p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), p))
+        return std::nullopt;
+    p += word.size();
+    return word;
+}
+
 class Scanner
 {
 public:
@@ -278,31 +306,8 @@ private:
         m_goFile = m_goFile || (m_end - dot >= 4 && dot[1] == u'g' && dot[2] == u'o' && dot[3] == u':');
     }
 
-    // An integer the writer writes back the same: no leading zero, not "-0", and well
-    // inside 64 bits. Anything else that reads as a number is left to the reader.
-    std::optional<QStringView> plainInteger()
-    {
-        const char16_t *start = m_p;
-        if (*m_p == u'-')
-            ++m_p;
-        const char16_t *digits = m_p;
-        while (m_p < m_end && isDigit(*m_p))
-            ++m_p;
-        const qsizetype count = m_p - digits;
-        if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || digits != start)))
-            return std::nullopt;
-        if (m_p < m_end && (*m_p == u'.' || *m_p == u'e' || *m_p == u'E'))
-            return std::nullopt;
-        return QStringView(start, m_p - start);
-    }
-
-    std::optional<QStringView> literal(QStringView word)
-    {
-        if (m_end - m_p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), m_p))
-            return std::nullopt;
-        m_p += word.size();
-        return word;
-    }
+    std::optional<QStringView> plainInteger() { return plainIntegerAt(m_p, m_end); }
+    std::optional<QStringView> literal(QStringView word) { return literalAt(m_p, m_end, word); }
 
     // A nested object whose writer's compact form is its text as written (see Member);
     // the scanner stays on its "{" when it is not one.
@@ -449,29 +454,18 @@ private:
 
     bool literal(QString &out, QStringView word)
     {
-        if (m_end - m_p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), m_p))
-            return false;
-        m_p += word.size();
-        out += word;
-        return true;
+        const std::optional<QStringView> text = literalAt(m_p, m_end, word);
+        if (text)
+            out += *text;
+        return text.has_value();
     }
 
-    // As Scanner::plainInteger: what the writer writes back the same.
     bool integer(QString &out)
     {
-        const char16_t *const start = m_p;
-        if (*m_p == u'-')
-            ++m_p;
-        const char16_t *const digits = m_p;
-        while (m_p < m_end && isDigit(*m_p))
-            ++m_p;
-        const qsizetype count = m_p - digits;
-        if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || digits != start)))
-            return false;
-        if (m_p < m_end && (*m_p == u'.' || *m_p == u'e' || *m_p == u'E'))
-            return false;
-        out += QStringView(start, m_p - start);
-        return true;
+        const std::optional<QStringView> text = plainIntegerAt(m_p, m_end);
+        if (text)
+            out += *text;
+        return text.has_value();
     }
 
     bool array(QString &out, int depth)
