@@ -536,41 +536,48 @@ bool respelledExponent(const QelJSON &number)
     return StructuredData::YAMLPlainScalar::number(token) != token;
 }
 
-bool holdsRespelledExponent(const QelJSON &value)
-{
-    if (value.isNumber())
-        return respelledExponent(value);
-    for (const QelJSON &item : value.items())
-        if (holdsRespelledExponent(item))
-            return true;
-    for (const QelJSON::Member &member : value.members())
-        if (holdsRespelledExponent(member.value))
-            return true;
-    return false;
-}
-
 // A flow collection read as JSON with its numbers written with an exponent kept as they
-// stood, as the plain scalars of one read as YAML are. Only what changes is copied.
-QelJSON withExponentsAsWritten(const QelJSON &value)
+// stood, as the plain scalars of one read as YAML are; none when no number changes. One walk,
+// and only the containers holding a change are copied.
+std::optional<QelJSON> exponentsAsWritten(const QelJSON &value)
 {
-    if (!holdsRespelledExponent(value))
-        return value;
     if (value.isNumber()) {
+        if (!respelledExponent(value))
+            return std::nullopt;
         const QByteArray written = value.numberText().toLatin1();
         return QelJSON::withPlainText(value, QLatin1StringView(written), true);
     }
     if (value.isArray()) {
-        QelJSON::Array items;
-        items.reserve(value.size());
-        for (const QelJSON &item : value.items())
-            items.append(withExponentsAsWritten(item));
-        return QelJSON(std::move(items));
+        const std::span<const QelJSON> items = value.items();
+        QelJSON::Array changed;
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::optional<QelJSON> item = exponentsAsWritten(items[i]);
+            if (!item)
+                continue;
+            if (changed.isEmpty())
+                changed = QelJSON::Array(items.begin(), items.end());
+            changed[qsizetype(i)] = std::move(*item);
+        }
+        if (changed.isEmpty())
+            return std::nullopt;
+        return QelJSON(std::move(changed));
     }
-    QelJSON::Object members;
-    members.reserve(value.size());
-    for (const QelJSON::Member &member : value.members())
-        members.append({member.key, withExponentsAsWritten(member.value)});
-    return QelJSON(std::move(members));
+    if (value.isObject()) {
+        const std::span<const QelJSON::Member> members = value.members();
+        QelJSON::Object changed;
+        for (size_t i = 0; i < members.size(); ++i) {
+            std::optional<QelJSON> member = exponentsAsWritten(members[i].value);
+            if (!member)
+                continue;
+            if (changed.isEmpty())
+                changed = QelJSON::Object(members.begin(), members.end());
+            changed[qsizetype(i)].value = std::move(*member);
+        }
+        if (changed.isEmpty())
+            return std::nullopt;
+        return QelJSON(std::move(changed));
+    }
+    return std::nullopt;
 }
 
 QelJSON inlineValue(const QString &input, qsizetype origin)
@@ -602,7 +609,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
     if (first == u"[" || first == u"{") {
         if (mayBeJSON(text)) {
             if (auto value = QelJSON::parse(text); value && !(t_writtenOrder && holdsIndexKey(*value)))
-                return withExponentsAsWritten(*value);
+                return exponentsAsWritten(*value).value_or(*value);
         }
         FlowReader reader(text, origin);
         QelJSON value = reader.readValue();
