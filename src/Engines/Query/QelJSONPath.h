@@ -10,9 +10,12 @@
 
 namespace DesktopWorkspace {
 
-// JSONPath queries over a QelJSON value: root, dot and bracket member access, quoted
-// keys, index lists with negative indices, slices without a step, the wildcard,
-// recursive descent and one-condition filters.
+// JSONPath queries over a QelJSON value, read as RFC 9535 reads them (member names, indices,
+// slices, wildcards, descendants, unions and filters with &&, ||, !, comparisons and the
+// functions length, count, match, search and value), with the leniencies of the JSON query
+// tool: the query is trimmed, "$" may be left out, a key after a full stop is taken as
+// written up to the next full stop or bracket, "[]" is "[*]", and a filter may compare with
+// a JSON array or object.
 class QelJSONPath
 {
 public:
@@ -31,7 +34,8 @@ public:
         friend bool operator==(const Failure &, const Failure &) = default;
     };
 
-    // Every failure comes from reading the query; evaluation itself never fails.
+    // A failure names what in the query cannot be read (with its position where it has one),
+    // or a query that would reach more values than memory holds.
     static std::expected<QList<Match>, Failure> matches(QStringView query, const QelJSON &root);
     static std::expected<QList<QelJSON>, Failure> values(QStringView query, const QelJSON &root);
 
