@@ -27,7 +27,7 @@ struct EvaluationFailure
 
 // Past this many values in one list the query is stopped, so a query such as $..*..*..* on a
 // large document ends with a message instead of taking all memory.
-constexpr qsizetype mostValues = 20'000'000;
+constexpr qsizetype mostValues = 10'000'000;
 constexpr int patternTimeLimitMs = 500;
 
 // --- Values compared as JSONPath compares them ----------------------------------------------
@@ -233,7 +233,9 @@ qsizetype codePointCount(const QelJSON &string)
 
 QString tooMany()
 {
-    return u"The query reaches more than "_qs + QLocale::c().toString(qlonglong(mostValues)) + u" values: narrow it"_qs;
+    // Grouped as the message's English words are, whatever the system's locale.
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return u"The query reaches more than "_qs + english.toString(qlonglong(mostValues)) + u" values: narrow it"_qs;
 }
 
 // A value reached by the query, with the way to it kept as a link to its parent's: the

@@ -14,8 +14,9 @@ namespace DesktopWorkspace {
 // slices, wildcards, descendants, unions and filters with &&, ||, !, comparisons and the
 // functions length, count, match, search and value), with the leniencies of the JSON query
 // tool: the query is trimmed, "$" may be left out, a key after a full stop is taken as
-// written up to the next full stop or bracket, "[]" is "[*]", and a filter may compare with
-// a JSON array or object.
+// written up to the next full stop or bracket ("$.first name", "$.x-y"), "[]" is "[*]", a
+// full stop before a bracket only separates, a name after a full stop inside a filter may
+// also hold digits first, "$" and "-", and a filter may compare with a JSON array or object.
 class QelJSONPath
 {
 public:
@@ -35,7 +36,7 @@ public:
     };
 
     // A failure names what in the query cannot be read (with its position where it has one),
-    // or a query that would reach more values than memory holds.
+    // a query that would reach more values than memory holds, or a pattern that runs too long.
     static std::expected<QList<Match>, Failure> matches(QStringView query, const QelJSON &root);
     static std::expected<QList<QelJSON>, Failure> values(QStringView query, const QelJSON &root);
 

@@ -296,6 +296,9 @@ private:
         }
         if (c == u'-' || c == u':' || isDigit(c))
             return indexOrSlice(open);
+        if (c == u'(')
+            throw Unreadable{u"Script expressions such as [(@.length-1)] aren\u2019t read (at position "_qs + position(m_at)
+                             + u"): write [-1] for the last element, or a filter [?\u2026]"_qs};
         throw unreadableBracket(open);
     }
 
@@ -485,6 +488,16 @@ private:
         return all;
     }
 
+    // A parenthesis left open: where the bracket closes, or the query ends, before it.
+    Unreadable unclosedParenthesis() const
+    {
+        if (atEnd())
+            return missing(u")");
+        if (peek() == u']')
+            return Unreadable{u"Missing \u201C)\u201D at position "_qs + position(m_at)};
+        return afterCondition();
+    }
+
     Expression logical()
     {
         enter();
@@ -543,10 +556,8 @@ private:
         ++m_at;
         Expression inner = logical();
         skipBlank();
-        if (atEnd())
-            throw missing(u")");
         if (peek() != u')')
-            throw afterCondition();
+            throw unclosedParenthesis();
         ++m_at;
         return inner;
     }
@@ -762,9 +773,7 @@ private:
                 }
                 if (peek() == u')')
                     break;
-                if (atEnd())
-                    throw missing(u")");
-                throw unexpected();
+                throw unclosedParenthesis();
             }
         }
         ++m_at;

@@ -862,6 +862,7 @@ private Q_SLOTS:
     void suite();
     void slicesAgainstPython();
     void generated();
+    void tooManyValues();
     void values();
 };
 
@@ -1009,9 +1010,13 @@ void TestQelJSONPath::failures_data()
     QTest::addRow("index out of range") << "$[9007199254740992]"
         << QStringLiteral("Can\u2019t read \u201C9007199254740992\u201D at position 3: indices and slice bounds run from "
                           "-9007199254740991 to 9007199254740991");
+    QTest::addRow("script expression") << "$.a[(@.length-1)]"
+        << QStringLiteral("Script expressions such as [(@.length-1)] aren\u2019t read (at position 5): write [-1] for the last "
+                          "element, or a filter [?\u2026]");
     QTest::addRow("missing bracket") << "$.a[" << QStringLiteral("Missing \u201C]\u201D");
     QTest::addRow("missing bracket in a filter") << "$[?@.a == 1" << QStringLiteral("Missing \u201C]\u201D");
-    QTest::addRow("missing parenthesis") << "$[?(@.a == 1]" << QStringLiteral("Unexpected \u201C]\u201D at position 13");
+    QTest::addRow("missing parenthesis") << "$[?(@.a == 1]" << QStringLiteral("Missing \u201C)\u201D at position 13");
+    QTest::addRow("missing parenthesis of a function") << "$[?length(@.a] > 1" << QStringLiteral("Missing \u201C)\u201D at position 14");
     QTest::addRow("missing quote") << "$['a" << QStringLiteral("Missing \u201C'\u201D");
     QTest::addRow("junk after bracket") << "$[0]x" << QStringLiteral("Unexpected \u201Cx\u201D at position 5");
     QTest::addRow("bad escape") << "$['\\x41']" << QStringLiteral("Can\u2019t read the escape \u201C\\x\u201D at position 4");
@@ -1197,6 +1202,17 @@ void TestQelJSONPath::generated()
     }
     // The family is only tested where queries find something.
     QVERIFY2(nonEmpty > 900, qPrintable(QString::number(nonEmpty)));
+}
+
+// Descendants of descendants of a deep document grow past any memory: the query stops with a
+// message instead.
+void TestQelJSONPath::tooManyValues()
+{
+    const QelJSON deep = json(QString(200, u'[') + QString(200, u']'));
+    const auto found = QelJSONPath::matches(u"$..*..*..*..*"_qs, deep);
+    QVERIFY(!found);
+    QCOMPARE(found.error().message, u"The query reaches more than 10,000,000 values: narrow it"_qs);
+    QVERIFY(!QelJSONPath::values(u"$..*..*..*..*"_qs, deep));
 }
 
 void TestQelJSONPath::values()
