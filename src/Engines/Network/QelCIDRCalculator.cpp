@@ -72,7 +72,7 @@ QList<Row> ipv4Rows(const Block &block, const QByteArray &mask)
         first = offsetText(block.network, 1);
         last = offsetText(block.last, -1);
     }
-    return {
+    QList<Row> rows{
         {u"Network"_s, ipAddressText(block.network, false), true},
         {u"Broadcast"_s, ipAddressText(block.last, false), true},
         {u"Netmask"_s, ipAddressText(mask, false), true},
@@ -82,6 +82,11 @@ QList<Row> ipv4Rows(const Block &block, const QByteArray &mask)
         {u"Usable hosts"_s, formatGroupedIntegerEN(usable), false},
         {u"Type"_s, block.type, false},
     };
+    // A /31 link has no broadcast address, both of its addresses are hosts (RFC 3021), and a
+    // /32 is one host: a "Broadcast" row would name a host as one.
+    if (block.prefix >= 31)
+        rows.removeAt(1);
+    return rows;
 }
 
 QList<Row> ipv6Rows(const Block &block)

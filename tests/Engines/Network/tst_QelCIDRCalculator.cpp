@@ -1,5 +1,8 @@
 #include "Engines/Network/QelCIDRCalculator.h"
 
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -56,7 +59,6 @@ private Q_SLOTS:
                                                   {u"Type"_s, u"Private \u00b7 RFC 1918"_s}};
         QTest::addRow("IPv4 without prefix") << u"192.168.1.10"_s
                                              << Rows{{u"Network"_s, u"192.168.1.10"_s},
-                                                     {u"Broadcast"_s, u"192.168.1.10"_s},
                                                      {u"Netmask"_s, u"255.255.255.255"_s},
                                                      {u"Wildcard"_s, u"0.0.0.0"_s},
                                                      {u"First host"_s, u"192.168.1.10"_s},
@@ -65,7 +67,6 @@ private Q_SLOTS:
                                                      {u"Type"_s, u"Private \u00b7 RFC 1918"_s}};
         QTest::addRow("IPv4 /31") << u"10.0.0.0/31"_s
                                   << Rows{{u"Network"_s, u"10.0.0.0"_s},
-                                          {u"Broadcast"_s, u"10.0.0.1"_s},
                                           {u"Netmask"_s, u"255.255.255.254"_s},
                                           {u"Wildcard"_s, u"0.0.0.1"_s},
                                           {u"First host"_s, u"10.0.0.0"_s},
@@ -125,6 +126,49 @@ private Q_SLOTS:
         for (const CIDR::Row &row : block.rows)
             QCOMPARE(row.mono, row.key != u"Usable hosts" && row.key != u"Type" && row.key != u"Addresses"
                                    && row.key != u"/64 subnets");
+    }
+
+    // python3's ipaddress over a seeded walk of every IPv4 prefix: the hosts() range and
+    // count, and a broadcast address only where the block has one (none on a /31 or /32,
+    // whose addresses are all hosts).
+    void ipv4BlocksAgreeWithPython()
+    {
+        QRandomGenerator random(3021);
+        QStringList texts;
+        for (int prefix = 0; prefix <= 32; ++prefix) {
+            for (int i = 0; i < 6; ++i) {
+                const quint32 address = i == 0 ? 0 : i == 1 ? 0xFFFFFFFFu : random.generate();
+                texts.append(QString::number(address >> 24) + u'.' + QString::number((address >> 16) & 0xFF) + u'.'
+                             + QString::number((address >> 8) & 0xFF) + u'.' + QString::number(address & 0xFF) + u'/'
+                             + QString::number(prefix));
+            }
+        }
+        QProcess python;
+        python.start(u"python3"_s,
+                     {u"-c"_s, u"import ipaddress, sys\n"
+                               "for line in sys.stdin.read().split():\n"
+                               "    n = ipaddress.ip_interface(line).network\n"
+                               "    first = n.network_address + 1 if n.prefixlen < 31 else n.network_address\n"
+                               "    last = n.broadcast_address - 1 if n.prefixlen < 31 else n.broadcast_address\n"
+                               "    hosts = n.num_addresses - 2 if n.prefixlen < 31 else n.num_addresses\n"
+                               "    if n.prefixlen >= 24: assert (first, last, hosts) == (min(n.hosts()), max(n.hosts()), len(list(n.hosts())))\n"
+                               "    broadcast = n.broadcast_address if n.prefixlen < 31 else '-'\n"
+                               "    print(n.network_address, broadcast, first, last, '{:,}'.format(hosts))\n"_s});
+        python.write(texts.join(u'\n').toUtf8());
+        python.closeWriteChannel();
+        if (!python.waitForFinished(120'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+            QSKIP("python3 is not installed");
+        const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
+        QCOMPARE(lines.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QMap<QString, QString> rows;
+            for (const CIDR::Row &row : blockOf(texts[i]).rows)
+                rows.insert(row.key, row.value);
+            const QStringList peer = lines[i].split(u' ');
+            const QStringList ours{rows.value(u"Network"_s), rows.value(u"Broadcast"_s, u"-"_s), rows.value(u"First host"_s),
+                                   rows.value(u"Last host"_s), rows.value(u"Usable hosts"_s)};
+            QVERIFY2(ours == peer, qPrintable(texts[i] + u": "_s + ours.join(u' ') + u" vs "_s + lines[i]));
+        }
     }
 
     void invalid_data()

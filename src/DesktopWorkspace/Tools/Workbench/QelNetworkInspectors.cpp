@@ -427,7 +427,8 @@ QelWorkbenchResult inspectCIDR(QStringView text)
         {u"Address"_s, ipAddressText(address, family.isIPv6)},
         {u"Network"_s, ipAddressText(network, family.isIPv6) + u'/' + QString::number(prefix)},
         {u"Mask"_s, ipAddressText(mask, family.isIPv6)},
-        {family.isIPv6 ? u"Last address"_s : u"Broadcast / last"_s, ipAddressText(last, family.isIPv6)},
+        // A /31 or /32 has no broadcast address (RFC 3021).
+        {family.isIPv6 || prefix >= 31 ? u"Last address"_s : u"Broadcast / last"_s, ipAddressText(last, family.isIPv6)},
         {u"Address count"_s, WorkspaceFeature::IPCIDR::powerOfTwoText(family.bits() - prefix)},
         {u"Classification"_s, family.isIPv6 ? ipv6Class(address) : ipv4Class(address)},
     };

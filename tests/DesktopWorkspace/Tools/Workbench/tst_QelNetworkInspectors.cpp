@@ -269,7 +269,9 @@ void TestQelNetworkInspectors::cidr()
     if (isFailure(output, error))
         return;
     const bool isIPv6 = values.first() == u"IPv6";
-    const QStringList titles = {"Family", "Address", "Network", "Mask", isIPv6 ? "Last address" : "Broadcast / last",
+    // A /31 or /32 has no broadcast address.
+    const bool noBroadcast = isIPv6 || values.value(2).section(u'/', 1).toInt() >= 31;
+    const QStringList titles = {"Family", "Address", "Network", "Mask", noBroadcast ? "Last address" : "Broadcast / last",
                                 "Address count", "Classification"};
     Rows rows;
     for (qsizetype i = 0; i < titles.size(); ++i)
@@ -345,7 +347,7 @@ void TestQelNetworkInspectors::cidrReadersAgreeWithPython()
     QCOMPARE(ipAddressText(block->last, block->isIPv6), peer[1]);
     QCOMPARE(block->zone, zone);
     QCOMPARE(cardRow(u"Last address"_s), peer[1]);
-    QCOMPARE(workbenchRow(block->isIPv6 ? u"Last address"_s : u"Broadcast / last"_s), peer[1]);
+    QCOMPARE(workbenchRow(block->isIPv6 || block->prefix >= 31 ? u"Last address"_s : u"Broadcast / last"_s), peer[1]);
 }
 
 void TestQelNetworkInspectors::classification_data()
