@@ -5,6 +5,7 @@
 #include "Engines/Security/QelSecurityText.h"
 #include "HostPlatform/Regex.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -476,6 +477,8 @@ struct IdTokenSummary
 {
     QString claims;
     bool isUnsigned = false; // alg "none" or no signature part: a JWT all the same
+    std::optional<QString> alg;
+    std::optional<QString> atHash;
 };
 
 std::optional<IdTokenSummary> idTokenSummary(QStringView token)
@@ -494,10 +497,13 @@ std::optional<IdTokenSummary> idTokenSummary(QStringView token)
     summary.isUnsigned = pieces[2].isEmpty();
     if (const std::optional<QByteArray> headerBytes = decodeBase64Lenient(pieces[0])) {
         if (const auto header = QelJSON::parseUtf8(*headerBytes)) {
-            if (const auto alg = stringMember(*header, u"alg"))
+            if (const auto alg = stringMember(*header, u"alg")) {
                 summary.isUnsigned = summary.isUnsigned || JWTFeature::isUnsignedAlgorithm(*alg);
+                summary.alg = alg;
+            }
         }
     }
+    summary.atHash = stringMember(*payload, u"at_hash");
     QStringList parts;
     if (const auto iss = stringMember(*payload, u"iss"))
         parts.append(u"iss "_s + *iss);
@@ -508,6 +514,23 @@ std::optional<IdTokenSummary> idTokenSummary(QStringView token)
 }
 
 } // namespace
+
+std::optional<QString> oidcTokenHash(QStringView token, QStringView alg)
+{
+    // The hash of the JWS algorithm: its digits, or SHA-512 for EdDSA over Ed25519.
+    QCryptographicHash::Algorithm hash;
+    if (alg == u"EdDSA" || alg.endsWith(u"512"))
+        hash = QCryptographicHash::Sha512;
+    else if (alg.endsWith(u"384"))
+        hash = QCryptographicHash::Sha384;
+    else if (alg.endsWith(u"256"))
+        hash = QCryptographicHash::Sha256;
+    else
+        return std::nullopt;
+    const QByteArray digest = QCryptographicHash::hash(token.toUtf8(), hash);
+    return QString::fromLatin1(digest.first(digest.size() / 2).toBase64(QByteArray::Base64UrlEncoding
+                                                                         | QByteArray::OmitTrailingEquals));
+}
 
 Report inspectTokenResponse(QStringView t)
 {
@@ -559,8 +582,26 @@ Report inspectTokenResponse(QStringView t)
             report.checks.append({QelStatusTone::warning, u"id_token isn’t a JWT"_s});
         }
     }
+    const std::optional<QString> accessToken = stringMember(o, u"access_token");
+    bool atHashMismatch = false;
+    if (const std::optional<QString> idToken = stringMember(o, u"id_token"); idToken && accessToken) {
+        const std::optional<IdTokenSummary> summary = idTokenSummary(*idToken);
+        if (summary && summary->atHash) {
+            const std::optional<QString> expected = oidcTokenHash(*accessToken, summary->alg.value_or(QString()));
+            if (!expected)
+                report.checks.append({QelStatusTone::info, u"at_hash not checked: the id_token’s alg names no hash"_s});
+            else if (*expected == *summary->atHash)
+                report.checks.append({QelStatusTone::ok, u"at_hash matches the access_token"_s});
+            else
+                report.checks.append({QelStatusTone::error, u"at_hash doesn’t match the access_token: the id_token "
+                                                            u"wasn’t issued with it"_s});
+            atHashMismatch = expected && *expected != *summary->atHash;
+        }
+    }
 
-    report.status = {u"Token response"_s, member(o, u"access_token") ? QelStatusTone::ok : QelStatusTone::warning, {}};
+    report.status = atHashMismatch ? QelJWTStatus{u"at_hash doesn’t match the access_token"_s, QelStatusTone::error, {}}
+                                   : QelJWTStatus{u"Token response"_s,
+                                                  member(o, u"access_token") ? QelStatusTone::ok : QelStatusTone::warning, {}};
     if (tokenType)
         report.status.facts.append(*tokenType);
     if (expiresIn && expiresIn->isNumber())

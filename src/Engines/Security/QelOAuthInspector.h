@@ -74,6 +74,11 @@ Report inspectKeySet(const QList<QelJSON> &keys);
 Report inspectAuthorizeURL(QStringView trimmed);
 Report inspectTokenResponse(QStringView trimmed);
 
+// An ID token's at_hash (or c_hash) of `token` as OpenID Connect Core 3.1.3.6 makes it: the left
+// half of the hash its JWS algorithm uses, of the token's ASCII, in unpadded Base64URL; none
+// for an algorithm that names no hash ("none").
+std::optional<QString> oidcTokenHash(QStringView token, QStringView alg);
+
 // The report as plain text for copying and for the on-device AI: rows, checks and verdict,
 // every credential masked.
 // A check's glyph as text: ✓, ⚠, ✗, ℹ, or ○ for none.

@@ -1,6 +1,9 @@
 #include "Engines/Security/QelOAuthInspector.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -420,6 +423,61 @@ private Q_SLOTS:
                                            << QStringList{u"warning: token_type is missing"_s, u"warning: id_token isn’t a JWT"_s}
                                            << QelJWTStatus{u"Token response"_s, Tone::warning, {u"expires now"_s}};
     }
+    // at_hash as OpenID Connect Core says to make it, by python3's hashlib: the left half of the
+    // digest of the access token's ASCII under the id_token's alg, in unpadded Base64URL. A
+    // seeded walk of algorithms and token shapes, each with the right value and a wrong one.
+    void atHashAgreesWithPython()
+    {
+        QRandomGenerator random(3136);
+        const QStringList algs{u"RS256"_s, u"ES256"_s, u"PS384"_s, u"ES384"_s, u"RS512"_s, u"HS256"_s, u"EdDSA"_s};
+        const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/="_s;
+        QStringList cases;
+        for (int i = 0; i < 140; ++i) {
+            QString token;
+            for (int k = 0, n = 1 + int(random.bounded(120)); k < n; ++k)
+                token += alphabet[random.bounded(int(alphabet.size()))];
+            cases.append(algs[i % algs.size()] + u' ' + token);
+        }
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import base64, hashlib, sys\n"
+                                              "hashes = {'256': hashlib.sha256, '384': hashlib.sha384, '512': hashlib.sha512}\n"
+                                              "for line in sys.stdin.read().split('\\n'):\n"
+                                              "    alg, token = line.split(' ', 1)\n"
+                                              "    h = hashlib.sha512 if alg == 'EdDSA' else hashes[alg[-3:]]\n"
+                                              "    d = h(token.encode('ascii')).digest()\n"
+                                              "    print(base64.urlsafe_b64encode(d[:len(d) // 2]).decode().rstrip('='))\n"_s});
+        python.write(cases.join(u'\n').toUtf8());
+        python.closeWriteChannel();
+        if (!python.waitForFinished(120'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+            QSKIP("python3 is not installed");
+        const QStringList hashes = QString::fromLatin1(python.readAllStandardOutput()).trimmed().split(u'\n');
+        QCOMPARE(hashes.size(), cases.size());
+        const auto segment = [](const QByteArray &json) {
+            return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        };
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QString alg = cases[i].section(u' ', 0, 0);
+            const QString token = cases[i].section(u' ', 1);
+            QCOMPARE(O::oidcTokenHash(token, alg), std::optional(hashes[i]));
+            // The wrong value differs in its first character.
+            const QString wrong = (hashes[i].front() == u'A' ? u'B' : u'A') + hashes[i].mid(1);
+            for (const QString &atHash : {hashes[i], wrong}) {
+                const QString idToken = segment("{\"alg\":\"" + alg.toLatin1() + "\"}") + u'.'
+                                        + segment("{\"iss\":\"https://id.example.com\",\"at_hash\":\"" + atHash.toLatin1() + "\"}")
+                                        + u".c2ln"_s;
+                QJsonObject response{{u"access_token"_s, token}, {u"token_type"_s, u"Bearer"_s}, {u"id_token"_s, idToken}};
+                const O::Report report = inspected(QString::fromUtf8(QJsonDocument(response).toJson()), O::Kind::tokenResponse);
+                const bool matches = atHash == hashes[i];
+                QVERIFY2(checkTexts(report).contains(matches ? u"ok: at_hash matches the access_token"_s
+                                                             : u"error: at_hash doesn’t match the access_token: the id_token "
+                                                               u"wasn’t issued with it"_s),
+                         qPrintable(cases[i]));
+                QCOMPARE(report.status.tone, matches ? Tone::ok : Tone::error);
+            }
+        }
+        QCOMPARE(O::oidcTokenHash(u"abc", u"none"), std::nullopt);
+    }
+
     void tokenResponses()
     {
         QFETCH(QString, text);
