@@ -90,6 +90,18 @@ std::optional<QelStripeSignatureHeader> readStripeSignatureHeader(QStringView pa
     return header;
 }
 
+std::optional<QString> hmacHexKeyNote(QStringView key)
+{
+    // Sixteen digits or more: shorter runs are as likely words or PINs as encoded bytes.
+    const bool hex = key.size() >= 16 && key.size() % 2 == 0 && allHexDigits(key);
+    if (!hex)
+        return std::nullopt;
+    return QStringLiteral("This key is read as its %1 characters of text, not as the %2 bytes its hex digits "
+                          "write.")
+        .arg(key.size())
+        .arg(key.size() / 2);
+}
+
 QelHMACComparison compareHMACSignature(QStringView pasted, QByteArrayView mac)
 {
     QString text = pasted.trimmed().toString();

@@ -24,6 +24,12 @@ QString hmacLabel(QStringView name);
 // any other name SHA-256. Any key length, empty included.
 QByteArray hmacDigest(QStringView name, QByteArrayView key, QByteArrayView message);
 
+// The tool reads a key as the UTF-8 bytes of its text, as `openssl mac -macopt key:` does. A key
+// written as hex digits (a key derived in a previous step, as request signing chains them) is
+// still its characters: this says so, with the byte count a hex reading would have given; none
+// for a key that looks like no hex.
+std::optional<QString> hmacHexKeyNote(QStringView key);
+
 struct QelHMACComparison
 {
     enum class Kind { none, match, mismatch };

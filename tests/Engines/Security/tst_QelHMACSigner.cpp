@@ -91,6 +91,50 @@ private Q_SLOTS:
         QCOMPARE(signHMAC(request(message, key, mode)).signature, expected);
     }
 
+    // A key is its text's UTF-8, as openssl's key: reads it, whatever it looks like; a key of
+    // hex digits (the derived key of a request-signing chain) says so, as openssl's hexkey:
+    // reading gives another code.
+    void keysReadAsText_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("note");
+        const QString derived = QStringLiteral("9f7c2e5b1a4d8c3e6f0a2b5c8d1e4f7a0b3c6d9e2f5a8b1c4d7e0f3a6b9c2d5e");
+        QTest::addRow("derived key, 64 digits")
+            << derived << "This key is read as its 64 characters of text, not as the 32 bytes its hex digits write.";
+        QTest::addRow("upper-case digits") << derived.toUpper()
+                                           << "This key is read as its 64 characters of text, not as the 32 bytes its hex "
+                                              "digits write.";
+        QTest::addRow("16 digits") << "00112233445566ff"
+                                   << "This key is read as its 16 characters of text, not as the 8 bytes its hex digits write.";
+        QTest::addRow("short digits") << "deadbeef" << "";
+        QTest::addRow("odd count") << derived.left(63) << "";
+        QTest::addRow("a passphrase") << "correct horse battery staple" << "";
+    }
+
+    void keysReadAsText()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, note);
+        QCOMPARE(hmacHexKeyNote(key).value_or(QString()), note);
+        const QString message = QStringLiteral("eu-central-1");
+        const auto openssl = [&](const QString &keyOption) {
+            QProcess process;
+            process.start(QStringLiteral("openssl"), {QStringLiteral("mac"), QStringLiteral("-digest"), QStringLiteral("SHA256"),
+                                                      QStringLiteral("-macopt"), keyOption, QStringLiteral("HMAC")});
+            process.write(message.toUtf8());
+            process.closeWriteChannel();
+            if (!process.waitForFinished(120'000) || process.exitCode() != 0)
+                return QString();
+            return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toLower();
+        };
+        const QString asText = openssl(QStringLiteral("key:") + key);
+        if (asText.isEmpty())
+            QSKIP("openssl mac is not available");
+        QCOMPARE(signHMAC(request(message, key)).signature, asText);
+        if (!note.isEmpty())
+            QVERIFY(openssl(QStringLiteral("hexkey:") + key) != asText);
+    }
+
     void algorithmTable()
     {
         QCOMPARE(hmacAlgorithmIndex(u"SHA-1"), 1);

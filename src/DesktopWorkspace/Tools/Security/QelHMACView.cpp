@@ -118,12 +118,17 @@ void QelHMACView::buildForm()
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
-    column->addWidget(new QelFieldLabel(QStringLiteral("Secret key")));
+    column->addWidget(new QelFieldLabel(QStringLiteral("Secret key \u00b7 read as UTF-8 text")));
     m_key = new QelSecretField(QStringLiteral("Secret key \u00b7 never sent to AI"), QStringLiteral("key"), std::nullopt, 15);
     m_key->setObjectName(QStringLiteral("hmac.key"));
     connect(m_key, &QelSecretField::textEdited, this,
             [this](const QString &text) { m_model.setField(m_tool, &QelWorkbenchDraft::secret, text); });
     column->addWidget(m_key);
+    m_keyNote = new QelKitText(QString(), CraftelFont::system(11.5), CraftelColor::warningText);
+    m_keyNote->setObjectName(QStringLiteral("hmac.keyNote"));
+    m_keyNote->setWraps(true);
+    m_keyNote->hide();
+    column->addWidget(m_keyNote);
     column->addWidget(qelPadded(new QelFieldLabel(QStringLiteral("HMAC")), {0, 4, 0, 0}));
     m_caption = hostWidget();
     m_signature = hostWidget();
@@ -186,6 +191,9 @@ void QelHMACView::draftChanged()
         m_editor->setText(draft.text);
     if (m_key->text() != draft.secret)
         m_key->setText(draft.secret);
+    const std::optional<QString> note = hmacHexKeyNote(draft.secret);
+    m_keyNote->setText(note.value_or(QString()));
+    m_keyNote->setVisible(note.has_value());
     if (m_compare->text() != draft.secondary)
         m_compare->setText(draft.secondary);
 

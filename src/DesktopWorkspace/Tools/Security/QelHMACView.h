@@ -7,6 +7,7 @@
 
 namespace DesktopWorkspace {
 
+class QelKitText;
 class QelPopupChip;
 class QelQueryField;
 class QelSecretField;
@@ -34,6 +35,8 @@ public:
 
     QelTextArea *editor() const { return m_editor; }
     QelSecretField *keyField() const { return m_key; }
+    // Says that a key of hex digits is read as its characters; hidden for other keys.
+    QelKitText *keyNote() const { return m_keyNote; }
     QelQueryField *compareField() const { return m_compare; }
     QelPopupChip *algorithmChip() const { return m_algorithm; }
     QelSegmented *formatPicker() const { return m_format; }
@@ -59,6 +62,7 @@ private:
     QWidget *m_form = nullptr;
     QWidget *m_empty = nullptr;
     QelSecretField *m_key = nullptr;
+    QelKitText *m_keyNote = nullptr;
     QWidget *m_caption = nullptr;
     QWidget *m_signature = nullptr;
     QelQueryField *m_compare = nullptr;

@@ -132,6 +132,25 @@ private Q_SLOTS:
         QVERIFY(view.compareField()->isError());
     }
 
+    // The key's reading is on the screen: its label says UTF-8 text, and a key of hex digits
+    // says it is read as its characters, not as the bytes they write.
+    void keyReadingIsSaid()
+    {
+        QelWorkbenchModel model;
+        setDraft(model, QStringLiteral("eu-central-1"), QStringLiteral("Jefe"));
+        QelHMACView view(model);
+        bool saysText = false;
+        for (const QelFieldLabel *label : view.findChildren<QelFieldLabel *>())
+            saysText = saysText || label->text() == u"Secret key \u00b7 read as UTF-8 text";
+        QVERIFY(saysText);
+        QVERIFY(view.keyNote()->isHidden());
+        setDraft(model, QStringLiteral("eu-central-1"),
+                 QStringLiteral("9f7c2e5b1a4d8c3e6f0a2b5c8d1e4f7a0b3c6d9e2f5a8b1c4d7e0f3a6b9c2d5e"));
+        QVERIFY(!view.keyNote()->isHidden());
+        QCOMPARE(view.keyNote()->text(),
+                 QStringLiteral("This key is read as its 64 characters of text, not as the 32 bytes its hex digits write."));
+    }
+
     void longMessageSignsInTheBackground()
     {
         QelWorkbenchModel model;
