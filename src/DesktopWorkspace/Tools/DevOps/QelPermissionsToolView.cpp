@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <QGridLayout>
@@ -50,7 +51,28 @@ std::optional<int> readMode(const QString &text)
         return *mode;
     if (const auto mode = Engine::parseSymbolic(text))
         return *mode;
+    if (const auto mode = Engine::parseClauses(text))
+        return *mode;
     return std::nullopt;
+}
+
+// Whether a symbolic field's text stands for the mode: a listing's form or chmod's clauses.
+bool symbolicDenotes(const QString &text, int mode)
+{
+    return Engine::parseSymbolic(text).value_or(-1) == mode || Engine::parseClauses(text).value_or(-1) == mode;
+}
+
+bool symbolicReads(const QString &text)
+{
+    return Engine::parseSymbolic(text) || Engine::parseClauses(text);
+}
+
+// chmod's clauses rather than digits or a listing's letters: who letters and an operator, an
+// operator other than the "-" a listing starts with, a comma, or a short text after a "-".
+bool looksLikeClauses(const QString &text)
+{
+    static const HostPlatform::Regex clauses(u"^(chmod\\s+)?([ugoa]+[-+=]|[+=]|-.{0,7}$)|,");
+    return clauses.firstMatch(HostPlatform::Text::trimmedWhitespaceAndNewlines(text)).has_value();
 }
 
 } // namespace
@@ -115,12 +137,12 @@ QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget
     m_content = new QStackedWidget;
     m_content->addWidget(m_results = makeResults());
     m_empty = new QelEmptyState(QStringLiteral("perm"), QStringLiteral("Type a mode"),
-                                QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x."));
+                                QStringLiteral("Octal like 755, symbolic like rwxr-xr-x, or chmod\u2019s u+x,g-w."));
     // A mode is typed or pasted; no file holds one, so the empty page offers no Open File….
     QelEnvironment::set<QelOpenFileIntoToolKey>(m_empty, {});
     m_content->addWidget(m_empty);
     m_failure = QelEmptyState::failure(QStringLiteral("Not a permission mode"),
-                                       QStringLiteral("Use octal 644, 755 or 4755, or symbolic rw-r--r--."));
+                                       QStringLiteral("Use octal 644, 755 or 4755, symbolic rw-r--r--, or chmod\u2019s u+x,g-w."));
     m_content->addWidget(m_failure);
     barPage->setContent(m_content);
     // One card of its own: the two fields' bar over the result, no input card.
@@ -207,10 +229,12 @@ void QelPermissionsToolView::editOctal(const QString &text)
 {
     m_octalText = text;
     // A mode that does not read leaves nothing to show in the other field; the last good
-    // one kept there would read as this mode's.
+    // one kept there would read as this mode's. Digits change the permissions of the same
+    // file: a directory stays one.
     const auto mode = Engine::parseOctal(text);
-    m_symbolicText = mode ? Engine::symbolic(*mode) : QString();
-    store(trimmed(text));
+    const int type = mode ? this->mode().value_or(0) & Engine::fileTypeMask : 0;
+    m_symbolicText = mode ? Engine::symbolic(*mode | type) : QString();
+    store(type ? Engine::inputText(*mode | type) : trimmed(text));
 }
 
 void QelPermissionsToolView::editSymbolic(const QString &text)
@@ -218,29 +242,30 @@ void QelPermissionsToolView::editSymbolic(const QString &text)
     m_symbolicText = text;
     if (const auto mode = Engine::parseSymbolic(text)) {
         m_octalText = Engine::octal(*mode);
-        store(m_octalText);
+        store(Engine::inputText(*mode));
     } else {
+        // chmod's clauses stay the input as typed, so the status can say what they applied to.
         store(trimmed(text));
     }
 }
 
 void QelPermissionsToolView::toggle(int bit)
 {
-    store(Engine::octal((mode().value_or(0) ^ bit) & 07777));
+    store(Engine::inputText(mode().value_or(0) ^ bit));
 }
 
 void QelPermissionsToolView::syncFields()
 {
     const QString text = input();
     if (const auto current = readMode(text)) {
-        if (Engine::parseOctal(m_octalText).value_or(-1) != *current)
+        if ((Engine::parseOctal(m_octalText).value_or(-1) & 07777) != (*current & 07777))
             m_octalText = Engine::octal(*current);
-        if (Engine::parseSymbolic(m_symbolicText).value_or(-1) != *current)
+        if (!symbolicDenotes(m_symbolicText, *current))
             m_symbolicText = Engine::symbolic(*current);
     } else if (text.isEmpty()) {
         m_octalText.clear();
         m_symbolicText.clear();
-    } else if (!Engine::parseOctal(m_octalText) && !Engine::parseSymbolic(m_symbolicText)) {
+    } else if (!Engine::parseOctal(m_octalText) && !symbolicReads(m_symbolicText)) {
         m_octalText = trimmed(text);
     }
 }
@@ -259,7 +284,7 @@ void QelPermissionsToolView::refresh()
         m_symbolic->setText(m_symbolicText);
 
     const bool octalInvalid = !m_octalText.isEmpty() && !Engine::parseOctal(m_octalText);
-    const bool symbolicInvalid = !m_symbolicText.isEmpty() && !Engine::parseSymbolic(m_symbolicText);
+    const bool symbolicInvalid = !m_symbolicText.isEmpty() && !symbolicReads(m_symbolicText);
     m_octal->setError(octalInvalid);
     m_symbolic->setError(symbolicInvalid);
 
@@ -267,10 +292,17 @@ void QelPermissionsToolView::refresh()
     const bool blank = trimmed(text).isEmpty();
     if (current) {
         const Engine::Verdict verdict = Engine::verdicts(*current);
+        // Clauses change a mode; with none given, they apply to a file that has no bits set.
+        QStringList facts;
+        if (!Engine::parseOctal(text) && !Engine::parseSymbolic(text))
+            facts << trimmed(text) + QStringLiteral(" from 000");
         status()->setStatus(Engine::octal(*current) + QStringLiteral(" \u00b7 ") + Engine::symbolic(*current),
-                            CraftelColor::tertiaryText, {}, verdict.warns ? QelStatusTone::warning : QelStatusTone::ok);
+                            CraftelColor::tertiaryText, facts, verdict.warns ? QelStatusTone::warning : QelStatusTone::ok);
     } else if (octalInvalid || symbolicInvalid || !blank) {
-        if (symbolicInvalid && !octalInvalid)
+        if (looksLikeClauses(symbolicInvalid ? m_symbolicText : text))
+            status()->setStatus(QStringLiteral("Invalid chmod mode"), CraftelColor::danger,
+                                {QStringLiteral("Use clauses like u+rwx,g-w,o=")});
+        else if (symbolicInvalid && !octalInvalid)
             status()->setStatus(QStringLiteral("Invalid symbolic mode"), CraftelColor::danger,
                                 {QStringLiteral("Use 9 characters like rwxr-xr-x")});
         else

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 
+#include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
+
 #include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace {
@@ -47,6 +49,13 @@ std::expected<int, QelWorkbenchError> readSymbolic(QStringView text)
 
 std::expected<int, QelWorkbenchError> readPermissions(QStringView input)
 {
+    // The forms the permissions tool reads, read by its engine; the readers below only say
+    // what is wrong with a text it refuses.
+    for (const auto read : {&QelPermissionsEngine::parseOctal, &QelPermissionsEngine::parseSymbolic,
+                            &QelPermissionsEngine::parseClauses}) {
+        if (const auto mode = read(input))
+            return *mode & 07777;
+    }
     const QString text = HostPlatform::Text::trimmedWhitespaceAndNewlines(input).toString().remove(QStringLiteral("chmod "));
     const bool octal = (text.size() == 3 || text.size() == 4)
                        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'7'; });

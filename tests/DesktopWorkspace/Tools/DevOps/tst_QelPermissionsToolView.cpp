@@ -51,6 +51,8 @@ class TestQelPermissionsToolView : public QObject
 private Q_SLOTS:
     void fieldsAndGridStayInStep();
     void invalidEntries();
+    void typedForms_data();
+    void typedForms();
     void inputFromOutside();
     void copyTextAndCells();
     void offersOnlyWhatActs();
@@ -64,7 +66,7 @@ void TestQelPermissionsToolView::fieldsAndGridStayInStep()
     // The grid shows only with a mode, so the empty page does not send the user to it.
     auto *empty = qobject_cast<QelEmptyState *>(view.content()->currentWidget());
     QVERIFY(empty && empty->detailLabel());
-    QCOMPARE(empty->detailLabel()->text(), QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x."));
+    QCOMPARE(empty->detailLabel()->text(), QStringLiteral("Octal like 755, symbolic like rwxr-xr-x, or chmod\u2019s u+x,g-w."));
 
     view.editOctal(QStringLiteral("644"));
     QCOMPARE(shown(view, model), QStringLiteral("644 | 644 | -rw-r--r-- | 644 \u00b7 -rw-r--r-- |  | "
@@ -117,6 +119,44 @@ void TestQelPermissionsToolView::invalidEntries()
     fresh.editOctal(QStringLiteral(" "));
     QCOMPARE(shown(fresh, other), QStringLiteral(" |   |  | Invalid octal mode | Use 3 or 4 digits, 0\u20137 | "
                                                  "Not a permission mode"));
+}
+
+// What chmod and ls -l write, typed in the symbolic field: the input keeps a listing's file
+// type, and chmod's clauses stay as typed, applied to a file with no bits set.
+void TestQelPermissionsToolView::typedForms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("setgid directory")
+        << "drwxr-sr-x"
+        << "drwxr-sr-x | 2755 | drwxr-sr-x | 2755 \u00b7 drwxr-sr-x |  | "
+           "Owner can add files. Everyone can list and enter it. New files in it take its group (setgid).";
+    QTest::addRow("symbolic link")
+        << "lrwxrwxrwx"
+        << "lrwxrwxrwx | 777 | lrwxrwxrwx | 777 \u00b7 lrwxrwxrwx |  | A symbolic link\u2019s own permissions aren\u2019t used "
+           "on Linux: what may be done through it is up to the file it points to.";
+    QTest::addRow("mode word with an ACL mark")
+        << "-rw-r-----+" << "640 | 640 | -rw-r-----+ | 640 \u00b7 -rw-r----- |  | Owner can change it. Others have no access.";
+    QTest::addRow("chmod clauses")
+        << "u+rwx,g-w,o="
+        << "u+rwx,g-w,o= | 700 | u+rwx,g-w,o= | 700 \u00b7 -rwx------ | u+rwx,g-w,o= from 000 | "
+           "Only the owner can read, change or run it.";
+    QTest::addRow("chmod command") << "chmod a+rX,u+w"
+                                   << "chmod a+rX,u+w | 644 | chmod a+rX,u+w | 644 \u00b7 -rw-r--r-- | chmod a+rX,u+w from 000 | "
+                                      "Owner can change it. Everyone can read it.";
+    QTest::addRow("clause with a bad letter")
+        << "u+rwq" << "u+rwq | 755 | u+rwq | Invalid chmod mode | Use clauses like u+rwx,g-w,o= | Not a permission mode";
+}
+
+void TestQelPermissionsToolView::typedForms()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QelWorkbenchModel model;
+    QelPermissionsToolView view(model);
+    view.editOctal(QStringLiteral("755"));
+    view.editSymbolic(typed);
+    QCOMPARE(::shown(view, model), shown);
 }
 
 void TestQelPermissionsToolView::inputFromOutside()

@@ -440,6 +440,8 @@ void TestQelDevOpsInspectors::permissions_data()
     QTest::newRow("000") << "000" << "000" << "---------" << none;
     QTest::newRow("0007") << "0007" << "007" << "------rwx" << none;
     QTest::newRow("0644") << "0644" << "644" << "rw-r--r--" << none;
+    QTest::newRow("chmod clauses") << "u+x" << "100" << "--x------" << none;
+    QTest::newRow("mode word with an ACL mark") << "-rw-r-----+" << "640" << "rw-r-----" << none;
 }
 
 void TestQelDevOpsInspectors::permissions()
@@ -462,7 +464,6 @@ void TestQelDevOpsInspectors::permissions()
         {"rwxr-xr-q", "Invalid symbolic permission character."},
         {"778", usage},
         {"47555", usage},
-        {"u+x", usage},
     };
     for (const auto &[input, message] : failures)
         QCOMPARE(inspect(ToolKind::permissions, input).text, message);
