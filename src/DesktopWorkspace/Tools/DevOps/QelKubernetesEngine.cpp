@@ -155,6 +155,51 @@ bool selectorMatches(const QelJSON &selector, const QelJSON &labels)
     return true;
 }
 
+// "Deployment/web · 2–10 replicas · cpu 70%": what it scales, between which counts, on which
+// targets, in autoscaling/v2's metrics or v1's CPU percentage.
+QString autoscalerSummary(const QelJSON &root)
+{
+    QStringList parts;
+    const std::optional<QString> kind = stringAt(&root, {u"spec", u"scaleTargetRef", u"kind"});
+    const std::optional<QString> name = stringAt(&root, {u"spec", u"scaleTargetRef", u"name"});
+    if (kind || name)
+        parts.append(kind.value_or(QStringLiteral("?")) + u'/' + name.value_or(QStringLiteral("?")));
+    const QelJSON *min = valueAt(&root, {u"spec", u"minReplicas"});
+    const QelJSON *max = valueAt(&root, {u"spec", u"maxReplicas"});
+    if (max && max->isNumber())
+        parts.append((min && min->isNumber() ? jsonPlainText(*min) : QStringLiteral("1")) + u'\u2013' + jsonPlainText(*max)
+                     + QStringLiteral(" replicas"));
+    if (const QelJSON *cpu = valueAt(&root, {u"spec", u"targetCPUUtilizationPercentage"}); cpu && cpu->isNumber())
+        parts.append(QStringLiteral("cpu ") + jsonPlainText(*cpu) + u'%');
+    if (const QelJSON *metrics = valueAt(&root, {u"spec", u"metrics"}); metrics && metrics->isArray()) {
+        for (const QelJSON &metric : metrics->items()) {
+            const std::optional<QString> type = stringAt(&metric, {u"type"});
+            if (!type)
+                continue;
+            // Resource, ContainerResource, Pods, Object and External each keep their target
+            // under their own key, in lower camel case.
+            QString key = *type;
+            key[0] = key[0].toLower();
+            const QelJSON *body = metric.find(key);
+            if (!body)
+                continue;
+            std::optional<QString> metricName = stringAt(body, {u"name"});
+            if (!metricName)
+                metricName = stringAt(body, {u"metric", u"name"});
+            const QelJSON *target = body->find(u"target");
+            QString goal;
+            if (const QelJSON *utilization = target ? target->find(u"averageUtilization") : nullptr)
+                goal = jsonPlainText(*utilization) + u'%';
+            else if (const QelJSON *average = target ? target->find(u"averageValue") : nullptr)
+                goal = jsonPlainText(*average);
+            else if (const QelJSON *value = target ? target->find(u"value") : nullptr)
+                goal = jsonPlainText(*value);
+            parts.append((metricName.value_or(*type) + u' ' + goal).trimmed());
+        }
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
 QString replicasText(double replicas)
 {
     if (replicas >= -9.2e18 && replicas <= 9.2e18)
@@ -258,6 +303,10 @@ private:
     std::optional<QelDevOpsProblem> podChecks(const QelJSON &pod, const Path &prefix);
     void plaintextSecretChecks(const QelJSON &container, const Path &path, const QString &name);
     void plaintextCredentialChecks(const QelJSON &root, const QString &field);
+    void kubeconfig(const QelJSON &root, QList<Resource> &resources);
+    void clusterChecks(const QelJSON &cluster, const Path &path, const QString &name);
+    void userChecks(const QelJSON &user, const Path &path, const QString &name);
+    void warn(const QString &shortText, const QString &advice, const Path &path);
 
     const Document &m_document;
     QelYAMLLines::Index &m_lines;
@@ -324,6 +373,11 @@ std::optional<QelDevOpsProblem> DocumentCheck::resource(const QelJSON &root, QLi
         return QelDevOpsProblem{QStringLiteral("Missing apiVersion"),
                                 QStringLiteral("Add apiVersion, e.g. apps/v1 for a ") + m_kind + u'.',
                                 QStringLiteral("Missing apiVersion"), kindLine, where + m_kind + QStringLiteral(" has no apiVersion.")};
+    // kubectl's own file: clusters, users and contexts, and no metadata.
+    if (m_kind == u"Config" && *apiVersion == u"v1") {
+        kubeconfig(root, resources);
+        return std::nullopt;
+    }
     if (!listed(builtInKinds, m_kind) && isKnownAPIGroup(*apiVersion)) {
         const auto [best, distance] = closestKind(m_kind);
         const bool suggests = distance <= 3;
@@ -400,10 +454,124 @@ std::optional<QelDevOpsProblem> DocumentCheck::resource(const QelJSON &root, QLi
     } else if (m_kind == u"Ingress") {
         const QStringList hosts = stringValues(valueAt(&root, {u"spec", u"rules"}), u"host");
         parts.append(hosts.isEmpty() ? QStringLiteral("\u2014") : hosts.join(QStringLiteral(", ")));
+    } else if (m_kind == u"HorizontalPodAutoscaler") {
+        parts.append(autoscalerSummary(root));
     }
     parts.removeAll(QString());
     resources.append({m_kind, m_name, parts.isEmpty() ? QStringLiteral("\u2014") : parts.join(QStringLiteral(" \u00B7 "))});
     return std::nullopt;
+}
+
+void DocumentCheck::warn(const QString &shortText, const QString &advice, const Path &path)
+{
+    const std::optional<int> found = line(path);
+    m_checks.append({Level::warn, shortText, advice, found, single(found)});
+}
+
+// A kubeconfig's row names it by its current context and counts what it holds; its checks are
+// those of a manifest: a credential written into the file is readable by whoever reads it, and
+// a cluster reached without TLS checks can be impersonated.
+void DocumentCheck::kubeconfig(const QelJSON &root, QList<Resource> &resources)
+{
+    const auto entries = [&](QStringView key, QStringView body, auto check) {
+        const QelJSON *list = root.find(key);
+        if (!list || !list->isArray())
+            return qsizetype(0);
+        int index = 0;
+        for (const QelJSON &entry : list->items()) {
+            const std::optional<QString> name = stringAt(&entry, {u"name"});
+            if (const QelJSON *inner = entry.find(body); inner && inner->isObject())
+                check(*inner, Path{key.toString(), index, body.toString()},
+                      name.value_or(key.first(key.size() - 1).toString() + u' ' + QString::number(index + 1)));
+            ++index;
+        }
+        return list->size();
+    };
+    const qsizetype clusters = entries(u"clusters", u"cluster", [this](const QelJSON &cluster, const Path &path, const QString &name) {
+        clusterChecks(cluster, path, name);
+    });
+    const qsizetype users = entries(u"users", u"user", [this](const QelJSON &user, const Path &path, const QString &name) {
+        userChecks(user, path, name);
+    });
+    const qsizetype contexts = entries(u"contexts", u"context", [](const QelJSON &, const Path &, const QString &) {});
+    m_name = stringAt(&root, {u"current-context"}).value_or(QStringLiteral("\u2014"));
+    resources.append({m_kind, m_name,
+                      QStringList{QStringLiteral("kubeconfig"), pluralCount(clusters, QStringLiteral("cluster")),
+                                  pluralCount(users, QStringLiteral("user")), pluralCount(contexts, QStringLiteral("context"))}
+                          .join(QStringLiteral(" \u00B7 "))});
+}
+
+void DocumentCheck::clusterChecks(const QelJSON &cluster, const Path &path, const QString &name)
+{
+    const bool skipsVerification = [&] {
+        const QelJSON *flag = cluster.find(u"insecure-skip-tls-verify");
+        return flag && *flag == QelJSON(true);
+    }();
+    if (skipsVerification)
+        warn(name + QStringLiteral(" skips TLS verification"),
+             QStringLiteral("Remove insecure-skip-tls-verify from ") + name
+                 + QStringLiteral(" and give it certificate-authority-data"),
+             path + Path{QStringLiteral("insecure-skip-tls-verify")});
+    const std::optional<QString> server = stringAt(&cluster, {u"server"});
+    if (server && server->startsWith(u"http://", Qt::CaseInsensitive))
+        warn(name + QStringLiteral(" talks to its API server over plain HTTP"),
+             QStringLiteral("Use the https:// address of ") + name, path + Path{QStringLiteral("server")});
+    if (!skipsVerification && !(server && server->startsWith(u"http://", Qt::CaseInsensitive))) {
+        const std::optional<int> found = line(path);
+        m_checks.append({Level::ok, QStringLiteral("TLS is verified"), QStringLiteral("Cluster ") + name, found, single(found)});
+    }
+}
+
+void DocumentCheck::userChecks(const QelJSON &user, const Path &path, const QString &name)
+{
+    const qsizetype before = m_checks.size();
+    const auto present = [&](QStringView key) {
+        const QelJSON *value = user.find(key);
+        return value && !value->isNull() && !(value->isString() && value->toString().isEmpty());
+    };
+    if (present(u"client-key-data"))
+        warn(name + QStringLiteral(" has its private key in the file"),
+             QStringLiteral("Keep the key of ") + name
+                 + QStringLiteral(" out of the kubeconfig: client-key with a file path, or an exec credential plugin"),
+             path + Path{QStringLiteral("client-key-data")});
+    if (present(u"token"))
+        warn(name + QStringLiteral(" has a bearer token in the file"),
+             QStringLiteral("Give ") + name + QStringLiteral(" an exec credential plugin or a tokenFile instead of a token"),
+             path + Path{QStringLiteral("token")});
+    if (present(u"password"))
+        warn(name + QStringLiteral(" has a password in the file"),
+             QStringLiteral("Give ") + name + QStringLiteral(" an exec credential plugin instead of a username and password"),
+             path + Path{QStringLiteral("password")});
+    if (const QelJSON *config = valueAt(&user, {u"auth-provider", u"config"}); config && config->isObject()) {
+        for (const QelJSON::Member &member : config->members()) {
+            const bool credential = QStringList{QStringLiteral("id-token"), QStringLiteral("refresh-token"),
+                                                QStringLiteral("access-token"), QStringLiteral("client-secret")}
+                                        .contains(member.key.toString());
+            if (credential && member.value.isString() && !member.value.toString().isEmpty())
+                warn(name + QStringLiteral(" has ") + member.key.toString() + QStringLiteral(" in the file"),
+                     QStringLiteral("Give ") + name
+                         + QStringLiteral(" an exec credential plugin: auth-provider keeps its tokens in plain text"),
+                     path + Path{QStringLiteral("auth-provider"), QStringLiteral("config"), member.key.toString()});
+        }
+    }
+    if (const QelJSON *env = valueAt(&user, {u"exec", u"env"}); env && env->isArray()) {
+        int index = 0;
+        for (const QelJSON &variable : env->items()) {
+            const std::optional<QString> key = stringAt(&variable, {u"name"});
+            const QelJSON *value = variable.find(u"value");
+            if (key && value && !value->isNull() && QelEnvEngine::looksSecret(*key, jsonPlainText(*value)))
+                warn(name + QStringLiteral(" has ") + *key + QStringLiteral(" in plain text"),
+                     QStringLiteral("Let the credential plugin of ") + name + QStringLiteral(" read ") + *key
+                         + QStringLiteral(" from its own environment"),
+                     path + Path{QStringLiteral("exec"), QStringLiteral("env"), index});
+            ++index;
+        }
+    }
+    if (m_checks.size() == before) {
+        const std::optional<int> found = line(path);
+        m_checks.append({Level::ok, QStringLiteral("No credentials in the file"), QStringLiteral("User ") + name, found,
+                         single(found)});
+    }
 }
 
 // A Secret's stringData and a ConfigMap's data are stored as written: a live credential there

@@ -10,6 +10,8 @@
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 
 #include <QLabel>
+
+#include <cmath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -113,7 +115,11 @@ void QelKubernetesToolView::fillResources(const Checked &checked)
     auto *scroll = new QelDevOpsColumn(14);
     scroll->setObjectName(QStringLiteral("kubernetes.resources"));
     m_resourcesView = scroll;
-    m_resources = new QelDataTable(QelTableColumn::columns(QStringLiteral("110px 160px minmax(0,1fr)"),
+    // The kind column fits the widest badge, so that HORIZONTALPODAUTOSCALER is read whole.
+    qreal kindWidth = 110;
+    for (const QelTableRow &row : checked.resourceRows)
+        kindWidth = std::max(kindWidth, std::ceil(QelBadge::width(row.cells.value(0).toUpper())));
+    m_resources = new QelDataTable(QelTableColumn::columns(QStringLiteral("%1px 160px minmax(0,1fr)").arg(kindWidth),
                                                            {QStringLiteral("Kind"), QStringLiteral("Name"), QStringLiteral("Summary")}),
                                    30, false);
     m_resources->setObjectName(QStringLiteral("kubernetes.resourceTable"));

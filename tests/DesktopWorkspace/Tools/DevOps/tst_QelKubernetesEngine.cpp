@@ -58,6 +58,46 @@ spec:
               cpu: 1
 )");
 
+// What `kubectl config view --raw` writes, with a cluster that skips TLS checks and three
+// users who keep their credentials in it.
+const QString kubeconfig = QStringLiteral(R"(apiVersion: v1
+kind: Config
+clusters:
+- name: prod
+  cluster:
+    insecure-skip-tls-verify: true
+    server: https://203.0.113.10:6443
+- name: dev
+  cluster:
+    certificate-authority-data: LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tCg==
+    server: https://dev.example.com:6443
+contexts:
+- name: dev
+  context: {cluster: dev, user: admin}
+- name: prod
+  context: {cluster: prod, user: ci}
+current-context: dev
+preferences: {}
+users:
+- name: admin
+  user:
+    client-certificate-data: LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tCg==
+    client-key-data: LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQo=
+- name: ci
+  user:
+    token: eyJhbGciOiJSUzI1NiIsImtpZCI6IiJ9.eyJzdWIiOiJjaSJ9.c2ln
+    username: ci
+    password: s3cr3t-pa55word
+- name: sso
+  user:
+    auth-provider:
+      name: oidc
+      config:
+        id-token: eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJhbm4ifQ.c2ln
+        refresh-token: 1//0gRefreshTokenValue
+        client-id: kubernetes
+)");
+
 } // namespace
 
 class TestQelKubernetesEngine : public QObject
@@ -75,6 +115,8 @@ private Q_SLOTS:
     void serviceChecks();
     void summaries_data();
     void summaries();
+    void kubeconfigChecks();
+    void kubeconfigCredentialsAtTheirLines();
     void separators();
     void lists_data();
     void lists();
@@ -352,8 +394,91 @@ void TestQelKubernetesEngine::summaries_data()
                                   << "Namespace" << "web-…" << "—";
     QTest::newRow("custom resource") << QStringLiteral("apiVersion: example.com/v1\nkind: Widget\nmetadata: {name: w}\n")
                                      << "Widget" << "w" << "—";
+    QTest::newRow("autoscaler, v2 metrics")
+        << QStringLiteral("apiVersion: autoscaling/v2\nkind: HorizontalPodAutoscaler\nmetadata: {name: web}\nspec:\n"
+                          "  scaleTargetRef: {apiVersion: apps/v1, kind: Deployment, name: web}\n  minReplicas: 2\n"
+                          "  maxReplicas: 10\n  metrics:\n"
+                          "    - type: Resource\n      resource: {name: cpu, target: {type: Utilization, averageUtilization: 70}}\n"
+                          "    - type: Pods\n      pods:\n        metric: {name: requests_per_second}\n"
+                          "        target: {type: AverageValue, averageValue: 1k}\n")
+        << "HorizontalPodAutoscaler" << "web" << "Deployment/web · 2–10 replicas · cpu 70% · requests_per_second 1k";
+    QTest::newRow("autoscaler, v1")
+        << QStringLiteral("apiVersion: autoscaling/v1\nkind: HorizontalPodAutoscaler\nmetadata: {name: api}\nspec:\n"
+                          "  scaleTargetRef: {kind: StatefulSet, name: db}\n  maxReplicas: 4\n"
+                          "  targetCPUUtilizationPercentage: 80\n")
+        << "HorizontalPodAutoscaler" << "api" << "StatefulSet/db · 1–4 replicas · cpu 80%";
+    QTest::newRow("kubeconfig") << kubeconfig << "Config" << "dev" << "kubeconfig · 2 clusters · 3 users · 2 contexts";
     QTest::newRow("one replica") << QString(deployment).replace(QStringLiteral("replicas: 3"), QStringLiteral("replicas: 1.9"))
                                  << "Deployment" << "web" << "1 replica · nginx:1.25";
+}
+
+// A kubeconfig's credentials and TLS settings are checked as a manifest's plain-text secrets
+// are: each at its line.
+void TestQelKubernetesEngine::kubeconfigChecks()
+{
+    QCOMPARE(described(report(kubeconfig)),
+             (QStringList{"WARN prod skips TLS verification | Remove insecure-skip-tls-verify from prod and give it "
+                          "certificate-authority-data @6 6-6",
+                          "OK TLS is verified | Cluster dev @9 9-9",
+                          "WARN admin has its private key in the file | Keep the key of admin out of the kubeconfig: "
+                          "client-key with a file path, or an exec credential plugin @23 23-23",
+                          "WARN ci has a bearer token in the file | Give ci an exec credential plugin or a tokenFile instead "
+                          "of a token @26 26-26",
+                          "WARN ci has a password in the file | Give ci an exec credential plugin instead of a username and "
+                          "password @28 28-28",
+                          "WARN sso has id-token in the file | Give sso an exec credential plugin: auth-provider keeps its "
+                          "tokens in plain text @34 34-34",
+                          "WARN sso has refresh-token in the file | Give sso an exec credential plugin: auth-provider keeps "
+                          "its tokens in plain text @35 35-35"}));
+}
+
+// A generated kubeconfig per case: clusters with and without TLS checks and users with one
+// credential each; every credential gets one warning at its own line.
+void TestQelKubernetesEngine::kubeconfigCredentialsAtTheirLines()
+{
+    struct Credential
+    {
+        const char *key;
+        const char *value;
+        const char *warning;
+    };
+    const QList<Credential> credentials{
+        {"client-key-data", "LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQo=", " has its private key in the file"},
+        {"token", "eyJhbGciOiJSUzI1NiJ9.e30.c2ln", " has a bearer token in the file"},
+        {"password", "hunter2-but-longer", " has a password in the file"},
+        {"client-certificate-data", "LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tCg==", nullptr},
+        {"client-key", "/home/ann/.kube/ann.key", nullptr},
+    };
+    for (int seed = 0; seed < 40; ++seed) {
+        QStringList lines{"apiVersion: v1", "kind: Config", "clusters:"};
+        QStringList expected;
+        const int clusterCount = 1 + seed % 3;
+        for (int c = 0; c < clusterCount; ++c) {
+            const QString name = QStringLiteral("c%1").arg(c);
+            lines << "- name: " + name << "  cluster:" << "    server: https://10.0.0." + QString::number(c) + ":6443";
+            if ((seed + c) % 2) {
+                lines << "    insecure-skip-tls-verify: true";
+                expected << QStringLiteral("%1 skips TLS verification @%2").arg(name).arg(lines.size());
+            } else {
+                lines << "    certificate-authority-data: LS0tLS1CRUdJTg==";
+                expected << QStringLiteral("TLS is verified @%1").arg(lines.size() - 2);
+            }
+        }
+        lines << "users:";
+        for (int u = 0; u < 1 + seed % 4; ++u) {
+            const QString name = QStringLiteral("u%1").arg(u);
+            const Credential &credential = credentials[(seed * 7 + u) % credentials.size()];
+            lines << "- name: " + name << "  user:";
+            lines << QStringLiteral("    %1: %2").arg(QLatin1String(credential.key), QLatin1String(credential.value));
+            expected << (credential.warning ? name + QLatin1String(credential.warning) + QStringLiteral(" @%1").arg(lines.size())
+                                            : QStringLiteral("No credentials in the file @%1").arg(lines.size() - 1));
+        }
+        lines << "current-context: ctx";
+        QStringList found;
+        for (const Check &c : report(lines.join(u'\n')).checks)
+            found << c.shortText + QStringLiteral(" @%1").arg(c.line.value_or(0));
+        QCOMPARE(found, expected);
+    }
 }
 
 void TestQelKubernetesEngine::summaries()
