@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 namespace HostPlatform {
@@ -264,6 +266,42 @@ std::optional<CertificateExtension> printedExtension(const X509 *certificate, in
     return result;
 }
 
+// The extensions the fields above don't read, each printed as `openssl x509 -text` prints it;
+// one OpenSSL has no printer for as the hex of its value, so that nothing marked critical is
+// left out for want of a reader.
+QList<NamedCertificateExtension> otherExtensionsOf(const X509 *certificate)
+{
+    static const int readElsewhere[] = {NID_key_usage,           NID_ext_key_usage,           NID_basic_constraints,
+                                        NID_crl_distribution_points, NID_info_access,          NID_subject_key_identifier,
+                                        NID_authority_key_identifier, NID_certificate_policies, NID_subject_alt_name};
+    QList<NamedCertificateExtension> extensions;
+    for (int i = 0; i < X509_get_ext_count(certificate); ++i) {
+        X509_EXTENSION *extension = X509_get_ext(certificate, i);
+        const ASN1_OBJECT *object = X509_EXTENSION_get_object(extension);
+        if (std::find(std::begin(readElsewhere), std::end(readElsewhere), OBJ_obj2nid(object)) != std::end(readElsewhere))
+            continue;
+        NamedCertificateExtension named{objectName(object), {{}, X509_EXTENSION_get_critical(extension) == 1}};
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        if (bio && X509V3_EXT_print(bio.get(), extension, X509V3_EXT_DEFAULT, 0) == 1) {
+            char *data = nullptr;
+            const long length = BIO_get_mem_data(bio.get(), &data);
+            for (const QString &line : QString::fromUtf8(data, qsizetype(length)).split(u'\n')) {
+                if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+                    named.extension.values << trimmed;
+            }
+        } else {
+            const ASN1_OCTET_STRING *value = X509_EXTENSION_get_data(extension);
+            QStringList pairs;
+            for (int k = 0; k < ASN1_STRING_length(value); ++k)
+                pairs << QStringLiteral("%1").arg(ASN1_STRING_get0_data(value)[k], 2, 16, QLatin1Char('0')).toUpper();
+            named.extension.values << pairs.join(u':');
+        }
+        ERR_clear_error();
+        extensions.append(std::move(named));
+    }
+    return extensions;
+}
+
 std::optional<CertificatePublicKey> keyOf(const X509 *certificate)
 {
     EVP_PKEY *key = X509_get0_pubkey(certificate);
@@ -358,6 +396,8 @@ std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der)
     result.subjectKeyIdentifier = printedExtension(x, NID_subject_key_identifier);
     result.authorityKeyIdentifier = printedExtension(x, NID_authority_key_identifier);
     result.certificatePolicies = printedExtension(x, NID_certificate_policies);
+    result.altNamesCritical = isCritical(x, NID_subject_alt_name);
+    result.otherExtensions = otherExtensionsOf(x);
     return result;
 }
 

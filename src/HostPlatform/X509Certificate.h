@@ -45,6 +45,15 @@ struct CertificateExtension
     friend bool operator==(const CertificateExtension &, const CertificateExtension &) = default;
 };
 
+// An extension none of the fields below reads (name and policy constraints, TLS features,
+// SCTs, one no reader knows), under the heading `openssl x509 -text` gives it.
+struct NamedCertificateExtension
+{
+    QString name; // OpenSSL's long name ("X509v3 Name Constraints"), or the dotted OID
+    CertificateExtension extension; // printed as openssl prints it; an unknown one as hex
+    friend bool operator==(const NamedCertificateExtension &, const NamedCertificateExtension &) = default;
+};
+
 struct X509Certificate
 {
     QList<CertificateEntry> subject; // in the certificate's order, labels dotted OIDs
@@ -66,6 +75,8 @@ struct X509Certificate
     std::optional<CertificateExtension> subjectKeyIdentifier;   // "86:19:B5:…"
     std::optional<CertificateExtension> authorityKeyIdentifier; // the issuer's key identifier
     std::optional<CertificateExtension> certificatePolicies;    // "Policy: 2.23.140.1.2.1", "CPS: https://…"
+    bool altNamesCritical = false;
+    QList<NamedCertificateExtension> otherExtensions; // in the certificate's order
 
     // Nothing unless `der` is exactly one DER certificate, no byte before or after it.
     static std::optional<X509Certificate> fromDER(QByteArrayView der);

@@ -61,6 +61,19 @@ QString keyText(const std::optional<HostPlatform::CertificatePublicKey> &key)
     return type + QStringLiteral(" \u00b7 ") + bits + QStringLiteral(" bits");
 }
 
+// One line per name, "DNS Name: host", an internationalised one with its Unicode form.
+QString altNamesText(const HostPlatform::X509Certificate &certificate)
+{
+    QStringList lines;
+    for (const HostPlatform::CertificateEntry &entry : certificate.altNames)
+        lines << entry.label + QStringLiteral(": ") + (entry.value ? altNameText(entry) : QStringLiteral("\u2014"));
+    if (lines.isEmpty())
+        return QStringLiteral("\u2014");
+    if (certificate.altNamesCritical)
+        lines.front() += QStringLiteral(" (critical)");
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 std::expected<QList<CertificateDetails>, CertificateFailure> CertificateDetails::parse(QStringView text,
@@ -121,8 +134,11 @@ std::expected<CertificateDetails, CertificateFailure> CertificateDetails::make(i
         {QStringLiteral("Not after (UTC)"), isoText(notAfter), Tone::neutral},
         {QStringLiteral("Validity"), status, tone},
         {QStringLiteral("Public key"), keyText(certificate->publicKey), Tone::neutral},
+        {QStringLiteral("Signature"),
+         certificate->signatureAlgorithm ? signatureAlgorithmName(*certificate->signatureAlgorithm) : QStringLiteral("Unknown"),
+         Tone::neutral},
         {QStringLiteral("SHA-256 fingerprint"), sha256Fingerprint(*der), Tone::neutral},
-        {QStringLiteral("Alternative names"), property(CertificateProperty::subjectAltName), Tone::neutral},
+        {QStringLiteral("Alternative names"), altNamesText(*certificate), Tone::neutral},
     };
     for (const QelCertificateSummary::Extension &extension : certificateExtensions(*certificate))
         record.fields.append({extension.label, extension.values.join(u'\n'), Tone::neutral});

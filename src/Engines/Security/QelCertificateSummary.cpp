@@ -6,6 +6,9 @@
 #include "HostPlatform/X509Certificate.h"
 
 #include <QHash>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace DesktopWorkspace {
 
@@ -81,7 +84,40 @@ QList<QelCertificateSummary::Extension> certificateExtensions(const HostPlatform
     add(QStringLiteral("Certificate policies"), certificate.certificatePolicies, false);
     add(QStringLiteral("Subject key identifier"), certificate.subjectKeyIdentifier, true);
     add(QStringLiteral("Authority key identifier"), certificate.authorityKeyIdentifier, false);
+    for (const HostPlatform::NamedCertificateExtension &other : certificate.otherExtensions)
+        add(extensionLabel(other.name), other.extension, false);
     return extensions;
+}
+
+QString extensionLabel(QStringView name)
+{
+    // "X509v3 Name Constraints" reads "Name constraints", as the labels above; a word in
+    // capitals ("CT", "SCTs", "TLS") stays as it is.
+    QStringView rest = name.startsWith(u"X509v3 ") ? name.sliced(7) : name;
+    QStringList words;
+    for (QStringView word : rest.split(u' ')) {
+        const bool capitalised = word.size() > 1 && word.front().isUpper()
+            && std::all_of(word.begin() + 1, word.end(), [](QChar c) { return c.isLower(); });
+        words << (capitalised && !words.isEmpty() ? word.toString().toLower() : word.toString());
+    }
+    return words.join(u' ');
+}
+
+QString altNameText(const HostPlatform::CertificateEntry &entry)
+{
+    QString text = entry.value.value_or(QString());
+    // An internationalised host name is written as its ACE form ("xn--bcher-kva.example"); the
+    // name a person reads follows it.
+    const bool hostName = entry.label == u"DNS Name" || entry.label == u"Email Address";
+    if (hostName && text.contains(u"xn--", Qt::CaseInsensitive)) {
+        const qsizetype at = text.lastIndexOf(u'@');
+        const QString host = text.sliced(at + 1);
+        // Every label read, whatever the top-level domain: the certificate names it already.
+        const QString unicode = QUrl::fromAce(host.toLatin1(), QUrl::IgnoreIDNWhitelist);
+        if (!unicode.isEmpty() && unicode != host)
+            text += QStringLiteral(" (") + text.first(at + 1) + unicode + u')';
+    }
+    return text;
 }
 
 QString colonHexString(QByteArrayView bytes)
@@ -165,8 +201,10 @@ QelCertificateSummary QelCertificateSummary::summarize(const HostPlatform::X509C
     summary.validity = validityAt(summary.notBefore, summary.notAfter, now);
     for (const CertificateEntry &entry : certificate.altNames) {
         if (entry.value)
-            summary.altNames << *entry.value;
+            summary.altNames << altNameText(entry);
     }
+    if (certificate.altNamesCritical && !summary.altNames.isEmpty())
+        summary.altNames.front() += QStringLiteral(" (critical)");
     summary.signature = certificate.signatureAlgorithm ? signatureAlgorithmName(*certificate.signatureAlgorithm)
                                                        : QStringLiteral("Unknown");
     summary.key = WorkspaceFeature::certificateKeyText(certificate.publicKey);

@@ -77,11 +77,18 @@ struct QelCertificateChain
     static QelCertificateChain of(const QList<QelCertificateSummary> &certificates);
 };
 
-// Basic constraints, key usage, extended key usage, CRL distribution points and authority
-// information access, the ones present, in that order. A single-line extension is its values
-// joined by ", "; a list gives one line per value; " (critical)" ends the first line of a
-// critical one.
+// Basic constraints, key usage, extended key usage, CRL distribution points, authority
+// information access, policies and key identifiers, the ones present, in that order, then every
+// other extension in the certificate's order. A single-line extension is its values joined by
+// ", "; a list gives one line per value; " (critical)" ends the first line of a critical one.
 QList<QelCertificateSummary::Extension> certificateExtensions(const HostPlatform::X509Certificate &certificate);
+
+// An extension's label from OpenSSL's name of it: "X509v3 Policy Constraints" gives "Policy
+// constraints".
+QString extensionLabel(QStringView name);
+// An alternative name's value, an internationalised host name followed by its Unicode form:
+// "xn--bcher-kva.example (bücher.example)".
+QString altNameText(const HostPlatform::CertificateEntry &entry);
 
 // A subject name as `subject` shows it: "C=DE, O=…, CN=…" in the name's order.
 QString certificateSubjectText(const QList<HostPlatform::CertificateEntry> &name);

@@ -4,7 +4,9 @@
 #include "HostPlatform/X509Certificate.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <QTimeZone>
 
 using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
 using V = QelCertificateSummary::Validity;
 
 namespace {
@@ -90,6 +93,71 @@ OpenSSLFacts opensslFacts(const QString &name)
     return facts;
 }
 
+// One extension as `openssl x509 -text` prints it: its heading's critical mark and its lines.
+struct PrintedExtension
+{
+    bool critical = false;
+    QStringList lines;
+};
+
+// The "X509v3 extensions:" part of openssl's text, by heading.
+QMap<QString, PrintedExtension> opensslExtensions(const QString &text)
+{
+    QMap<QString, PrintedExtension> extensions;
+    const QStringList lines = text.split(u'\n');
+    qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s+X509v3 extensions:$")));
+    if (at < 0)
+        return extensions;
+    // Leading blanks only: a heading without " critical" after it ends in a blank.
+    const auto indentOf = [](const QString &line) {
+        return std::find_if(line.cbegin(), line.cend(), [](QChar c) { return !c.isSpace(); }) - line.cbegin();
+    };
+    const qsizetype headingIndent = indentOf(lines[at + 1]);
+    QString heading;
+    for (++at; at < lines.size(); ++at) {
+        const QString &line = lines[at];
+        const qsizetype indent = indentOf(line);
+        if (line.trimmed().isEmpty() || indent < headingIndent)
+            break;
+        if (indent == headingIndent) {
+            const QString trimmed = line.trimmed();
+            const bool critical = trimmed.endsWith(u": critical");
+            heading = trimmed.first(trimmed.lastIndexOf(u':'));
+            extensions[heading].critical = critical;
+        } else {
+            extensions[heading].lines << line.trimmed();
+        }
+    }
+    return extensions;
+}
+
+// The label the certificate tools give an extension openssl names by `heading`.
+QString ourLabel(const QString &heading)
+{
+    static const QMap<QString, QString> known{{u"X509v3 Basic Constraints"_s, u"Basic constraints"_s},
+                                              {u"X509v3 Key Usage"_s, u"Key usage"_s},
+                                              {u"X509v3 Extended Key Usage"_s, u"Extended key usage"_s},
+                                              {u"X509v3 CRL Distribution Points"_s, u"CRL distribution points"_s},
+                                              {u"Authority Information Access"_s, u"Authority info access"_s},
+                                              {u"X509v3 Certificate Policies"_s, u"Certificate policies"_s},
+                                              {u"X509v3 Subject Key Identifier"_s, u"Subject key identifier"_s},
+                                              {u"X509v3 Authority Key Identifier"_s, u"Authority key identifier"_s}};
+    return known.value(heading, extensionLabel(heading));
+}
+
+// Lines as one list of values: openssl writes some lists on one line with ", " and CRL
+// distribution points under a "Full Name:" line; the tools give one value a line.
+QStringList normalised(const QStringList &lines)
+{
+    QStringList values;
+    for (const QString &line : lines) {
+        if (line == u"Full Name:")
+            continue;
+        values << line.split(QStringLiteral(", "));
+    }
+    return values;
+}
+
 QString repeatedPEM(const QString &pem, int count)
 {
     QString text;
@@ -164,10 +232,10 @@ private Q_SLOTS:
             labels << row.label;
         // With the key identifiers `openssl req -x509` adds, as openssl x509 -text lists them.
         QCOMPARE(labels, (QStringList{"Subject", "Issuer", "Serial number", "Not before (UTC)", "Not after (UTC)",
-                                      "Validity", "Public key", "SHA-256 fingerprint", "Alternative names",
+                                      "Validity", "Public key", "Signature", "SHA-256 fingerprint", "Alternative names",
                                       "Basic constraints", "Subject key identifier", "Authority key identifier"}));
         // openssl x509 -text: "X509v3 Basic Constraints: critical" over "CA:TRUE".
-        QCOMPARE(rows[9].value, QStringLiteral("CA:TRUE (critical)"));
+        QCOMPARE(rows[10].value, QStringLiteral("CA:TRUE (critical)"));
         QCOMPARE(rows[0].value.count(u'\n'), 6); // seven attributes, one a line
         QVERIFY(rows[0].value.startsWith(QStringLiteral("C: DE\nST: Berlin\nL: Berlin\nO: Quill Test\nOU: Build\n")));
         QVERIFY(rows[0].value.endsWith(QStringLiteral("CN: build.example.test\nEmail: ops@example.test")));
@@ -177,12 +245,13 @@ private Q_SLOTS:
         QCOMPARE(rows[4].value, facts.notAfter.toUTC().toString(Qt::ISODate));
         QCOMPARE(rows[5].value, QStringLiteral("Within validity period"));
         QCOMPARE(rows[5].tone, CertificateDetails::Tone::success);
-        QCOMPARE(rows[7].value, facts.fingerprint);
-        QStringList sanLines = rows[8].value.split(u'\n');
+        QCOMPARE(rows[7].value, s.signature);
+        QCOMPARE(rows[8].value, facts.fingerprint);
+        QStringList sanLines = rows[9].value.split(u'\n');
         for (QString &line : sanLines)
             line = line.section(QStringLiteral(": "), 1);
         QCOMPARE(sanLines, facts.altNames);
-        QVERIFY(rows[8].value.startsWith(QStringLiteral("DNS Name: build.example.test\n")));
+        QVERIFY(rows[9].value.startsWith(QStringLiteral("DNS Name: build.example.test\n")));
         QCOMPARE(details->front().subject, QStringLiteral("build.example.test"));
     }
 
@@ -231,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(details->size(), 3);
         QCOMPARE((*details)[1].fields[5].value, QStringLiteral("Expired"));
         QCOMPARE((*details)[1].validity, CertificateDetails::Tone::danger);
-        QCOMPARE((*details)[2].fields[8].value, QStringLiteral("\u2014"));
+        QCOMPARE((*details)[2].fields[9].value, QStringLiteral("\u2014")); // no alternative names
     }
 
     // A root, an intermediate and a leaf made by the openssl command line, bundled in other
@@ -409,6 +478,16 @@ private Q_SLOTS:
         QTest::addRow("encapsulated header") << QStringLiteral("-----BEGIN CERTIFICATE-----\nProc-Type: 4,CRL\n") + body
                                                     + QStringLiteral("\n-----END CERTIFICATE-----")
                                              << notValid << notValidDetails;
+        // Another kind of PEM block is named, with the tool that reads it.
+        const QString elsewhere = QStringLiteral(", not a certificate. The PEM / ASN.1 Inspector reads it.");
+        QTest::addRow("a CRL") << QStringLiteral("-----BEGIN X509 CRL-----\nMIIB\n-----END X509 CRL-----\n")
+                               << "This is a certificate revocation list (CRL)" + elsewhere
+                               << "This is a certificate revocation list (CRL)" + elsewhere;
+        QTest::addRow("a request") << QStringLiteral("-----BEGIN CERTIFICATE REQUEST-----\nMIIB\n-----END CERTIFICATE REQUEST-----")
+                                   << "This is a certificate request (CSR)" + elsewhere
+                                   << "This is a certificate request (CSR)" + elsewhere;
+        QTest::addRow("a key") << fixture(QStringLiteral("rsa-private.pem")) << "This is a private key" + elsewhere
+                               << "This is a private key" + elsewhere;
         QTest::addRow("trailing byte after the DER")
             << QString::fromLatin1((QByteArray::fromBase64(QString(body).remove(u'\n').toLatin1()) + '\0').toBase64())
             << notValid << notValidDetails;
@@ -425,6 +504,147 @@ private Q_SLOTS:
         const auto details = CertificateDetails::parse(text, utc(2030, 1, 1));
         QVERIFY(!details);
         QCOMPARE(details.error().message, detailsMessage);
+    }
+
+    // Certificates made by `openssl req -x509` from extension files: a seeded walk over the
+    // extensions openssl writes, each critical or not. Every extension openssl x509 -text prints
+    // is in the summary and in the details (the copied text), with its critical mark and the
+    // lines openssl prints under it.
+    void extensionsAsOpenSSLPrintsThem()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QList<QByteArray> pool{
+            "basicConstraints = CA:TRUE,pathlen:0",
+            "keyUsage = digitalSignature,keyCertSign,cRLSign",
+            "extendedKeyUsage = serverAuth,clientAuth,codeSigning",
+            "subjectAltName = DNS:leaf.example.test,DNS:xn--bcher-kva.example,IP:10.0.0.1,IP:2001:db8::1,"
+            "email:ann@example.test,URI:https://example.test/",
+            "nameConstraints = permitted;DNS:.example.com,permitted;IP:10.0.0.0/255.0.0.0,excluded;DNS:.corp.example.com,"
+            "excluded;email:.example.org",
+            "policyConstraints = requireExplicitPolicy:0,inhibitPolicyMapping:1",
+            "inhibitAnyPolicy = 0",
+            "certificatePolicies = 2.23.140.1.2.1,1.3.6.1.4.1.99999.1",
+            "policyMappings = 1.3.6.1.4.1.99999.1:1.3.6.1.4.1.99999.2",
+            "crlDistributionPoints = URI:http://crl.example.test/ca.crl",
+            "authorityInfoAccess = OCSP;URI:http://ocsp.example.test/,caIssuers;URI:http://ca.example.test/ca.cer",
+            "subjectKeyIdentifier = hash",
+            "authorityKeyIdentifier = keyid:always",
+            "tlsfeature = status_request",
+            "issuerAltName = URI:http://ca.example.test/",
+            "nsComment = \"Made for a test\"",
+            "1.2.3.4.5.6.7 = DER:01:02:03",
+        };
+        QRandomGenerator random(5280);
+        int certificates = 0;
+        for (int round = 0; round < 24; ++round) {
+            QByteArray extensions;
+            for (const QByteArray &line : pool) {
+                if (random.bounded(3) == 0)
+                    continue;
+                const qsizetype equals = line.indexOf('=');
+                extensions += line.first(equals + 2) + (random.bounded(2) ? "critical," : "") + line.sliced(equals + 2) + '\n';
+            }
+            QFile config(folder.filePath(QStringLiteral("ext%1.cnf").arg(round)));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write("[req]\ndistinguished_name = dn\nprompt = no\n[dn]\nCN = leaf.example.test\n[ext]\n" + extensions);
+            config.close();
+            const QString certificate = folder.filePath(QStringLiteral("cert%1.pem").arg(round));
+            QProcess req;
+            req.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder.filePath(QStringLiteral("key.pem")),
+                       QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("30"),
+                       QStringLiteral("-config"), config.fileName(), QStringLiteral("-extensions"), QStringLiteral("ext")});
+            if (!req.waitForFinished(120'000) || req.exitStatus() != QProcess::NormalExit)
+                QSKIP("openssl is not installed");
+            QVERIFY2(req.exitCode() == 0, req.readAllStandardError().constData());
+            QProcess text;
+            text.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificate,
+                                                   QStringLiteral("-noout"), QStringLiteral("-text")});
+            QVERIFY(text.waitForFinished(120'000));
+            const QMap<QString, PrintedExtension> printed = opensslExtensions(QString::fromUtf8(text.readAllStandardOutput()));
+
+            QFile pem(certificate);
+            QVERIFY(pem.open(QIODevice::ReadOnly));
+            const QString pemText = QString::fromLatin1(pem.readAll());
+            const auto parsed = QelCertificateSummary::parse(pemText, QDateTime::currentDateTimeUtc());
+            QVERIFY(parsed);
+            const QelCertificateSummary &summary = parsed->front();
+            const auto details = CertificateDetails::parse(pemText, QDateTime::currentDateTimeUtc());
+            QVERIFY(details);
+            QMap<QString, QString> copied;
+            for (const CertificateDetails::Field &field : details->front().fields)
+                copied.insert(field.label, field.value);
+
+            QStringList ours;
+            for (const QelCertificateSummary::Extension &extension : summary.extensions)
+                ours << extension.label;
+            for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
+                const QString &heading = it.key();
+                const PrintedExtension &peer = it.value();
+                if (heading == u"X509v3 Subject Alternative Name") {
+                    // "DNS:leaf.example.test, IP Address:10.0.0.1, …" against the Alt names rows.
+                    QStringList names;
+                    for (const QString &name : peer.lines.join(QStringLiteral(", ")).split(QStringLiteral(", ")))
+                        names << name.mid(name.indexOf(u':') + 1);
+                    QStringList shown = summary.altNames;
+                    for (QString &name : shown)
+                        name = name.remove(QStringLiteral(" (critical)")).section(QStringLiteral(" ("), 0, 0);
+                    QCOMPARE(shown, names);
+                    QCOMPARE(summary.altNames.front().endsWith(u" (critical)"), peer.critical);
+                    continue;
+                }
+                const QString label = ourLabel(heading);
+                const auto found = std::find_if(summary.extensions.cbegin(), summary.extensions.cend(),
+                                                [&](const auto &extension) { return extension.label == label; });
+                QVERIFY2(found != summary.extensions.cend(), qPrintable(heading + u" missing from "_s + ours.join(u", ")));
+                QStringList lines = found->values;
+                QCOMPARE(lines.front().endsWith(u" (critical)"), peer.critical);
+                lines.front().remove(QStringLiteral(" (critical)"));
+                // An extension openssl has no printer for is the text of its value's bytes there,
+                // and their hex here.
+                if (QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)+$")).match(heading).hasMatch())
+                    QCOMPARE(lines, QStringList{u"01:02:03"_s});
+                else
+                    QVERIFY2(normalised(lines) == normalised(peer.lines),
+                             qPrintable(heading + u": "_s + lines.join(u" | ") + u" vs "_s + peer.lines.join(u" | ")));
+                QVERIFY2(copied.contains(label), qPrintable(label));
+                QCOMPARE(copied.value(label), found->values.join(u'\n'));
+            }
+            QCOMPARE(summary.extensions.size(), printed.size() - (printed.contains(u"X509v3 Subject Alternative Name"_s) ? 1 : 0));
+            ++certificates;
+        }
+        QCOMPARE(certificates, 24);
+    }
+
+    // An internationalised host name shows its Unicode form beside the ACE form the certificate
+    // carries, as python3's idna codec decodes it.
+    void internationalNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("German") << "xn--bcher-kva.example";
+        QTest::addRow("Russian") << "xn--80ak6aa92e.xn--p1ai";
+        QTest::addRow("Japanese") << "xn--wgv71a119e.jp";
+        QTest::addRow("one label") << "www.xn--mnchen-3ya.de";
+        QTest::addRow("mail domain") << "ann@xn--bcher-kva.example";
+        QTest::addRow("ASCII") << "example.com";
+    }
+
+    void internationalNames()
+    {
+        QFETCH(QString, name);
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"), QStringLiteral("import sys\nlocal, at, host = sys.argv[1].rpartition('@')\n"
+                                                           "print(local + at + host.encode('ascii').decode('idna'))"),
+                      name});
+        if (!python.waitForFinished(120'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+            QSKIP("python3 is not installed");
+        const QString unicode = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        const QString label = name.contains(u'@') ? QStringLiteral("Email Address") : QStringLiteral("DNS Name");
+        QCOMPARE(altNameText({label, name}), unicode == name ? name : name + QStringLiteral(" (") + unicode + u')');
     }
 
     void limitsAccepted()

@@ -18,10 +18,14 @@
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -41,13 +45,17 @@ QString dateOrUnknown(const std::optional<QDateTime> &date)
     return date ? certificateDate(*date) : QStringLiteral("Unknown");
 }
 
-// One certificate of the chain: glyph or indented chevron, name, role and state badge.
+// One certificate of the chain: glyph or indented chevron, name, role and state badge. A click
+// opens the certificate's card in the Chain tab.
 class ChainLine : public QWidget
 {
 public:
-    ChainLine(const QelCertificateSummary &summary, const QString &role)
+    ChainLine(const QelCertificateSummary &summary, const QString &role, std::function<void()> open)
+        : m_open(std::move(open))
     {
         setToolTip(summary.subject);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(summary.commonName + QStringLiteral(", ") + role);
         setMinimumHeight(32);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16, 0);
@@ -81,7 +89,31 @@ protected:
         QPainter painter(this);
         painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), Qel::hairline.resolve());
     }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
 };
+
+// A certificate's role when no chain gives it one: a CA is none of the leaves it issues.
+QString loneRole(const QelCertificateSummary &certificate)
+{
+    if (certificate.isCA)
+        return certificate.selfSigned ? QStringLiteral("Self-signed CA") : QStringLiteral("CA");
+    return certificate.selfSigned ? QStringLiteral("Self-signed") : QStringLiteral("Leaf");
+}
+
+// The first certificate of a chain of several: a CA there was pasted without its leaf, and is
+// issued by the next one.
+QString firstRole(const QelCertificateSummary &certificate)
+{
+    return certificate.isCA ? QStringLiteral("Intermediate") : QStringLiteral("Leaf");
+}
 
 QelKV monoRow(const QString &key, const QString &value, std::optional<DesignSystem::CraftelDynamicColor> color = std::nullopt,
               std::optional<QString> copy = std::nullopt)
@@ -166,9 +198,9 @@ QString certificateChainRole(qsizetype index, const QList<QelCertificateSummary>
 {
     const bool selfSigned = chain.at(index).selfSigned;
     if (chain.size() == 1)
-        return selfSigned ? QStringLiteral("Self-signed") : QStringLiteral("Leaf");
+        return loneRole(chain.front());
     if (index == 0)
-        return QStringLiteral("Leaf");
+        return firstRole(chain.front());
     if (index == chain.size() - 1 && selfSigned)
         return QStringLiteral("Root");
     return QStringLiteral("Intermediate");
@@ -180,9 +212,9 @@ QString certificateChainRole(qsizetype index, const QelCertificateChain &chain)
         return QStringLiteral("Not in chain");
     const bool selfSigned = chain.certificates.at(index).selfSigned;
     if (chain.certificates.size() == 1)
-        return selfSigned ? QStringLiteral("Self-signed") : QStringLiteral("Leaf");
+        return loneRole(chain.certificates.front());
     if (index == 0)
-        return QStringLiteral("Leaf");
+        return firstRole(chain.certificates.front());
     if (index == chain.linked - 1 && selfSigned)
         return QStringLiteral("Root");
     return QStringLiteral("Intermediate");
@@ -208,11 +240,11 @@ QelJWTStatus certificateStatus(const QelCertificateChain &chain)
 QelJWTStatus certificateStatus(const QList<QelCertificateSummary> &chain)
 {
     const QelCertificateSummary &leaf = chain.front();
+    const QString which = leaf.isCA ? QStringLiteral("CA certificate") : QStringLiteral("Leaf certificate");
     if (leaf.validity == V::expired)
-        return {QStringLiteral("Expired ") + dateOrUnknown(leaf.notAfter), QelStatusTone::error, {QStringLiteral("Leaf certificate")}};
+        return {QStringLiteral("Expired ") + dateOrUnknown(leaf.notAfter), QelStatusTone::error, {which}};
     if (leaf.validity == V::notYetValid)
-        return {QStringLiteral("Not valid until ") + dateOrUnknown(leaf.notBefore), QelStatusTone::warning,
-                {QStringLiteral("Leaf certificate")}};
+        return {QStringLiteral("Not valid until ") + dateOrUnknown(leaf.notBefore), QelStatusTone::warning, {which}};
     QStringList facts;
     if (chain.size() >= 2)
         facts << QString::number(chain.size()) + QStringLiteral(" in chain");
@@ -292,9 +324,9 @@ void QelCertificateView::refresh()
     const auto parsed = QelCertificateSummary::parse(trimmed, now);
     if (!parsed) {
         // Only a text that is no certificate is something to repair; one too large to read is
-        // said to be too large.
+        // said to be too large, and another kind of PEM block sent to the tool that reads it.
         const QString &title = parsed.error().title;
-        status()->setCanFixInput(title == u"Not a certificate");
+        status()->setCanFixInput(parsed.error().repairable);
         showVerdict({title, QelStatusTone::error, {}});
         setHeader(false);
         setOutputBody(QelEmptyState::failure(title, parsed.error().message));
@@ -306,7 +338,25 @@ void QelCertificateView::refresh()
     showVerdict(certificateStatus(chain));
     setHeader(true);
     m_tabs->setSelected({m_tab == 0 ? 0 : 1});
-    setOutputBody(qelVerticalScroll(m_tab == 0 ? makeDetails(chain, now) : makeChain(chain)));
+    auto *scroll = qelVerticalScroll(m_tab == 0 ? makeDetails(chain, now) : makeChain(chain));
+    setOutputBody(scroll);
+    if (m_tab == 1 && m_openedCertificate >= 0) {
+        // Once laid out, the card clicked in the Details tab's chain comes to the top.
+        const QString name = QStringLiteral("certificate.chain.") + QString::number(std::exchange(m_openedCertificate, -1));
+        QTimer::singleShot(0, scroll, [scroll, name] {
+            if (QWidget *card = scroll->widget()->findChild<QWidget *>(name))
+                scroll->verticalScrollBar()->setValue(card->y());
+        });
+    }
+}
+
+void QelCertificateView::openInChain(qsizetype index)
+{
+    m_openedCertificate = index;
+    if (m_tab == 1)
+        refresh();
+    else
+        setTab(1);
 }
 
 QWidget *QelCertificateView::makeDetails(const QelCertificateChain &built, const QDateTime &now)
@@ -333,7 +383,7 @@ QWidget *QelCertificateView::makeDetails(const QelCertificateChain &built, const
     auto *heading = new QelKitText(QStringLiteral("Chain"), CraftelFont::system(12.5, QFont::DemiBold), CraftelColor::secondaryText);
     column->addWidget(qelPadded(heading, {16, 14, 16, 6}));
     for (qsizetype i = 0; i < chain.size(); ++i)
-        column->addWidget(new ChainLine(chain[i], certificateChainRole(i, built)));
+        column->addWidget(new ChainLine(chain[i], certificateChainRole(i, built), [this, i] { openInChain(i); }));
     auto *footnote = new QelKitText(QStringLiteral("Dates only: trust and revocation aren\u2019t checked."),
                                     CraftelFont::system(11.5), CraftelColor::mutedText);
     column->addWidget(qelPadded(footnote, {16, 8, 16, 14}));
@@ -352,16 +402,23 @@ QWidget *QelCertificateView::makeChain(const QelCertificateChain &built)
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const QelCertificateSummary &c = chain[i];
         const QelCertificateBadge badge = certificateStateBadge(c);
-        column->addWidget(new QelSecHeaderCard(i == 0 ? std::optional(QStringLiteral("cert")) : std::nullopt, c.commonName,
+        auto *card = new QWidget;
+        card->setObjectName(QStringLiteral("certificate.chain.") + QString::number(i));
+        auto *cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(0, 0, 0, 0);
+        cardColumn->setSpacing(0);
+        column->addWidget(card);
+        cardColumn->addWidget(new QelSecHeaderCard(i == 0 ? std::optional(QStringLiteral("cert")) : std::nullopt, c.commonName,
                                                certificateChainRole(i, built) + QStringLiteral(" \u00b7 issued by ") + c.issuerName,
                                                false, QelSecHeaderCard::Badge{badge.text, badge.kind}));
         QList<QelKV> rows{monoRow(QStringLiteral("Subject"), c.subject),
                           monoRow(QStringLiteral("Valid from"), dateOrUnknown(c.notBefore)), validUntilRow(c),
                           monoRow(QStringLiteral("Key"), c.key), monoRow(QStringLiteral("Serial"), c.serial),
                           fingerprintRow(c)};
+        appendListRows(rows, QStringLiteral("Alt names"), c.altNames);
         appendExtensionRows(rows, c);
         auto *list = new QelKVList(rows, 150, true);
-        column->addWidget(qelPadded(list, {0, 0, 0, 8}));
+        cardColumn->addWidget(qelPadded(list, {0, 0, 0, 8}));
     }
     column->addStretch(1);
     return page;

@@ -27,7 +27,8 @@ struct QelCertificateBadge
 QelCertificateBadge certificateValidityBadge(const QelCertificateSummary &summary, const QDateTime &now);
 // A chain line's badge: "IN DATE", "EXPIRED", "NOT YET VALID" or "NO DATES".
 QelCertificateBadge certificateStateBadge(const QelCertificateSummary &summary);
-// "Leaf", "Intermediate", "Root" or "Self-signed", by position in a list written leaf first.
+// "Leaf", "Intermediate", "Root" or "Self-signed", by position in a list written leaf first; a
+// certificate alone is "CA" or "Self-signed CA" when it is a CA.
 QString certificateChainRole(qsizetype index, const QList<QelCertificateSummary> &chain);
 // The same for a chain built from issuers and subjects; "Not in chain" for one it doesn't reach.
 QString certificateChainRole(qsizetype index, const QelCertificateChain &chain);
@@ -57,6 +58,8 @@ public:
     void setTab(int tab);
     // Reads the text again at the clock's time; the minute timer calls it.
     void refresh();
+    // Shows the Chain tab at the certificate of that place in the chain.
+    void openInChain(qsizetype index);
 
 private:
     QWidget *makeDetails(const QelCertificateChain &built, const QDateTime &now);
@@ -70,6 +73,7 @@ private:
     QelSegmented *m_tabs = nullptr;
     int m_tab = 0;
     int m_headerParsed = -1;
+    qsizetype m_openedCertificate = -1; // a card to bring into view on the next Chain tab
 };
 
 } // namespace DesktopWorkspace

@@ -5,12 +5,15 @@
 #include "ScreenKit/QelKVList.h"
 #include "ScreenKit/QelPaneCard.h"
 #include "ScreenKit/QelSegmented.h"
+#include "ScreenKit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -99,6 +102,16 @@ private Q_SLOTS:
         QCOMPARE(certificateChainRole(1, three), QStringLiteral("Intermediate"));
         QCOMPARE(certificateChainRole(2, three), QStringLiteral("Root"));
         QCOMPARE(certificateChainRole(1, {s(false), s(false)}), QStringLiteral("Intermediate"));
+        // A CA is no leaf, alone or pasted without the leaf it issues.
+        const auto ca = [&](bool selfSigned) {
+            QelCertificateSummary c = s(selfSigned);
+            c.isCA = true;
+            return c;
+        };
+        QCOMPARE(certificateChainRole(0, {ca(false)}), QStringLiteral("CA"));
+        QCOMPARE(certificateChainRole(0, {ca(true)}), QStringLiteral("Self-signed CA"));
+        QCOMPARE(certificateChainRole(0, {ca(false), ca(true)}), QStringLiteral("Intermediate"));
+        QCOMPARE(certificateChainRole(0, QelCertificateChain{{ca(false)}, 1, false}), QStringLiteral("CA"));
     }
 
     void status_data()
@@ -179,7 +192,48 @@ private Q_SLOTS:
         model.setText(fixture(QStringLiteral("p256.pem")));
         QVERIFY(view.findChild<QWidget *>(QStringLiteral("certificate.chain")));
         QCOMPARE(view.findChildren<QelSecHeaderCard *>().front()->subtitleText()->text(),
-                 QStringLiteral("Self-signed \u00b7 issued by build.example.test"));
+                 QStringLiteral("Self-signed CA \u00b7 issued by build.example.test"));
+
+        // A revocation list is named, with the tool that reads it, and is nothing to repair.
+        model.setText(QStringLiteral("-----BEGIN X509 CRL-----\nMIIB\n-----END X509 CRL-----\n"));
+        QCOMPARE(view.verdict().text, QStringLiteral("Not a certificate"));
+        QCOMPARE(view.findChild<QelEmptyState *>()->detailLabel()->text(),
+                 QStringLiteral("This is a certificate revocation list (CRL), not a certificate. The PEM / ASN.1 Inspector "
+                                "reads it."));
+        QVERIFY(!view.status()->canFixInput());
+    }
+
+    // The intermediate of a chain alone is a CA; its lines in the Details tab open its card in the
+    // Chain tab.
+    void chainLinesOpenTheirCard()
+    {
+        const QString text = fixture(QStringLiteral("chain-expired-intermediate.pem"));
+        static const QRegularExpression block(QStringLiteral("-----BEGIN CERTIFICATE-----[^-]+-----END CERTIFICATE-----"));
+        QStringList blocks;
+        for (auto match = block.globalMatch(text); match.hasNext();)
+            blocks.append(match.next().captured(0));
+        QelCertificateModel model;
+        QelCertificateView view(model, [] { return utc(2027, 6, 1); });
+        model.setText(blocks[1]);
+        QStringList roles;
+        for (const QelKitText *role : view.findChildren<QelKitText *>(QStringLiteral("certificate.chain.role")))
+            roles << role->text();
+        QCOMPARE(roles, QStringList{u"CA"_qs});
+        QVERIFY(view.verdict().text.startsWith(u"Expired "));
+        QCOMPARE(view.verdict().facts, QStringList{u"CA certificate"_qs});
+
+        model.setText(text);
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto roleTexts = view.findChildren<QelKitText *>(QStringLiteral("certificate.chain.role"));
+        QCOMPARE(roleTexts.size(), 3);
+        QWidget *line = roleTexts[2]->parentWidget();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(20, line->height() / 2));
+        QCOMPARE(view.tab(), 1);
+        QTRY_VERIFY(view.findChild<QWidget *>(QStringLiteral("certificate.chain.2")));
+        auto *scroll = view.findChild<QWidget *>(QStringLiteral("certificate.chain"))->parentWidget()->parentWidget();
+        QTRY_VERIFY(qobject_cast<QScrollArea *>(scroll)->verticalScrollBar()->value() > 0);
     }
 
     // A key identifier too long for a narrow window is cut with "…"; hovering it shows the
