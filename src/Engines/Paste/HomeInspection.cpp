@@ -152,9 +152,9 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
         const JsonValue *value = payload.find(name);
         return value && !value->isNumber();
     });
-    const JWTFeature::JWTVerdict verdict =
-        JWTFeature::JWTVerdict::of(alg.isString() ? std::optional(alg.toString()) : std::nullopt, number(exp),
-                                   number(nbf), std::nullopt, nowSeconds, badDate);
+    const JWTFeature::JWTVerdict verdict = JWTFeature::JWTVerdict::of(
+        alg.isString() ? std::optional(alg.toString()) : std::nullopt, number(exp), number(nbf), std::nullopt, nowSeconds,
+        badDate, JWTFeature::headerCriticalProblem(header, [](const JsonValue &list) { return list.toArray(); }));
     inspection.headline = u"No expiration claim"_qs;
     if (exp.isNumber()) {
         inspection.headline = verdict.state == State::expired ? u"Expired"_qs : u"Not expired"_qs;
@@ -167,7 +167,9 @@ void inspectJWT(HomeInspection &inspection, const QString &text, const QDateTime
         inspection.detail = from ? u"valid from "_qs + utcText(*from) : QString();
     }
     // The JWT tool's verdict on a token nothing vouches for comes before its dates.
-    if (verdict.state == State::unsignedToken)
+    if (verdict.state == State::unsupportedCritical)
+        inspection.headline = u"Not valid: "_qs + verdict.criticalProblem;
+    else if (verdict.state == State::unsignedToken)
         inspection.headline = u"Unsigned token"_qs;
     else if (verdict.state == State::noAlgorithm)
         inspection.headline = u"No algorithm in the header"_qs;

@@ -66,7 +66,9 @@ JWTFeature::JWTVerdict tokenVerdict(const JWTParts &parts, const QDateTime &now)
     });
     return JWTFeature::JWTVerdict::of(alg.isString() ? std::optional(alg.toString()) : std::nullopt,
                                       claimNumber(parts.payload.find(u"exp")), claimNumber(parts.payload.find(u"nbf")),
-                                      std::nullopt, double(now.toMSecsSinceEpoch()) / 1000.0, badDate);
+                                      std::nullopt, double(now.toMSecsSinceEpoch()) / 1000.0, badDate,
+                                      JWTFeature::headerCriticalProblem(parts.header,
+                                                                        [](const JsonValue &list) { return list.toArray(); }));
 }
 
 namespace {
@@ -78,6 +80,8 @@ PasteHighlight statusChip(const JWTFeature::JWTVerdict &verdict)
     switch (verdict.state) {
     case State::invalidSignature:
         return {u"Status"_s, u"Invalid signature"_s, PasteTone::bad};
+    case State::unsupportedCritical:
+        return {u"Status"_s, u"Not valid: "_s + verdict.criticalProblem, PasteTone::bad};
     case State::unsignedToken:
         return {u"Status"_s, u"Unsigned token"_s, PasteTone::bad};
     case State::noAlgorithm:

@@ -269,10 +269,18 @@ bool JWTDecoded::verifyHS256(const Fields &headerFields, const QStringList &segm
         && CRYPTO_memcmp(mac.data(), signature->constData(), macLength) == 0;
 }
 
+QString JWTDecoded::criticalProblem(const Fields &headerFields)
+{
+    return headerCriticalProblem(JsonValue(headerFields), [](const JsonValue &list) { return list.toArray(); });
+}
+
 JWTDecoded::SignatureStatus JWTDecoded::signatureStatus(const std::optional<QString> &alg, bool verified,
-                                                        bool headerDecoded, const QString &secret)
+                                                        bool headerDecoded, const QString &secret,
+                                                        QStringView criticalProblem)
 {
     const bool isHS256 = alg == u"HS256"_qs;
+    if (verified && !criticalProblem.isEmpty())
+        return {u"Not valid"_qs + separator + criticalProblem.toString(), Tone::danger, isHS256};
     if (verified)
         return {u"Verified"_qs, Tone::success, isHS256};
     if (!headerDecoded)

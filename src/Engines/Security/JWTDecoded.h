@@ -54,8 +54,12 @@ struct JWTDecoded
     static QString prettyPayloadText(const std::optional<QString> &payload);
     static bool verifyHS256(const Fields &headerFields, const QStringList &segments, const QString &secret);
 
+    // `criticalProblem` is criticalProblem(headerFields): a verified token whose "crit" asks for
+    // what nothing here understands is no valid one.
     static SignatureStatus signatureStatus(const std::optional<QString> &alg, bool verified, bool headerDecoded,
-                                           const QString &secret);
+                                           const QString &secret, QStringView criticalProblem = {});
+    // What the header's "crit" asks that nothing here understands; empty without "crit".
+    static QString criticalProblem(const Fields &headerFields);
     // The header's "alg" when it is a string.
     static std::optional<QString> algorithm(const Fields &headerFields);
 

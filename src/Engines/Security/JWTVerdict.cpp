@@ -22,13 +22,17 @@ JWTVerdict JWTVerdict::ofLifetime(std::optional<double> exp, std::optional<doubl
 }
 
 JWTVerdict JWTVerdict::of(const std::optional<QString> &alg, std::optional<double> exp, std::optional<double> nbf,
-                          std::optional<bool> verified, double now, QStringView badDateClaim)
+                          std::optional<bool> verified, double now, QStringView badDateClaim,
+                          QStringView criticalProblem)
 {
     JWTVerdict verdict = ofLifetime(exp, nbf, now);
     verdict.badDateClaim = badDateClaim.toString();
-    verdict.verifiable = alg && DesktopWorkspace::qelJWTAlgorithmIndex(*alg) >= 0;
+    verdict.criticalProblem = criticalProblem.toString();
+    verdict.verifiable = alg && DesktopWorkspace::isJWTVerifiableName(*alg);
     if (verified == false)
         verdict.state = State::invalidSignature;
+    else if (!criticalProblem.isEmpty())
+        verdict.state = State::unsupportedCritical;
     else if (alg && isUnsignedAlgorithm(*alg))
         verdict.state = State::unsignedToken;
     else if (!alg)
@@ -36,6 +40,30 @@ JWTVerdict JWTVerdict::of(const std::optional<QString> &alg, std::optional<doubl
     else if (!badDateClaim.isEmpty())
         verdict.state = State::notNumericDate;
     return verdict;
+}
+
+QString criticalHeaderProblem(bool present, const std::optional<QStringList> &names,
+                              const std::function<bool(QStringView)> &headerHas)
+{
+    if (!present)
+        return {};
+    if (!names || names->isEmpty())
+        return QStringLiteral("crit isn\u2019t a list of header names");
+    // The members JWS and JWA define; "crit" may not list them.
+    static const QStringList defined{u"alg"_qs, u"jku"_qs, u"jwk"_qs, u"kid"_qs, u"x5u"_qs, u"x5c"_qs, u"x5t"_qs,
+                                     u"x5t#S256"_qs, u"typ"_qs, u"cty"_qs, u"crit"_qs, u"enc"_qs, u"zip"_qs,
+                                     u"epk"_qs, u"apu"_qs, u"apv"_qs, u"iv"_qs, u"tag"_qs, u"p2s"_qs, u"p2c"_qs};
+    for (const QString &name : *names) {
+        if (defined.contains(name))
+            return QStringLiteral("crit lists \u201C") + name + QStringLiteral("\u201D, which JWS defines");
+        if (!headerHas(name))
+            return QStringLiteral("crit lists \u201C") + name + QStringLiteral("\u201D, which the header lacks");
+    }
+    QStringList quoted;
+    for (const QString &name : *names)
+        quoted << u'\u201C' + name + u'\u201D';
+    return QStringLiteral("crit ") + quoted.join(QStringLiteral(", "))
+        + (names->size() == 1 ? QStringLiteral(" isn\u2019t understood") : QStringLiteral(" aren\u2019t understood"));
 }
 
 bool isUnsignedAlgorithm(QStringView alg)

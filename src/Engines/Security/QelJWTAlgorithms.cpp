@@ -21,9 +21,19 @@ bool isJWTHMACName(QStringView name)
     return index >= 0 && index < 3;
 }
 
+bool isJWTEdDSAName(QStringView name)
+{
+    return name == u"EdDSA";
+}
+
 bool isJWTPublicKeyName(QStringView name)
 {
-    return qelJWTAlgorithmIndex(name) >= 3;
+    return qelJWTAlgorithmIndex(name) >= 3 || isJWTEdDSAName(name);
+}
+
+bool isJWTVerifiableName(QStringView name)
+{
+    return qelJWTAlgorithmIndex(name) >= 0 || isJWTEdDSAName(name);
 }
 
 } // namespace DesktopWorkspace

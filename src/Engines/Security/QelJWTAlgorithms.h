@@ -19,7 +19,12 @@ QString qelJWTAlgorithmName(int index);
 int qelJWTAlgorithmIndex(QStringView name);
 // "HS256", "HS384" and "HS512".
 bool isJWTHMACName(QStringView name);
-// The nine RS, PS and ES names.
+// EdDSA, signed with an Ed25519 or Ed448 key (RFC 8037); no entry of the table, which the
+// builder's index and its stored settings count on.
+bool isJWTEdDSAName(QStringView name);
+// The nine RS, PS and ES names, and EdDSA.
 bool isJWTPublicKeyName(QStringView name);
+// The names Quillbox signs and checks: the table's and EdDSA.
+bool isJWTVerifiableName(QStringView name);
 
 } // namespace DesktopWorkspace

@@ -316,7 +316,8 @@ void JWTToolView::refresh()
 
     const std::optional<QString> alg = JWTDecoded::algorithm(decoded.headerFields);
     const JWTDecoded::SignatureStatus signature =
-        JWTDecoded::signatureStatus(alg, decoded.verified, decoded.header.has_value(), m_state.secret());
+        JWTDecoded::signatureStatus(alg, decoded.verified, decoded.header.has_value(), m_state.secret(),
+                                    JWTDecoded::criticalProblem(decoded.headerFields));
     m_signatureBadge->setText(signature.text);
     m_signatureBadge->setTone(badgeTone(signature.tone));
     const bool unverifiable = decoded.header && !signature.isHS256;

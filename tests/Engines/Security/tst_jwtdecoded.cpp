@@ -237,6 +237,11 @@ void tst_JWTDecoded::signatureStatus_data()
                                       << u"Unsigned token"_qs << int(Tone::danger) << false;
     QTest::addRow("EdDSA") << b64url(R"({"alg":"EdDSA"})") + u'.' + payload + u".s"_qs << QString()
                            << u"EdDSA \u00B7 not verified"_qs << int(Tone::warning) << false;
+    // RFC 7515 section 4.1.11: an extension listed in crit that the reader doesn't implement makes
+    // the token invalid, whatever its signature.
+    QTest::addRow("verified, unknown crit")
+        << signedToken(R"({"alg":"HS256","crit":["exp-policy"],"exp-policy":"strict"})", "{}", "k") << u"k"_qs
+        << u"Not valid \u00B7 crit \u201Cexp-policy\u201D isn\u2019t understood"_qs << int(Tone::danger) << true;
 }
 
 void tst_JWTDecoded::signatureStatus()
@@ -248,7 +253,8 @@ void tst_JWTDecoded::signatureStatus()
     QFETCH(bool, isHS256);
     const JWTDecoded decoded = JWTDecoded::decode(token, secret);
     const auto status = JWTDecoded::signatureStatus(JWTDecoded::algorithm(decoded.headerFields), decoded.verified,
-                                                    decoded.header.has_value(), secret);
+                                                    decoded.header.has_value(), secret,
+                                                    JWTDecoded::criticalProblem(decoded.headerFields));
     QCOMPARE(status.text, text);
     QCOMPARE(int(status.tone), tone);
     QCOMPARE(status.isHS256, isHS256);

@@ -33,37 +33,44 @@ QString QelJWTModel::effectiveHeader() const
     return header ? pretty(*header) : QString();
 }
 
-void QelJWTModel::changeAlgorithm(int index)
+template<typename Change>
+void QelJWTModel::keepingKeyFamilies(Change change)
 {
     // An HMAC secret is no private key, nor a PEM key a secret: each family keeps its own key,
     // so a secret never stands masked in the private-key box, nor a key in the secret field.
-    // The family changes only with the index, so the one notification below covers the key.
-    if (algorithmName().startsWith(u"HS") != qelJWTAlgorithmName(index).startsWith(u"HS"))
+    const bool signedWithSecret = signingAlgorithmName().startsWith(u"HS");
+    change();
+    if (signedWithSecret != signingAlgorithmName().startsWith(u"HS")) {
         std::swap(m_signingKey, m_otherFamilyKey);
-    setAlgorithm(index);
+        Q_EMIT changed();
+    }
 }
 
 void QelJWTModel::selectAlgorithm(int index)
 {
-    changeAlgorithm(std::clamp(index, 0, int(qelJWTAlgorithms.size()) - 1));
-    if (m_header.isEmpty())
-        return;
-    if (const auto header = buildHeader(m_header, algorithmName()))
-        setHeader(pretty(*header));
+    keepingKeyFamilies([&] {
+        setAlgorithm(std::clamp(index, 0, int(qelJWTAlgorithms.size()) - 1));
+        if (m_header.isEmpty())
+            return;
+        if (const auto header = buildHeader(m_header, algorithmName()))
+            setHeader(pretty(*header));
+    });
 }
 
 void QelJWTModel::setHeaderText(const QString &text)
 {
-    setHeader(text);
-    const auto header = QelJSON::parse(text);
-    if (!header)
-        return;
-    const QelJSON *alg = header->find(u"alg");
-    if (!alg || !alg->isString())
-        return;
-    const int index = qelJWTAlgorithmIndex(alg->toString());
-    if (index >= 0 && index != m_algorithm)
-        changeAlgorithm(index);
+    keepingKeyFamilies([&] {
+        setHeader(text);
+        const auto header = QelJSON::parse(text);
+        if (!header)
+            return;
+        const QelJSON *alg = header->find(u"alg");
+        if (!alg || !alg->isString())
+            return;
+        const int index = qelJWTAlgorithmIndex(alg->toString());
+        if (index >= 0 && index != m_algorithm)
+            setAlgorithm(index);
+    });
 }
 
 void QelJWTModel::setClaim(const QString &name, const QelJSON &value)

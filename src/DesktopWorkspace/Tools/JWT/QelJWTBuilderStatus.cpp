@@ -84,7 +84,7 @@ QelJWTStatus builderStatus(const QelJWTModel &model, const QDateTime &now)
             return {problem->message, QelStatusTone::error, {}};
         return {u"Payload is not valid JSON"_s, QelStatusTone::error, {problemPosition(*problem->line, problem->column)}};
     }
-    const QString algorithm = qelJWTAlgorithmName(model.algorithm());
+    const QString algorithm = model.signingAlgorithmName();
     const QelJWTModel::Encoded encoded = model.encoded();
     if (encoded.token) {
         QStringList facts{algorithm};
@@ -98,7 +98,8 @@ QelJWTStatus builderStatus(const QelJWTModel &model, const QDateTime &now)
         facts.append(u"3 parts · "_s + byteSizeText(HostPlatform::Text::utf8Length(*encoded.token)));
         return {u"Signed"_s, QelStatusTone::ok, facts};
     }
-    if (!model.signingKey().isEmpty())
+    // A header the builder can't sign is said at once, key or not.
+    if (!model.signingKey().isEmpty() || encoded.error.startsWith(u"Header: "))
         return {encoded.error.isEmpty() ? u"Not signed"_s : encoded.error, QelStatusTone::error, {algorithm}};
     return {u"Not signed yet"_s, QelStatusTone::warning, {algorithm, u"2 of 3 parts"_s}};
 }
@@ -155,7 +156,7 @@ QMap<int, QString> timeClaimAnnotations(const QelJWTModel &model, const QDateTim
 
 bool signsWithHMAC(const QelJWTModel &model)
 {
-    return isJWTHMACName(qelJWTAlgorithmName(model.algorithm()));
+    return isJWTHMACName(model.signingAlgorithmName());
 }
 
 bool needsKeyHint(const QelJWTModel &model)

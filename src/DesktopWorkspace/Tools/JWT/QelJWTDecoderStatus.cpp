@@ -54,6 +54,8 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     if (model.token().trimmed().isEmpty())
         return {u"No token"_s, QelStatusTone::none, {}};
     const QelJWTModel::Decoded decoded = model.decoded();
+    if (decoded.encrypted)
+        return {u"Encrypted token (JWE)"_s, QelStatusTone::info, {headerCaption(decoded.header), tokenSizeFact(model)}};
     if (!decoded.error.isEmpty())
         return {partCount(model) == 2 ? u"Missing signature"_s : u"Not a valid JWT"_s, QelStatusTone::error,
                 {tokenSizeFact(model)}};
@@ -66,7 +68,7 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     });
     const JWTFeature::JWTVerdict verdict =
         JWTFeature::JWTVerdict::of(alg, numberMember(decoded.payload, u"exp"), numberMember(decoded.payload, u"nbf"),
-                                   verified, secondsOf(now), badDate);
+                                   verified, secondsOf(now), badDate, criticalProblem(decoded.header));
     // "Expires in 5 min" or "Expired 3 hours ago".
     const std::optional<QString> expiry = verdict.untilExpiry.transform([](double distance) {
         return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
@@ -85,6 +87,8 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     switch (verdict.state) {
     case State::invalidSignature:
         return {u"Invalid signature"_s, QelStatusTone::error, facts({expiry})};
+    case State::unsupportedCritical:
+        return {u"Not valid: "_s + verdict.criticalProblem, QelStatusTone::error, facts({expiry})};
     case State::unsignedToken:
         return {u"Unsigned token"_s, QelStatusTone::warning, facts({expiry})};
     case State::noAlgorithm:
@@ -102,10 +106,25 @@ QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
     return {u"Valid JWT"_s, QelStatusTone::ok, facts({expiry, unverified})};
 }
 
+QString criticalProblem(const QelJSON &header)
+{
+    return JWTFeature::headerCriticalProblem(header, [](const QelJSON &list) { return list.items(); });
+}
+
 std::optional<QelJWTDecodeFailure> decodeFailure(const QelJWTModel &model)
 {
-    if (model.decoded().error.isEmpty())
+    const QelJWTModel::Decoded decoded = model.decoded();
+    if (decoded.error.isEmpty())
         return std::nullopt;
+    if (decoded.encrypted) {
+        QString header;
+        QelJSON::write(decoded.header, header);
+        return QelJWTDecodeFailure{u"Encrypted token (JWE)"_s,
+                                   u"Header "_s + header
+                                       + u". Its claims are encrypted for the key the header names; only its "_s
+                                         u"holder can read them, so there is nothing here to decode or verify."_s,
+                                   false};
+    }
     const qsizetype n = partCount(model);
     return QelJWTDecodeFailure{u"Not a valid JWT"_s,
                                n == 3 ? u"The header or payload isn’t Base64URL-encoded JSON."_s
@@ -132,7 +151,7 @@ QString claimDescription(QStringView name)
 QString headerCaption(const QelJSON &header)
 {
     QStringList parts;
-    for (QStringView key : {u"alg", u"typ"}) {
+    for (QStringView key : {u"alg", u"enc", u"typ"}) {
         if (const auto value = stringMember(header, key))
             parts.append(*value);
     }
@@ -178,6 +197,10 @@ QList<QelJWTClaimRow> claimRows(const QelJSON &value, const QDateTime &now)
 QelJWTBadge verificationBadge(const QelJWTModel &model)
 {
     const std::optional<bool> verified = model.isSignatureValid();
+    // A signature that checks out is still no token to accept when its header asks for what
+    // no verifier here understands.
+    if (const QString critical = criticalProblem(model.decoded().header); verified == true && !critical.isEmpty())
+        return {false, u"Not accepted"_s, u"The signature matches, but "_s + critical + u": no verifier may accept the token."_s};
     if (!verified && JWTFeature::isUnsignedAlgorithm(headerVerifyAlgorithm(model)) && !model.verifyAlgorithm())
         return {verified, u"Unsigned"_s, model.verification(), true};
     if (!verified)
@@ -209,7 +232,7 @@ QString verifyAlgorithmTitle(const QelJWTModel &model)
 
 bool canVerify(const QelJWTModel &model)
 {
-    return verifyAlgorithmIndex(model) >= 0;
+    return isJWTVerifiableName(effectiveVerifyAlgorithm(model));
 }
 
 void selectVerifyAlgorithm(QelJWTModel &model, int index)

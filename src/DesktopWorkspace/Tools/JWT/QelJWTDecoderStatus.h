@@ -21,17 +21,21 @@ class QelJWTModel;
 QString tokenSizeFact(const QelJWTModel &model);
 QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now);
 
+// What the header's "crit" asks that nothing here understands; empty without "crit".
+QString criticalProblem(const QelJSON &header);
+
 struct QelJWTDecodeFailure
 {
     QString title;
     QString detail;
+    bool isError = true; // an encrypted token is no broken one
     friend bool operator==(const QelJWTDecodeFailure &, const QelJWTDecodeFailure &) = default;
 };
 std::optional<QelJWTDecodeFailure> decodeFailure(const QelJWTModel &model);
 
 // The registered claim's description, or "Custom claim".
 QString claimDescription(QStringView name);
-// "HS256 · JWT": the header's "alg" and "typ" strings.
+// "HS256 · JWT": the header's "alg", "enc" (an encrypted token's) and "typ" strings.
 QString headerCaption(const QelJSON &header);
 // "7 claims".
 QString payloadCaption(const QelJSON &payload);
@@ -66,7 +70,7 @@ int verifyAlgorithmIndex(const QelJWTModel &model);
 // The chip's title: the effective algorithm as the token names it ("EdDSA", "none"), or
 // "No alg".
 QString verifyAlgorithmTitle(const QelJWTModel &model);
-// Whether the effective algorithm is one of the twelve the decoder checks.
+// Whether the effective algorithm is one the decoder checks: the twelve and EdDSA.
 bool canVerify(const QelJWTModel &model);
 // Re-picking the token's own algorithm removes the override rather than storing it.
 void selectVerifyAlgorithm(QelJWTModel &model, int index);

@@ -59,6 +59,23 @@ std::expected<QelJSON, QelJSONError> QelJWTModel::buildHeader(QStringView header
     return QelJSON(std::move(members));
 }
 
+std::expected<QString, QString> QelJWTModel::signingAlgorithm(QStringView headerText, QStringView selected)
+{
+    const auto header = QelJSON::parse(headerText.trimmed());
+    const QelJSON *alg = header && header->isObject() ? header->find(u"alg") : nullptr;
+    if (!alg || !alg->isString())
+        return selected.toString();
+    const QString name = alg->toString();
+    if (!isJWTVerifiableName(name))
+        return std::unexpected(u"Header: alg “"_s + name + u"” isn’t one the builder signs with"_s);
+    return name;
+}
+
+QString QelJWTModel::signingAlgorithmName() const
+{
+    return signingAlgorithm(m_header, algorithmName()).value_or(algorithmName());
+}
+
 QelJWTModel::Encoded QelJWTModel::encode(QStringView claims, QStringView headerText, QStringView algorithm,
                                          QStringView key, bool base64Key)
 {
@@ -66,19 +83,23 @@ QelJWTModel::Encoded QelJWTModel::encode(QStringView claims, QStringView headerT
 }
 
 QelJWTModel::Encoded QelJWTModel::encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
-                                               QStringView headerText, QStringView algorithm, QStringView key,
+                                               QStringView headerText, QStringView selected, QStringView key,
                                                bool base64Key)
 {
     const auto payload = payloadObject(claims, parsed);
     if (!payload)
         return {std::nullopt, payload.error()};
+    const auto named = signingAlgorithm(headerText, selected);
+    if (!named)
+        return {std::nullopt, named.error()};
+    const QString &algorithm = *named;
     const auto header = buildHeader(headerText, algorithm);
     if (!header)
         return {std::nullopt, u"Header: "_s + header.error().message};
     if (key.isEmpty()) {
         if (algorithm.startsWith(u"HS"))
             return {std::nullopt, u"Enter the HMAC secret to sign with"_s};
-        return {std::nullopt, u"Paste a PEM private key to sign "_s.append(algorithm)};
+        return {std::nullopt, u"Paste a PEM private key to sign "_s + algorithm};
     }
 
     const QString signingInput = compactSegment(*header) + u'.' + compactSegment(*payload);
@@ -164,7 +185,10 @@ std::optional<QString> QelJWTModel::unsignedTokenOf(const SigningInputs &inputs,
     const auto payload = payloadObject(inputs.claims, &parsed);
     if (!payload)
         return std::nullopt;
-    const auto header = buildHeader(inputs.header, qelJWTAlgorithmName(inputs.algorithm));
+    const auto algorithm = signingAlgorithm(inputs.header, qelJWTAlgorithmName(inputs.algorithm));
+    if (!algorithm)
+        return std::nullopt;
+    const auto header = buildHeader(inputs.header, *algorithm);
     if (!header)
         return std::nullopt;
     return compactSegment(*header) + u'.' + compactSegment(*payload);
@@ -189,10 +213,11 @@ void QelJWTModel::openInDecoder()
     if (!built.token)
         return;
     setToken(*built.token);
-    if (algorithmName().startsWith(u"HS")) {
+    const QString algorithm = signingAlgorithmName();
+    if (algorithm.startsWith(u"HS")) {
         setSecret(m_signingKey);
         setBase64VerifySecret(m_base64Secret);
-    } else if (const std::optional<QString> publicKey = QelJWTSigner::publicKeyPEM(algorithmName(), m_signingKey)) {
+    } else if (const std::optional<QString> publicKey = QelJWTSigner::publicKeyPEM(algorithm, m_signingKey)) {
         // The decoder checks the new token with the public half of the key that signed it,
         // not with a key it held before; the private key stays in the builder.
         setSecret(*publicKey);

@@ -30,9 +30,19 @@ std::optional<QString> headerAlgorithm(QStringView segment)
     return alg->toString();
 }
 
+// The header's "kid" when the first segment decodes to an object whose "kid" is a string.
+std::optional<QString> headerKeyId(QStringView segment)
+{
+    const auto header = decodeBase64URLJSON(segment);
+    const auto kid = header ? QelJSON::valueForKey(*header, u"kid") : std::nullopt;
+    return kid && kid->isString() ? std::optional(kid->toString()) : std::nullopt;
+}
+
 // The key a public-key name is checked with, in the words of QelJWTSigner::keyKind.
 QString requiredKeyKind(QStringView name)
 {
+    if (isJWTEdDSAName(name))
+        return u"an Ed25519 key"_s;
     if (!name.startsWith(u"ES"))
         return u"an RSA key"_s;
     return name == u"ES256" ? u"a P-256 key"_s : name == u"ES384" ? u"a P-384 key"_s : u"a P-521 key"_s;
@@ -52,7 +62,7 @@ void QelJWTModel::setToken(const QString &token)
     if (!algorithm)
         return;
     const bool hmac = algorithm->startsWith(u"HS");
-    const auto fits = [hmac](const QString &key) { return key.isEmpty() || hmac != key.contains(u"-----BEGIN "); };
+    const auto fits = [hmac](const QString &key) { return key.isEmpty() || hmac != QelJWTSigner::isPublicKeyText(key); };
     if (m_secret.isEmpty() && !m_heldSecret.isEmpty() && fits(m_heldSecret)) {
         update(m_secret, std::exchange(m_heldSecret, QString()));
     } else if (!fits(m_secret)) {
@@ -91,6 +101,11 @@ QelJWTModel::Decoded QelJWTModel::decode(const QString &token)
     if (token.isEmpty())
         return {};
     const QList<QStringView> parts = JWTText::segments(token);
+    if (parts.size() == 5) {
+        // RFC 7516's compact form: a protected header in clear, then key, IV, ciphertext, tag.
+        if (auto header = decodeBase64URLJSON(parts[0]); header && header->isObject() && header->find(u"enc"))
+            return {std::move(*header), QelJSON::Object(), u"An encrypted token: only its header can be read."_s, true};
+    }
     if (parts.size() != 3)
         return {.error = u"A JWT has three parts separated by dots."_s};
     auto header = decodeBase64URLJSON(parts[0]);
@@ -119,8 +134,10 @@ quint64 QelJWTModel::decodedRevision() const
 
 QString QelJWTModel::payloadText() const
 {
+    // An encrypted token's header is all it shows.
+    const Decoded token = decoded();
     QString text;
-    QelJSON::write(decoded().payload, text, u"  ");
+    QelJSON::write(token.encrypted ? token.header : token.payload, text, u"  ");
     return text;
 }
 
@@ -175,7 +192,7 @@ std::optional<bool> QelJWTModel::checkSignature() const
     const auto signature = decodeBase64Lenient(parts[2]);
     if (!signature)
         return false;
-    return QelJWTSigner::verify(*name, signingInput, *signature, m_secret);
+    return QelJWTSigner::verify(*name, signingInput, *signature, m_secret, headerKeyId(parts[0]));
 }
 
 QString QelJWTModel::verification() const
@@ -186,9 +203,15 @@ QString QelJWTModel::verification() const
         return u"Paste a complete token"_s;
     if (isJWTPublicKeyName(*name)) {
         if (m_secret.isEmpty())
-            return u"Paste the issuer’s public key or certificate (PEM) to verify "_s + *name;
+            return u"Paste the issuer’s public key or certificate (PEM), or its JWK Set, to verify "_s + *name;
+        if (QelJWTSigner::isJWKText(m_secret)) {
+            if (isSignatureValid().has_value())
+                return {};
+            const QelJWTSigner::JWKKeys keys = QelJWTSigner::jwkKeys(m_secret, *name, headerKeyId(parts[0]));
+            return keys.keys.empty() ? keys.problem : u"This key doesn’t fit "_s + *name;
+        }
         if (!QelJWTSigner::parsePEM(m_secret))
-            return u"That isn’t a PEM public key or certificate"_s;
+            return u"That isn’t a PEM public key or certificate, nor a JWK"_s;
         if (isSignatureValid().has_value())
             return {};
         const std::optional<QString> kind = QelJWTSigner::keyKind(m_secret);

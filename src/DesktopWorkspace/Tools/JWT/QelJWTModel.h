@@ -64,6 +64,9 @@ public:
         QelJSON header = QelJSON::Object();
         QelJSON payload = QelJSON::Object();
         QString error; // empty when there is nothing to report
+        // Five parts whose header names an "enc": an encrypted token (JWE), its header read and
+        // its content left as it is, with the error saying so.
+        bool encrypted = false;
     };
     Decoded decoded() const;
     // The decoding of any token text; pure, safe on any thread.
@@ -73,7 +76,8 @@ public:
     // Moves on whenever decoded() gives another header or payload: a token whose signature
     // alone changed keeps its decoding and its revision.
     quint64 decodedRevision() const;
-    // The decoded payload pretty-printed; "{}" for an empty or undecodable token.
+    // The decoded payload pretty-printed, an encrypted token's header; "{}" for an empty or
+    // undecodable token.
     QString payloadText() const;
     // The decoder editor's colours: header, dots, payload, signature, and any extra part.
     static QList<QelHighlight> tokenHighlights(QStringView text);
@@ -97,6 +101,13 @@ public:
     // "alg" with the name first, then the custom header's other members, or "typ": "JWT"
     // when the text is empty.
     static std::expected<QelJSON, QelJSONError> buildHeader(QStringView headerText, QStringView algorithm);
+    // The algorithm a token of this header is signed with: the one its "alg" names, so that the
+    // token says what signed it, or `selected` when the header names none (or isn't JSON yet);
+    // why not, for a name the builder doesn't sign with.
+    static std::expected<QString, QString> signingAlgorithm(QStringView headerText, QStringView selected);
+    // signingAlgorithm of the current header and selection; the selection where the header
+    // names an algorithm the builder can't sign with.
+    QString signingAlgorithmName() const;
     static Encoded encode(QStringView claims, QStringView headerText, QStringView algorithm,
                           QStringView key, bool base64Key);
     // The token of the current inputs; signs only when one of them changed.
@@ -169,9 +180,10 @@ private:
     };
 
     QString algorithmName() const;
-    // Stores the index; moving between an HMAC algorithm and a key-pair one trades the key
-    // text for the one kept for the other family.
-    void changeAlgorithm(int index);
+    // Runs `change`; when the algorithm signed with moved between an HMAC one and a key-pair
+    // one, trades the key text for the one kept for the other family.
+    template<typename Change>
+    void keepingKeyFamilies(Change change);
     std::optional<bool> checkSignature() const;
     static Encoded encodeParsed(QStringView claims, const std::expected<QelJSON, QelJSONError> *parsed,
                                 QStringView headerText, QStringView algorithm, QStringView key, bool base64Key);

@@ -13,6 +13,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,15 +58,16 @@ const unsigned char *bytes(QByteArrayView data)
     return reinterpret_cast<const unsigned char *>(data.data());
 }
 
-// The key's signature of the message; for an RSA scheme the key must be RSA.
-std::optional<QByteArray> digestSign(EVP_PKEY *key, int hashBits, const QelJWTSigner::RSAAlgorithm *rsa,
+// The key's signature of the message; for an RSA scheme the key must be RSA. EdDSA hashes
+// the message itself: its digest is none.
+std::optional<QByteArray> digestSign(EVP_PKEY *key, const EVP_MD *md, const QelJWTSigner::RSAAlgorithm *rsa,
                                      QByteArrayView message)
 {
     DigestContext context(EVP_MD_CTX_new());
     EVP_PKEY_CTX *keyContext = nullptr;
     std::optional<QByteArray> result;
     size_t length = 0;
-    if (context && EVP_DigestSignInit(context.get(), &keyContext, digest(hashBits), nullptr, key) == 1
+    if (context && EVP_DigestSignInit(context.get(), &keyContext, md, nullptr, key) == 1
         && (!rsa || setRSAPadding(keyContext, *rsa))
         && EVP_DigestSign(context.get(), nullptr, &length, bytes(message), size_t(message.size())) == 1) {
         QByteArray signature(qsizetype(length), Qt::Uninitialized);
@@ -79,13 +81,13 @@ std::optional<QByteArray> digestSign(EVP_PKEY *key, int hashBits, const QelJWTSi
     return result;
 }
 
-bool digestVerify(EVP_PKEY *key, int hashBits, const QelJWTSigner::RSAAlgorithm *rsa, QByteArrayView message,
+bool digestVerify(EVP_PKEY *key, const EVP_MD *md, const QelJWTSigner::RSAAlgorithm *rsa, QByteArrayView message,
                   QByteArrayView signature)
 {
     DigestContext context(EVP_MD_CTX_new());
     EVP_PKEY_CTX *keyContext = nullptr;
     const bool valid = context
-        && EVP_DigestVerifyInit(context.get(), &keyContext, digest(hashBits), nullptr, key) == 1
+        && EVP_DigestVerifyInit(context.get(), &keyContext, md, nullptr, key) == 1
         && (!rsa || setRSAPadding(keyContext, *rsa))
         && EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
                             size_t(message.size())) == 1;
@@ -134,6 +136,43 @@ std::optional<QByteArray> rawToDER(QByteArrayView raw, int width)
     return der;
 }
 
+bool isEdwardsKey(const EVP_PKEY *key)
+{
+    return key && (EVP_PKEY_is_a(key, "ED25519") || EVP_PKEY_is_a(key, "ED448"));
+}
+
+// An Ed25519 or Ed448 key from a PEM block: a PKCS #8 private key, a SubjectPublicKeyInfo or a
+// certificate; a private key gives its public half unless `keepPrivate`.
+QelJWTSigner::Key edwardsKey(QStringView label, QByteArrayView der, bool keepPrivate)
+{
+    QelJWTSigner::Key key;
+    if (label == u"CERTIFICATE")
+        key = JWTKeys::certificateKey(der);
+    else if (label == u"PRIVATE KEY")
+        key = JWTKeys::decodeKey(der, "PrivateKeyInfo", nullptr, true);
+    else if (label == u"PUBLIC KEY")
+        key = JWTKeys::decodeKey(der, "SubjectPublicKeyInfo", nullptr, false);
+    if (!isEdwardsKey(key.get()))
+        return {};
+    return keepPrivate || label != u"PRIVATE KEY" ? std::move(key) : JWTKeys::publicHalf(key.get());
+}
+
+// One key's verdict on a signature of `algorithm`; false for a key of another type.
+bool verifyWithKey(EVP_PKEY *key, QStringView algorithm, QByteArrayView message, QByteArrayView signature)
+{
+    if (isJWTEdDSAName(algorithm))
+        return isEdwardsKey(key) && digestVerify(key, nullptr, nullptr, message, signature);
+    if (algorithm.startsWith(u"ES")) {
+        const JWTKeys::Curve curve = JWTKeys::curveFor(algorithm);
+        if (!JWTKeys::isOnCurve(key, curve) || signature.size() != 2 * curve.width)
+            return false;
+        const auto derSignature = rawToDER(signature, curve.width);
+        return derSignature && digestVerify(key, digest(curve.hashBits), nullptr, message, *derSignature);
+    }
+    const QelJWTSigner::RSAAlgorithm scheme = QelJWTSigner::rsaAlgorithm(algorithm);
+    return digestVerify(key, digest(scheme.hashBits), &scheme, message, signature);
+}
+
 } // namespace
 
 QelJWTSigner::RSAAlgorithm QelJWTSigner::rsaAlgorithm(QStringView algorithm)
@@ -165,12 +204,19 @@ std::expected<QByteArray, QelJWTSigner::Failure> QelJWTSigner::sign(QStringView 
         return std::unexpected(Failure{u"Paste a PEM private key to sign "_s.append(algorithm)});
     }
 
+    if (isJWTEdDSAName(algorithm)) {
+        const Key key = edwardsKey(block->label, block->der, true);
+        std::optional<QByteArray> signature = key ? digestSign(key.get(), nullptr, nullptr, message) : std::nullopt;
+        if (!signature)
+            return std::unexpected(Failure{u"EdDSA needs an Ed25519 or Ed448 private key"_s});
+        return *signature;
+    }
     if (algorithm.startsWith(u"ES")) {
         const Curve curve = JWTKeys::curveFor(algorithm);
         const Key key = JWTKeys::ecPrivateKey(block->der, curve);
         std::optional<QByteArray> raw;
         if (key) {
-            if (const auto der = digestSign(key.get(), curve.hashBits, nullptr, message))
+            if (const auto der = digestSign(key.get(), digest(curve.hashBits), nullptr, message))
                 raw = derToRaw(*der, curve.width);
         }
         if (!raw)
@@ -183,7 +229,7 @@ std::expected<QByteArray, QelJWTSigner::Failure> QelJWTSigner::sign(QStringView 
     if (!key)
         return std::unexpected(Failure{algorithm.toString() + u" needs an RSA private key"_s});
     const RSAAlgorithm scheme = rsaAlgorithm(algorithm);
-    auto signature = digestSign(key.get(), scheme.hashBits, &scheme, message);
+    auto signature = digestSign(key.get(), digest(scheme.hashBits), &scheme, message);
     if (!signature)
         return std::unexpected(Failure{u"Couldn’t sign with that key"_s});
     return *signature;
@@ -194,8 +240,9 @@ std::optional<QString> QelJWTSigner::publicKeyPEM(QStringView algorithm, QString
     const auto block = parsePEM(privateKeyText);
     if (!block || !block->label.endsWith(u"PRIVATE KEY") || block->label.contains(u"ENCRYPTED"))
         return std::nullopt;
-    const Key privateKey = algorithm.startsWith(u"ES") ? JWTKeys::ecPrivateKey(block->der, JWTKeys::curveFor(algorithm))
-                                                       : rsaPrivateKey(block->label, block->der);
+    const Key privateKey = isJWTEdDSAName(algorithm)   ? edwardsKey(block->label, block->der, true)
+                           : algorithm.startsWith(u"ES") ? JWTKeys::ecPrivateKey(block->der, JWTKeys::curveFor(algorithm))
+                                                         : rsaPrivateKey(block->label, block->der);
     if (!privateKey)
         return std::nullopt;
     unsigned char *spki = nullptr;
@@ -213,21 +260,34 @@ std::optional<QString> QelJWTSigner::publicKeyPEM(QStringView algorithm, QString
 }
 
 std::optional<bool> QelJWTSigner::verify(QStringView algorithm, QStringView signingInput,
-                                         QByteArrayView signature, QStringView keyText)
+                                         QByteArrayView signature, QStringView keyText,
+                                         const std::optional<QString> &kid)
 {
     if (!isJWTPublicKeyName(algorithm))
         return std::nullopt;
+    const QByteArray message = signingInput.toUtf8();
+    if (isJWKText(keyText)) {
+        const JWKKeys found = jwkKeys(keyText, algorithm, kid);
+        if (found.keys.empty())
+            return std::nullopt;
+        return std::any_of(found.keys.begin(), found.keys.end(),
+                           [&](const Key &key) { return verifyWithKey(key.get(), algorithm, message, signature); });
+    }
     const auto block = parsePEM(keyText);
     if (!block)
         return std::nullopt;
-    const QByteArray message = signingInput.toUtf8();
+    if (isJWTEdDSAName(algorithm)) {
+        const Key key = edwardsKey(block->label, block->der, false);
+        if (!key)
+            return std::nullopt;
+        return verifyWithKey(key.get(), algorithm, message, signature);
+    }
     if (algorithm.startsWith(u"ES"))
         return verifyECDSA(algorithm, message, signature, block->label, block->der);
     const Key key = publicKey(block->label, block->der);
     if (!key)
         return std::nullopt;
-    const RSAAlgorithm scheme = rsaAlgorithm(algorithm);
-    return digestVerify(key.get(), scheme.hashBits, &scheme, message, signature);
+    return verifyWithKey(key.get(), algorithm, message, signature);
 }
 
 std::optional<bool> QelJWTSigner::verifyECDSA(QStringView algorithm, QByteArrayView message,
@@ -250,12 +310,7 @@ std::optional<bool> QelJWTSigner::verifyECDSA(QStringView algorithm, QByteArrayV
     }
     if (!key)
         return std::nullopt;
-    if (signature.size() != 2 * curve.width)
-        return false;
-    const auto derSignature = rawToDER(signature, curve.width);
-    if (!derSignature)
-        return false;
-    return digestVerify(key.get(), curve.hashBits, nullptr, message, *derSignature);
+    return verifyWithKey(key.get(), algorithm, message, signature);
 }
 
 } // namespace DesktopWorkspace

@@ -8,6 +8,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct evp_pkey_st;
 
@@ -83,6 +84,21 @@ public:
     // What the first usable PEM block holds, as a reader names it: "an RSA key", "a P-256
     // key", "an Ed25519 key"; none when no key can be read from the text.
     static std::optional<QString> keyKind(QStringView keyText);
+
+    // A key the decoder checks with: a PEM block, or a JSON Web Key or Key Set (RFC 7517), the
+    // form an issuer publishes at its jwks_uri.
+    static bool isPublicKeyText(QStringView text);
+    // Whether the text is a JWK or JWK Set as JSON (an object with "kty" or "keys").
+    static bool isJWKText(QStringView text);
+    // The public keys of a JWK or JWK Set that may check a token of `algorithm` whose header
+    // names `kid`: the key of that kid, or without one every key of the algorithm's type and
+    // curve, none meant for encryption or for another algorithm. No keys and why, otherwise.
+    struct JWKKeys
+    {
+        std::vector<Key> keys;
+        QString problem; // "No key in that set has kid “a”", "That JWK doesn’t fit RS256"
+    };
+    static JWKKeys jwkKeys(QStringView keyText, QStringView algorithm, const std::optional<QString> &kid);
     // The public half of the private key `sign` would use for `algorithm`, as a "PUBLIC KEY"
     // block (what `openssl pkey -pubout` writes); none when the text holds no such key.
     static std::optional<QString> publicKeyPEM(QStringView algorithm, QStringView privateKeyText);
@@ -90,13 +106,16 @@ public:
     // --- Signatures --------------------------------------------------------------------
 
     // The signature bytes of the UTF-8 signing input: the HMAC code, the RSA signature,
-    // or raw r then s of the curve's width for ES names (never DER).
+    // raw r then s of the curve's width for ES names (never DER), or the Ed25519 or Ed448
+    // signature for EdDSA.
     static std::expected<QByteArray, Failure> sign(QStringView algorithm, QStringView signingInput,
                                                    QStringView keyText);
-    // For the nine public-key names only: true valid, false invalid, no value when the
-    // check cannot be made (another name, or no usable key in the text).
+    // For the nine public-key names and EdDSA only: true valid, false invalid, no value when
+    // the check cannot be made (another name, or no usable key in the text). A JWK Set is
+    // narrowed by `kid`, the token header's; a signature any of its fitting keys accepts is valid.
     static std::optional<bool> verify(QStringView algorithm, QStringView signingInput,
-                                      QByteArrayView signature, QStringView keyText);
+                                      QByteArrayView signature, QStringView keyText,
+                                      const std::optional<QString> &kid = std::nullopt);
     static std::optional<bool> verifyECDSA(QStringView algorithm, QByteArrayView message,
                                            QByteArrayView signature, QStringView label,
                                            QByteArrayView der);

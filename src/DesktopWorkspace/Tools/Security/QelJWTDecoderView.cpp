@@ -20,6 +20,7 @@
 #include "Engines/Security/QelJWTAlgorithms.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTPageKit.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
 #include "HostPlatform/PlatformWords.h"
@@ -169,7 +170,7 @@ private:
 
 bool isPEMKeyText(QStringView text)
 {
-    return text.contains(u"-----BEGIN ");
+    return QelJWTSigner::isPublicKeyText(text);
 }
 
 QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
@@ -268,7 +269,9 @@ void QelJWTDecoderView::rebuildBody()
     }
     if (const auto failure = decodeFailure(m_model)) {
         m_sections = nullptr;
-        setOutputBody(QelEmptyState::failure(failure->title, failure->detail, u"error"_s));
+        setOutputBody(failure->isError ? QelEmptyState::failure(failure->title, failure->detail, u"error"_s)
+                                       : new QelEmptyState(u"padlock"_s, failure->title, failure->detail, {}, false,
+                                                           new QWidget));
         return;
     }
     if (sameToken && m_sections && m_signatureSection) {
@@ -372,7 +375,8 @@ QWidget *QelJWTDecoderView::makeSignature()
         row->addWidget(base64);
         stack->addLayout(row);
     } else {
-        row->addWidget(new QelKitText(u"Public key or certificate (PEM)"_s, CraftelFont::system(12), CraftelColor::mutedText));
+        row->addWidget(new QelKitText(u"Public key or certificate (PEM), or JWK Set"_s, CraftelFont::system(12),
+                                      CraftelColor::mutedText));
         row->addStretch(1);
         stack->addLayout(row);
         const QString &secret = m_model.secret();

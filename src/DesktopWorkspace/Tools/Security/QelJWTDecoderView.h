@@ -21,8 +21,8 @@ class QelJWTModel;
 class QelKitText;
 class QelPopupChip;
 
-// Whether the decoder's key text is a PEM block, which the public-key editor may show as it is;
-// anything else typed there (an HMAC secret kept from an HS token) stays masked.
+// Whether the decoder's key text is a PEM block or a JWK (Set), which the public-key editor may
+// show as it is; anything else typed there (an HMAC secret kept from an HS token) stays masked.
 bool isPEMKeyText(QStringView text);
 
 // The JWT decoder: a pasted token in its three colours in the input card; its header and

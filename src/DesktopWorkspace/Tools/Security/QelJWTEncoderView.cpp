@@ -177,7 +177,10 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     headerBlock->layout()->addWidget(new QelSecSection(u"Header"_s, qelJWTPartColor(0)));
     m_headerEditor = qelJWTEditor(u"{ \"typ\": \"JWT\" }"_s, 12.5, 20, 10, 8, u"jwt.header"_s);
     m_headerEditor->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
-    connect(m_headerEditor, &QelTextArea::textChanged, this, [this](const QString &text) { m_model.setHeaderText(text); });
+    connect(m_headerEditor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        m_headerEmptied = text.isEmpty();
+        m_model.setHeaderText(text);
+    });
     m_headerFrame = new QelFieldFrame(m_headerEditor, 10);
     m_headerFrame->setStroke(fieldBorder, 0.5);
     headerBlock->layout()->addWidget(m_headerFrame);
@@ -350,7 +353,10 @@ void QelJWTEncoderView::refreshSummary()
 void QelJWTEncoderView::refreshInputs()
 {
     const QString header = m_model.effectiveHeader();
-    m_headerEditor->setText(header);
+    // A header the user emptied (a cut, a delete) signs as the default one; the editor keeps
+    // what was left, and the edit stays undoable, rather than being refilled.
+    if (!(m_headerEmptied && m_model.header().isEmpty()))
+        m_headerEditor->setText(header);
     m_headerFrame->setFixedHeight(std::max(lineCount(header), 3) * 20 + 18);
 
     const QString &claims = m_model.claims();
@@ -373,10 +379,8 @@ void QelJWTEncoderView::refreshInputs()
     m_annotations->setNotes(timeClaimAnnotations(m_model, m_timeline.now()));
     refreshSummary();
 
-    if (m_algorithmChip) {
-        const int index = m_model.algorithm();
-        m_algorithmChip->setTitle(index >= 0 && index < 12 ? qelJWTAlgorithmName(index) : QString());
-    }
+    if (m_algorithmChip)
+        m_algorithmChip->setTitle(m_model.signingAlgorithmName());
     if (m_secretFrame)
         m_secretFrame->setStroke(needsKeyHint(m_model) ? std::optional(CraftelColor::warning) : std::nullopt, 1);
     if (m_keyFrame) {
@@ -420,10 +424,12 @@ QWidget *QelJWTEncoderView::makeSigningCard()
     auto *inner = column(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    const int index = m_model.algorithm();
-    m_algorithmChip = new QelPopupChip(index >= 0 && index < 12 ? qelJWTAlgorithmName(index) : QString(), QString(), false);
+    // The algorithm the token is signed with: the header's when it names one (EdDSA has no
+    // entry to tick), else the one picked here.
+    const QString algorithm = m_model.signingAlgorithmName();
+    m_algorithmChip = new QelPopupChip(algorithm, QString(), false);
     m_algorithmChip->setObjectName(u"jwt.algorithm"_s);
-    qelFillPopupOptions(m_algorithmChip->menu(), algorithmNames(), std::clamp(index, 0, 11),
+    qelFillPopupOptions(m_algorithmChip->menu(), algorithmNames(), qelJWTAlgorithmIndex(algorithm),
                         [this](int picked) { m_model.selectAlgorithm(picked); });
     row->addWidget(m_algorithmChip);
     m_secretField = nullptr;

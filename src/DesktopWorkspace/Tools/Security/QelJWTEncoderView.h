@@ -92,6 +92,7 @@ private:
 
     QWidget *m_templateRow = nullptr;
     QelTextArea *m_headerEditor = nullptr;
+    bool m_headerEmptied = false; // the user's last edit of the header left it empty
     QelFieldFrame *m_headerFrame = nullptr;
     QelTextArea *m_claimsEditor = nullptr;
     QelFieldFrame *m_claimsFrame = nullptr;

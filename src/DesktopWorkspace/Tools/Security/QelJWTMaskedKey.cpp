@@ -42,6 +42,11 @@ QelJWTMaskedKey::QelJWTMaskedKey(const QStringList &lines, std::function<void(co
 
 void QelJWTMaskedKey::keyPressEvent(QKeyEvent *event)
 {
+    // Escape in a key box keeps the page, as it does in every text field of a tool.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         const std::optional<QString> text = qelClipboard(this).readString();
         if (text && !text->isEmpty() && m_replace)

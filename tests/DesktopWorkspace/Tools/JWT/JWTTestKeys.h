@@ -63,7 +63,8 @@ public:
                                            {u"rsa4096"_s, u"-algorithm RSA -pkeyopt rsa_keygen_bits:4096"_s},
                                            {u"p256"_s, u"-algorithm EC -pkeyopt ec_paramgen_curve:P-256"_s},
                                            {u"p384"_s, u"-algorithm EC -pkeyopt ec_paramgen_curve:P-384"_s},
-                                           {u"p521"_s, u"-algorithm EC -pkeyopt ec_paramgen_curve:P-521"_s}}) {
+                                           {u"p521"_s, u"-algorithm EC -pkeyopt ec_paramgen_curve:P-521"_s},
+                                           {u"ed25519"_s, u"-algorithm ED25519"_s}}) {
             ok = ok && run(u"genpkey "_s + option + u" -out "_s + name + u".pem"_s)
                 && run(u"pkey -in "_s + name + u".pem -pubout -out "_s + name + u".pub"_s)
                 && run(u"req -x509 -new -key "_s + name + u".pem -subj /CN=Quillbox -days 2 -out "_s + name

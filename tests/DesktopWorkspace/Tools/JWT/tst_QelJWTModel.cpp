@@ -223,9 +223,9 @@ private Q_SLOTS:
         QTest::addRow("RS256 signature not Base64") << segment(rs) + u'.' + payload + u".***"_s << rsaPublic << false
                                                     << QString() << std::optional(false) << QString();
         QTest::addRow("RS256 without key") << rsToken << QString() << false << QString() << none
-                                           << u"Paste the issuer’s public key or certificate (PEM) to verify RS256"_s;
+                                           << u"Paste the issuer’s public key or certificate (PEM), or its JWK Set, to verify RS256"_s;
         QTest::addRow("RS256 plain text key") << rsToken << u"k3y"_s << false << QString() << none
-                                              << u"That isn’t a PEM public key or certificate"_s;
+                                              << u"That isn’t a PEM public key or certificate, nor a JWK"_s;
         // The key's kind as `openssl pkey -text` names it ("Private-Key: (2048 bit…)",
         // "NIST CURVE: P-384"), against the kind the name asks for.
         QTest::addRow("RS256 EC key") << rsToken << m_keys.text(u"p256.pub"_s) << false << QString() << none
@@ -248,8 +248,11 @@ private Q_SLOTS:
                                         << rsaPublic << false << QString() << std::optional(false) << QString();
         QTest::addRow("alg none") << segment(R"({"alg":"none"})") + u'.' + payload + u'.' << u"k3y"_s << false
                                   << QString() << none << u"Unsigned token (alg: none)"_s;
-        QTest::addRow("alg EdDSA") << segment(R"({"alg":"EdDSA"})") + u'.' + payload + u".AA"_s << u"k3y"_s << false
-                                   << QString() << none << u"EdDSA can’t be verified here"_s;
+        QTest::addRow("alg EdDSA, plain text key") << segment(R"({"alg":"EdDSA"})") + u'.' + payload + u".AA"_s << u"k3y"_s
+                                                   << false << QString() << none
+                                                   << u"That isn’t a PEM public key or certificate, nor a JWK"_s;
+        QTest::addRow("alg ES256K") << segment(R"({"alg":"ES256K"})") + u'.' + payload + u".AA"_s << u"k3y"_s << false
+                                    << QString() << none << u"ES256K can’t be verified here"_s;
         QTest::addRow("no alg") << segment(R"({"typ":"JWT"})") + u'.' + payload + u".AA"_s << u"k3y"_s << false
                                 << QString() << none << u"Paste a complete token"_s;
         QTest::addRow("alg not a string") << segment(R"({"alg":5})") + u'.' + payload + u".AA"_s << u"k3y"_s
@@ -264,7 +267,7 @@ private Q_SLOTS:
                                                                   << QString();
         QTest::addRow("verifyAlgorithm HS256 on an RS256 header") << hs256Token(rs, "k3y") << u"k3y"_s << false
                                                                   << u"HS256"_s << std::optional(true)
-                                                                  << u"That isn’t a PEM public key or certificate"_s;
+                                                                  << u"That isn’t a PEM public key or certificate, nor a JWK"_s;
     }
 
     void verification()
@@ -327,6 +330,12 @@ private Q_SLOTS:
                                          << u"Header: "_s + QelJSON::parse(u"{\"kid\":").error().message;
         QTest::addRow("header an array") << claims << u"[]"_s << u"HS256"_s << u"k"_s << false
                                          << u"Header: The header must be a JSON object"_s;
+        // The header's alg is what signs; one the builder can't sign is refused, not replaced.
+        QTest::addRow("header alg not signed here") << claims << u"{\"alg\":\"x\",\"kid\":\"k\"}"_s << u"HS256"_s
+                                                    << u"k"_s << false
+                                                    << u"Header: alg “x” isn’t one the builder signs with"_s;
+        QTest::addRow("header alg in another case") << claims << u"{\"alg\":\"hs256\"}"_s << u"HS256"_s << u"k"_s
+                                                    << false << u"Header: alg “hs256” isn’t one the builder signs with"_s;
         QTest::addRow("no HMAC secret") << claims << QString() << u"HS384"_s << QString() << false
                                         << u"Enter the HMAC secret to sign with"_s;
         QTest::addRow("no private key") << claims << QString() << u"PS256"_s << QString() << true
@@ -357,7 +366,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("compactPayload");
         QTest::addRow("default header") << u"{\"a\":1}"_s << QString() << u"{\"alg\":\"HS256\",\"typ\":\"JWT\"}"_s
                                         << u"{\"a\":1}"_s;
-        QTest::addRow("custom header") << u"{}"_s << u" {\"alg\":\"x\",\"kid\":\"k\",\"alg\":\"y\"} "_s
+        QTest::addRow("custom header") << u"{}"_s << u" {\"alg\":\"y\",\"kid\":\"k\",\"alg\":\"HS256\"} "_s
                                        << u"{\"alg\":\"HS256\",\"kid\":\"k\"}"_s << u"{}"_s;
         // Laid out anew, the claims keep 1.0 as written (Python's json.dumps writes 1.0 too).
         QTest::addRow("claims re-serialised") << u"{ \"b\" : 1.0,\n  \"a\": \"x\",\n \"10\": true }"_s << u"{}"_s

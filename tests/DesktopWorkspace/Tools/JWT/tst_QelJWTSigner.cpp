@@ -1,7 +1,15 @@
 #include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
+#include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
+#include "HostPlatform/NodeRuntime.h"
+
 #include "JWTTestKeys.h"
+#include "PeerProgram.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -472,6 +480,159 @@ private Q_SLOTS:
         QCOMPARE(QelJWTSigner::rsaAlgorithm(name), (QelJWTSigner::RSAAlgorithm{pss, bits}));
     }
 
+    // Tokens node's crypto signs with keys it makes (Ed25519, P-256, P-384, RSA PKCS #1 and
+    // PSS), checked with the public key as PEM, as one JWK, and in a JWK Set of several keys
+    // where the token's kid picks one; each also tampered, and against a set without its kid.
+    // Then the builder signs with each private key and node checks what it signed.
+    void nodeTokensAndKeySets()
+    {
+        if (HostPlatform::nodeProblem())
+            QSKIP("node is not available");
+        const QString script = uR"(
+const crypto = require('crypto');
+const b64 = (b) => Buffer.from(b).toString('base64url');
+const kinds = [
+  ['EdDSA', 'ed25519', {}, null, {}],
+  ['ES256', 'ec', {namedCurve: 'P-256'}, 'sha256', {dsaEncoding: 'ieee-p1363'}],
+  ['ES384', 'ec', {namedCurve: 'P-384'}, 'sha384', {dsaEncoding: 'ieee-p1363'}],
+  ['RS256', 'rsa', {modulusLength: 2048}, 'sha256', {}],
+  ['PS384', 'rsa', {modulusLength: 2048}, 'sha384',
+   {padding: crypto.constants.RSA_PKCS1_PSS_PADDING, saltLength: crypto.constants.RSA_PSS_SALTLEN_DIGEST}],
+];
+const made = kinds.map(([alg, type, options, hash, signing], i) => {
+  const pair = crypto.generateKeyPairSync(type, options);
+  const jwk = {...pair.publicKey.export({format: 'jwk'}), kid: 'key-' + i, use: 'sig'};
+  return {alg, hash, signing, pair, jwk};
+});
+// A decoy of each type under another kid, so that only the kid picks the right key.
+const decoys = kinds.map(([alg, type, options], i) => ({...crypto.generateKeyPairSync(type, options).publicKey
+  .export({format: 'jwk'}), kid: 'decoy-' + i}));
+const jwks = JSON.stringify({keys: [...decoys, ...made.map((m) => m.jwk)]});
+const out = made.map((m) => {
+  const header = b64(JSON.stringify({alg: m.alg, typ: 'JWT', kid: m.jwk.kid}));
+  const payload = b64(JSON.stringify({sub: 'ann', iat: 1700000000}));
+  const input = header + '.' + payload;
+  const signature = crypto.sign(m.hash, Buffer.from(input), {key: m.pair.privateKey, ...m.signing});
+  return {alg: m.alg, kid: m.jwk.kid, token: input + '.' + b64(signature),
+          pem: m.pair.publicKey.export({format: 'pem', type: 'spki'}),
+          privatePem: m.pair.privateKey.export({format: 'pem', type: 'pkcs8'}),
+          jwk: JSON.stringify(m.jwk), jwks};
+});
+console.log(JSON.stringify(out));
+)"_s;
+        const std::optional<QString> made = peerOutput(HostPlatform::nodeProgram(), {u"-e"_s, script});
+        QVERIFY(made);
+        const QJsonArray cases = QJsonDocument::fromJson(made->toUtf8()).array();
+        QCOMPARE(cases.size(), 5);
+        QJsonArray built;
+        for (const QJsonValue &value : cases) {
+            const QJsonObject c = value.toObject();
+            const QString alg = c[u"alg"].toString();
+            const QString token = c[u"token"].toString();
+            const QString input = token.section(u'.', 0, 1);
+            const QByteArray signature =
+                QByteArray::fromBase64(token.section(u'.', 2).toLatin1(), QByteArray::Base64UrlEncoding);
+            const QString kid = c[u"kid"].toString();
+            for (const QString &keyText : {c[u"pem"].toString(), c[u"jwk"].toString(), c[u"jwks"].toString()}) {
+                QCOMPARE(QelJWTSigner::verify(alg, input, signature, keyText, kid), true);
+                QByteArray tampered = signature;
+                tampered[5] = char(tampered[5] ^ 1);
+                QCOMPARE(QelJWTSigner::verify(alg, input, tampered, keyText, kid), false);
+            }
+            // Without a kid every key of the algorithm's type is tried, the right one among them.
+            QCOMPARE(QelJWTSigner::verify(alg, input, signature, c[u"jwks"].toString(), std::nullopt), true);
+            const QelJWTSigner::JWKKeys missing = QelJWTSigner::jwkKeys(c[u"jwks"].toString(), alg, u"nobody"_s);
+            QVERIFY(missing.keys.empty());
+            QCOMPARE(missing.problem, u"No key in that JWK Set has kid “nobody”"_s);
+            QCOMPARE(QelJWTSigner::verify(alg, input, signature, c[u"jwks"].toString(), u"nobody"_s), std::nullopt);
+
+            // The decoder picks the key by the token's own kid.
+            QelJWTModel model;
+            model.setToken(token);
+            model.setSecret(c[u"jwks"].toString());
+            QCOMPARE(model.isSignatureValid(), true);
+            QCOMPARE(model.verification(), QString());
+
+            // The builder signs with the private key under the algorithm its header names.
+            const QString header = u"{\"alg\":\""_s + alg + u"\",\"kid\":\""_s + kid + u"\"}"_s;
+            const QelJWTModel::Encoded encoded =
+                QelJWTModel::encode(u"{\"sub\":\"ann\"}", header, u"HS256", c[u"privatePem"].toString(), false);
+            QVERIFY2(encoded.token, qPrintable(encoded.error));
+            QVERIFY(encoded.token->startsWith(QString::fromLatin1(
+                QByteArray(R"({"alg":")" + alg.toLatin1() + R"(","kid":")" + kid.toLatin1() + R"("})")
+                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))));
+            built.append(QJsonObject{{u"alg"_s, alg}, {u"token"_s, *encoded.token}, {u"pem"_s, c[u"pem"].toString()}});
+        }
+        const QString check = uR"(
+const crypto = require('crypto');
+const hashes = {EdDSA: null, ES256: 'sha256', ES384: 'sha384', RS256: 'sha256', PS384: 'sha384'};
+const built = JSON.parse(require('fs').readFileSync(0, 'utf8'));
+console.log(built.map(({alg, token, pem}) => {
+  const [h, p, s] = token.split('.');
+  const options = alg.startsWith('ES') ? {dsaEncoding: 'ieee-p1363'}
+    : alg.startsWith('PS') ? {padding: crypto.constants.RSA_PKCS1_PSS_PADDING, saltLength: crypto.constants.RSA_PSS_SALTLEN_DIGEST}
+    : {};
+  return crypto.verify(hashes[alg], Buffer.from(h + '.' + p), {key: pem, ...options}, Buffer.from(s, 'base64url'));
+}).join(' '));
+)"_s;
+        const std::optional<QString> verdicts =
+            peerOutput(HostPlatform::nodeProgram(), {u"-e"_s, check}, QString::fromUtf8(QJsonDocument(built).toJson()));
+        QVERIFY(verdicts);
+        QCOMPARE(verdicts->trimmed(), u"true true true true true"_s);
+    }
+
+    // A header names the algorithm the builder signs with; one it can't sign is refused, not
+    // replaced by the algorithm picked before.
+    void builderSignsTheHeadersAlgorithm_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("EdDSA, Ed25519 key") << u"{\"alg\":\"EdDSA\"}"_s << u"ed25519.pem"_s << QString();
+        QTest::addRow("EdDSA, RSA key") << u"{\"alg\":\"EdDSA\"}"_s << u"rsa2048.pem"_s
+                                        << u"EdDSA needs an Ed25519 or Ed448 private key"_s;
+        QTest::addRow("ES384 with ES256 picked") << u"{\"alg\":\"ES384\"}"_s << u"p384.pem"_s << QString();
+        QTest::addRow("an algorithm not signed here") << u"{\"alg\":\"ES256K\"}"_s << u"p256.pem"_s
+                                                      << u"Header: alg “ES256K” isn’t one the builder signs with"_s;
+        QTest::addRow("alg none") << u"{\"alg\":\"none\"}"_s << u"p256.pem"_s
+                                  << u"Header: alg “none” isn’t one the builder signs with"_s;
+    }
+
+    void builderSignsTheHeadersAlgorithm()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, key);
+        QFETCH(QString, error);
+        const QelJWTModel::Encoded encoded = QelJWTModel::encode(u"{}", header, u"ES256", this->key(key), false);
+        QCOMPARE(encoded.error, error);
+        QCOMPARE(encoded.token.has_value(), error.isEmpty());
+        if (!encoded.token)
+            return;
+        QelJWTModel model;
+        model.setToken(*encoded.token);
+        model.setSecret(this->key(key.section(u'.', 0, 0) + u".pub"_s));
+        QCOMPARE(DesktopWorkspace::headerVerifyAlgorithm(model), QelJSON::parse(header)->find(u"alg")->toString());
+        QCOMPARE(model.isSignatureValid(), true);
+    }
+
+    // RFC 8037 appendix A: Ed25519 is deterministic, so the builder's signature of the example is
+    // the RFC's, and the example's JWK checks it.
+    void rfc8037Example()
+    {
+        const QString input = u"eyJhbGciOiJFZERTQSJ9.RXhhbXBsZSBvZiBFZDI1NTE5IHNpZ25pbmc"_s;
+        const QByteArray expected = base64URL(
+            "hgyY0il_MGCjP0JzlnLWG1PPOt7-09PGcvMg3AIbQR6dWbhijcNR4ki4iylGjg5BhVsPt9g7sVvpAr_MuM0KAg");
+        const QString privatePEM =
+            pemText(u"PRIVATE KEY"_s, hex("302e020100300506032b657004220420") + base64URL("nWGxne_9WmC6hEr0kuwsxERJxWl7MmkZcDusAxyuf2A"));
+        const auto signature = QelJWTSigner::sign(u"EdDSA", input, privatePEM);
+        QVERIFY(signature);
+        QCOMPARE(*signature, expected);
+        const QString jwk = uR"({"kty":"OKP","crv":"Ed25519","x":"11qYAYKxCrfVS_7TyWQHOg7hcvPapiMlrwIaaPcHURo"})"_s;
+        QCOMPARE(QelJWTSigner::verify(u"EdDSA", input, expected, jwk), true);
+        QCOMPARE(QelJWTSigner::verify(u"EdDSA", input + u'x', expected, jwk), false);
+        QCOMPARE(QelJWTSigner::verify(u"EdDSA", input, expected, QelJWTSigner::publicKeyPEM(u"EdDSA", privatePEM).value()), true);
+    }
+
     // The examples of RFC 7515, appendix A.1 to A.3.
     void rfc7515Examples()
     {
@@ -528,6 +689,17 @@ private Q_SLOTS:
         model.setSecret(a3Public);
         QCOMPARE(model.isSignatureValid(), true);
         QCOMPARE(model.verification(), QString());
+
+        // The same keys as the RFC writes them, as JWKs.
+        const QString a2JWK = u"{\"kty\":\"RSA\",\"n\":\""_s + QString::fromLatin1(n.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+                              + u"\",\"e\":\"AQAB\"}"_s;
+        QCOMPARE(QelJWTSigner::verify(u"RS256", a2Input, base64URL(a2), a2JWK), true);
+        model.setSecret(uR"({"keys":[{"kty":"EC","crv":"P-256","x":"f83OJ3D2xF1Bg8vub9tLe1gHMzV76e8Tus9uPHvRVEU",)"
+                        uR"("y":"x_FEzRu9m36HLN_tue659LNpXW6pCyStikYjKIWI5a0"}]})"_s);
+        QCOMPARE(model.isSignatureValid(), true);
+        model.setSecret(uR"({"keys":[{"kty":"RSA","n":"AQAB","e":"AQAB"}]})"_s);
+        QCOMPARE(model.isSignatureValid(), std::nullopt);
+        QCOMPARE(model.verification(), u"No key in that JWK Set fits ES256"_s);
     }
 };
 

@@ -115,6 +115,38 @@ private Q_SLOTS:
         // not allowed"), and so nothing calls it valid.
         QTest::addRow("no alg") << u"eyJ0eXAiOiJKV1QifQ.e30.x"_s << QString()
                                 << QelJWTStatus{u"No algorithm in the header"_s, Tone::warning, {u"No alg"_s, u"3 parts · 24 B"_s}};
+        // RFC 7515 section 4.1.11: a critical extension the decoder doesn't implement makes the
+        // token invalid, its signature verified or not; so does a "crit" that isn't one.
+        const auto withHeader = [](const QString &header) {
+            return *QelJWTModel::encode(u"{\"sub\":\"1\"}", header, u"HS256", u"s3cret", false).token;
+        };
+        const QString critical = withHeader(u"{\"crit\":[\"exp-policy\"],\"exp-policy\":\"strict\"}"_s);
+        QTest::addRow("unknown crit, verified")
+            << critical << u"s3cret"_s
+            << QelJWTStatus{u"Not valid: crit “exp-policy” isn’t understood"_s, Tone::error, {u"HS256"_s, size(critical)}};
+        const QString twoCritical = withHeader(u"{\"crit\":[\"a\",\"b\"],\"a\":1,\"b\":2}"_s);
+        QTest::addRow("two unknown crit")
+            << twoCritical << QString()
+            << QelJWTStatus{u"Not valid: crit “a”, “b” aren’t understood"_s, Tone::error, {u"HS256"_s, size(twoCritical)}};
+        const QString emptyCritical = withHeader(u"{\"crit\":[]}"_s);
+        QTest::addRow("empty crit") << emptyCritical << u"s3cret"_s
+                                    << QelJWTStatus{u"Not valid: crit isn’t a list of header names"_s, Tone::error,
+                                                    {u"HS256"_s, size(emptyCritical)}};
+        const QString absentCritical = withHeader(u"{\"crit\":[\"exp-policy\"]}"_s);
+        QTest::addRow("crit names an absent member")
+            << absentCritical << u"s3cret"_s
+            << QelJWTStatus{u"Not valid: crit lists “exp-policy”, which the header lacks"_s, Tone::error,
+                            {u"HS256"_s, size(absentCritical)}};
+        const QString definedCritical = withHeader(u"{\"crit\":[\"kid\"],\"kid\":\"k\"}"_s);
+        QTest::addRow("crit names a JWS member")
+            << definedCritical << u"s3cret"_s
+            << QelJWTStatus{u"Not valid: crit lists “kid”, which JWS defines"_s, Tone::error,
+                            {u"HS256"_s, size(definedCritical)}};
+        // RFC 7516's compact form: five parts, a readable header naming "enc".
+        const QString encrypted = u"eyJhbGciOiJSU0EtT0FFUC0yNTYiLCJlbmMiOiJBMjU2R0NNIn0.a2V5.aXY.Y2lwaGVy.dGFn"_s;
+        QTest::addRow("encrypted token") << encrypted << QString()
+                                         << QelJWTStatus{u"Encrypted token (JWE)"_s, Tone::info,
+                                                         {u"RSA-OAEP-256 · A256GCM"_s, u"5 parts · 74 B"_s}};
     }
     void decoderStatus()
     {
@@ -161,11 +193,17 @@ private Q_SLOTS:
             << u"exp isn’t a NumericDate"_s << u"not verified"_s;
         QTest::addRow("alg none with a signature, InvalidAlgorithmError")
             << signedWith("none", expClaims(3600)) << u"Unsigned token"_s << u"Unsigned token"_s << u"unsigned"_s;
-        QTest::addRow("EdDSA, not checked here") << signedWith("EdDSA", expClaims(3600)) << u"Valid JWT"_s
-                                                 << u"Valid JWT"_s << u"EdDSA can’t be verified here"_s;
+        QTest::addRow("EdDSA") << signedWith("EdDSA", expClaims(3600)) << u"Valid JWT"_s << u"Valid JWT"_s
+                               << u"not verified"_s;
         QTest::addRow("EdDSA expired, ExpiredSignatureError") << signedWith("EdDSA", expClaims(-3600))
-                                                              << u"Expired 1 hour ago"_s << u"Expired"_s
-                                                              << u"EdDSA can’t be verified here"_s;
+                                                              << u"Expired 1 hour ago"_s << u"Expired"_s << u"not verified"_s;
+        QTest::addRow("ES256K, not checked here") << signedWith("ES256K", expClaims(3600)) << u"Valid JWT"_s
+                                                  << u"Valid JWT"_s << u"ES256K can’t be verified here"_s;
+        // RFC 7515 section 4.1.11: a critical extension the reader doesn't implement makes the token invalid.
+        QTest::addRow("unknown crit")
+            << signedWith("HS256\",\"crit\":[\"exp-policy\"],\"exp-policy\":\"strict", expClaims(3600))
+            << u"Not valid: crit “exp-policy” isn’t understood"_s << u"Not valid: crit “exp-policy” isn’t understood"_s
+            << u"not verified"_s;
     }
     void pasteCardGivesTheDecodersVerdict()
     {
@@ -205,7 +243,7 @@ private Q_SLOTS:
                 QVERIFY(header != report->sections.cend());
                 const auto &rows = std::get<WorkspaceFeature::PasteSection::Table>(header->content).table.rows;
                 QVERIFY(!rows.isEmpty());
-                QCOMPARE(rows.first().cells.value(2), u"Edwards-curve signature (Ed25519) · can’t be verified here"_s);
+                QVERIFY(rows.first().cells.value(2).endsWith(u" · can’t be verified here"));
             }
         }
         if (signature.contains(u"can’t"))
@@ -230,6 +268,7 @@ private Q_SLOTS:
         QTest::addRow("two parts") << u"abc.def"_s << u"Expected 3 parts separated by dots. Found 2."_s;
         QTest::addRow("one part") << u"abc"_s << u"Expected 3 parts separated by dots. Found 1."_s;
         QTest::addRow("three parts") << u"abc.def.ghi"_s << u"The header or payload isn’t Base64URL-encoded JSON."_s;
+        QTest::addRow("five parts, no JWE header") << u"a.b.c.d.e"_s << u"Expected 3 parts separated by dots. Found 5."_s;
     }
     void decodeFailure()
     {
@@ -238,6 +277,13 @@ private Q_SLOTS:
         QelJWTModel model;
         model.setToken(token);
         QCOMPARE(DesktopWorkspace::decodeFailure(model), (std::optional(QelJWTDecodeFailure{u"Not a valid JWT"_s, detail})));
+        // An encrypted token shows its header, and is no failure to repair.
+        model.setToken(u"eyJhbGciOiJSU0EtT0FFUC0yNTYiLCJlbmMiOiJBMjU2R0NNIn0.a2V5.aXY.Y2lwaGVy.dGFn"_s);
+        const auto encrypted = DesktopWorkspace::decodeFailure(model);
+        QVERIFY(encrypted && !encrypted->isError);
+        QCOMPARE(encrypted->title, u"Encrypted token (JWE)"_s);
+        QVERIFY(encrypted->detail.startsWith(u"Header {\"alg\":\"RSA-OAEP-256\",\"enc\":\"A256GCM\"}."_s));
+        QCOMPARE(model.payloadText(), u"{\n  \"alg\": \"RSA-OAEP-256\",\n  \"enc\": \"A256GCM\"\n}"_s);
         model.setToken(hs256(u"{}"_s));
         QVERIFY(!DesktopWorkspace::decodeFailure(model));
     }
@@ -284,6 +330,12 @@ private Q_SLOTS:
         model.setSecret(u"s3cret"_s);
         QCOMPARE(verificationBadge(model).text, u"Verified"_s);
         QVERIFY(verificationBadge(model).tooltip.isEmpty());
+        // A matching signature on a header with a critical extension is accepted by no verifier.
+        model.setToken(*QelJWTModel::encode(u"{}", u"{\"crit\":[\"b64\"],\"b64\":false}", u"HS256", u"s3cret", false).token);
+        badge = verificationBadge(model);
+        QCOMPARE(badge.verified, std::optional(false));
+        QCOMPARE(badge.text, u"Not accepted"_s);
+        QCOMPARE(badge.tooltip, u"The signature matches, but crit “b64” isn’t understood: no verifier may accept the token."_s);
         // An unsigned token is a warning in the badge too, not a check still to make.
         model.setToken(u"eyJhbGciOiJub25lIn0.e30."_s);
         badge = verificationBadge(model);
@@ -310,7 +362,11 @@ private Q_SLOTS:
         QVERIFY(!canVerify(model));
         model.setToken(u"eyJhbGciOiJFZERTQSJ9.e30.x"_s); // {"alg":"EdDSA"}
         QCOMPARE(verifyAlgorithmTitle(model), u"EdDSA"_s);
+        QCOMPARE(verifyAlgorithmIndex(model), -1);
+        QVERIFY(canVerify(model));
+        model.setToken(u"eyJhbGciOiJFUzI1NksifQ.e30.x"_s); // {"alg":"ES256K"}
         QVERIFY(!canVerify(model));
+        model.setToken(u"eyJhbGciOiJFZERTQSJ9.e30.x"_s);
         selectVerifyAlgorithm(model, 3);
         QCOMPARE(verifyAlgorithmTitle(model), u"RS256"_s);
         QVERIFY(canVerify(model));

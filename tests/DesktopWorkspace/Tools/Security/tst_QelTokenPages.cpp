@@ -111,8 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::addRow("alg none") << u"{\"alg\":\"none\"}"_s << u"none"_s << u"Unsigned token"_s << u"Unsigned"_s
                                   << u"Unsigned token (alg: none)"_s;
-        QTest::addRow("EdDSA") << u"{\"alg\":\"EdDSA\"}"_s << u"EdDSA"_s << u"Valid JWT"_s << u"Not verified"_s
-                               << u"EdDSA can’t be verified here"_s;
+        QTest::addRow("ES256K") << u"{\"alg\":\"ES256K\"}"_s << u"ES256K"_s << u"Valid JWT"_s << u"Not verified"_s
+                                << u"ES256K can’t be verified here"_s;
     }
     void decoderNamesWhatItCannotVerify()
     {
