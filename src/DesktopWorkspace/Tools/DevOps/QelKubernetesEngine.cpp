@@ -518,7 +518,7 @@ void DocumentCheck::clusterChecks(const QelJSON &cluster, const Path &path, cons
              QStringLiteral("Use the https:// address of ") + name, path + Path{QStringLiteral("server")});
     if (!skipsVerification && !(server && server->startsWith(u"http://", Qt::CaseInsensitive))) {
         const std::optional<int> found = line(path);
-        m_checks.append({Level::ok, QStringLiteral("TLS is verified"), QStringLiteral("Cluster ") + name, found, single(found)});
+        m_checks.append({Level::ok, name + QStringLiteral(" verifies TLS"), QStringLiteral("Cluster ") + name, found, single(found)});
     }
 }
 
@@ -569,8 +569,8 @@ void DocumentCheck::userChecks(const QelJSON &user, const Path &path, const QStr
     }
     if (m_checks.size() == before) {
         const std::optional<int> found = line(path);
-        m_checks.append({Level::ok, QStringLiteral("No credentials in the file"), QStringLiteral("User ") + name, found,
-                         single(found)});
+        m_checks.append({Level::ok, name + QStringLiteral(" keeps no credentials in the file"), QStringLiteral("User ") + name,
+                         found, single(found)});
     }
 }
 

@@ -412,6 +412,10 @@ QWidget *QelJWTDecoderView::makeSignature()
 
 QString QelJWTDecoderView::verificationReason() const
 {
+    // A signature that matches on a token no verifier may accept says why, in view.
+    const QelJWTBadge badge = DesktopWorkspace::verificationBadge(m_model);
+    if (m_model.isSignatureValid() == true && badge.verified == false)
+        return badge.tooltip;
     // A missing key is what the empty field already says; any other reason is news.
     if (m_model.isSignatureValid() || (canVerify(m_model) && m_model.secret().isEmpty()))
         return {};

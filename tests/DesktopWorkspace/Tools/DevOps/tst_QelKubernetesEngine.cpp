@@ -419,7 +419,7 @@ void TestQelKubernetesEngine::kubeconfigChecks()
     QCOMPARE(described(report(kubeconfig)),
              (QStringList{"WARN prod skips TLS verification | Remove insecure-skip-tls-verify from prod and give it "
                           "certificate-authority-data @6 6-6",
-                          "OK TLS is verified | Cluster dev @9 9-9",
+                          "OK dev verifies TLS | Cluster dev @9 9-9",
                           "WARN admin has its private key in the file | Keep the key of admin out of the kubeconfig: "
                           "client-key with a file path, or an exec credential plugin @23 23-23",
                           "WARN ci has a bearer token in the file | Give ci an exec credential plugin or a tokenFile instead "
@@ -461,7 +461,7 @@ void TestQelKubernetesEngine::kubeconfigCredentialsAtTheirLines()
                 expected << QStringLiteral("%1 skips TLS verification @%2").arg(name).arg(lines.size());
             } else {
                 lines << "    certificate-authority-data: LS0tLS1CRUdJTg==";
-                expected << QStringLiteral("TLS is verified @%1").arg(lines.size() - 2);
+                expected << name + QStringLiteral(" verifies TLS @%1").arg(lines.size() - 2);
             }
         }
         lines << "users:";
@@ -471,7 +471,7 @@ void TestQelKubernetesEngine::kubeconfigCredentialsAtTheirLines()
             lines << "- name: " + name << "  user:";
             lines << QStringLiteral("    %1: %2").arg(QLatin1String(credential.key), QLatin1String(credential.value));
             expected << (credential.warning ? name + QLatin1String(credential.warning) + QStringLiteral(" @%1").arg(lines.size())
-                                            : QStringLiteral("No credentials in the file @%1").arg(lines.size() - 1));
+                                            : name + QStringLiteral(" keeps no credentials in the file @%1").arg(lines.size() - 1));
         }
         lines << "current-context: ctx";
         QStringList found;
