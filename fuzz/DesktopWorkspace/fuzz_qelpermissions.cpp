@@ -1,5 +1,6 @@
-// The two permission parsers over any text: a mode they read has only the low 12 bits, and
-// its octal and symbolic texts read back as the same mode.
+// The permission parsers over any text: a mode they read has only the low 12 bits and a file
+// type, its symbolic text reads back as the same mode and its octal text as its 12 bits; chmod's
+// clauses give a mode of the 12 bits alone, also when applied to a mode they read.
 
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
 
@@ -15,9 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &mode : {parseOctal(text), parseSymbolic(text)}) {
         if (!mode)
             continue;
-        if (*mode < 0 || *mode > 07777 || parseOctal(octal(*mode)) != mode || parseSymbolic(symbolic(*mode)) != mode)
+        if (*mode < 0 || (*mode & ~(07777 | fileTypeMask)) || parseOctal(octal(*mode)) != (*mode & 07777)
+            || parseSymbolic(symbolic(*mode)) != mode)
             std::abort();
         (void)rows(*mode);
+        if (const auto changed = applyClauses(text, *mode); changed && (*changed & ~07777) != (*mode & fileTypeMask))
+            std::abort();
     }
+    if (const auto mode = parseClauses(text); mode && (*mode < 0 || *mode > 07777))
+        std::abort();
     return 0;
 }

@@ -1,7 +1,6 @@
 // JSON Web Keys (RFC 7517, RFC 7518 section 6, RFC 8037): the public keys of a JWK or a JWK
 // Set, built with OpenSSL from their members, for the decoder's signature check.
 
-#include "DesktopWorkspace/Tools/JWT/QelJWTKeys_p.h"
 #include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
 
 #include "Engines/Encoding/QelBytes.h"

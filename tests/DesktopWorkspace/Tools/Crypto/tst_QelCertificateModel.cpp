@@ -60,15 +60,17 @@ private Q_SLOTS:
         const QelUtilityContent page = QelCertificateModel::makeContent(fixture("rsa2048.pem"), inTerm);
         QCOMPARE(page.meta, u"build.example.test");
         QCOMPARE(page.metaColor, QelUtilityContent::dimColor());
-        // The nine fields, then the three extensions openssl x509 -text lists: "Basic Constraints:
+        // The ten fields, then the three extensions openssl x509 -text lists: "Basic Constraints:
         // critical, CA:TRUE" and the subject's and the authority's key identifier.
-        QCOMPARE(page.rows.size(), 12);
+        QCOMPARE(page.rows.size(), 13);
         QCOMPARE(page.rows.first().label, u"Subject");
-        QCOMPARE(page.rows[9].label, u"Basic constraints");
-        QCOMPARE(page.rows[9].value, u"CA:TRUE (critical)");
-        QCOMPARE(page.rows[10].label, u"Subject key identifier");
-        QCOMPARE(page.rows[11].label, u"Authority key identifier");
-        QCOMPARE(page.rows[10].value.count(u':'), 19); // 20 bytes in colon hex
+        QCOMPARE(page.rows[7].label, u"Signature");
+        QCOMPARE(page.rows[7].value, u"SHA-256 with RSA");
+        QCOMPARE(page.rows[10].label, u"Basic constraints");
+        QCOMPARE(page.rows[10].value, u"CA:TRUE (critical)");
+        QCOMPARE(page.rows[11].label, u"Subject key identifier");
+        QCOMPARE(page.rows[12].label, u"Authority key identifier");
+        QCOMPARE(page.rows[11].value.count(u':'), 19); // 20 bytes in colon hex
         for (int i = 0; i < page.rows.size(); ++i)
             QCOMPARE(page.rows[i].id, i);
         const QelOutputRow *validity = rowNamed(page, u"Validity");
@@ -102,10 +104,10 @@ private Q_SLOTS:
     {
         const QelUtilityContent page = QelCertificateModel::makeContent(fixture("chain-expired-intermediate.pem"), inTerm);
         QCOMPARE(page.meta, u"3 certificates");
-        // Nine fields each, and the extensions openssl x509 -text lists: three, four and three
+        // Ten fields each, and the extensions openssl x509 -text lists: three, four and three
         // (each with its two key identifiers).
-        const QList<int> perCertificate{12, 13, 12};
-        QCOMPARE(page.rows.size(), 37);
+        const QList<int> perCertificate{13, 14, 13};
+        QCOMPARE(page.rows.size(), 40);
         int first = 0;
         for (int c = 0; c < perCertificate.size(); ++c) {
             for (int i = first; i < first + perCertificate[c]; ++i) {

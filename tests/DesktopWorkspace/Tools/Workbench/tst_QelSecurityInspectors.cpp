@@ -171,9 +171,9 @@ private Q_SLOTS:
         QCOMPARE(output->rows.at(3).first(), u"    Tag 0xa0"_s);
         QVERIFY(output->rows.contains(QStringList{u"      OBJECT IDENTIFIER"_s, u"1.2.840.113549.1.1.11 · SHA-256 with RSA"_s}));
         QVERIFY(output->rows.contains(QStringList{u"          UTF8String"_s, u"build.example.test"_s}));
-        // Nine fields, then the certificate's three extensions (basic constraints and the two key
+        // Ten fields, then the certificate's three extensions (basic constraints and the two key
         // identifiers).
-        QCOMPARE(output->rows.at(output->rows.size() - 12).first(), u"Subject"_s);
+        QCOMPARE(output->rows.at(output->rows.size() - 13).first(), u"Subject"_s);
         QCOMPARE(output->rows.at(output->rows.size() - 3), (QStringList{u"Basic constraints"_s, u"CA:TRUE (critical)"_s}));
         QCOMPARE(output->rows.last().first(), u"Authority key identifier"_s);
         QVERIFY(output->text.startsWith(u"CERTIFICATE: "_s + QString::number(bytes) + u" bytes\nSEQUENCE: "_s));
