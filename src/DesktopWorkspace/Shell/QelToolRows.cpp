@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterScreen.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 #include "DesktopWorkspace/Tools/Network/QelURLToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
@@ -284,6 +285,20 @@ const QList<Entry> &entries()
              return row;
          }()},
         {{K::oauth, K::http, K::webhook, K::httpStatus, K::jsonSchema, K::toml}, shownRow},
+        // A schema opens in the Schema view and an operation in the Query view, each where it
+        // reads; a text that reads as neither keeps the view chosen.
+        {{K::graphql},
+         [] {
+             QelToolRow row = workbenchRow;
+             row.receive = [](W &w, K k, const QString &t) {
+                 QelWorkbenchDraft draft = w.workbench().draft(k);
+                 draft.text = t;
+                 if (const std::optional<int> mode = QelGraphQLScreen::modeReading(t))
+                     draft.mode = *mode;
+                 w.workbench().setDraft(draft, k);
+             };
+             return row;
+         }()},
         // The markup pages' texts are workbench drafts; their output is what the page shows.
         {{K::markdown, K::html},
          [] {
@@ -417,12 +432,12 @@ QelModel &QelToolRows::model(W &w, K kind)
     return row.model ? row.model(w, kind) : w;
 }
 
-void QelToolRows::receive(W &w, K kind, const QString &trimmed)
+void QelToolRows::receive(W &w, K kind, const QString &text)
 {
     if (const QelToolRow &row = of(kind); row.receive)
-        row.receive(w, kind, trimmed);
+        row.receive(w, kind, text);
     else
-        setInput(w, kind, trimmed);
+        setInput(w, kind, text);
 }
 
 QString QelToolRows::output(W &w, K kind)

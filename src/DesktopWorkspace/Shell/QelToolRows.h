@@ -58,7 +58,8 @@ QString input(QelvarWorkspace &workspace, ToolKind kind);
 bool takesText(ToolKind kind);
 void setInput(QelvarWorkspace &workspace, ToolKind kind, const QString &text);
 QelModel &model(QelvarWorkspace &workspace, ToolKind kind);
-void receive(QelvarWorkspace &workspace, ToolKind kind, const QString &trimmed);
+// The text a tool is opened with (Home, a file, a paste into the tool), as the row takes it.
+void receive(QelvarWorkspace &workspace, ToolKind kind, const QString &text);
 QString output(QelvarWorkspace &workspace, ToolKind kind);
 QFuture<QString> outputForSaving(QelvarWorkspace &workspace, ToolKind kind);
 void clear(QelvarWorkspace &workspace, ToolKind kind);

@@ -59,6 +59,17 @@ std::optional<CSSColorValue> CSSColorValue::fromFunctional(QStringView text)
     return color;
 }
 
+std::optional<CSSColorValue> CSSColorValue::fromColorFunction(QStringView text)
+{
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    if (!trimmed.endsWith(u')') || trimmed.indexOf(u'(') <= 0)
+        return std::nullopt;
+    auto color = fromToolColor(DesktopWorkspace::QelCSSColor::parse(trimmed), false);
+    if (color)
+        color->includesAlpha = color->alpha != 255;
+    return color;
+}
+
 QString CSSColorValue::hexText() const
 {
     QString text = QString::asprintf("#%02X%02X%02X", red, green, blue);

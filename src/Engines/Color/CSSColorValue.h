@@ -30,6 +30,9 @@ struct CSSColorValue
     // rgb(), rgba(), hsl() or hsla() as the Color tool reads them (QelCSSColor): commas,
     // spaces or tabs, an optional "/" alpha, channels clamped as CSS clamps them.
     static std::optional<CSSColorValue> fromFunctional(QStringView text);
+    // Any other function the Color tool reads (hwb, lab, lch, oklab, oklch), with the tool's
+    // channels, so that the card shows the colour the tool converts.
+    static std::optional<CSSColorValue> fromColorFunction(QStringView text);
 
     QString hexText() const;
     QString rgbText() const;

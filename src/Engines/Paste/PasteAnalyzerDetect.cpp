@@ -82,7 +82,9 @@ bool isHexLetter(QChar c)
 }
 
 // The colour step: which texts get the hex parse (digits alone never do, a word made
-// only of the letters a to f only when it repeats one letter), then functional notation.
+// only of the letters a to f only when it repeats one letter), then functional notation:
+// rgb() and hsl() as the card reads them, the other functions as the Color tool does. A
+// colour's name alone is more often a word of a sentence than a colour.
 std::optional<CSSColorValue> colourOf(const QString &text)
 {
     std::optional<CSSColorValue> color;
@@ -114,6 +116,8 @@ std::optional<CSSColorValue> colourOf(const QString &text)
         const QStringView head = QStringView(text).left(3);
         if (head.compare(u"rgb", Qt::CaseInsensitive) == 0 || head.compare(u"hsl", Qt::CaseInsensitive) == 0)
             color = CSSColorValue::fromFunctional(text);
+        else if (text.endsWith(u')'))
+            color = CSSColorValue::fromColorFunction(text);
     }
     return color;
 }

@@ -3,6 +3,7 @@
 #include "Engines/Security/CertificateKeyText.h"
 #include "Engines/Paste/PasteFormat.h"
 #include "Engines/Security/QelCertificateSummary.h"
+#include "Engines/Security/QelPEMInspector.h"
 
 #include "HostPlatform/X509Certificate.h"
 
@@ -67,6 +68,27 @@ QList<PasteRow> certificateRows(const HostPlatform::X509Certificate &certificate
     return rows;
 }
 
+// For blocks other than certificates (requests, keys, parameters), what the PEM / ASN.1
+// Inspector's summary card says of each: a request's subject and the names it asks for, a
+// key's algorithm and size. Nothing when the inspector cannot read the text.
+QList<PasteSection> blockSummaries(const QString &text)
+{
+    namespace PEM = DesktopWorkspace::QelPEMInspector;
+    const auto blocks = PEM::parse(text);
+    if (!blocks)
+        return {};
+    QList<PasteSection> sections;
+    for (const PEM::Block &block : *blocks) {
+        const PEM::Summary summary = PEM::summary(block);
+        QList<PasteRow> rows;
+        for (const PEM::Summary::Row &row : summary.rows)
+            rows.append(PasteRow{row.key, row.value, QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt});
+        if (!rows.isEmpty())
+            sections.append(PasteSection{summary.title, PasteSection::Rows{rows}, std::nullopt, false, std::nullopt});
+    }
+    return sections;
+}
+
 } // namespace
 
 std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
@@ -121,6 +143,8 @@ std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
                                                 std::nullopt, false, std::nullopt});
         }
     }
+    if (!certificate)
+        report.sections.append(blockSummaries(text));
     report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
     return report;
 }

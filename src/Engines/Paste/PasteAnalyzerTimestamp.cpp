@@ -5,6 +5,7 @@
 #include "Engines/Time/PasteDateFormatter.h"
 #include "Engines/Paste/PasteFormat.h"
 #include "Engines/Time/PasteTimestampReader.h"
+#include "Engines/Time/QelDates.h"
 #include "Engines/Time/UnixTime.h"
 
 #include <QTimeZone>
@@ -54,7 +55,11 @@ std::expected<PasteReport, PasteError> timestampReport(const QString &text, cons
         // Digits beyond what a number holds.
         return std::unexpected(PasteError{u"not a date: out of range"_s});
     } else {
-        const auto read = readTimestamp(text, timestampFormatters());
+        // The machine forms first; then the dates in words the Date & Time tool reads (RFC 2822
+        // mail dates, "Mar 14, 2025"), so that the card shows the moment the tool converts.
+        std::optional<QDateTime> read = readTimestamp(text, timestampFormatters());
+        if (!read && !text.contains(u'\n'))
+            read = DesktopWorkspace::parseDate(text);
         if (!read)
             return std::unexpected(PasteError{u"not a date"_s});
         date = *read;

@@ -20,6 +20,8 @@
 #include "Engines/Paste/RegexPasteReport.h"
 #include "Engines/SQL/SQLPasteReport.h"
 #include "Engines/Env/QelEnvCompute.h"
+#include "Engines/SQL/SQLStatements.h"
+#include "Engines/Time/QelDates.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonErrorPlace.h"
@@ -377,14 +379,53 @@ bool isSQL(const Paste &paste)
     return WorkspaceFeature::looksLikeSQL(paste.head());
 }
 
+// A migration or a dump is several statements; Home says so rather than "An SQL statement".
+QString sqlReason(const Paste &paste)
+{
+    return WorkspaceFeature::sqlStatementRanges(paste.head()).size() >= 2 ? QStringLiteral("SQL statements")
+                                                                          : QStringLiteral("An SQL statement");
+}
+
+// Where the first definition of a document starts: past blank lines, "#" comments and the
+// descriptions ("..." or """...""") that SDL writes above a definition.
+QStringView pastCommentsAndDescriptions(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (text[at].isSpace()) {
+            ++at;
+        } else if (text[at] == u'#') {
+            const qsizetype end = text.indexOf(u'\n', at);
+            at = end < 0 ? text.size() : end + 1;
+        } else if (text.sliced(at).startsWith(u"\"\"\"")) {
+            const qsizetype end = text.indexOf(u"\"\"\"", at + 3);
+            if (end < 0)
+                return {};
+            at = end + 3;
+        } else if (text[at] == u'"') {
+            const qsizetype end = text.indexOf(u'"', at + 1);
+            const qsizetype lineEnd = text.indexOf(u'\n', at);
+            if (end < 0 || (lineEnd >= 0 && lineEnd < end))
+                return {};
+            at = end + 1;
+        } else {
+            break;
+        }
+    }
+    return text.sliced(at);
+}
+
 bool isGraphQL(const Paste &paste)
 {
     static const Regex operation(
         u"^((query|mutation|subscription)(\\s+[A-Za-z_]\\w*)?\\s*(\\([^)]*\\))?\\s*\\{|fragment\\s+[A-Za-z_]\\w*\\s+on\\s+"
         u"[A-Za-z_]\\w*\\s*\\{|\\{\\s*[A-Za-z_]\\w*\\s*(\\(|\\{))");
-    static const Regex typeDefinition(u"^(type|input|interface|enum)\\s+[A-Z]\\w*(\\s+implements[^{\\n]*)?\\s*\\{",
-                                      Regex::MultiLine);
-    return operation.containsMatch(paste.head()) || typeDefinition.containsMatch(firstLine(paste.head()));
+    // A schema's first definition: a type with its fields, or a definition only SDL writes.
+    static const Regex schemaDefinition(
+        u"^((type|input|interface|enum)[ \\t]+[A-Z]\\w*([ \\t]+implements[^{\\n]*)?([ \\t]*@[^{\\n]*)?\\s*\\{|"
+        u"schema\\s*(@[^{\\n]*)?\\{|scalar[ \\t]+[A-Z]\\w*(?=[ \\t]*(@|\\r?\\n|$))|directive[ \\t]+@[A-Za-z_]\\w*|"
+        u"union[ \\t]+[A-Z]\\w*[ \\t]*(@[^=\\n]*)?=|extend[ \\t]+(schema|type|input|interface|enum|union|scalar)\\b)");
+    return operation.containsMatch(paste.head()) || schemaDefinition.containsMatch(pastCommentsAndDescriptions(paste.head()));
 }
 
 bool isYAML(const Paste &paste)
@@ -498,25 +539,62 @@ bool isDelimitedTable(const Paste &paste)
 bool isReadableBase64(const Paste &paste);
 bool isBinaryBase64(const Paste &paste);
 
-bool isEnvFile(const Paste &paste)
+// A line that assigns a variable, as .env files and shell exports write one.
+bool isAssignmentLine(QStringView trimmed)
 {
     static const Regex assignment(u"^(export\\s+)?[A-Za-z_][A-Za-z0-9_.]*+=(?!=)");
+    return assignment.containsMatch(lineOpening(trimmed));
+}
+
+QStringView firstStatementLine(const Paste &paste)
+{
+    for (QStringView line : paste.lines()) {
+        if (!line.trimmed().startsWith(u'#'))
+            return line.trimmed();
+    }
+    return {};
+}
+
+bool isEnvFile(const Paste &paste)
+{
     // Base64 padded with one "=" reads as a name with an empty value; a line of nothing
     // else is the encoded data.
     if (paste.lines().size() == 1 && paste.text.endsWith(u'=') && (isReadableBase64(paste) || isBinaryBase64(paste)))
         return false;
-    bool sawAssignment = false;
-    for (QStringView line : paste.lines()) {
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.startsWith(u'#'))
-            continue;
-        if (!assignment.containsMatch(lineOpening(trimmed)))
-            return false;
-        sawAssignment = true;
-    }
+    if (!isAssignmentLine(firstStatementLine(paste)))
+        return false;
     // The names are bash's: lines the .env reader refuses all ("a.b=1", "my-key=2") make no .env;
     // among variables it reads, such a line is one the tool flags.
-    return sawAssignment && !DesktopWorkspace::QelEnvCompute::readLines(paste.text).variables.isEmpty();
+    const DesktopWorkspace::QelEnvCompute::Parsed read = DesktopWorkspace::QelEnvCompute::readLines(paste.text);
+    if (read.variables.isEmpty())
+        return false;
+    // A quoted value may run on over lines (a key, a certificate): those lines are the value's.
+    QSet<int> valueLines;
+    for (const DesktopWorkspace::QelEnvCompute::Variable &variable : read.variables) {
+        const int last = variable.line + int(variable.written.count(u'\n'));
+        for (int line = variable.line + 1; line <= last; ++line)
+            valueLines.insert(line);
+    }
+    int number = 0;
+    for (qsizetype start = 0; start <= paste.text.size(); ++number) {
+        qsizetype end = paste.text.indexOf(u'\n', start);
+        if (end < 0)
+            end = paste.text.size();
+        const QStringView trimmed = paste.text.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || valueLines.contains(number + 1))
+            continue;
+        if (!isAssignmentLine(trimmed))
+            return false;
+    }
+    return true;
+}
+
+// A .env file whose value is a key or a certificate, a PEM block quoted over lines: its
+// variables are what it is, so it is read before the PEM rules would take it for its block.
+bool isEnvFileHoldingPEM(const Paste &paste)
+{
+    return paste.head().contains(u"-----BEGIN ") && isEnvFile(paste);
 }
 
 bool isMarkdown(const Paste &paste)
@@ -606,7 +684,13 @@ bool isTimestamp(const Paste &paste)
     static const Regex epoch(u"^-?(\\d{10}|\\d{13}|\\d{16})(\\.\\d+)?$");
     static const Regex iso(
         u"^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}([.,]\\d+)?)?\\s*(Z|[+-]\\d{2}(:?\\d{2})?)?)?$");
-    return epoch.matchesWhole(paste.text) || iso.matchesWhole(paste.text) || Inspection::isUnixTimestamp(paste.text);
+    if (epoch.matchesWhole(paste.text) || iso.matchesWhole(paste.text) || Inspection::isUnixTimestamp(paste.text))
+        return true;
+    // A date the Date & Time tool reads in a form of words or slashes ("Fri, 14 Mar 2025
+    // 10:12:33 +0100", "Mar 14, 2025", "03/14/2025"); digits alone ("2025") are no date.
+    static const Regex wordsOrSlashes(u"[A-Za-z/]");
+    return paste.text.size() <= kShortValueLimit && !paste.text.contains(u'\n')
+           && wordsOrSlashes.containsMatch(paste.text) && DesktopWorkspace::parseDate(paste.text).has_value();
 }
 
 // An octal mode ("755", "0644") or the symbolic one that ls prints ("-rw-r--r--").
@@ -699,6 +783,7 @@ struct Rule
 const Rule rules[] = {
     {Kind::jwt, isJWT, u"Three Base64URL segments with a JSON header"},
     {Kind::curl, isCurl, u"Starts with a curl command"},
+    {Kind::environment, isEnvFileHoldingPEM, u"NAME=value lines"},
     {Kind::certificate, isPEMCertificate, u"A PEM certificate"},
     {Kind::pem, isPEMBlock, u"A PEM key or block"},
     {Kind::openAPI, isOpenAPI, u"An OpenAPI or Swagger document"},
@@ -712,7 +797,7 @@ const Rule rules[] = {
     {Kind::diff, hasConflictMarkers, u"Two versions between conflict markers"},
     {Kind::logs, isLog, u"Log lines"},
     {Kind::stackTrace, isStackTrace, u"A stack trace"},
-    {Kind::sql, isSQL, u"An SQL statement"},
+    {Kind::sql, isSQL, {}, nullptr, sqlReason},
     {Kind::graphql, isGraphQL, u"A GraphQL operation or type"},
     {Kind::markdown, isMarkdown, u"Markdown headings, lists or links"},
     {Kind::compose, isComposeDocument, u"YAML with top-level services"},

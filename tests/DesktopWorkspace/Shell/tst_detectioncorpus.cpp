@@ -6,9 +6,16 @@
 #include "Engines/Files/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
+#include "Engines/Color/QelColorCompute.h"
 #include "Engines/Env/QelEnvCompute.h"
+#include "Engines/Security/QelIdentifiers.h"
+#include "Engines/Security/QelPEMInspector.h"
+#include "Engines/Time/QelDateTimeCompute.h"
+#include "HostPlatform/UserDefaults.h"
 
 #include "Engines/Paste/DetectedInput.h"
 #include "Engines/Paste/HomeInspection.h"
@@ -22,7 +29,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +48,18 @@ QString base64URL(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+// A service's .env of 13 variables, one of them a private key quoted over lines.
+QString envHoldingKey()
+{
+    const QString body = QString::fromLatin1(QByteArray(96, '\x2a').toBase64());
+    return u"# shop, production\nAPP_NAME=shop\nAPP_ENV=production\nAPP_PORT=8080\n"
+           "DATABASE_URL=postgres://shop@db.internal:5432/shop\nREDIS_URL=redis://cache.internal:6379/0\n"
+           "LOG_LEVEL=info\nFEATURE_FLAGS=checkout,search\nSMTP_HOST=smtp.example.com\nSMTP_PORT=587\n"
+           "JWT_ISSUER=https://auth.example.com\nJWT_AUDIENCE=shop-api\nJWT_PRIVATE_KEY=\"-----BEGIN "_s
+           + u"PRIVATE KEY-----\n"_s + body.left(64) + u'\n' + body.mid(64) + u"\n-----END "_s
+           + u"PRIVATE KEY-----\"\nSENTRY_DSN=https://public@o1.ingest.example.io/2\n"_s;
+}
+
 // Tokens and keys are put together here so that no file of the corpus holds one.
 QList<std::pair<QString, QString>> builtInputs()
 {
@@ -49,6 +70,7 @@ QList<std::pair<QString, QString>> builtInputs()
                         + QString::fromLatin1(QByteArray(48, '\x11').toBase64()) + u"\n-----END "_s
                         + u"PRIVATE KEY-----"_s;
     return {
+        {u"environment"_s, envHoldingKey()},
         {u"jwt"_s, token},
         {u"jwt"_s, u"Bearer "_s + token},
         {u"jwt"_s, u"Authorization: Bearer "_s + token},
@@ -195,6 +217,16 @@ private Q_SLOTS:
     void envCardAgreesWithTool();
     void envIsWhatTheReaderReads_data();
     void envIsWhatTheReaderReads();
+    void colorCardAgreesWithConverter_data();
+    void colorCardAgreesWithConverter();
+    void dateCardAgreesWithDateTool_data();
+    void dateCardAgreesWithDateTool();
+    void graphqlOpensInTheViewThatReadsIt_data();
+    void graphqlOpensInTheViewThatReadsIt();
+    void requestCardNamesWhatTheInspectorNames_data();
+    void requestCardNamesWhatTheInspectorNames();
+    void uuidCardDatesAsTheInspector_data();
+    void uuidCardDatesAsTheInspector();
 
 private:
     // Home, the card's "Open in Quillbox" and File › Open open the text in the kind's tool.
@@ -562,6 +594,7 @@ void TestDetectionCorpus::envCardAgreesWithTool_data()
                                             << true;
     // bash runs a dotted name as a command, which is not found, and sets the rest.
     QTest::addRow("a dotted name is no variable") << u"app.name=shop\nOK=1\n"_s << true;
+    QTest::addRow("a key quoted over lines") << envHoldingKey() << true;
     // Not shell: bash stops at the open quote; the readers keep the line as written.
     QTest::addRow("unclosed quote") << u"A=1\nB=\"open\nC=3\n"_s << false;
 }
@@ -615,6 +648,296 @@ void TestDetectionCorpus::envCardAgreesWithTool()
         bash.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     for (const QelEnvCompute::Variable &variable : tool.variables)
         QCOMPARE(bash.value(variable.key, u"(not set)"_s), variable.value);
+}
+
+
+namespace {
+
+// A report's row by its key, in any section.
+std::optional<QString> rowValue(const PasteReport &report, const QString &key)
+{
+    for (const WorkspaceFeature::PasteSection &section : report.sections) {
+        if (const auto *rows = std::get_if<WorkspaceFeature::PasteSection::Rows>(&section.content)) {
+            for (const WorkspaceFeature::PasteRow &row : rows->rows) {
+                if (row.key == key)
+                    return row.value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> highlight(const PasteReport &report, const QString &label)
+{
+    for (const WorkspaceFeature::PasteHighlight &item : report.highlights) {
+        if (item.label == label)
+            return item.value;
+    }
+    return std::nullopt;
+}
+
+QString number(QRandomGenerator &random, double low, double high, int decimals)
+{
+    return QString::number(low + random.generateDouble() * (high - low), 'f', decimals);
+}
+
+} // namespace
+
+// Every CSS colour function the Color Converter reads opens there from Home, the card and a
+// file, and the card shows the colour the converter gives: the card's own four functions, and
+// hwb(), lab(), lch(), oklab() and oklch() with their numbers in every range, alpha or none.
+void TestDetectionCorpus::colorCardAgreesWithConverter_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : corpusFiles(u"color"_s))
+        QTest::addRow("%s", qPrintable(name)) << text;
+    QRandomGenerator random(2027);
+    for (int i = 0; i < 150; ++i) {
+        QString text;
+        switch (i % 5) {
+        case 0:
+            text = u"hwb(%1 %2% %3%)"_s.arg(number(random, 0, 360, 1), number(random, 0, 60, 1), number(random, 0, 60, 1));
+            break;
+        case 1:
+            text = u"lab(%1% %2 %3)"_s.arg(number(random, 0, 100, 2), number(random, -120, 120, 2),
+                                           number(random, -120, 120, 2));
+            break;
+        case 2:
+            text = u"lch(%1% %2 %3)"_s.arg(number(random, 0, 100, 2), number(random, 0, 150, 2), number(random, 0, 360, 2));
+            break;
+        case 3:
+            text = u"oklab(%1 %2 %3)"_s.arg(number(random, 0, 1, 3), number(random, -0.4, 0.4, 3),
+                                           number(random, -0.4, 0.4, 3));
+            break;
+        default:
+            text = u"oklch(%1% %2 %3)"_s.arg(number(random, 0, 100, 1), number(random, 0, 0.4, 3),
+                                            number(random, 0, 360, 2));
+            break;
+        }
+        if (random.bounded(3) == 0)
+            text.insert(text.size() - 1, u" / "_s + number(random, 0, 1, 2));
+        QTest::addRow("%s", qPrintable(text)) << text;
+    }
+}
+
+void TestDetectionCorpus::colorCardAgreesWithConverter()
+{
+    QFETCH(QString, text);
+    const auto tool = QelColorCompute::compute(text.trimmed(), u"#FFFFFF");
+    QVERIFY2(tool, "the Color Converter reads it");
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u"CSS Color"_s);
+    QCOMPARE(card->summary.left(7).toUpper(), tool->rows.first().second.left(7).toUpper());
+    verifyOpensEverywhere(text, u"color"_s, *card);
+}
+
+// Dates written as mail headers and people write them open in Date & Time, and the card, the
+// tool and GNU date read the same moment: generated over the years, months, weekdays, times and
+// zone offsets, in the RFC 2822 form and in month-name and slash forms of the local time.
+void TestDetectionCorpus::dateCardAgreesWithDateTool_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("seconds"); // as date -d reads it; -1 without date
+    QStringList texts;
+    for (const auto &[name, text] : corpusFiles(u"ts"_s)) {
+        if (name == u"rfc2822.txt" || name == u"month-day-year.txt")
+            texts.append(text.trimmed());
+    }
+    QRandomGenerator random(1741943553);
+    const QLocale c = QLocale::c();
+    const int offsets[] = {0, -300, 330, 60, -480, 540, 345};
+    for (int i = 0; i < 160; ++i) {
+        const qint64 instant = 100'000'000 + qint64(random.bounded(2'000'000'000));
+        if (i % 4 != 3) {
+            const int offset = offsets[random.bounded(int(std::size(offsets)))];
+            const QDateTime wall = QDateTime::fromSecsSinceEpoch(instant + offset * 60, Qt::UTC);
+            const QString sign = offset < 0 ? u"-"_s : u"+"_s;
+            texts.append(c.toString(wall, u"ddd, dd MMM yyyy HH:mm:ss "_s) + sign
+                         + u"%1%2"_s.arg(std::abs(offset) / 60, 2, 10, QChar(u'0')).arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
+        } else {
+            // Local forms at noon: no clock change makes them ambiguous.
+            const QDate day = QDateTime::fromSecsSinceEpoch(instant, Qt::UTC).date();
+            const QString forms[] = {c.toString(day, u"MMM d, yyyy"_s), c.toString(day, u"MMMM d, yyyy 12:05"_s),
+                                     c.toString(day, u"MM/dd/yyyy 12:05:09"_s)};
+            texts.append(forms[random.bounded(3)]);
+        }
+    }
+    QTemporaryDir dir;
+    QFile list(dir.filePath(u"dates"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(texts.join(u'\n').toUtf8() + '\n');
+    list.close();
+    const std::optional<QString> read = peerOutput(u"date"_s, {u"-f"_s, list.fileName(), u"+%s"_s});
+    const QStringList peer = read ? read->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QTest::addRow("%s", qPrintable(texts[i])) << texts[i] << (peer.size() == texts.size() ? peer[i].toLongLong() : -1);
+}
+
+void TestDetectionCorpus::dateCardAgreesWithDateTool()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, seconds);
+    const std::optional<double> tool = QelDateTimeCompute::parse(text, QelDateTimeCompute::Format::automatic);
+    QVERIFY2(tool, "Date & Time reads it");
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u"Timestamp"_s);
+    QCOMPARE(rowValue(*card, u"unix s"_s), QString::number(qint64(std::floor(*tool))));
+    verifyOpensEverywhere(text, u"ts"_s, *card);
+    if (seconds < 0)
+        QSKIP("GNU date is not installed");
+    QCOMPARE(qint64(std::floor(*tool)), seconds);
+}
+
+// A GraphQL document opens in the inspector's view that reads it: a schema in Schema, an
+// operation in Query, and the view reads it without a syntax error.
+void TestDetectionCorpus::graphqlOpensInTheViewThatReadsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("schema");
+    for (const auto &[name, text] : corpusFiles(u"graphql"_s))
+        QTest::addRow("%s", qPrintable(name)) << text << name.startsWith(u"schema");
+    const QString type = u"type User {\n  id: ID!\n  name: String\n}\n"_s;
+    QTest::addRow("description first") << u"\"\"\"\nA user.\n\"\"\"\n"_s + type << true;
+    QTest::addRow("one-line description") << u"\"A user.\"\n"_s + type << true;
+    QTest::addRow("comment first") << u"# users\n"_s + type << true;
+    QTest::addRow("scalar first") << u"scalar DateTime\n\n"_s + type << true;
+    QTest::addRow("directive first") << u"directive @auth(role: String) on FIELD_DEFINITION\n\n"_s + type << true;
+    QTest::addRow("union first") << u"union Result = User | Error\n\ntype Error {\n  message: String!\n}\n"_s + type << true;
+    QTest::addRow("extend") << u"extend type Query {\n  me: User\n}\n\n"_s + type << true;
+    QTest::addRow("interface with directive") << u"interface Node @key(fields: \"id\") {\n  id: ID!\n}\n"_s << true;
+    QTest::addRow("schema block") << u"schema {\n  query: Query\n}\n\ntype Query {\n  ping: String\n}\n"_s << true;
+    QTest::addRow("named query") << u"query Me($id: ID!) {\n  user(id: $id) { name }\n}\n"_s << false;
+    QTest::addRow("shorthand") << u"{ me { id name } }"_s << false;
+}
+
+void TestDetectionCorpus::graphqlOpensInTheViewThatReadsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, schema);
+    const auto home = homeOpens(text);
+    QVERIFY(home);
+    QCOMPARE(home->first.rawValue(), u"graphql"_s);
+    QTemporaryDir dir;
+    HostPlatform::UserDefaults defaults(dir.filePath(u"defaults.ini"_s));
+    QelvarWorkspace workspace(&defaults);
+    workspace.openPasteTarget(home->first, home->second);
+    QCOMPARE(workspace.page(), QelPage::tool(ToolKind::graphql));
+    const QelWorkbenchDraft draft = workspace.workbench().draft(ToolKind::graphql);
+    QCOMPARE(draft.mode, qint64(schema ? 1 : 0));
+    const QelGraphQLScreen::Outcome outcome = QelGraphQLScreen::outcome(draft.text, schema);
+    if (const auto *failure = std::get_if<QelGraphQLDocument::Failure>(&outcome))
+        QFAIL(qPrintable(failure->message));
+    QVERIFY(!std::holds_alternative<QelGraphQLScreen::Empty>(outcome));
+}
+
+// A certificate request's card names the subject and every name asked for, as the PEM / ASN.1
+// Inspector does; requests made by openssl with each kind of key, subject and list of names.
+void TestDetectionCorpus::requestCardNamesWhatTheInspectorNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTemporaryDir dir;
+    const QStringList keys[] = {{u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:P-256"_s},
+                                {u"-newkey"_s, u"ed25519"_s},
+                                {u"-newkey"_s, u"rsa:2048"_s}};
+    const QString subjects[] = {u"/CN=shop.example.com"_s, u"/C=DE/O=Shop GmbH/CN=api.shop.example"_s,
+                                u"/CN=Jürgen's Laptop/OU=IT"_s};
+    const QStringList sans[] = {{u"shop.example.com"_s, u"www.shop.example.com"_s}, {u"api.shop.example"_s}, {}};
+    int made = 0;
+    for (const QStringList &key : keys) {
+        for (int i = 0; i < 3; ++i) {
+            QStringList arguments{u"req"_s, u"-new"_s, u"-nodes"_s, u"-keyout"_s, dir.filePath(u"key%1"_s.arg(made)),
+                                  u"-subj"_s, subjects[i], u"-utf8"_s};
+            arguments += key;
+            QStringList dns;
+            for (const QString &name : sans[(i + made) % 3])
+                dns.append(u"DNS:"_s + name);
+            if (!dns.isEmpty())
+                arguments += QStringList{u"-addext"_s, u"subjectAltName="_s + dns.join(u',')};
+            const std::optional<QString> request = peerOutput(u"openssl"_s, arguments);
+            if (!request)
+                return; // no openssl: the test skips
+            QTest::addRow("%s, %s", qPrintable(key.at(1)), qPrintable(subjects[i])) << *request << sans[(i + made) % 3];
+            ++made;
+        }
+    }
+}
+
+void TestDetectionCorpus::requestCardNamesWhatTheInspectorNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    const auto blocks = QelPEMInspector::parse(text);
+    QVERIFY(blocks && blocks->size() == 1);
+    const QelPEMInspector::Summary tool = QelPEMInspector::summary(blocks->first());
+    QCOMPARE(tool.title, u"Certificate request"_s);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    verifyOpensEverywhere(text, u"pem"_s, *card);
+    const auto section = std::ranges::find(card->sections, tool.title, &WorkspaceFeature::PasteSection::title);
+    QVERIFY(section != card->sections.cend());
+    const auto *rows = std::get_if<WorkspaceFeature::PasteSection::Rows>(&section->content);
+    QVERIFY(rows);
+    QCOMPARE(rows->rows.size(), tool.rows.size());
+    QStringList requested;
+    for (qsizetype i = 0; i < tool.rows.size(); ++i) {
+        QCOMPARE(rows->rows[i].key, tool.rows[i].key);
+        QCOMPARE(rows->rows[i].value, tool.rows[i].value);
+        if (tool.rows[i].key == u"Requested names" || (tool.rows[i].key.isEmpty() && !requested.isEmpty()))
+            requested.append(tool.rows[i].value);
+    }
+    QCOMPARE(requested, names.isEmpty() ? QStringList{u"\u2014"_s} : names);
+    QVERIFY(rowValue(*card, u"Subject"_s));
+}
+
+// A UUID's card gives its version and, for the time-ordered v7, the moment the inspector gives.
+void TestDetectionCorpus::uuidCardDatesAsTheInspector_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("version");
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1741944753003, Qt::UTC);
+    for (int i = 0; i < 12; ++i) {
+        const auto ids = QelIdentifiers::generate(QelIdentifiers::Kind::v7, 1, i % 2 == 1,
+                                                  start.addSecs(qint64(i) * 86'400 * 97));
+        QVERIFY(ids && ids->size() == 1);
+        QTest::addRow("v7 %s", qPrintable(ids->first())) << ids->first() << u"v7"_s;
+    }
+    for (const auto &[name, text] : corpusFiles(u"identifiers"_s)) {
+        if (!name.startsWith(u"ulid"))
+            QTest::addRow("%s", qPrintable(name)) << text << u"v4"_s;
+    }
+}
+
+void TestDetectionCorpus::uuidCardDatesAsTheInspector()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, version);
+    const std::optional<QelIdentifiers::Inspection> tool = QelIdentifiers::inspect(text.trimmed());
+    QVERIFY(tool);
+    const std::optional<PasteReport> card = quickPasteCard(text);
+    QVERIFY(card);
+    QCOMPARE(card->label, u"UUID"_s);
+    QCOMPARE(highlight(*card, u"Version"_s), std::optional(version));
+    verifyOpensEverywhere(text, u"identifiers"_s, *card);
+    std::optional<QString> toolMilliseconds;
+    for (const auto &[key, value] : tool->rows) {
+        if (key == u"Unix ms")
+            toolMilliseconds = value;
+    }
+    if (version != u"v7") {
+        QVERIFY(!toolMilliseconds);
+        QVERIFY(!highlight(*card, u"At"_s));
+        return;
+    }
+    // The first 48 bits are the milliseconds.
+    const qint64 written = text.trimmed().remove(u'-').left(12).toLongLong(nullptr, 16);
+    QCOMPARE(toolMilliseconds, std::optional(QString::number(written)));
+    const std::optional<QString> at = highlight(*card, u"At"_s);
+    QVERIFY(at);
+    // The card writes the moment to the second, as the inspection reports write dates.
+    QCOMPARE(QDateTime::fromString(*at, Qt::ISODate).toSecsSinceEpoch(), written / 1000);
 }
 
 QTEST_GUILESS_MAIN(TestDetectionCorpus)

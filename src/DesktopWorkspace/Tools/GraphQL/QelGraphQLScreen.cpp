@@ -37,6 +37,17 @@ Outcome outcome(const QString &text, bool asSchema)
     return std::move(*summary);
 }
 
+std::optional<int> modeReading(const QString &text)
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty())
+        return std::nullopt;
+    if (summarize(text))
+        return 0;
+    if (parseSchema(text))
+        return 1;
+    return std::nullopt;
+}
+
 Status statusLine(const Outcome &outcome)
 {
     using DesignSystem::CraftelColor;

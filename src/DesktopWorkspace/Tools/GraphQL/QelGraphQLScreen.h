@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 namespace DesktopWorkspace {
@@ -32,6 +33,9 @@ struct Status
 // Reads the text as typed in the screen's mode; never throws.
 Outcome outcome(const QString &text, bool asSchema);
 Status statusLine(const Outcome &outcome);
+// The mode a text handed to the tool reads in: 0 (Query) for operations, 1 (Schema) for SDL or
+// an introspection result that is no operation document; none when it reads as neither.
+std::optional<int> modeReading(const QString &text);
 // "Line 3: " and the message with its first character upper-cased.
 QString inlineErrorText(const QelGraphQLDocument::Failure &failure);
 // The summary's Variables row, "None" when nothing is declared. A document of several
