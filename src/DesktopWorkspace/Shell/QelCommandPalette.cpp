@@ -4,9 +4,11 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Shell/QelPaletteSearch.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -29,6 +31,7 @@ QelCommandPalette::QelCommandPalette(Run run, std::function<void()> dismiss, QWi
     , m_panel(new QWidget(this))
     , m_field(new QLineEdit(m_panel))
     , m_list(new QListWidget(m_panel))
+    , m_nothingFound(new QLabel(m_panel))
 {
     setObjectName(QStringLiteral("palette"));
     m_panel->setObjectName(QStringLiteral("palette.panel"));
@@ -44,6 +47,11 @@ QelCommandPalette::QelCommandPalette(Run run, std::function<void()> dismiss, QWi
     m_list->setIconSize({16, 16});
     m_list->setFont(DesignSystem::CraftelFont::system(13));
     m_list->setFocusPolicy(Qt::NoFocus);
+    m_nothingFound->setObjectName(QStringLiteral("palette.nothingFound"));
+    m_nothingFound->setFont(DesignSystem::CraftelFont::system(13));
+    m_nothingFound->setWordWrap(true);
+    m_nothingFound->setContentsMargins(6, 4, 6, 4);
+    m_nothingFound->hide();
     applyLook();
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
             &QelCommandPalette::applyLook);
@@ -51,6 +59,7 @@ QelCommandPalette::QelCommandPalette(Run run, std::function<void()> dismiss, QWi
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(6);
     layout->addWidget(m_field);
+    layout->addWidget(m_nothingFound);
     layout->addWidget(m_list, 1);
 
     connect(m_field, &QLineEdit::textChanged, this, &QelCommandPalette::refilter);
@@ -77,20 +86,31 @@ QList<QelPaletteEntry> QelCommandPalette::filtered(const QList<std::pair<ToolKin
                                                    const QList<QelPaletteEntry> &commands)
 {
     static const QList<QelPaletteEntry> actions = conversions();
-    const QString needle = query.trimmed();
+    static const QStringList conversionWords{QStringLiteral("convert"), QStringLiteral("conversion")};
+    const QelPaletteSearch search(query);
+    struct Found
+    {
+        QelPaletteEntry entry;
+        QelPaletteMatch match;
+    };
+    QList<Found> found;
+    const auto consider = [&](const QelPaletteEntry &entry, const QStringList &keywords) {
+        if (const std::optional<QelPaletteMatch> match = search.match(entry.title, keywords))
+            found.append({entry, *match});
+    };
+    for (const auto &[kind, name] : tools)
+        consider({name, kind, std::nullopt}, QelToolInfo::forTool(kind).keywords);
+    for (const QelPaletteEntry &command : commands)
+        consider(command, {});
+    for (const QelPaletteEntry &action : actions)
+        consider(action, conversionWords);
+    // Equal matches keep the palette's own order: tools, commands, then conversions.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found &a, const Found &b) { return a.match.ranksAbove(b.match); });
     QList<QelPaletteEntry> entries;
-    for (const auto &[kind, name] : tools) {
-        if (name.contains(needle, Qt::CaseInsensitive))
-            entries.append({name, kind, std::nullopt});
-    }
-    for (const QelPaletteEntry &command : commands) {
-        if (command.title.contains(needle, Qt::CaseInsensitive))
-            entries.append(command);
-    }
-    for (const QelPaletteEntry &action : actions) {
-        if (action.title.contains(needle, Qt::CaseInsensitive))
-            entries.append(action);
-    }
+    entries.reserve(found.size());
+    for (Found &one : found)
+        entries.append(std::move(one.entry));
     return entries;
 }
 
@@ -119,6 +139,14 @@ void QelCommandPalette::refilter()
     }
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
+    const QString typed = m_field->text().trimmed();
+    m_nothingFound->setVisible(m_entries.isEmpty() && !typed.isEmpty());
+    m_nothingFound->setText(nothingFoundText(typed));
+}
+
+QString QelCommandPalette::nothingFoundText(const QString &query)
+{
+    return QStringLiteral("No tool or conversion matches “%1”.").arg(query);
 }
 
 std::optional<QelPaletteEntry> QelCommandPalette::selectedEntry() const
@@ -205,6 +233,9 @@ void QelCommandPalette::applyLook()
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, DesignSystem::CraftelColor::floatingPanel.resolve());
     m_panel->setPalette(palette);
+    QPalette quiet = m_nothingFound->palette();
+    quiet.setColor(QPalette::WindowText, DesignSystem::CraftelColor::secondaryText.resolve());
+    m_nothingFound->setPalette(quiet);
     m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 28px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
                                          "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"));
 }

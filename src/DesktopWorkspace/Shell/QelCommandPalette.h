@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -30,8 +31,10 @@ struct QelPaletteEntry
 };
 
 // The command palette over the shell: a search field over the tools (in the order the Tools
-// menu lists them) and the convert actions, matching by case-insensitive substring of the name.
-// Return runs the selected entry; Escape asks the shell to go back (which closes it).
+// menu lists them) and the convert actions. What is typed is matched against each entry's
+// name and, for a tool, its catalogue keywords (QelPaletteSearch), the best answers first; a
+// line says so when nothing matches. Return runs the selected entry; Escape asks the shell to
+// go back (which closes it).
 class QelCommandPalette : public QWidget
 {
     Q_OBJECT
@@ -43,8 +46,8 @@ public:
 
     // "JSON → YAML" and every other pair of an input format with a different format.
     static QList<QelPaletteEntry> conversions();
-    // The entries whose title contains the query (case-insensitive): tools, the shell's
-    // commands, then the conversions.
+    // The entries that match the query, the best first; equal matches, and every entry for an
+    // empty query, in the order tools, the shell's commands, then the conversions.
     static QList<QelPaletteEntry> filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query,
                                            const QList<QelPaletteEntry> &commands = {});
 
@@ -53,6 +56,9 @@ public:
 
     QLineEdit *field() const { return m_field; }
     QListWidget *list() const { return m_list; }
+    // The line shown in place of the list when nothing matches.
+    QLabel *nothingFound() const { return m_nothingFound; }
+    static QString nothingFoundText(const QString &query);
     const QList<QelPaletteEntry> &entries() const { return m_entries; }
     // The entry Return would run now.
     std::optional<QelPaletteEntry> selectedEntry() const;
@@ -73,6 +79,7 @@ private:
     QWidget *m_panel;
     QLineEdit *m_field;
     QListWidget *m_list;
+    QLabel *m_nothingFound;
     QList<std::pair<ToolKind, QString>> m_tools;
     QList<QelPaletteEntry> m_commands;
     QList<QelPaletteEntry> m_entries;

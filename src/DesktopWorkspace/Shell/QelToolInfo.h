@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace HostPlatform {
 class UserDefaults;
@@ -18,6 +19,10 @@ struct QelToolInfo
     ToolKind id;
     QString name;
     QString iconKey; // the icon library's key for the tool
+    // The words people type for the tool that its name lacks: what it reads and does, other
+    // spellings ("yml", "colour", "k8s") and the names of the commands it stands in for.
+    // The palette finds the tool by them.
+    QStringList keywords;
 
     struct Section
     {

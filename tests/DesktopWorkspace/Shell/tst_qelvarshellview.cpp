@@ -469,8 +469,14 @@ void TestQelvarShellView::paletteFiltersByNameAndOpensWithReturn()
     m_workspace->setPaletteOpen(true);
     QTest::keyClicks(palette->field(), u"zzzz"_qs);
     QVERIFY(palette->entries().isEmpty());
+    // It says so, and the line goes once something matches again.
+    QVERIFY(!palette->nothingFound()->isHidden());
+    QCOMPARE(palette->nothingFound()->text(), u"No tool or conversion matches \u201czzzz\u201d."_qs);
     QTest::keyClick(palette->field(), Qt::Key_Return);
     QVERIFY(m_workspace->paletteOpen());
+    palette->field()->setText(u"cron"_qs);
+    QVERIFY(palette->nothingFound()->isHidden());
+    QVERIFY(!palette->entries().isEmpty());
 }
 
 void TestQelvarShellView::paletteEntriesMatchCaseInsensitively_data()
@@ -483,7 +489,7 @@ void TestQelvarShellView::paletteEntriesMatchCaseInsensitively_data()
     QTest::addRow("inner substring") << u"ormat"_qs << QStringList{u"JSON Formatter"_qs, u"SQL Formatter"_qs}
                                      << QStringList{u"JSON → YAML"_qs};
     QTest::addRow("arrow pair") << u"json → yaml"_qs << QStringList{u"JSON → YAML"_qs}
-                                << QStringList{u"JSON Lines → YAML"_qs, u"YAML Formatter"_qs};
+                                << QStringList{u"YAML Formatter"_qs, u"JSON → TOML"_qs};
     QTest::addRow("padded") << u"  cron "_qs << QStringList{QelToolInfo::forTool(ToolKind::cron).name} << QStringList{};
 }
 
