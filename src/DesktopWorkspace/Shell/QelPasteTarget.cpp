@@ -110,6 +110,16 @@ ToolKind QelPasteTarget::tool() const
     return rows[m_value].tool;
 }
 
+std::optional<QelPasteTarget> QelPasteTarget::opening(ToolKind tool)
+{
+    const ToolKind wanted = tool == ToolKind::uuid ? ToolKind(ToolKind::generators) : tool;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].tool == wanted)
+            return QelPasteTarget(static_cast<Value>(i));
+    }
+    return std::nullopt;
+}
+
 std::optional<QelPasteDetection> QelPasteTarget::detect(QStringView text)
 {
     namespace Detection = WorkspaceFeature::TextDetection;

@@ -35,6 +35,9 @@ public:
 
     QString title() const;
     ToolKind tool() const;
+    // The first target, in declaration order, that opens `tool`; none for a tool no text is
+    // opened in (Image to Text).
+    static std::optional<QelPasteTarget> opening(ToolKind tool);
 
     // What the one text detection makes of the text; nothing for blank text or when the
     // surrounding task was cancelled. Never fails.

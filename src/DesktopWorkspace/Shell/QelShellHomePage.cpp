@@ -255,7 +255,7 @@ void QelShellHomePage::refreshOffer()
         target = detected->target;
         reason = detected->reason;
     } else if (target) {
-        reason = QStringLiteral("Picked: ") + target->title();
+        reason = QStringLiteral("Picked: ") + QelToolInfo::forTool(target->tool()).name;
     }
     const bool offered = target && paste.hasText();
     m_open->setHidden(!offered);
@@ -277,21 +277,32 @@ void QelShellHomePage::refreshOffer()
     m_status->setStatus(reason, DesignSystem::CraftelColor::secondaryText, qelInputFacts(paste.text()), tone);
 }
 
+// The tools a text can be opened in, by the sidebar's sections and under the names the
+// sidebar gives them: each submenu fits on a screen, and no two entries read alike.
 void QelShellHomePage::fillFormatMenu()
 {
     m_formatMenu->clear();
+    const std::optional<QelPasteTarget> picked = m_workspace.paste().target();
     QAction *automatic = m_formatMenu->addAction(QStringLiteral("Automatic"));
     automatic->setCheckable(true);
-    automatic->setChecked(!m_workspace.paste().target());
+    automatic->setChecked(!picked);
     connect(automatic, &QAction::triggered, this, [this] { m_workspace.paste().setTarget(std::nullopt); });
     m_formatMenu->addSeparator();
-    for (QelPasteTarget target : QelPasteTarget::allCases()) {
-        QString title = target.title();
-        title.replace(u'&', u"&&"_qs);
-        QAction *action = m_formatMenu->addAction(title);
-        action->setCheckable(true);
-        action->setChecked(m_workspace.paste().target() == target);
-        connect(action, &QAction::triggered, this, [this, target] { m_workspace.paste().setTarget(target); });
+    const auto menuText = [](QString text) { return text.replace(u'&', u"&&"_qs); };
+    for (const QelToolInfo::Section &section : QelToolInfo::sections()) {
+        QMenu *group = m_formatMenu->addMenu(menuText(section.title));
+        group->setObjectName(QStringLiteral("home.format.") + section.title);
+        for (ToolKind tool : section.tools) {
+            const std::optional<QelPasteTarget> target = QelPasteTarget::opening(tool);
+            if (!target)
+                continue;
+            QAction *action = group->addAction(menuText(QelToolInfo::forTool(tool).name));
+            action->setCheckable(true);
+            action->setChecked(picked && picked->tool() == tool);
+            connect(action, &QAction::triggered, this, [this, target] { m_workspace.paste().setTarget(*target); });
+        }
+        if (picked && section.tools.contains(picked->tool()))
+            group->menuAction()->setText(menuText(section.title) + QStringLiteral(" \u2713"));
     }
 }
 

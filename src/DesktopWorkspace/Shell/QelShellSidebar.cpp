@@ -10,6 +10,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace DesktopWorkspace {
 
@@ -35,7 +37,6 @@ QelShellSidebar::QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent)
 {
     setObjectName(QStringLiteral("shell.sidebar"));
     setAccessibleName(QStringLiteral("Tools"));
-    setFixedWidth(width);
     setFrameShape(QFrame::NoFrame);
     setIconSize({16, 16});
     setUniformItemSizes(false);
@@ -43,6 +44,8 @@ QelShellSidebar::QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(DesignSystem::CraftelFont::system(12.5));
     applyStyleSheet();
+    m_rowWidth = rowWidthForNames();
+    setFixedWidth(m_rowWidth + aroundRows());
     // The sheet's palette(text) and the titles' ink are taken when they are set, so a new
     // light or dark look sets them again.
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
@@ -90,6 +93,31 @@ QList<QListWidgetItem *> QelShellSidebar::rows(const QString &group) const
     return found;
 }
 
+int QelShellSidebar::rowWidthForNames() const
+{
+    int longest = 0;
+    const QFontMetrics metrics(font());
+    for (const QelToolInfo &row : QelToolInfo::ordered())
+        longest = std::max(longest, metrics.horizontalAdvance(row.name));
+    // What a row takes beside its text (the sheet's padding, the icon and the margins the
+    // style keeps around each), measured on a row of any width.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = iconSize();
+    option.rect = QRect(0, 0, 1000, 26);
+    option.text = QStringLiteral("x");
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    return std::max(minimumWidth - aroundRows(), option.rect.width() - text.width() + 2 * textMargin + longest);
+}
+
+// The list's padding (8 each side, from the sheet), its frame and the vertical scroll bar.
+int QelShellSidebar::aroundRows() const
+{
+    return 16 + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void QelShellSidebar::applyStyleSheet()
 {
     setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 6px 8px; }"
@@ -104,7 +132,7 @@ void QelShellSidebar::addTitle(const QString &title)
     row->setFlags(Qt::NoItemFlags);
     row->setFont(DesignSystem::CraftelFont::sectionLabel());
     row->setForeground(QColor(DesignSystem::CraftelColor::captionText));
-    row->setSizeHint({width - 16, 30});
+    row->setSizeHint({m_rowWidth, 30});
     row->setData(Qt::AccessibleTextRole, title);
 }
 
@@ -114,7 +142,7 @@ void QelShellSidebar::addRow(const QString &group, QelPage page)
     auto *row = new QListWidgetItem(iconFor(page), name, this);
     row->setData(pageRole, page.isPaste() ? -1 : int(ToolKind::Value(page.toolKind())));
     row->setData(groupRole, group);
-    row->setSizeHint({width - 16, 26});
+    row->setSizeHint({m_rowWidth, 26});
     row->setToolTip(name);
 }
 

@@ -20,7 +20,8 @@ class QelShellSidebar : public QListWidget
     Q_OBJECT
 
 public:
-    static constexpr int width = 232;
+    // The narrowest the sidebar is; it is wider where the longest tool name needs it.
+    static constexpr int minimumWidth = 232;
 
     explicit QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent = nullptr);
 
@@ -39,6 +40,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A row wide enough for every catalogue name to show whole beside its icon, and what the
+    // list takes around its rows, the scroll bar shown: the sidebar is as wide as both.
+    int rowWidthForNames() const;
+    int aroundRows() const;
     void applyStyleSheet();
     void addTitle(const QString &title);
     void addRow(const QString &group, QelPage page);
@@ -47,6 +52,7 @@ private:
     void workspaceChanged();
 
     QelvarWorkspace &m_workspace;
+    int m_rowWidth = 0;
     QList<ToolKind> m_shownFavorites;
     QList<ToolKind> m_shownRecent;
     bool m_syncing = false;

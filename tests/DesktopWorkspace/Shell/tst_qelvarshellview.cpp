@@ -50,15 +50,19 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QTest>
 
 using namespace DesktopWorkspace;
 
@@ -106,6 +110,8 @@ private Q_SLOTS:
     void sidebarListsHomeFavouritesRecentAndTheSections();
     void sidebarArrowKeysMoveAndReturnOrAClickOpens();
     void sidebarTextFollowsTheChosenLook();
+    void sidebarShowsEveryNameWhole();
+    void openAsListsEachToolOnceBySection();
     void homeRecognisesAPasteAndReturnOpensIt_data();
     void homeRecognisesAPasteAndReturnOpensIt();
     void pickedTargetWinsOverTheDetectedOne();
@@ -186,6 +192,73 @@ void TestQelvarShellView::sidebarListsHomeFavouritesRecentAndTheSections()
     // A new favourite list rebuilds the rows.
     QelToolInfo::saveFavorites({ToolKind::xml}, *m_defaults);
     QCOMPARE(kinds(u"favorites"_qs), QList<ToolKind>{ToolKind::xml});
+}
+
+// At the window's default size every tool's name shows whole beside its icon, with the
+// scroll bar the long list needs.
+void TestQelvarShellView::sidebarShowsEveryNameWhole()
+{
+    QelvarShellView &view = makeView();
+    view.resize(1440, 900);
+    QelShellSidebar *sidebar = view.sidebar();
+    QTRY_VERIFY(sidebar->verticalScrollBar()->isVisible());
+    const QFontMetrics metrics(sidebar->font());
+    int checked = 0;
+    for (int i = 0; i < sidebar->count(); ++i) {
+        QListWidgetItem *row = sidebar->item(i);
+        if (!QelShellSidebar::pageOf(row))
+            continue;
+        QStyleOptionViewItem option;
+        option.initFrom(sidebar->viewport());
+        option.rect = sidebar->visualItemRect(row);
+        option.text = row->text();
+        option.icon = row->icon();
+        option.decorationSize = sidebar->iconSize();
+        option.font = sidebar->font();
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        const QRect text = sidebar->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, sidebar);
+        const int margin = sidebar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, sidebar) + 1;
+        QVERIFY2(text.width() - 2 * margin >= metrics.horizontalAdvance(row->text()),
+                 qPrintable(row->text() + u" in %1 px"_qs.arg(text.width() - 2 * margin)));
+        QVERIFY2(option.rect.right() < sidebar->viewport()->width(), qPrintable(row->text()));
+        ++checked;
+    }
+    QVERIFY(checked >= 52);
+    QCOMPARE(sidebar->horizontalScrollBar()->maximum(), 0);
+}
+
+// Home's "Open as" lists the tools by the sidebar's sections, each once under its own name,
+// in menus that fit on the screen; picking one names it.
+void TestQelvarShellView::openAsListsEachToolOnceBySection()
+{
+    QelvarShellView &view = makeView();
+    QMenu *menu = view.homePage()->formatButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    QStringList names;
+    QList<QMenu *> groups;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            groups.append(action->menu());
+    }
+    QCOMPARE(groups.size(), QelToolInfo::sections().size());
+    const int screen = view.QWidget::screen()->availableGeometry().height();
+    for (QMenu *group : std::as_const(groups)) {
+        QVERIFY2(group->sizeHint().height() < screen, qPrintable(group->title()));
+        for (QAction *action : group->actions())
+            names.append(action->text().replace(u"&&"_qs, u"&"_qs));
+    }
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QVERIFY(names.contains(u"Text Diff"_qs));
+    QVERIFY(names.contains(u"Hash & Encryption"_qs));
+    QVERIFY(!names.contains(u"Text"_qs));
+    QCOMPARE(names.size(), QelToolInfo::ordered().size() - 1); // Image to Text takes no text
+    for (QAction *action : groups.first()->actions()) {
+        if (action->text() == u"YAML Formatter")
+            action->trigger();
+    }
+    QCOMPARE(m_workspace->paste().target(), QelPasteTarget::yaml);
+    m_workspace->paste().setText(u"a: 1\nb: 2"_qs);
+    QTRY_COMPARE(view.homePage()->reasonLabel()->text(), u"Picked: YAML Formatter"_qs);
 }
 
 void TestQelvarShellView::sidebarTextFollowsTheChosenLook()
