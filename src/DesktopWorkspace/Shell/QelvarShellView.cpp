@@ -30,6 +30,7 @@
 #include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelFileOfferBar.h"
 #include "DesktopWorkspace/Shell/QelInputRepairController.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
@@ -144,6 +145,9 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     m_repairBanner->setCornerRadius(8);
     repairLayout->addWidget(m_repairBanner);
     QelFixWithAIButton::setPrepareModel([] { QelRepairModel::shared().prepare(); });
+    m_fileOfferBar = new QelFileOfferBar([this] { m_workspace.takeFileOffer(); },
+                                         [this] { m_workspace.dismissFileOffer(); }, column);
+    m_fileOfferBar->hide();
 
     m_pages = new QStackedWidget;
     m_home = new QelShellHomePage(m_workspace, [this](const QUrl &url) { openFile(url); });
@@ -160,6 +164,7 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     columnLayout->addWidget(m_repairHost);
+    columnLayout->addWidget(m_fileOfferBar);
     columnLayout->addWidget(m_askAISplit, 1);
     columnLayout->addWidget(m_statusBar);
 
@@ -364,9 +369,18 @@ QWidget *QelvarShellView::currentPage() const
 void QelvarShellView::workspaceChanged()
 {
     syncInputRepair();
+    syncFileOffer();
     QelEnvironment::set<QelDesktopSourceImageKey>(m_toolHost, m_workspace.sourceImage());
     syncPalette();
     syncAskAI();
+}
+
+void QelvarShellView::syncFileOffer()
+{
+    const std::optional<QelvarWorkspace::FileOffer> &offer = m_workspace.fileOffer();
+    if (offer && m_workspace.page().isTool())
+        m_fileOfferBar->setOffer(offer->reason, QelToolInfo::forTool(offer->tool).name);
+    m_fileOfferBar->setVisible(offer && m_workspace.page().isTool());
 }
 
 void QelvarShellView::pageChanged()

@@ -21,6 +21,7 @@ namespace DesktopWorkspace {
 
 class QelAskAISplit;
 class QelCommandPalette;
+class QelFileOfferBar;
 class QelInputIssue;
 class QelInputRepairController;
 class QelRepairBannerHost;
@@ -75,6 +76,8 @@ public:
     QelShellStatusBar *statusBar() const { return m_statusBar; }
     QelInputIssue *inputIssue() const { return m_issue; }
     QWidget *repairBannerHost() const { return m_repairHost; }
+    // The strip that offers the tool that reads a file opened in another; hidden otherwise.
+    QelFileOfferBar *fileOfferBar() const { return m_fileOfferBar; }
     QelAskAISplit *askAISplit() const { return m_askAISplit; }
     // The Ask AI panel while it is open.
     QelAskAIPanel *askAIPanel() const { return m_askAIPanel; }
@@ -109,6 +112,7 @@ private:
     void giveAskAIInput();
     QString askAIContextName() const;
     void showNotice();
+    void syncFileOffer();
     // The fix action under QelFixInputKey, and the shell's own banner while no input header shows one.
     void syncInputRepair();
     // The screens of tools that open afresh (the dev-ops tools), once another page shows.
@@ -137,6 +141,7 @@ private:
     QelPage m_askAIPage = QelPage::paste();
     QList<QPointer<QWidget>> m_askAIButtons;
     QWidget *m_repairHost = nullptr;
+    QelFileOfferBar *m_fileOfferBar = nullptr;
     QelRepairBannerHost *m_repairBanner = nullptr;
     QelInputRepairController *m_repair = nullptr;
     std::optional<bool> m_fixOffered;

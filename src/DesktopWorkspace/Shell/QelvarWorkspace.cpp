@@ -40,6 +40,13 @@ QelvarWorkspace::QelvarWorkspace(HostPlatform::UserDefaults *defaults, QObject *
 {
     installToolAISourceChecks();
     connectAIInputSignals();
+    connect(&m_fileOfferWork, &QelLatestWorkBase::valueChanged, this, [this] {
+        std::optional<FileOffer> offer = m_fileOfferWork.takeValue();
+        if (offer && m_page.isTool() && m_fileOffer != offer) {
+            m_fileOffer = std::move(offer);
+            Q_EMIT changed();
+        }
+    });
     m_curl.setOnOpenJWT([this](const QString &token) { openToolWithInput(token, ToolKind::jwt); });
 }
 
@@ -55,6 +62,9 @@ void QelvarWorkspace::setPage(QelPage page)
     m_page = page;
     pageDidChange();
     if (changedPage) {
+        // The offer was about the file the page before was given.
+        m_fileOfferWork.cancel();
+        m_fileOffer.reset();
         // What the screen left behind may have held a large input.
         HostPlatform::trimFreedMemorySoon();
         Q_EMIT pageChanged();
@@ -119,9 +129,13 @@ void QelvarWorkspace::selectTool(ToolKind kind)
     setPage(QelPage::tool(kind));
 }
 
+// The text as it came, every byte: a file opened or text pasted into a tool may start with
+// the indentation of its first line or end with the line break a diff or a hash counts. Only
+// a token is trimmed, as the decoder reads it.
 void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
 {
-    QelToolRows::receive(*this, kind, input.trimmed());
+    const bool token = kind == ToolKind::jwt || kind == ToolKind::jwtBuilder;
+    QelToolRows::receive(*this, kind, token ? input.trimmed() : input);
     selectTool(kind);
 }
 
@@ -178,9 +192,47 @@ void QelvarWorkspace::openDetectedPaste()
     });
 }
 
+namespace {
+
+// Tools that take any text for what they do to it (compare, hash, encode, search for secrets,
+// convert between formats): a file opened in one is where the user meant it to go.
+bool takesAnyText(ToolKind tool)
+{
+    static const QList<ToolKind> tools{ToolKind::text, ToolKind::diff, ToolKind::structuredDiff, ToolKind::crypto,
+                                       ToolKind::base64, ToolKind::hmac, ToolKind::secretScanner, ToolKind::convert,
+                                       ToolKind::regex};
+    return tools.contains(tool);
+}
+
+} // namespace
+
 void QelvarWorkspace::openFileContents(const QelFileContents &contents)
 {
+    dismissFileOffer();
+    const std::optional<ToolKind> shown = currentTool();
     QelFileContents::openInWorkspace(contents, *this);
+    if (!shown || contents.kind() != QelFileContents::Kind::text || currentTool() != shown || takesAnyText(*shown))
+        return;
+    const ToolKind tool = *shown;
+    m_fileOfferWork.submit(false, [tool, text = contents.string()]() -> std::optional<FileOffer> {
+        const std::optional<QelPasteDetection> detected = QelPasteTarget::detect(text);
+        if (!detected || detected->target == QelPasteTarget::text || detected->target.tool() == tool)
+            return std::nullopt;
+        return FileOffer{detected->target.tool(), detected->reason, detected->input.isEmpty() ? text : detected->input};
+    });
+}
+
+void QelvarWorkspace::takeFileOffer()
+{
+    if (const std::optional<FileOffer> offer = std::exchange(m_fileOffer, std::nullopt))
+        openToolWithInput(offer->text, offer->tool);
+}
+
+void QelvarWorkspace::dismissFileOffer()
+{
+    m_fileOfferWork.cancel();
+    if (std::exchange(m_fileOffer, std::nullopt))
+        Q_EMIT changed();
 }
 
 bool QelvarWorkspace::acceptsFileURL() const

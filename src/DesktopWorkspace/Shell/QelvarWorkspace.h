@@ -106,7 +106,8 @@ public:
     // generators page with its UUID generator, `cron` first switches the date tool to
     // its cron mode.
     void selectTool(ToolKind kind);
-    // Hands trimmed text to the tool's model, then shows the tool. Cannot fail.
+    // Hands the text to the tool's model as it came (a token trimmed), then shows the tool.
+    // Cannot fail.
     void openToolWithInput(const QString &text, ToolKind kind) override;
     // Home's hand-over: a token loses a leading "Bearer " and its white space first.
     void openPasteTarget(QelPasteTarget target, const QString &text);
@@ -120,7 +121,21 @@ public:
 
     // An opened or dropped file's contents: a certificate goes to the certificate tool,
     // text to the tool on show, or on Home to the certificate tool or the paste text.
+    // Text opened in the tool on show is then read as Home reads it, off the main thread:
+    // when another tool reads it, fileOffer names that tool until the page changes.
     void openFileContents(const QelFileContents &contents);
+    struct FileOffer
+    {
+        ToolKind tool;  // the tool that reads the file
+        QString reason; // what the file reads as ("A stack trace")
+        QString text;   // the file's text, for that tool
+
+        friend bool operator==(const FileOffer &, const FileOffer &) = default;
+    };
+    const std::optional<FileOffer> &fileOffer() const { return m_fileOffer; }
+    // Opens the offered file's text in its tool, as it came; or lets the offer go.
+    void takeFileOffer();
+    void dismissFileOffer();
     // The tool whose page is showing; none on Home.
     std::optional<ToolKind> currentTool() const override;
     void setPasteText(const QString &text) override { m_paste.receive(text); }
@@ -211,6 +226,8 @@ private:
     QelBase64InspectorModel m_base64Inspector;
     QelIdentifierModel m_identifiers;
     QMetaObject::Connection m_pendingDetection;
+    std::optional<FileOffer> m_fileOffer;
+    QelLatestWork<std::optional<FileOffer>> m_fileOfferWork{std::nullopt};
     // The decoded header and claims as written for the AI, with the decoding's revision.
     mutable std::optional<std::pair<quint64, QString>> m_aiTokenMemo;
     // The same text written ahead on the pool for each new token, and the token it is for: a

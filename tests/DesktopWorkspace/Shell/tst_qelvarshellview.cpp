@@ -20,6 +20,8 @@
 #include "ScreenKit/QelStatus.h"
 #include "ScreenKit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelFileOfferBar.h"
+#include "Engines/Files/QelFileContents.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
 #include "ScreenKit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void sidebarTextFollowsTheChosenLook();
     void sidebarShowsEveryNameWhole();
     void openAsListsEachToolOnceBySection();
+    void fileOpenedInAToolThatDoesNotReadItOffersTheOneThatDoes();
     void homeRecognisesAPasteAndReturnOpensIt_data();
     void homeRecognisesAPasteAndReturnOpensIt();
     void pickedTargetWinsOverTheDetectedOne();
@@ -259,6 +262,52 @@ void TestQelvarShellView::openAsListsEachToolOnceBySection()
     QCOMPARE(m_workspace->paste().target(), QelPasteTarget::yaml);
     m_workspace->paste().setText(u"a: 1\nb: 2"_qs);
     QTRY_COMPARE(view.homePage()->reasonLabel()->text(), u"Picked: YAML Formatter"_qs);
+}
+
+// A file opened in a tool stays there as it came (every byte); when another tool reads it, the
+// strip over the page says which and opens it there, and it goes with the page.
+void TestQelvarShellView::fileOpenedInAToolThatDoesNotReadItOffersTheOneThatDoes()
+{
+    QelvarShellView &view = makeView();
+    const QString trace = u"Traceback (most recent call last):\n  File \"/srv/app/main.py\", line 12, in <module>\n"
+                          "    main()\n  File \"/srv/app/main.py\", line 8, in main\n    1 / 0\n"
+                          "ZeroDivisionError: division by zero\n"_qs;
+    m_workspace->selectTool(ToolKind::certificate);
+    m_workspace->openFileContents(*QelFileContents::fromBytes(trace.toUtf8()));
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::certificate));
+    QCOMPARE(m_workspace->certificate().text(), trace);
+    QTRY_VERIFY(m_workspace->fileOffer());
+    QCOMPARE(m_workspace->fileOffer()->tool, ToolKind::stackTrace);
+    QVERIFY(!view.fileOfferBar()->isHidden());
+    QCOMPARE(view.fileOfferBar()->openButton()->text(), u"Open in Stack Trace Parser"_qs);
+    view.fileOfferBar()->openButton()->click();
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::stackTrace));
+    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::stackTrace), trace);
+    QVERIFY(!m_workspace->fileOffer());
+    QVERIFY(view.fileOfferBar()->isHidden());
+
+    // A file the tool reads offers nothing; neither does one opened where any text goes.
+    const QString yaml = u"  name: web\n  replicas: 3\n"_qs;
+    m_workspace->selectTool(ToolKind::yaml);
+    m_workspace->openFileContents(*QelFileContents::fromBytes(yaml.toUtf8()));
+    QCOMPARE(m_workspace->yaml().text(), yaml);
+    m_workspace->selectTool(ToolKind::diff);
+    m_workspace->openFileContents(*QelFileContents::fromBytes(trace.toUtf8()));
+    QTest::qWait(200);
+    QVERIFY(!m_workspace->fileOffer());
+
+    // Kept where it is, or left behind with the page, the offer goes.
+    m_workspace->selectTool(ToolKind::certificate);
+    m_workspace->openFileContents(*QelFileContents::fromBytes(trace.toUtf8()));
+    QTRY_VERIFY(m_workspace->fileOffer());
+    view.fileOfferBar()->keepButton()->click();
+    QVERIFY(!m_workspace->fileOffer());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::certificate));
+    m_workspace->openFileContents(*QelFileContents::fromBytes(trace.toUtf8()));
+    QTRY_VERIFY(m_workspace->fileOffer());
+    m_workspace->selectTool(ToolKind::json);
+    QVERIFY(!m_workspace->fileOffer());
+    QVERIFY(view.fileOfferBar()->isHidden());
 }
 
 void TestQelvarShellView::sidebarTextFollowsTheChosenLook()
@@ -924,7 +973,7 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     context->clearInput();
     QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).isEmpty());
 
-    // Paste into the tool: an empty clipboard changes nothing, text goes in trimmed.
+    // Paste into the tool: an empty clipboard changes nothing, text goes in as it is.
     const auto pasteIntoTool = QelEnvironment::find<QelPasteIntoToolKey>(editor);
     QVERIFY(pasteIntoTool);
     m_clipboard.text = QString();
@@ -932,7 +981,7 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).isEmpty());
     m_clipboard.text = u"  a = 1 \n"_qs;
     pasteIntoTool();
-    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), u"a = 1"_qs);
+    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), u"  a = 1 \n"_qs);
 
     // The input-pane flag belongs to each tool.
     const std::optional<QelBoolBinding> inputOpen = QelEnvironment::find<QelInputOpenKey>(editor);
