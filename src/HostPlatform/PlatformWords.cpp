@@ -300,39 +300,43 @@ QString PlatformWords::loginItemsApproval()
     return adapt(QStringLiteral("Allow Quillbox in System Settings → Login Items"));
 }
 
+QString PlatformWords::localModelSettingsPlace()
+{
+    return QStringLiteral(" in Settings \u2192 General \u2192 Local model");
+}
+
 QString PlatformWords::localModelNotInstalled(const QString &dataFolder)
 {
-    return QStringLiteral("No local model is set up. Choose a GGUF model file in Settings → General → Local model, "
-                          "or put one in the data folder (%1).")
-        .arg(QDir::toNativeSeparators(dataFolder));
+    return QStringLiteral("No local model is set up. Choose a GGUF model file%1, or put one in the data folder (%2).")
+        .arg(localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
 QString PlatformWords::localModelMissing(const QString &path, const QString &dataFolder)
 {
-    return QStringLiteral("The local model file %1 is not there any more. Choose it again in Settings → General → "
-                          "Local model, or put a GGUF model in the data folder (%2).")
-        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dataFolder));
+    return QStringLiteral("The local model file %1 is not there any more. Choose it again%2, or put a GGUF model in "
+                          "the data folder (%3).")
+        .arg(QDir::toNativeSeparators(path), localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
 QString PlatformWords::localModelIsFolder(const QString &path, const QString &dataFolder)
 {
-    return QStringLiteral("The local model %1 is a folder, not a GGUF model file. Choose the .gguf file in Settings → "
-                          "General → Local model, or put one in the data folder (%2).")
-        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dataFolder));
+    return QStringLiteral("The local model %1 is a folder, not a GGUF model file. Choose the .gguf file%2, or put one "
+                          "in the data folder (%3).")
+        .arg(QDir::toNativeSeparators(path), localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
 QString PlatformWords::localModelInvalid(const QString &dataFolder)
 {
-    return QStringLiteral("The local model file is not a GGUF model that can be loaded. Choose another in Settings → "
-                          "General → Local model, or put one in the data folder (%1).")
-        .arg(QDir::toNativeSeparators(dataFolder));
+    return QStringLiteral("The local model file is not a GGUF model that can be loaded. Choose another%1, or put one "
+                          "in the data folder (%2).")
+        .arg(localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
 QString PlatformWords::localModelServerUnreachable(const QString &dataFolder)
 {
-    return QStringLiteral("The local model server does not answer. Check its URL in Settings → General → Local model, "
-                          "or clear it to use a model file in the data folder (%1).")
-        .arg(QDir::toNativeSeparators(dataFolder));
+    return QStringLiteral("The local model server does not answer. Check its URL%1, or clear it to use a model file in "
+                          "the data folder (%2).")
+        .arg(localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
 } // namespace HostPlatform

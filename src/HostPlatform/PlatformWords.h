@@ -51,6 +51,9 @@ public:
     static QString localModelIsFolder(const QString &path, const QString &dataFolder);
     static QString localModelInvalid(const QString &dataFolder);
     static QString localModelServerUnreachable(const QString &dataFolder);
+    // Where those sentences send the user: " in Settings → General → Local model". The
+    // settings group itself says "above" in its place.
+    static QString localModelSettingsPlace();
 };
 
 } // namespace HostPlatform

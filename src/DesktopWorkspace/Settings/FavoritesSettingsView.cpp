@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -171,6 +172,13 @@ FavoriteRow *FavoritesSettingsView::row(ToolKind tool) const
     return nullptr;
 }
 
+QString FavoritesSettingsView::refusalNote(ToolKind tool)
+{
+    return QStringLiteral("%1 is not starred: there are already %2 favorites. Unstar one first.")
+        .arg(QelToolInfo::forTool(tool).name)
+        .arg(QelToolInfo::maximumFavorites);
+}
+
 QString FavoritesSettingsView::limitNote()
 {
     return QStringLiteral("Up to %1. Drag to reorder.").arg(QelToolInfo::maximumFavorites);
@@ -184,9 +192,7 @@ void FavoritesSettingsView::toggle(ToolKind tool)
         m_favorites.append(tool);
     } else {
         // A star that would not stay says why, where the limit is written.
-        m_note->setText(QStringLiteral("%1 is not starred: there are already %2 favorites. Unstar one first.")
-                            .arg(QelToolInfo::forTool(tool).name)
-                            .arg(QelToolInfo::maximumFavorites));
+        m_note->setText(refusalNote(tool));
         rebuild();
         return;
     }
@@ -300,6 +306,7 @@ FavoriteRow::FavoriteRow(FavoritesSettingsView &editor, ToolKind tool, int posit
                                      : QStringLiteral("Add %1 to favorites").arg(name));
     QObject::connect(star, &QAbstractButton::clicked, &editor, [&editor, tool] { editor.toggle(tool); });
     m_star = star;
+    star->installEventFilter(this);
     layout->addWidget(star);
 
     if (position > 0) {
@@ -347,6 +354,21 @@ void FavoriteRow::mousePressEvent(QMouseEvent *event)
 {
     m_pressAt = event->position().toPoint();
     QWidget::mousePressEvent(event);
+}
+
+// A star that cannot be set takes no click of its own; the editor hears it and says why, in
+// the note under the list and where the click was, which may be far above it.
+bool FavoriteRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_star && event->type() == QEvent::MouseButtonPress && !m_star->isEnabled()) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        FavoritesSettingsView &editor = m_editor;
+        const QString why = FavoritesSettingsView::refusalNote(m_tool);
+        editor.toggle(m_tool); // rebuilds the rows, this one included
+        QToolTip::showText(at, why, &editor);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FavoriteRow::mouseMoveEvent(QMouseEvent *event)

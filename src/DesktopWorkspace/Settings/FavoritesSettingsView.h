@@ -63,6 +63,9 @@ public:
     // False, with nothing changed, unless both are distinct favourites.
     bool drop(const QStringList &payload, ToolKind target);
 
+    // Why a tool's star did not stay: three favorites are held.
+    static QString refusalNote(ToolKind tool);
+
 Q_SIGNALS:
     void favoritesChanged();
 
@@ -97,6 +100,7 @@ public:
     void runMoveAction(const QString &name);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
+#include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Engines/AI/Paste/InspectionAIAvailability.h"
 
@@ -129,6 +130,8 @@ void LocalModelSettingsGroup::refresh()
     // The sentence elsewhere sends the user to this page; here the switch is at hand.
     if (reason == WorkspaceFeature::localModelUnavailableSentence(HostPlatform::LocalModelReason::disabled, m_model.dataFolder()))
         reason = offSentence();
+    else if (reason)
+        reason->replace(HostPlatform::PlatformWords::localModelSettingsPlace(), u" above"_s);
     m_status->setText(reason.value_or(readySentence()));
 }
 

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void init();
     void opensOnTheDefaultsThenTheCatalogue();
     void fourthStarIsDisabled();
+    void clickOnADisabledStarSaysWhy();
     void togglingWritesAtOnce();
     void unstarringTheMiddleKeepsTheOrder();
     void dropTakesTheTargetsPlace_data();
@@ -86,6 +87,23 @@ void TestFavoritesSettingsView::fourthStarIsDisabled()
              qPrintable(notes.first()->text()));
     view->toggle(ToolKind::json);
     QCOMPARE(notes.first()->text(), u"Up to 3. Drag to reorder."_qs);
+}
+
+// The click a disabled star cannot take is not lost: the note under the list says why.
+void TestFavoritesSettingsView::clickOnADisabledStarSaysWhy()
+{
+    auto view = editor();
+    view->resize(480, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QAbstractButton *star = view->row(ToolKind::yaml)->star();
+    QVERIFY(!star->isEnabled());
+    QTest::mouseClick(star, Qt::LeftButton, {}, star->rect().center());
+    QCOMPARE(view->favorites(), (Kinds{ToolKind::json, ToolKind::curl, ToolKind::regex}));
+    const auto notes = view->findChildren<QuillboxSettingsNote *>();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first()->text().startsWith(u"YAML Formatter is not starred: there are already 3 favorites."_qs),
+             qPrintable(notes.first()->text()));
 }
 
 void TestFavoritesSettingsView::togglingWritesAtOnce()

@@ -30,9 +30,11 @@ private:
     {
         return LocalModelTesting::makeSetup(m_dir.filePath(u"defaults-%1.ini"_s.arg(++m_files)), folder(), {}, settings);
     }
+    // The sentence as this page shows it: what sends the user here elsewhere says "above".
     static QString sentence(LocalModelReason reason, const QString &folder)
     {
-        return WorkspaceFeature::localModelUnavailableSentence(reason, folder);
+        QString text = WorkspaceFeature::localModelUnavailableSentence(reason, folder);
+        return text.replace(u" in Settings \u2192 General \u2192 Local model"_s, u" above"_s);
     }
 
     QTemporaryDir m_dir;
@@ -46,6 +48,7 @@ private Q_SLOTS:
         LocalModelSettingsGroup group(*setup.model);
         QCOMPARE(group.statusNote()->text(), sentence(LocalModelReason::modelNotInstalled, folder()));
         QVERIFY(group.statusNote()->text().contains(folder()));
+        QVERIFY(group.statusNote()->text().startsWith(u"No local model is set up. Choose a GGUF model file above, "_s));
         QCOMPARE(group.fileRow()->hint(), u"The first .gguf file in "_s + folder());
         QVERIFY(group.enabledSwitch()->isChecked());
         QVERIFY(group.serverField()->text().isEmpty());
@@ -83,7 +86,8 @@ private Q_SLOTS:
         // On this very page the sentence points at the switch, not at the page.
         QTRY_COMPARE(group.statusNote()->text(), LocalModelSettingsGroup::offSentence());
         QVERIFY(!group.statusNote()->text().contains(u"Settings \u2192"_s));
-        QVERIFY(sentence(LocalModelReason::disabled, folder()).contains(u"Settings \u2192"_s));
+        QVERIFY(WorkspaceFeature::localModelUnavailableSentence(LocalModelReason::disabled, folder())
+                    .contains(u"Settings \u2192"_s));
         group.enabledSwitch()->click();
         QTRY_COMPARE(group.statusNote()->text(), sentence(LocalModelReason::modelNotInstalled, folder()));
     }
@@ -188,7 +192,9 @@ private Q_SLOTS:
         group.chooseModelFile(path);
         QTRY_VERIFY2(group.statusNote()->text().contains(says), qPrintable(group.statusNote()->text()));
         QCOMPARE(group.statusNote()->text().contains(QDir::toNativeSeparators(path)), namesThePath);
-        QVERIFY(group.statusNote()->text().contains(u"Settings → General → Local model"_s));
+        // It is this page: the sentence points at the controls above, not to Settings.
+        QVERIFY(group.statusNote()->text().contains(u" above, or put "_s));
+        QVERIFY2(!group.statusNote()->text().contains(u"Settings \u2192"_s), qPrintable(group.statusNote()->text()));
         QVERIFY(!group.statusNote()->text().contains(u"No local model is set up"_s));
     }
 };

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+#include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Engines/AI/Paste/InspectionAIAvailability.h"
@@ -184,7 +185,11 @@ void TestWorkspaceSettingsView::localModelGroupWhateverAskAISays()
     const auto settings = view(Tab::general);
     QVERIFY(control<LocalModelSettingsGroup>(u"settings.localModel"_qs));
     auto *note = control<QuillboxSettingsNote>(u"settings.localModel.status"_qs);
-    QCOMPARE(std::optional(note->text()), WorkspaceFeature::appleIntelligenceUnavailableMessage());
+    // The sentence the rest of the application gives, pointing at the controls above it here.
+    std::optional<QString> elsewhere = WorkspaceFeature::appleIntelligenceUnavailableMessage();
+    QVERIFY(elsewhere);
+    elsewhere->replace(HostPlatform::PlatformWords::localModelSettingsPlace(), u" above"_qs);
+    QCOMPARE(std::optional(note->text()), elsewhere);
     // The sentence is longer than the card is wide: it wraps inside the settings' scroll area.
     settings->resize(QelSettingsWindow::windowSize);
     settings->show();
