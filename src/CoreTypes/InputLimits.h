@@ -2,6 +2,8 @@
 
 #include "CoreTypes/ContractSet.h"
 
+#include <QLocale>
+#include <QString>
 #include <QtGlobal>
 
 namespace CoreTypes {
@@ -29,5 +31,23 @@ struct InputLimits : BasicInputLimits<SharedContracts>
 
 inline constexpr InputLimits InputLimits::standard{{20'000'000, 512, 5'000'000, 1'000'000, 10'000'000}};
 inline constexpr InputLimits InputLimits::large{{50'000'000, 512, 10'000'000, 1'000'000, 10'000'000}};
+
+// What one input may make beyond what it holds. A line that repeats the one before twice, an
+// alias of an alias, a header written again for every row: each doubles or multiplies what a
+// reader or writer makes while the input stays small. Past these a tool stops, says why and
+// keeps its input.
+struct ExpansionLimits
+{
+    // The characters that references and aliases put in, all of one input's together.
+    static constexpr qint64 expandedCharacters = InputLimits::standard.maxStringLength;
+    // The characters of a text written from one input's value.
+    static constexpr qint64 writtenCharacters = 64'000'000;
+
+    // "10,000,000 characters", as a refusal names its limit.
+    static QString characters(qint64 limit)
+    {
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(limit) + QStringLiteral(" characters");
+    }
+};
 
 } // namespace CoreTypes

@@ -55,6 +55,11 @@ EnvDocument EnvDocument::parse(const QString &text)
     }
     for (const int line : parsed.unclosedQuotes)
         warnings.append({line, QStringLiteral("Line %1: unclosed quote.").arg(line)});
+    if (const std::optional<int> line = parsed.expansionStopped) {
+        warnings.append({*line, QStringLiteral("Line %1: the references expand past %2, so it and the lines after it are not read.")
+                                    .arg(*line)
+                                    .arg(CoreTypes::ExpansionLimits::characters(StructuredData::ShellValue::Scope::limit))});
+    }
     QHash<QString, qsizetype> positions;
     for (const Env::Variable &variable : parsed.variables) {
         const EnvEntry entry{variable.key, variable.value, variable.line};

@@ -1,9 +1,11 @@
 #include "Engines/Env/QelEnvCompute.h"
 
+#include "CoreTypes/InputLimits.h"
 #include "Engines/Text/QelCountedNoun.h"
 #include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/YAML/QelYAML.h"
 #include "Engines/Secrets/QelSecretFinder.h"
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -144,22 +146,31 @@ QString unescapedDoubleQuoted(QStringView inner)
     return value;
 }
 
-QString valueOf(QStringView raw)
+// A value bash would not read as one word (a second word, a substitution, a quote left
+// open), read as .env readers take it: the text after quotes and comments, its $NAME and
+// ${NAME} references kept for expansion unless apostrophes quote it.
+ShellValue::Pieces lenientPieces(QStringView raw)
 {
-    if (const auto close = closingQuote(raw)) {
-        const QStringView inner = raw.sliced(1, *close - 1);
-        return raw.front() == u'"' ? unescapedDoubleQuoted(inner) : inner.toString();
+    const auto close = closingQuote(raw);
+    if (close && raw.front() == u'\'')
+        return {{raw.sliced(1, *close - 1).toString(), false}};
+    if (!close)
+        return ShellValue::references(withoutComment(raw));
+    ShellValue::Pieces pieces = ShellValue::references(raw.sliced(1, *close - 1));
+    for (ShellValue::Piece &piece : pieces) {
+        if (!piece.reference)
+            piece.text = unescapedDoubleQuoted(piece.text);
     }
-    return withoutComment(raw).toString();
+    return pieces;
 }
 
-// A value read as bash reads it ('it'\''s', "$PATH", ${APP_HOME} set on an earlier line);
-// a value bash would not read as one word keeps the lenient reading, all literal.
-ShellValue::Pieces piecesOf(QStringView raw, const QHash<QString, ShellValue::Pieces> &earlier)
+// A value read as bash reads it ('it'\''s', "$PATH", ${APP_HOME} set on an earlier line),
+// or none when its references would make more than the scope may.
+std::optional<ShellValue::Pieces> piecesOf(QStringView raw, ShellValue::Scope &scope)
 {
     if (auto pieces = ShellValue::read(raw, true))
-        return ShellValue::expanded(*pieces, earlier);
-    return {{valueOf(raw), false}};
+        return scope.expanded(*pieces);
+    return scope.expanded(lenientPieces(raw));
 }
 
 bool isBoolWord(QStringView lower)
@@ -265,10 +276,12 @@ Parsed readLines(QStringView input)
 {
     Parsed parsed;
     bool shell = false;
-    QHash<QString, ShellValue::Pieces> earlier; // what a shell has set by this line
+    ShellValue::Scope scope; // what a shell has set by this line
     int number = 0;
     qsizetype start = 0;
     while (start <= input.size()) {
+        if ((number & 0x3FF) == 0)
+            HostPlatform::checkCancellation();
         qsizetype end = input.indexOf(u'\n', start);
         if (end < 0)
             end = input.size();
@@ -314,15 +327,33 @@ Parsed readLines(QStringView input)
             }
         }
         const QString key = pair->first.toString();
-        ShellValue::Pieces pieces = piecesOf(pair->second, earlier);
+        std::optional<ShellValue::Pieces> read = piecesOf(pair->second, scope);
+        if (!read) {
+            parsed.expansionStopped = first;
+            break;
+        }
+        ShellValue::Pieces pieces = std::move(*read);
         const QString value = ShellValue::text(pieces);
-        earlier.insert(key, pieces);
+        scope.set(key, pieces);
         parsed.variables.append(Variable{int(parsed.variables.size()), key, value, first, classify(key, value), false,
                                          std::move(pieces), pair->second.toString()});
     }
     parsed.variables = markDuplicates(std::move(parsed.variables));
     parsed.sourceKind = shell ? QStringLiteral("Shell") : QStringLiteral(".env");
     return parsed;
+}
+
+QStringList unsetNames(const Variable &variable)
+{
+    QStringList names;
+    for (const ShellValue::Piece &piece : variable.pieces) {
+        // "~" is the home folder, which bash finds without the environment; ${A:-x} and the
+        // like say themselves what an unset name gives.
+        if (const auto name = piece.reference ? ShellValue::referenceName(piece.text) : std::nullopt)
+            names.append(*name);
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 Kind classify(QStringView key, QStringView value)
@@ -412,19 +443,18 @@ bool composeReads(QStringView reference)
     return form.match(reference).hasMatch();
 }
 
-QString referenceText(const ShellValue::Piece &piece)
-{
-    return piece.text == u"~" ? u"${HOME}"_s : piece.text;
-}
-
 // The value as Compose reads it: its literal dollars doubled, its references left to Compose,
 // which fills them in from its environment as the shell does.
 QString composeValue(const ShellValue::Pieces &pieces, QStringList &unread)
 {
     QString out;
-    for (const ShellValue::Piece &piece : pieces) {
-        if (piece.reference && composeReads(referenceText(piece))) {
-            out += referenceText(piece);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const ShellValue::Piece &piece = pieces[i];
+        const QString &after = i + 1 < pieces.size() ? pieces[i + 1].text : QString();
+        const QString reference = piece.reference ? ShellValue::referenceBefore(piece, after.isEmpty() ? QChar() : after.front())
+                                                  : QString();
+        if (piece.reference && composeReads(reference)) {
+            out += reference;
             continue;
         }
         if (piece.reference)
@@ -514,6 +544,9 @@ Exported exported(const QList<Variable> &variables, int format, bool mask)
         QelJSON::Object members;
         for (const QString &key : std::as_const(keys)) {
             members.append(QelJSON::Member{key, QelJSON(masked(key) ? reference(key) : values.value(key))});
+            if (masked(key))
+                out.notes.append(key + u" is hidden as "_s + reference(key)
+                                 + u", which JSON keeps as text: Show secrets writes its value."_s);
             QStringList unread;
             for (const ShellValue::Piece &piece : words.value(key)) {
                 if (piece.reference)
@@ -601,6 +634,17 @@ Result compute(QStringView input, int format, bool mask, const std::optional<QSt
         result.facts = {*result.jsonError};
         return result;
     }
+    if (parsed.expansionStopped) {
+        // What was read before the line stands on its own, but a table or an export of part
+        // of the text would pass for all of it.
+        result.expansionStopped = parsed.expansionStopped;
+        result.variables.clear();
+        result.invalid.clear();
+        result.status = u"References expand past "_s + CoreTypes::ExpansionLimits::characters(ShellValue::Scope::limit);
+        result.facts = {u"Reading stopped at line "_s + QString::number(*parsed.expansionStopped)};
+        result.warning = true;
+        return result;
+    }
 
     QSet<QString> all, secrets, duplicates;
     QString firstSecret;
@@ -675,7 +719,16 @@ Result compute(QStringView input, int format, bool mask, const std::optional<QSt
         result.facts.append(QString::number(duplicates.size()) + QStringLiteral(" duplicated"));
     if (!result.invalid.isEmpty())
         result.facts.append(pluralizedCount(result.invalid.size(), std::nullopt, QStringLiteral("invalid line")));
-    result.warning = !duplicates.isEmpty() || !result.invalid.isEmpty();
+    QStringList unset;
+    for (const Variable &variable : std::as_const(result.variables))
+        unset += unsetNames(variable);
+    unset.removeDuplicates();
+    if (unset.size() == 1)
+        result.facts.append(u"${"_s + unset.front() + u"} is used before it is set: empty unless the environment sets it"_s);
+    else if (unset.size() > 1)
+        result.facts.append(QString::number(unset.size())
+                            + u" names are used before they are set: empty unless the environment sets them"_s);
+    result.warning = !duplicates.isEmpty() || !result.invalid.isEmpty() || !unset.isEmpty();
     QStringList lines;
     lines.reserve(result.variables.size());
     for (const Variable &variable : std::as_const(result.variables))

@@ -30,8 +30,8 @@ struct Variable
     int line = 1;  // 1-based; 1 for every member of a JSON object
     Kind kind = Kind::text;
     bool duplicate = false; // another variable has the same key
-    // The value as literal text and the references left for a shell to expand ($PATH);
-    // one literal piece for a value a shell would not read as one word.
+    // The value as literal text and the references left for a shell to expand ($PATH),
+    // also of a value a shell would not read as one word (the text a .env reader takes).
     ShellValue::Pieces pieces;
     QString written; // the value as the text writes it, its quotes and a comment after them kept
 
@@ -62,6 +62,9 @@ struct Parsed
     QList<int> unclosedQuotes; // lines whose value opens a quote that nothing after closes
     QString sourceKind; // "JSON", "Shell" or ".env"
     std::optional<QString> jsonError;
+    // The line whose references would take what expansion makes past its limit: nothing
+    // from it on is read.
+    std::optional<int> expansionStopped;
 };
 
 struct Result
@@ -70,6 +73,7 @@ struct Result
     QList<InvalidLine> invalid;
     QString sourceKind;
     std::optional<QString> jsonError;
+    std::optional<int> expansionStopped; // then no variables, and the status says why
     QString output;                // export mode only
     QList<Folder> folders;         // folder mode only
     std::optional<int> listLine;   // folder mode only: the listed variable's line
@@ -94,6 +98,9 @@ Parsed parse(QStringView input);
 // line that is no assignment is invalid; a quote that never closes keeps its line as
 // written.
 Parsed readLines(QStringView input);
+// The names the value refers to that the text has not set above it, in order, each once:
+// bash takes them from its environment, and they are empty where it sets none.
+QStringList unsetNames(const Variable &variable);
 Kind classify(QStringView key, QStringView value);
 bool isPathList(QStringView value);
 QList<Variable> markDuplicates(QList<Variable> variables);

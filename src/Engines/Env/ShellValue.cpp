@@ -179,26 +179,39 @@ std::optional<QString> referenceName(QStringView reference)
     return name.toString();
 }
 
-Pieces expanded(const Pieces &pieces, const QHash<QString, Pieces> &known)
+std::optional<Pieces> Scope::expanded(const Pieces &pieces)
 {
-    Builder out;
+    qsizetype made = 0;
     for (const Piece &piece : pieces) {
         const std::optional<QString> name = piece.reference ? referenceName(piece.text) : std::nullopt;
-        const auto found = name ? known.constFind(*name) : known.cend();
-        if (!piece.reference) {
-            out.literal(piece.text);
-        } else if (found == known.cend()) {
-            out.reference(piece.text);
-        } else {
-            for (const Piece &inner : *found) {
-                if (inner.reference)
-                    out.reference(inner.text);
-                else
-                    out.literal(inner.text);
-            }
+        if (const auto found = name ? m_set.constFind(*name) : m_set.cend(); found != m_set.cend()) {
+            for (const Piece &inner : *found)
+                made += inner.text.size();
+            if (made > limit - m_made)
+                return std::nullopt;
         }
     }
-    return out.take();
+    m_made += made;
+    Pieces out;
+    const auto append = [&out](const Piece &piece) {
+        if (!piece.reference && piece.text.isEmpty())
+            return;
+        if (!piece.reference && !out.isEmpty() && !out.back().reference)
+            out.back().text += piece.text;
+        else
+            out.append(piece);
+    };
+    for (const Piece &piece : pieces) {
+        const std::optional<QString> name = piece.reference ? referenceName(piece.text) : std::nullopt;
+        const auto found = name ? m_set.constFind(*name) : m_set.cend();
+        if (found == m_set.cend()) {
+            append(piece);
+            continue;
+        }
+        for (const Piece &inner : *found)
+            append(inner);
+    }
+    return out;
 }
 
 QString text(const Pieces &pieces)
@@ -214,14 +227,25 @@ bool hasReference(const Pieces &pieces)
     return std::any_of(pieces.begin(), pieces.end(), [](const Piece &piece) { return piece.reference; });
 }
 
+QString referenceBefore(const Piece &reference, QChar next)
+{
+    if (reference.text == u"~")
+        return u"${HOME}"_s;
+    if (!reference.text.startsWith(u"${") && referenceName(reference.text) && isNameCharacter(next))
+        return u"${"_s + reference.text.sliced(1) + u'}';
+    return reference.text;
+}
+
 QString quoted(const Pieces &pieces)
 {
     if (!hasReference(pieces))
         return u'\'' + text(pieces).replace(u'\'', u"'\\''"_s) + u'\'';
     QString word = u"\""_s;
-    for (const Piece &piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const Piece &piece = pieces[i];
         if (piece.reference) {
-            word += piece.text == u"~" ? u"${HOME}"_s : piece.text;
+            const QString &after = i + 1 < pieces.size() ? pieces[i + 1].text : QString();
+            word += referenceBefore(piece, after.isEmpty() ? QChar() : after.front());
             continue;
         }
         for (const QChar c : piece.text) {

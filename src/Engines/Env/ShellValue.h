@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreTypes/InputLimits.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -35,14 +37,36 @@ Pieces references(QStringView text);
 // The name a reference stands for; none for ${...} with an operator (${A:-x}, ${#A}).
 std::optional<QString> referenceName(QStringView reference);
 
-// References to `known` names replaced by their pieces, as bash does for variables set
-// earlier in the same file; any other reference stays as written.
-Pieces expanded(const Pieces &pieces, const QHash<QString, Pieces> &known);
+// The variables a shell has set by some line of a file, as it expands the next line's
+// references. A file whose every line names the one before twice doubles what expansion
+// makes with each line, so a scope makes at most `limit` characters, its lines together.
+class Scope
+{
+public:
+    static constexpr qsizetype limit = CoreTypes::ExpansionLimits::expandedCharacters;
+
+    // References to names set so far replaced by their pieces, as bash does for variables
+    // set earlier in the same file; any other reference stays as written. None, and nothing
+    // made, when the characters put in would take the scope past the limit.
+    std::optional<Pieces> expanded(const Pieces &pieces);
+    void set(const QString &name, Pieces pieces) { m_set.insert(name, std::move(pieces)); }
+    bool isSet(const QString &name) const { return m_set.contains(name); }
+    // The names set so far and their pieces.
+    const QHash<QString, Pieces> &variables() const { return m_set; }
+
+private:
+    QHash<QString, Pieces> m_set;
+    qsizetype m_made = 0; // characters the references have put in so far
+};
 
 // The text the pieces show: literals and references as written, one after the other.
 QString text(const Pieces &pieces);
 
 bool hasReference(const Pieces &pieces);
+
+// The reference as a shell word writes it before `next`: $NAME in braces where a name
+// character follows, which would otherwise lengthen the name ($HOME then "x": ${HOME}x).
+QString referenceBefore(const Piece &reference, QChar next);
 
 // A shell word that gives the pieces back: between apostrophes when there is no reference
 // (an apostrophe written as '\''), else between double quotes with ", \, ` and every literal

@@ -2,9 +2,13 @@
 
 #include "PeerProgram.h"
 
+#include "HostPlatform/Cancellation.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +18,51 @@ namespace Env = DesktopWorkspace::QelEnvCompute;
 using Kind = Env::Kind;
 
 Q_DECLARE_METATYPE(Env::Kind)
+
+namespace {
+
+// Lines that each name the one before: the first holds `seed`, every later one `copies` times
+// the line before in `form` ("${%1}", "$%1", ...), after `prefix`.
+QString chained(int lines, int copies, const QString &form, const QString &prefix = {}, const QString &seed = u"xxxxxxxxxx"_s)
+{
+    QString text = prefix + u"A1="_s + seed + u'\n';
+    for (int i = 2; i <= lines; ++i) {
+        text += prefix + u'A' + QString::number(i) + u'=';
+        for (int c = 0; c < copies; ++c)
+            text += form.arg(u'A' + QString::number(i - 1));
+        text += u'\n';
+    }
+    return text;
+}
+
+// The peak resident memory of this process so far, in kB (VmHWM), or none off Linux.
+std::optional<qint64> peakResidentKB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    }
+    return std::nullopt;
+}
+
+// What `bash` prints for `script` run in `dir` with no environment at all.
+QStringList bashValues(const QString &dir, const QString &script, qsizetype count)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(QProcessEnvironment());
+    process.start(u"bash"_s, {u"-c"_s, script});
+    if (!process.waitForFinished(60'000))
+        return {};
+    QStringList values = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0));
+    values.resize(count);
+    return values;
+}
+
+} // namespace
 
 class TestQelEnvCompute : public QObject
 {
@@ -113,6 +162,11 @@ private Q_SLOTS:
         QTest::addRow("apostrophe") << "N=it's" << 2 << "export N='it'\\''s'";
         QTest::addRow("last value wins") << "export A=1\nA=2" << 2 << "export A='2'";
         QTest::addRow("masked shell") << "API_TOKEN=abcdefghij" << 2 << "export API_TOKEN=\"${API_TOKEN}\"";
+        // Text bash would not take as one word is read as a .env reader reads it: its references
+        // stay references in the export, not frozen between apostrophes.
+        QTest::addRow("words and a reference") << "G=Hello ${NAME} world" << 2 << "export G=\"Hello ${NAME} world\"";
+        QTest::addRow("reference before a name character") << "A=$X\nB=${A}b" << 2
+                                                           << "export A=\"$X\"\nexport B=\"${X}b\"";
         QTest::addRow("masked compose") << "API_TOKEN=abcdefghij" << 5 << "environment:\n  API_TOKEN: ${API_TOKEN}";
         QTest::addRow("compose quoting") << "A=1e5\nB=null\nC=-x\nD=a: b\nE=" << 5
                                          << "environment:\n  A: \"1e5\"\n  B: \"null\"\n  C: \"-x\"\n  D: \"a: b\"\n  E: \"\"";
@@ -268,6 +322,162 @@ private Q_SLOTS:
         const Env::Result gone = Env::compute(u"X=1", 0, true, u"PATH"_s);
         QVERIFY(!gone.listLine);
         QCOMPARE(gone.status, "1 variable");
+    }
+
+    // Each line names the one before more than once, or a long value again and again: a few
+    // kilobytes would expand to gigabytes, as a 5 MB file did to 16 GB. Reading stops at the
+    // line whose references pass 10,000,000 characters and says so; what was read before it
+    // holds at most that many characters more than the input, and the process's peak memory
+    // grows by less than 1 GB.
+    void expansionIsBounded_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("stopLine");
+        const QString million(1'000'000, u'x');
+        for (const QString &form : {u"${%1}"_s, u"$%1"_s, u"\"${%1}\""_s}) {
+            QTest::addRow("doubling %s", qPrintable(form)) << chained(40, 2, form) << 20;
+            QTest::addRow("tripling %s", qPrintable(form)) << chained(40, 3, form) << 14;
+            QTest::addRow("exported doubling %s", qPrintable(form)) << chained(40, 2, form, u"export "_s) << 20;
+        }
+        // A value bash would not read as one word still expands as a .env reader does.
+        QTest::addRow("doubling with blanks") << chained(40, 2, u"${%1} "_s) << 20;
+        QString big = u"BIG="_s + million + u'\n';
+        for (int i = 0; i < 20; ++i)
+            big += u"C"_s + QString::number(i) + u"=$BIG\n"_s;
+        QTest::addRow("a long value named often") << big << 12;
+        // The finding's file: 5 MB of lines that each add to the one before.
+        QString file = u"VAR_1=\"line 1 \"\n"_s;
+        for (int i = 2; file.size() < 5'000'000; ++i)
+            file += u"VAR_%1=\"line %1 ${VAR_%2}\"\n"_s.arg(i).arg(i - 1);
+        QTest::addRow("5 MB of growing lines") << file << 1494;
+    }
+    void expansionIsBounded()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, stopLine);
+        const std::optional<qint64> before = peakResidentKB();
+        const Env::Parsed parsed = Env::readLines(input);
+        QCOMPARE(parsed.expansionStopped, std::optional(stopLine));
+        QCOMPARE(parsed.variables.size(), stopLine - 1);
+        qsizetype held = 0;
+        for (const Env::Variable &variable : parsed.variables)
+            held += variable.value.size();
+        QVERIFY(held <= input.size() + StructuredData::ShellValue::Scope::limit);
+        const Env::Result result = Env::compute(input, 0, true, std::nullopt);
+        QCOMPARE(result.status, u"References expand past 10,000,000 characters"_s);
+        QCOMPARE(result.facts, QStringList{u"Reading stopped at line %1"_s.arg(stopLine)});
+        QVERIFY(result.variables.isEmpty() && result.copyText.isEmpty() && result.warning);
+        QCOMPARE(Env::compute(input, 2, true, std::nullopt).output, QString());
+        if (const std::optional<qint64> after = peakResidentKB(); before && after)
+            QVERIFY2(*after - *before < 1'000'000, qPrintable(QString::number(*after - *before) + u" kB"_s));
+    }
+
+    // Up to the limit every reference expands; apostrophes expand none.
+    void expansionUpToTheLimit()
+    {
+        const Env::Parsed doubled = Env::readLines(chained(19, 2, u"${%1}"_s));
+        QVERIFY(!doubled.expansionStopped);
+        QCOMPARE(doubled.variables.back().value.size(), 10 << 18);
+        const Env::Parsed quoted = Env::readLines(chained(40, 2, u"'${%1}'"_s));
+        QVERIFY(!quoted.expansionStopped);
+        QCOMPARE(quoted.variables.back().value, u"${A39}${A39}"_s);
+    }
+
+    // A reading whose input was replaced stops at once rather than running on.
+    void stopsWhenCancelled()
+    {
+        const HostPlatform::CancellationToken token;
+        token.cancel();
+        const HostPlatform::CancellationScope scope(token);
+        QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, Env::readLines(chained(5000, 1, u"${%1}"_s)));
+    }
+
+    // Generated files (syntaxes × value shapes: literal words, references to a name set above,
+    // never set or set below, in braces or not, inside other text): bash sourcing the file with
+    // no environment gives each variable the value the table shows with every name used
+    // before it is set read as empty, those names are the ones unsetNames() gives, and bash
+    // sourcing the Shell export gives the same values again: no reference is frozen.
+    void referencesMeanWhatBashReads()
+    {
+        if (QStandardPaths::findExecutable(u"bash"_s).isEmpty())
+            QSKIP("bash is not installed");
+        QRandomGenerator random(162);
+        const QStringList syntaxes{u"%1=%2"_s, u"export %1=%2"_s, u"%1=\"%2\""_s, u"%1='%2'"_s};
+        // @I the line, @P the name set on the line before, @L the name set on the last line.
+        const QStringList shapes{u"w@I"_s, u"${@P}"_s, u"$@P"_s, u"${UNSET_@I}"_s, u"$UNSET_@I"_s, u"a${@P}b"_s,
+                                 u"${@P}:${UNSET_@I}"_s, u"${@L}"_s, u"x$@P/${@L}y"_s};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        int compared = 0;
+        for (int file = 0; file < 60; ++file) {
+            constexpr int lines = 8;
+            QString text;
+            QList<QStringList> expectedUnset; // per line
+            for (int i = 0; i < lines; ++i) {
+                const QString key = u"V%1_%2"_s.arg(file).arg(i);
+                const QString previous = u"V%1_%2"_s.arg(file).arg(std::max(0, i - 1));
+                const QString later = u"V%1_%2"_s.arg(file).arg(lines - 1);
+                const int syntax = int(random.bounded(syntaxes.size()));
+                const QString value = i == 0 ? u"first"_s
+                                             : QString(shapes[int(random.bounded(shapes.size()))])
+                                                   .replace(u"@I"_s, QString::number(i))
+                                                   .replace(u"@P"_s, previous)
+                                                   .replace(u"@L"_s, later);
+                text += syntaxes[syntax].arg(key, value) + u'\n';
+            }
+            QFile source(dir.filePath(u"f.env"_s));
+            QVERIFY(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            source.write(text.toUtf8());
+            source.close();
+            const QList<Env::Variable> variables = Env::readLines(text).variables;
+            QCOMPARE(variables.size(), lines);
+            QString print;
+            for (const Env::Variable &variable : variables)
+                print += u" printf '%s\\0' \"$"_s + variable.key + u"\";"_s;
+            const QStringList bash = bashValues(dir.path(), u"set -a; . ./f.env;"_s + print, lines);
+            QFile exported(dir.filePath(u"shell.sh"_s));
+            QVERIFY(exported.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            exported.write(Env::exportText(variables, 2, false).toUtf8());
+            exported.close();
+            const QStringList shell = bashValues(dir.path(), u". ./shell.sh;"_s + print, lines);
+            QSet<QString> set;
+            for (qsizetype i = 0; i < variables.size(); ++i) {
+                const Env::Variable &variable = variables[i];
+                QString empty;
+                QStringList unset;
+                for (const StructuredData::ShellValue::Piece &piece : variable.pieces) {
+                    if (!piece.reference)
+                        empty += piece.text;
+                    else if (const auto name = StructuredData::ShellValue::referenceName(piece.text); name && !unset.contains(*name))
+                        unset.append(*name);
+                }
+                QVERIFY2(std::none_of(unset.begin(), unset.end(), [&](const QString &name) { return set.contains(name); }),
+                         qPrintable(text));
+                QCOMPARE(Env::unsetNames(variable), unset);
+                QVERIFY2(bash[i] == empty, qPrintable(text + u"\n"_s + variable.key + u": "_s + bash[i] + u" / "_s + empty));
+                QVERIFY2(shell[i] == bash[i], qPrintable(Env::exportText(variables, 2, false)));
+                set.insert(variable.key);
+                ++compared;
+            }
+        }
+        QCOMPARE(compared, 480);
+    }
+
+    // A name used before it is set is marked in the table; a hidden secret in JSON says it
+    // stands for the value, as in Kubernetes.
+    void unsetNamesAndHiddenSecrets()
+    {
+        const Env::Result one = Env::compute(u"A=${X}/bin\nB=$A"_s, 0, true, std::nullopt);
+        QCOMPARE(one.variables[1].value, u"${X}/bin"_s);
+        QCOMPARE(one.facts, QStringList{u"${X} is used before it is set: empty unless the environment sets it"_s});
+        QVERIFY(one.warning);
+        const Env::Result two = Env::compute(u"A=$B\nB=${C}\nH=~/x\nD=${E:-e}"_s, 0, true, std::nullopt);
+        QCOMPARE(two.facts, QStringList{u"2 names are used before they are set: empty unless the environment sets them"_s});
+        const Env::Result json = Env::compute(u"PRIVATE_KEY=abcdefghij"_s, 1, true, std::nullopt);
+        QCOMPARE(json.output, u"{\n  \"PRIVATE_KEY\": \"${PRIVATE_KEY}\"\n}"_s);
+        QVERIFY(json.facts.contains(
+            u"PRIVATE_KEY is hidden as ${PRIVATE_KEY}, which JSON keeps as text: Show secrets writes its value."_s));
+        QVERIFY(json.warning);
     }
 
     // Lines that made the comment and number rules backtrack quadratically (minutes each).

@@ -90,13 +90,15 @@ private Q_SLOTS:
 
     void expandsEarlierNames()
     {
-        const QHash<QString, ShellValue::Pieces> earlier = {{u"APP_HOME"_s, {{u"/srv/shop"_s, false}}},
-                                                           {u"P"_s, {{u"$PATH"_s, true}, {u":/x"_s, false}}}};
+        ShellValue::Scope scope;
+        scope.set(u"APP_HOME"_s, {{u"/srv/shop"_s, false}});
+        scope.set(u"P"_s, {{u"$PATH"_s, true}, {u":/x"_s, false}});
         const auto pieces = ShellValue::read(u"${APP_HOME}/data:$P:$OTHER"_s, false);
         QVERIFY(pieces);
-        const ShellValue::Pieces expanded = ShellValue::expanded(*pieces, earlier);
-        QCOMPARE(ShellValue::text(expanded), u"/srv/shop/data:$PATH:/x:$OTHER"_s);
-        QCOMPARE(ShellValue::quoted(expanded), u"\"/srv/shop/data:$PATH:/x:$OTHER\""_s);
+        const std::optional<ShellValue::Pieces> expanded = scope.expanded(*pieces);
+        QVERIFY(expanded);
+        QCOMPARE(ShellValue::text(*expanded), u"/srv/shop/data:$PATH:/x:$OTHER"_s);
+        QCOMPARE(ShellValue::quoted(*expanded), u"\"/srv/shop/data:$PATH:/x:$OTHER\""_s);
     }
 };
 

@@ -35,6 +35,7 @@ namespace {
 
 using DesignSystem::CraftelColor;
 using Kind = QelEnvCompute::Kind;
+namespace ShellValue = StructuredData::ShellValue;
 constexpr ToolKind tool = ToolKind::environment;
 constexpr int invalidRowBase = QelEnvironmentTable::invalidRowBase;
 
@@ -153,7 +154,10 @@ void QelEnvironmentView::refresh()
     m_blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
     m_stale = false;
     if (m_blank) {
+        // Cleared: the reading of the last text, and any reading still running, go with it.
         m_result.reset();
+        m_table = {};
+        m_utility.textConvert()->work()->forget(QStringLiteral("environment"));
     } else if (auto answer = m_utility.textConvert()->work()->environmentResult(
                    text, m_utility.envFormat(), m_utility.envMask(), m_utility.textConvert()->envList())) {
         m_result = std::move(answer->value.result);
@@ -164,11 +168,13 @@ void QelEnvironmentView::refresh()
     }
 
     const bool folders = folderView();
+    // Past the expansion limit there is nothing to repair: the text is as meant, only too much.
+    status()->setCanFixInput(!(m_result && m_result->expansionStopped));
     if (m_blank)
         status()->setStatus(QString(), CraftelColor::secondaryText);
     else if (!m_result || m_stale)
         status()->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
-    else if (m_result->jsonError)
+    else if (m_result->jsonError || m_result->expansionStopped)
         status()->setStatus(m_result->status, CraftelColor::danger, m_result->facts);
     else
         status()->setStatus(m_result->status, m_result->warning ? CraftelColor::warning : CraftelColor::success,
@@ -251,6 +257,12 @@ void QelEnvironmentView::showBody()
         next = new QWidget;
     } else if (m_result->jsonError) {
         next = QelEmptyState::failure(QStringLiteral("Not a JSON object"), *m_result->jsonError, QStringLiteral("error"));
+    } else if (m_result->expansionStopped) {
+        next = QelEmptyState::failure(QStringLiteral("Too much to expand"),
+                                      QStringLiteral("At line %1 the references expand past %2. The input stays as it is.")
+                                          .arg(*m_result->expansionStopped)
+                                          .arg(CoreTypes::ExpansionLimits::characters(ShellValue::Scope::limit)),
+                                      QStringLiteral("error"));
     } else if (shown.folders) {
         auto *table = new QelDataTable(QelTableColumn::columns(QStringLiteral("40px 1fr 96px"),
                                                                {QStringLiteral("#"), QStringLiteral("Folder"), QString()}),

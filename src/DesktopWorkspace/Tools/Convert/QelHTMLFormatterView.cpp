@@ -121,7 +121,10 @@ void QelHTMLFormatterView::refresh()
     m_output.reset();
     m_stale = false;
     m_preview.reset();
-    if (!blank) {
+    if (blank) {
+        m_state.work()->forget(QStringLiteral("html"));
+        m_state.work()->forget(QStringLiteral("html.preview"));
+    } else {
         if (auto answer = m_state.work()->htmlOutput(text, minified)) {
             m_output = std::move(answer->value);
             m_stale = answer->stale;

@@ -118,6 +118,8 @@ void QelMarkdownPreviewView::refresh()
 
     m_html.reset();
     if (blank) {
+        m_state.work()->forget(QStringLiteral("markdown.html"));
+        m_state.work()->forget(QStringLiteral("markdown.stats"));
         status()->setStatus(QString(), CraftelColor::secondaryText);
     } else if (view == 1) {
         if (auto answer = m_state.work()->markdownHTML(text, gfm))

@@ -138,7 +138,9 @@ void QelTextToolsView::refresh()
     const bool blank = text.isEmpty();
     m_result.reset();
     m_stale = false;
-    if (!blank) {
+    if (blank) {
+        state.work()->forget(QStringLiteral("text"));
+    } else {
         if (auto answer = state.work()->textToolsResult(text, state.textSteps(), view.computed(), view.shortName())) {
             m_result = std::move(answer->value);
             m_stale = answer->stale;

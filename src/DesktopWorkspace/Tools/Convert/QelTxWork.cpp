@@ -82,6 +82,18 @@ std::optional<QelTxWork::Answer<QString>> QelTxWork::htmlPreview(const QString &
                          [html] { return QelHTMLMarkdown::convert(html); });
 }
 
+void QelTxWork::forget(const QString &name)
+{
+    HostPlatform::assertMainThread();
+    m_inFlight.remove(name);
+    if (const auto entry = m_cache.find(name); entry != m_cache.end()) {
+        qelReleaseOnPool(std::move(entry->value));
+        m_cache.erase(entry);
+    }
+    if (auto *running = m_runners.value(name))
+        running->clear();
+}
+
 QelLatestWork<QelTxWork::Landing> *QelTxWork::runner(const QString &name)
 {
     if (auto *existing = m_runners.value(name))

@@ -51,6 +51,10 @@ public:
     std::optional<Answer<Result>> memo(const QString &name, const QStringList &identity, qsizetype size,
                                        std::function<Result()> compute);
 
+    // Lets go of what `name` computed and stops its background run: a page whose input is
+    // cleared frees the memory of its old work at once.
+    void forget(const QString &name);
+
     // The data converter's conversion of `text`; no source means detect it.
     std::optional<Answer<ConverterResult>> converterResult(const QString &text, std::optional<ConverterFormat> source,
                                                            ConverterFormat target);

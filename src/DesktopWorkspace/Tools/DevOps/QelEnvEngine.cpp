@@ -264,17 +264,29 @@ int Diff::missingCount() const
     return int(std::count_if(rows.begin(), rows.end(), [](const Row &row) { return row.change == Change::missing; }));
 }
 
-QHash<QString, QString> effectiveValues(const Parsed &parsed)
+QHash<QString, QString> effectiveValues(Parsed &parsed)
 {
-    QHash<QString, ShellValue::Pieces> set;
-    for (const Entry &entry : parsed.entries) {
-        const ShellValue::Pieces written = entry.quote == u'\''
+    ShellValue::Scope scope;
+    bool stopped = false;
+    for (const Entry &entry : std::as_const(parsed.entries)) {
+        ShellValue::Pieces written = entry.quote == u'\''
             ? ShellValue::Pieces{{entry.value, false}}
             : ShellValue::references(entry.value);
-        set.insert(entry.key, ShellValue::expanded(written, set));
+        std::optional<ShellValue::Pieces> expanded = stopped ? std::nullopt : scope.expanded(written);
+        if (!expanded && !stopped) {
+            stopped = true;
+            Problem problem{Level::error, entry.line,
+                            QStringLiteral("References expand past ")
+                                + CoreTypes::ExpansionLimits::characters(ShellValue::Scope::limit)
+                                + QStringLiteral(": from here on values are compared as written")};
+            const auto at = std::upper_bound(parsed.problems.begin(), parsed.problems.end(), problem.line,
+                                             [](int line, const Problem &other) { return line < other.line; });
+            parsed.problems.insert(at, std::move(problem));
+        }
+        scope.set(entry.key, expanded ? std::move(*expanded) : ShellValue::Pieces{{entry.value, false}});
     }
     QHash<QString, QString> values;
-    for (auto it = set.cbegin(); it != set.cend(); ++it)
+    for (auto it = scope.variables().cbegin(); it != scope.variables().cend(); ++it)
         values.insert(it.key(), ShellValue::text(it.value()));
     return values;
 }

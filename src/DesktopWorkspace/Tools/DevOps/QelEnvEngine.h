@@ -75,8 +75,10 @@ struct Diff
 Parsed parse(const QString &text);
 Diff diff(const QString &first, const QString &second);
 // Each key's last value with the references to keys set before it expanded, as
-// `set -a; source` leaves it; a reference to anything else stays as written.
-QHash<QString, QString> effectiveValues(const Parsed &parsed);
+// `set -a; source` leaves it; a reference to anything else stays as written. Where the
+// references would expand past their limit, the values from there on are taken as written
+// and a problem at that line says so.
+QHash<QString, QString> effectiveValues(Parsed &parsed);
 // Where the value's closing quote stands, a backslash escaping inside double quotes only.
 std::optional<qsizetype> closingQuote(QStringView text, QChar quote);
 bool looksSecret(QStringView key, QStringView value);

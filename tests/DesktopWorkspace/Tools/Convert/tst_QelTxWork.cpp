@@ -64,6 +64,7 @@ private Q_SLOTS:
     void oneRunPerPendingInput();
     void onlyTheNewestLargeInputLands();
     void smallInputMeanwhileKeepsTheAwaitedOne();
+    void forgetLetsGoOfTheOldWork();
     void optionWordsAndTypesAreIdentity();
     void stateWritesNotifyOnChange();
 };
@@ -164,6 +165,26 @@ void tst_QelTxWork::smallInputMeanwhileKeepsTheAwaitedOne()
     QCOMPARE(ask(work, probe, u"large"_s, 50000)->value, u"out:large"_s);
     QCOMPARE(ask(work, probe, u"small"_s, 5)->value, u"out:small"_s);
     QCOMPARE(probe.runs.load(), 3);
+}
+
+// Clear Input: the stored result goes, and a run still computing is stopped and never lands, so
+// neither holds the old input's memory; the page asks afresh after.
+void tst_QelTxWork::forgetLetsGoOfTheOldWork()
+{
+    QelTxWork work;
+    Probe probe;
+    QVERIFY(ask(work, probe, u"a"_s, 10));
+    probe.gated = true;
+    QVERIFY(ask(work, probe, u"b"_s, 40000)->stale);
+    QVERIFY(QTest::qWaitFor([&] { return probe.entered.tryAcquire(); }));
+    work.forget(u"convert"_s);
+    probe.gate.release();
+    QTest::qWait(100);
+    QCOMPARE(work.completed(), 0);
+    probe.gated = false;
+    QVERIFY(!ask(work, probe, u"b"_s, 40000)); // nothing stale is left to show
+    QVERIFY(landed(work, 1));
+    QCOMPARE(ask(work, probe, u"b"_s, 40000)->value, u"out:b"_s);
 }
 
 void tst_QelTxWork::optionWordsAndTypesAreIdentity()

@@ -293,7 +293,8 @@ void TestQelEnvEngine::expandedLikeBash()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
         file.close();
-        const QHash<QString, QString> values = effectiveValues(QelEnvEngine::parse(text));
+        QelEnvEngine::Parsed parsed = QelEnvEngine::parse(text);
+        const QHash<QString, QString> values = effectiveValues(parsed);
         QString script = QStringLiteral("set -a; . ./f.env;");
         QStringList keys = values.keys();
         keys.sort();
