@@ -1,5 +1,7 @@
 #include "Engines/Conversion/ConverterFormats.h"
 
+#include "CoreTypes/InputLimits.h"
+
 #include "Engines/Conversion/ConverterCodecs.h"
 #include "Engines/CSV/QelCSVTable.h"
 #include "Engines/Text/QelCountedNoun.h"
@@ -247,8 +249,8 @@ ConverterFormat ConverterFormat::detect(QStringView text)
     return guess;
 }
 
-std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView text, ConverterFormat format,
-                                                                   ConverterFormat target)
+std::expected<ConverterFormat::Read, QelDataFormat::Failure> ConverterFormat::read(QStringView text, ConverterFormat format,
+                                                                                  ConverterFormat target)
 {
     switch (format.m_value) {
     case csv:
@@ -263,17 +265,17 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
     case queryString: {
         auto value = ConverterCodecs::parseQueryString(text);
         if (!value)
-            return std::unexpected(value.error());
+            return std::unexpected(QelDataFormat::Failure{value.error()});
         return Read{std::move(*value), {}};
     }
     case phpArray:
-        return std::unexpected(QStringLiteral("PHP array is an output format"));
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("PHP array is an output format")});
     case xml: {
         bool comments = false;
         bool mixed = false;
         auto value = QelXML::parse(text, &comments, &mixed);
         if (!value)
-            return std::unexpected(value.error().message);
+            return std::unexpected(value.error());
         QStringList notes;
         if (comments)
             notes.append(QelDataFormat::commentsNotKeptNote());
@@ -286,7 +288,8 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
         // status line says what the output cannot keep, as the YAML Formatter's does.
         auto document = QelYAML::parseDocument(text);
         if (!document)
-            return std::unexpected(QStringLiteral("YAML: ") + document.error().message);
+            return std::unexpected(
+                QelDataFormat::Failure{QStringLiteral("YAML: ") + document.error().message, document.error().refusal});
         return Read{std::move(document->value),
                     document->notes(target == yaml ? QelYAML::Document::Output::yaml : QelYAML::Document::Output::other)};
     }
@@ -296,7 +299,7 @@ std::expected<ConverterFormat::Read, QString> ConverterFormat::read(QStringView 
     bool comments = false;
     auto value = QelDataFormat::parse(text, *format.dataFormat(), &comments);
     if (!value)
-        return std::unexpected(value.error().message);
+        return std::unexpected(value.error());
     // TOML's and XML's comments have no place in the value the output is written from.
     return Read{std::move(*value), comments ? QStringList{QelDataFormat::commentsNotKeptNote()} : QStringList()};
 }
@@ -378,23 +381,40 @@ ConverterResult ConverterFormat::convert(QStringView text, std::optional<Convert
         return result;
     };
     const auto value = read(text, result.source, target);
+    if (!value && value.error().refusal) {
+        result.refused = true;
+        return fail(value.error().message);
+    }
     if (!value) {
         // Text that opens like JSON but is not (a truncated document) reads as a YAML flow
         // collection and fails there without a line: JSON's own error says where it breaks.
         const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
         std::optional<QString> jsonError;
         if (result.detected && result.source == ConverterFormat::json) {
-            jsonError = value.error();
+            jsonError = value.error().message;
         } else if (result.detected && result.source == yaml && (trimmed.startsWith(u'{') || trimmed.startsWith(u'['))) {
             if (const auto json = read(text, ConverterFormat::json); !json) {
                 result.source = ConverterFormat::json;
-                jsonError = json.error();
+                jsonError = json.error().message;
             }
         }
         // JSON's message for a text that stops short has no place: it is the last line.
         if (jsonError && !jsonError->contains(u"(line "))
             return fail(*jsonError + QStringLiteral(" (line %1)").arg(trimmed.count(u'\n') + 1));
-        return fail(jsonError.value_or(value.error()));
+        return fail(jsonError.value_or(value.error().message));
+    }
+    // Most targets write every key where it stands, so a table's header comes again in every
+    // row: a small CSV of long names and many short rows makes gigabytes of JSON. A table or
+    // generated code writes each key once.
+    constexpr qint64 writtenLimit = CoreTypes::ExpansionLimits::writtenCharacters;
+    const bool keysOnce = target == csv || target == tsv || target == typeScript || target == swift || target == go
+        || target == jsonSchema;
+    if (!keysOnce && QelJSON::writtenSizeAtLeast(value->value, writtenLimit) > writtenLimit) {
+        result.error = QStringLiteral("The ") + target.title() + QStringLiteral(" would be longer than ")
+            + CoreTypes::ExpansionLimits::characters(writtenLimit) + QStringLiteral(", so it is not written");
+        result.unwritable = true;
+        result.refused = true;
+        return result;
     }
     auto written = write(value->value, target);
     if (!written) {

@@ -68,11 +68,13 @@ public:
     };
     // `target`: the format the value is written in next, for the facts (YAML keeps what JSON
     // respells of a YAML source's numbers).
-    static std::expected<Read, QString> read(QStringView text, ConverterFormat format,
-                                             ConverterFormat target = ConverterFormat::json);
+    static std::expected<Read, QelDataFormat::Failure> read(QStringView text, ConverterFormat format,
+                                                            ConverterFormat target = ConverterFormat::json);
     static std::expected<Written, QString> write(const QelJSON &value, ConverterFormat format);
     // Reads `text` as `source` (detected when none) and writes it as `target`; never fails.
-    // Polls the ambient cancellation, so a superseded background run stops early.
+    // Polls the ambient cancellation, so a superseded background run stops early. A value
+    // whose text in `target` would pass ExpansionLimits::writtenCharacters (a table's header
+    // written again for every row, aliases of aliases) is not written.
     static struct ConverterResult convert(QStringView text, std::optional<ConverterFormat> source,
                                           ConverterFormat target);
 
@@ -94,6 +96,8 @@ struct ConverterResult
     ConverterFormat target = ConverterFormat::json;
     bool detected = false; // no source was chosen
     bool unwritable = false; // the input was read; the target cannot hold its value (error says why)
+    // The input is as meant, but past a limit of the reader or the writer: no repair applies.
+    bool refused = false;
     QStringList facts;     // for the status line; empty on failure and for blank input
 
     bool operator==(const ConverterResult &) const = default;

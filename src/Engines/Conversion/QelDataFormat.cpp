@@ -202,7 +202,7 @@ std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView 
     case yaml: {
         auto value = QelYAML::parse(text);
         if (!value)
-            return std::unexpected(Failure{QStringLiteral("YAML: ") + value.error().message});
+            return std::unexpected(Failure{QStringLiteral("YAML: ") + value.error().message, value.error().refusal});
         return value->value_or(QelJSON());
     }
     case toml: {

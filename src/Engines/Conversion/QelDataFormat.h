@@ -34,6 +34,9 @@ public:
     struct Failure
     {
         QString message;
+        // The text is as meant, but past a limit or a feature the reader never takes (an
+        // entity declaration): no repair of its syntax applies.
+        bool refusal = false;
 
         friend bool operator==(const Failure &, const Failure &) = default;
     };

@@ -3018,6 +3018,24 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
 
 } // namespace
 
+qint64 QelJSON::writtenSizeAtLeast(const QelJSON &value, qint64 limit)
+{
+    qint64 size = 0;
+    std::vector<const QelJSON *> pending{&value};
+    while (!pending.empty() && size <= limit) {
+        const QelJSON *next = pending.back();
+        pending.pop_back();
+        size += 1 + (next->isString() ? next->stringView().size() : 0);
+        for (const QelJSON &item : next->items())
+            pending.push_back(&item);
+        for (const Member &member : next->members()) {
+            size += member.key.view().size();
+            pending.push_back(&member.value);
+        }
+    }
+    return size;
+}
+
 void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
                     QStringView linePrefix)
 {

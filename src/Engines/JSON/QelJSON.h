@@ -191,6 +191,11 @@ public:
 
     // --- Writing -------------------------------------------------------------------
 
+    // The fewest characters a text written from `value` holds in any format: its strings and
+    // keys, and one for each value. Counting stops once it passes `limit`, so a value that
+    // shares one part a million times (YAML aliases) is measured at the cost of the limit.
+    static qint64 writtenSizeAtLeast(const QelJSON &value, qint64 limit);
+
     // Appends the JSON text of `value`. Without an indent unit the output is compact;
     // with one (even an empty one) every element and member gets its own line. A
     // top-level array of many thousand elements is written in pieces on a few threads.

@@ -112,12 +112,12 @@ public:
     {
         // Entities are never expanded, so a document that declares them cannot be read
         // as written; refusing it also rules out entity expansion attacks.
-        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"));
+        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"), true);
     }
     static void unparsedEntityDeclaration(void *self, const xmlChar *, const xmlChar *, const xmlChar *,
                                           const xmlChar *)
     {
-        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"));
+        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"), true);
     }
     // An entity that the external subset, never loaded, may declare: the text keeps the
     // reference as written.
@@ -145,8 +145,8 @@ public:
             return QelJSON(QelJSON::Object{{m_rootName, std::move(*m_result)}});
         if (!m_error || m_error->message.isEmpty())
             return std::unexpected(QelDataFormat::Failure{QStringLiteral("invalid XML")});
-        return std::unexpected(
-            QelDataFormat::Failure{QStringLiteral("XML line %1: %2").arg(m_error->line).arg(m_error->message)});
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line %1: %2").arg(m_error->line).arg(m_error->message),
+                                                      m_error->refusal});
     }
 
 private:
@@ -154,12 +154,13 @@ private:
     {
         int line = 0;
         QString message;
+        bool refusal = false;
     };
 
-    void fail(const QString &message)
+    void fail(const QString &message, bool refusal = false)
     {
         if (!m_error)
-            m_error = Error{xmlSAX2GetLineNumber(m_context), message};
+            m_error = Error{xmlSAX2GetLineNumber(m_context), message, refusal};
         xmlStopParser(m_context);
     }
 
@@ -451,7 +452,7 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text, b
 {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > INT_MAX)
-        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: The document is too large")});
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: The document is too large"), true});
 
     if (utf8.isEmpty())
         return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: Document is empty")});

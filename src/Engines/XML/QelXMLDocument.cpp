@@ -896,7 +896,7 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::loadUtf
     for (qsizetype at = utf8.indexOf("<!"); at >= 0; at = utf8.indexOf("<!", at + 2)) {
         const QString window = QString::fromUtf8(utf8.sliced(at, std::min<qsizetype>(utf8.size() - at, 96)));
         if (kept ? declaresEntity(window) : declaresDocumentType(window))
-            return std::unexpected(LoadError{1, std::nullopt, kept ? entityRefusalMessage() : refusalMessage()});
+            return std::unexpected(LoadError{1, std::nullopt, kept ? entityRefusalMessage() : refusalMessage(), true});
     }
     return parseUtf8(utf8);
 }
@@ -905,7 +905,7 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUt
 {
     ensureInitialised();
     if (utf8.size() > INT_MAX)
-        return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large")});
+        return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large"), true});
 
     auto data = std::make_unique<Data>();
     if ((data->joined = parseInPieces(utf8))) {

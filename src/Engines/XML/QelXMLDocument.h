@@ -109,6 +109,9 @@ public:
         int line = 1;
         std::optional<int> column;
         QString message;
+        // A document refused for what it declares or its size, not for its syntax: no
+        // repair applies.
+        bool refusal = false;
 
         friend bool operator==(const LoadError &, const LoadError &) = default;
     };

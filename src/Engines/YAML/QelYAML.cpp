@@ -2,6 +2,7 @@
 
 #include "Engines/Conversion/QelDataFormat.h"
 #include "HostPlatform/Text.h"
+#include "CoreTypes/InputLimits.h"
 #include "HostPlatform/NestingLimit.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
@@ -32,11 +33,18 @@ struct YAMLFailure
     qsizetype offset = -1; // in the text read, where that is known
     // The value ran on to the end of its line, as one continued on later lines does.
     bool textEnded = false;
+    bool refusal = false; // QelYAML::Failure::refusal
 };
 
 [[noreturn]] void fail(const QString &message, qsizetype offset = -1, bool textEnded = false)
 {
     throw YAMLFailure{message, offset, textEnded};
+}
+
+// A text the reader could read but will not: it nests or copies past a limit.
+[[noreturn]] void refuse(const QString &message, qsizetype offset = -1)
+{
+    throw YAMLFailure{message, offset, false, true};
 }
 
 // A form of YAML this reader does not read: refused by name rather than read as
@@ -403,7 +411,7 @@ private:
     QelJSON readCollection(QChar close)
     {
         if (++m_depth > maximumFlowDepth)
-            fail(HostPlatform::nestingRefusal(maximumFlowDepth));
+            refuse(HostPlatform::nestingRefusal(maximumFlowDepth));
         ++m_position;
         const bool sequence = close == u']';
         QelJSON::Array items;
@@ -588,7 +596,7 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         {
             if (++inlineDepth > 2 * maximumFlowDepth) {
                 --inlineDepth;
-                fail(HostPlatform::nestingRefusal(maximumFlowDepth));
+                refuse(HostPlatform::nestingRefusal(maximumFlowDepth));
             }
         }
         ~DepthGuard() { --inlineDepth; }
@@ -837,8 +845,14 @@ public:
     // Whether a named node holds an alias that stood for null.
     bool holdsUnresolved() const { return m_holdsUnresolved; }
     const QHash<QString, QelJSON> &values() const { return m_values; }
-    // The values that the aliases copied.
-    qint64 copies() const { return kAliasCopies - m_budget; }
+    // What the aliases copied.
+    struct Copied
+    {
+        qint64 values = 0;
+        qint64 characters = 0; // of the strings and keys copied, and one for each value
+        bool fits() const { return values <= kAliasCopies && characters <= kAliasCharacters; }
+    };
+    Copied copies() const { return {kAliasCopies - m_budget, kAliasCharacters - m_characters}; }
 
     // The value of the alias `*name` that opens `text`, which holds nothing else.
     QelJSON resolve(const QString &text, qsizetype start)
@@ -863,15 +877,19 @@ public:
         }
         if (!found)
             fail(u"Unknown alias "_qs + text.first(end), start);
-        // Aliases of aliases can stand for more values than any text could hold; they are
-        // counted as they are copied.
+        // Aliases of aliases can stand for more values than any text could hold, and an
+        // alias of a long string for more text: both are counted as they are copied.
         m_budget -= countUpTo(*found, m_budget + 1);
         if (m_budget < 0)
-            fail(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
+            refuse(QStringLiteral("Aliases stand for more than 1,000,000 values"), start);
+        m_characters -= QelJSON::writtenSizeAtLeast(*found, m_characters + 1);
+        if (m_characters < 0)
+            refuse(u"Aliases stand for more than "_qs + CoreTypes::ExpansionLimits::characters(kAliasCharacters), start);
         return *found;
     }
 
     static constexpr qint64 kAliasCopies = 1'000'000;
+    static constexpr qint64 kAliasCharacters = CoreTypes::ExpansionLimits::expandedCharacters;
 
 private:
     static qint64 countUpTo(const QelJSON &value, qint64 limit)
@@ -892,6 +910,7 @@ private:
 
     QHash<QString, QelJSON> m_values;
     qint64 m_budget = kAliasCopies;
+    qint64 m_characters = kAliasCharacters;
     const EarlierAnchors *m_earlier = nullptr;
     qsizetype m_firstPiece = 0;
     qsizetype m_lastPiece = -1;
@@ -1076,7 +1095,7 @@ private:
             : depth(depth)
         {
             if (++depth > limit)
-                fail(HostPlatform::nestingRefusal(limit));
+                refuse(HostPlatform::nestingRefusal(limit));
         }
         ~Nesting() { --depth; }
         int &depth;
@@ -1488,7 +1507,7 @@ struct PieceStart
 struct StreamRead
 {
     QList<QelYAML::Document> documents;
-    QList<qint64> copies; // of each document's aliases
+    QList<Anchors::Copied> copies; // of each document's aliases
     QHash<QString, QelJSON> lastAnchors; // what the last document's anchors named
     bool oneDocument = true;
     bool unresolved = false; // the first document has aliases that stood for null
@@ -1911,7 +1930,7 @@ std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int block
     });
     // Each piece after the first opens in the last document of the piece before.
     std::vector<DocumentParts> documents;
-    std::vector<qint64> copies;
+    std::vector<Anchors::Copied> copies;
     for (qsizetype k = 0; k < count; ++k) {
         if (!pieces[size_t(k)])
             return std::nullopt;
@@ -1920,12 +1939,13 @@ std::optional<QList<QelYAML::Document>> readInPieces(QStringView text, int block
             const QelYAML::Document *document = &piece.documents[d];
             if (k > 0 && d == 0) {
                 documents.back().parts.push_back({document, cuts[size_t(k)].nestedKey});
-                copies.back() += piece.copies[d];
+                copies.back().values += piece.copies[d].values;
+                copies.back().characters += piece.copies[d].characters;
             } else {
                 documents.push_back(DocumentParts{{{document, QString()}}});
                 copies.push_back(piece.copies[d]);
             }
-            if (copies.back() > Anchors::kAliasCopies)
+            if (!copies.back().fits())
                 return std::nullopt;
         }
     }
@@ -1971,7 +1991,7 @@ std::expected<QList<QelYAML::Document>, QelYAML::Failure> QelYAML::documents(QSt
         }
         return readStream(text, blockNesting, order).documents;
     } catch (const YAMLFailure &failure) {
-        return std::unexpected(Failure{locatedMessage(failure, text)});
+        return std::unexpected(Failure{locatedMessage(failure, text), failure.refusal});
     }
 }
 
@@ -2013,7 +2033,7 @@ std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringVi
         std::optional<QelJSON> value = BlockReader(stream, *document).read();
         return value ? value : std::optional(QelJSON());
     } catch (const YAMLFailure &failure) {
-        return std::unexpected(Failure{locatedMessage(failure, text)});
+        return std::unexpected(Failure{locatedMessage(failure, text), failure.refusal});
     }
 }
 
@@ -2031,7 +2051,7 @@ std::expected<QelYAML::Document, QelYAML::Failure> QelYAML::parseDocument(QStrin
         std::optional<QelJSON> value = reader.read();
         return Document{value.value_or(QelJSON()), reader.hadComments(), reader.hadReferences(), t_respelledNumber};
     } catch (const YAMLFailure &failure) {
-        return std::unexpected(Failure{locatedMessage(failure, text)});
+        return std::unexpected(Failure{locatedMessage(failure, text), failure.refusal});
     }
 }
 
@@ -2040,7 +2060,7 @@ std::expected<QelJSON, QelYAML::Failure> QelYAML::inlineValue(QStringView text)
     try {
         return DesktopWorkspace::inlineValue(text.toString(), 0);
     } catch (const YAMLFailure &failure) {
-        return std::unexpected(Failure{locatedMessage(failure, text)});
+        return std::unexpected(Failure{locatedMessage(failure, text), failure.refusal});
     }
 }
 

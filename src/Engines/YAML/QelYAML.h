@@ -19,6 +19,9 @@ public:
     struct Failure
     {
         QString message;
+        // The text reads as meant, but nests or copies past the reader's limits: no repair
+        // of its syntax applies.
+        bool refusal = false;
 
         friend bool operator==(const Failure &, const Failure &) = default;
     };

@@ -1,6 +1,7 @@
 #include "Engines/Conversion/ConverterCodecs.h"
 #include "Engines/Conversion/ConverterFormats.h"
 #include "PeerProgram.h"
+#include "Support/InflatingInputs.h"
 
 #include <QLocale>
 #include <QTest>
@@ -56,6 +57,8 @@ class tst_ConverterFormats : public QObject
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void codes();
+    void inflatingInputsAreRefused_data();
+    void inflatingInputsAreRefused();
     void detection_data();
     void detection();
     void conversion_data();
@@ -602,6 +605,54 @@ void tst_ConverterFormats::xmlRoundTrips()
     if (!peer)
         QSKIP("Python 3 is not installed");
     QCOMPARE(peer->trimmed(), same ? u"same"_s : u"differ"_s);
+}
+
+void tst_ConverterFormats::inflatingInputsAreRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("error"); // empty: converted
+    using namespace InflatingInputs;
+    using F = ConverterFormat;
+    // 1.2 MB of CSV: 300 names of 1,000 characters over 3,000 empty rows, 900,000,000
+    // characters of keys in JSON; a table writes them once.
+    const QString csv = csvLongHeader(300, 1000, 3000);
+    const QString tooLong = u", so it is not written"_qs;
+    QTest::addRow("csv to json") << csv << int(F::csv) << int(F::json)
+                                 << u"The JSON would be longer than 64,000,000 characters"_qs + tooLong;
+    QTest::addRow("csv to yaml") << csv << int(F::csv) << int(F::yaml)
+                                 << u"The YAML would be longer than 64,000,000 characters"_qs + tooLong;
+    QTest::addRow("csv to xml") << csv << int(F::csv) << int(F::xml)
+                                << u"The XML would be longer than 64,000,000 characters"_qs + tooLong;
+    QTest::addRow("csv to tsv") << csv << int(F::csv) << int(F::tsv) << QString();
+    QTest::addRow("csv to typescript") << csv << int(F::csv) << int(F::typeScript) << QString();
+    QTest::addRow("yaml aliases of aliases") << yamlAliasesOfAliases(10, 9) << int(F::yaml) << int(F::json)
+                                             << u"YAML: Aliases stand for more than 1,000,000 values"_qs;
+    QTest::addRow("yaml long string aliased") << yamlLongStringAliased(2'000'000, 10) << int(F::yaml) << int(F::json)
+                                              << u"YAML: Aliases stand for more than 10,000,000 characters"_qs;
+    // Entities are never expanded: a document that declares them is refused unread.
+    QTest::addRow("billion laughs") << xmlBillionLaughs() << int(F::xml) << int(F::json)
+                                    << u"XML line 3: Entity declarations are not supported"_qs;
+}
+
+// What a conversion would make is bounded: past the limit nothing is written, the error says
+// why, and the result is a refusal, which no repair of the input mends.
+void tst_ConverterFormats::inflatingInputsAreRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QString, error);
+    const ConverterResult result = ConverterFormat::convert(text, ConverterFormat::Value(source), ConverterFormat::Value(target));
+    if (error.isEmpty()) {
+        QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
+        QVERIFY(result.output.size() < 64'000'000);
+        return;
+    }
+    QVERIFY(result.output.isEmpty());
+    QVERIFY2(result.error.value_or(QString()).startsWith(error), qPrintable(result.error.value_or(QString())));
+    QVERIFY(result.refused);
 }
 
 QTEST_APPLESS_MAIN(tst_ConverterFormats)

@@ -61,8 +61,9 @@ void TestQelXMLDocument::refusal()
         const auto fromBytes = QelXMLDocument::loadUtf8(text.toUtf8(), documentType);
         if (kept ? declaresEntity : refused) {
             QVERIFY(!loaded && !fromBytes);
+            // A refusal: the document is refused for what it declares, which no repair mends.
             const QelXMLDocument::LoadError expected{
-                1, std::nullopt, kept ? QelXMLDocument::entityRefusalMessage() : QelXMLDocument::refusalMessage()};
+                1, std::nullopt, kept ? QelXMLDocument::entityRefusalMessage() : QelXMLDocument::refusalMessage(), true};
             QCOMPARE(loaded.error(), expected);
             QCOMPARE(fromBytes.error(), expected);
         } else {

@@ -1,5 +1,6 @@
 #include "Engines/YAML/QelYAML.h"
 #include "PeerProgram.h"
+#include "Support/InflatingInputs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void yamlForms();
     void documents_data();
     void documents();
+    void aliasBudget_data();
     void aliasBudget();
     void quotedScalars_data();
     void quotedScalars();
@@ -290,13 +292,37 @@ void TestQelYAML::yamlForms()
 }
 
 // Aliases of aliases can stand for more values than memory holds: ten levels of ten.
+void TestQelYAML::aliasBudget_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    using namespace InflatingInputs;
+    // 10^9 and 2^40 values from a few hundred bytes; 20,000,000 characters from 2,000,000.
+    QTest::addRow("ten wide, nine deep") << yamlAliasesOfAliases(10, 9) << u"Aliases stand for more than 1,000,000 values"_qs;
+    QTest::addRow("two wide, forty deep") << yamlAliasesOfAliases(2, 40) << u"Aliases stand for more than 1,000,000 values"_qs;
+    QTest::addRow("a long string ten times") << yamlLongStringAliased(2'000'000, 10)
+                                              << u"Aliases stand for more than 10,000,000 characters"_qs;
+    QTest::addRow("a long string four times") << yamlLongStringAliased(2'000'000, 4) << QString();
+    QTest::addRow("ten wide, five deep") << yamlAliasesOfAliases(10, 5) << QString();
+    QTest::addRow("a flow list twice") << u"a: &a [1, 2]\nb: *a\nc: *a"_qs << QString();
+}
+
+// What aliases copy is counted as it is copied, values and characters both: past either limit
+// the reader refuses the text (a refusal, which no repair mends), and a text written from what
+// it read stays within the limits.
 void TestQelYAML::aliasBudget()
 {
-    QString yaml = u"l0: &l0\n"_qs + u"  - x\n"_qs.repeated(10);
-    for (int level = 1; level < 10; ++level)
-        yaml += u"l%1: &l%1\n"_qs.arg(level) + u"  - *l%1\n"_qs.arg(level - 1).repeated(10);
-    QVERIFY(read(yaml).startsWith(u"error: Aliases stand for more than 1,000,000 values at position"_qs));
-    QVERIFY(read(u"a: &a [1, 2]\nb: *a\nc: *a"_qs).startsWith(u"{"_qs));
+    QFETCH(QString, yaml);
+    QFETCH(QString, refusal);
+    const auto read = QelYAML::parse(yaml);
+    if (refusal.isEmpty()) {
+        QVERIFY(read);
+        QVERIFY(QelJSON::writtenSizeAtLeast(**read, 40'000'000) <= 10'000'000 + yaml.size());
+        return;
+    }
+    QVERIFY(!read);
+    QVERIFY2(read.error().message.startsWith(refusal + u" at position"_qs), qPrintable(read.error().message));
+    QVERIFY(read.error().refusal);
 }
 
 void TestQelYAML::quotedScalars_data()
@@ -439,6 +465,8 @@ void TestQelYAML::nestingLimits()
         mapping += QString(i * 2, u' ') + u"k:\n"_qs;
     mapping += QString(128, u' ') + u"v: 1"_qs;
     QCOMPARE(read(mapping), QStringLiteral("error: Nesting is deeper than 64 levels"));
+    QVERIFY(QelYAML::parse(mapping).error().refusal);
+    QVERIFY(!QelYAML::parse(u"a: [1"_qs).error().refusal);
     QString sixtyFour;
     for (int i = 0; i < 63; ++i)
         sixtyFour += QString(i * 2, u' ') + u"k:\n"_qs;

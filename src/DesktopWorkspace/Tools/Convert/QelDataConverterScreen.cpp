@@ -60,12 +60,12 @@ QelDataConverterScreen::State::Status QelDataConverterScreen::State::status() co
     if (!result || stale)
         return {QStringLiteral("Working\u2026"), CraftelColor::tertiaryText, {}};
     if (result->error && result->unwritable)
-        return {QStringLiteral("Can\u2019t write ") + result->target.title(), CraftelColor::danger, {*result->error}};
+        return {QStringLiteral("Can\u2019t write ") + result->target.title(), CraftelColor::danger, {*result->error}, false};
     if (result->error) {
         QStringList facts;
         if (result->detected)
             facts.append(QStringLiteral("Detected ") + result->source.title());
-        return {QStringLiteral("Can\u2019t read ") + result->source.title(), CraftelColor::danger, facts};
+        return {QStringLiteral("Can\u2019t read ") + result->source.title(), CraftelColor::danger, facts, !result->refused};
     }
     return {result->source.title() + QStringLiteral(" \u2192 ") + result->target.title(), CraftelColor::success,
             result->facts};

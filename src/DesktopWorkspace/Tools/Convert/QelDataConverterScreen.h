@@ -42,6 +42,9 @@ struct QelDataConverterScreen
             QString text;
             DesignSystem::CraftelDynamicColor color;
             QStringList facts;
+            // A fault of the input's syntax, which the input repair may mend; not a text the
+            // target cannot hold or a limit refuses.
+            bool canFixInput = false;
         };
         Status status() const;
     };

@@ -138,7 +138,9 @@ void QelDataConverterView::refresh()
     m_state.blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
     m_state.result.reset();
     m_state.stale = false;
-    if (!m_state.blank) {
+    if (m_state.blank) {
+        m_utility.textConvert()->work()->forget(QStringLiteral("convert"));
+    } else {
         if (auto answer = m_utility.textConvert()->work()->converterResult(text, m_state.chosenSource, m_target)) {
             m_state.result = std::move(answer->value);
             m_state.stale = answer->stale;
@@ -146,6 +148,7 @@ void QelDataConverterView::refresh()
     }
     showText(text);
     const auto status = m_state.status();
+    QelToolScreen::status()->setCanFixInput(status.canFixInput);
     QelToolScreen::status()->setStatus(status.text, status.color, status.facts);
     m_sourceChip->setTitle(m_state.sourceChipTitle());
     m_targetChip->setTitle(m_target.title());

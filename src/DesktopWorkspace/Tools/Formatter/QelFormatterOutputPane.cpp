@@ -338,7 +338,7 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     if (output.repaired) {
         button = new QelPushButton(QStringLiteral("Fix Automatically"), true, false, [this] { applyRepair(); });
         button->setObjectName(QStringLiteral("json.fixAutomatically"));
-    } else if (const auto fixInput = QelEnvironment::find<QelFixInputKey>(this)) {
+    } else if (const auto fixInput = QelEnvironment::find<QelFixInputKey>(this); fixInput && !output.refusal) {
         button = new QelPushButton(QelFixWithAIButton::title(), true, false, fixInput);
         button->setObjectName(QStringLiteral("json.fixWithAI"));
     }

@@ -52,13 +52,13 @@ StatusInput statusInput(const QelJSONModel &model)
 
 Status status(const StatusInput &input, const QelJSONModel::Output &output)
 {
+    const bool fixable = output.statusIsError && !output.refusal;
     if (input.isWorking && output.title.isEmpty())
-        return {u"Formatting\u2026"_s, CraftelColor::tertiaryText, {}, std::nullopt, output.statusIsError};
+        return {u"Formatting\u2026"_s, CraftelColor::tertiaryText, {}, std::nullopt, fixable};
     if (input.inputBlank)
-        return {u"Paste or drop "_s + input.source.title(), CraftelColor::tertiaryText, {}, QelStatusTone::none,
-                output.statusIsError};
+        return {u"Paste or drop "_s + input.source.title(), CraftelColor::tertiaryText, {}, QelStatusTone::none, fixable};
     if (output.statusIsError)
-        return {output.title, CraftelColor::danger, {}, std::nullopt, true};
+        return {output.title, CraftelColor::danger, {}, std::nullopt, fixable};
     if (input.source == QelDataFormat::xml && !input.xpath.isEmpty())
         return {output.title, CraftelColor::success, {xpathFact(output.xpathMatches.size())}, std::nullopt, false};
     QStringList facts = output.facts;

@@ -269,6 +269,7 @@ void QelJSONEngine::resetParse()
     m_documentCount = 0;
     m_documents.clear();
     m_entitiesRefused = false;
+    m_refused = false;
     m_yamlNotes.clear();
     m_yamlNotesAsYAML.clear();
     m_xmlComments = false;
@@ -353,6 +354,7 @@ void QelJSONEngine::parseXML(const Input &input)
         m_issue = QelFormatterIssue{std::nullopt, std::nullopt, message, QelFormatterIssue::capitalized(message)};
         m_parseError = message;
         m_entitiesRefused = true;
+        m_refused = true;
         return;
     }
     if (!needsValue(input)) {
@@ -428,6 +430,7 @@ void QelJSONEngine::parseYAML(const Input &input)
     if (!result) {
         m_issue = QelFormatterIssue::forYAML(result.error().message, input.text);
         m_parseError = m_issue->message;
+        m_refused = result.error().refusal;
         return;
     }
     m_documentCount = int(result->size());
@@ -481,6 +484,7 @@ QelJSONEngine::Output QelJSONEngine::invalidOutput(const Input &input) const
     // says why it is not shown rather than call it invalid.
     output.status = m_entitiesRefused ? QStringLiteral("XML not formatted: it declares entities") : u"Invalid "_qs + title;
     output.statusIsError = true;
+    output.refusal = m_refused;
     output.issue = m_issue;
     output.repaired = m_repaired;
     if (m_entitiesRefused) {

@@ -105,6 +105,7 @@ private:
     QStringList m_yamlNotesAsYAML; // the same for a YAML output
     bool m_xmlComments = false; // an XML source held comments, which its value cannot
     bool m_entitiesRefused = false; // an XML source declares entities, which are never expanded
+    bool m_refused = false;         // Output::refusal
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;
     int m_parseCount = 0;

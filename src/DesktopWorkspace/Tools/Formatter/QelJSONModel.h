@@ -110,6 +110,9 @@ public:
         std::optional<QString> streamText;
         QString status;
         bool statusIsError = false;
+        // The input is as meant but refused (past a limit of the reader, or declaring entities
+        // that are never expanded): no fix is offered, as none applies.
+        bool refusal = false;
         QString title;
         QStringList facts;
         std::optional<QelFormatterIssue> issue;

@@ -27,7 +27,7 @@ Status status(const QString &xml, const QString &query, const QelXPathTool::Resu
     if (xml.isEmpty())
         return {QString(), secondaryText, true, {}};
     if (result.xmlError)
-        return {QStringLiteral("Invalid XML"), errorText, true, {result.xmlError->positionText()}};
+        return {QStringLiteral("Invalid XML"), errorText, !result.xmlRefused, {result.xmlError->positionText()}};
     if (QelXPathTool::trimmedBlanks(query).isEmpty())
         return {QStringLiteral("Valid XML"), successText, true, {QStringLiteral("XPath 1.0")}};
     if (result.queryError) {

@@ -237,6 +237,7 @@ Result evaluate(const Input &input)
     auto loaded = QelXMLDocument::load(input.text);
     if (!loaded) {
         result.xmlError = sourceError(loaded.error());
+        result.xmlRefused = loaded.error().refusal;
         return result;
     }
     // A large document takes a while to free; the answer does not wait for it.

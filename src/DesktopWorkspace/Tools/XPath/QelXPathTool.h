@@ -50,6 +50,7 @@ struct Scalar
 struct Result
 {
     std::optional<QelSourceError> xmlError; // when set, nothing else is
+    bool xmlRefused = false;                // the error is a refusal (QelXMLDocument::LoadError::refusal)
     std::optional<QString> queryError;
     std::optional<int> queryColumn;
     QList<Match> matches;                   // at most maximumMatches

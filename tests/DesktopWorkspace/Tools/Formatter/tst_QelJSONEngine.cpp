@@ -1,7 +1,9 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 #include "Engines/XML/QelXML.h"
 
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 #include "PeerProgram.h"
+#include "Support/InflatingInputs.h"
 
 #include <QTest>
 
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void summary();
     void invalid_data();
     void invalid();
+    void refusalsOfferNoFix_data();
+    void refusalsOfferNoFix();
     void recomputes();
     void query();
     void xmlOutput();
@@ -719,6 +723,38 @@ void tst_QelJSONEngine::xpath()
     QVERIFY(engine.derive(in).xpathMatches.isEmpty());
     in.xpath = u"//x"_qs;
     QCOMPARE(engine.derive(in).xpathMatches.size(), 1);
+}
+
+void tst_QelJSONEngine::refusalsOfferNoFix_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refusal");
+    using namespace InflatingInputs;
+    QTest::addRow("billion laughs") << int(QelDataFormat::xml) << xmlBillionLaughs() << true;
+    QTest::addRow("yaml aliases of aliases") << int(QelDataFormat::yaml) << yamlAliasesOfAliases(10, 9) << true;
+    QTest::addRow("yaml long string aliased") << int(QelDataFormat::yaml) << yamlLongStringAliased(2'000'000, 10) << true;
+    QTest::addRow("yaml nested past the limit") << int(QelDataFormat::yaml) << u"- "_qs.repeated(65) + u"x"_qs << true;
+    QTest::addRow("xml syntax") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << false;
+    QTest::addRow("yaml syntax") << int(QelDataFormat::yaml) << u"a: [1"_qs << false;
+    QTest::addRow("json syntax") << int(QelDataFormat::json) << u"{\"a\":}"_qs << false;
+}
+
+// A refused document is as its writer meant it: the status line offers no fix, and neither does
+// the error view, where a syntax fault still gets one.
+void tst_QelJSONEngine::refusalsOfferNoFix()
+{
+    QFETCH(int, source);
+    QFETCH(QString, text);
+    QFETCH(bool, refusal);
+    QelJSONEngine engine;
+    const Output output = engine.derive(input(QelDataFormat::Value(source), text));
+    QVERIFY(output.statusIsError);
+    QCOMPARE(output.refusal, refusal);
+    QelFormatterScreen::StatusInput status;
+    status.inputBlank = false;
+    status.source = QelDataFormat::Value(source);
+    QCOMPARE(QelFormatterScreen::status(status, output).canFixInput, !refusal);
 }
 
 QTEST_GUILESS_MAIN(tst_QelJSONEngine)

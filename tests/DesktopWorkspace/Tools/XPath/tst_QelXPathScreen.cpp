@@ -50,7 +50,8 @@ void TestQelXPathScreen::status_data()
     QTest::addColumn<bool>("canFix");
     QTest::addRow("empty text") << "" << "//a" << "" << QStringList{} << true;
     QTest::addRow("invalid xml") << "<a>\n<b></a>" << "//a" << "Invalid XML" << QStringList{"Line 2, column 8"} << true;
-    QTest::addRow("refused xml") << "<!DOCTYPE a><a/>" << "//a" << "Invalid XML" << QStringList{"Line 1"} << true;
+    // Refused for what it declares, not for its syntax: no fix applies.
+    QTest::addRow("refused xml") << "<!DOCTYPE a><a/>" << "//a" << "Invalid XML" << QStringList{"Line 1"} << false;
     QTest::addRow("spaces only") << threeItems() << "  \t" << "Valid XML" << QStringList{"XPath 1.0"} << true;
     QTest::addRow("line break only") << threeItems() << "\n" << "No matches" << QStringList{"XPath 1.0"} << true;
     QTest::addRow("invalid xpath with column") << threeItems() << "//a[" << "Invalid XPath" << QStringList{"Column 5"} << false;
@@ -63,6 +64,8 @@ void TestQelXPathScreen::status_data()
         << "//dependency/artifactId" << "No matches" << QStringList{"XPath 1.0", "Default namespace"} << true;
     QTest::addRow("matches") << threeItems() << "//item" << "3 matches" << QStringList{"Lines 2, 3, 4"} << true;
     QTest::addRow("one match") << threeItems() << "/root" << "1 match" << QStringList{"Line 1"} << true;
+    QTest::addRow("entity declaration") << "<!DOCTYPE r [<!ENTITY x \"y\">]><r>&x;</r>" << "//r" << "Invalid XML"
+                                        << QStringList{"Line 1"} << false;
 }
 
 void TestQelXPathScreen::status()

@@ -65,12 +65,13 @@ void TestQelXPathTool::documentFailures_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<bool>("hasColumn");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("refused"); // for what it declares, not for its syntax
     QTest::addRow("doctype") << "<a/>\n<!doctype a>" << 1 << false
-                             << "DTD and entity declarations are not expanded in this inspector.";
+                             << "DTD and entity declarations are not expanded in this inspector." << true;
     QTest::addRow("entity") << "<a>\n<! ENTITY x 'y'></a>" << 1 << false
-                            << "DTD and entity declarations are not expanded in this inspector.";
-    QTest::addRow("mismatch") << "<a>\n<b></a>" << 2 << true << "Opening and ending tag mismatch: b line 2 and a";
-    QTest::addRow("blanks") << "  " << 1 << true << "Start tag expected, '<' not found";
+                            << "DTD and entity declarations are not expanded in this inspector." << true;
+    QTest::addRow("mismatch") << "<a>\n<b></a>" << 2 << true << "Opening and ending tag mismatch: b line 2 and a" << false;
+    QTest::addRow("blanks") << "  " << 1 << true << "Start tag expected, '<' not found" << false;
 }
 
 void TestQelXPathTool::documentFailures()
@@ -84,7 +85,9 @@ void TestQelXPathTool::documentFailures()
     QCOMPARE(result.xmlError->line, line);
     QCOMPARE(result.xmlError->column.has_value(), hasColumn);
     QCOMPARE(result.xmlError->message, message);
-    QCOMPARE(Result{result.xmlError}, result);
+    QFETCH(bool, refused);
+    QCOMPARE(result.xmlRefused, refused);
+    QCOMPARE((Result{result.xmlError, refused}), result);
 }
 
 void TestQelXPathTool::expressionFailures_data()
