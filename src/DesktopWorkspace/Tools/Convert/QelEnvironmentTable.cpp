@@ -30,6 +30,7 @@ std::pair<QString, QelBadge::Kind> badgeOf(const QelEnvCompute::Variable &variab
 QelEnvironmentTable QelEnvironmentTable::of(const QelEnvCompute::Result &result, bool mask)
 {
     QelEnvironmentTable table;
+    table.invalidFrom = std::max<int>(invalidRowBase, int(result.variables.size()));
     table.rows.reserve(result.variables.size() + result.invalid.size());
     table.kinds.reserve(result.variables.size());
     for (const QelEnvCompute::Variable &variable : result.variables) {
@@ -41,7 +42,7 @@ QelEnvironmentTable QelEnvironmentTable::of(const QelEnvCompute::Result &result,
     }
     for (qsizetype i = 0; i < result.invalid.size(); ++i) {
         const QelEnvCompute::InvalidLine &invalid = result.invalid[i];
-        table.rows.append(QelTableRow{invalidRowBase + int(i),
+        table.rows.append(QelTableRow{table.invalidFrom + int(i),
                                       {QStringLiteral("Line %1").arg(invalid.line), invalid.text, QStringLiteral("INVALID")}});
     }
     return table;

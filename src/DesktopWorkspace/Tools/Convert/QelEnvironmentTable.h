@@ -15,10 +15,12 @@ namespace DesktopWorkspace {
 // for a large input: a paste of megabytes holds hundreds of thousands of variables.
 struct QelEnvironmentTable
 {
-    // Row ids from here on are the invalid lines.
+    // Row ids from here on are the invalid lines, or from the number of variables where a
+    // text holds more, so that no variable's row reads as an invalid line.
     static constexpr int invalidRowBase = 100000;
 
     QList<QelTableRow> rows;
+    int invalidFrom = invalidRowBase;
     QSet<int> lists;                  // the variables whose value opens their folders
     QHash<int, QelBadge::Kind> kinds; // each variable's badge
 

@@ -37,7 +37,6 @@ using DesignSystem::CraftelColor;
 using Kind = QelEnvCompute::Kind;
 namespace ShellValue = StructuredData::ShellValue;
 constexpr ToolKind tool = ToolKind::environment;
-constexpr int invalidRowBase = QelEnvironmentTable::invalidRowBase;
 
 QelTxSyntax exportSyntax(int format)
 {
@@ -294,8 +293,8 @@ void QelEnvironmentView::showBody()
         const QSet<int> lists = m_table.lists;
         const QHash<int, QelBadge::Kind> kinds = m_table.kinds;
         table->setRows(rows);
-        table->setCellBuilder([lists, kinds](const QelTableRow &row, int column, bool) {
-            const bool invalid = row.id >= invalidRowBase;
+        table->setCellBuilder([lists, kinds, invalidFrom = m_table.invalidFrom](const QelTableRow &row, int column, bool) {
+            const bool invalid = row.id >= invalidFrom;
             if (column == 0)
                 return QelTableText{row.cells[0], true,
                                     invalid ? std::optional(DesignSystem::CraftelDynamicColor(CraftelColor::redInk))

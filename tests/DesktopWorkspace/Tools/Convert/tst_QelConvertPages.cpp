@@ -222,6 +222,44 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return view.status()->text() == u"3,000 variables"_s; }));
     }
 
+    // The 5 MB file of lines that each name the one before twice: the page says where the
+    // expansion stops, shows nothing of it and offers no fix; Clear Input lets the reading go.
+    void environmentPastTheExpansionLimit()
+    {
+        QelUtilityModel utility;
+        QelEnvironmentView view(utility);
+        QString chained = u"A1=xxxxxxxxxx\n"_s;
+        for (int i = 2; chained.size() < 5'000'000; ++i)
+            chained += u"A%1=${A%2}${A%2}\n"_s.arg(i).arg(i - 1);
+        utility.setInput(ToolKind::environment, chained);
+        QVERIFY(QTest::qWaitFor([&] { return view.status()->text() != u"Working\u2026"_s; }));
+        QCOMPARE(view.status()->text(), u"References expand past 10,000,000 characters"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"Reading stopped at line 20"_s});
+        QVERIFY(!view.status()->canFixInput());
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Too much to expand"_s);
+        QCOMPARE(utility.input(ToolKind::environment), chained);
+        utility.setInput(ToolKind::environment, QString());
+        QVERIFY(!view.result());
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Paste environment variables"_s);
+    }
+
+    // More variables than the invalid lines' row numbers start at: every variable keeps its own
+    // row, and the invalid lines come after them.
+    void environmentTableOfManyVariables()
+    {
+        QString text;
+        for (int i = 0; i < 100'001; ++i)
+            text += u"K%1=v\n"_s.arg(i);
+        text += u"not a line\n"_s;
+        const QelEnvCompute::Result result = QelEnvCompute::compute(text, 0, true, std::nullopt);
+        const QelEnvironmentTable table = QelEnvironmentTable::of(result, true);
+        QCOMPARE(table.invalidFrom, 100'001);
+        QCOMPARE(table.rows[100'000].id, 100'000);
+        QCOMPARE(table.rows[100'000].cells[0], u"K100000"_s);
+        QCOMPARE(table.rows.back().id, 100'001);
+        QCOMPARE(table.rows.back().cells.back(), u"INVALID"_s);
+    }
+
     void html()
     {
         QelUtilityModel utility;
