@@ -1,5 +1,7 @@
 #include "DesignSystem/CraftelFont.h"
 
+#include "DesignSystem/ApplicationOwned.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,13 +38,53 @@ QFont CraftelFont::monospaced(qreal pixelSize, QFont::Weight weight)
     return sized(font, pixelSize, weight);
 }
 
-const QFont& CraftelFont::pageTitle() { static const QFont font = system(22, QFont::DemiBold); return font; }
-const QFont& CraftelFont::headline() { static const QFont font = system(15, QFont::DemiBold); return font; }
-const QFont& CraftelFont::body() { static const QFont font = system(13); return font; }
-const QFont& CraftelFont::label() { static const QFont font = system(12.5, QFont::Medium); return font; }
-const QFont& CraftelFont::caption() { static const QFont font = system(11.5); return font; }
-const QFont& CraftelFont::sectionLabel() { static const QFont font = system(11, QFont::DemiBold); return font; }
-const QFont& CraftelFont::code() { static const QFont font = monospaced(12.5); return font; }
-const QFont& CraftelFont::micro() { static const QFont font = system(10.5, QFont::Bold); return font; }
+// Held by the application, which they must not outlive.
+const QFont& CraftelFont::pageTitle()
+{
+    static const ApplicationOwned<QFont> font([] { return system(22, QFont::DemiBold); });
+    return font.get();
+}
+
+const QFont& CraftelFont::headline()
+{
+    static const ApplicationOwned<QFont> font([] { return system(15, QFont::DemiBold); });
+    return font.get();
+}
+
+const QFont& CraftelFont::body()
+{
+    static const ApplicationOwned<QFont> font([] { return system(13); });
+    return font.get();
+}
+
+const QFont& CraftelFont::label()
+{
+    static const ApplicationOwned<QFont> font([] { return system(12.5, QFont::Medium); });
+    return font.get();
+}
+
+const QFont& CraftelFont::caption()
+{
+    static const ApplicationOwned<QFont> font([] { return system(11.5); });
+    return font.get();
+}
+
+const QFont& CraftelFont::sectionLabel()
+{
+    static const ApplicationOwned<QFont> font([] { return system(11, QFont::DemiBold); });
+    return font.get();
+}
+
+const QFont& CraftelFont::code()
+{
+    static const ApplicationOwned<QFont> font([] { return monospaced(12.5); });
+    return font.get();
+}
+
+const QFont& CraftelFont::micro()
+{
+    static const ApplicationOwned<QFont> font([] { return system(10.5, QFont::Bold); });
+    return font.get();
+}
 
 } // namespace DesignSystem

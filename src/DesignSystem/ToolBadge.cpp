@@ -1,5 +1,6 @@
 #include "DesignSystem/ToolBadge.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelRadius.h"
@@ -17,8 +18,8 @@ namespace {
 
 const QFont& badgeFont()
 {
-    static const QFont font = CraftelFont::system(11, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::system(11, QFont::DemiBold); });
+    return font.get();
 }
 
 } // namespace

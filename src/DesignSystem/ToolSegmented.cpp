@@ -1,5 +1,6 @@
 #include "DesignSystem/ToolSegmented.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/CraftelRadius.h"
@@ -22,8 +23,8 @@ constexpr int textPadding = 9;
 
 const QFont& segmentFont()
 {
-    static const QFont font = CraftelFont::system(11.5, QFont::Medium);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::system(11.5, QFont::Medium); });
+    return font.get();
 }
 
 // One option of the picker. It only draws; the picker decides what it means.

@@ -1,5 +1,6 @@
 #include "NativeEditor/ComparisonStyle.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 
@@ -131,14 +132,14 @@ std::optional<QList<qsizetype>> plainRowStarts(QStringView text, qreal width)
 
 const QFont& ComparisonStyle::lineFont()
 {
-    static const QFont font = madeLineFont();
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return madeLineFont(); });
+    return font.get();
 }
 
 const QFont& ComparisonStyle::gutterFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(13);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::system(13); });
+    return font.get();
 }
 
 QColor ComparisonStyle::fill(ComparisonCodeLine::Change change)
@@ -153,8 +154,8 @@ QColor ComparisonStyle::emphasis(ComparisonCodeLine::Change change)
 
 qreal ComparisonStyle::naturalWidth(QStringView text)
 {
-    static const LineMeasure measure;
-    return measure.naturalWidth(text);
+    static const DesignSystem::ApplicationOwned<LineMeasure> measure([] { return LineMeasure(); });
+    return measure.get().naturalWidth(text);
 }
 
 ComparisonStyle::LineMeasure::LineMeasure() : m_advance(advance()) {}

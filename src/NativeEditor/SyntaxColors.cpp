@@ -1,5 +1,7 @@
 #include "NativeEditor/SyntaxColors.h"
 
+#include "DesignSystem/ApplicationOwned.h"
+
 #include <array>
 
 namespace NativeEditor {
@@ -27,13 +29,13 @@ namespace NativeEditor {
 
 const QTextCharFormat& SyntaxColors::format(TokenRole role)
 {
-    static const std::array<QTextCharFormat, 10> formats = [] {
+    static const DesignSystem::ApplicationOwned<std::array<QTextCharFormat, 10>> formats([] {
         std::array<QTextCharFormat, 10> made;
         for (std::size_t i = 0; i < made.size(); ++i)
             made[i].setForeground(of(TokenRole(i)));
         return made;
-    }();
-    return formats[std::size_t(role)];
+    });
+    return formats.get()[std::size_t(role)];
 }
 
 } // namespace NativeEditor

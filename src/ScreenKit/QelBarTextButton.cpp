@@ -1,5 +1,6 @@
 #include "ScreenKit/QelBarTextButton.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "ScreenKit/QelColors.h"
@@ -24,8 +25,9 @@ constexpr qreal radius = 6;
 
 const QFont &titleFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(12, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return DesignSystem::CraftelFont::system(12, QFont::DemiBold); });
+    return font.get();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ScreenKit/QelTryList.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "ScreenKit/QelColors.h"
@@ -15,20 +16,21 @@ namespace {
 
 const QFont &queryFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(12);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::monospaced(12); });
+    return font.get();
 }
 
 const QFont &noteFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(12);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::system(12); });
+    return font.get();
 }
 
 const QFont &barLabelFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(12, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return DesignSystem::CraftelFont::system(12, QFont::DemiBold); });
+    return font.get();
 }
 
 constexpr int rowHeight = 30;

@@ -1,5 +1,6 @@
 #include "DiffFeature/Tool/DiffChangesView.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/EmptyState.h"
@@ -25,14 +26,14 @@ namespace {
 
 const QFont &pathFont()
 {
-    static const QFont font = CraftelFont::monospaced(12, QFont::Medium);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(12, QFont::Medium); });
+    return font.get();
 }
 
 const QFont &valueFont()
 {
-    static const QFont font = CraftelFont::monospaced(12);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(12); });
+    return font.get();
 }
 
 const QString dash = u"\u2014"_qs;

@@ -1,5 +1,6 @@
 #include "DiffFeature/Tool/DiffUnifiedView.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DiffFeature/Tool/DiffCard.h"
@@ -19,8 +20,8 @@ namespace {
 
 const QFont &unifiedFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(13);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::monospaced(13); });
+    return font.get();
 }
 
 } // namespace

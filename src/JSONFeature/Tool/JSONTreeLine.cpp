@@ -1,5 +1,6 @@
 #include "JSONFeature/Tool/JSONTreeLine.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -101,14 +102,15 @@ int textOffset(int depth)
 
 const QFont &textFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(13);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::monospaced(13); });
+    return font.get();
 }
 
 const QFont &badgeFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(10, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return DesignSystem::CraftelFont::monospaced(10, QFont::DemiBold); });
+    return font.get();
 }
 
 qreal characterWidth()

@@ -1,5 +1,6 @@
 #include "LogFeature/Tool/LogEntryTable.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "LogFeature/Tool/LogToolState.h"
 #include "LogFeature/Tool/LogVisuals.h"
 
@@ -36,8 +37,8 @@ int tableWidth(LogSummaryColumn column)
 
 const QFont &cellFont()
 {
-    static const QFont font = CraftelFont::monospaced(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(11); });
+    return font.get();
 }
 
 QFont headerFont()

@@ -1,5 +1,6 @@
 #include "LogFeature/Tool/LogVisuals.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "Engines/Log/LogSummaryRow.h"
@@ -22,14 +23,15 @@ const QColor nameColor(40, 115, 167);
 
 const QFont &badgeFont()
 {
-    static const QFont font = CraftelFont::monospaced(10, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return CraftelFont::monospaced(10, QFont::DemiBold); });
+    return font.get();
 }
 
 const QFont &fieldFont()
 {
-    static const QFont font = CraftelFont::monospaced(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(11); });
+    return font.get();
 }
 
 std::optional<qint64> wholeNumber(QStringView text)

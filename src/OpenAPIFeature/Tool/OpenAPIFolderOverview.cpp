@@ -1,5 +1,6 @@
 #include "OpenAPIFeature/Tool/OpenAPIFolderOverview.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "OpenAPIFeature/Tool/OpenAPIDisclosure.h"
 #include "OpenAPIFeature/Tool/OpenAPIPanel.h"
 
@@ -87,23 +88,24 @@ protected:
 private:
     static const QFont &titleFont()
     {
-        static const QFont font = CraftelFont::system(13, QFont::DemiBold);
-        return font;
+        static const DesignSystem::ApplicationOwned<QFont> font(
+            [] { return CraftelFont::system(13, QFont::DemiBold); });
+        return font.get();
     }
     static const QFont &idFont()
     {
-        static const QFont font = CraftelFont::monospaced(11);
-        return font;
+        static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(11); });
+        return font.get();
     }
     static const QFontMetrics &titleMetrics()
     {
-        static const QFontMetrics metrics(titleFont());
-        return metrics;
+        static const DesignSystem::ApplicationOwned<QFontMetrics> metrics([] { return QFontMetrics(titleFont()); });
+        return metrics.get();
     }
     static const QFontMetrics &idMetrics()
     {
-        static const QFontMetrics metrics(idFont());
-        return metrics;
+        static const DesignSystem::ApplicationOwned<QFontMetrics> metrics([] { return QFontMetrics(idFont()); });
+        return metrics.get();
     }
 
     std::function<void()> m_action;

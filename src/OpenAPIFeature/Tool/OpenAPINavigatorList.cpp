@@ -1,5 +1,6 @@
 #include "OpenAPIFeature/Tool/OpenAPINavigatorList.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIMethodBadge.h"
 #include "OpenAPIFeature/Tool/OpenAPINavigatorAccessible.h"
@@ -30,14 +31,14 @@ namespace {
 
 const QFont &pathFont()
 {
-    static const QFont font = CraftelFont::monospaced(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(11); });
+    return font.get();
 }
 
 const QFont &summaryFont()
 {
-    static const QFont font = CraftelFont::system(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::system(11); });
+    return font.get();
 }
 
 constexpr int rowHorizontalPadding = 8;
@@ -218,8 +219,9 @@ int OpenAPINavigatorList::endpointHeight(const OpenAPISpec::Endpoint &endpoint, 
         const int textWidth = width - 2 * rowHorizontalPadding - int(OpenAPIMethodBadge::badgeSize(true).width()) - rowSpacing;
         auto width = m_summaryWidths.constFind(endpoint.summary.constData());
         if (width == m_summaryWidths.cend()) {
-            static const QFontMetrics metrics(summaryFont());
-            width = m_summaryWidths.insert(endpoint.summary.constData(), metrics.horizontalAdvance(endpoint.summary));
+            static const DesignSystem::ApplicationOwned<QFontMetrics> metrics(
+                [] { return QFontMetrics(summaryFont()); });
+            width = m_summaryWidths.insert(endpoint.summary.constData(), metrics.get().horizontalAdvance(endpoint.summary));
         }
         const int lines = *width > textWidth ? 2 : 1;
         height += textSpacing + lines * summaryLine;

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/EndpointBadges.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "Engines/Paste/PasteEndpointExplorer.h"
@@ -20,10 +21,12 @@ namespace {
 
 const QFont &badgeFont(EndpointBadge::Kind kind)
 {
-    static const QFont method = CraftelFont::monospaced(10.5, QFont::Bold);
-    static const QFont status = CraftelFont::monospaced(11, QFont::Bold);
-    static const QFont chip = CraftelFont::monospaced(10.5, QFont::DemiBold);
-    return kind == EndpointBadge::Kind::method ? method : kind == EndpointBadge::Kind::status ? status : chip;
+    static const DesignSystem::ApplicationOwned<QFont> method(
+        [] { return CraftelFont::monospaced(10.5, QFont::Bold); });
+    static const DesignSystem::ApplicationOwned<QFont> status([] { return CraftelFont::monospaced(11, QFont::Bold); });
+    static const DesignSystem::ApplicationOwned<QFont> chip(
+        [] { return CraftelFont::monospaced(10.5, QFont::DemiBold); });
+    return (kind == EndpointBadge::Kind::method ? method : kind == EndpointBadge::Kind::status ? status : chip).get();
 }
 
 // The colour the text and its wash share.

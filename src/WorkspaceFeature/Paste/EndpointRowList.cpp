@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/EndpointRowList.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -31,19 +32,20 @@ constexpr int chevronSide = 10;
 
 const QFont &pathFont(bool deprecated)
 {
-    static const QFont plain = CraftelFont::monospaced(12.5, QFont::Medium);
-    static const QFont struck = [] {
-        QFont font = plain;
+    static const DesignSystem::ApplicationOwned<QFont> plain(
+        [] { return CraftelFont::monospaced(12.5, QFont::Medium); });
+    static const DesignSystem::ApplicationOwned<QFont> struck([] {
+        QFont font = CraftelFont::monospaced(12.5, QFont::Medium);
         font.setStrikeOut(true);
         return font;
-    }();
-    return deprecated ? struck : plain;
+    });
+    return (deprecated ? struck : plain).get();
 }
 
 const QFont &summaryFont()
 {
-    static const QFont font = CraftelFont::system(12);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::system(12); });
+    return font.get();
 }
 
 } // namespace

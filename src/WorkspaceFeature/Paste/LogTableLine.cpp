@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/LogTableLine.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "Engines/Log/LogFilter.h"
 #include "Engines/Log/PasteLogLevel.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
@@ -37,26 +38,27 @@ namespace {
 
 const QFont &lineFont()
 {
-    static const QFont font = CraftelFont::monospaced(12);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(12); });
+    return font.get();
 }
 
 const QFont &underFont()
 {
-    static const QFont font = CraftelFont::monospaced(10.5);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(10.5); });
+    return font.get();
 }
 
 const QFont &extraFont()
 {
-    static const QFont font = CraftelFont::monospaced(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::monospaced(11); });
+    return font.get();
 }
 
 const QFont &badgeFont()
 {
-    static const QFont font = CraftelFont::monospaced(10.5, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return CraftelFont::monospaced(10.5, QFont::DemiBold); });
+    return font.get();
 }
 
 int lineHeight(const QFont &font)

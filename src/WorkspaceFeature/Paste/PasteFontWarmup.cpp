@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteFontWarmup.h"
 
+#include "DesignSystem/ApplicationOwned.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -38,9 +40,9 @@ void warm(const QFont &font)
 void next(std::shared_ptr<QList<QFont>> fonts, QObject *context)
 {
     QTimer::singleShot(0, context, [fonts, context] {
-        static QList<QFont> kept;
+        static DesignSystem::ApplicationOwned<QList<QFont>> kept([] { return QList<QFont>(); });
         warm(fonts->first());
-        kept.append(fonts->takeFirst());
+        kept.get().append(fonts->takeFirst());
         if (!fonts->isEmpty())
             next(fonts, context);
     });

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteNextStepsRow.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryLabel.h"
@@ -20,8 +21,8 @@ namespace {
 
 const QFont &chipFont()
 {
-    static const QFont font = CraftelFont::system(11.5, QFont::Medium);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return CraftelFont::system(11.5, QFont::Medium); });
+    return font.get();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelFont.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
@@ -19,8 +20,9 @@ constexpr int horizontalPadding = 7;
 
 const QFont &capsuleFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(11, QFont::DemiBold);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font(
+        [] { return DesignSystem::CraftelFont::system(11, QFont::DemiBold); });
+    return font.get();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsCheckList.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 
@@ -17,8 +18,8 @@ constexpr int lineSpacing = 10;
 
 const QFont &textFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::system(12.5);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::system(12.5); });
+    return font.get();
 }
 
 int textHeight(const QString &text, int width)

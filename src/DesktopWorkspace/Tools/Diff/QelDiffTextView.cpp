@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffTextView.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "Engines/InputRepair/QelInputNotice.h"
@@ -30,12 +31,12 @@ constexpr auto fillerHatch = craftelOverlay(0.035f, 0.045f);
 
 const QFont &editorFont()
 {
-    static const QFont font = [] {
+    static const DesignSystem::ApplicationOwned<QFont> font([] {
         QFont f = DesignSystem::CraftelFont::monospaced(12);
         f.setStyleHint(QFont::Monospace);
         return f;
-    }();
-    return font;
+    });
+    return font.get();
 }
 
 qreal digitWidth()

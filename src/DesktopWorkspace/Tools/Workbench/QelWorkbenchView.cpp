@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
@@ -71,8 +72,9 @@ public:
         case Qt::ToolTipRole:
             return row.value(index.column());
         case Qt::FontRole: {
-            static const QFont font = DesignSystem::CraftelFont::monospaced(11);
-            return font;
+            static const DesignSystem::ApplicationOwned<QFont> font(
+                [] { return DesignSystem::CraftelFont::monospaced(11); });
+            return font.get();
         }
         case Qt::BackgroundRole:
             if (m_tool == ToolKind::gitPatch && row.value(0) == u"+")
@@ -92,8 +94,9 @@ public:
         if (role == Qt::DisplayRole)
             return m_columns.value(section);
         if (role == Qt::FontRole) {
-            static const QFont font = DesignSystem::CraftelFont::system(11, QFont::DemiBold);
-            return font;
+            static const DesignSystem::ApplicationOwned<QFont> font(
+                [] { return DesignSystem::CraftelFont::system(11, QFont::DemiBold); });
+            return font.get();
         }
         return {};
     }

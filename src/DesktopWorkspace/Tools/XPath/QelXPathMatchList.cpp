@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathMatchList.h"
 
+#include "DesignSystem/ApplicationOwned.h"
 #include "DesignSystem/CraftelFont.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEnvironment.h"
@@ -22,14 +23,14 @@ constexpr int innerSpacing = 4;
 
 const QFont &pathFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(11);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::monospaced(11); });
+    return font.get();
 }
 
 const QFont &snippetFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(12.5);
-    return font;
+    static const DesignSystem::ApplicationOwned<QFont> font([] { return DesignSystem::CraftelFont::monospaced(12.5); });
+    return font.get();
 }
 
 // Paints the rows that meet the exposed area; row tops are kept so a paint finds them fast.
