@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the all-screens walk, the shell's own tests and every fuzzer's corpus replay with
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan, and runs them. Any report
+# Builds the all-screens walk, the shell's own tests, the application started and quit with
+# every tool opened, and every fuzzer's corpus replay with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan, and runs them. Any report, also one at exit,
 # fails the run. Only those targets are built: a sanitized build of the whole tree takes
 # several times the disk and time of the normal one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
-TESTS='tst_(allscreens|screenframe|qelvarshellview|qeltoolrows)_DesktopWorkspace_Shell|fuzz_'
-PATTERN='allscreens|screenframe|tst_qelvarshellview|tst_qeltoolrows|fuzz\.'
+TESTS='tst_(allscreens|screenframe|qelvarshellview|qeltoolrows)_DesktopWorkspace_Shell|tst_quillboxquit_Quillbox|fuzz_'
+PATTERN='allscreens|screenframe|tst_qelvarshellview|tst_qeltoolrows|tst_quillboxquit|fuzz\.'
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
