@@ -39,6 +39,8 @@ QelEnvironmentTable QelEnvironmentTable::of(const QelEnvCompute::Result &result,
         table.kinds.insert(variable.id, kind);
         if (variable.kind == Kind::list)
             table.lists.insert(variable.id);
+        if (!QelEnvCompute::unsetNames(variable).isEmpty())
+            table.unset.insert(variable.id);
     }
     for (qsizetype i = 0; i < result.invalid.size(); ++i) {
         const QelEnvCompute::InvalidLine &invalid = result.invalid[i];

@@ -22,6 +22,7 @@ struct QelEnvironmentTable
     QList<QelTableRow> rows;
     int invalidFrom = invalidRowBase;
     QSet<int> lists;                  // the variables whose value opens their folders
+    QSet<int> unset;                  // the variables whose value names one not set above it
     QHash<int, QelBadge::Kind> kinds; // each variable's badge
 
     static QelEnvironmentTable of(const QelEnvCompute::Result &result, bool mask);

@@ -291,9 +291,10 @@ void QelEnvironmentView::showBody()
                                        30, true);
         const QList<QelTableRow> rows = m_table.rows;
         const QSet<int> lists = m_table.lists;
+        const QSet<int> unset = m_table.unset;
         const QHash<int, QelBadge::Kind> kinds = m_table.kinds;
         table->setRows(rows);
-        table->setCellBuilder([lists, kinds, invalidFrom = m_table.invalidFrom](const QelTableRow &row, int column, bool) {
+        table->setCellBuilder([lists, kinds, unset, invalidFrom = m_table.invalidFrom](const QelTableRow &row, int column, bool) {
             const bool invalid = row.id >= invalidFrom;
             if (column == 0)
                 return QelTableText{row.cells[0], true,
@@ -305,10 +306,14 @@ void QelEnvironmentView::showBody()
                     font.setUnderline(true);
                     return QelTableText{row.cells[1], false, CraftelColor::accentInk, std::nullopt, {}, font};
                 }
+                // A name used before it is set is empty where the environment sets none: the
+                // value is in the status line's warning colour.
                 const bool empty = row.cells[1] == u"(empty)";
                 return QelTableText{row.cells[1], true,
                                     empty ? std::optional(DesignSystem::CraftelDynamicColor(CraftelColor::faintText))
-                                          : std::nullopt};
+                                    : unset.contains(row.id)
+                                        ? std::optional(DesignSystem::CraftelDynamicColor(CraftelColor::warningText))
+                                        : std::nullopt};
             }
             return QelTableText{row.cells[2], false, std::nullopt,
                                 invalid ? QelBadge::Kind::err : kinds.value(row.id, QelBadge::Kind::gray)};

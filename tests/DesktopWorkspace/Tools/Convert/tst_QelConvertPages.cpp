@@ -258,6 +258,10 @@ private Q_SLOTS:
         QCOMPARE(table.rows[100'000].cells[0], u"K100000"_s);
         QCOMPARE(table.rows.back().id, 100'001);
         QCOMPARE(table.rows.back().cells.back(), u"INVALID"_s);
+        QVERIFY(table.unset.isEmpty());
+        const QelEnvironmentTable referring = QelEnvironmentTable::of(
+            QelEnvCompute::compute(u"A=1\nB=${A}\nC=${X}\nD=$C"_s, 0, true, std::nullopt), true);
+        QCOMPARE(referring.unset, QSet<int>({2, 3}));
     }
 
     void html()
