@@ -339,4 +339,14 @@ QString PlatformWords::localModelServerUnreachable(const QString &dataFolder)
         .arg(localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
 }
 
+QString PlatformWords::localModelServerFailed(const QString &detail, const QString &dataFolder)
+{
+    QString said = detail;
+    if (!said.endsWith(u'.') && !said.endsWith(u'\u2026'))
+        said += u'.';
+    return QStringLiteral("The local model server %1 Check the server, or its URL%2, or clear the URL to use a model "
+                          "file in the data folder (%3).")
+        .arg(said, localModelSettingsPlace(), QDir::toNativeSeparators(dataFolder));
+}
+
 } // namespace HostPlatform

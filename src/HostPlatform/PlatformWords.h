@@ -54,6 +54,8 @@ public:
     // Where those sentences send the user: " in Settings → General → Local model". The
     // settings group itself says "above" in its place.
     static QString localModelSettingsPlace();
+    // A server that answered its look with an error: `detail` is what it said ("answered 500: …").
+    static QString localModelServerFailed(const QString &detail, const QString &dataFolder);
 };
 
 } // namespace HostPlatform

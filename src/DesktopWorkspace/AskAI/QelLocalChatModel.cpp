@@ -14,17 +14,19 @@ namespace DesktopWorkspace {
 
 using namespace HostPlatform;
 
-QString localModelReasonMessage(LocalModelReason reason, const QString &runtimeSentence, const QString &dataFolder)
+QString localModelReasonMessage(LocalModelReason reason, const QString &runtimeSentence, const QString &dataFolder,
+                                const QString &serverDetail)
 {
     if (reason == LocalModelReason::runtimeMissing)
         return PlatformWords::adapt(runtimeSentence);
-    return WorkspaceFeature::localModelUnavailableSentence(reason, dataFolder);
+    return WorkspaceFeature::localModelUnavailableSentence(reason, dataFolder, {}, serverDetail);
 }
 
 QelAIChatError chatError(const LocalModelError &error, const QString &runtimeSentence, const QString &dataFolder)
 {
     if (error.kind == LocalModelError::Kind::unavailable)
-        return QelAskAIError::unavailable(localModelReasonMessage(error.reason, runtimeSentence, dataFolder));
+        return QelAskAIError::unavailable(
+            localModelReasonMessage(error.reason, runtimeSentence, dataFolder, error.serverDetail));
     return error;
 }
 

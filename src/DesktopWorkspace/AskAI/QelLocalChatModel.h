@@ -32,9 +32,10 @@ QFuture<QelAIChatResult<T>> failedChat(QelAIChatError error)
 }
 
 // The user text of a reason the local model cannot answer; `runtimeSentence` stands for a
-// missing runtime, which is what the feature itself names.
+// missing runtime, which is what the feature itself names; `serverDetail` is what a server
+// that failed its look said.
 QString localModelReasonMessage(HostPlatform::LocalModelReason reason, const QString &runtimeSentence,
-                                const QString &dataFolder);
+                                const QString &dataFolder, const QString &serverDetail = {});
 // A layer failure as the chat reports it: reasons as their sentences, the rest unchanged.
 QelAIChatError chatError(const HostPlatform::LocalModelError &error, const QString &runtimeSentence,
                          const QString &dataFolder);

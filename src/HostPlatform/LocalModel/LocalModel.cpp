@@ -221,6 +221,8 @@ void LocalModel::refresh()
         m_probing = false;
         m_probeAgain = false;
         m_probeReason.reset();
+        m_probeDetail.clear();
+        m_readsImages = false;
         m_contextSize.reset();
         const QString file = choice.server ? QString() : choice.file;
         const QUrl url = choice.server ? choice.url : QUrl();
@@ -250,6 +252,8 @@ void LocalModel::onProbed(const LocalModelProbe &probe)
     m_probed = true;
     m_probing = false;
     m_probeReason = probe.reason;
+    m_probeDetail = probe.detail;
+    m_readsImages = probe.readsImages;
     m_probedAt.start();
     if (probe.contextSize)
         m_contextSize = probe.contextSize;

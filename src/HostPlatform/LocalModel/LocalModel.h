@@ -103,8 +103,12 @@ public:
     // The context the model runs with, in tokens: the worker's (the training size, at most
     // 8192), the server's, else 8192.
     int contextSize() const;
-    // The model takes text only.
-    static constexpr bool supportsImages() { return false; }
+    // Whether the model takes images beside the text: a server whose last look said so. The
+    // worker's runtime reads text only.
+    bool supportsImages() const { return m_choice.server && m_readsImages; }
+    // What the server said when the last look failed ("answered 500: …"), or empty: the reason
+    // alone tells no more.
+    QString unavailableDetail() const { return m_probeReason ? m_probeDetail : QString(); }
 
     QFuture<LocalModelResult<int>> tokenCount(const QString &text);
 
@@ -175,6 +179,8 @@ private:
     bool m_probing = false;
     bool m_probeAgain = false; // a recheck came while a look ran
     std::optional<LocalModelReason> m_probeReason;
+    QString m_probeDetail;
+    bool m_readsImages = false;
     QElapsedTimer m_probedAt;
     static constexpr qint64 staleProbeMs = 3000;
     std::optional<int> m_contextSize;

@@ -44,6 +44,8 @@ struct LocalModelProbe
 {
     std::optional<LocalModelReason> reason;
     std::optional<int> contextSize;
+    QString detail;           // what a server that failed the look said, as "answered 500: …"
+    bool readsImages = false; // the server says its model takes images
 };
 
 // A way to run the model: the worker over a GGUF file or a server on loopback. Lives on the

@@ -2,9 +2,11 @@
 
 namespace HostPlatform {
 
-LocalModelError LocalModelError::unavailable(LocalModelReason reason)
+LocalModelError LocalModelError::unavailable(LocalModelReason reason, QString serverDetail)
 {
-    return {Kind::unavailable, reason, QStringLiteral("the local model is unavailable (%1)").arg(localModelReasonName(reason))};
+    QString message = serverDetail.isEmpty() ? QStringLiteral("the local model is unavailable (%1)").arg(localModelReasonName(reason))
+                                             : QStringLiteral("the server ") + serverDetail;
+    return {Kind::unavailable, reason, std::move(message), std::move(serverDetail)};
 }
 
 LocalModelError LocalModelError::contextExceeded()

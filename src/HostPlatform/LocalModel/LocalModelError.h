@@ -32,8 +32,9 @@ struct LocalModelError
     Kind kind = Kind::generation;
     LocalModelReason reason = LocalModelReason::loading; // for `unavailable`
     QString message;                                      // a short technical description
+    QString serverDetail; // for `unavailable`: what a server that failed its look said ("answered 500: …")
 
-    static LocalModelError unavailable(LocalModelReason reason);
+    static LocalModelError unavailable(LocalModelReason reason, QString serverDetail = {});
     static LocalModelError contextExceeded();
     static LocalModelError decoding(QString message);
     static LocalModelError generation(QString message);

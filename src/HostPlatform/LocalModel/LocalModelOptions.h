@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -22,6 +24,15 @@ struct LocalModelOptions
     // Someone is waiting on this answer (the chat): it goes ahead of calls still waiting for the
     // one local model, never ahead of one already running. A server schedules its own requests.
     bool interactive = false;
+
+    // A picture the prompt is about, sent ahead of it to a model that reads images
+    // (LocalModel::supportsImages); a model that does not never receives it.
+    struct Image
+    {
+        QByteArray png;
+        QString label;
+    };
+    std::optional<Image> image;
 
     static LocalModelOptions withLimit(int tokens)
     {

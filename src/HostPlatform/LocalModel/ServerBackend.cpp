@@ -11,6 +11,8 @@ QByteArray json(const JsonValue &value)
     return JsonSerialization::write(value).value_or(QByteArray());
 }
 
+const QString garbledStream = QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream");
+
 LocalModelError modelChanged()
 {
     return LocalModelError::generation(QStringLiteral("the model changed"));
@@ -20,6 +22,47 @@ LocalModelError modelChanged()
 LocalModelReason reasonForStatus(int status)
 {
     return status == 503 ? LocalModelReason::loading : LocalModelReason::serverUnreachable;
+}
+
+constexpr qsizetype messageLimit = 200;
+
+// The server's own words about a request it failed, on one line: the message of an
+// OpenAI-style error body, or the first line of a plain-text one; empty for an HTML page or
+// a body without words.
+QString serverMessage(const QByteArray &body)
+{
+    QString message;
+    if (const auto read = JsonSerialization::read(QByteArrayView(body))) {
+        const JsonValue error = read->value(u"error");
+        message = error.isString() ? error.toString() : error.value(u"message").toString();
+        for (const char16_t *key : {u"message", u"detail"}) {
+            if (message.isEmpty())
+                message = read->value(key).toString();
+        }
+    } else if (!body.trimmed().startsWith('<')) {
+        message = QString::fromUtf8(body.left(4096));
+        message = message.left(message.indexOf(u'\n'));
+    }
+    message.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    message = message.simplified();
+    if (message.size() > messageLimit)
+        message = message.left(messageLimit - 1) + u'\u2026';
+    return message;
+}
+
+// "answered 500: out of memory", or "answered 500" when the server gave no words.
+QString answeredWith(int status, const QByteArray &body)
+{
+    const QString message = serverMessage(body);
+    const QString answered = QStringLiteral("answered %1").arg(status);
+    return message.isEmpty() ? answered : answered + QStringLiteral(": ") + message;
+}
+
+// One event of a chat completion stream that is not one: an unreadable payload, or a JSON
+// object of no known shape.
+bool isStreamEvent(const JsonValue &event)
+{
+    return event.isObject() && (event.contains(u"choices") || event.contains(u"error") || event.contains(u"usage"));
 }
 
 } // namespace
@@ -63,13 +106,20 @@ void ServerBackend::reset()
     m_modelName.clear();
     m_contextSize.reset();
     m_hasTokenizer.reset();
+    m_readsImages = false;
+    m_detail.clear();
     for (const auto &drop : dropped)
         drop();
 }
 
 void ServerBackend::publish()
 {
-    Q_EMIT probed({m_status ? m_status->reason : std::optional(LocalModelReason::loading), m_contextSize.value_or(8192)});
+    LocalModelProbe probe{m_status ? m_status->reason : std::optional(LocalModelReason::loading),
+                          m_contextSize.value_or(8192)};
+    if (probe.reason)
+        probe.detail = m_detail;
+    probe.readsImages = m_readsImages;
+    Q_EMIT probed(probe);
 }
 
 void ServerBackend::setReason(std::optional<LocalModelReason> reason)
@@ -125,10 +175,11 @@ void ServerBackend::runProbe()
     m_probing = true;
     m_lookClock.start();
     const auto look = std::make_shared<int>(++m_looks);
-    auto done = [this, look](std::optional<LocalModelReason> reason) {
+    auto done = [this, look](std::optional<LocalModelReason> reason, QString detail = {}) {
         if (*look != m_looks)
             return; // a newer look answers what waited
         m_probing = false;
+        m_detail = std::move(detail);
         setReason(reason);
         for (auto &next : std::exchange(m_waiting, {}))
             next();
@@ -146,8 +197,10 @@ void ServerBackend::runProbe()
             body->append(bytes);
     };
     handlers.onFinished = [this, status, body, done](const QString &error, bool) {
-        if (!error.isEmpty() || *status != 200)
-            return done(error.isEmpty() ? reasonForStatus(*status) : LocalModelReason::serverUnreachable);
+        if (!error.isEmpty())
+            return done(LocalModelReason::serverUnreachable);
+        if (*status != 200)
+            return done(reasonForStatus(*status), answeredWith(*status, *body));
         if (auto models = JsonSerialization::read(QByteArrayView(*body)))
             m_modelName = models->value(u"data").toArray().value(0).value(u"id").toString();
         // The context size where the server tells it; a server without /props keeps 8192.
@@ -164,6 +217,7 @@ void ServerBackend::runProbe()
                     size = read->value(u"n_ctx");
                 if (size.isInteger() && size.toInteger() > 0)
                     m_contextSize = int(qMin<qint64>(size.toInteger(), 1 << 24));
+                m_readsImages = read->value(u"modalities").value(u"vision").toBool();
             }
             done(std::nullopt);
         };
@@ -217,13 +271,26 @@ void ServerBackend::generate(LocalModelGeneration generation)
     auto call = std::make_shared<LocalModelGeneration>(std::move(generation));
     whenAskedAgain([this, call] {
         if (m_status->reason)
-            return call->onFinished(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
+            return call->onFinished(std::unexpected(LocalModelError::unavailable(*m_status->reason, m_detail)));
         JsonValue::Array messages;
         if (!call->instructions.isEmpty())
             messages.append(JsonValue::Object{{QStringLiteral("role"), QStringLiteral("system")},
                                               {QStringLiteral("content"), call->instructions}});
+        // A picture goes ahead of the prompt as an image part, and only to a model that said it
+        // reads images.
+        JsonValue content = call->prompt;
+        if (call->options.image && m_readsImages) {
+            const LocalModelOptions::Image &image = *call->options.image;
+            const QString url = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(image.png.toBase64());
+            content = JsonValue::Array{
+                JsonValue::Object{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), image.label}},
+                JsonValue::Object{{QStringLiteral("type"), QStringLiteral("image_url")},
+                                  {QStringLiteral("image_url"), JsonValue::Object{{QStringLiteral("url"), url}}}},
+                JsonValue::Object{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), call->prompt}},
+            };
+        }
         messages.append(JsonValue::Object{{QStringLiteral("role"), QStringLiteral("user")},
-                                          {QStringLiteral("content"), call->prompt}});
+                                          {QStringLiteral("content"), std::move(content)}});
         JsonValue::Object request{{QStringLiteral("model"), m_modelName.isEmpty() ? QStringLiteral("local") : m_modelName},
                                   {QStringLiteral("messages"), messages},
                                   {QStringLiteral("stream"), true},
@@ -255,7 +322,8 @@ void ServerBackend::generate(LocalModelGeneration generation)
             bool ended = false;    // "[DONE]" came
             bool finished = false; // a choice gave its finish reason
             qint64 bytes = 0;      // of the body
-            int readable = 0;      // events that were JSON objects
+            int readable = 0;      // events of the stream's shapes
+            int unreadable = 0;    // events that were not
         };
         auto stream = std::make_shared<Stream>();
         auto finished = std::make_shared<bool>(false);
@@ -266,7 +334,10 @@ void ServerBackend::generate(LocalModelGeneration generation)
         };
         LoopbackHttpExchange::Handlers handlers;
         handlers.onStatus = [stream](int code) { stream->status = code; };
-        handlers.onBody = [stream, call](QByteArrayView bytes) {
+        auto silence = std::make_shared<QPointer<QTimer>>();
+        handlers.onBody = [stream, call, silence](QByteArrayView bytes) {
+            if (*silence)
+                (*silence)->start();
             if (stream->status != 200) {
                 if (stream->errorBody.size() < 64 * 1024)
                     stream->errorBody.append(bytes);
@@ -279,8 +350,10 @@ void ServerBackend::generate(LocalModelGeneration generation)
                     continue;
                 }
                 auto event = JsonSerialization::read(QByteArrayView(data));
-                if (!event || !event->isObject())
+                if (!event || !isStreamEvent(*event)) {
+                    ++stream->unreadable;
                     continue;
+                }
                 ++stream->readable;
                 if (const JsonValue *error = event->find(u"error")) {
                     stream->failure = error->value(u"message").toString();
@@ -321,28 +394,44 @@ void ServerBackend::generate(LocalModelGeneration generation)
             if (stream->status >= 300 && stream->status < 400)
                 return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server redirected; redirects are refused"))));
             if (stream->status != 200)
-                return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server answered %1").arg(stream->status))));
+                return finish(std::unexpected(
+                    LocalModelError::generation(QStringLiteral("the server ") + answeredWith(stream->status, stream->errorBody))));
             if (!stream->failure.isEmpty())
-                return finish(std::unexpected(LocalModelError::generation(stream->failure)));
+                return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server reported: ") + stream->failure)));
             // A stream ends with "[DONE]" or a finish reason; one that stops without either was cut
             // off (the server died or dropped the connection), even when its body ended cleanly, as
             // a body without length or chunks does with the connection.
-            // A body with nothing of the stream's format in it is no answer cut short: the server
-            // speaks another protocol, or sent noise.
-            if (!stream->ended && !stream->finished && stream->bytes > 0 && stream->readable == 0)
-                return finish(std::unexpected(LocalModelError::generation(
-                    QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream"))));
+            // A body with something in it that is not of the stream's format is no answer cut
+            // short: the server speaks another protocol, or sent noise.
+            const bool unread = stream->unreadable > 0 || (stream->bytes > 0 && stream->readable == 0);
+            if (!stream->ended && !stream->finished && unread)
+                return finish(std::unexpected(LocalModelError::generation(garbledStream)));
             if (!stream->ended && !stream->finished) {
                 finish(std::unexpected(LocalModelError::interrupted(
-                    error.isEmpty() ? QStringLiteral("the server ended the stream before the answer's end") : error)));
+                    error.isEmpty() ? QStringLiteral("the server closed the connection before the answer's end") : error)));
                 // Whether the server is still there decides what the next screen offers.
                 probe();
                 return;
             }
+            // A whole stream whose events could not be read gave no answer to show.
+            if (unread && stream->answer.text.isEmpty())
+                return finish(std::unexpected(LocalModelError::generation(garbledStream)));
             finish(stream->answer);
         };
         LoopbackHttpExchange *running = exchange("POST", QStringLiteral("/v1/chat/completions"), json(request),
                                                  std::move(handlers), [finish] { finish(std::unexpected(modelChanged())); });
+        // A server that sends nothing for this long has stalled: the request ends and says so,
+        // instead of waiting for ever.
+        auto *quiet = new QTimer(running);
+        quiet->setSingleShot(true);
+        quiet->setInterval(silenceLimitMs);
+        *silence = quiet;
+        connect(quiet, &QTimer::timeout, running, [running, finish] {
+            running->abort();
+            finish(std::unexpected(LocalModelError::interrupted(
+                QStringLiteral("the server sent nothing for %1 s, so the request was stopped").arg(silenceLimitMs / 1000))));
+        });
+        quiet->start();
         // Cancellation is polled: the token is a plain flag.
         auto *poll = new QTimer(running);
         poll->setInterval(50);

@@ -20,6 +20,8 @@ public:
     static constexpr int probeTimeoutMs = 10'000;
     // A look running longer than this when a question comes is taken for one a stall holds.
     static constexpr int staleLookMs = 1'000;
+    // A completion that brings nothing for this long is ended as stalled; tests shorten it.
+    static inline int silenceLimitMs = 120'000;
 
     explicit ServerBackend(QObject *parent = nullptr);
     ~ServerBackend() override;
@@ -61,6 +63,8 @@ private:
     QString m_modelName;
     std::optional<int> m_contextSize;
     std::optional<bool> m_hasTokenizer;
+    bool m_readsImages = false;
+    QString m_detail; // what the last failed look heard
     struct Running
     {
         QPointer<LoopbackHttpExchange> exchange;

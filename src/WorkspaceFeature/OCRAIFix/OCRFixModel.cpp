@@ -2,6 +2,7 @@
 
 #include "Engines/AI/Paste/InspectionAIAvailability.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
@@ -20,23 +21,28 @@ OCRFixModel::Answer answerOf(const JsonValue &content)
     return answer;
 }
 
-// The local model reads text only, so the screenshot is never sent to it.
+// The local model: the screenshot goes with the text to a server whose model reads images.
 class LocalFixModel final : public OCRFixModel
 {
 public:
     std::optional<QString> unavailableMessage() override
     {
-        return appleIntelligenceUnavailableMessage(LocalModel::shared());
+        return localModelRefusalBeforeAsking(LocalModel::shared());
     }
     int contextSize() override { return LocalModel::shared().contextSize(); }
-    bool supportsImages() override { return LocalModel::supportsImages(); }
+    bool supportsImages() override { return LocalModel::shared().supportsImages(); }
 
     QFuture<LocalModelResult<Answer>> respond(const Request &request, CancellationToken cancellation) override
     {
         const LocalModelSession session = LocalModel::shared().session(request.instructions);
-        return session
-            .respond(request.prompt, answerSchema(), true, LocalModelOptions::withLimit(request.maximumResponseTokens),
-                     cancellation)
+        LocalModelOptions options = LocalModelOptions::withLimit(request.maximumResponseTokens);
+        if (request.image) {
+            QBuffer png;
+            png.open(QIODevice::WriteOnly);
+            request.image->save(&png, "PNG");
+            options.image = LocalModelOptions::Image{png.data(), request.imageLabel};
+        }
+        return session.respond(request.prompt, answerSchema(), true, options, cancellation)
             .then(QCoreApplication::instance(),
                   [](const LocalModelResult<LocalModelStructuredResponse> &response) -> LocalModelResult<Answer> {
                       if (!response)

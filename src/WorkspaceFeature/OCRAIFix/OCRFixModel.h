@@ -33,7 +33,8 @@ public:
     };
 
     virtual ~OCRFixModel() = default;
-    // None when the model can answer now, else the sentence that says why not.
+    // None when a request may go now, else the sentence that says why not; a server that failed
+    // its last look is asked again by the request.
     virtual std::optional<QString> unavailableMessage() = 0;
     virtual int contextSize() = 0; // tokens
     virtual bool supportsImages() = 0;

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(answer->outputTokens > 0 && answer->outputTokens <= 8);
         QVERIFY(answer->promptTokens > 0);
         QCOMPARE(model.contextSize(), 2048);
-        QVERIFY(!LocalModel::supportsImages());
+        QVERIFY(!model.supportsImages()); // the worker reads text only
 
         const auto count = await(model.tokenCount(QStringLiteral("hello world")));
         QVERIFY(count.has_value());

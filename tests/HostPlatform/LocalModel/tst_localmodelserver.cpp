@@ -5,6 +5,7 @@
 #include "HostPlatform/LocalModel/ServerBackend.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -160,6 +161,88 @@ private Q_SLOTS:
             QCOMPARE(answer.error().reason, *reason);
         if (mode == u"garbage")
             QCOMPARE(answer.error().message, QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream"));
+    }
+
+    // Every way a server fails says what happened, in the server's own words where it gave
+    // some: the status and its message, a stall, a body that is no stream, a cut connection.
+    void failuresSayWhatHappened_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<LocalModelError::Kind>("failure");
+        QTest::addColumn<QString>("message"); // the error's message, or what the look heard
+        const QString said = QStringLiteral("model runner crashed: out of memory while loading tensors");
+        QTest::addRow("completions answer 500") << "completion500" << LocalModelError::Kind::generation
+                                                << QStringLiteral("the server answered 500: ") + said;
+        QTest::addRow("everything answers 500") << "500" << LocalModelError::Kind::unavailable
+                                                << QStringLiteral("answered 500: ") + said;
+        QTest::addRow("garbage") << "garbage" << LocalModelError::Kind::generation
+                                 << QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream");
+        QTest::addRow("events of no known shape") << "shapeless" << LocalModelError::Kind::generation
+                                                  << QStringLiteral("the server's answer could not be read as an OpenAI-compatible stream");
+        QTest::addRow("cut mid-stream") << "cut" << LocalModelError::Kind::interrupted << QString();
+        QTest::addRow("stall") << "stall" << LocalModelError::Kind::interrupted
+                               << QStringLiteral("the server sent nothing for 1 s, so the request was stopped");
+        QTest::addRow("down") << "down" << LocalModelError::Kind::unavailable << QString();
+    }
+
+    void failuresSayWhatHappened()
+    {
+        QFETCH(QString, mode);
+        QFETCH(LocalModelError::Kind, failure);
+        QFETCH(QString, message);
+        const int silence = std::exchange(ServerBackend::silenceLimitMs, 1000);
+        const auto restore = qScopeGuard([silence] { ServerBackend::silenceLimitMs = silence; });
+        TestServer server;
+        const QString log = startLogged(server, mode);
+        QVERIFY(!log.isEmpty());
+        ModelSetup setup = overServer(server.url());
+        settledReason(*setup.model);
+        QString shown;
+        const auto answer = await(setup.model->session({}).streamResponse(
+            QStringLiteral("Steps?"), LocalModelOptions::withLimit(100), [&](const QString &text) { shown = text; }), 20'000);
+        QVERIFY(!answer);
+        QVERIFY2(answer.error().kind == failure, qPrintable(answer.error().description()));
+        if (failure == LocalModelError::Kind::unavailable) {
+            QCOMPARE(answer.error().reason, LocalModelReason::serverUnreachable);
+            QCOMPARE(setup.model->unavailableDetail(), message);
+            return;
+        }
+        if (!message.isEmpty())
+            QCOMPARE(answer.error().message, message);
+        QVERIFY(!answer.error().message.isEmpty());
+        if (mode == u"cut")
+            QCOMPARE(shown, QStringLiteral("Here are the "));
+        if (mode == u"stall")
+            QTRY_VERIFY_WITH_TIMEOUT(logged(log).contains(QStringLiteral("closed by client")), 5000);
+    }
+
+    // A server that says its model reads images gets the picture as an image part ahead of the
+    // prompt; one that does not is never sent it.
+    void anImageGoesOnlyToAModelThatReadsImages_data()
+    {
+        QTest::addColumn<bool>("vision");
+        QTest::addRow("reads images") << true;
+        QTest::addRow("text only") << false;
+    }
+
+    void anImageGoesOnlyToAModelThatReadsImages()
+    {
+        QFETCH(bool, vision);
+        TestServer server;
+        const QString log = startLogged(server, QStringLiteral("scripted"),
+                                        vision ? QStringList{QStringLiteral("--vision")} : QStringList());
+        QVERIFY(!log.isEmpty());
+        ModelSetup setup = overServer(server.url());
+        QCOMPARE(settledReason(*setup.model), Reason());
+        QCOMPARE(setup.model->supportsImages(), vision);
+        LocalModelOptions options = LocalModelOptions::withLimit(20);
+        options.image = LocalModelOptions::Image{QByteArray("\x89PNG\r\n\x1a\nnot really"), QStringLiteral("Screenshot")};
+        const auto answer = await(setup.model->session({}).respond(QStringLiteral("Compare."), options));
+        QVERIFY2(answer.has_value(), why(answer));
+        const QString messages = logged(log).filter(QStringLiteral("messages ")).join(u'\n');
+        QCOMPARE(messages.contains(QStringLiteral("\"type\":\"image_url\"")), vision);
+        QCOMPARE(messages.contains(QStringLiteral("<image ")), vision);
+        QVERIFY(messages.contains(QStringLiteral("Compare.")));
     }
 
     void closedPortIsUnreachable()

@@ -9,8 +9,11 @@ namespace WorkspaceFeature {
 using HostPlatform::LocalModelReason;
 using HostPlatform::PlatformWords;
 
-QString localModelUnavailableSentence(LocalModelReason reason, const QString &dataFolder, const QString &chosenFile)
+QString localModelUnavailableSentence(LocalModelReason reason, const QString &dataFolder, const QString &chosenFile,
+                                      const QString &serverDetail)
 {
+    if (reason == LocalModelReason::serverUnreachable && !serverDetail.isEmpty())
+        return PlatformWords::localModelServerFailed(serverDetail, dataFolder);
     if (reason == LocalModelReason::modelNotInstalled && !chosenFile.isEmpty()) {
         const QFileInfo chosen(chosenFile);
         if (chosen.isDir())
@@ -39,6 +42,14 @@ QString localModelUnavailableSentence(LocalModelReason reason, const QString &da
 std::optional<QString> appleIntelligenceUnavailableMessage(HostPlatform::LocalModel &model)
 {
     const std::optional<LocalModelReason> reason = model.unavailableReason();
+    if (!reason)
+        return std::nullopt;
+    return localModelUnavailableSentence(*reason, model.dataFolder(), model.chosenModelFile(), model.unavailableDetail());
+}
+
+std::optional<QString> localModelRefusalBeforeAsking(HostPlatform::LocalModel &model)
+{
+    const std::optional<LocalModelReason> reason = model.reasonBeforeAsking();
     if (!reason)
         return std::nullopt;
     return localModelUnavailableSentence(*reason, model.dataFolder(), model.chosenModelFile());

@@ -40,7 +40,7 @@ public:
 
     std::optional<QString> unavailableMessage() override
     {
-        return onMain([this] { return appleIntelligenceUnavailableMessage(*m_model); });
+        return onMain([this] { return localModelRefusalBeforeAsking(*m_model); });
     }
     int contextSize() override
     {

@@ -22,7 +22,8 @@ class InspectionAIModel
 public:
     virtual ~InspectionAIModel() = default;
 
-    // The availability gate's sentence, or none when the model can answer.
+    // Why a request sent now would not reach the model, or none: a server that failed its last
+    // look is asked again by the request.
     virtual std::optional<QString> unavailableMessage() = 0;
     virtual int contextSize() = 0;
     // The response limit of a streamed answer to `prompt`.

@@ -166,7 +166,8 @@ std::optional<QString> failureSentence(const InspectionAIFailure &failure)
         using Kind = HostPlatform::LocalModelError::Kind;
         if (layer->kind == Kind::unavailable) {
             const HostPlatform::LocalModel &model = HostPlatform::LocalModel::shared();
-            return localModelUnavailableSentence(layer->reason, model.dataFolder(), model.chosenModelFile());
+            return localModelUnavailableSentence(layer->reason, model.dataFolder(), model.chosenModelFile(),
+                                                 layer->serverDetail);
         }
         if (layer->kind == Kind::generation && !layer->message.isEmpty()) {
             QString sentence = layer->message.front().isUpper() ? layer->message
