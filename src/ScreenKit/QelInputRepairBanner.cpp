@@ -11,6 +11,7 @@
 #include "ScreenKit/QelRepairReview.h"
 #include "ScreenKit/QelRepairTextButton_p.h"
 #include "ScreenKit/QelRule.h"
+#include "ScreenKit/QelStallHint.h"
 #include "ScreenKit/QelTextColor.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -77,8 +79,9 @@ DesignSystem::LibraryIconView *icon(const QString &name, const CraftelDynamicCol
     return view;
 }
 
-// A wrapped sentence of at most two lines, as tall as its lines need at its width.
-class TwoLineLabel : public QLabel
+// A wrapped sentence, as tall as its lines need at its width: a failure or a reason is read
+// whole, however narrow the banner.
+class WrappedLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
@@ -87,11 +90,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        const int height = std::min(heightForWidth(width()), 2 * fontMetrics().lineSpacing());
+        const int height = heightForWidth(width());
         if (height > 0 && height != minimumHeight())
             setFixedHeight(height);
     }
 };
+
+WrappedLabel *wrapped(const QString &text, const QFont &font, const CraftelDynamicColor &color, QWidget *parent)
+{
+    auto *shown = new WrappedLabel(text, parent);
+    shown->setFont(font);
+    shown->setTextFormat(Qt::PlainText);
+    qelSetTextColor(shown, color);
+    shown->setWordWrap(true);
+    shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    shown->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    shown->setMinimumWidth(0);
+    return shown;
+}
 
 const CraftelDynamicColor &red()
 {
@@ -262,74 +278,68 @@ QWidget *QelInputRepairBanner::makeHeader()
     const auto headline = [&](const QString &text) {
         auto *title = label(text, semibold, accent, row);
         title->setObjectName(QStringLiteral("tool.fixInput.title"));
-        layout->addWidget(title);
+        layout->addWidget(title, 0, Qt::AlignTop);
     };
-    // The part of the header that gives way first when the banner is narrow.
+    // The part of the header that wraps when the banner is narrow.
     const auto detail = [&](const QString &text) {
-        auto *shown = qelTextLabel(text, regular, CraftelColor::tertiaryText, row);
+        auto *shown = wrapped(text, regular, CraftelColor::tertiaryText, row);
         shown->setObjectName(QStringLiteral("tool.fixInput.detail"));
-        shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        shown->setMinimumWidth(0);
         layout->addWidget(shown, 1);
         return shown;
     };
 
     if (std::holds_alternative<QelInputRepairState::Working>(m_state.value)) {
-        layout->addWidget(new DesignSystem::ProgressSpinner(14, row));
+        layout->addWidget(new DesignSystem::ProgressSpinner(14, row), 0, Qt::AlignTop);
         headline(QStringLiteral("Fixing input\u2026"));
-        layout->addStretch(1);
+        // A silent model gets a word after a while: a stalled server would otherwise spin on.
+        QLabel *silent = detail(QString());
+        auto *stall = new QTimer(row);
+        stall->setSingleShot(true);
+        connect(stall, &QTimer::timeout, silent,
+                [silent] { silent->setText(u"\u00B7 "_qs + QelStallHint::text(QStringLiteral("Cancel"))); });
+        stall->start(QelStallHint::milliseconds);
         auto *cancel = new QelRepairTextButton(QStringLiteral("Cancel"), CraftelFont::system(13, QFont::Medium), accent,
                                                run(&QelInputRepairDisplay::dismiss), row);
         cancel->setObjectName(QStringLiteral("tool.fixInput.cancel"));
-        layout->addWidget(cancel);
+        layout->addWidget(cancel, 0, Qt::AlignTop);
     } else if (const auto *fixed = std::get_if<QelInputRepairState::Fixed>(&m_state.value)) {
-        layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row));
+        layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row), 0, Qt::AlignTop);
         headline(fixed->proposal.usedModel ? QStringLiteral("AI fixed") : QStringLiteral("Fixed"));
-        const qsizetype count = fixed->proposal.changes.size();
-        auto *shown = detail(u"\u00B7 "_qs + QString::number(count) + u" change"_qs + (count == 1 ? u""_qs : u"s"_qs));
-        shown->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        layout->setStretchFactor(shown, 0);
-        layout->addStretch(1);
+        const int count = fixed->proposal.changeCount();
+        detail(u"\u00B7 "_qs + QString::number(count) + u" change"_qs + (count == 1 ? u""_qs : u"s"_qs));
         auto *changes = new QelRepairTextButton(QStringLiteral("Show changes"), CraftelFont::system(13, QFont::Medium),
                                                 accent, [this] { setShowsChanges(!m_showsChanges); }, row);
         changes->setObjectName(QStringLiteral("tool.fixInput.changes"));
         changes->setIconName(QStringLiteral("plusminus"));
-        layout->addWidget(changes);
+        layout->addWidget(changes, 0, Qt::AlignTop);
         auto *undo = new QelRepairTextButton(QStringLiteral("Undo"), CraftelFont::system(13, QFont::Medium), accent,
                                              run(&QelInputRepairDisplay::undo), row);
         undo->setObjectName(QStringLiteral("tool.fixInput.undo"));
-        layout->addWidget(undo);
-    } else if (std::holds_alternative<QelInputRepairState::Review>(m_state.value)) {
-        layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row));
+        layout->addWidget(undo, 0, Qt::AlignTop);
+    } else if (const auto *review = std::get_if<QelInputRepairState::Review>(&m_state.value)) {
+        layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row), 0, Qt::AlignTop);
         headline(QStringLiteral("Review AI fix"));
-        detail(QStringLiteral("\u00B7 removes content, nothing applied yet"));
+        const QString reason = review->offered.reviewReason.isEmpty() ? QStringLiteral("removes content")
+                                                                       : review->offered.reviewReason;
+        detail(u"\u00B7 "_qs + reason + u", nothing applied yet"_qs);
         auto *approve = new QelRepairTextButton(QStringLiteral("Approve all"), CraftelFont::system(13, QFont::Medium),
                                                 QelChromeColors::current().accentOn,
                                                 run(&QelInputRepairDisplay::approveAll), row);
         approve->setObjectName(QStringLiteral("tool.fixInput.approveAll"));
         approve->setCapsule(accent);
-        layout->addWidget(approve);
+        layout->addWidget(approve, 0, Qt::AlignTop);
         auto *dismiss = new QelRepairTextButton(QStringLiteral("Dismiss"), CraftelFont::system(13, QFont::Medium), accent,
                                                 run(&QelInputRepairDisplay::dismiss), row);
         dismiss->setObjectName(QStringLiteral("tool.fixInput.dismiss"));
-        layout->addWidget(dismiss);
+        layout->addWidget(dismiss, 0, Qt::AlignTop);
     } else if (const auto *failed = std::get_if<QelInputRepairState::Failed>(&m_state.value)) {
         layout->addWidget(icon(QStringLiteral("exclamationmark.triangle"), red(), row), 0, Qt::AlignTop);
-        auto *message = new TwoLineLabel(failed->message, row);
-        message->setFont(CraftelFont::system(12));
-        message->setTextFormat(Qt::PlainText);
-        qelSetTextColor(message, CraftelColor::primaryText);
+        auto *message = wrapped(failed->message, CraftelFont::system(12), CraftelColor::primaryText, row);
         message->setObjectName(QStringLiteral("tool.fixInput.message"));
-        // Cut at two lines in a narrow banner; the whole sentence stays a hover away.
-        message->setToolTip(failed->message);
-        message->setWordWrap(true);
-        message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        message->setMinimumWidth(0);
         layout->addWidget(message, 1);
         auto *dismiss = new QelRepairTextButton(QStringLiteral("Dismiss"), CraftelFont::system(13, QFont::Medium), accent,
                                                 run(&QelInputRepairDisplay::dismiss), row);
-        layout->addWidget(dismiss);
+        layout->addWidget(dismiss, 0, Qt::AlignTop);
     }
     return row;
 }

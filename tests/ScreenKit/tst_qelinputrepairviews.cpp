@@ -91,7 +91,7 @@ private Q_SLOTS:
     void fixedHeader();
     void showChangesTogglesSides();
     void reviewAndFailureButtons();
-    void failureCutAtTwoLines();
+    void failureIsShownWhole();
     void sideShowsTwelveLines();
     void marks_data();
     void marks();
@@ -276,7 +276,7 @@ void tst_QelInputRepairViews::reviewAndFailureButtons()
     QCOMPARE(recorder.dismiss, 3);
 }
 
-void tst_QelInputRepairViews::failureCutAtTwoLines()
+void tst_QelInputRepairViews::failureIsShownWhole()
 {
     // Laid out as a card header lays it out: a column of the width it is given.
     QWidget window;
@@ -284,14 +284,15 @@ void tst_QelInputRepairViews::failureCutAtTwoLines()
     auto *failed = new QelInputRepairBanner(State{State::Failed{u"word "_qs.repeated(200)}}, nullptr);
     column->addWidget(failed);
     column->addStretch(1);
-    window.resize(400, 300);
+    window.resize(400, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *message = failed->findChild<QLabel *>(u"tool.fixInput.message"_qs);
     const int line = message->fontMetrics().lineSpacing();
-    QCOMPARE(message->height(), 2 * line);
-    // What the cut hides is read on hover.
-    QCOMPARE(message->toolTip(), u"word "_qs.repeated(200));
+    // Every line of it, however narrow the banner.
+    QTRY_COMPARE(message->height(), message->heightForWidth(message->width()));
+    QVERIFY(message->height() > 2 * line);
+    QCOMPARE(message->text(), u"word "_qs.repeated(200));
 }
 
 void tst_QelInputRepairViews::sideShowsTwelveLines()

@@ -84,10 +84,18 @@ QelInputRepairController::QelInputRepairController(QelvarWorkspace &workspace, Q
             finishInputRepair(*m_task.value());
     });
     // A repair belongs to the page it was asked on: leaving the page ends it, a working one
-    // with its model request, so that its banner never stands over another tool's input.
+    // with its model request, so that its banner never stands over another tool's input. A
+    // fix stopped that way says so when its page is back.
     connect(&m_workspace, &QelvarWorkspace::pageChanged, this, [this] {
-        if (m_display->present() && m_workspace.page() != m_page)
+        if (m_workspace.page() == m_page && std::exchange(m_stoppedOnLeaving, false)) {
+            setState(QelInputRepairState{QelInputRepairState::Failed{QelInputRepairMessages::stoppedOnLeaving}});
+            return;
+        }
+        if (m_display->present() && m_workspace.page() != m_page) {
+            const bool working = isWorking();
             dismissRepair();
+            m_stoppedOnLeaving = working;
+        }
     });
 }
 
@@ -139,6 +147,7 @@ void QelInputRepairController::startInputRepair()
     if (!input)
         return;
     m_page = m_workspace.page();
+    m_stoppedOnLeaving = false;
     setState(QelInputRepairState{QelInputRepairState::Working{}});
     const Engine engine = m_engine ? m_engine : standardEngine();
     // A newer submission cancels the running one; only the newest outcome is published.

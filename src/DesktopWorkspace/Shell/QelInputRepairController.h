@@ -94,6 +94,7 @@ private:
     QelInputRepairDisplay *m_display;
     QelLatestWork<Outcome> m_task;
     QelPage m_page = QelPage::paste(); // the page the repair was asked on
+    bool m_stoppedOnLeaving = false;   // leaving m_page stopped a working repair
     QelRepairInputWatcher *m_watcher = nullptr;
 };
 

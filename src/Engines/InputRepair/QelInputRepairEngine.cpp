@@ -2,6 +2,7 @@
 
 #include "Engines/AI/QelAIContext.h"
 #include "Engines/AI/QelAIRedaction.h"
+#include "Engines/InputRepair/QelAIEditCheck.h"
 #include "Engines/Secrets/QelSecretFinder.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
@@ -114,70 +115,6 @@ QString stripCodeFences(const QString &answer)
     return lines.join(u'\n');
 }
 
-int nonBlankLineCount(const QString &text)
-{
-    int count = 0;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        for (QChar c : line) {
-            if (c != u' ' && c != u'\t') {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
-QSet<QString> contentWords(const QString &text)
-{
-    QSet<QString> words;
-    qsizetype start = -1;
-    const auto close = [&](qsizetype end) {
-        if (start >= 0 && end - start > 2)
-            words.insert(text.mid(start, end - start));
-        start = -1;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        // A surrogate pair is one letter or number; its halves are judged together.
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(c, text[i + 1]);
-        const bool wordy = code == U'_' || QChar::isLetterOrNumber(code);
-        if (wordy && start < 0)
-            start = i;
-        else if (!wordy)
-            close(i);
-        if (code > 0xFFFF)
-            ++i;
-    }
-    close(text.size());
-    return words;
-}
-
-bool preservesContent(const QString &source, const QString &candidate)
-{
-    const int sourceLines = nonBlankLineCount(source);
-    if (sourceLines >= 2 && nonBlankLineCount(candidate) < sourceLines)
-        return false;
-    const QSet<QString> words = contentWords(source);
-    if (words.isEmpty())
-        return true;
-    const QSet<QString> kept = contentWords(candidate);
-    qsizetype missing = 0;
-    for (const QString &word : words) {
-        if (kept.contains(word))
-            continue;
-        const bool extended = std::any_of(kept.cbegin(), kept.cend(), [&](const QString &other) {
-            return other.startsWith(word) || word.startsWith(other);
-        });
-        if (!extended)
-            ++missing;
-    }
-    const qsizetype allowed = words.size() < 5 ? 1 : words.size() / 5;
-    return missing <= allowed;
-}
-
 } // namespace QelRepairText
 
 Result ruleBasedInputRepair(const QelAIInput &input)
@@ -201,6 +138,7 @@ Result ruleBasedInputRepair(const QelAIInput &input)
         if (repaired->text == source.text)
             continue;
         proposal.changes.append({source.role, source.text, std::move(repaired->text)});
+        proposal.edits += repaired->edits;
         for (const QString &note : std::as_const(repaired->notes)) {
             if (!proposal.notes.contains(note))
                 proposal.notes.append(note);
@@ -216,19 +154,21 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
                                                                    const QMap<QString, QString> &metadata,
                                                                    const QelRepairModelCall &fix)
 {
+    // The answer comes back trimmed; the fix keeps the text's own line ends.
+    const auto shaped = [&](const QString &answer) { return QelAIEditCheck::withInputLayout(text, answer); };
     if (const auto window = QelRepairText::errorWindow(error, text)) {
         const auto answer = fix(format, window->window, error);
         if (!answer)
             return std::unexpected(answer.error());
-        const QString candidate = window->head + QelRepairText::stripCodeFences(answer->answer) + window->tail;
-        if (!candidate.contains(maskPlaceholder) && QelRepairText::preservesContent(text, candidate)
+        const QString candidate = shaped(window->head + QelRepairText::stripCodeFences(answer->answer) + window->tail);
+        if (!candidate.contains(maskPlaceholder) && QelAIEditCheck::of(text, candidate).keepsContent()
             && checkCandidate(format, candidate, metadata).valid)
-            return QelModelRepair{candidate, answer->note, false};
+            return QelModelRepair{candidate, answer->note, false, {}};
     }
 
     QString sent = text;
     QString sentError = error;
-    std::optional<QString> fallback;
+    std::optional<QelModelRepair> fallback;
     bool lostContent = false;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         HostPlatform::checkCancellation();
@@ -236,25 +176,30 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
         if (!answer)
             return std::unexpected(answer.error());
         const QString note = answer->note.trimmed();
-        const QString cleaned = QelRepairText::stripCodeFences(answer->answer);
-        if (cleaned.trimmed().isEmpty() || cleaned.contains(maskPlaceholder))
+        const QString stripped = QelRepairText::stripCodeFences(answer->answer);
+        if (stripped.trimmed().isEmpty() || stripped.contains(maskPlaceholder))
             return std::unexpected(QelJSONRepair::Failure::noFix(note.left(noteDetailLength)));
-        const bool preserved = QelRepairText::preservesContent(text, cleaned);
+        const QString cleaned = shaped(stripped);
+        // Held against the source text as the tool holds it, whatever was sent this time.
+        const QelAIEditCheck edit = QelAIEditCheck::of(text, cleaned);
         const CandidateCheck check = checkCandidate(format, cleaned, metadata);
-        if (preserved && check.valid)
-            return QelModelRepair{cleaned, note, false};
-        if (preserved) {
+        if (edit.keepsContent() && check.valid)
+            return QelModelRepair{cleaned, note, false, {}};
+        if (edit.keepsContent()) {
             if (attempt == 1) {
                 sent = cleaned;
                 sentError = check.firstDiagnostic.isEmpty() ? QStringLiteral("Still not valid.") : check.firstDiagnostic;
                 continue;
             }
-            if (fallback)
-                return QelModelRepair{*fallback, note, true};
+            if (fallback) {
+                fallback->note = note;
+                return *fallback;
+            }
             return std::unexpected(failure(lostContent ? QelJSONRepair::Failure::Case::removedContent
                                                        : QelJSONRepair::Failure::Case::stillInvalid));
         }
-        const std::optional<QString> candidate = check.valid ? std::optional(cleaned) : fallback;
+        const std::optional<QelModelRepair> candidate =
+            check.valid ? std::optional(QelModelRepair{cleaned, note, true, edit.summary()}) : fallback;
         sentError += keepContentSuffix;
         if (attempt == 1) {
             fallback = candidate;
@@ -262,8 +207,11 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
             sent = text;
             continue;
         }
-        if (candidate)
-            return QelModelRepair{*candidate, note, true};
+        if (candidate) {
+            QelModelRepair kept = *candidate;
+            kept.note = note;
+            return kept;
+        }
         return std::unexpected(failure(QelJSONRepair::Failure::Case::removedContent));
     }
     return std::unexpected(failure(QelJSONRepair::Failure::Case::stillInvalid));
@@ -302,6 +250,8 @@ Result proposeInputRepair(const QelAIInput &input, const QelInputRepairOptions &
         if (!repaired)
             return std::unexpected(repaired.error());
         proposal.needsReview = proposal.needsReview || repaired->needsReview;
+        if (proposal.reviewReason.isEmpty())
+            proposal.reviewReason = repaired->reviewReason;
         if (repaired->text != source.text) {
             proposal.changes.append({source.role, source.text, repaired->text});
             if (!repaired->note.isEmpty())

@@ -5,7 +5,6 @@
 #include "Engines/InputRepair/QelInputRepairProposal.h"
 #include "Engines/InputRepair/QelJSONRepair.h"
 
-#include <QSet>
 #include <QString>
 
 #include <expected>
@@ -47,7 +46,8 @@ struct QelInputRepairOptions
 // Builds a repair proposal for a page's AI input: by the JSON rules first, then, where they
 // give up and the model may run, with the model on the sources the local parsers reject,
 // never on input holding masked secrets and never keeping an answer that fails to parse.
-// An answer that parses but loses content comes back marked needsReview. Runs off the main
+// An answer that parses but that the edit check does not pass (it loses content, or brings
+// in words the input never held) comes back marked needsReview, with the check's reason. Runs off the main
 // thread; polls the ambient cancellation before each whole-text model call.
 std::expected<QelInputRepairProposal, QelInputRepairError> proposeInputRepair(const QelAIInput &input,
                                                                               const QelInputRepairOptions &options);
@@ -60,6 +60,7 @@ struct QelModelRepair
     QString text;
     QString note;
     bool needsReview = false;
+    QString reviewReason; // what the edit check found, while it needs review
 };
 
 // One source through the model: the window round the error line first, then up to two
@@ -82,10 +83,6 @@ struct Window
 std::optional<Window> errorWindow(const QString &error, const QString &text);
 // The answer without a fence line at its start or end.
 QString stripCodeFences(const QString &answer);
-// Whether `candidate` keeps the lines and nearly all the words of `source`.
-bool preservesContent(const QString &source, const QString &candidate);
-int nonBlankLineCount(const QString &text);
-QSet<QString> contentWords(const QString &text);
 
 } // namespace QelRepairText
 

@@ -27,9 +27,19 @@ QelAIInput QelInputRepairProposal::repairedInput() const
     return repaired;
 }
 
+int QelInputRepairProposal::changeCount() const
+{
+    if (edits > 0)
+        return edits;
+    qsizetype hunks = 0;
+    for (const Change &change : changes)
+        hunks += QelRepairHunks::hunks(change.before, change.after).size();
+    return int(std::max<qsizetype>(hunks, changes.size()));
+}
+
 QelInputRepairProposal QelInputRepairProposal::inverse() const
 {
-    QelInputRepairProposal undo{repairedInput(), {}, {}, usedModel, false};
+    QelInputRepairProposal undo{repairedInput(), {}, {}, usedModel, false, {}, edits};
     undo.changes.reserve(changes.size());
     for (const Change &change : changes)
         undo.changes.append({change.role, change.after, change.before});
@@ -48,8 +58,8 @@ std::optional<QelInputRepairProposal::Approval> QelInputRepairProposal::approvin
     const QString applied = QelRepairHunks::apply({hunkId}, hunks, change->before);
 
     Approval approval;
-    approval.applied = {input, {{role, change->before, applied}}, {}, usedModel, false};
-    approval.remaining = {approval.applied.repairedInput(), {}, notes, usedModel, true};
+    approval.applied = {input, {{role, change->before, applied}}, {}, usedModel, false, {}, 0};
+    approval.remaining = {approval.applied.repairedInput(), {}, notes, usedModel, true, reviewReason, 0};
     for (const Change &other : changes) {
         if (other.role != role)
             approval.remaining.changes.append(other);

@@ -29,7 +29,12 @@ struct QelInputRepairProposal
     QList<Change> changes; // in source order; unchanged sources have none
     QStringList notes;
     bool usedModel = false;   // the on-device model made the changes
-    bool needsReview = false; // a change would remove content: never applied unapproved
+    bool needsReview = false; // the edit check did not pass it: never applied unapproved
+    QString reviewReason;     // the check's reason, such as "removes content"
+    int edits = 0;            // separate edits the rules made; 0 when they were not counted
+
+    // How many changes the banner counts: the rules' edits, else the runs of changed lines.
+    int changeCount() const;
 
     // `input` with each source's text replaced by the after text of its role's change.
     QelAIInput repairedInput() const;

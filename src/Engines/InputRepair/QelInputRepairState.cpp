@@ -19,6 +19,15 @@ QString repairFailureMessage(const QelInputRepairError &error)
         return ask->description();
     if (const auto *failure = std::get_if<QelJSONRepair::Failure>(&error))
         return failure->errorDescription();
+    // What the model's server did is said in its own words: the status and its message, a
+    // stall, an answer that was no stream, a connection cut.
+    if (const auto *fault = std::get_if<QelRepairModelFault>(&error); fault && !fault->detail.trimmed().isEmpty()) {
+        QString detail = fault->detail.trimmed();
+        if (!detail.endsWith(u'.') && !detail.endsWith(u'\u2026'))
+            detail += u'.';
+        return QStringLiteral("The local model could not fix this input: ") + detail
+               + QStringLiteral(" No input was changed.");
+    }
     return QStringLiteral("Could not prepare a fix. No input was changed.");
 }
 

@@ -54,6 +54,8 @@ namespace QelInputRepairMessages {
 inline const QString changedWhileFixing = QStringLiteral("The input changed while it was being fixed. Try again.");
 inline const QString editedWhileWaiting = QStringLiteral("The input was edited while the fix was waiting. Try again.");
 inline const QString editedAfterFix = QStringLiteral("The input was edited after the fix, so Undo was skipped.");
+inline const QString stoppedOnLeaving =
+    QStringLiteral("The fix was stopped when you left this tool. No input was changed; fix it again to retry.");
 } // namespace QelInputRepairMessages
 
 // What the repair banners show and do: the window's one repair state with its actions. The

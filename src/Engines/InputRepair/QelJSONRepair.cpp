@@ -32,15 +32,19 @@ const QString trailingNote = QStringLiteral("Removed trailing commas.");
 class Notes
 {
 public:
+    // Called once for every change the rules make.
     void add(const QString &note)
     {
+        ++m_edits;
         if (!m_notes.contains(note))
             m_notes.append(note);
     }
     QStringList take() { return std::move(m_notes); }
+    int edits() const { return m_edits; }
 
 private:
     QStringList m_notes;
+    int m_edits = 0;
 };
 
 // The input's characters (extended grapheme clusters, so CR LF is one) with one
@@ -559,14 +563,15 @@ std::expected<Repaired, Error> repair(const QString &text)
     if (Text::utf8Length(text) > maximumBytes)
         return std::unexpected(Failure::of(Failure::Case::tooLarge));
     if (QelJSON::parse(text))
-        return Repaired{text, {}};
+        return Repaired{text, {}, 0};
     try {
         Notes notes;
         const Tokens tokens = Tokenizer(text, notes).run();
         QString output = Emitter(text, tokens, notes).run();
         if (auto parsed = QelJSON::parse(output); !parsed)
             return std::unexpected(parsed.error());
-        return Repaired{std::move(output), notes.take()};
+        const int edits = notes.edits();
+        return Repaired{std::move(output), notes.take(), edits};
     } catch (const Failure &failure) {
         return std::unexpected(failure);
     } catch (const QelJSONError &error) {

@@ -41,6 +41,7 @@ struct Repaired
 {
     QString text;
     QStringList notes; // one per kind of change, in the order first made
+    int edits = 0;     // every change made, each comment, quote, comma and name apart
 
     friend bool operator==(const Repaired &, const Repaired &) = default;
 };

@@ -245,8 +245,11 @@ void tst_QelInputRepairController::failureMessages_data()
                                         << u"The AI did not return a fix: Unclear. No values were changed."_qs;
     QTest::addRow("parser") << QelInputRepairError(QelJSONError{u"Unexpected token"_qs})
                             << u"Could not prepare a fix. No input was changed."_qs;
-    QTest::addRow("layer") << QelInputRepairError(QelRepairModelFault{u"socket"_qs})
-                           << u"Could not prepare a fix. No input was changed."_qs;
+    // What the model's server did is said in its words.
+    QTest::addRow("layer") << QelInputRepairError(QelRepairModelFault{u"the server answered 500: out of memory"_qs})
+                           << u"The local model could not fix this input: the server answered 500: out of memory. No input was changed."_qs;
+    QTest::addRow("layer without words") << QelInputRepairError(QelRepairModelFault{})
+                                         << u"Could not prepare a fix. No input was changed."_qs;
 }
 
 void tst_QelInputRepairController::failureMessages()

@@ -4,9 +4,11 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "HostPlatform/LocalModel/ServerBackend.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -166,8 +168,57 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY(!controller.isWorking());
         QVERIFY(!controller.state());
+        // Back on the page, a fix that leaving stopped says so; a cancelled one says nothing.
         workspace.selectTool(ToolKind::yaml);
-        QVERIFY(!controller.state());
+        if (leavesThePage)
+            QCOMPARE(controller.state(),
+                     std::optional(QelInputRepairState{QelInputRepairState::Failed{QelInputRepairMessages::stoppedOnLeaving}}));
+        else
+            QVERIFY(!controller.state());
+    }
+
+    // What the server did ends the fix in its own words: the status and its message, a
+    // garbled answer, a cut stream, a stall.
+    void aFailedFixSaysWhatTheServerDid_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("500 with a message") << u"completion500"_s
+                                            << u"the server answered 500: model runner crashed: out of memory while loading tensors."_s;
+        QTest::addRow("everything 500") << u"500"_s << u"The local model server answered 500: model runner crashed"_s;
+        QTest::addRow("garbage") << u"garbage"_s << u"the server's answer could not be read as an OpenAI-compatible stream."_s;
+        QTest::addRow("cut") << u"cut"_s << u"before the answer's end."_s;
+        QTest::addRow("stall") << u"stall"_s << u"the server sent nothing for 1 s, so the request was stopped."_s;
+    }
+    void aFailedFixSaysWhatTheServerDid()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, said);
+        const int silence = std::exchange(HostPlatform::ServerBackend::silenceLimitMs, 1000);
+        const auto restore = qScopeGuard([silence] { HostPlatform::ServerBackend::silenceLimitMs = silence; });
+        LocalModelTesting::TestServer server;
+        if (!server.start(mode))
+            QSKIP("the test server needs node");
+        LocalModelTesting::ModelSetup setup = LocalModelTesting::makeSetup(
+            m_folder.filePath(mode + u".conf"_s), m_folder.filePath(u"none"_s), {},
+            {{QString::fromLatin1(HostPlatform::LocalModelSettings::serverURL), server.url()}});
+        LocalModelTesting::settledReason(*setup.model);
+        QelRepairModel repair(QelLocalChatModel::layer(*setup.model));
+        QTemporaryDir dir;
+        HostPlatform::UserDefaults defaults(dir.filePath(u"defaults.ini"_s));
+        QelvarWorkspace workspace(&defaults);
+        QelInputRepairController controller(workspace);
+        controller.setEngine(QelInputRepairController::standardEngine(*setup.model, [&]() -> QelRepairModel & { return repair; }));
+        workspace.selectTool(ToolKind::yaml);
+        workspace.openToolWithInput(u"name: quill\nitems: [a, b"_s, ToolKind::yaml);
+        const QelAIInput before = *workspace.aiInput();
+        controller.startInputRepair();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isWorking(), 30'000);
+        const auto *failed = std::get_if<QelInputRepairState::Failed>(&controller.state()->value);
+        QVERIFY(failed);
+        QVERIFY2(failed->message.contains(said), qPrintable(failed->message));
+        QVERIFY(failed->message != u"Could not prepare a fix. No input was changed."_s);
+        QCOMPARE(*workspace.aiInput(), before);
     }
 
 private:

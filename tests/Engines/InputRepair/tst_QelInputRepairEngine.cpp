@@ -82,8 +82,6 @@ private Q_SLOTS:
     void threeModelCallsAtMost();
     void stripsFences_data();
     void stripsFences();
-    void preservesContent_data();
-    void preservesContent();
     void emptyOrMaskedAnswerIsNoFix();
     void cancelledBeforeWholeTextCall();
 };
@@ -143,7 +141,8 @@ void tst_QelInputRepairEngine::modelFixKeepsContent()
     QVERIFY(result);
     QCOMPARE(result->usedModel, true);
     QCOMPARE(result->needsReview, false);
-    QCOMPARE(result->changes.front().after, u"name: quill\nitems: [a, b]"_qs);
+    // Without its fences, and ending as the input does.
+    QCOMPARE(result->changes.front().after, u"name: quill\nitems: [a, b]\n"_qs);
     QCOMPARE(model.calls.size(), 1);
     QCOMPARE(model.calls.front().text, brokenYAML);
 }
@@ -165,6 +164,9 @@ void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview_data()
                                      << int(Failure::Case::removedContent);
     QTest::addRow("still invalid") << QStringList{u"name: quill\nitems: [a, b\nx: ["_qs, u"name: quill\nitems: [a, b\nx: ["_qs}
                                    << QString() << false << int(Failure::Case::stillInvalid);
+    const QString added = kept + u"\nowner: mallory"_qs;
+    QTest::addRow("adds a member twice") << QStringList{added, added} << added << true << -1;
+    QTest::addRow("adds, then keeps") << QStringList{added, kept} << kept << false << -1;
 }
 
 void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview()
@@ -180,8 +182,11 @@ void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview()
         QCOMPARE(failureOf(result), Failure::of(Failure::Case(failure)));
     } else {
         QVERIFY(result);
-        QCOMPARE(result->changes.front().after, after);
+        // The input's final line break stays, though the answers come without one.
+        QCOMPARE(result->changes.front().after, after + u'\n');
         QCOMPARE(result->needsReview, needsReview);
+        // A proposal for review says why.
+        QCOMPARE(result->reviewReason.isEmpty(), !needsReview);
     }
     QCOMPARE(model.calls.size(), 2);
     // The second attempt after a content loss carries the suffix and the original text.
@@ -331,29 +336,6 @@ void tst_QelInputRepairEngine::stripsFences()
     QFETCH(QString, answer);
     QFETCH(QString, cleaned);
     QCOMPARE(QelRepairText::stripCodeFences(answer), cleaned);
-}
-
-void tst_QelInputRepairEngine::preservesContent_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("candidate");
-    QTest::addColumn<bool>("preserved");
-    QTest::addRow("4 words, 1 lost") << u"alpha beta gamma delta"_qs << u"alpha beta gamma"_qs << true;
-    QTest::addRow("4 words, 2 lost") << u"alpha beta gamma delta"_qs << u"alpha beta"_qs << false;
-    const QString ten = u"one1 two2 three four five six seven eight nine ten10"_qs;
-    QTest::addRow("10 words, 2 lost") << ten << u"one1 two2 three four five six seven eight"_qs << true;
-    QTest::addRow("10 words, 3 lost") << ten << u"one1 two2 three four five six seven"_qs << false;
-    QTest::addRow("extended by a suffix") << u"alpha beta gamma delta"_qs << u"alphas betas gamma"_qs << true;
-    QTest::addRow("drops a non-blank line") << u"a: 1\nb: 2"_qs << u"a: 1 b: 2"_qs << false;
-    QTest::addRow("short words do not count") << u"a b c"_qs << u"x"_qs << true;
-}
-
-void tst_QelInputRepairEngine::preservesContent()
-{
-    QFETCH(QString, source);
-    QFETCH(QString, candidate);
-    QFETCH(bool, preserved);
-    QCOMPARE(QelRepairText::preservesContent(source, candidate), preserved);
 }
 
 void tst_QelInputRepairEngine::emptyOrMaskedAnswerIsNoFix()
