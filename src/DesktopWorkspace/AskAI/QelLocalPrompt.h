@@ -21,6 +21,10 @@ QString prewarmPrefix();
 // fails only when the tool context cannot be written as JSON.
 std::expected<QString, HostPlatform::JsonError> build(const QelAIChatRequest &request, int excerptBudget);
 
+// What the prompt tells the model masking did to its input: the placeholders put in, a JSON
+// input written again with sorted keys, a .env input reduced to its names.
+QString maskingAccount(const QelAIPrivacyReport &privacy);
+
 // The last line with more than white space, untrimmed, at most its last 512 characters.
 QString lastCompleteLine(QStringView text);
 // The tag of the code fence the text ends inside ("" when untagged or the tag is 41

@@ -54,6 +54,12 @@ struct QelAIPrivacyReport
 {
     bool redacted = false; // some source was masked, or the settings sent differ from those given
     QStringList notes;
+    // What masking did, for the prompt's account of it: the placeholders it put in, each once;
+    // a JSON source written again compactly with sorted keys; a .env source sent as its
+    // variable names only.
+    QStringList placeholders;
+    bool rewroteJSON = false;
+    bool keptNamesOnly = false;
 
     friend bool operator==(const QelAIPrivacyReport &, const QelAIPrivacyReport &) = default;
 };

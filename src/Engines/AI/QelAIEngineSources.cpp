@@ -269,7 +269,7 @@ Check validateSource(QStringView excerpt, QStringView kind, const Settings &sett
 }
 
 QelAIParsedSource parseSource(const QelAISource &source, qsizetype budget, QStringView kind, const Settings &settings,
-                              bool &redacted, const QelAISourceChecks &checks)
+                              QelAIPrivacyReport &privacy, const QelAISourceChecks &checks)
 {
     const QStringView excerpt = AIText::firstCharacters(source.text, budget);
     const bool truncated = excerpt.size() < source.text.size();
@@ -294,9 +294,17 @@ QelAIParsedSource parseSource(const QelAISource &source, qsizetype budget, QStri
             content = summaries.join(u"\n\n");
         }
     }
-    parsed.content = redactForAI(content, parsed.kind);
-    if (!redacted && parsed.content != content)
-        redacted = true;
+    QelAIMasked masked = maskForAI(content, parsed.kind);
+    if (masked.text != content) {
+        privacy.redacted = true;
+        for (const QString &placeholder : addedPlaceholders(content, masked.text)) {
+            if (!privacy.placeholders.contains(placeholder))
+                privacy.placeholders.append(placeholder);
+        }
+        privacy.rewroteJSON = privacy.rewroteJSON || masked.form == QelAIMasked::Form::compactJSON;
+        privacy.keptNamesOnly = privacy.keptNamesOnly || masked.form == QelAIMasked::Form::variableNames;
+    }
+    parsed.content = std::move(masked.text);
 
     if (kind == u"Diff" && excerpt.isEmpty())
         check.diagnostic = QStringLiteral("Empty side supplied; compare it as valid empty text for additions or removals.");
@@ -315,11 +323,18 @@ PreparedSources parseSources(QStringView kind, const QList<QelAISource> &sources
     PreparedSources prepared;
     const qsizetype budget = QelAIContext::sourceBudget / std::max<qsizetype>(1, sources.size());
     prepared.metadata = maskedSettings(settings);
-    bool redacted = false;
     prepared.sources.reserve(sources.size());
     for (const QelAISource &source : sources)
-        prepared.sources.append(parseSource(source, budget, kind, prepared.metadata, redacted, checks));
-    prepared.privacy.redacted = redacted || prepared.metadata != settings;
+        prepared.sources.append(parseSource(source, budget, kind, prepared.metadata, prepared.privacy, checks));
+    if (prepared.metadata != settings) {
+        prepared.privacy.redacted = true;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            for (const QString &placeholder : addedPlaceholders(it.value(), prepared.metadata.value(it.key()))) {
+                if (!prepared.privacy.placeholders.contains(placeholder))
+                    prepared.privacy.placeholders.append(placeholder);
+            }
+        }
+    }
     prepared.privacy.notes = {QStringLiteral("Sensitive values are masked before preview and inference."),
                               QStringLiteral("Keys, crypto plaintext and generated credentials are excluded by tool adapters.")};
     return prepared;

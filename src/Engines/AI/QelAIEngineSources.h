@@ -30,10 +30,10 @@ using Settings = QMap<QString, QString>;
 PreparedSources parseSources(QStringView kind, const QList<QelAISource> &sources, const Settings &settings,
                              const QelAISourceChecks &checks = *QelAISourceChecks::installed());
 
-// One source within `budget` characters, with the masked settings; sets `redacted` when masking
-// changed this source.
+// One source within `budget` characters, with the masked settings; adds to `privacy` what
+// masking did to this source.
 QelAIParsedSource parseSource(const QelAISource &source, qsizetype budget, QStringView kind,
-                              const Settings &maskedSettings, bool &redacted,
+                              const Settings &maskedSettings, QelAIPrivacyReport &privacy,
                               const QelAISourceChecks &checks = *QelAISourceChecks::installed());
 
 struct Check

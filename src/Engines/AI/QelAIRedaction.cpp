@@ -46,21 +46,43 @@ std::optional<QString> writeCompact(const JsonValue &value)
 
 } // namespace
 
-QString redactForAI(QStringView text, QStringView kind)
+QelAIMasked maskForAI(QStringView text, QStringView kind)
 {
+    using Form = QelAIMasked::Form;
     if (kind == u".env")
-        return redactEnvironment(text);
+        return {redactEnvironment(text), Form::variableNames};
     const auto parsed = JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed);
     if (parsed) {
         // Both writings are compared rather than tracking changes while masking.
         if (const std::optional<QString> masked = writeCompact(WorkspaceFeature::maskJSONValue(*parsed))) {
             const std::optional<QString> unmasked = writeCompact(*parsed);
             if (unmasked && *unmasked == *masked)
-                return text.toString();
-            return *masked;
+                return {text.toString(), Form::asWritten};
+            return {*masked, Form::compactJSON};
         }
     }
-    return QelSecretFinder::maskedForAI(text).value_or(u"[REDACTED]"_s);
+    QString masked = QelSecretFinder::maskedForAI(text).value_or(u"[REDACTED]"_s);
+    const Form form = masked == text ? Form::asWritten : Form::inPlace;
+    return {std::move(masked), form};
+}
+
+QString redactForAI(QStringView text, QStringView kind)
+{
+    return maskForAI(text, kind).text;
+}
+
+QStringList addedPlaceholders(QStringView original, QStringView masked)
+{
+    static const Regex placeholder(u"\\[[A-Z][A-Z_ ]*\\]");
+    QStringList added;
+    for (const HostPlatform::RegexMatch &match : placeholder.allMatches(masked)) {
+        const QStringView token = match.captured(masked);
+        if (added.contains(token))
+            continue;
+        if (masked.count(token) > original.count(token))
+            added.append(token.toString());
+    }
+    return added;
 }
 
 } // namespace DesktopWorkspace

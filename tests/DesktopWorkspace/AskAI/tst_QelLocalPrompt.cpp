@@ -261,10 +261,73 @@ private Q_SLOTS:
         const QString prompt = promptOf(request);
         QCOMPARE(prompt.contains(fits), whole);
         QCOMPARE(prompt.contains(QStringLiteral("The log is supplied as a parsed summary")), summary);
-        QCOMPARE(prompt.contains(QStringLiteral("Secret values are masked with placeholders such as [REDACTED]")), redacted);
+        QCOMPARE(prompt.contains(QStringLiteral("masked before sending")), redacted);
         // What the model is told is whole holds every line, the last one too.
         if (whole)
             QVERIFY(contextLine(prompt).contains(QStringLiteral("FATAL shutting down")));
+    }
+
+    // The prompt says what masking did, and nothing it did not: the placeholders put in, JSON
+    // written again with sorted keys, a .env file reduced to its names.
+    void theMaskingIsToldAsItHappened_data()
+    {
+        QTest::addColumn<QStringList>("placeholders");
+        QTest::addColumn<bool>("rewroteJSON");
+        QTest::addColumn<bool>("keptNamesOnly");
+        QTest::addColumn<QString>("account");
+        QTest::addRow("text masked in place")
+            << QStringList{u"[REDACTED]"_qs, u"[EMAIL]"_qs, u"[IP]"_qs} << false << false
+            << u"Values were replaced with placeholders before sending ([REDACTED], [EMAIL], [IP]); what they stood "
+               u"for is not supplied. Apart from the placeholders the text is as written."_qs;
+        QTest::addRow("JSON written again")
+            << QStringList{u"[REDACTED]"_qs} << true << false
+            << u"Values were replaced with placeholders before sending ([REDACTED]); what they stood for is not "
+               u"supplied. Masked JSON was written again compactly with its keys sorted, so its layout and key order "
+               u"are not the original's."_qs;
+        QTest::addRow(".env names") << QStringList{u"[REDACTED]"_qs} << false << true
+                                    << u"Values were replaced with placeholders before sending ([REDACTED]); what they "
+                                       u"stood for is not supplied. A .env input is supplied as its variable names only; "
+                                       u"values, comments and other lines were left out."_qs;
+    }
+    void theMaskingIsToldAsItHappened()
+    {
+        QFETCH(QStringList, placeholders);
+        QFETCH(bool, rewroteJSON);
+        QFETCH(bool, keptNamesOnly);
+        QFETCH(QString, account);
+        QelAIPrivacyReport privacy;
+        privacy.redacted = true;
+        privacy.placeholders = placeholders;
+        privacy.rewroteJSON = rewroteJSON;
+        privacy.keptNamesOnly = keptNamesOnly;
+        QCOMPARE(QelLocalPrompt::maskingAccount(privacy), account);
+        QelAIChatRequest request = requestWith({source(u"{}"_qs)});
+        request.context->privacy = privacy;
+        QVERIFY(promptOf(request).contains(account));
+    }
+
+    // What a context records of its own masking: a JSON member named as a secret is masked and
+    // the JSON written again; a .env file keeps its names; a text with nothing to mask is sent
+    // as written, and the prompt says nothing of masking.
+    void aContextRecordsWhatItsMaskingDid()
+    {
+        const QelAIContext json(u"JSON"_qs, {{QelAISource::Role::input, u"{\"user\": \"ada\", \"password\": \"hunter22\"}"_qs}}, {});
+        QVERIFY(json.privacy.redacted);
+        QVERIFY(json.privacy.rewroteJSON);
+        QVERIFY(json.privacy.placeholders.contains(u"[REDACTED]"_qs));
+        QVERIFY(!json.sources.first().content.contains(u"hunter22"_qs));
+
+        const QelAIContext env(u".env"_qs, {{QelAISource::Role::input, u"# local\nDB_HOST=db\n"_qs}}, {});
+        QVERIFY(env.privacy.keptNamesOnly);
+        QVERIFY(!env.privacy.rewroteJSON);
+
+        const QelAIContext plain(u"JSON"_qs, {{QelAISource::Role::input, u"{\"b\": 1, \"a\": 2}"_qs}}, {});
+        QVERIFY(!plain.privacy.redacted);
+        QCOMPARE(plain.sources.first().content, u"{\"b\": 1, \"a\": 2}"_qs);
+        QelAIChatRequest request;
+        request.question = u"what is this"_qs;
+        request.context = plain;
+        QVERIFY(!promptOf(request).contains(u"before sending"_qs));
     }
 };
 
