@@ -9,6 +9,7 @@
 #include "Engines/AI/QelPartialAnswer.h"
 #include "ScreenKit/QelClipboard.h"
 #include "ScreenKit/QelEndFollower.h"
+#include "ScreenKit/QelStallHint.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 #include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
@@ -152,6 +153,13 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     // These panes paint nothing of their own, so a streaming answer that makes them taller
     // repaints only what moved or is new, not everything shown.
     setAttribute(Qt::WA_StaticContents);
+    // A model that brings nothing for a while is said to be silent, with the way out.
+    m_silence = new QTimer(this);
+    m_silence->setSingleShot(true);
+    connect(m_silence, &QTimer::timeout, this, [this] {
+        m_silent = true;
+        refresh();
+    });
     m_column = new QVBoxLayout(this);
     m_column->setSpacing(14);
     m_column->setContentsMargins(14, 14, 14, 14);
@@ -182,6 +190,8 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     waiting->addWidget(spinner, 0, Qt::AlignHCenter);
     m_progressLabel = new QLabel(m_waiting);
     m_progressLabel->setFont(CraftelFont::caption());
+    m_progressLabel->setWordWrap(true);
+    m_progressLabel->setAlignment(Qt::AlignHCenter);
     paintTextWith(m_progressLabel, CraftelColor::tertiaryText);
     waiting->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
     m_column->addWidget(m_waiting);
@@ -329,6 +339,8 @@ void InspectionAIExplanationView::run()
     m_mark.reset();
     m_copied = false;
     m_progress = preparing;
+    m_silent = false;
+    m_silence->start(DesktopWorkspace::QelStallHint::milliseconds);
     m_readingAbove = false;
     m_answerFollower->follow();
     refresh();
@@ -344,12 +356,16 @@ void InspectionAIExplanationView::run()
             if (!current())
                 return;
             self->m_progress = status;
+            self->m_silent = false;
+            self->m_silence->start(DesktopWorkspace::QelStallHint::milliseconds);
             self->refresh();
         },
         [self, current](const QString &partial) {
             if (!current() || !self->m_loading)
                 return;
             self->m_response = partial;
+            self->m_silent = false;
+            self->m_silence->start(DesktopWorkspace::QelStallHint::milliseconds);
             self->refresh();
         },
     };
@@ -369,6 +385,8 @@ void InspectionAIExplanationView::run()
             m_mark = isCancellation(outcome.error()) ? std::optional(stopped) : incompleteSentence(outcome.error());
         }
         m_loading = false;
+        m_silence->stop();
+        m_silent = false;
         refresh();
     };
     HostPlatform::whenFinished(m_provider->answer(m_request, std::move(callbacks), cancellation), this, answered);
@@ -501,7 +519,8 @@ void InspectionAIExplanationView::refresh()
     const bool waiting = m_loading && m_response.isEmpty();
     m_regenerate->setVisible(m_embedded && !m_loading);
     m_waiting->setVisible(waiting);
-    m_progressLabel->setText(m_progress);
+    m_progressLabel->setText(m_silent ? m_progress + u" · "_s + DesktopWorkspace::QelStallHint::text(u"Cancel"_s)
+                                      : m_progress);
     m_issueLabel->setVisible(!waiting && m_issue.has_value());
     m_issueLabel->setText(m_issue.value_or(QString()));
     const bool answering = !waiting && !m_issue;

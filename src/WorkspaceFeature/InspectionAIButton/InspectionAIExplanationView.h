@@ -13,6 +13,7 @@
 
 class QAbstractScrollArea;
 class QLabel;
+class QTimer;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -102,7 +103,9 @@ private:
     int m_attempt = 0;
     bool m_copied = false;
     QString m_progress;
+    bool m_silent = false; // nothing came for the stall hint's wait
     HostPlatform::CancellationToken m_cancellation;
+    QTimer *m_silence;
 
     QVBoxLayout *m_column;
     DesignSystem::LibraryLabel *m_title;

@@ -25,6 +25,7 @@ namespace {
 constexpr int instructionTokens = 600;
 constexpr int templateTokens = 400;
 constexpr int answerTokens = 900;
+constexpr int descriptionLimit = 300;
 
 using Finish = std::function<void(Outcome)>;
 
@@ -34,8 +35,11 @@ Failure failureOfTextRequest(const LocalModelError &error, OCRFixModel &model)
     case LocalModelError::Kind::cancelled: return Failure::cancellation();
     case LocalModelError::Kind::contextExceeded: return Failure::unavailable(tooLongMessage());
     case LocalModelError::Kind::unavailable:
-        if (const std::optional<QString> message = model.unavailableMessage())
-            return Failure::unavailable(*message);
+        // A server that answered its look with an error is quoted.
+        if (error.serverDetail.isEmpty()) {
+            if (const std::optional<QString> message = model.unavailableMessage())
+                return Failure::unavailable(*message);
+        }
         break;
     case LocalModelError::Kind::decoding:
     case LocalModelError::Kind::generation:
@@ -142,8 +146,15 @@ QString tooLongMessage()
 
 QString generationFailureMessage(const QString &description)
 {
+    // Whole: it says what the server did (its status and message, a stall, a cut), and the
+    // layer keeps its descriptions to a line.
     return HostPlatform::PlatformWords::adapt(u"Apple Intelligence could not fix this text ("_s)
-           + HostPlatform::Text::graphemeSlice(description, 0, 60).toString() + u"). Try again."_s;
+           + HostPlatform::Text::graphemeSlice(description, 0, descriptionLimit).toString() + u"). Try again."_s;
+}
+
+bool sendsImage(const std::optional<QImage> &image, bool repair, OCRFixModel &model)
+{
+    return !repair && image && !image->isNull() && model.supportsImages();
 }
 
 QFuture<Outcome> fix(const QString &text, const std::optional<QImage> &image, const QString &format, bool repair,
@@ -181,8 +192,7 @@ QFuture<Outcome> fix(const QString &text, const std::optional<QImage> &image, co
     const QString prompt = textPrompt(text, format, repair);
     OCRFixModel::Request textRequest{repair ? repairInstructions() : correctionInstructions(), prompt, std::nullopt,
                                      QString(), maximumResponseTokens};
-    const bool sendsImage = !repair && image && !image->isNull() && model.supportsImages();
-    if (!sendsImage) {
+    if (!sendsImage(image, repair, model)) {
         sendText(text, textRequest, repair, model, cancellation, finish);
         return future;
     }

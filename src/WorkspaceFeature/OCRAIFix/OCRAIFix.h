@@ -25,6 +25,11 @@ struct Result
     QStringList changes;     // each "wrong → right"; empty when no value token differs
     bool comparedWithImage = false;
     bool byRules = false; // mended by the rule-based repair, the model not asked
+    // Why the edit check did not pass the answer ("replaces most of the input"): it is offered
+    // for review, never applied as fixed. Empty for an answer that keeps the text.
+    QString reviewReason;
+
+    bool needsReview() const { return !reviewReason.isEmpty(); }
 
     bool operator==(const Result &) const = default;
 };
@@ -57,6 +62,10 @@ inline constexpr auto imageLabel = "Screenshot the text was read from";
 
 QString tooLongMessage();
 QString generationFailureMessage(const QString &description);
+
+// Whether the fix sends `image` with the text: a correction, with a screenshot, to a model
+// that reads images.
+bool sendsImage(const std::optional<QImage> &image, bool repair, OCRFixModel &model = OCRFixModel::local());
 
 // Runs on the main thread and finishes there. A text longer than the budget is refused
 // before any request, since the answer would stand for its opening only.

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 
+#include "Engines/InputRepair/QelAIEditCheck.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "Engines/Paste/PasteAnalyzer.h"
@@ -74,7 +76,7 @@ std::expected<Result, InspectionAIError> resultFromAnswer(const QString &origina
         if (text == HostPlatform::Text::trimmedWhitespaceAndNewlines(original))
             return std::unexpected(InspectionAIError::unavailable(noFixMessage()));
     }
-    text = keepMarkdownTable(original, text);
+    text = DesktopWorkspace::QelAIEditCheck::withInputLayout(original, keepMarkdownTable(original, text));
     const QStringList implied = tokenChanges(original, text);
     QStringList changes;
     if (!implied.isEmpty()) {
@@ -82,7 +84,13 @@ std::expected<Result, InspectionAIError> resultFromAnswer(const QString &origina
         if (changes.isEmpty())
             changes = implied;
     }
-    return Result{text, changes, comparedWithImage};
+    // A correction may join lines recognition broke, and mends misread characters: only
+    // words count, and a word a character or two off one of the text's is a correction.
+    DesktopWorkspace::QelAIEditCheck::Options options;
+    options.countsLines = repair;
+    options.acceptsLookAlikes = !repair;
+    const DesktopWorkspace::QelAIEditCheck check = DesktopWorkspace::QelAIEditCheck::of(original, text, options);
+    return Result{text, changes, comparedWithImage, false, check.summary()};
 }
 
 bool breaksValidInput(const QString &original, const QString &fixed)

@@ -214,10 +214,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("context") << LocalModelError::contextExceeded() << false
                                  << u"This text is too long for the local model. Select a smaller part of the screenshot."_s;
-        const QString description = LocalModelError::generation(QString(100, u'e')).description();
-        QTest::newRow("generation") << LocalModelError::generation(QString(100, u'e')) << false
-                                    << u"The local model could not fix this text ("_s + description.left(60)
-                                           + u"). Try again."_s;
+        // What the server did is told whole.
+        for (const LocalModelError &error :
+             {LocalModelError::generation(u"the server answered 500: model runner crashed: out of memory while loading tensors"_s),
+              LocalModelError::generation(u"the server's answer could not be read as an OpenAI-compatible stream"_s),
+              LocalModelError::interrupted(u"the server sent nothing for 120 s, so the request was stopped"_s),
+              LocalModelError::interrupted(u"the server closed the connection before the answer's end"_s)})
+            QTest::addRow("%s", qPrintable(error.description().left(40)))
+                << error << false << u"The local model could not fix this text ("_s + error.description() + u"). Try again."_s;
         QTest::newRow("cancelled") << LocalModelError::cancelled() << true << QString();
     }
     void textRequestErrorsBecomeSentences()

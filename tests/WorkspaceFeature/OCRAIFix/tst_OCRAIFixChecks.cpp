@@ -63,7 +63,8 @@ private Q_SLOTS:
     {
         const auto result = OCRAIFix::resultFromAnswer(u"  {\"a\": 1}\n"_s, u"{\"a\": 1}"_s, {u"a → b"_s}, true, false);
         QVERIFY(result.has_value());
-        QCOMPARE(*result, (OCRAIFix::Result{u"{\"a\": 1}"_s, {}, true}));
+        // The answer ends as the text did, with its line break.
+        QCOMPARE(*result, (OCRAIFix::Result{u"{\"a\": 1}\n"_s, {}, true}));
     }
 
     void punctuationOnlyFixesListNoChanges()

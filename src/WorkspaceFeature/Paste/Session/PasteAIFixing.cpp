@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 
+#include "Engines/AI/Paste/InspectionAIAvailability.h"
+
 #include <QPromise>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +31,15 @@ public:
 class LocalAIFixing final : public PasteAIFixing
 {
 public:
-    std::optional<QString> unavailableReason() const override { return OCRFixModel::local().unavailableMessage(); }
+    // What the card offers follows the last look at the model; the fix itself asks again.
+    std::optional<QString> unavailableReason() const override
+    {
+        return appleIntelligenceUnavailableMessage(HostPlatform::LocalModel::shared());
+    }
+    bool sendsImage(const QImage &image, bool repair) const override
+    {
+        return OCRAIFix::sendsImage(image.isNull() ? std::nullopt : std::optional(image), repair);
+    }
     QFuture<Result> fix(const QString &text, const QImage &image, const QString &format, bool repair,
                         HostPlatform::CancellationToken token) override
     {

@@ -40,6 +40,8 @@ public:
     // from `image`. `format` names the content, such as "JSON".
     virtual QFuture<Result> fix(const QString &text, const QImage &image, const QString &format, bool repair,
                                 HostPlatform::CancellationToken token) = 0;
+    // Whether `fix` would send the image with the text.
+    virtual bool sendsImage(const QImage &, bool) const { return false; }
 
     // A provider that never answers, for sessions that offer no fix.
     static PasteAIFixing &unavailable();

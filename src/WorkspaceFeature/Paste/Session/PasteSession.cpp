@@ -38,6 +38,8 @@ PasteSession::~PasteSession()
 {
     cancelFileLoad();
     cancelRecognition();
+    if (m_aiFixToken)
+        m_aiFixToken->cancel();
     if (m_debounce)
         m_debounce->cancel();
 }
@@ -59,6 +61,8 @@ void PasteSession::setInput(const QString &text)
     // The text replaced is often the last holder of megabytes, which take milliseconds to unmap.
     releaseInBackground(std::exchange(m_input, text));
     ++m_inputRevision;
+    // A proposal is for the text it was made from.
+    update(m_aiFixProposal, std::nullopt);
     setLogFilter(LogFilter{});
     Q_EMIT inputChanged();
     notify();

@@ -48,6 +48,7 @@ public:
     {
         QString original; // the text before the first fix of this content
         PasteAIFixResult result;
+        bool operator==(const AIFix &) const = default;
     };
     struct Services
     {
@@ -123,6 +124,10 @@ public:
     const std::optional<AIFix> &aiFix() const { return m_aiFix; }
     bool isFixingWithAI() const { return m_isFixingWithAI; }
     const std::optional<QString> &aiFixError() const { return m_aiFixError; }
+    // An answer the edit check did not pass, waiting for the user: nothing of it is applied.
+    const std::optional<AIFix> &aiFixProposal() const { return m_aiFixProposal; }
+    // The running fix sends the screenshot with the text (the model reads images).
+    bool aiFixComparesImage() const { return m_aiFixComparesImage; }
     // A fix was asked while the model could not take it: the card says why until the content
     // changes or a fix starts.
     bool aiFixWaitsForModel() const { return m_aiFixWaitsForModel; }
@@ -188,6 +193,11 @@ public:
     std::optional<QString> aiFixUnavailableReason() const;
     void fixWithAI();
     void undoAIFix();
+    // Stops the running fix and closes its request; nothing is changed or said.
+    void cancelAIFix();
+    // The proposal waiting for review: applied as a fix (with undo), or dropped.
+    void approveAIFixProposal();
+    void dismissAIFixProposal();
 
 Q_SIGNALS:
     void changed();
@@ -214,6 +224,7 @@ private:
     static std::optional<QString> decodeUTF8(const QByteArray &bytes);
     void applyPastedText(std::optional<QString> text, const AppContracts::ClipboardService &clipboard);
     void cancelRecognition();
+    void applyAIFix(const AIFix &fix);
     void findLogServices(const QList<LogFeature::LogSummaryRow> &entries);
 
     Services m_services;
@@ -256,6 +267,9 @@ private:
     std::optional<AIFix> m_aiFix;
     bool m_isFixingWithAI = false;
     std::optional<QString> m_aiFixError;
+    std::optional<AIFix> m_aiFixProposal;
+    bool m_aiFixComparesImage = false;
+    std::optional<HostPlatform::CancellationToken> m_aiFixToken; // the running fix's; not observed
     bool m_aiFixWaitsForModel = false;
     bool m_showsOCRText = false;
     int m_focusRevision = 0;

@@ -40,7 +40,10 @@ void PasteSession::replaceContent(const QString &text, std::optional<PasteKind> 
     m_ocrImage = QImage();
     update(m_showsOCRImage, false);
     update(m_showsOCRText, false);
+    // New content ends a fix under way, and its request with it.
+    cancelAIFix();
     m_aiFix.reset();
+    update(m_aiFixProposal, std::nullopt);
     update(m_aiFixError, std::nullopt);
     update(m_aiFixWaitsForModel, false);
     update(m_showsOriginalText, false);

@@ -5,7 +5,10 @@
 #include "WorkspaceFeature/Paste/Controls/CopyIconButton.h"
 #include "WorkspaceFeature/Paste/Controls/PanelTextButton.h"
 
+#include "ScreenKit/QelStallHint.h"
+
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QTest>
 #include <QTextEdit>
@@ -50,18 +53,24 @@ class TestOCRAIFixPanel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void runningRequestShowsProgressAndNoButtons_data()
+    // The progress names the image only when it goes to the model; Cancel ends the request.
+    void runningRequestShowsProgressAndCancel_data()
     {
         QTest::addColumn<bool>("fromImage");
+        QTest::addColumn<bool>("readsImages");
         QTest::addColumn<QString>("text");
-        QTest::newRow("image") << true << u"Comparing the text with the image…"_s;
-        QTest::newRow("typed") << false << u"Repairing the input…"_s;
+        QTest::newRow("image, to a model that reads images") << true << true << u"Comparing the text with the image…"_s;
+        QTest::newRow("image, to a text-only model")
+            << true << false << u"Correcting the text read from the image (the model reads text only)…"_s;
+        QTest::newRow("typed") << false << true << u"Repairing the input…"_s;
     }
-    void runningRequestShowsProgressAndNoButtons()
+    void runningRequestShowsProgressAndCancel()
     {
         QFETCH(bool, fromImage);
+        QFETCH(bool, readsImages);
         QFETCH(QString, text);
         OCRSessionFixture f;
+        f.ai.readsImages = readsImages;
         QVERIFY(fromImage ? f.recognize(reading(u"{\"id\": l2}"_s)) : f.type(u"{\"id\": 12"_s));
         f.startFix();
         QVERIFY(f.session.isFixingWithAI());
@@ -71,6 +80,70 @@ private Q_SLOTS:
         QCOMPARE(panel.statusText(), text);
         QVERIFY(!shows(button(panel, u"ai.fix.diff"_s)));
         QVERIFY(!shows(button(panel, u"ocr.undoAIFix"_s)));
+        QVERIFY(shows(button(panel, u"ocr.aiFix.cancel"_s)));
+
+        button(panel, u"ocr.aiFix.cancel"_s)->click();
+        QVERIFY(f.ai.tokens.first().isCancelled());
+        QVERIFY(!f.session.isFixingWithAI());
+        QVERIFY(!f.session.aiFixError());
+        panel.refresh();
+        QVERIFY(!panel.isVisible());
+        // The answer of a cancelled request changes nothing.
+        f.ai.answer(0, PasteAIFixResult{u"{\"id\": 12}"_s, {}, false});
+        QTest::qWait(50);
+        QVERIFY(!f.session.aiFix());
+        QVERIFY(!f.session.aiFixError());
+    }
+
+    // A model that stays silent gets a word after the stall hint's wait.
+    void aSilentModelIsSaidToBe()
+    {
+        const int wait = std::exchange(DesktopWorkspace::QelStallHint::milliseconds, 50);
+        const auto restore = qScopeGuard([wait] { DesktopWorkspace::QelStallHint::milliseconds = wait; });
+        OCRSessionFixture f;
+        QVERIFY(f.recognize(reading(u"{\"id\": l2}"_s)));
+        f.startFix();
+        OCRAIFixPanel panel(f.session);
+        panel.show();
+        QTRY_VERIFY(panel.statusText().endsWith(DesktopWorkspace::QelStallHint::text(u"Cancel"_s)));
+    }
+
+    // An answer the edit check does not pass is a proposal: nothing of it is applied until
+    // the user applies it, and Discard leaves the text as it was.
+    void aProposalWaitsForTheUser_data()
+    {
+        QTest::addColumn<bool>("applies");
+        QTest::newRow("Apply") << true;
+        QTest::newRow("Discard") << false;
+    }
+    void aProposalWaitsForTheUser()
+    {
+        QFETCH(bool, applies);
+        const QString read = u"server:\n  host: example.org\n  port: 8443\n  tls: true\n  workers: 4"_s;
+        OCRSessionFixture f;
+        QVERIFY(f.recognize(reading(read)));
+        f.startFix();
+        PasteAIFixResult replaced{u"status: ok"_s, {u"server → status"_s}, false};
+        replaced.reviewReason = u"replaces most of the input"_s;
+        QVERIFY(f.answerFix(replaced));
+        QCOMPARE(f.session.input(), read);
+        QVERIFY(!f.session.aiFix());
+        QVERIFY(f.session.aiFixProposal());
+        OCRAIFixPanel panel(f.session);
+        panel.show();
+        QCOMPARE(panel.statusText(), u"Review AI fix · replaces most of the input, nothing applied yet"_s);
+        QVERIFY(!shows(button(panel, u"ocr.undoAIFix"_s)));
+        button(panel, u"ai.fix.diff"_s)->click();
+        QVERIFY(panel.comparison());
+        QCOMPARE(panel.comparison()->original(), read);
+
+        button(panel, applies ? u"ocr.aiFix.apply"_s : u"ocr.aiFix.discard"_s)->click();
+        panel.refresh();
+        QVERIFY(!f.session.aiFixProposal());
+        QCOMPARE(f.session.input(), applies ? u"status: ok"_s : read);
+        QCOMPARE(bool(f.session.aiFix()), applies);
+        QVERIFY(f.session.isOCRResult());
+        QCOMPARE(panel.isVisible(), applies);
     }
 
     void failureShowsTheMessageOnly()

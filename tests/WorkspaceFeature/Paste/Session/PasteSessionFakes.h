@@ -133,9 +133,11 @@ class FakeAIFixing final : public WorkspaceFeature::PasteAIFixing
 {
 public:
     bool available = true;
+    bool readsImages = false; // the model is sent the screenshot with recognised text
     PendingCalls<Result> calls;
     QStringList sentFormats;
     QList<bool> sentRepair;
+    QList<HostPlatform::CancellationToken> tokens;
     mutable int asked = 0; // how often availability was asked
 
     std::optional<QString> unavailableReason() const override
@@ -144,11 +146,13 @@ public:
         return available ? std::nullopt : std::optional<QString>(QStringLiteral("No model."));
     }
     QFuture<Result> fix(const QString &, const QImage &, const QString &format, bool repair,
-                        HostPlatform::CancellationToken) override
+                        HostPlatform::CancellationToken token) override
     {
         sentFormats.append(format);
         sentRepair.append(repair);
+        tokens.append(token);
         return calls.add();
     }
+    bool sendsImage(const QImage &, bool repair) const override { return readsImages && !repair; }
     void answer(int call, Result result) { calls.answer(call, std::move(result)); }
 };

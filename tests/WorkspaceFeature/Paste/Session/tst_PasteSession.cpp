@@ -467,6 +467,38 @@ private Q_SLOTS:
         QCOMPARE(*f.session.aiFixError(), PasteSession::aiFailureMessage());
     }
 
+    // Cancel, new content and the card closing each end a running fix and its request; none
+    // of them leaves a message behind, and the late answer changes nothing.
+    void aiFixEndsWithItsRequest_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addRow("Cancel") << 0;
+        QTest::addRow("new content") << 1;
+        QTest::addRow("the card closes") << 2;
+    }
+    void aiFixEndsWithItsRequest()
+    {
+        QFETCH(int, how);
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": [1, 2}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        f.session.fixWithAI();
+        QVERIFY(f.session.isFixingWithAI());
+        if (how == 0)
+            f.session.cancelAIFix();
+        else if (how == 1)
+            f.session.replaceContent(u"[3,"_s, std::nullopt);
+        else
+            f.session.clear();
+        QVERIFY(f.ai.tokens.first().isCancelled());
+        QVERIFY(!f.session.isFixingWithAI());
+        f.ai.answer(0, PasteAIFixResult{u"{\"a\": [1, 2]}"_s, {}, false});
+        QTest::qWait(20);
+        QVERIFY(!f.session.aiFix());
+        QVERIFY(!f.session.aiFixError());
+    }
+
     void aiFixNeverBreaksValidInput()
     {
         Fixture f;
