@@ -187,7 +187,7 @@ private Q_SLOTS:
                                             << u"the server answered 500: model runner crashed: out of memory while loading tensors."_s;
         QTest::addRow("everything 500") << u"500"_s << u"The local model server answered 500: model runner crashed"_s;
         QTest::addRow("garbage") << u"garbage"_s << u"the server's answer could not be read as an OpenAI-compatible stream."_s;
-        QTest::addRow("cut") << u"cut"_s << u"before the answer's end."_s;
+        QTest::addRow("cut") << u"cut"_s << u"the server closed the connection"_s;
         QTest::addRow("stall") << u"stall"_s << u"the server sent nothing for 1 s, so the request was stopped."_s;
     }
     void aFailedFixSaysWhatTheServerDid()
