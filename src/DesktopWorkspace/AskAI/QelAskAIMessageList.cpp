@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
 #include "ScreenKit/QelColors.h"
 #include "ScreenKit/QelEndFollower.h"
+#include "ScreenKit/QelStallHint.h"
 #include "ScreenKit/QelTextColor.h"
 #include "ScreenKit/QelThinkingDots.h"
 
@@ -278,16 +279,24 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     syncBusy();
 }
 
+QString QelAskAIMessageList::homeContextName()
+{
+    return QStringLiteral("Paste anything");
+}
+
 QString QelAskAIMessageList::stallHint()
 {
-    return QStringLiteral("No word from the model for %1 s \u00b7 Stop ends the request")
-        .arg(stallHintMilliseconds / 1000);
+    return QelStallHint::text(QStringLiteral("Stop"));
 }
 
 QString QelAskAIMessageList::emptyTitle(bool hasInput, const QString &contextName)
 {
-    return hasInput ? QStringLiteral("Ask about your ") + contextName + QStringLiteral(" input")
-                    : QStringLiteral("Ask a developer question");
+    if (!hasInput)
+        return QStringLiteral("Ask a developer question");
+    // Home's name is a page's, not a kind of input.
+    if (contextName == homeContextName())
+        return QStringLiteral("Ask about what you pasted");
+    return QStringLiteral("Ask about your ") + contextName + QStringLiteral(" input");
 }
 
 void QelAskAIMessageList::setSubject(bool hasInput, const QString &contextName)
@@ -307,7 +316,7 @@ void QelAskAIMessageList::syncMessages()
     // Every change of the conversation is word from the model: the busy row says "Thinking" again.
     if (m_chat.isBusy()) {
         m_thinking->setText(QStringLiteral("Thinking"));
-        m_stall->start(stallHintMilliseconds);
+        m_stall->start(QelStallHint::milliseconds);
     }
     const QList<QelAskAIChatMessage> &messages = m_chat.messages();
     QHash<QUuid, QelAskAIMessageRow *> rows;
@@ -361,7 +370,7 @@ void QelAskAIMessageList::syncBusy()
     m_busy->setVisible(busy);
     m_thinking->setText(QStringLiteral("Thinking"));
     if (busy)
-        m_stall->start(stallHintMilliseconds);
+        m_stall->start(QelStallHint::milliseconds);
     else
         m_stall->stop();
     placeBusyRow();

@@ -36,10 +36,12 @@ public:
     // The panel's readiness changed: Continue follows it.
     void refreshReadiness();
 
-    // "Ask about your JSON input", or "Ask a developer question" without an input.
+    // "Ask about your JSON input", "Ask about what you pasted" on Home, or "Ask a developer
+    // question" without an input.
     static QString emptyTitle(bool hasInput, const QString &contextName);
-    // How long a request may bring nothing before the busy row says the model is silent.
-    static inline int stallHintMilliseconds = 30'000;
+    // The context name Home's panel is given.
+    static QString homeContextName();
+    // What the busy row says once the request has brought nothing for QelStallHint's wait.
     static QString stallHint();
 
     QWidget *emptyState() const { return m_empty; }

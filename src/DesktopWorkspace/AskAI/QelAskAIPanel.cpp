@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -31,6 +33,13 @@ using DesignSystem::CraftelFont;
 bool sameText(const QString &a, const QString &b)
 {
     return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
+}
+
+bool hasUserText(const std::optional<QelAIInput> &input)
+{
+    return input && std::ranges::any_of(input->sources, [](const QelAISource &source) {
+               return !source.text.trimmed().isEmpty();
+           });
 }
 
 // A suggested action: an arrow and the action's title on a hover wash.
@@ -260,7 +269,9 @@ void QelAskAIPanel::restartTask()
     m_suggestions->reset();
     m_used.clear();
     m_chat->load(m_input, m_taskConfiguration).then(this, [this, revision] {
-        if (revision == m_taskRevision && m_suggestsActions)
+        // Chips are asked for only about text of the user's: an empty tool has nothing to
+        // suggest from.
+        if (revision == m_taskRevision && m_suggestsActions && hasUserText(m_input))
             m_suggestions->refresh(m_chat->context());
     });
     refresh();

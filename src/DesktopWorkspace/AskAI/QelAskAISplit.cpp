@@ -115,6 +115,15 @@ void QelAskAISplit::setPanel(QWidget *panel)
     relayout();
 }
 
+QWidget *QelAskAISplit::takePanel()
+{
+    QWidget *panel = std::exchange(m_panel, nullptr);
+    if (panel)
+        panel->hide();
+    relayout();
+    return panel;
+}
+
 void QelAskAISplit::setOpen(bool open)
 {
     if (m_open == open)

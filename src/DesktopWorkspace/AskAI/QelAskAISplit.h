@@ -39,6 +39,9 @@ public:
     QWidget *content() const { return m_content; }
     // Takes the panel (the old one is deleted); none leaves the split without one.
     void setPanel(QWidget *panel);
+    // Gives the panel up without deleting it: hidden, it stays a child of the split until it
+    // is set again or its owner deletes it.
+    QWidget *takePanel();
     QWidget *panel() const { return m_panel; }
     bool isOpen() const { return m_open; }
     void setOpen(bool open);

@@ -5,6 +5,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "Engines/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
+#include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
@@ -539,15 +540,36 @@ void QelvarShellView::syncAskAI()
         m_askAIOpen = false;
     }
     const bool shown = m_askAIOpen && askAIEnabled();
-    // One panel per page: another page, or a closed panel, ends it (and its conversation).
-    if (m_askAIPanel && (!shown || m_askAIPage != m_workspace.page()))
+    // One panel per page. Closing it ends it and its conversation; another page parks it, so
+    // that coming back finds the conversation and the draft as they were (a changed input
+    // starts a new chat, as it does on the page itself).
+    if (m_askAIPanel && !shown) {
         m_askAISplit->setPanel(nullptr);
+    } else if (m_askAIPanel && m_askAIPage != m_workspace.page()) {
+        m_askAISplit->takePanel();
+        m_parkedAskAI.append({m_askAIPage, m_askAIPanel});
+        m_askAIPanel = nullptr;
+        if (m_parkedAskAI.size() > parkedAskAILimit)
+            delete m_parkedAskAI.takeFirst().second.data();
+    }
     if (shown && !m_askAIPanel) {
         m_askAIPage = m_workspace.page();
-        m_askAIPanel = new QelAskAIPanel(askAIInput(), askAIContextName(), QelAskAISettings::shared(),
-                                         [this] { m_workspace.requestCloseAI(); });
-        m_askAIPanel->setSuggestsActions(askAISuggests());
-        m_askAISplit->setPanel(m_askAIPanel);
+        for (qsizetype i = 0; i < m_parkedAskAI.size(); ++i) {
+            if (m_parkedAskAI[i].first == m_askAIPage) {
+                m_askAIPanel = m_parkedAskAI.takeAt(i).second;
+                break;
+            }
+        }
+        if (m_askAIPanel) {
+            m_askAISplit->setPanel(m_askAIPanel);
+            m_askAIPanel->setContextName(askAIContextName());
+            giveAskAIInput();
+        } else {
+            m_askAIPanel = new QelAskAIPanel(askAIInput(), askAIContextName(), QelAskAISettings::shared(),
+                                             [this] { m_workspace.requestCloseAI(); });
+            m_askAIPanel->setSuggestsActions(askAISuggests());
+            m_askAISplit->setPanel(m_askAIPanel);
+        }
     }
     m_askAISplit->setOpen(shown);
     // Asked for, the panel takes the keyboard: what is typed next is the question.
@@ -606,7 +628,7 @@ void QelvarShellView::giveAskAIInput()
 QString QelvarShellView::askAIContextName() const
 {
     const QelPage page = m_workspace.page();
-    return page.isPaste() ? QStringLiteral("Paste anything") : QelToolInfo::forTool(page.toolKind()).name;
+    return page.isPaste() ? QelAskAIMessageList::homeContextName() : QelToolInfo::forTool(page.toolKind()).name;
 }
 
 void QelvarShellView::watchAskAI()

@@ -139,6 +139,10 @@ private:
     QHash<ToolKind, QWidget *> m_screens;
     QPointer<QelAskAIPanel> m_askAIPanel;
     QelPage m_askAIPage = QelPage::paste();
+    // The panels of pages the user left, newest last: back on its page with the same input, a
+    // panel's conversation and draft are as they were.
+    QList<std::pair<QelPage, QPointer<QelAskAIPanel>>> m_parkedAskAI;
+    static constexpr qsizetype parkedAskAILimit = 8;
     QList<QPointer<QWidget>> m_askAIButtons;
     QWidget *m_repairHost = nullptr;
     QelFileOfferBar *m_fileOfferBar = nullptr;

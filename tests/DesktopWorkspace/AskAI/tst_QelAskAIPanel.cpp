@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
 #include "ScreenKit/QelMarkdown.h"
 #include "ScreenKit/QelSegmented.h"
+#include "ScreenKit/QelStallHint.h"
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 #include "ManualChatStream.h"
@@ -204,7 +205,9 @@ private Q_SLOTS:
         QVERIFY(m_panel->visibleActions().isEmpty());
         QVERIFY(m_panel->composer()->contextChip()->isHidden());
         QCOMPARE(QelAskAIMessageList::emptyTitle(false, u"JSON"_qs), u"Ask a developer question"_qs);
-        QCOMPARE(QelAskAIMessageList::emptyTitle(true, u"Paste anything"_qs), u"Ask about your Paste anything input"_qs);
+        // Home's name is a page's: its panel asks about what was pasted.
+        QCOMPARE(QelAskAIMessageList::emptyTitle(true, u"Paste anything"_qs), u"Ask about what you pasted"_qs);
+        QCOMPARE(QelAskAIMessageList::emptyTitle(true, u"JSON"_qs), u"Ask about your JSON input"_qs);
     }
 
     void takingAChipSendsItAndHidesIt()
@@ -340,8 +343,8 @@ private Q_SLOTS:
     // answer takes the hint back.
     void aSilentModelIsSaidToBeSilent()
     {
-        const int before = QelAskAIMessageList::stallHintMilliseconds;
-        QelAskAIMessageList::stallHintMilliseconds = 50;
+        const int before = QelStallHint::milliseconds;
+        QelStallHint::milliseconds = 50;
         makePanel(json());
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
@@ -362,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(!said().contains(QelAskAIMessageList::stallHint()));
         m_stream.finish(u"Here it is."_qs);
         QTRY_VERIFY(busy->isHidden());
-        QelAskAIMessageList::stallHintMilliseconds = before;
+        QelStallHint::milliseconds = before;
     }
 
     // A growing answer is followed while the list is at its end; the user scrolling up stops

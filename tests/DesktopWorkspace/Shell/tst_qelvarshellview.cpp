@@ -1090,10 +1090,11 @@ void TestQelvarShellView::askAIPanelLivesPerPageAndFollowsTheInput()
     QTRY_VERIFY(first && first->input() && first->input()->sources.first().text == u"[1, 2]"_qs);
     QCOMPARE(view.askAIPanel(), first.data());
 
-    // Another page replaces the panel by a fresh one.
+    // Another page shows a panel of its own; the first waits, hidden, for its page.
     m_workspace->selectTool(ToolKind::yaml);
-    QTRY_VERIFY(!first);
     QVERIFY(view.askAIPanel());
+    QVERIFY(view.askAIPanel() != first);
+    QVERIFY(first && !first->isVisible());
     QCOMPARE(view.askAIPanel()->contextName(), QelToolInfo::forTool(ToolKind::yaml).name);
 
     // An inspection handed over is what the panel is about.
@@ -1223,7 +1224,7 @@ void TestQelvarShellView::askAISuggestsOnlyForTextOfTheUsers()
     QPointer<QelAskAIPanel> ocrPanel = panel;
     m_workspace->selectTool(ToolKind::json);
     m_workspace->json().setText(u"{\"a\": 1}"_qs);
-    QTRY_VERIFY(!ocrPanel && view.askAIPanel());
+    QTRY_VERIFY(view.askAIPanel() && view.askAIPanel() != ocrPanel);
     panel = view.askAIPanel();
     QVERIFY(panel->suggestsActions());
     QTRY_VERIFY(panel->isReady());
