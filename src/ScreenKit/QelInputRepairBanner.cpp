@@ -263,9 +263,17 @@ QWidget *QelInputRepairBanner::makeHeader()
 {
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("tool.fixInput.header"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new QVBoxLayout(row);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    auto *layout = new QHBoxLayout;
     layout->setSpacing(8);
+    stack->addLayout(layout);
+    // The buttons of a fix or a review stand on a line of their own, so that in a narrow pane
+    // the title, the reason and the buttons are all read whole.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
     const CraftelDynamicColor accent = QelChromeColors::currentAccent();
     const QFont semibold = CraftelFont::system(13, QFont::DemiBold);
     const QFont regular = CraftelFont::system(13);
@@ -311,11 +319,11 @@ QWidget *QelInputRepairBanner::makeHeader()
                                                 accent, [this] { setShowsChanges(!m_showsChanges); }, row);
         changes->setObjectName(QStringLiteral("tool.fixInput.changes"));
         changes->setIconName(QStringLiteral("plusminus"));
-        layout->addWidget(changes, 0, Qt::AlignTop);
+        actions->addWidget(changes);
         auto *undo = new QelRepairTextButton(QStringLiteral("Undo"), CraftelFont::system(13, QFont::Medium), accent,
                                              run(&QelInputRepairDisplay::undo), row);
         undo->setObjectName(QStringLiteral("tool.fixInput.undo"));
-        layout->addWidget(undo, 0, Qt::AlignTop);
+        actions->addWidget(undo);
     } else if (const auto *review = std::get_if<QelInputRepairState::Review>(&m_state.value)) {
         layout->addWidget(icon(QStringLiteral("wand.and.stars"), accent, row), 0, Qt::AlignTop);
         headline(QStringLiteral("Review AI fix"));
@@ -327,11 +335,11 @@ QWidget *QelInputRepairBanner::makeHeader()
                                                 run(&QelInputRepairDisplay::approveAll), row);
         approve->setObjectName(QStringLiteral("tool.fixInput.approveAll"));
         approve->setCapsule(accent);
-        layout->addWidget(approve, 0, Qt::AlignTop);
+        actions->addWidget(approve);
         auto *dismiss = new QelRepairTextButton(QStringLiteral("Dismiss"), CraftelFont::system(13, QFont::Medium), accent,
                                                 run(&QelInputRepairDisplay::dismiss), row);
         dismiss->setObjectName(QStringLiteral("tool.fixInput.dismiss"));
-        layout->addWidget(dismiss, 0, Qt::AlignTop);
+        actions->addWidget(dismiss);
     } else if (const auto *failed = std::get_if<QelInputRepairState::Failed>(&m_state.value)) {
         layout->addWidget(icon(QStringLiteral("exclamationmark.triangle"), red(), row), 0, Qt::AlignTop);
         auto *message = wrapped(failed->message, CraftelFont::system(12), CraftelColor::primaryText, row);
@@ -341,6 +349,10 @@ QWidget *QelInputRepairBanner::makeHeader()
                                                 run(&QelInputRepairDisplay::dismiss), row);
         layout->addWidget(dismiss, 0, Qt::AlignTop);
     }
+    if (actions->count() > 1)
+        stack->addLayout(actions);
+    else
+        delete actions;
     return row;
 }
 

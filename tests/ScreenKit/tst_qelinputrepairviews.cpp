@@ -91,6 +91,7 @@ private Q_SLOTS:
     void fixedHeader();
     void showChangesTogglesSides();
     void reviewAndFailureButtons();
+    void aNarrowReviewIsReadWhole();
     void failureIsShownWhole();
     void sideShowsTwelveLines();
     void marks_data();
@@ -244,6 +245,33 @@ void tst_QelInputRepairViews::showChangesTogglesSides()
     QCOMPARE(labelText(&banner, u"tool.fixInput.note"_qs), u"Removed trailing commas."_qs);
     QTest::mouseClick(banner.findChild<QAbstractButton *>(u"tool.fixInput.undo"_qs), Qt::LeftButton);
     QCOMPARE(recorder.undo, 1);
+}
+
+// In a narrow pane the review's title, its reason and its buttons are each shown whole: the
+// reason wraps, the buttons stand on a line of their own.
+void tst_QelInputRepairViews::aNarrowReviewIsReadWhole()
+{
+    QelInputRepairProposal offered = proposal(1, true);
+    offered.reviewReason = u"adds words the input never held (owner, mallory)"_qs;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *review = new QelInputRepairBanner(State{State::Review{offered, offered}}, nullptr);
+    column->addWidget(review);
+    column->addStretch(1);
+    window.resize(260, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(labelText(review, u"tool.fixInput.detail"_qs),
+             u"\u00B7 adds words the input never held (owner, mallory), nothing applied yet"_qs);
+    auto *title = review->findChild<QLabel *>(u"tool.fixInput.title"_qs);
+    QTRY_VERIFY(title->width() >= title->sizeHint().width());
+    auto *detail = review->findChild<QLabel *>(u"tool.fixInput.detail"_qs);
+    QTRY_COMPARE(detail->height(), detail->heightForWidth(detail->width()));
+    for (const QString &name : {u"tool.fixInput.approveAll"_qs, u"tool.fixInput.dismiss"_qs}) {
+        auto *button = review->findChild<QWidget *>(name);
+        QVERIFY(button->width() >= button->sizeHint().width());
+        QVERIFY(button->geometry().top() > title->geometry().bottom());
+    }
 }
 
 void tst_QelInputRepairViews::reviewAndFailureButtons()
