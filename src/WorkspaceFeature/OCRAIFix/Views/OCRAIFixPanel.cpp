@@ -177,6 +177,12 @@ void OCRAIFixPanel::refresh()
     else if (!proposal)
         m_state->setText(QString());
 
+    // A wrapped text that changed at the same width is given the lines it now needs.
+    for (PanelText *text : {m_state, m_detail}) {
+        if (text->width() > 0)
+            text->setMinimumHeight(text->heightForWidth(text->width()));
+    }
+
     const bool buttons = fix && !fixing;
     m_diffButton->setVisible(buttons);
     m_diffButton->setTitle(m_showsDiff ? u"Hide changes"_s : u"Show changes"_s);

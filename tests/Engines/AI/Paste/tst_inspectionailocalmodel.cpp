@@ -3,6 +3,7 @@
 #include "Engines/AI/Paste/AppleInspectionAIProvider.h"
 #include "Engines/AI/Paste/InspectionAISessionPool.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +89,51 @@ private Q_SLOTS:
         QVERIFY(future.isFinished());
         QVERIFY(!outcome && isCancellation(outcome.error()));
         QVERIFY(!last.isEmpty()); // what streamed in stays with the caller
+    }
+
+    // A server whose look answered 500 is asked again by the next question: back meanwhile, it
+    // answers; still failing, the sentence quotes what it said, never "does not answer".
+    void aQuestionAfterA500OnTheLookAsksAgain_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("back") << u"scripted"_s;
+        QTest::newRow("still failing") << u"500"_s;
+    }
+    void aQuestionAfterA500OnTheLookAsksAgain()
+    {
+        QFETCH(QString, then);
+        const QString modeFile = m_dir.filePath(then + u".mode"_s);
+        const QString log = m_dir.filePath(then + u".log"_s);
+        const auto write = [&](const QString &mode) {
+            QFile file(modeFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(mode.toUtf8());
+        };
+        write(u"500"_s);
+        LocalModelTesting::TestServer server;
+        if (!server.start(u"500"_s, {}, {u"--mode-file"_s, modeFile, u"--log"_s, log}))
+            QSKIP("the loopback test server needs node");
+        LocalModelTesting::ModelSetup setup = LocalModelTesting::makeSetup(
+            m_dir.filePath(then + u".ini"_s), m_dir.filePath(u"none"_s), {},
+            {{QString::fromLatin1(HostPlatform::LocalModelSettings::serverURL), server.url()}});
+        QCOMPARE(LocalModelTesting::settledReason(*setup.model), HostPlatform::LocalModelReason::serverUnreachable);
+        QVERIFY(setup.model->unavailableDetail().startsWith(u"answered 500: "_s));
+        write(then);
+        InspectionAISessionPool pool(*setup.model);
+        AppleInspectionAIProvider provider(InspectionAIModel::layer(*setup.model, pool));
+        const auto outcome = LocalModelTesting::await(provider.answer(request(InspectionAIAction::question, u"Why?"_s), {}), 30'000);
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString said = QString::fromUtf8(written.readAll());
+        QCOMPARE(said.contains(u"request POST /v1/chat/completions"_s), then == u"scripted");
+        if (then == u"scripted") {
+            QVERIFY2(outcome.has_value(), outcome ? "" : qPrintable(failureSentence(outcome.error()).value_or(QString())));
+            return;
+        }
+        QVERIFY(!outcome);
+        const std::optional<QString> sentence = failureSentence(outcome.error());
+        QVERIFY(sentence);
+        QVERIFY2(sentence->contains(u"answered 500: model runner crashed"_s), qPrintable(*sentence));
     }
 };
 
