@@ -106,8 +106,10 @@ LocalModel::LocalModel(LocalModelConfiguration configuration, QObject *parent)
         if (!m_choice.server)
             onProbed(probe);
     });
+    // A verdict on the server set before (its signal still on its way when the setting changed)
+    // says nothing of the one set now.
     connect(m_server, &LocalModelBackend::probed, this, [this](const LocalModelProbe &probe) {
-        if (m_choice.server)
+        if (m_choice.server && probe.server == m_choice.url)
             onProbed(probe);
     });
     if (m_configuration.defaults) {

@@ -6,6 +6,7 @@
 #include "HostPlatform/LocalModel/LocalModelOptions.h"
 
 #include <QObject>
+#include <QUrl>
 
 #include <expected>
 #include <functional>
@@ -46,6 +47,7 @@ struct LocalModelProbe
     std::optional<int> contextSize;
     QString detail;           // what a server that failed the look said, as "answered 500: …"
     bool readsImages = false; // the server says its model takes images
+    QUrl server;              // the server looked at; a verdict on another is stale
 };
 
 // A way to run the model: the worker over a GGUF file or a server on loopback. Lives on the

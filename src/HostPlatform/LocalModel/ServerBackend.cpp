@@ -119,6 +119,7 @@ void ServerBackend::publish()
     if (probe.reason)
         probe.detail = m_detail;
     probe.readsImages = m_readsImages;
+    probe.server = m_url;
     Q_EMIT probed(probe);
 }
 
@@ -237,7 +238,7 @@ void ServerBackend::countTokens(const QString &text, std::function<void(std::exp
 {
     whenAskedAgain([this, text, done] {
         if (m_status->reason)
-            return done(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
+            return done(std::unexpected(LocalModelError::unavailable(*m_status->reason, m_detail)));
         if (m_hasTokenizer == false)
             return done(estimatedTokenCount(text));
         auto status = std::make_shared<int>(0);

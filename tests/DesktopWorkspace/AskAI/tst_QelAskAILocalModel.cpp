@@ -1,9 +1,11 @@
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "HostPlatform/LocalModel/ServerBackend.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +287,39 @@ private Q_SLOTS:
         const QString second = logged(log);
         QCOMPARE(second.count(QStringLiteral("request POST /v1/chat/completions")), 2);
         QVERIFY(second.contains(QStringLiteral("[REDACTED]")) && !second.contains(QStringLiteral("hunter2secret")));
+    }
+
+    // Each way a server fails is said in the chat as it happened: a 500 on its look or on the
+    // answer with the server's own message, an answer that is no stream, a stall.
+    void failuresAreSaidAsTheyHappened_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("500 everywhere") << QStringLiteral("500")
+                                        << QStringLiteral("The local model server answered 500: model runner crashed");
+        QTest::addRow("500 on the answer") << QStringLiteral("completion500")
+                                           << QStringLiteral("The AI request failed: the server answered 500: model runner crashed");
+        QTest::addRow("garbage") << QStringLiteral("garbage")
+                                 << QStringLiteral("could not be read as an OpenAI-compatible stream");
+        QTest::addRow("stall") << QStringLiteral("stall") << QStringLiteral("the server sent nothing for 1 s");
+    }
+    void failuresAreSaidAsTheyHappened()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, said);
+        const int silence = std::exchange(HostPlatform::ServerBackend::silenceLimitMs, 1000);
+        const auto restore = qScopeGuard([silence] { HostPlatform::ServerBackend::silenceLimitMs = silence; });
+        OverServer over;
+        QVERIFY(over.start(m_folder.path(), mode));
+        LocalModelTesting::settledReason(*over.setup.model);
+        QelAskAIChat chat(QelAskAIChatOperations{{}, {}, over.engine.get()});
+        chat.setQuestion(QStringLiteral("Steps?"));
+        chat.send();
+        QVERIFY(waitUntil([&] { return !chat.isBusy(); }, 20'000));
+        const QelAskAIChatMessage &last = chat.messages().last();
+        const QString shown = last.incomplete.value_or(last.text);
+        QVERIFY2(shown.contains(said), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("before the answer's end")), qPrintable(shown));
     }
 
 private:
