@@ -722,7 +722,7 @@ private Q_SLOTS:
                 QVERIFY2(unescaped(sent).contains(line), qPrintable(line + u" missing from "_s + sent));
         }
         QVERIFY(asked->contains(u"fits within the excerpt budget"_s));
-        QVERIFY(asked->contains(u"Secret values are masked"_s));
+        QVERIFY(asked->contains(u"placeholders before sending"_s));
     }
 
     // Masked documents read back by the peer as the same document: the same keys, types and
