@@ -186,11 +186,12 @@ QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextNam
 QelAskAIPanel::~QelAskAIPanel()
 {
     // The panel's going away: stop the answer, drop the chips, and let the next panel warm a
-    // fresh session. Nothing here is waited for.
-    m_chat->reset();
-    m_suggestions->reset();
+    // fresh session. Nothing here is waited for, and nothing is shown again: a panel waiting for
+    // its page goes with the window, whose widgets are already being taken apart.
     m_chat->blockSignals(true);
     m_suggestions->blockSignals(true);
+    m_chat->reset();
+    m_suggestions->reset();
     if (m_ownEngine)
         QelLocalChat::shared().discardPrepared();
 }
