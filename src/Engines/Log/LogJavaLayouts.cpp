@@ -82,7 +82,19 @@ std::optional<ThreadLayoutParts> threadLayoutParts(QStringView text)
     if (std::find(std::begin(levels), std::end(levels), parts.level) == std::end(levels) || !spaces())
         return std::nullopt;
     parts.logger = word();
-    if (parts.logger.isEmpty() || !spaces() || i >= n || text[i] != u'-')
+    if (parts.logger.isEmpty() || !spaces() || i >= n)
+        return std::nullopt;
+    // logback's %X: the mapped diagnostic context in brackets, empty where none is set
+    if (text[i] == u'[') {
+        const qsizetype end = text.indexOf(u']', i + 1);
+        if (end < 0)
+            return std::nullopt;
+        parts.context = text.sliced(i + 1, end - i - 1);
+        i = end + 1;
+        if (!spaces() || i >= n)
+            return std::nullopt;
+    }
+    if (text[i] != u'-')
         return std::nullopt;
     ++i;
     if (!spaces())

@@ -20,12 +20,14 @@ struct SpringBootParts
 std::optional<SpringBootParts> springBootParts(QStringView text);
 
 // The parts of logback's and log4j's default layout after its time:
-// "[thread] LEVEL logger - message".
+// "[thread] LEVEL logger - message", or with the diagnostic context before the dash:
+// "[thread] LEVEL logger [traceId=… userId=…] - message".
 struct ThreadLayoutParts
 {
     QStringView thread;
     QStringView level;
     QStringView logger;
+    QStringView context; // inside its brackets, as written
     QStringView message;
 };
 

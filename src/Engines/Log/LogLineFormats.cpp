@@ -34,7 +34,9 @@ const Regex *compiled(QStringView pattern)
 
 const Regex *rfc5424Pattern()
 {
-    static const Regex *re = compiled(uR"re(^<(\d{1,3})>1\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(?:-|\[.*?\])\s?(.*)$)re");
+    static const Regex *re = compiled(
+        // every structured-data element, each of whose quoted values may hold "]" escaped or not
+        uR"re(^<(\d{1,3})>1\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(?:-|(?:\[(?:[^\]"\\]|\\.|"(?:[^"\\]|\\.)*")*\])+)\s?(.*)$)re");
     return re;
 }
 const Regex *rfc3164Pattern()

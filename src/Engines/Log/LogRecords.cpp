@@ -1,4 +1,6 @@
 #include "Engines/Log/LogRecords.h"
+#include "Engines/Log/LogLineStart.h"
+#include "Engines/Log/LogPlainJSON.h"
 
 #include "Engines/Log/LogParser.h"
 #include "Engines/Log/LogText.h"
@@ -517,6 +519,34 @@ std::optional<QStringView> LogRow::levelText() const
         if (field.nameView() == u"PRIORITY"_view && value.size() == 1 && value[0] >= u'0' && value[0] <= u'7')
             return severities[value[0].unicode() - u'0'];
     }
+    // A row that names no level: an access log's status is its level, as the access-log layout
+    // reads it, and the line a program wrote that Docker keeps in "log" names its own.
+    static constexpr QStringView canonical[] = {u"TRACE", u"DEBUG", u"INFO", u"WARN", u"ERROR"};
+    for (const LogField &field : fields) {
+        const QStringView name = field.nameView();
+        const QStringView value = field.valueView();
+        if ((name == u"status"_view || name == u"status_code"_view) && value.size() == 3
+            && (value[0] == u'5' || value[0] == u'4') && value[1].isDigit() && value[2].isDigit())
+            return value[0] == u'5' ? u"error"_view : u"warn"_view;
+        if (name == u"log"_view && field.valueType() == LogField::Type::string) {
+            if (const auto level = LogLineStart::read(value).level) {
+                for (const QStringView word : canonical) {
+                    if (word == level->canonical)
+                        return word;
+                }
+            }
+        }
+        // ECS nested: "log": {"level": "warn", …}
+        if (name == u"log"_view && field.valueType() == LogField::Type::object) {
+            LogPlainJSON::Members members;
+            if (LogPlainJSON::read(value, members)) {
+                for (const LogPlainJSON::Member &member : members) {
+                    if (member.key == u"level"_view && member.type == LogField::Type::string && !member.value.isEmpty())
+                        return member.value;
+                }
+            }
+        }
+    }
     return std::nullopt;
 }
 
@@ -532,11 +562,18 @@ QString LogRow::message() const
     static constexpr LowerNames messageNames{u"msg", u"message", u"log", u"event", u"body"};
     static constexpr LowerNames errorNames{u"errorsummary", u"error_summary", u"error", u"exception"};
     for (const LogField &field : fields) {
-        if (messageNames.contains(field.nameView(), field.commonNameIndex()))
+        // ECS nests other fields in an object named "log"; Docker's "log" is the text
+        if (messageNames.contains(field.nameView(), field.commonNameIndex())
+            && !(field.nameView() == u"log"_view && field.valueType() != LogField::Type::string))
             return field.value();
     }
     for (const LogField &field : fields) {
         if (errorNames.contains(field.nameView(), field.commonNameIndex()))
+            return field.value();
+    }
+    // nginx's $request ("GET /index.html HTTP/1.1") of a JSON access log
+    for (const LogField &field : fields) {
+        if (field.nameView() == u"request"_view && field.valueType() == LogField::Type::string)
             return field.value();
     }
     return raw;

@@ -1143,11 +1143,27 @@ Decision rfc5424(QStringView t, RegexMatch &match)
     if (t[i] == u'-') {
         ++i;
     } else if (t[i] == u'[') {
-        // \[.*?\] ends at the first "]", after which the rest always matches
-        const qsizetype close = t.indexOf(u']', i + 1);
-        if (close < 0)
-            return false;
-        i = close + 1;
+        // the structured-data elements one after another, each closed by the first "]" outside
+        // its quoted values (where a backslash escapes the unit after it)
+        // (an element left open after the first is the message's)
+        for (bool first = true; i < n && t[i] == u'['; first = false) {
+            qsizetype k = i + 1;
+            bool quoted = false;
+            for (; k < n; ++k) {
+                if (t[k] == u'\\' && k + 1 < n)
+                    ++k;
+                else if (t[k] == u'"')
+                    quoted = !quoted;
+                else if (!quoted && t[k] == u']')
+                    break;
+            }
+            if (k >= n) {
+                if (first)
+                    return false;
+                break;
+            }
+            i = k + 1;
+        }
     } else {
         return false;
     }

@@ -684,8 +684,19 @@ std::optional<RuleMatch> matchRules(QStringView line, Lead lead)
     return std::nullopt;
 }
 
+// A line of a Python exception group's tracebacks without the margin Python prints them
+// in ("  |   File …" is "  File …"); any other line as it is.
+QStringView withoutGroupMargin(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == u' ')
+        ++i;
+    return i + 1 < line.size() && line[i] == u'|' && line[i + 1] == u' ' ? line.sliced(i + 2) : line;
+}
+
 std::optional<RuleMatch> matchRules(QStringView line)
 {
+    line = withoutGroupMargin(line);
     const std::optional<Lead> lead = leadOf(line);
     return lead ? matchRules(line, *lead) : std::nullopt;
 }
@@ -773,7 +784,7 @@ bool LogStackTrace::hasFrames(QStringView text, qsizetype count)
     qsizetype candidates = 0;
     QList<QString> storage;
     forEachScanLine(text, storage, [&](QStringView line) {
-        if (leadOf(line) || line.contains(u".go:") || line.contains(u'@') || line.contains(u"frame #"))
+        if (leadOf(withoutGroupMargin(line)) || line.contains(u".go:") || line.contains(u'@') || line.contains(u"frame #"))
             ++candidates;
         return candidates < enough;
     });
@@ -785,11 +796,18 @@ bool LogStackTrace::hasFrames(QStringView text, qsizetype count)
 
 bool LogStackTrace::isTraceLine(QStringView line)
 {
+    line = withoutGroupMargin(line);
     if (matchRules(line))
         return true;
     const QStringView t = LogText::trimBlanks(line);
     if (t.isEmpty())
         return false;
+    // an exception group's heading and the rule above each of its sub-exceptions
+    if (t.startsWith(u"+ Exception Group Traceback") || t.startsWith(u"Exception Group Traceback")
+        || (t.startsWith(u"+-") && std::all_of(t.begin(), t.end(), [](QChar c) {
+                return c == u'+' || c == u'-' || c == u' ' || c == u'.' || c.isDigit();
+            })))
+        return true;
     static constexpr QStringView prefixes[] = {
         u"Traceback (", u"Caused by:", u"Suppressed:", u"goroutine ", u"panic:", u"stack backtrace:",
         u"SIGSEGV:", u"SIGABRT:", u"thread '", u"called '", u"created by ", u"--- End of stack trace",

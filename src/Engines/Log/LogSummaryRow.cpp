@@ -1,4 +1,5 @@
 #include "Engines/Log/LogSummaryRow.h"
+#include "Engines/Log/LogLineStart.h"
 
 #include "Engines/Log/LogSharedTexts_p.h"
 #include "Engines/Log/LogSummaryMaker_p.h"
@@ -27,6 +28,7 @@ struct ColumnName
 constexpr ColumnName columnNames[] = {
     {u"time", LogSummaryColumn::time},          {u"timestamp", LogSummaryColumn::time},
     {u"ts", LogSummaryColumn::time},            {u"@timestamp", LogSummaryColumn::time},
+    {u"time_local", LogSummaryColumn::time},    {u"time_iso8601", LogSummaryColumn::time}, // nginx's
     {u"level", LogSummaryColumn::level},        {u"severity", LogSummaryColumn::level},
     {u"severity_text", LogSummaryColumn::level}, {u"severitytext", LogSummaryColumn::level},
     {u"log.level", LogSummaryColumn::level},    {u"loglevel", LogSummaryColumn::level},
@@ -110,6 +112,17 @@ std::optional<QStringView> asciiClock(QStringView text)
 QStringView clockPart(QStringView value)
 {
     std::optional<QStringView> clock;
+    // an access log's "14/Mar/2026:10:12:33 +0000", whose year runs into its clock
+    if (LogLineStart::opensWithSlashedDay(value)) {
+        if (const auto time = LogLineStart::readTime(value); time && time->hasDate()) {
+            const QString written = QStringLiteral("%1:%2:%3")
+                                        .arg(time->hour, 2, 10, QChar(u'0'))
+                                        .arg(time->minute, 2, 10, QChar(u'0'))
+                                        .arg(time->second, 2, 10, QChar(u'0'));
+            if (const qsizetype at = value.indexOf(written); at >= 0)
+                return value.sliced(at, written.size());
+        }
+    }
     if (HostPlatform::Text::isAscii(value)) {
         clock = asciiClock(value);
     } else {
@@ -317,6 +330,13 @@ std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
                           [](QChar c, QChar letter) { return (c.unicode() | 0x20) == letter.unicode(); }))
             return level;
     }
+    // Go's slog writes a level between the named ones as the nearest below and its distance:
+    // "WARN+2", "ERROR+4", "DEBUG-4"
+    const qsizetype sign = std::max(word.lastIndexOf(u'+'), word.lastIndexOf(u'-'));
+    if (sign > 0 && sign + 1 < word.size()
+        && std::all_of(word.begin() + sign + 1, word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+        && std::none_of(word.begin(), word.begin() + sign, [](QChar c) { return c == u'+' || c == u'-'; }))
+        return levelOf(word.first(sign));
     return std::nullopt;
 }
 

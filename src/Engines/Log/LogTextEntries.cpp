@@ -2,6 +2,7 @@
 #include "Engines/Log/LogTextEntries_p.h"
 #include "Engines/Log/LogCrashReports.h"
 #include "Engines/Log/LogJavaLayouts.h"
+#include "Engines/Log/LogLineStart.h"
 
 #include "HostPlatform/Text.h"
 #include "Engines/Log/LogLineFormats.h"
@@ -277,7 +278,7 @@ TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView ent
 {
     using Type = LogField::Type;
     QList<LogField> fields;
-    fields.reserve(match.hasGroup(2) ? 4 : 3);
+    fields.reserve(4);
     fields.emplaceBack(u"time"_view, match.captured(entry, 1), Type::string);
     const QStringView level = match.captured(entry, 3);
     const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.unicode() >= 0x80 || c.isLower(); });
@@ -285,9 +286,21 @@ TextReading prefixReading(const LogPatterns::PrefixMatch &match, QStringView ent
         fields.emplaceBack(u"level"_view, level, Type::string);
     else
         fields.emplaceBack(u"level"_view, level.toString().toUpper(), Type::string);
-    fields.emplaceBack(u"message"_view, QStringView(entry).sliced(match.whole.end), Type::string);
-    if (match.hasGroup(2))
-        fields.emplaceBack(u"logger"_view, match.captured(entry, 2), Type::string);
+    QStringView message = QStringView(entry).sliced(match.whole.end);
+    QStringView logger = match.hasGroup(2) ? match.captured(entry, 2) : QStringView();
+    // NLog's "time|LEVEL|logger|message": the logger is the name before the next pipe
+    if (logger.isEmpty() && LogText::trimBlanks(QStringView(entry).first(match.whole.end)).endsWith(u'|')) {
+        const qsizetype pipe = message.indexOf(u'|');
+        const QStringView name = pipe > 0 ? message.first(pipe) : QStringView();
+        if (!name.isEmpty() && std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace(); })
+            && std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); })) {
+            logger = name;
+            message = message.sliced(pipe + 1);
+        }
+    }
+    fields.emplaceBack(u"message"_view, message, Type::string);
+    if (!logger.isEmpty())
+        fields.emplaceBack(u"logger"_view, logger, Type::string);
     return TextReading{u"Text"_qs, std::move(fields), std::nullopt};
 }
 
@@ -344,12 +357,29 @@ qsizetype firstLineLengthOf(QStringView entry, QStringView rest, QStringView res
     return prefix.size() + restLine.size();
 }
 
+// The pairs of logback's diagnostic context ("traceId=… userId=…") as fields.
+void setContextPairs(FieldMap &map, QStringView context)
+{
+    if (!context.contains(u'='))
+        return;
+    LogPatterns::PairReader reader(context);
+    LogPatterns::Pair pair;
+    while (reader.next(pair)) {
+        QStringView value = context.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.sliced(1, value.size() - 2);
+        map.set(context.sliced(pair.keyStart, pair.keyEnd - pair.keyStart), value, LogField::Type::string);
+    }
+}
+
 TextReading genericReading(QStringView entry, LogInputFormat format)
 {
     QStringView rest = entry;
     FieldMap map;
     bool levelRead = false;
+    bool timeRead = false;
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
+        timeRead = true;
         map.set(u"time"_view, timestamp->captured(rest, 1), LogField::Type::string);
         rest = rest.sliced(timestamp->whole.end);
         if (rest.startsWith(u'[')) {
@@ -357,6 +387,7 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
                 map.set(u"thread"_view, parts->thread, LogField::Type::string);
                 map.set(u"level"_view, parts->level, LogField::Type::string);
                 map.set(u"logger"_view, parts->logger, LogField::Type::string);
+                setContextPairs(map, parts->context);
                 rest = rest.sliced(parts->message.data() - rest.data());
                 levelRead = true;
             }
@@ -364,6 +395,7 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
     }
     if (!levelRead) {
         if (auto level = LogPatterns::leadingLevel(rest)) {
+            levelRead = true;
             map.set(u"level"_view, level->captured(rest, 1), LogField::Type::string);
             rest = rest.sliced(level->whole.end);
             if (!rest.isEmpty() && rest.front().isDigit()) {
@@ -375,6 +407,38 @@ TextReading genericReading(QStringView entry, LogInputFormat format)
                 }
             }
         }
+    }
+    if (!levelRead && !timeRead) {
+        // a line of no known layout: the date-time at or near its start and the level word in
+        // its place, as the Log Viewer reads them
+        const LogLineStart::Reading start = LogLineStart::read(LogText::firstLine(rest));
+        // a time inside the line's key=value pairs is a pair's value
+        if (start.time && (start.messageStart > 0 || !LogText::firstLine(rest).contains(u'='))) {
+            const LogLineStart::Time &time = *start.time;
+            const QStringView written = rest.sliced(time.start, time.end - time.start);
+            if (time.hasDate() && !time.epoch)
+                map.set(LogField(u"time"_qs, time.iso()));
+            else
+                map.set(u"time"_view, written, LogField::Type::string);
+            if (start.level)
+                map.set(LogField(u"level"_qs, start.level->canonical));
+            if (start.loggerEnd > start.loggerStart)
+                map.set(u"logger"_view, rest.sliced(start.loggerStart, start.loggerEnd - start.loggerStart),
+                        LogField::Type::string);
+            rest = rest.sliced(start.messageStart);
+        }
+    } else if (!levelRead) {
+        // a time the engine reads, and the level among the words after it; a zone's name after
+        // the time ("… 01:45:01.127 PDT [12347] LOG: …") is the time's, not the message's
+        const LogLineStart::Reading start = LogLineStart::read(LogText::firstLine(entry));
+        const qsizetype read = rest.data() - entry.data();
+        if (start.time && start.time->start <= 1 && start.messageStart > read) {
+            if (start.time->hasDate())
+                map.set(LogField(u"time"_qs, start.time->iso()));
+            rest = entry.sliced(start.messageStart);
+        }
+        if (start.time && start.level && start.level->start >= read)
+            map.set(LogField(u"level"_qs, start.level->canonical));
     }
     QString candidate;
     QString label = u"Text"_qs;

@@ -1,4 +1,5 @@
 #include "Engines/Log/QelLogParsing.h"
+#include "Engines/Log/LogLineStart.h"
 #include "Engines/Log/QelLogTime.h"
 
 #include "Engines/Conversion/QelDataFormatDetection.h"
@@ -206,6 +207,12 @@ QString firstClock(const QString &text)
 // a count since the epoch, else the whole.
 QString structuredTime(const QString &timestamp)
 {
+    // a time written as an access log writes it ("14/Mar/2026:10:12:33 +0000"), whose year runs
+    // into its clock, shows the clock it names
+    if (LogFeature::LogLineStart::opensWithSlashedDay(timestamp)) {
+        if (const auto time = LogFeature::LogLineStart::readTime(timestamp); time && time->hasDate())
+            return firstClock(time->iso());
+    }
     QString clock = firstClock(timestamp);
     if (clock.isEmpty())
         clock = QelLogTime::epochClock(timestamp);
@@ -326,6 +333,21 @@ void setPlainTime(QelLogLine &line, QString text)
     line.timestamp = std::move(text);
 }
 
+// A time found in a line of no known layout: as ISO 8601 where it names its date, the count
+// of a time since the epoch as written, a clock or a date without its year as written.
+void setFoundTime(QelLogLine &line, QStringView text, const LogFeature::LogLineStart::Time &time)
+{
+    const QStringView written = text.sliced(time.start, time.end - time.start);
+    if (time.epoch) {
+        line.timestamp = cut(written);
+        line.time = QelLogTime::epochClock(written);
+        if (line.time.isEmpty())
+            line.time = kNoTime;
+    } else {
+        setPlainTime(line, time.hasDate() ? time.iso() : cut(written));
+    }
+}
+
 void setPlain(QelLogLine &line, QStringView raw, int id, QString level, QString message)
 {
     line.id = id;
@@ -349,7 +371,20 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
     {u"trace_id", traceField},  {u"traceId", traceField},    {u"trace", traceField},
     // journalctl -o json: microseconds since the epoch, syslog's severity, the message
     {u"__REALTIME_TIMESTAMP", timeField}, {u"PRIORITY", levelField}, {u"MESSAGE", messageField},
+    // Elastic Common Schema and OpenTelemetry's names, nginx's log_format variables, and the
+    // text Docker's json-file driver keeps in "log" (a string there: ECS nests "log" as an object)
+    {u"log.level", levelField}, {u"severity_text", levelField}, {u"loglevel", levelField}, {u"log_level", levelField},
+    {u"log", messageField},     {u"body", messageField},     {u"time_iso8601", timeField}, {u"time_local", timeField},
+    {u"request_method", methodField}, {u"request_uri", pathField}, {u"uri", pathField},
 };
+// "log" is usable only as a string
+int dockerLogKey()
+{
+    static const int key = int(std::find_if(std::begin(kFieldKeys), std::end(kFieldKeys),
+                                            [](const auto &entry) { return entry.first == u"log"; })
+                               - std::begin(kFieldKeys));
+    return key;
+}
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
 
 // The keys of kFieldKeys by their length, in their order: a line's key is compared with
@@ -459,10 +494,11 @@ std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
     }
     std::array<int, fieldCount> taken;
     taken.fill(-1);
+    const int logKey = dockerLogKey();
     for (int k = 0; k < kFieldKeyCount; ++k) {
         const int m = firstOfKey[k];
         int &field = taken[kFieldKeys[k].second];
-        if (field < 0 && m >= 0 && usable(m))
+        if (field < 0 && m >= 0 && usable(m, k == logKey))
             field = m;
     }
     return taken;
@@ -490,6 +526,59 @@ void keepUntaken(QelJSON::Object &members, const std::array<int, fieldCount> &ta
     }
 }
 
+// What a structured line says in keys of other shapes, after the fields of kFieldKeys: ECS's
+// level nested in "log", nginx's request line (the message of a line without one) and its
+// status as the level of a line that names none, and the program's own line that Docker keeps
+// in "log" (its level, without the line feed the program wrote).
+void completeStructured(QelLogLine &line, bool levelNamed, bool fromLog)
+{
+    bool levelRead = levelNamed;
+    QelLogRequestFields request = *line.request;
+    for (const QelJSON::Member &member : std::as_const(line.extra)) {
+        if (levelRead || member.key.view() != u"log" || !member.value.isObject())
+            continue;
+        for (const QelJSON::Member &nested : member.value.members()) {
+            if (nested.key.view() == u"level" && jsonIsTruthy(nested.value)) {
+                line.level = jsonLevelWord(nested.value);
+                levelRead = true;
+            }
+        }
+    }
+    for (const QelJSON::Member &member : std::as_const(line.extra)) {
+        if (member.key.view() != u"request" || !member.value.isString())
+            continue;
+        // nginx's $request, "GET /index.html HTTP/1.1": the message of a line that has none
+        const QString text = member.value.toString();
+        if (line.message.isEmpty())
+            line.message = text;
+        const qsizetype space = text.indexOf(u' ');
+        if (request.method.isEmpty() && request.path.isEmpty() && space > 0
+            && std::all_of(text.begin(), text.begin() + space, [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
+            const qsizetype end = text.indexOf(u' ', space + 1);
+            request.method = text.first(space);
+            request.path = text.mid(space + 1, end < 0 ? -1 : end - space - 1);
+            line.request.set(request);
+        }
+        break;
+    }
+    if (fromLog) {
+        qsizetype end = line.message.size();
+        while (end > 0 && (line.message[end - 1] == u'\n' || line.message[end - 1] == u'\r'))
+            --end;
+        line.message.truncate(end);
+        if (!levelRead) {
+            if (auto inner = LogFeature::LogLineStart::read(line.message).level) {
+                line.level = std::move(inner->canonical);
+                levelRead = true;
+            }
+        }
+    }
+    // an access log's status is its level, as the access-log layout reads it
+    if (!levelRead && line.status.size() == 3 && (line.status[0] == u'5' || line.status[0] == u'4')
+        && line.status[1].isDigit() && line.status[2].isDigit())
+        line.level = line.status[0] == u'5' ? QStringLiteral("ERROR") : QStringLiteral("WARN");
+}
+
 QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 {
     QelLogLine line;
@@ -500,7 +589,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     // a field takes the first of its keys whose member is not null
     const std::array<int, fieldCount> taken = takenMembers(
         int(members.size()), [&](int m) { return members[m].key.view(); },
-        [&](int m) { return !members[m].value.isNull(); });
+        [&](int m, bool onlyString) { return onlyString ? members[m].value.isString() : !members[m].value.isNull(); });
     const auto value = [&](Field field) -> const QelJSON * {
         return taken[field] < 0 ? nullptr : &members[taken[field]].value;
     };
@@ -526,8 +615,11 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     if (const QelJSON *duration = value(durationField))
         line.duration = plainNumberText(*duration, true);
     line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
+    const bool levelNamed = taken[levelField] >= 0;
+    const bool fromLog = taken[messageField] >= 0 && members[taken[messageField]].key.view() == u"log";
     keepUntaken(members, taken);
     line.extra = std::move(members);
+    completeStructured(line, levelNamed, fromLog);
     return line;
 }
 
@@ -599,7 +691,7 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
     line.recognized = true;
     // no logfmt value is null, so every field takes the first of its keys present
     const std::array<int, fieldCount> taken =
-        takenMembers(int(pairs.size()), [&](int m) { return pairs[m].key; }, [](int) { return true; });
+        takenMembers(int(pairs.size()), [&](int m) { return pairs[m].key; }, [](int, bool) { return true; });
     const auto value = [&](int m) {
         const LogfmtPair &pair = pairs[m];
         switch (pair.kind) {
@@ -663,6 +755,7 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
                 line.extra.append({QelDataFormat::logfmtKey(pairs[m].key), value(m)});
         }
     }
+    completeStructured(line, level >= 0, false);
     return true;
 }
 
@@ -766,7 +859,7 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
     // a field takes the first of its keys whose member is not null
     const std::array<int, fieldCount> taken = takenMembers(
         int(plain.size()), [&](int m) { return plain[m].key; },
-        [&](int m) { return plain[m].type != PlainType::null; });
+        [&](int m, bool onlyString) { return onlyString ? isString(m) : plain[m].type != PlainType::null; });
     const auto plainText = [&](int m) { return isString(m) ? cut(plain[m].value) : jsonPlainText(values[m]); };
     const auto truthy = [&](int m) { return isString(m) ? !plain[m].value.isEmpty() : jsonIsTruthy(values[m]); };
     if (const int time = taken[timeField]; time >= 0) {
@@ -799,7 +892,24 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
                                    isString(m) ? stringValue(plain[m].value) : std::move(values[m])});
         }
     }
+    completeStructured(line, taken[levelField] >= 0, taken[messageField] >= 0 && plain[taken[messageField]].key == u"log");
     return true;
+}
+
+// The key=value pairs of a text of the line, kept as fields after those already read.
+void addPairs(QelLogLine &line, QStringView text)
+{
+    if (!text.contains(u'='))
+        return;
+    auto reader = LogFeature::LogPatterns::PairReader::firstLineOf(text);
+    LogFeature::LogPatterns::Pair pair;
+    while (reader.next(pair)) {
+        const QStringView key = text.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+        QStringView value = text.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.sliced(1, value.size() - 2);
+        line.extra.append(lineMember(key, value));
+    }
 }
 
 // The plain layouts read a line into a new entry; false, and the entry untouched, for a
@@ -922,6 +1032,11 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
         message = match->captured(text, 3);
         setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(message));
         setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+        // the time may follow the level ("[DEBUG 2015-05-20 12:22:19 main] …")
+        if (line.timestamp.isEmpty()) {
+            if (const auto time = LogFeature::LogLineStart::findTime(text))
+                setFoundTime(line, text, *time);
+        }
     } else {
         return false;
     }
@@ -956,6 +1071,7 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
     setPlainTime(line, cut(match->captured(text, 1)));
     line.extra.append({threadKey(), lineValue(parts->thread)});
     line.extra.append(loggerMember(parts->logger));
+    addPairs(line, parts->context);
     return true;
 }
 
@@ -964,7 +1080,8 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
 // a browser's "Uncaught TypeError: …").
 bool opensTrace(QStringView text)
 {
-    if (text.startsWith(u"Traceback (most recent call last):") || text.startsWith(u"Exception in thread \""))
+    if (text.startsWith(u"Traceback (most recent call last):") || text.startsWith(u"Exception in thread \"")
+        || text.startsWith(u"+ Exception Group Traceback (most recent call last):"))
         return true;
     if (!text.contains(u"Error") && !text.contains(u"Exception"))
         return false;
@@ -972,8 +1089,55 @@ bool opensTrace(QStringView text)
     return header.containsMatch(text);
 }
 
+// NLog's "time|LEVEL|logger|message": the time, its level and logger between pipes.
+bool readPipedLine(QStringView text, int id, QelLogLine &line)
+{
+    constexpr qsizetype kShortestTime = 10; // "10:00:00.1"
+    constexpr qsizetype kLongestTime = 40;
+    const qsizetype pipe = text.indexOf(u'|');
+    if (pipe < kShortestTime || pipe > kLongestTime || text.isEmpty() || !text.front().isDigit())
+        return false;
+    const LogFeature::LogLineStart::Reading reading = LogFeature::LogLineStart::read(text);
+    if (!reading.time || reading.time->start != 0 || reading.time->end != pipe || !reading.level
+        || reading.level->start != pipe + 1)
+        return false;
+    setPlain(line, text, id, reading.level->canonical, cut(text.sliced(reading.messageStart)));
+    setFoundTime(line, text, *reading.time);
+    if (reading.loggerEnd > reading.loggerStart)
+        line.extra.append(loggerMember(text.sliced(reading.loggerStart, reading.loggerEnd - reading.loggerStart)));
+    return true;
+}
+
+// The time and level of a line of no known layout: the date-time at or near its start and
+// the level word in its place. A line whose time opens it, with a message after it, or that
+// names a level, reads as a log line; a date-time alone, or one in the middle of a sentence,
+// still gives the entry its time.
+bool readLineStart(QStringView text, int id, QelLogLine &line)
+{
+    namespace LineStart = LogFeature::LogLineStart;
+    const LineStart::Reading reading = LineStart::read(text);
+    if (!reading.time && !reading.level)
+        return false;
+    QString level = reading.level ? reading.level->canonical
+        : startsCrashReport(text) || opensTrace(text) ? QStringLiteral("ERROR")
+                                                      : QStringLiteral("INFO");
+    const QStringView message = text.sliced(std::min(reading.messageStart, text.size()));
+    setPlain(line, text, id, std::move(level), cut(message.isEmpty() ? text : message));
+    line.recognized = reading.level || (reading.messageStart > 0 && !message.isEmpty());
+    if (!reading.time) {
+        line.time = kNoTime;
+        return true;
+    }
+    setFoundTime(line, text, *reading.time);
+    if (reading.loggerEnd > reading.loggerStart)
+        line.extra.append(loggerMember(text.sliced(reading.loggerStart, reading.loggerEnd - reading.loggerStart)));
+    return true;
+}
+
 void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
+    if (readLineStart(text, id, line))
+        return;
     // a runtime's crash report, or a trace, is an error, as the paste analysis reads it
     setPlain(line, text, id, startsCrashReport(text) || opensTrace(text) ? QStringLiteral("ERROR") : QStringLiteral("INFO"),
              cut(text));
@@ -986,7 +1150,13 @@ bool readGoLine(QStringView text, int id, QelLogLine &line)
     if (QelLogScanners::mayStartWithDate(text, u'/')) {
         if (const auto match = goPattern().firstMatch(text)) {
             const QStringView message = match->captured(text, 2);
-            setPlain(line, text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
+            // slog's text handler and loggers of the standard one write the level after the time
+            QString level = u"INFO"_qs;
+            if (startsWithPanic(message))
+                level = u"ERROR"_qs;
+            else if (auto placed = LogFeature::LogLineStart::placedLevel(message))
+                level = std::move(placed->canonical);
+            setPlain(line, text, id, std::move(level), cut(message));
             setPlainTime(line, cut(match->captured(text, 1)));
             return true;
         }
@@ -1115,18 +1285,7 @@ bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
 // fields after those the layout read; the message stays as written.
 void addMessagePairs(QelLogLine &line)
 {
-    if (!line.message.contains(u'='))
-        return;
-    const QStringView message = line.message;
-    auto reader = LogFeature::LogPatterns::PairReader::firstLineOf(message);
-    LogFeature::LogPatterns::Pair pair;
-    while (reader.next(pair)) {
-        const QStringView key = message.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
-        QStringView value = message.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
-        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
-            value = value.sliced(1, value.size() - 2);
-        line.extra.append(lineMember(key, value));
-    }
+    addPairs(line, line.message);
 }
 
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
@@ -1145,6 +1304,8 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     if (readIsoLine(text, id, line)) {
         addMessagePairs(line);
     } else if (readColonLine(text, id, line) || readNginxErrorLine(text, id, line) || readGoLine(text, id, line)) {
+        return;
+    } else if (readPipedLine(text, id, line)) {
         return;
     } else if (readLevelWordLine(text, id, line) || readThreadLine(text, id, line)) {
         addMessagePairs(line);
@@ -1441,9 +1602,10 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (isLogfmtLogLine(trimmed))
         return false;
-    // an access or syslog line below another starts its own entry
+    // an access or syslog line below another starts its own entry, and so does a line that
+    // opens with a date-time of another form
     return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
-        && !LogFeature::LogParser::looksLikeLogLine(trimmed);
+        && !LogFeature::LogParser::looksLikeLogLine(trimmed) && !LogFeature::LogLineStart::findTime(trimmed);
 }
 
 bool isLogfmtLogLine(QStringView line)

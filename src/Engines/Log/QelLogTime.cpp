@@ -1,4 +1,5 @@
 #include "Engines/Log/QelLogTime.h"
+#include "Engines/Log/LogLineStart.h"
 
 #include "Engines/Log/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
@@ -90,6 +91,10 @@ std::optional<QelLogTime::Instant> QelLogTime::instant(QStringView text)
             return Instant{seconds, true};
         }
     }
+    // the other forms of a date a log writes: "11/Feb/2013:06:43:36 +0000", "Sat Apr 27 03:33:07
+    // PDT 2013", "06/09/2014 02:49:59:447 PM"
+    if (const auto time = LogFeature::LogLineStart::readTime(trimmed); time && time->hasDate() && !time->epoch)
+        return Instant{time->secondsSinceEpoch(), true};
     if (const auto match = clockPattern().firstMatch(trimmed)) {
         const double seconds = integer(match->captured(trimmed, 1)) * 3600 + integer(match->captured(trimmed, 2)) * 60
             + integer(match->captured(trimmed, 3)) + fraction(match->captured(trimmed, 4));

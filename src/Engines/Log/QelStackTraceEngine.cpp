@@ -164,7 +164,9 @@ const Regex &rustLocationPattern()
 
 const Regex &argumentListPattern()
 {
-    static const Regex pattern(uR"re(\((?:0x[0-9a-f]+|\.\.\.|\{.*\}|[0-9a-fx, .]*)\)$)re");
+    // Go writes its arguments as words, "?" after those it is unsure of, and braces around a
+    // string's or a slice's words: "(0xc0000a2000, {0x4b2e1a, 0x4})"
+    static const Regex pattern(uR"re(\((?:0x[0-9a-f]+|\.\.\.|\{.*\}|[0-9a-fx?, .{}]*)\)$)re");
     return pattern;
 }
 
@@ -214,6 +216,21 @@ template<size_t N>
 bool containsAny(QStringView text, const std::array<QStringView, N> &fragments)
 {
     return std::any_of(fragments.begin(), fragments.end(), [text](QStringView f) { return text.contains(f); });
+}
+
+// Go's toolchain and the modules a build fetched are not the user's: files under the Go root
+// (wherever it is installed), the module cache and a vendor folder, and a standard package's
+// file as a build without paths names it ("runtime/panic.go", "net/http/server.go"). A folder
+// named internal/ is the user's own package, as any other.
+bool isGoAppFrame(QStringView path)
+{
+    static constexpr QStringView markers[] = {u"/usr/local/go/", u"/usr/lib/go", u"/go/src/runtime/", u"/libexec/src/",
+                                              u"/Go/src/", u"/pkg/mod/", u"/vendor/", u"/go/pkg/"};
+    if (std::any_of(std::begin(markers), std::end(markers), [path](QStringView m) { return path.contains(m); }))
+        return false;
+    const bool absolute = path.startsWith(u'/') || (path.size() > 2 && path[1] == u':');
+    const qsizetype slash = path.indexOf(u'/');
+    return absolute || slash < 0 || path.first(slash).contains(u'.');
 }
 
 // The standard library's panic machinery and the crates the build fetched are not the user's.
@@ -313,7 +330,7 @@ struct Event
 {
     enum class Kind {
         traceback, frame, panic, rustPanic, panicMessage, fatal, header, bareHeader, cause, endInner, chainLink,
-        goroutine, location
+        goroutine, location, subException
     };
     Kind kind = Kind::frame;
     Pattern pattern = Pattern::python;
@@ -415,7 +432,7 @@ Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView
         frame.function = cleanFunction(call);
         frame.file = shortFile(path);
         frame.line = group(line, m, 2);
-        frame.isApp = !containsAny(path, libraryPathMarkers) && !call.startsWith(u"runtime.");
+        frame.isApp = isGoAppFrame(path) && !call.startsWith(u"runtime.");
         language = QStringLiteral("Go");
         break;
     }
@@ -478,10 +495,72 @@ void readNamed(Event &event, QStringView header, const RegexMatch &found)
         event.message = HostPlatform::Text::trimmedWhitespace(found.captured(header, 2)).toString();
 }
 
+// Python prints an exception group's tracebacks in a margin: "+ Exception Group Traceback …"
+// opens one, "| " starts each of its lines, and "+-+---- 1 ----" or "+---- 2 ----" each
+// sub-exception. The line inside the margin, or none for a line that has none.
+std::optional<QStringView> insideGroupMargin(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == u' ')
+        ++i;
+    if (i + 1 >= line.size())
+        return std::nullopt;
+    if (line[i] == u'|' && line[i + 1] == u' ')
+        return line.sliced(i + 2);
+    if (line[i] == u'|' && i + 2 == line.size())
+        return QStringView();
+    if (line[i] == u'+' && line[i + 1] == u' ')
+        return line.sliced(i + 2);
+    return std::nullopt;
+}
+
+// "+-+---------------- 1 ----------------", "+---------------- 2 ----------------": the start
+// of a sub-exception; the closing "+------------------------------------" and the "…" line
+// that stands for those left out are none.
+bool opensSubException(QStringView line)
+{
+    const QStringView t = HostPlatform::Text::trimmedWhitespace(line);
+    if (!t.startsWith(u"+-"))
+        return false;
+    qsizetype i = 1;
+    while (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    if (i + 1 >= t.size() || t[i] != u' ' || !t[i + 1].isDigit())
+        return false;
+    while (++i < t.size() && t[i].isDigit()) {
+    }
+    return i + 1 < t.size() && t[i] == u' ' && t[i + 1] == u'-';
+}
+
+std::optional<Event> readLine(QStringView line, QStringView previous, bool first);
+
+std::optional<Event> readGroupLine(QStringView line, QStringView previous, bool first, bool &inMargin)
+{
+    inMargin = false;
+    if (opensSubException(line)) {
+        inMargin = true;
+        return Event{Event::Kind::subException};
+    }
+    const std::optional<QStringView> inside = insideGroupMargin(line);
+    if (!inside)
+        return std::nullopt;
+    inMargin = true;
+    if (inside->startsWith(u"Exception Group Traceback (most recent call last)"))
+        return Event{Event::Kind::traceback};
+    const std::optional<QStringView> above = insideGroupMargin(previous);
+    return readLine(*inside, above.value_or(previous), first);
+}
+
 std::optional<Event> readLine(QStringView line, QStringView previous, bool first)
 {
     if (line.startsWith(u"Traceback (most recent call last)"))
         return Event{Event::Kind::traceback};
+    if (!line.isEmpty() && (line.front() == u' ' || line.front() == u'|' || line.front() == u'+')) {
+        bool inMargin = false;
+        std::optional<Event> event = readGroupLine(line, previous, first, inMargin);
+        if (inMargin)
+            return event;
+    }
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
     // A Rust frame's location sits under its symbol, in a form a JavaScript frame shares.
     if (trimmed.startsWith(u"at ") && isRustFrameLine(previous)) {
@@ -676,11 +755,23 @@ public:
         const Event::Kind previous = m_last;
         m_last = event.kind;
         switch (event.kind) {
+        case Event::Kind::subException:
+            // each sub-exception of a group is a traceback of its own, listed after the group's
+            m_report.language = QStringLiteral("Python");
+            m_python = true;
+            m_pythonHeaders.resize(++m_section + 1);
+            m_pythonLinks.resize(m_section + 1);
+            m_pythonLinks[m_section] = Cause::Relation::subException;
+            if (m_firstSub < 0)
+                m_firstSub = m_section;
+            m_linked = true;
+            return;
         case Event::Kind::traceback:
             m_report.language = QStringLiteral("Python");
             m_python = true;
-            // a traceback after another is the exception raised while handling that one
-            if (!m_report.frames.isEmpty()) {
+            // a traceback after another is the exception raised while handling that one; the
+            // one a sub-exception opens with is that sub-exception's own
+            if (!m_report.frames.isEmpty() && previous != Event::Kind::subException) {
                 m_pythonHeaders.resize(++m_section + 1);
                 m_pythonLinks.resize(m_section + 1);
                 m_pythonLinks[m_section] = m_link;
@@ -754,8 +845,9 @@ public:
             m_section = int(m_report.causes.size());
             return;
         case Event::Kind::bareHeader:
-            // only right below a Python traceback's frames
-            if (!m_python || previous != Event::Kind::frame)
+            // only right below a Python traceback's frames, or as the heading of a group's
+            // sub-exception that is a group itself
+            if (!m_python || (previous != Event::Kind::frame && previous != Event::Kind::subException))
                 return;
             [[fallthrough]];
         case Event::Kind::header:
@@ -802,14 +894,24 @@ public:
         if (m_python && m_report.frames.size() >= 2)
             std::reverse(m_report.frames.begin(), m_report.frames.end());
         if (m_python && m_section > 0) {
-            // the last traceback is the one reported; each one before it led to the next
+            // The last traceback before any sub-exception is the one reported; each one before
+            // it led to the next. A group's sub-exceptions follow, in the order written.
+            const int top = m_firstSub < 0 ? m_section : m_firstSub - 1;
+            const auto causeOfSection = [top](int section) { return section <= top ? top - section : section; };
             for (Frame &frame : m_report.frames)
-                frame.cause = m_section - frame.cause;
+                frame.cause = causeOfSection(frame.cause);
             m_report.causes.clear();
-            for (int section = m_section - 1; section >= 0; --section) {
+            for (int k = 1; k <= m_section; ++k) {
+                const int section = k <= top ? top - k : k;
                 Cause cause = m_pythonHeaders[section];
-                cause.relation = m_pythonLinks[section + 1];
+                cause.relation = k <= top ? m_pythonLinks[section + 1] : m_pythonLinks[section];
                 m_report.causes.append(std::move(cause));
+            }
+            if (m_firstSub >= 0) {
+                const Cause &group = m_pythonHeaders[top];
+                m_report.type = group.type.isEmpty() ? std::nullopt : std::optional(group.type);
+                m_report.name = group.name.isEmpty() ? std::nullopt : std::optional(group.name);
+                m_report.message = group.message;
             }
         }
         // a .NET inner exception's frames are printed above the outer one's
@@ -841,6 +943,7 @@ private:
     Cause::Relation m_link = Cause::Relation::causedBy;
     bool m_linked = false; // a chaining line was read since the last traceback
     int m_panicLine = 0; // where Rust's panic line names the place
+    int m_firstSub = -1; // the section of an exception group's first sub-exception
 };
 
 } // namespace
@@ -986,6 +1089,7 @@ QString relationWords(Cause::Relation relation)
     case Cause::Relation::suppressed: return QStringLiteral("Suppressed: ");
     case Cause::Relation::goroutine: return QString();
     case Cause::Relation::anotherTrace: return QString();
+    case Cause::Relation::subException: return QStringLiteral("Sub-exception: ");
     }
     return QString();
 }
@@ -1018,6 +1122,9 @@ QString cleanFunction(QStringView name)
 {
     QStringView clean = HostPlatform::Text::trimmedWhitespace(name);
     if (clean.startsWith(u"async "))
+        clean = clean.mid(6);
+    // Firefox marks a frame an await resumed with "async*"
+    if (clean.startsWith(u"async*"))
         clean = clean.mid(6);
     if (clean.startsWith(u"new "))
         clean = clean.mid(4);

@@ -26,12 +26,14 @@ struct Frame
 
 // A part of the trace after the reported exception's own frames: an exception that led to it
 // ("Caused by: …" in Java, an inner exception in .NET, the earlier traceback of a chained
-// Python one), one suppressed beside it, or another goroutine of a Go dump.
+// Python one), one suppressed beside it, one of a Python exception group's, or another
+// goroutine of a Go dump.
 struct Cause
 {
     // anotherTrace: a trace of its own pasted after the reported one, with its own exception,
-    // runtime and causes (those listed after it are its own)
-    enum class Relation { causedBy, duringHandling, suppressed, goroutine, anotherTrace };
+    // runtime and causes (those listed after it are its own); subException: one of the
+    // exceptions a Python exception group holds
+    enum class Relation { causedBy, duringHandling, suppressed, goroutine, anotherTrace, subException };
 
     QString type; // simple name; for a goroutine, its heading ("goroutine 7 [chan receive]")
     QString name; // as written, qualified

@@ -4,6 +4,7 @@
 
 #include "Engines/Paste/PasteFormat.h"
 #include "Engines/Log/PasteLogLevel.h"
+#include "Engines/Log/LogLineStart.h"
 #include "Engines/Time/PasteTimestampReader.h"
 
 #include "Engines/Log/LogEntryRows.h"
@@ -15,6 +16,8 @@
 #include "HostPlatform/Text.h"
 
 #include <QHash>
+
+#include <cmath>
 
 #include <algorithm>
 #include <memory>
@@ -498,6 +501,11 @@ std::optional<qint64> EntryReader::millisecondsOf(QStringView text)
         m_dashed[4] = m_dashed[7] = u'-';
         if (auto date = readISOMilliseconds(m_dashed, m_offsets))
             return date;
+    }
+    // an access log's "14/Mar/2026:10:12:33 +0000", as the Log Viewer reads it
+    if (LogFeature::LogLineStart::opensWithSlashedDay(text)) {
+        if (const auto time = LogFeature::LogLineStart::readTime(text); time && time->hasDate())
+            return qint64(std::llround(time->secondsSinceEpoch() * 1000));
     }
     // The formatters' patterns and the epoch reader all start with a number: a time that
     // starts with a word (syslog's "Jan 15 10:00:00") is none of theirs.

@@ -135,6 +135,48 @@ namespace Traces = DesktopWorkspace::QelStackTraceEngine;
 
 // A trace as the card lists it, and the Stack Trace Parser's reading of the same text in the
 // same words: language, headline, then "function @ file:line" per frame.
+// The logs people open every day, each as its program writes it: logback's layout with its
+// diagnostic context (and an empty one), a PostgreSQL server log, Elastic Common Schema JSON
+// (the level flat and nested), Docker's json-file lines, nginx's JSON access log, Go's slog
+// between its levels, NLog's pipes, and syslog with two structured-data elements.
+const QString kLogbackContext =
+    u"2026-03-14 10:12:33.101 [main] INFO  c.a.shop.Application [traceId=abc123 userId=42] - Started in 2.3 s\n"
+    u"2026-03-14 10:12:34.202 [http-nio-8080-exec-1] WARN  c.a.shop.CartService [traceId=abc124 userId=42] - Slow cart total\n"
+    u"2026-03-14 10:12:35.303 [http-nio-8080-exec-2] DEBUG c.a.shop.CartService [] - cache miss\n"
+    u"2026-03-14 10:12:36.404 [http-nio-8080-exec-3] ERROR c.a.shop.OrderController [traceId=abc125 userId=7] - Order failed\n"_s;
+const QString kPostgres = u"2026-03-14 10:12:33.101 UTC [123] LOG:  database system is ready to accept connections\n"
+                          u"2026-03-14 10:12:34.202 UTC [124] ERROR:  relation \"orders\" does not exist at character 15\n"
+                          u"2026-03-14 10:12:34.203 UTC [124] STATEMENT:  SELECT * FROM orders;\n"
+                          u"2026-03-14 10:12:35.303 UTC [125] FATAL:  password authentication failed for user \"app\"\n"
+                          u"2026-03-14 10:12:36.404 UTC [126] PANIC:  could not write to file \"pg_wal/xlogtemp.126\"\n"
+                          u"2026-03-14 10:12:37.505 UTC [127] WARNING:  there is no transaction in progress\n"
+                          u"2026-03-14 10:12:38.606 UTC [128] DETAIL:  Key (id)=(1) already exists.\n"_s;
+const QString kECS =
+    u"{\"@timestamp\":\"2026-03-14T10:12:33.101Z\",\"log.level\":\"info\",\"message\":\"Started\",\"ecs.version\":\"1.6.0\",\"service.name\":\"shop\"}\n"
+    u"{\"@timestamp\":\"2026-03-14T10:12:34.202Z\",\"log.level\":\"error\",\"message\":\"Order failed\",\"ecs.version\":\"1.6.0\"}\n"
+    u"{\"@timestamp\":\"2026-03-14T10:12:35.303Z\",\"log.level\":\"ERROR\",\"message\":\"Payment failed\",\"ecs.version\":\"1.6.0\"}\n"
+    u"{\"@timestamp\":\"2026-03-14T10:12:36.404Z\",\"log.level\":\"fatal\",\"message\":\"Shutting down\",\"ecs.version\":\"1.6.0\"}\n"
+    u"{\"@timestamp\":\"2026-03-14T10:12:37.505Z\",\"log\":{\"level\":\"warn\",\"logger\":\"cart\"},\"message\":\"Slow\"}\n"_s;
+const QString kDocker =
+    u"{\"log\":\"Server started on :8080\\n\",\"stream\":\"stdout\",\"time\":\"2026-03-14T10:12:33.101000000Z\"}\n"
+    u"{\"log\":\"panic: boom\\n\",\"stream\":\"stderr\",\"time\":\"2026-03-14T10:12:34.202000000Z\"}\n"
+    u"{\"log\":\"2026/03/14 10:12:35 WARN slow request\\n\",\"stream\":\"stdout\",\"time\":\"2026-03-14T10:12:35.303000000Z\"}\n"_s;
+const QString kNginxJSON =
+    u"{\"time_local\":\"14/Mar/2026:10:12:33 +0000\",\"remote_addr\":\"203.0.113.7\",\"request\":\"GET /index.html HTTP/1.1\",\"status\":\"200\",\"body_bytes_sent\":\"512\",\"request_time\":\"0.004\"}\n"
+    u"{\"time_local\":\"14/Mar/2026:10:12:34 +0000\",\"remote_addr\":\"203.0.113.7\",\"request\":\"GET /api HTTP/1.1\",\"status\":500,\"body_bytes_sent\":12}\n"
+    u"{\"time_iso8601\":\"2026-03-14T10:12:35+00:00\",\"remote_addr\":\"198.51.100.2\",\"request\":\"POST /login HTTP/1.1\",\"status\":\"404\"}\n"_s;
+const QString kSlog = u"time=2026-03-14T10:12:33.101Z level=INFO msg=started\n"
+                      u"time=2026-03-14T10:12:34.202Z level=WARN+2 msg=\"almost bad\"\n"
+                      u"time=2026-03-14T10:12:35.303Z level=ERROR+4 msg=\"very bad\"\n"
+                      u"time=2026-03-14T10:12:36.404Z level=DEBUG-4 msg=\"very verbose\"\n"_s;
+const QString kNLog = u"2026-03-14 10:12:33.1010|INFO|Acme.Web.Startup|Application started\n"
+                      u"2026-03-14 10:12:34.2020|WARN|Acme.Web.Cart|Slow cart\n"
+                      u"2026-03-14 10:12:35.3030|ERROR|Acme.Web.Orders|Order failed|System.Exception: boom\n"
+                      u"2026-03-14 10:12:36.4040|FATAL|Acme.Web.Host|Host died\n"_s;
+const QString kSyslogData =
+    u"<165>1 2026-03-14T10:12:33.101Z host app 123 ID47 [exampleSDID@32473 iut=\"3\"][examplePriority@32473 class=\"high\"] An application event\n"
+    u"<11>1 2026-03-14T10:12:34.101Z host app 123 ID48 [origin ip=\"10.0.0.1\"][meta note=\"a \\\"]\\\" b\"] Disk failed\n"_s;
+
 QString cardTrace(const std::optional<LogFeature::LogStackTrace> &trace)
 {
     if (!trace)
@@ -297,6 +339,20 @@ private Q_SLOTS:
         QTest::addRow("apache error log") << kApacheError << "e.we" << qint64(3877) << u"3s"_s;
         // lnav: error, warning, info from the PRI.
         QTest::addRow("syslog 5424") << kSyslog << "ew." << qint64(2000) << u"2s"_s;
+        // lnav: info, warning, debug, error.
+        QTest::addRow("logback with its context") << kLogbackContext << ".w.e" << qint64(3303) << u"3s"_s;
+        // lnav: error, fatal and warning, "unknown" for LOG, STATEMENT, PANIC and DETAIL (PANIC is
+        // PostgreSQL's worst: an error here).
+        QTest::addRow("PostgreSQL") << kPostgres << ".e.eew." << qint64(5505) << u"5s"_s;
+        // lnav 0.11 has no format for these: it reads none of their lines.
+        QTest::addRow("Elastic Common Schema") << kECS << ".eeew" << qint64(4404) << u"4s"_s;
+        QTest::addRow("Docker json-file") << kDocker << ".ew" << qint64(2202) << u"2s"_s;
+        QTest::addRow("nginx JSON access log") << kNginxJSON << ".ew" << qint64(2000) << u"2s"_s;
+        // lnav reads slog's levels between the named ones as "info".
+        QTest::addRow("slog offsets") << kSlog << ".we." << qint64(3303) << u"3s"_s;
+        // lnav: info, warning, error, fatal.
+        QTest::addRow("NLog pipes") << kNLog << ".wee" << qint64(3303) << u"3s"_s;
+        QTest::addRow("syslog 5424, two elements") << kSyslogData << ".e" << qint64(1000) << u"1s"_s;
     }
     void bothPathsAgree()
     {
@@ -407,6 +463,15 @@ private Q_SLOTS:
         QTest::addRow("nginx error") << kNginxError << u"log"_s;
         QTest::addRow("apache error") << kApacheError << u"log"_s;
         QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
+        // Python's exception groups, as printed and as Home gets them with the first line's
+        // indent trimmed
+        for (const char *name : {"taskgroup.py.txt", "nested_group.py.txt"}) {
+            QFile input(QStringLiteral(QUILLBOX_TEST_DATA "/traces/") + QString::fromUtf8(name));
+            QVERIFY(input.open(QIODevice::ReadOnly));
+            const QString trace = QString::fromUtf8(input.readAll());
+            QTest::addRow("%s alone", name) << trace << u"stackTrace"_s;
+            QTest::addRow("%s trimmed", name) << trace.trimmed() << u"stackTrace"_s;
+        }
         QTest::addRow("Firefox trace alone")
             << u"Uncaught TypeError: cart is undefined\ntotal@https://shop.example.com/static/cart.js:2:3\n"
                u"checkout@https://shop.example.com/static/cart.js:5:10\n@https://shop.example.com/static/cart.js:7:9"_s

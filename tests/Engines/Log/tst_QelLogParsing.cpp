@@ -154,6 +154,73 @@ private Q_SLOTS:
         QTest::newRow("broken json") << "{not json" << "INFO" << "—" << "" << "{not json" << "" << false << false;
         QTest::newRow("broken json with clock and level") << "{oops} 12:00:00 ERROR x" << "ERROR" << "12:00:00"
                                                           << "{oops} 12:00:00" << "x" << "" << false << true;
+
+        // the logs people open every day, as their programs write them
+        QTest::newRow("logback with its context")
+            << "2026-03-14 10:12:34.202 [http-nio-8080-exec-1] WARN  c.a.shop.CartService [traceId=abc124 userId=42] - Slow cart total"
+            << "WARN" << "10:12:34.202" << "2026-03-14 10:12:34.202" << "Slow cart total"
+            << R"(thread="http-nio-8080-exec-1" logger="c.a.shop.CartService" traceId="abc124" userId="42")" << false << true;
+        QTest::newRow("logback with an empty context")
+            << "2026-03-14 10:12:35.303 [main] DEBUG c.a.shop.CartService [] - cache miss" << "DEBUG" << "10:12:35.303"
+            << "2026-03-14 10:12:35.303" << "cache miss" << R"(thread="main" logger="c.a.shop.CartService")" << false << true;
+        QTest::newRow("PostgreSQL, a zone's name")
+            << "2025-08-13 01:45:01.127 PDT [12347] LOG:  database system was shut down" << "INFO" << "01:45:01.127 -07:00"
+            << "2025-08-13T01:45:01.127-07:00" << "[12347] LOG:  database system was shut down" << "" << false << true;
+        QTest::newRow("PostgreSQL PANIC")
+            << "2026-03-14 10:12:36.404 UTC [126] PANIC:  could not write" << "ERROR" << "10:12:36.404"
+            << "2026-03-14T10:12:36.404Z" << "[126] PANIC:  could not write" << "" << false << true;
+        QTest::newRow("PostgreSQL WARNING among the fields")
+            << "2025-06-05 17:10:04 MSK [608647-3] [local] postgres@postgres WARNING: terminating connection" << "WARN"
+            << "17:10:04 +03:00" << "2025-06-05T17:10:04+03:00"
+            << "[608647-3] [local] postgres@postgres WARNING: terminating connection" << "" << false << true;
+        QTest::newRow("ECS, the level flat")
+            << R"({"@timestamp":"2026-03-14T10:12:34.202Z","log.level":"error","message":"Order failed","ecs.version":"1.6.0"})"
+            << "ERROR" << "10:12:34.202" << "2026-03-14T10:12:34.202Z" << "Order failed" << R"(ecs.version="1.6.0")" << true << true;
+        QTest::newRow("ECS, the level nested")
+            << R"({"@timestamp":"2026-03-14T10:12:37.505Z","log":{"level":"warn","logger":"cart"},"message":"Slow"})"
+            << "WARN" << "10:12:37.505" << "2026-03-14T10:12:37.505Z" << "Slow" << R"(log={"level":"warn","logger":"cart"})"
+            << true << true;
+        QTest::newRow("Docker json-file, stderr")
+            << R"({"log":"panic: boom\n","stream":"stderr","time":"2026-03-14T10:12:34.202Z"})" << "ERROR" << "10:12:34.202"
+            << "2026-03-14T10:12:34.202Z" << "panic: boom" << R"(stream="stderr")" << true << true;
+        QTest::newRow("Docker json-file, the program's level")
+            << R"({"log":"2026/03/14 10:12:35 WARN slow request\n","stream":"stdout","time":"2026-03-14T10:12:35.303Z"})"
+            << "WARN" << "10:12:35.303" << "2026-03-14T10:12:35.303Z" << "2026/03/14 10:12:35 WARN slow request"
+            << R"(stream="stdout")" << true << true;
+        QTest::newRow("nginx JSON, status 500")
+            << R"({"time_local":"14/Mar/2026:10:12:34 +0000","request":"GET /api HTTP/1.1","status":500})" << "ERROR"
+            << "10:12:34" << "14/Mar/2026:10:12:34 +0000" << "GET /api HTTP/1.1" << R"(request="GET /api HTTP/1.1")"
+            << true << true;
+        QTest::newRow("slog between its levels")
+            << R"(time=2026-03-14T10:12:34.202Z level=WARN+2 msg="almost bad")" << "WARN" << "10:12:34.202"
+            << "2026-03-14T10:12:34.202Z" << "almost bad" << "" << true << true;
+        QTest::newRow("NLog pipes")
+            << "2026-03-14 10:12:33.1012|INFO|Acme.Web.Startup|Application started" << "INFO" << "10:12:33.101"
+            << "2026-03-14T10:12:33.1012" << "Application started" << R"(logger="Acme.Web.Startup")" << false << true;
+        QTest::newRow("syslog, two structured-data elements")
+            << R"(<165>1 2026-03-14T10:12:33.101Z host app 123 ID47 [exampleSDID@32473 iut="3"][examplePriority@32473 class="high"] An application event)"
+            << "INFO" << "10:12:33.101" << "2026-03-14T10:12:33.101Z" << "An application event"
+            << R"(host="host" app="app" pid="123")" << false << true;
+        QTest::newRow("dpkg")
+            << "2012-02-14 10:44:10 configure base-files 5.0.0ubuntu20 5.0.0ubuntu20" << "INFO" << "10:44:10"
+            << "2012-02-14T10:44:10" << "configure base-files 5.0.0ubuntu20 5.0.0ubuntu20" << "" << false << true;
+        QTest::newRow("load balancer")
+            << R"(2016-08-10T22:08:42.945958Z app/my-lb 192.168.131.39:2817 10.0.0.1:80 0.000 0.001 0.000 200 200 34 366 "GET / HTTP/1.1")"
+            << "INFO" << "22:08:42.945" << "2016-08-10T22:08:42.945958Z"
+            << R"(app/my-lb 192.168.131.39:2817 10.0.0.1:80 0.000 0.001 0.000 200 200 34 366 "GET / HTTP/1.1")" << ""
+            << false << true;
+        QTest::newRow("CUPS")
+            << "E [04/Nov/2010:17:37:40 -0400] StartListening: Unable to find IP address" << "ERROR" << "17:37:40 -04:00"
+            << "2010-11-04T17:37:40-04:00" << "StartListening: Unable to find IP address" << "" << false << true;
+        QTest::newRow("Go's log with a level")
+            << "2026/03/14 10:12:35 WARN slow request" << "WARN" << "10:12:35" << "2026/03/14 10:12:35"
+            << "WARN slow request" << "" << false << true;
+        QTest::newRow("a date-time alone is no log line")
+            << "Fri, 14 Mar 2025 10:12:33 +0100" << "INFO" << "10:12:33 +01:00" << "2025-03-14T10:12:33+01:00"
+            << "Fri, 14 Mar 2025 10:12:33 +0100" << "" << false << false;
+        QTest::newRow("a date-time inside a sentence")
+            << "deploy finished 2026-07-14 09:26:53 PDT" << "INFO" << "09:26:53 -07:00" << "2026-07-14T09:26:53-07:00"
+            << "deploy finished 2026-07-14 09:26:53 PDT" << "" << false << false;
     }
     void oneLine()
     {

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void runtimesAgree();
     void thrownWhereTheRuntimeSays_data();
     void thrownWhereTheRuntimeSays();
+    void myCodeIsTheProgramsOwn_data();
+    void myCodeIsTheProgramsOwn();
     void severalTracesEachTheirOwn();
     void unknownRuntimeIsNamedSo_data();
     void unknownRuntimeIsNamedSo();
@@ -232,6 +234,10 @@ void TestQelStackTraceEngine::cleaning_data()
     QTest::newRow("dots") << "main.lookup(...)" << "main.lookup";
     QTest::newRow("hex words") << "main.f(0xc000012345, 0x1)" << "main.f";
     QTest::newRow("braces") << "main.g({0x1, 0x2})" << "main.g";
+    QTest::newRow("go words and braces") << "github.com/acme/shop/internal/cart.(*Service).Total(0xc000012018, {0xc00001c030, 0x3, 0x3})"
+                                         << "github.com/acme/shop/internal/cart.(*Service).Total";
+    QTest::newRow("go words it is unsure of") << "runtime.gopark(0x0?, 0xc0000a8f28?, 0x0?)" << "runtime.gopark";
+    QTest::newRow("firefox async") << "async*checkout" << "checkout";
     QTest::newRow("names stay") << "ContentView.load(id:)" << "ContentView.load(id:)";
     QTest::newRow("empty") << "" << "<anonymous>";
 }
@@ -456,6 +462,22 @@ void TestQelStackTraceEngine::runtimesAgree_data()
     QTest::addRow("safari") << "cart.js" << QString() << "cart.js.safari.txt"
         << QStringList{"TypeError: undefined is not an object (evaluating 'cart.items') \u00b7 JavaScript", "total:2",
                        "checkout:5", "global code:7"};
+    // an exception group's margin: the group's own traceback, then each sub-exception's
+    QTest::addRow("python 3.11, task group") << "taskgroup.py" << "python3" << "taskgroup.py.txt"
+        << QStringList{"ExceptionGroup: unhandled errors in a TaskGroup (2 sub-exceptions) \u00b7 Python", "__aexit__:145",
+                       "main:13", "run_until_complete:653", "run:118", "run:190", "<module>:18",
+                       "Sub-exception: ValueError: order 42 not found", "fetch:5", "Sub-exception: KeyError: 'ann'",
+                       "save:9"};
+    QTest::addRow("python 3.11, nested group after a traceback") << "nested_group.py" << "python3" << "nested_group.py.txt"
+        << QStringList{"ExceptionGroup: startup failed (2 sub-exceptions) \u00b7 Python", "run:20", "<module>:23",
+                       "During handling of: ValueError: bad x=", "parse:6", "run:18",
+                       "Sub-exception: ExceptionGroup: cannot load (2 sub-exceptions)",
+                       "Sub-exception: FileNotFoundError: no a.toml", "load:2", "run:13",
+                       "Sub-exception: FileNotFoundError: no b.toml", "load:2", "run:13",
+                       "Sub-exception: ValueError: bad x=", "parse:6", "run:18", "root: ValueError"};
+    QTest::addRow("go, a method in the module's internal folder") << "service.go" << "go" << "service.go.txt"
+        << QStringList{"panic: runtime error: index out of range [3] with length 3 \u00b7 Go",
+                       "github.com/acme/shop/internal/cart.(*Service).Total:9", "main.main:14"};
     QTest::addRow("go 1.22, two goroutines") << "main.go" << "go" << "main.go.txt"
         << QStringList{"panic: order 42 not found \u00b7 Go", "main.lookup:13", "main.main:22",
                        "goroutine 6 [chan receive]", "main.worker:6", "main.main:20"};
@@ -513,6 +535,9 @@ void TestQelStackTraceEngine::thrownWhereTheRuntimeSays_data()
     QTest::addRow("java") << "Suppressed.java" << "java" << "Suppressed.java.txt" << "Suppressed.run" << "";
     QTest::addRow("node") << "checkout.js" << "node" << "checkout.js.txt" << "total" << "";
     QTest::addRow("go") << "main.go" << "go" << "main.go.txt" << "main.lookup" << "";
+    QTest::addRow("go method") << "service.go" << "go" << "service.go.txt"
+                               << "github.com/acme/shop/internal/cart.(*Service).Total" << "";
+    QTest::addRow("python group") << "taskgroup.py" << "python3" << "taskgroup.py.txt" << "__aexit__" << "";
 }
 
 void TestQelStackTraceEngine::thrownWhereTheRuntimeSays()
@@ -540,6 +565,31 @@ void TestQelStackTraceEngine::thrownWhereTheRuntimeSays()
     const QRegularExpressionMatch printed = panicLine.match(live);
     QVERIFY2(printed.hasMatch(), qPrintable(live));
     QCOMPARE(liveReport->location.value_or(QString()), printed.captured(1));
+}
+
+void TestQelStackTraceEngine::myCodeIsTheProgramsOwn_data()
+{
+    // The frames "My code" keeps: the program's own, whatever its folders are called (a Go
+    // package's internal/), without the runtime's and the libraries'.
+    QTest::addColumn<QString>("captured");
+    QTest::addColumn<QStringList>("mine");
+    QTest::addRow("go, the panicking goroutine's method") << "service.go.txt"
+        << QStringList{"github.com/acme/shop/internal/cart.(*Service).Total", "main.main"};
+    QTest::addRow("go, two goroutines") << "main.go.txt" << QStringList{"main.lookup", "main.main", "main.worker", "main.main"};
+    QTest::addRow("python task group") << "taskgroup.py.txt" << QStringList{"main", "<module>", "fetch", "save"};
+    QTest::addRow("node") << "checkout.js.txt" << QStringList{"total", "checkout", "<anonymous>"};
+}
+
+void TestQelStackTraceEngine::myCodeIsTheProgramsOwn()
+{
+    QFETCH(QString, captured);
+    QFETCH(QStringList, mine);
+    const auto report = parse(readData(captured));
+    QVERIFY(report);
+    QStringList functions;
+    for (const Frame &frame : report->appFrames())
+        functions.append(frame.function);
+    QCOMPARE(functions, mine);
 }
 
 void TestQelStackTraceEngine::severalTracesEachTheirOwn()

@@ -263,9 +263,13 @@ void QelStackTraceToolView::refresh()
     m_message->setVisible(bool(shown->message));
     m_message->setText(shown->message.value_or(QString()));
     const Frame &thrown = shown->thrownFrame();
-    const QString thrownText = QStringLiteral("Thrown in %1 \u00b7 %2")
-                                   .arg(thrown.function, shown->location.value_or(thrown.file + u':'
-                                                                                 + thrown.line.section(u':', 0, 0)));
+    // a frame that names no file (a .NET build without its symbols) is named by its function alone
+    const QString none = QStringLiteral("\u2014");
+    const QString place = shown->location.value_or(thrown.file == none ? QString()
+                                                   : thrown.line == none ? thrown.file
+                                                                         : thrown.file + u':' + thrown.line.section(u':', 0, 0));
+    const QString thrownText = place.isEmpty() ? QStringLiteral("Thrown in %1").arg(thrown.function)
+                                               : QStringLiteral("Thrown in %1 \u00b7 %2").arg(thrown.function, place);
     // the exception a Java or .NET user acts on is the cause at the bottom of the chain
     const std::optional<QelStackTraceEngine::Cause> root = shown->rootCause();
     m_rootCause->setVisible(bool(root));

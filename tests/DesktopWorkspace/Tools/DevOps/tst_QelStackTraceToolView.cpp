@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void init() { QelDevOpsViewState::shared().setStackAllFrames(false); }
     void emptyAndNoFrames();
     void reportAndFilter();
+    void runtimesReportsShown_data();
+    void runtimesReportsShown();
 };
 
 void TestQelStackTraceToolView::emptyAndNoFrames()
@@ -125,6 +128,68 @@ void TestQelStackTraceToolView::reportAndFilter()
     QCOMPARE(view.frames()->cellAt(1, 1).text, QStringLiteral("Another trace (Java): IllegalStateException"));
     QCOMPARE(view.frames()->cellAt(1, 2).text, QStringLiteral("not ready"));
     QCOMPARE(view.frames()->cellAt(2, 1).text, QStringLiteral("App.load"));
+}
+
+namespace {
+
+QString capturedTrace(const char *name)
+{
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/Engines/Log/data/traces/") + QString::fromUtf8(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+void TestQelStackTraceToolView::runtimesReportsShown_data()
+{
+    // What the screen shows of a runtime's own report with "My code" chosen: the exception,
+    // the frame it was thrown in and its place (a frame that names no file by its function
+    // alone), the rows of the table and what they count.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("facts");
+    QTest::addRow("go, the panicking goroutine's method") << capturedTrace("service.go.txt") << "panic"
+        << "Thrown in github.com/acme/shop/internal/cart.(*Service).Total \u00b7 /home/dev/shop/internal/cart/service.go:9"
+        << QStringList{"github.com/acme/shop/internal/cart.(*Service).Total", "main.main"} << "2 of 2 frames are yours";
+    QTest::addRow("python exception group") << capturedTrace("taskgroup.py.txt") << "ExceptionGroup"
+        << "Thrown in __aexit__ \u00b7 /root/.pyenv/versions/3.11.7/lib/python3.11/asyncio/taskgroups.py:145"
+        << QStringList{"main", "<module>", "Sub-exception: ValueError", "fetch", "Sub-exception: KeyError", "save"}
+        << "4 of 8 frames are yours";
+    QTest::addRow(".NET without its symbols")
+        << QStringLiteral("Unhandled exception. System.InvalidOperationException: Sequence contains no elements\n"
+                          "   at System.Linq.ThrowHelper.ThrowNoElementsException()\n"
+                          "   at Shop.Orders.Program.Main(String[] args)\n")
+        << "InvalidOperationException" << "Thrown in ThrowHelper.ThrowNoElementsException"
+        << QStringList{"Program.Main"} << "1 of 2 frames are yours";
+    QTest::addRow("firefox, an awaited frame")
+        << QStringLiteral("TypeError: cart is undefined\nasync*checkout@https://shop.example.com/static/cart.js:5:10\n"
+                          "@https://shop.example.com/static/cart.js:7:9\n")
+        << "TypeError" << "Thrown in checkout \u00b7 https://shop.example.com/static/cart.js:5"
+        << QStringList{"checkout", "<anonymous>"} << "2 of 2 frames are yours";
+}
+
+void TestQelStackTraceToolView::runtimesReportsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QFETCH(QString, thrown);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, facts);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(!text.isEmpty());
+    QelWorkbenchModel model;
+    QelStackTraceToolView view(model, QelDevOpsViewState::shared());
+    model.setText(text, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), status);
+    QCOMPARE(view.thrownIn()->toolTip(), thrown);
+    QStringList shown;
+    for (int row = 0; row < view.frames()->rowCount(); ++row)
+        shown.append(view.frames()->cellAt(row, 1).text);
+    QCOMPARE(shown, rows);
+    QCOMPARE(view.status()->facts(), QStringList{facts});
 }
 
 QTEST_MAIN(TestQelStackTraceToolView)
