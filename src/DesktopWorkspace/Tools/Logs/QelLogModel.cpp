@@ -262,9 +262,13 @@ bool QelLogModel::selectionIsListed() const
 
 QString QelLogModel::copyText() const
 {
-    if (selectionIsListed())
-        return projection().lines[*m_selected].raw;
-    return projection().shownText;
+    QString text = selectionIsListed() ? projection().lines[*m_selected].raw : projection().shownText;
+    // the entries keep their lines without the carriage returns of a CRLF log: a copy gives
+    // them back, so that it reads as the log was written
+    const qsizetype feed = m_text.indexOf(u'\n');
+    if (feed > 0 && m_text[feed - 1] == u'\r')
+        text.replace(u'\n', u"\r\n"_qs);
+    return text;
 }
 
 QString QelLogModel::copyLabel() const

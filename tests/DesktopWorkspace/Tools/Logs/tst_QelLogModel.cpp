@@ -99,6 +99,28 @@ private Q_SLOTS:
         QCOMPARE(model.copyLabel(), u"Copy line"_qs);
     }
 
+    // A copy keeps the line ends the log was written with: the lines of a CRLF log end in CRLF,
+    // a trace's lines inside its entry too, and an LF log's in LF.
+    void copyKeepsLineEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addRow("CRLF") << u"\r\n"_qs;
+        QTest::addRow("LF") << u"\n"_qs;
+    }
+    void copyKeepsLineEnds()
+    {
+        QFETCH(QString, ending);
+        const QStringList lines{u"2026-03-14 10:00:00 INFO started"_qs, u"2026-03-14 10:00:01 ERROR failed"_qs,
+                                u"  at frame"_qs, u"2026-03-14 10:00:02 WARN slow"_qs};
+        QelLogModel model(QList<QelLogRule>{}, false);
+        model.replaceInput(lines.join(ending) + ending);
+        settle(model);
+        QCOMPARE(model.projection().lines.size(), 3);
+        QCOMPARE(model.copyText(), lines.join(ending));
+        model.setSelected(1);
+        QCOMPARE(model.copyText(), lines[1] + ending + lines[2]);
+    }
+
     void queries_data()
     {
         QTest::addColumn<QString>("query");
