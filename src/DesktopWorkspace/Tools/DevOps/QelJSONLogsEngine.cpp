@@ -266,7 +266,9 @@ QStringList queryFields(const Query &query)
 
 const QelJSON *member(QStringView key, const QelJSON::Object &members)
 {
-    return firstMember(std::span<const QelJSON::Member>(members.constData(), size_t(members.size())), key);
+    // a column such as log.level shows the value of a line that nests it ("log": {"level": …}),
+    // as the filter reads it
+    return fieldValue(members, key);
 }
 
 QString displayText(const QelJSON *value, QStringView key)

@@ -79,7 +79,8 @@ QList<int> filteredPositions(const QList<Record> &records, const std::optional<Q
 // The fields the query tests, each once, in order; free-text terms name none.
 QStringList queryFields(const Query &query);
 
-// The value of the first member named exactly `key`.
+// The value of the first member named exactly `key`, else the value nested along its dotted
+// parts ("log.level" of {"log": {"level": …}}).
 const QelJSON *member(QStringView key, const QelJSON::Object &members);
 
 // The text of a table cell: "—" without a value, the time of day of a time string, compact

@@ -264,6 +264,11 @@ void TestQelJSONLogsEngine::displayTexts_data()
     QTest::newRow("null") << QStringLiteral(R"({"err":null})") << "err" << "null";
     QTest::newRow("bool") << QStringLiteral(R"({"ok":false})") << "ok" << "false";
     QTest::newRow("missing") << QStringLiteral(R"({"a":1})") << "b" << "\u2014";
+    // ECS written flat in one line and nested in the next: the same column shows both
+    QTest::newRow("dotted name flat") << QStringLiteral(R"({"log.level":"error"})") << "log.level" << "error";
+    QTest::newRow("dotted name nested") << QStringLiteral(R"({"log":{"level":"warn","logger":"cart"}})") << "log.level"
+                                        << "warn";
+    QTest::newRow("dotted name through a non-object") << QStringLiteral(R"({"log":"text"})") << "log.level" << "\u2014";
 }
 
 void TestQelJSONLogsEngine::displayTexts()
