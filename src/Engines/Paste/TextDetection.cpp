@@ -367,8 +367,10 @@ bool isStackTrace(const Paste &paste)
     // Indents are spaces and tabs: a \s there would run on through every blank line.
     // One anchor before the alternatives, which the matcher then tries at line starts only.
     static const Regex frames(u"^(?:[ \\t]+at \\S+ ?\\(|Traceback \\(most recent call last\\):|goroutine \\d+ \\[|"
-                              // a Python exception group's tracebacks, in the margin Python draws
+                              // a Python exception group's tracebacks, in the margin Python draws,
+                              // and Rust's panic line
                               u"[ \\t]*\\+ Exception Group Traceback \\(most recent call last\\):|"
+                              u"thread '[^'\\n]*'(?: \\(\\d+\\))? panicked at |"
                               u"Exception in thread |[ \\t]*File \"[^\"]+\", line \\d+|\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ |"
                               // Firefox's and Safari's "function@location:line:column"
                               u"[^@\\s]*@(?:[a-z][\\w+.-]*://|/)\\S+:\\d+:\\d+$)",

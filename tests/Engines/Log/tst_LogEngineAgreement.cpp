@@ -463,14 +463,15 @@ private Q_SLOTS:
         QTest::addRow("nginx error") << kNginxError << u"log"_s;
         QTest::addRow("apache error") << kApacheError << u"log"_s;
         QTest::addRow("Java trace alone") << kSpring.section(u'\n', 2, 7) << u"stackTrace"_s;
-        // Python's exception groups, as printed and as Home gets them with the first line's
-        // indent trimmed
-        for (const char *name : {"taskgroup.py.txt", "nested_group.py.txt"}) {
-            QFile input(QStringLiteral(QUILLBOX_TEST_DATA "/traces/") + QString::fromUtf8(name));
+        // each runtime's own report, as printed and as Home gets it with the first line's indent
+        // trimmed (a Python exception group opens indented)
+        const QDir traces(QStringLiteral(QUILLBOX_TEST_DATA "/traces"));
+        for (const QString &name : traces.entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
+            QFile input(traces.filePath(name));
             QVERIFY(input.open(QIODevice::ReadOnly));
             const QString trace = QString::fromUtf8(input.readAll());
-            QTest::addRow("%s alone", name) << trace << u"stackTrace"_s;
-            QTest::addRow("%s trimmed", name) << trace.trimmed() << u"stackTrace"_s;
+            QTest::addRow("%s alone", qPrintable(name)) << trace << u"stackTrace"_s;
+            QTest::addRow("%s trimmed", qPrintable(name)) << trace.trimmed() << u"stackTrace"_s;
         }
         QTest::addRow("Firefox trace alone")
             << u"Uncaught TypeError: cart is undefined\ntotal@https://shop.example.com/static/cart.js:2:3\n"
