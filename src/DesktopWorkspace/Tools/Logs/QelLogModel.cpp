@@ -291,8 +291,9 @@ QelLogModel::StatusParts QelLogModel::statusParts() const
         return {{}, QelStatusTone::none, ruleFacts};
     const QString query = LogFeature::LogText::trimBlanks(m_query).toString();
     if (p.looksBinary)
-        return {u"This is binary data, not log text: its "_qs + formatGroupedCount(p.lines.size())
-                    + u" lines are shown as they are"_qs,
+        return {p.lines.size() == 1 ? u"This is binary data, not log text: its one line is shown as it is"_qs
+                                    : u"This is binary data, not log text: its "_qs + formatGroupedCount(p.lines.size())
+                                          + u" lines are shown as they are"_qs,
                 QelStatusTone::warning, ruleFacts};
     if (query.isEmpty() && m_filters.isEmpty() && !m_trace) {
         if (m_level == u"All") {

@@ -419,6 +419,9 @@ private Q_SLOTS:
         }
         QTest::addRow("binary") << binary << "This is binary data, not log text: its 8 lines are shown as they are"
                                 << int(QelStatusTone::warning) << QStringList{};
+        QTest::addRow("binary, one line") << QString(binary).remove(u'\n')
+                                          << "This is binary data, not log text: its one line is shown as it is"
+                                          << int(QelStatusTone::warning) << QStringList{};
     }
     void statusSaysWhatIsShown()
     {
