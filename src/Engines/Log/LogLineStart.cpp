@@ -699,6 +699,23 @@ Reading read(QStringView line)
     return reading;
 }
 
+bool startsEntry(QStringView line)
+{
+    const std::optional<Time> time = findTime(line);
+    if (!time)
+        return false;
+    if (time->start > 0 && line[time->start - 1] == u'[' && time->end < line.size() && line[time->end] == u']')
+        return true;
+    // after a pid ("10000 1697048351.000561 …"), or one name and a colon ("amLog:06/09/2014 …",
+    // "(sqlalchemy.orm.mapper.Mapper): 2021-04-27 …", "Thread-1950::INFO::2011-12-07 …")
+    const QStringView before = line.first(time->start);
+    const QStringView name = before.endsWith(u' ') ? before.chopped(1) : before;
+    if (isOpening(line, time->start)
+        || (name.endsWith(u':') && std::none_of(name.begin(), name.end(), isBlank)))
+        return true;
+    return read(line).messageStart > 0;
+}
+
 std::optional<Level> placedLevel(QStringView text)
 {
     bool first = false;

@@ -66,6 +66,10 @@ struct Reading
 
 // The time and level of a line; neither where it names none.
 Reading read(QStringView line);
+// Whether a line starts an entry of its own by its time: one that opens it (after its level, a
+// pid, or one name and a colon at most), or one in brackets near its start ("… kurt 401
+// [22/Apr/2003:10:28:43 +0100] …"); a date-time a message merely mentions does not.
+bool startsEntry(QStringView line);
 // The level word among the first words of a text (a message after its time): "| debug |",
 // "[main] WARN", "LOG:  …", "WARNING:".
 std::optional<Level> placedLevel(QStringView text);

@@ -1603,9 +1603,9 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
     if (isLogfmtLogLine(trimmed))
         return false;
     // an access or syslog line below another starts its own entry, and so does a line that
-    // opens with a date-time of another form
+    // opens with a date-time of another form (an exception's message that names one does not)
     return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
-        && !LogFeature::LogParser::looksLikeLogLine(trimmed) && !LogFeature::LogLineStart::findTime(trimmed);
+        && !LogFeature::LogParser::looksLikeLogLine(trimmed) && !LogFeature::LogLineStart::startsEntry(trimmed);
 }
 
 bool isLogfmtLogLine(QStringView line)

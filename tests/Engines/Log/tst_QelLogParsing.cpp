@@ -353,6 +353,19 @@ private Q_SLOTS:
             << "Error: outer\n    at handler (/app/a.js:2:57) {\n  [cause]: TypeError: inner\n      at inner (/app/a.js:1:26)\n}\n}"
             << QStringList{"Error: outer\n    at handler (/app/a.js:2:57) {\n  [cause]: TypeError: inner\n      at inner (/app/a.js:1:26)\n}", "}"};
         QTest::newRow("carriage return trimmed") << "INFO a\r\nINFO b\r\n" << QStringList{"INFO a", "INFO b"};
+        // a line that opens with a date-time of any form starts an entry, and so does one whose
+        // time stands in brackets near its start; an exception's message that names a time joins
+        QTest::newRow("CUPS lines apart")
+            << "I [04/Nov/2010:17:37:40 -0400] a\nE [04/Nov/2010:17:37:41 -0400] b"
+            << QStringList{"I [04/Nov/2010:17:37:40 -0400] a", "E [04/Nov/2010:17:37:41 -0400] b"};
+        QTest::newRow("bracketed time inside the line")
+            << "Photosmart stack 11 [18/May/2013:13:21:15 -0700] total 0\ntec kurt 401 [22/Apr/2003:10:28:43 +0100] 1 3"
+            << QStringList{"Photosmart stack 11 [18/May/2013:13:21:15 -0700] total 0", "tec kurt 401 [22/Apr/2003:10:28:43 +0100] 1 3"};
+        QTest::newRow("an exception naming a time joins its entry")
+            << "2026-03-14 10:00:00 ERROR lock failed\njava.lang.IllegalStateException: held since 2026-03-14 09:00:00\n\tat A.b(A.java:1)"
+            << QStringList{"2026-03-14 10:00:00 ERROR lock failed\njava.lang.IllegalStateException: held since 2026-03-14 09:00:00\n\tat A.b(A.java:1)"};
+        QTest::newRow("a shell history's time joins its command")
+            << "#+1375138067\necho HELLO=BAR\n#+1375138070\nls" << QStringList{"#+1375138067\necho HELLO=BAR", "#+1375138070\nls"};
     }
     void joining()
     {
