@@ -619,7 +619,11 @@ QString Time::iso() const
 
 std::optional<Time> findTime(QStringView line)
 {
-    const qsizetype limit = std::min(firstLineEnd(line), kNearStart);
+    // every form writes digits: most lines of a trace or a message have none near their start
+    const QStringView head = line.first(std::min(line.size(), kNearStart));
+    if (std::none_of(head.begin(), head.end(), [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }))
+        return std::nullopt;
+    const qsizetype limit = std::min(firstLineEnd(head), kNearStart);
     for (qsizetype i = 0; i < limit; ++i) {
         const QChar c = line[i];
         if (!(isDigit(c) || isUpper(c) || c == u'#') || (i > 0 && isAlnum(line[i - 1])))
@@ -701,19 +705,54 @@ Reading read(QStringView line)
 
 bool startsEntry(QStringView line)
 {
-    const std::optional<Time> time = findTime(line);
-    if (!time)
+    // Only the places such a time stands are tried, not every place near the start: this is
+    // asked of the lines below an entry, the lines of traces among them.
+    const QStringView head = line.first(std::min(line.size(), kNearStart));
+    if (std::none_of(head.begin(), head.end(), [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }))
         return false;
-    if (time->start > 0 && line[time->start - 1] == u'[' && time->end < line.size() && line[time->end] == u']')
+    const qsizetype limit = std::min(firstLineEnd(head), kNearStart);
+    // every form opens with a digit, a capital, or the "#" of a shell's history
+    const auto timeAt = [&](qsizetype i) {
+        return i < limit && (isDigit(line[i]) || isUpper(line[i]) || line[i] == u'#')
+            && readAt(line, i, isOpening(line, i)).has_value();
+    };
+    if (timeAt(0))
         return true;
-    // after a pid ("10000 1697048351.000561 …"), or one name and a colon ("amLog:06/09/2014 …",
-    // "(sqlalchemy.orm.mapper.Mapper): 2021-04-27 …", "Thread-1950::INFO::2011-12-07 …")
-    const QStringView before = line.first(time->start);
-    const QStringView name = before.endsWith(u' ') ? before.chopped(1) : before;
-    if (isOpening(line, time->start)
-        || (name.endsWith(u':') && std::none_of(name.begin(), name.end(), isBlank)))
+    qsizetype k = 0;
+    // after a pid ("10000 1697048351.000561 …") or a level letter ("I [04/Nov/2010:…", "E, [2024-…")
+    while (k < limit && isDigit(line[k]))
+        ++k;
+    if (k == 0 && k + 1 < limit && isUpper(line[0]) && (line[1] == u' ' || line[1] == u','))
+        k = 1;
+    while (k < limit && (isBlank(line[k]) || line[k] == u',' || line[k] == u'['))
+        ++k;
+    if (k > 0 && timeAt(k))
         return true;
-    return read(line).messageStart > 0;
+    // in brackets ("… kurt 401 [22/Apr/2003:10:28:43 +0100] …"), after a level in them ("[ INFO
+    // 2015-05-20 …"), or after one name and a colon ("amLog:06/09/2014 …", "Thread-1950::INFO::2011-…",
+    // "(sqlalchemy.orm.mapper.Mapper): 2021-04-27 …")
+    bool firstWord = true;
+    for (qsizetype i = 0; i < limit; ++i) {
+        const QChar c = line[i];
+        if (isBlank(c) && !(i > 0 && line[i - 1] == u':'))
+            firstWord = false;
+        if (c == u'[') {
+            qsizetype j = i + 1;
+            while (j < limit && isBlank(line[j]))
+                ++j;
+            if (const auto time = j < limit ? readAt(line, j, false) : std::nullopt;
+                time && time->end < line.size() && line[time->end] == u']')
+                return true;
+            while (j < limit && isLetter(line[j]))
+                ++j;
+            if (j > i + 1 && j < limit && isBlank(line[j]) && timeAt(j + 1))
+                return true;
+        } else if (c == u':' && firstWord && i + 1 < limit) {
+            if (timeAt(i + 1) || (line[i + 1] == u' ' && timeAt(i + 2)))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<Level> placedLevel(QStringView text)

@@ -332,6 +332,8 @@ std::optional<LogSummaryRow::Level> LogSummaryRow::levelOf(QStringView word)
     }
     // Go's slog writes a level between the named ones as the nearest below and its distance:
     // "WARN+2", "ERROR+4", "DEBUG-4"
+    if (word.isEmpty() || word.back().unicode() < u'0' || word.back().unicode() > u'9')
+        return std::nullopt;
     const qsizetype sign = std::max(word.lastIndexOf(u'+'), word.lastIndexOf(u'-'));
     if (sign > 0 && sign + 1 < word.size()
         && std::all_of(word.begin() + sign + 1, word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })

@@ -360,7 +360,7 @@ void setPlain(QelLogLine &line, QStringView raw, int id, QString level, QString 
 // The fields an entry takes out of a structured line, each with the keys it reads in the
 // order it tries them.
 enum Field { timeField, levelField, messageField, methodField, pathField, statusField, durationField,
-             traceField, fieldCount };
+             traceField, requestField, fieldCount };
 
 constexpr std::pair<QStringView, Field> kFieldKeys[] = {
     {u"ts", timeField},         {u"time", timeField},        {u"timestamp", timeField},   {u"@timestamp", timeField},
@@ -375,17 +375,22 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
     // text Docker's json-file driver keeps in "log" (a string there: ECS nests "log" as an object)
     {u"log.level", levelField}, {u"severity_text", levelField}, {u"loglevel", levelField}, {u"log_level", levelField},
     {u"log", messageField},     {u"body", messageField},     {u"time_iso8601", timeField}, {u"time_local", timeField},
-    {u"request_method", methodField}, {u"request_uri", pathField}, {u"uri", pathField},
+    {u"request_method", methodField}, {u"request_uri", pathField}, {u"uri", pathField}, {u"request", requestField},
 };
-// "log" is usable only as a string
-int dockerLogKey()
-{
-    static const int key = int(std::find_if(std::begin(kFieldKeys), std::end(kFieldKeys),
-                                            [](const auto &entry) { return entry.first == u"log"; })
-                               - std::begin(kFieldKeys));
-    return key;
-}
+
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
+
+// Keys a field takes only where their value is a string: ECS nests an object in "log", and
+// nginx's "request" is the request line.
+constexpr auto kTakesOnlyString = [] {
+    std::array<bool, kFieldKeyCount> only{};
+    for (int k = 0; k < kFieldKeyCount; ++k) {
+        const QStringView key = kFieldKeys[k].first;
+        only[size_t(k)] = kFieldKeys[k].second == requestField
+            || (key.size() == 3 && key[0] == u'l' && key[1] == u'o' && key[2] == u'g');
+    }
+    return only;
+}();
 
 // The keys of kFieldKeys by their length, in their order: a line's key is compared with
 // those of its length alone.
@@ -477,8 +482,11 @@ QString plainNumberText(const QelJSON &value, bool withUnit)
 template<typename KeyAt, typename Usable>
 std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
 {
-    int firstOfKey[kFieldKeyCount];
-    std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
+    // the keys a line holds, each with its first member, found in one walk over the members
+    static_assert(kFieldKeyCount <= 64);
+    quint64 seen = 0;
+    std::array<std::pair<int, int>, kFieldKeyCount> found; // key, member
+    int foundCount = 0;
     for (int m = 0; m < count; ++m) {
         const QStringView key = keyAt(m);
         if (key.size() > kLongestFieldKey)
@@ -486,19 +494,23 @@ std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
         const FieldKeysOfLength &same = kFieldKeysByLength[size_t(key.size())];
         for (int j = 0; j < same.count; ++j) {
             const int k = same.keys[j];
-            if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
-                firstOfKey[k] = m;
+            if (LogText::sameUnits(kFieldKeys[k].first, key)) {
+                if (!(seen >> k & 1)) {
+                    seen |= quint64(1) << k;
+                    found[size_t(foundCount++)] = {k, m};
+                }
                 break;
             }
         }
     }
+    // then in the keys' order of preference
+    std::sort(found.begin(), found.begin() + foundCount);
     std::array<int, fieldCount> taken;
     taken.fill(-1);
-    const int logKey = dockerLogKey();
-    for (int k = 0; k < kFieldKeyCount; ++k) {
-        const int m = firstOfKey[k];
+    for (int i = 0; i < foundCount; ++i) {
+        const auto [k, m] = found[size_t(i)];
         int &field = taken[kFieldKeys[k].second];
-        if (field < 0 && m >= 0 && usable(m, k == logKey))
+        if (field < 0 && usable(m, kTakesOnlyString[size_t(k)]))
             field = m;
     }
     return taken;
@@ -530,36 +542,34 @@ void keepUntaken(QelJSON::Object &members, const std::array<int, fieldCount> &ta
 // level nested in "log", nginx's request line (the message of a line without one) and its
 // status as the level of a line that names none, and the program's own line that Docker keeps
 // in "log" (its level, without the line feed the program wrote).
-void completeStructured(QelLogLine &line, bool levelNamed, bool fromLog)
+Q_NEVER_INLINE void completeStructured(QelLogLine &line, bool levelNamed, bool fromLog, const QString &requestLine)
 {
     bool levelRead = levelNamed;
-    QelLogRequestFields request = *line.request;
-    for (const QelJSON::Member &member : std::as_const(line.extra)) {
-        if (levelRead || member.key.view() != u"log" || !member.value.isObject())
-            continue;
-        for (const QelJSON::Member &nested : member.value.members()) {
-            if (nested.key.view() == u"level" && jsonIsTruthy(nested.value)) {
-                line.level = jsonLevelWord(nested.value);
-                levelRead = true;
+    if (!levelRead) {
+        for (const QelJSON::Member &member : std::as_const(line.extra)) {
+            if (!member.value.isObject() || member.key.view() != u"log")
+                continue;
+            for (const QelJSON::Member &nested : member.value.members()) {
+                if (nested.key.view() == u"level" && jsonIsTruthy(nested.value)) {
+                    line.level = jsonLevelWord(nested.value);
+                    levelRead = true;
+                }
             }
         }
     }
-    for (const QelJSON::Member &member : std::as_const(line.extra)) {
-        if (member.key.view() != u"request" || !member.value.isString())
-            continue;
-        // nginx's $request, "GET /index.html HTTP/1.1": the message of a line that has none
-        const QString text = member.value.toString();
+    if (!requestLine.isEmpty()) {
+        // "GET /index.html HTTP/1.1"
         if (line.message.isEmpty())
-            line.message = text;
-        const qsizetype space = text.indexOf(u' ');
+            line.message = requestLine;
+        QelLogRequestFields request = *line.request;
+        const qsizetype space = requestLine.indexOf(u' ');
         if (request.method.isEmpty() && request.path.isEmpty() && space > 0
-            && std::all_of(text.begin(), text.begin() + space, [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
-            const qsizetype end = text.indexOf(u' ', space + 1);
-            request.method = text.first(space);
-            request.path = text.mid(space + 1, end < 0 ? -1 : end - space - 1);
-            line.request.set(request);
+            && std::all_of(requestLine.begin(), requestLine.begin() + space, [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
+            const qsizetype end = requestLine.indexOf(u' ', space + 1);
+            request.method = requestLine.first(space);
+            request.path = requestLine.mid(space + 1, end < 0 ? -1 : end - space - 1);
+            line.request.set(std::move(request));
         }
-        break;
     }
     if (fromLog) {
         qsizetype end = line.message.size();
@@ -617,9 +627,11 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
     const bool levelNamed = taken[levelField] >= 0;
     const bool fromLog = taken[messageField] >= 0 && members[taken[messageField]].key.view() == u"log";
+    const QString requestLine = taken[requestField] >= 0 ? members[taken[requestField]].value.toString() : QString();
     keepUntaken(members, taken);
     line.extra = std::move(members);
-    completeStructured(line, levelNamed, fromLog);
+    if (!levelNamed || fromLog || !requestLine.isEmpty())
+        completeStructured(line, levelNamed, fromLog, requestLine);
     return line;
 }
 
@@ -755,7 +767,8 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
                 line.extra.append({QelDataFormat::logfmtKey(pairs[m].key), value(m)});
         }
     }
-    completeStructured(line, level >= 0, false);
+    if (level < 0 || taken[requestField] >= 0)
+        completeStructured(line, level >= 0, false, taken[requestField] >= 0 ? pairText(taken[requestField]) : QString());
     return true;
 }
 
@@ -892,15 +905,15 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
                                    isString(m) ? stringValue(plain[m].value) : std::move(values[m])});
         }
     }
-    completeStructured(line, taken[levelField] >= 0, taken[messageField] >= 0 && plain[taken[messageField]].key == u"log");
+    const bool fromLog = taken[messageField] >= 0 && plain[taken[messageField]].key == u"log";
+    if (taken[levelField] < 0 || fromLog || taken[requestField] >= 0)
+        completeStructured(line, taken[levelField] >= 0, fromLog, taken[requestField] >= 0 ? plainText(taken[requestField]) : QString());
     return true;
 }
 
 // The key=value pairs of a text of the line, kept as fields after those already read.
 void addPairs(QelLogLine &line, QStringView text)
 {
-    if (!text.contains(u'='))
-        return;
     auto reader = LogFeature::LogPatterns::PairReader::firstLineOf(text);
     LogFeature::LogPatterns::Pair pair;
     while (reader.next(pair)) {
@@ -1017,6 +1030,31 @@ std::optional<LevelWordParts> isoLevelWordParts(QStringView text)
     return parts;
 }
 
+// NLog's "time|LEVEL|logger|message" (its longdate, "2026-03-14 10:12:33.1012"): the time, its
+// level and logger between pipes.
+bool readPipedLine(QStringView text, int id, QelLogLine &line)
+{
+    constexpr qsizetype kClockEnd = 19; // "yyyy-mm-dd hh:mm:ss"
+    if (text.size() <= kClockEnd || text[13] != u':' || text[16] != u':')
+        return false;
+    qsizetype pipe = kClockEnd;
+    if (text[pipe] == u'.' || text[pipe] == u',') {
+        while (++pipe < text.size() && text[pipe].isDigit()) {
+        }
+    }
+    if (pipe >= text.size() || text[pipe] != u'|' || !QelLogScanners::mayStartWithDate(text, u'-'))
+        return false;
+    const LogFeature::LogLineStart::Reading reading = LogFeature::LogLineStart::read(text);
+    if (!reading.time || reading.time->start != 0 || reading.time->end != pipe || !reading.level
+        || reading.level->start != pipe + 1)
+        return false;
+    setPlain(line, text, id, reading.level->canonical, cut(text.sliced(reading.messageStart)));
+    setFoundTime(line, text, *reading.time);
+    if (reading.loggerEnd > reading.loggerStart)
+        line.extra.append(loggerMember(text.sliced(reading.loggerStart, reading.loggerEnd - reading.loggerStart)));
+    return true;
+}
+
 bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 {
     QStringView message;
@@ -1026,6 +1064,8 @@ bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
         message = parts->message;
         setPlain(line, text, id, levelWord(parts->level), cut(message));
         setPlainTime(line, cut(parts->time));
+    } else if (readPipedLine(text, id, line)) {
+        return true;
     } else if (!QelLogScanners::mayBeLevelLine(text)) {
         return false;
     } else if (const auto match = levelWordPattern().firstMatch(text)) {
@@ -1071,7 +1111,8 @@ bool readThreadLine(QStringView text, int id, QelLogLine &line)
     setPlainTime(line, cut(match->captured(text, 1)));
     line.extra.append({threadKey(), lineValue(parts->thread)});
     line.extra.append(loggerMember(parts->logger));
-    addPairs(line, parts->context);
+    if (parts->context.contains(u'='))
+        addPairs(line, parts->context);
     return true;
 }
 
@@ -1087,25 +1128,6 @@ bool opensTrace(QStringView text)
         return false;
     static const Regex header(uR"re(^(?:Uncaught )?(?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception)(?::|$))re");
     return header.containsMatch(text);
-}
-
-// NLog's "time|LEVEL|logger|message": the time, its level and logger between pipes.
-bool readPipedLine(QStringView text, int id, QelLogLine &line)
-{
-    constexpr qsizetype kShortestTime = 10; // "10:00:00.1"
-    constexpr qsizetype kLongestTime = 40;
-    const qsizetype pipe = text.indexOf(u'|');
-    if (pipe < kShortestTime || pipe > kLongestTime || text.isEmpty() || !text.front().isDigit())
-        return false;
-    const LogFeature::LogLineStart::Reading reading = LogFeature::LogLineStart::read(text);
-    if (!reading.time || reading.time->start != 0 || reading.time->end != pipe || !reading.level
-        || reading.level->start != pipe + 1)
-        return false;
-    setPlain(line, text, id, reading.level->canonical, cut(text.sliced(reading.messageStart)));
-    setFoundTime(line, text, *reading.time);
-    if (reading.loggerEnd > reading.loggerStart)
-        line.extra.append(loggerMember(text.sliced(reading.loggerStart, reading.loggerEnd - reading.loggerStart)));
-    return true;
 }
 
 // The time and level of a line of no known layout: the date-time at or near its start and
@@ -1285,7 +1307,9 @@ bool readNginxErrorLine(QStringView text, int id, QelLogLine &line)
 // fields after those the layout read; the message stays as written.
 void addMessagePairs(QelLogLine &line)
 {
-    addPairs(line, line.message);
+    // (the string's search for one unit is quicker than the view's)
+    if (line.message.contains(u'='))
+        addPairs(line, line.message);
 }
 
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
@@ -1304,8 +1328,6 @@ void readLogLine(QStringView text, int id, QelLogLine &line)
     if (readIsoLine(text, id, line)) {
         addMessagePairs(line);
     } else if (readColonLine(text, id, line) || readNginxErrorLine(text, id, line) || readGoLine(text, id, line)) {
-        return;
-    } else if (readPipedLine(text, id, line)) {
         return;
     } else if (readLevelWordLine(text, id, line) || readThreadLine(text, id, line)) {
         addMessagePairs(line);

@@ -189,8 +189,7 @@ private Q_SLOTS:
             << R"(stream="stdout")" << true << true;
         QTest::newRow("nginx JSON, status 500")
             << R"({"time_local":"14/Mar/2026:10:12:34 +0000","request":"GET /api HTTP/1.1","status":500})" << "ERROR"
-            << "10:12:34" << "14/Mar/2026:10:12:34 +0000" << "GET /api HTTP/1.1" << R"(request="GET /api HTTP/1.1")"
-            << true << true;
+            << "10:12:34" << "14/Mar/2026:10:12:34 +0000" << "GET /api HTTP/1.1" << "" << true << true;
         QTest::newRow("slog between its levels")
             << R"(time=2026-03-14T10:12:34.202Z level=WARN+2 msg="almost bad")" << "WARN" << "10:12:34.202"
             << "2026-03-14T10:12:34.202Z" << "almost bad" << "" << true << true;
