@@ -52,8 +52,7 @@ void runPipeline(const QString &text)
 {
     const QelCurlParsed parsed = buildCurlParsed(text, 0, 1.7e9);
     for (int target = 0; target < QelCurlCode::targetCount; ++target) {
-        QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url,
-                                             parsed.bodyJSON, true);
+        QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url, true);
         benchmark::DoNotOptimize(code);
     }
 }

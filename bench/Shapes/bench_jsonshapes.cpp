@@ -183,7 +183,7 @@ void formatShape(benchmark::State &state, const QuillboxShapes::Shape &shape, in
 }
 
 // The same file read and opened as the app opens one (PanelFileAccessService, QelFileContents),
-// laid out from its text (QelJSON::writeReindented, as the curl tool's code lays out a body)
+// laid out from its text (QelJSON::writeReindented, as the curl tool's Body tab lays out a body)
 // and written back as UTF-8 in pieces, as the app saves a long text, beside `jq .`.
 void reindentShape(benchmark::State &state, const QuillboxShapes::Shape &shape, int megabytes)
 {

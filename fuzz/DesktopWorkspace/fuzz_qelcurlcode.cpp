@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     for (int target = 0; target < QelCurlCode::targetCount; ++target) {
         for (const bool env : {false, true}) {
-            const QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url,
-                                                       parsed.bodyJSON, env);
+            const QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url, env);
             if (code.isEmpty())
                 std::abort();
             (void)QelCurlCode::sensitiveLines(code);

@@ -1,6 +1,7 @@
 #include "Engines/Curl/CurlCommand.h"
 
 #include "Engines/Curl/CurlOptions.h"
+#include "Engines/Curl/CurlWords.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -229,7 +230,7 @@ private:
         }
         case OptionKey::user:
             request().userCredential = value;
-            replaceOwn(u"Authorization"_s, u"Basic "_s + QString::fromLatin1(value.toUtf8().toBase64()));
+            replaceOwn(u"Authorization"_s, u"Basic "_s + QString::fromLatin1(CurlWords::bytes(value).toBase64()));
             break;
         case OptionKey::userAgent:
             replaceOwn(u"User-Agent"_s, value);
@@ -326,10 +327,14 @@ private:
         QList<CurlPair> headers;
         for (qsizetype k = 0; k < r.headers.size(); ++k) {
             const QString &name = r.headers[k].first;
-            const bool shadowed = m_own.contains(k)
-                && std::any_of(named.begin(), named.end(), [&](const QString &other) { return sameName(other, name); });
-            if (!shadowed)
-                headers.append(r.headers[k]);
+            const bool own = m_own.contains(k);
+            const bool shadowed =
+                own && std::any_of(named.begin(), named.end(), [&](const QString &other) { return sameName(other, name); });
+            if (shadowed)
+                continue;
+            if (own)
+                r.optionHeaders.append(headers.size());
+            headers.append(r.headers[k]);
         }
         r.headers = std::move(headers);
         if (!m_reading.targets.isEmpty())
@@ -406,12 +411,11 @@ CurlReading CurlCommand::read(const QStringList &words)
 
 QString CurlCommand::urlEncodeData(QStringView value)
 {
-    if (!value.isValidUtf16())
-        return value.toString();
     const qsizetype equals = value.indexOf(u'=');
-    // A blank is "+", as curl writes it in a form.
+    // Every byte curl is given is encoded, a byte no text holds too; a blank is "+", as curl
+    // writes it in a form.
     const auto encode = [](QStringView text) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(text.toString(), " ").replace(' ', '+'));
+        return QString::fromLatin1(CurlWords::bytes(text).toPercentEncoding(" ").replace(' ', '+'));
     };
     if (equals < 0)
         return encode(value);

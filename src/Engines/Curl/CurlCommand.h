@@ -20,6 +20,7 @@ struct CurlRequest
     QString method;
     QString url;                   // as written; after -G it carries the data as its query
     QList<CurlPair> headers;       // command order, including those -u, -A, -b, -e, --json add
+    QList<qsizetype> optionHeaders; // which of `headers` curl's own options add (-u, -A, -b, ...)
     QStringList data;              // body pieces, as curl joins them (body())
     QList<CurlData> dataKinds;     // one per piece of `data`
     QStringList flags;             // other options: a switch as written, or "name value"

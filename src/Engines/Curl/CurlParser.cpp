@@ -1,6 +1,7 @@
 #include "Engines/Curl/CurlParser.h"
 
 #include "Engines/Curl/CurlCommand.h"
+#include "Engines/Curl/CurlWords.h"
 
 #include "HostPlatform/Text.h"
 
@@ -177,7 +178,7 @@ private:
         parsed.request.url = url;
         parsed.request.headers = m_headers;
         if (!request.data.isEmpty())
-            parsed.request.body = request.body().toUtf8();
+            parsed.request.body = CurlWords::bytes(request.body());
         parsed.policy = makePolicy();
         parsed.warnings = m_warnings;
         return parsed;

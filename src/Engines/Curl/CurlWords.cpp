@@ -110,13 +110,13 @@ int hexDigit(QChar c)
 // after the closing quote, or the end.
 qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, WordBuilder &word)
 {
-    // A run of \xHH escapes is bytes, as bash writes them, read together as UTF-8; bytes that
-    // are no UTF-8 (which a text cannot hold) are read one character each.
+    // A run of \xHH escapes is bytes, as bash writes them, read together as UTF-8; a byte
+    // that is no UTF-8 stays a byte (fromBytes).
     QByteArray bytes;
     qsizetype bytesFrom = i;
     const auto flush = [&](qsizetype to) {
         if (!bytes.isEmpty())
-            word.append(bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes), bytesFrom, to);
+            word.append(fromBytes(bytes), bytesFrom, to);
         bytes.clear();
     };
     while (i < reader.size()) {
@@ -142,6 +142,13 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
                 value = value * 16 + hexDigit(text[i]);
                 ++digits;
                 ++i;
+            }
+            if (digits > 0 && value == 0) {
+                // bash ends the quote's text at a NUL: what follows it up to the quote is dropped.
+                flush(escape);
+                while (i < reader.size() && !reader.is(i, u'\''))
+                    i += reader.is(i, u'\\') && i + 1 < reader.size() ? 1 + reader.at(i + 1).second : reader.at(i).second;
+                return std::min(i + 1, reader.size());
             }
             if (digits > 0 && letter == u'x') {
                 if (bytes.isEmpty())
@@ -348,6 +355,75 @@ std::optional<ShellFault> shellFault(QStringView text)
     if (quote != Quote::none)
         return fault(Kind::unclosedQuote, openedAt, quote == Quote::dbl ? u'"' : u'\'');
     return std::nullopt;
+}
+
+bool isByte(QStringView text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    return unit >= 0xDC80 && unit <= 0xDCFF && (at == 0 || !QChar::isHighSurrogate(text[at - 1].unicode()));
+}
+
+char byteAt(QStringView text, qsizetype at)
+{
+    return char(text[at].unicode() - 0xDC00);
+}
+
+bool holdsBytes(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (unit >= 0xDC80 && unit <= 0xDCFF && isByte(text, at))
+            return true;
+    }
+    return false;
+}
+
+QByteArray bytes(QStringView text)
+{
+    if (!holdsBytes(text))
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!isByte(text, at))
+            continue;
+        out += text.sliced(from, at - from).toUtf8();
+        out += byteAt(text, at);
+        from = at + 1;
+    }
+    out += text.sliced(from).toUtf8();
+    return out;
+}
+
+qsizetype byteCount(QStringView text)
+{
+    if (!holdsBytes(text))
+        return HostPlatform::Text::utf8Length(text);
+    return bytes(text).size();
+}
+
+QString fromBytes(QByteArrayView bytes)
+{
+    QString text;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        // The longest prefix that is UTF-8, then the byte that is not.
+        qsizetype end = from;
+        while (end < bytes.size()) {
+            const uchar lead = uchar(bytes[end]);
+            const qsizetype length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+            if (length == 0 || end + length > bytes.size() || !bytes.sliced(end, length).isValidUtf8())
+                break;
+            end += length;
+        }
+        text += QString::fromUtf8(bytes.sliced(from, end - from));
+        if (end < bytes.size())
+            text += QChar(char16_t(0xDC00 + uchar(bytes[end])));
+        from = end + 1;
+    }
+    return text;
 }
 
 bool extendsCharacter(QChar c)

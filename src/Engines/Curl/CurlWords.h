@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -59,6 +61,18 @@ Unquoted unquote(QStringView source);
 // A combining mark or joiner after a unit makes the two one character, so the unit is no
 // longer the quote or backslash it looks like.
 bool extendsCharacter(QChar c);
+
+// A $'...' escape can give curl a byte that is no UTF-8 text ($'\xff'). A word holds such a
+// byte, 0x80 to 0xFF, as the lone surrogate U+DC80 to U+DCFF (as Python's surrogateescape
+// does), so that what curl sends can be told from the text é, which curl sends as C3 A9.
+bool isByte(QStringView text, qsizetype at);
+char byteAt(QStringView text, qsizetype at); // where isByte
+bool holdsBytes(QStringView text);
+// The bytes curl receives for a word: its text as UTF-8, each byte it holds as itself.
+QByteArray bytes(QStringView text);
+qsizetype byteCount(QStringView text); // bytes(text).size(), counted
+// The text of `bytes`: UTF-8 where it reads so, every other byte held as above.
+QString fromBytes(QByteArrayView bytes);
 
 } // namespace CurlWords
 

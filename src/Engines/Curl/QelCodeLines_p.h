@@ -1,23 +1,14 @@
 #pragma once
 
 #include "Engines/Curl/QelCurlCode.h"
-#include "Engines/JSON/QelJSON.h"
 
 #include "HostPlatform/LargeBuffers.h"
-#include "HostPlatform/ParallelPieces.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <algorithm>
-#include <bit>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -54,104 +45,46 @@ private:
     bool m_any = false;
 };
 
-// How many even pieces appendIndentedLong is worth copying `text` in.
-inline qsizetype evenPieceCount(QStringView text)
-{
-    return HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
-}
-
-// The line feeds of `text` in evenPieceCount(text) pieces, counted side by side: the pieces
-// appendIndentedLong copies it in when it was not laid out in enough pieces of its own.
-inline std::vector<QelJSON::TextPiece> lineFeedsPerPiece(QStringView text)
-{
-    const qsizetype pieces = evenPieceCount(text);
-    std::vector<QelJSON::TextPiece> counted(static_cast<size_t>(pieces));
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype begin = text.size() * k / pieces;
-        const QStringView units = text.sliced(begin, text.size() * (k + 1) / pieces - begin);
-        counted[size_t(k)] = {units.size(), qsizetype(std::count(units.begin(), units.end(), u'\n'))};
-    });
-    return counted;
-}
-
-// Appends `more` (which must not lie inside `text`) with `prefix` after each of its line
-// feeds; `pieces` cut `more` whole, each with its line feeds counted. A text of megabytes is
-// written piece by piece side by side, each into its place (see HostPlatform::appendLong).
-inline void appendIndentedLong(QString &text, QStringView more, QStringView prefix,
-                               const std::vector<QelJSON::TextPiece> &pieces)
-{
-    std::vector<qsizetype> starts(pieces.size() + 1, 0);
-    std::vector<qsizetype> sizes(pieces.size());
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        starts[k + 1] = starts[k] + pieces[k].size;
-        sizes[k] = pieces[k].size + pieces[k].lineFeeds * prefix.size();
-    }
-    Q_ASSERT(starts.back() == more.size());
-    const auto piece = [&](qsizetype k) { return more.sliced(starts[size_t(k)], pieces[size_t(k)].size); };
-    HostPlatform::appendInPlace(text, sizes, [&](qsizetype k, char16_t *at) {
-        const QStringView from = piece(k);
-        const char16_t *read = from.utf16();
-        const char16_t *const end = read + from.size();
-#if defined(__SSE2__)
-        // Eight units at a time; those stored past a line feed are written again after its
-        // prefix. What is left to write is never shorter than what is left to read.
-        while (end - read >= 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(read));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), eight);
-            const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\n'))));
-            if (feeds == 0) {
-                read += 8;
-                at += 8;
-                continue;
-            }
-            const int taken = std::countr_zero(feeds) / 2 + 1;
-            read += taken;
-            at = std::copy_n(prefix.utf16(), prefix.size(), at + taken);
-        }
-#endif
-        for (;;) {
-            const char16_t *const feed = std::find(read, end, u'\n');
-            at = std::copy(read, feed, at);
-            if (feed == end)
-                break;
-            *at++ = u'\n';
-            at = std::copy_n(prefix.utf16(), prefix.size(), at);
-            read = feed + 1;
-        }
-    });
-}
-
-// Spells as Python's the true, false or null that ends the tokens `from`–`to` of a line
-// the JSON writer laid out, where they were copied to end at `written` (which may be `to`
-// itself). The writer puts every element and member on a line of its own, so a literal
-// can only be a line's last token, before its comma; each keeps its length as Python's.
-inline void spellLastLiteral(const char16_t *from, const char16_t *to, char16_t *written)
-{
-    if (to > from && to[-1] == u',') {
-        --to;
-        --written;
-    }
-    const auto endsWith = [&](std::u16string_view word) {
-        const qsizetype size = qsizetype(word.size());
-        return to - from >= size && std::equal(word.begin(), word.end(), to - size)
-            && (to - size == from || to[-size - 1] == u' ' || to[-size - 1] == u':');
-    };
-    if (to == from)
-        return;
-    if (to[-1] == u'e') {
-        if (endsWith(u"true"))
-            written[-4] = u'T';
-        else if (endsWith(u"false"))
-            written[-5] = u'F';
-    } else if (to[-1] == u'l' && endsWith(u"null")) {
-        std::copy_n(u"None", 4, written - 4);
-    }
-}
-
 namespace QelCurlBodyCode {
 struct Written;
 }
 namespace QelCurlCode {
+
+// The languages the programs are written in, for their literals.
+enum class Style { javaScript, python, go, swift, rust };
+
+// A string literal of the style: a double quote, the text, a double quote. Tab, line feed,
+// carriage return, the quote and the backslash are escaped as in C; other control characters
+// as \u00XX (\u{XX} in Swift and Rust); every other character is written as it is. A byte
+// the text holds (CurlFeature::CurlWords) is written \xHH in JavaScript, where a header value
+// is a string of bytes, and in Go, whose strings are bytes; \udcHH in Python, whose
+// "surrogateescape" encoding sends it as the byte; U+FFFD in Swift and Rust, whose strings
+// cannot hold it (their programs write such a text as bytes, or say they cannot).
+void appendQuoted(QStringView text, Style style, QString &out);
+QString quote(QStringView text, Style style);
+
+// A header's value in the style: its parts joined, its variables read from the environment.
+// A value beyond ASCII goes as the bytes curl sends: in JavaScript through utf8()
+// (javaScriptHelpers), in Python encoded, in Rust as a HeaderValue of bytes.
+QString valueExpression(const Header &header, Style style);
+
+// Where a client keeps one value per header name (fetch(), requests, URLSession): a name curl
+// sends more than once, in any case, goes once at its first place with its values joined by
+// ", " ("; " for Cookie), as HTTP reads a repeated header; `notes` says so, for `client`.
+// `only`, where given, is the one lower-cased name the client joins.
+QList<Header> joinRepeated(const QList<Header> &headers, QStringView client, QStringList &notes, QStringView only = {});
+
+// The lines a JavaScript program declares before its request for the header values it sends.
+QStringList javaScriptHelpers(const QList<Header> &headers);
+
+// What a client cannot send as curl does of the header values: the bytes no text holds, in a
+// client that takes a header value as text (URLSession, HTTPie).
+QStringList headerNotes(const QList<Header> &headers, QStringView client);
+
+// An HTTPie script: the body's statements, the checks of the variables it reads, the body's
+// producers piped in, the command with `options`, the headers and the body's arguments.
+QString httpieProgram(const QelCurlRequest &request, const QList<Header> &headers, QStringList options);
+
 // The URL of a request whose --url-query pieces name files, for the program of `target`: the
 // statements before the request (and its imports) read each file and encode its bytes as curl
 // does, and `value` is the URL's expression (for HTTPie, a shell word). The pieces go in
@@ -159,72 +92,46 @@ namespace QelCurlCode {
 std::optional<QelCurlBodyCode::Written> queryFromFiles(const QelCurlRequest &request, Target target);
 } // namespace QelCurlCode
 
-// Whether the URL's query holds a piece with no "=" ("?flag"), which a program's table of
-// parameters would send as "flag=": such a URL is written whole.
-bool queryHasBareName(QStringView url);
+// Whether requests, given the URL's query as its parameters, sends the query as written:
+// where it would not (a name without "=", an escape it writes otherwise) the URL is written
+// whole.
+bool pythonSendsQueryAsWritten(QStringView url);
+// What a program that sends with requests (Python, HTTPie as `client`) says of the URL it
+// gives it: requests writes some of its characters otherwise than curl sends them.
+QStringList requestsURLNotes(QStringView url, QStringView client);
+// The query's pairs as requests' params after `    params=`: a dict, or a list of pairs where a
+// name comes again, which a dict would keep once. `lastComma`: the last item ends with a comma.
+void addPythonParams(QelCodeLines &lines, const QList<QelCurlPair> &pairs, QStringView itemIndent, bool lastComma);
 
 // Shell single quoting: every "'" becomes '\''.
 QString shellQuoted(QStringView text);
+// An HTTPie request item, shell-quoted: the name with each character HTTPie reads as a
+// separator (":", ";", "=", "@") escaped, the separator, and the value, its first character
+// escaped where HTTPie would read it with the separator as another one (":=", "=@").
+QString httpieItem(QStringView name, QStringView separator, QStringView value);
+// Whether HTTPie drops a backslash of a value: one before a separator, which it reads as an
+// escape and which nothing else writes.
+bool httpieDropsBackslash(QStringView value);
 // The first line of an HTTPie command: "http --ignore-stdin", the other options, the method
 // (quoted unless it is ASCII letters), the quoted URL and a continuation. Run from a script or
 // a pipe, HTTPie would otherwise send what it reads from standard input; options after the
-// request items would not be read. A program that sends its standard input (-T) reads it.
+// request items would not be read. A program that sends its standard input reads it.
 // `urlWord`, where given, is the URL as a shell word already (QelCurlCode::queryFromFiles).
 QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options = {},
                         bool readsStandardInput = false, const std::optional<QString> &urlWord = std::nullopt);
 // The lines after an HTTPie command's headers for a body written by QelCurlBodyCode::httpie:
-// an upload unsets the type HTTPie would give it where the command sets none.
+// a body on standard input unsets the type HTTPie would give it where the command sets none.
 void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written, bool typed);
-// An HTTPie header item: "Name;" for an empty value, which "Name:" would unset.
-QString httpieHeaderItem(const QString &name, const QString &value);
-// Adds the raw body when there is one and returns the command without a final
-// continuation.
-QString finishHTTPie(QelCodeLines &lines, const QString &body);
 
 // The imports and statements a body built from files or form parts needs before the request.
 void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &written);
-// The same for such a body and a query read from files (QelCurlCode::queryFromFiles)
-// together, each import once.
-void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+// The same for a body and a query read from files (QelCurlCode::queryFromFiles) together,
+// each import once.
+void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &body,
                      const std::optional<QelCurlBodyCode::Written> &query);
-// A Python program's opening: the imports of such a body and query, each once, then requests,
+// A Python program's opening: the imports of its body and query, each once, then requests,
 // and the statements that read the query's files.
-void addPythonPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+void addPythonPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &body,
                        const std::optional<QelCurlBodyCode::Written> &query);
-
-// The units a program's body takes: the JSON text of a JSON body with the blanks a program
-// adds to its lines (its lines, indent and line feed included, are seldom shorter than
-// five units), else the body itself (a quoted body can outgrow that; its program then
-// grows as it is written). Room never written costs no memory.
-inline qsizetype bodyRoom(const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON)
-{
-    return bodyJSON ? bodyJSON->text().size() * 3 / 2 : body.size();
-}
-
-// indentedJSONText appended to `out`.
-inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
-{
-    QelJSON::write(value, out, QStringView(u"  "), QString(qMax(0, blanks), QLatin1Char(' ')));
-}
-
-// The body line of a fetch() call: JSON.stringify of the pretty JSON, or the text as a
-// literal written by `appendLiteral(text, out)`.
-template<typename AppendLiteral>
-void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON,
-                  AppendLiteral appendLiteral)
-{
-    if (body.isEmpty())
-        return;
-    QString &line = lines.line();
-    line += u"  body: ";
-    if (bodyJSON) {
-        line += u"JSON.stringify(";
-        appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->pieces());
-        line += u')';
-    } else {
-        appendLiteral(body, line);
-    }
-    line += u',';
-}
 
 } // namespace DesktopWorkspace

@@ -79,6 +79,23 @@ QelCurlBody::Piece dataPiece(const QString &value, QelCurlData kind)
 
 } // namespace
 
+std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
+{
+    QelCurlJSONBody json;
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ");
+    if (how == QelJSON::Reindented::notJSON)
+        return std::nullopt;
+    json.m_body = body;
+    json.m_asWritten = how == QelJSON::Reindented::asWritten;
+    json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
+    return json;
+}
+
+QelJSON QelCurlJSONBody::value() const
+{
+    return QelJSON::parse(m_body).value_or(QelJSON());
+}
+
 QelCurlBody QelCurlBody::read(const QelCurlRequest &request)
 {
     QelCurlBody body;
@@ -93,6 +110,7 @@ QelCurlBody QelCurlBody::read(const QelCurlRequest &request)
                                equals < 0 ? QString() : request.data[i].sliced(equals + 1)});
         } else if (!body.multipart) {
             body.pieces.append(dataPiece(request.data[i], kind));
+            body.pieces.back().glued = i > 0 && kind == QelCurlData::json;
         }
     }
     // -T sends the file's bytes as they are; with data beside it curl sends the file alone.
@@ -100,6 +118,8 @@ QelCurlBody QelCurlBody::read(const QelCurlRequest &request)
         body.pieces = {{QString(), *request.uploadFile, false, false}};
         body.upload = true;
     }
+    if (body.isPlain())
+        body.text = request.body();
     return body;
 }
 
@@ -113,12 +133,12 @@ QelCurlBodySize curlBodySize(const QelCurlRequest &request)
     const QelCurlBody body = QelCurlBody::read(request);
     QelCurlBodySize size;
     if (!body.readsFiles()) {
-        size.literalBytes = request.body().toUtf8().size();
+        size.literalBytes = CurlFeature::CurlWords::byteCount(request.body());
         return size;
     }
     for (qsizetype i = 0; i < body.pieces.size(); ++i) {
         const QelCurlBody::Piece &piece = body.pieces[i];
-        size.literalBytes += piece.text.toUtf8().size() + (i > 0 ? 1 : 0);
+        size.literalBytes += CurlFeature::CurlWords::bytes(piece.text).size() + (i > 0 && !piece.glued ? 1 : 0);
         if (piece.file)
             size.files.append(piece.encode ? *piece.file + u", URL-encoded"_s : *piece.file);
     }
@@ -140,30 +160,38 @@ QString curlFileType(QStringView path)
     return u"application/octet-stream"_s;
 }
 
-QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body, bool jsonBody)
+QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body)
 {
+    // curl sends the headers of its options before those of -H: Authorization (-u,
+    // --oauth2-bearer), User-Agent, Referer and Cookie, in that order; --json's type and
+    // Accept after them all.
+    QList<qsizetype> order;
+    for (const QStringView name : {u"authorization", u"user-agent", u"referer", u"cookie"}) {
+        for (const qsizetype at : request.optionHeaders) {
+            if (at < request.headers.size() && request.headers[at].first.compare(name, Qt::CaseInsensitive) == 0)
+                order.append(at);
+        }
+    }
+    for (qsizetype at = 0; at < request.headers.size(); ++at) {
+        if (!request.optionHeaders.contains(at))
+            order.append(at);
+    }
+    for (const qsizetype at : request.optionHeaders) {
+        if (at < request.headers.size() && !order.contains(at))
+            order.append(at);
+    }
     QList<QelCurlPair> headers;
     bool typed = false;
-    for (const QelCurlPair &header : request.headers) {
+    for (const qsizetype at : std::as_const(order)) {
+        const QelCurlPair &header = request.headers[at];
         const bool contentType = header.first.compare(u"content-type", Qt::CaseInsensitive) == 0;
         typed = typed || contentType;
         if (!(contentType && body.multipart))
             headers.append(header);
     }
-    if (!typed && !body.multipart && !body.upload && !jsonBody && !request.data.isEmpty())
+    if (!typed && !body.multipart && !body.upload && !request.data.isEmpty())
         headers.append({u"Content-Type"_s, QelCurlBody::formType.toString()});
     return headers;
-}
-
-bool curlSendsJSON(const QelCurlRequest &request)
-{
-    for (const QelCurlPair &header : request.headers) {
-        if (header.first.compare(u"content-type", Qt::CaseInsensitive) != 0)
-            continue;
-        const QString type = header.second.section(u';', 0, 0).trimmed().toLower();
-        return type == u"application/json" || type.endsWith(u"+json");
-    }
-    return false;
 }
 
 QStringList curlFetchNotes(const QelCurlRequest &request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engines/Curl/QelCurlParser.h"
+#include "Engines/JSON/QelJSON.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,33 @@
 #include <optional>
 
 namespace DesktopWorkspace {
+
+// A body that is JSON, for the Body tab: its text laid out with a two-blank indent (written
+// once: the text can be tens of megabytes), and its value, read only when asked for. The
+// programs written for a request send the body's text as it stands, never this layout.
+class QelCurlJSONBody
+{
+public:
+    // None when the body is not JSON.
+    static std::optional<QelCurlJSONBody> read(const QString &body);
+
+    const QString &text() const { return m_text; }
+    // Whether the body is plain JSON, laid out from its text alone (QelJSON::Reindented::fromText).
+    bool plain() const { return m_plain; }
+    // Whether the text holds the body's tokens as they stand (QelJSON::Reindented::asWritten),
+    // so that it is also the body's layout as the preview shows it.
+    bool asWritten() const { return m_asWritten; }
+    // Parsed from the body on every call.
+    QelJSON value() const;
+
+private:
+    QelCurlJSONBody() = default;
+
+    QString m_body;
+    QString m_text;
+    bool m_plain = false;
+    bool m_asWritten = false;
+};
 
 // The body curl sends for a request, as its data and form options describe it: text pieces
 // (some read from files) joined with "&", or the parts of a multipart form. Nothing is read
@@ -18,8 +46,9 @@ struct QelCurlBody
     {
         QString text;                // literal text; for a file, the part before it (name=)
         std::optional<QString> file; // curl reads this file ("-" is standard input)
-        bool stripLineBreaks = false; // -d @file drops CR and LF
+        bool stripLineBreaks = false; // -d @file drops CR and LF, and ends at a NUL byte
         bool encode = false;          // --data-urlencode [name]@file encodes what it reads
+        bool glued = false;           // a --json piece follows the piece before it with no "&"
     };
     struct Part
     {
@@ -33,6 +62,7 @@ struct QelCurlBody
 
     QList<Piece> pieces;
     QList<Part> parts; // a multipart form
+    QString text;      // a body with no file to read and no form: what curl sends
     bool multipart = false;
     bool upload = false; // -T: the one piece is a file sent as it is, with no type
 
@@ -64,13 +94,8 @@ QString curlFileType(QStringView path);
 
 // The headers curl sends that the command sets: the request's own, and the form type of a
 // text body when no Content-Type is given. A multipart body's own type (with its boundary)
-// is the client library's to write, so a Content-Type given for it is left out. A JSON body
-// (`jsonBody`) is written as the JSON it is, with the type its client gives it.
-QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body, bool jsonBody);
-
-// Whether the body goes with a JSON Content-Type (-H, --json). Without one curl sends even a
-// JSON text as a form, so a program may write the body as JSON only when this holds.
-bool curlSendsJSON(const QelCurlRequest &request);
+// is the client library's to write, so a Content-Type given for it is left out.
+QList<QelCurlPair> curlSentHeaders(const QelCurlRequest &request, const QelCurlBody &body);
 
 // What a program written from the request cannot send as curl does, one sentence each: a
 // second command in the paste, a URL with a blank, standard input as a body, a cookie file.

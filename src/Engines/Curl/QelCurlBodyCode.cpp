@@ -1,6 +1,6 @@
 #include "Engines/Curl/QelCurlBodyCode.h"
 
-#include "Engines/JSON/QelJSON.h"
+#include "Engines/Curl/QelCodeLines_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,27 +8,29 @@ namespace DesktopWorkspace::QelCurlBodyCode {
 
 namespace {
 
-// A JSON string literal is a string literal in JavaScript and Python alike.
-QString quoted(const QString &text)
+using CurlFeature::CurlWords::byteAt;
+using CurlFeature::CurlWords::holdsBytes;
+using CurlFeature::CurlWords::isByte;
+using QelCurlCode::Style;
+
+QString jsQuoted(QStringView text)
 {
-    return QelJSON::quote(text);
+    return QelCurlCode::quote(text, Style::javaScript);
 }
 
-QString shellQuoted(const QString &text)
+QString pyQuoted(QStringView text)
 {
-    return u'\'' + QString(text).replace(u'\'', u"'\\''"_s) + u'\'';
+    return QelCurlCode::quote(text, Style::python);
 }
 
-// Text between double quotes in a shell: the characters a shell reads there escaped.
-QString doubleQuotedInner(const QString &text)
+bool isASCII(QStringView text)
 {
-    QString out;
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\' || c == u'$' || c == u'`')
-            out += u'\\';
-        out += c;
-    }
-    return out;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QString hexByte(uchar byte)
+{
+    return QString::number(byte, 16).toUpper().rightJustified(2, u'0');
 }
 
 QString typedNote(const QelCurlBody::Part &part)
@@ -37,7 +39,131 @@ QString typedNote(const QelCurlBody::Part &part)
         + u" as a file part named \"blob\"; curl sends it with no file name."_s;
 }
 
+// A text body, or the text pieces and files of one, in the order curl joins them: runs of
+// text, each file between them.
+struct Segment
+{
+    QString text;                      // a run of literal text, or
+    const QelCurlBody::Piece *file = nullptr; // a file curl reads
+};
+
+QList<Segment> segments(const QelCurlBody &body)
+{
+    QList<Segment> out;
+    const auto addText = [&out](const QString &text) {
+        if (text.isEmpty())
+            return;
+        if (!out.isEmpty() && !out.back().file)
+            out.back().text += text;
+        else
+            out.append({text});
+    };
+    for (qsizetype i = 0; i < body.pieces.size(); ++i) {
+        const QelCurlBody::Piece &piece = body.pieces[i];
+        if (i > 0 && !piece.glued)
+            addText(u"&"_s);
+        addText(piece.text);
+        if (piece.file)
+            out.append({QString(), &piece});
+    }
+    return out;
+}
+
+// The lines that declare a JavaScript function a body read from files calls.
+const QStringList &curlTextHelper()
+{
+    static const QStringList lines = {
+        u"const curlText = (bytes) =>"_s,
+        u"  // curl sends a -d file up to its first NUL byte, without its line breaks."_s,
+        u"  (bytes.indexOf(0) < 0 ? bytes : bytes.subarray(0, bytes.indexOf(0))).filter((c) => c !== 13 && c !== 10);"_s,
+    };
+    return lines;
+}
+
+const QStringList &formEncodedHelper()
+{
+    static const QStringList lines = {
+        u"const formEncoded = (bytes) =>"_s,
+        u"  // curl encodes every byte but ASCII letters, digits and -._~, a blank as +."_s,
+        u"  Array.from(bytes, (c) =>"_s,
+        u"    /[\\w.~-]/.test(String.fromCharCode(c)) ? String.fromCharCode(c) : c === 32 ? \"+\" : \"%\" + c.toString(16).toUpperCase().padStart(2, \"0\")"_s,
+        u"  ).join(\"\");"_s,
+    };
+    return lines;
+}
+
+// The Python and shell expressions of what curl reads from a file of a body.
+QString pythonFile(const QelCurlBody::Piece &piece, QStringList &imports)
+{
+    QString read = u"open("_s + pyQuoted(*piece.file) + u", \"rb\").read()"_s;
+    if (piece.stripLineBreaks)
+        read += u".split(b\"\\0\")[0].replace(b\"\\r\", b\"\").replace(b\"\\n\", b\"\")"_s;
+    if (piece.encode) {
+        imports.append(u"import urllib.parse"_s);
+        read = u"urllib.parse.quote_plus("_s + read + u", safe=\"\").encode()"_s;
+    }
+    return read;
+}
+
+QString shellFile(const QelCurlBody::Piece &piece)
+{
+    const QString file = shellQuoted(*piece.file);
+    if (piece.encode)
+        return u"python3 -c 'import sys, urllib.parse; print(urllib.parse.quote_plus(sys.stdin.buffer.read(), safe=\"\"), end=\"\")' < "_s
+            + file;
+    if (piece.stripLineBreaks)
+        return u"python3 -c 'import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().split(b\"\\0\")[0]"
+               u".replace(b\"\\r\", b\"\").replace(b\"\\n\", b\"\"))' < "_s
+            + file;
+    return u"cat "_s + file;
+}
+
 } // namespace
+
+QString javaScriptBytes(QStringView text)
+{
+    QStringList items;
+    qsizetype from = 0;
+    const auto flushText = [&](qsizetype to) {
+        if (to > from)
+            items.append(u"...new TextEncoder().encode("_s + jsQuoted(text.sliced(from, to - from)) + u')');
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!isByte(text, at))
+            continue;
+        flushText(at);
+        items.append(u"0x"_s + hexByte(uchar(byteAt(text, at))).toLower());
+        from = at + 1;
+    }
+    flushText(text.size());
+    return u"new Uint8Array(["_s + items.join(u", "_s) + u"])"_s;
+}
+
+QString pythonText(QStringView text)
+{
+    if (holdsBytes(text))
+        return pyQuoted(text) + u".encode(\"utf-8\", \"surrogateescape\")"_s;
+    return isASCII(text) ? pyQuoted(text) : pyQuoted(text) + u".encode()"_s;
+}
+
+QString ansiQuoted(QStringView text)
+{
+    QString out = u"$'"_s;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (isByte(text, at)) {
+            out += u"\\x"_s + hexByte(uchar(byteAt(text, at)));
+        } else if (c == u'\\' || c == u'\'') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += u"\\x"_s + hexByte(uchar(c.unicode()));
+        } else {
+            out += c;
+        }
+    }
+    return out + u'\'';
+}
 
 Written javaScript(const QelCurlBody &body)
 {
@@ -49,51 +175,58 @@ Written javaScript(const QelCurlBody &body)
             QString value;
             if (part.file) {
                 reads = true;
-                value = u"new Blob([await readFile("_s + quoted(part.value) + u")], { type: "_s + quoted(*part.type)
-                    + u" }), "_s + quoted(part.fileName.value_or(QString()));
+                value = u"new Blob([await readFile("_s + jsQuoted(part.value) + u")], { type: "_s + jsQuoted(*part.type)
+                    + u" }), "_s + jsQuoted(part.fileName.value_or(QString()));
             } else if (part.fileContent) {
                 // FormData turns every line break of a text field into CR LF; a Blob keeps the
                 // file's bytes, at the cost of a file name.
                 reads = true;
-                value = u"new Blob([await readFile("_s + quoted(part.value) + u")]"_s
-                    + (part.type ? u", { type: "_s + quoted(*part.type) + u" })"_s : u")"_s);
+                value = u"new Blob([await readFile("_s + jsQuoted(part.value) + u")]"_s
+                    + (part.type ? u", { type: "_s + jsQuoted(*part.type) + u" })"_s : u")"_s);
                 written.notes.append(u"The field \""_s + part.name + u"\" goes as a file part named \"blob\""_s
                                      + (part.type ? QString() : u", of type application/octet-stream,"_s)
                                      + u" so that the line breaks of "_s + part.value
                                      + (part.type ? u" stay as they are; curl sends it with no file name."_s
                                                   : u" stay as they are; curl sends it with no file name or type."_s));
             } else if (part.type) {
-                value = u"new Blob(["_s + quoted(part.value) + u"], { type: "_s + quoted(*part.type) + u" })"_s;
+                value = u"new Blob(["_s + jsQuoted(part.value) + u"], { type: "_s + jsQuoted(*part.type) + u" })"_s;
                 written.notes.append(typedNote(part));
             } else {
-                value = quoted(part.value);
+                value = jsQuoted(part.value);
             }
-            written.before.append(u"form.append("_s + quoted(part.name) + u", "_s + value + u");"_s);
+            written.before.append(u"form.append("_s + jsQuoted(part.name) + u", "_s + value + u");"_s);
         }
         written.value = u"form"_s;
-    } else if (body.pieces.size() == 1 && body.pieces.front().file && !body.pieces.front().stripLineBreaks
-               && !body.pieces.front().encode) {
-        reads = true;
-        written.value = u"await readFile("_s + quoted(*body.pieces.front().file) + u')';
+    } else if (body.isPlain()) {
+        if (!body.text.isEmpty())
+            written.value = holdsBytes(body.text) ? javaScriptBytes(body.text) : jsQuoted(body.text);
     } else {
-        QStringList expressions;
-        for (const QelCurlBody::Piece &piece : body.pieces) {
-            if (!piece.file) {
-                expressions.append(quoted(piece.text));
+        bool curlText = false;
+        bool formEncoded = false;
+        QStringList items;
+        for (const Segment &segment : segments(body)) {
+            if (!segment.file) {
+                items.append(holdsBytes(segment.text) ? javaScriptBytes(segment.text)
+                                                      : u"Buffer.from("_s + jsQuoted(segment.text) + u')');
                 continue;
             }
             reads = true;
-            QString read = u"(await readFile("_s + quoted(*piece.file) + u", \"utf8\"))"_s;
-            if (piece.stripLineBreaks)
-                read += u".replace(/[\\r\\n]/g, \"\")"_s;
-            if (piece.encode)
-                read = u"encodeURIComponent("_s + read
-                    + u").replace(/[!'()*]/g, (c) => \"%\" + c.charCodeAt(0).toString(16).toUpperCase())"
-                      u".replace(/%20/g, \"+\")"_s;
-            expressions.append(piece.text.isEmpty() ? read : quoted(piece.text) + u" + "_s + read);
+            QString read = u"await readFile("_s + jsQuoted(*segment.file->file) + u')';
+            if (segment.file->stripLineBreaks) {
+                curlText = true;
+                read = u"curlText("_s + read + u')';
+            }
+            if (segment.file->encode) {
+                formEncoded = true;
+                read = u"Buffer.from(formEncoded("_s + read + u"))"_s;
+            }
+            items.append(read);
         }
-        written.value = expressions.size() == 1 ? expressions.front()
-                                                : u'[' + expressions.join(u", "_s) + u"].join(\"&\")"_s;
+        written.value = items.size() == 1 ? items.front() : u"Buffer.concat(["_s + items.join(u", "_s) + u"])"_s;
+        if (curlText)
+            written.before += curlTextHelper();
+        if (formEncoded)
+            written.before += formEncodedHelper();
     }
     if (reads)
         written.imports.append(u"import { readFile } from \"node:fs/promises\";"_s);
@@ -108,35 +241,31 @@ Written python(const QelCurlBody &body)
         for (const QelCurlBody::Part &part : body.parts) {
             QString value;
             if (part.file)
-                value = quoted(part.fileName.value_or(QString())) + u", open("_s + quoted(part.value) + u", \"rb\"), "_s
-                    + quoted(*part.type);
+                value = pyQuoted(part.fileName.value_or(QString())) + u", open("_s + pyQuoted(part.value) + u", \"rb\"), "_s
+                    + pyQuoted(*part.type);
             else if (part.fileContent)
-                value = u"None, open("_s + quoted(part.value) + u", \"rb\").read()"_s;
+                value = u"None, open("_s + pyQuoted(part.value) + u", \"rb\").read()"_s;
             else
-                value = u"None, "_s + quoted(part.value) + (part.type ? u", "_s + quoted(*part.type) : QString());
-            items.append(u"        ("_s + quoted(part.name) + u", ("_s + value + u")),"_s);
+                value = u"None, "_s + pythonText(part.value) + (part.type ? u", "_s + pyQuoted(*part.type) : QString());
+            items.append(u"        ("_s + pyQuoted(part.name) + u", ("_s + value + u")),"_s);
         }
         written.value = u"files=[\n"_s + items.join(u'\n') + u"\n    ]"_s;
         return written;
     }
-    QStringList expressions;
-    for (const QelCurlBody::Piece &piece : body.pieces) {
-        if (!piece.file) {
-            expressions.append(quoted(piece.text) + u".encode()"_s);
-            continue;
-        }
-        QString read = u"open("_s + quoted(*piece.file) + u", \"rb\").read()"_s;
-        if (piece.stripLineBreaks)
-            read += u".replace(b\"\\r\", b\"\").replace(b\"\\n\", b\"\")"_s;
-        if (piece.encode) {
-            written.imports.append(u"import urllib.parse"_s);
-            read = u"urllib.parse.quote_plus("_s + read + u", safe=\"\").encode()"_s;
-        }
-        expressions.append(piece.text.isEmpty() ? read : quoted(piece.text) + u".encode() + "_s + read);
+    if (body.isPlain()) {
+        if (!body.text.isEmpty())
+            written.value = u"data="_s + pythonText(body.text);
+        return written;
+    }
+    QStringList items;
+    for (const Segment &segment : segments(body)) {
+        if (segment.file)
+            items.append(pythonFile(*segment.file, written.imports));
+        else
+            items.append(holdsBytes(segment.text) ? pythonText(segment.text) : pyQuoted(segment.text) + u".encode()"_s);
     }
     written.imports.removeDuplicates();
-    written.value = u"data="_s
-        + (expressions.size() == 1 ? expressions.front() : u"b\"&\".join(["_s + expressions.join(u", "_s) + u"])"_s);
+    written.value = u"data="_s + items.join(u" + "_s);
     return written;
 }
 
@@ -158,24 +287,27 @@ Written httpie(const QelCurlBody &body)
                 written.before.append(folder + u"=$(mktemp -d)"_s);
                 written.before.append(u"cp "_s + shellQuoted(part.value) + u" \"$"_s + folder + u"\"/"_s
                                       + shellQuoted(*part.fileName));
-                items.append(shellQuoted(part.name + u'@') + u"\"$"_s + folder + u"\"/"_s
+                items.append(httpieItem(part.name, u"@", QString()) + u"\"$"_s + folder + u"\"/"_s
                              + shellQuoted(*part.fileName + u";type="_s + *part.type));
             } else if (part.file) {
-                items.append(shellQuoted(part.name + u'@' + part.value + u";type="_s + *part.type));
+                items.append(httpieItem(part.name, u"@", part.value + u";type="_s + *part.type));
             } else if (part.fileContent) {
-                items.append(shellQuoted(part.name + u"=@"_s + part.value));
+                items.append(httpieItem(part.name, u"=@", part.value));
             } else if (part.type) {
                 // HTTPie types only a file part: the value goes through a temporary file.
                 const QString file = u"part"_s + QString::number(temporary.size() + 1);
                 temporary.append(u"\"$"_s + file + u'"');
                 written.before.append(file + u"=$(mktemp)"_s);
                 written.before.append(u"printf '%s' "_s + shellQuoted(part.value) + u" > \"$"_s + file + u'"');
-                items.append(shellQuoted(part.name + u'@') + u"\"$"_s + file + u'"'
+                items.append(httpieItem(part.name, u"@", QString()) + u"\"$"_s + file + u'"'
                              + shellQuoted(u";type="_s + *part.type));
                 written.notes.append(u"The field \""_s + part.name + u"\" goes with the type "_s + *part.type
                                      + u" as a file part; curl sends it with no file name."_s);
             } else {
-                items.append(shellQuoted(part.name + u'=' + part.value));
+                items.append(httpieItem(part.name, u"=", part.value));
+                if (httpieDropsBackslash(part.value))
+                    written.notes.append(u"HTTPie reads a backslash before :, ;, = or @ as an escape: the field \""_s
+                                         + part.name + u"\" goes without it."_s);
             }
         }
         written.value = items.join(u" \\\n  "_s);
@@ -193,26 +325,31 @@ Written httpie(const QelCurlBody &body)
             written.value = u"< "_s + shellQuoted(file);
         return written;
     }
-    QString raw;
-    for (const QelCurlBody::Piece &piece : body.pieces) {
-        if (!raw.isEmpty())
-            raw += u'&';
-        raw += doubleQuotedInner(piece.text);
-        if (!piece.file)
-            continue;
-        const QString file = shellQuoted(*piece.file);
-        if (piece.encode)
-            raw += u"$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote_plus(sys.stdin.buffer.read(), safe=\"\"), end=\"\")' < "_s
-                + file + u')';
-        else if (piece.stripLineBreaks)
-            raw += u"$(tr -d '\\r\\n' < "_s + file + u')';
-        else
-            raw += u"$(cat "_s + file + u')';
-        if (!piece.stripLineBreaks && !piece.encode)
-            written.notes.append(u"The shell drops the line breaks that end "_s + *piece.file
-                                 + u"; curl sends them."_s);
+    if (body.isPlain()) {
+        // HTTPie takes its arguments as text: bytes no text holds go on standard input.
+        if (holdsBytes(body.text)) {
+            written.readsStandardInput = true;
+            written.input.append(u"printf '%s' "_s + ansiQuoted(body.text));
+        } else if (!body.text.isEmpty()) {
+            written.value = u"--raw "_s + shellQuoted(body.text);
+        }
+        return written;
     }
-    written.value = u"--raw \""_s + raw + u'"';
+    // Read from files, the body goes on standard input as curl reads them, byte for byte.
+    written.readsStandardInput = true;
+    const QList<Segment> pieces = segments(body);
+    if (pieces.size() == 1 && !pieces.front().file->stripLineBreaks && !pieces.front().file->encode
+        && *pieces.front().file->file != u"-") {
+        written.value = u"< "_s + shellQuoted(*pieces.front().file->file);
+        return written;
+    }
+    for (const Segment &segment : pieces) {
+        if (segment.file)
+            written.input.append(shellFile(*segment.file));
+        else
+            written.input.append(u"printf '%s' "_s + (holdsBytes(segment.text) ? ansiQuoted(segment.text)
+                                                                              : shellQuoted(segment.text)));
+    }
     return written;
 }
 

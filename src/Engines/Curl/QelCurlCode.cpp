@@ -8,16 +8,13 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <optional>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +22,9 @@ namespace DesktopWorkspace::QelCurlCode {
 
 namespace {
 
-enum class Style { javaScript, python, go, swift, rust };
+using CurlFeature::CurlWords::byteAt;
+using CurlFeature::CurlWords::holdsBytes;
+using CurlFeature::CurlWords::isByte;
 
 // Units written as they are: printable ASCII other than the quote and the backslash,
 // and everything from U+0080 that is not a surrogate.
@@ -34,22 +33,23 @@ bool isPlain(char16_t unit)
     return unit >= 0x80 ? (unit < 0xD800 || unit > 0xDFFF) : (unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\');
 }
 
-// Writes into room counted beforehand (pythonLiteralSize).
-class PlacedSink
+bool isASCII(QStringView text)
 {
-public:
-    explicit PlacedSink(char16_t *at)
-        : m_at(at)
-    {
-    }
-    void put(char16_t unit) { *m_at++ = unit; }
-    void put(const char16_t *units, qsizetype size) { m_at = std::copy_n(units, size, m_at); }
-    void fill(qsizetype count, char16_t unit) { m_at = std::fill_n(m_at, count, unit); }
-    const char16_t *at() const { return m_at; }
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
-private:
-    char16_t *m_at;
-};
+// The characters HTTPie reads as separators of a request item, unless escaped.
+bool isHTTPieSeparator(QChar c)
+{
+    return c == u':' || c == u';' || c == u'=' || c == u'@';
+}
+
+QString hexDigits(uint value, int width)
+{
+    return QString::number(value, 16).toUpper().rightJustified(width, u'0');
+}
+
+} // namespace
 
 void appendQuoted(QStringView text, Style style, QString &out)
 {
@@ -64,6 +64,16 @@ void appendQuoted(QStringView text, Style style, QString &out)
             out += QStringView(units + i, run - i);
             i = run - 1;
             continue;
+        }
+        if (isByte(text, i)) {
+            const uint byte = uchar(byteAt(text, i));
+            switch (style) {
+            case Style::javaScript:
+            case Style::go: out += u"\\x"_s + hexDigits(byte, 2); continue;
+            case Style::python: out += u"\\udc"_s + hexDigits(byte, 2).toLower(); continue;
+            case Style::swift:
+            case Style::rust: out += u"\\u{FFFD}"_s; continue;
+            }
         }
         char32_t scalar = units[i];
         if (QChar::isHighSurrogate(scalar) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
@@ -83,7 +93,7 @@ void appendQuoted(QStringView text, Style style, QString &out)
             if (style == Style::swift || style == Style::rust)
                 out += u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}';
             else
-                out += u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0');
+                out += u"\\u"_s + hexDigits(uint(scalar), 4);
             continue;
         }
         out += QStringView(QChar::fromUcs4(scalar));
@@ -98,6 +108,8 @@ QString quote(QStringView text, Style style)
     appendQuoted(text, style, out);
     return out;
 }
+
+namespace {
 
 QString envOperand(const QString &name, Style style)
 {
@@ -125,8 +137,6 @@ QString envHint(const QString &name)
         return u"Set API_KEY to the key"_s;
     return u"Set "_s + name + u" to the credential"_s;
 }
-
-bool hasEnv(const Header &header);
 
 QStringList envNames(const QList<Header> &headers)
 {
@@ -170,6 +180,14 @@ void addEnvChecks(QelCodeLines &lines, const QList<Header> &headers, Style style
     }
 }
 
+// The same for an HTTPie script: the hint goes to standard error, shell-quoted.
+void addShellEnvChecks(QelCodeLines &lines, const QList<Header> &headers)
+{
+    for (const QString &name : envNames(headers))
+        lines.add(u"if [ -z \"${"_s + name + u":-}\" ]; then echo "_s + shellQuoted(envHint(name))
+                  + u" >&2; exit 1; fi"_s);
+}
+
 bool hasEnv(const Header &header)
 {
     return std::any_of(header.value.begin(), header.value.end(), [](const Part &part) { return part.env; });
@@ -180,9 +198,87 @@ bool anyEnv(const QList<Header> &headers)
     return std::any_of(headers.begin(), headers.end(), hasEnv);
 }
 
+// What a header's literal text holds beyond ASCII.
+struct Reach
+{
+    bool beyondASCII = false; // a character past ASCII, or a byte
+    bool bytes = false;       // a byte no text holds
+};
+
+Reach reachOf(const Header &header)
+{
+    Reach reach;
+    for (const Part &part : header.value) {
+        if (part.env)
+            continue;
+        reach.bytes = reach.bytes || holdsBytes(part.text);
+        reach.beyondASCII = reach.beyondASCII || !isASCII(part.text);
+    }
+    return reach;
+}
+
+// A JavaScript operand of a header's text: fetch() and Node send each character of a header
+// value as one byte, so text beyond ASCII goes as its UTF-8 (utf8()), and a byte as itself.
+QString javaScriptText(QStringView text)
+{
+    if (isASCII(text))
+        return quote(text, Style::javaScript);
+    // Runs of text beyond ASCII go through utf8(); bytes, and ASCII between them, as they are.
+    QList<std::pair<QString, bool>> runs; // text, through utf8()
+    for (qsizetype from = 0; from < text.size();) {
+        const bool bytes = isByte(text, from);
+        qsizetype to = from + 1;
+        while (to < text.size() && isByte(text, to) == bytes)
+            ++to;
+        const QStringView run = text.sliced(from, to - from);
+        const bool utf8 = !bytes && !isASCII(run);
+        if (!utf8 && !runs.isEmpty() && !runs.back().second)
+            runs.back().first += run;
+        else
+            runs.append({run.toString(), utf8});
+        from = to;
+    }
+    QStringList operands;
+    for (const auto &[run, utf8] : std::as_const(runs))
+        operands.append(utf8 ? u"utf8("_s + quote(run, Style::javaScript) + u')' : quote(run, Style::javaScript));
+    return operands.join(u" + "_s);
+}
+
+// A Rust byte string literal of a text's bytes.
+QString rustBytes(QStringView text)
+{
+    QString out = u"b\""_s;
+    for (const char c : CurlFeature::CurlWords::bytes(text)) {
+        const uchar byte = uchar(c);
+        switch (byte) {
+        case '"': out += u"\\\""_s; break;
+        case '\\': out += u"\\\\"_s; break;
+        case '\n': out += u"\\n"_s; break;
+        case '\r': out += u"\\r"_s; break;
+        case '\t': out += u"\\t"_s; break;
+        default:
+            if (byte >= 0x20 && byte < 0x7F)
+                out += QChar(byte);
+            else
+                out += u"\\x"_s + hexDigits(byte, 2);
+        }
+    }
+    return out + u'"';
+}
+
+} // namespace
+
 QString valueExpression(const Header &header, Style style)
 {
-    if (style == Style::rust && hasEnv(header)) {
+    const Reach reach = reachOf(header);
+    if (style == Style::rust && (hasEnv(header) || reach.beyondASCII)) {
+        // A HeaderValue made from a string takes visible ASCII only; bytes take the rest.
+        if (!hasEnv(header)) {
+            QString text;
+            for (const Part &part : header.value)
+                text += part.text;
+            return u"reqwest::header::HeaderValue::from_bytes("_s + rustBytes(text) + u")?"_s;
+        }
         QString templateText;
         QStringList arguments;
         for (const Part &part : header.value) {
@@ -193,13 +289,105 @@ QString valueExpression(const Header &header, Style style)
                 templateText += QString(part.text).replace(u"{"_s, u"{{"_s).replace(u"}"_s, u"}}"_s);
             }
         }
-        return u"format!("_s + quote(templateText, style) + u", "_s + arguments.join(u", "_s) + u')';
+        const QString format = u"format!("_s + quote(templateText, style) + u", "_s + arguments.join(u", "_s) + u')';
+        return reach.beyondASCII ? u"reqwest::header::HeaderValue::from_bytes("_s + format + u".as_bytes())?"_s : format;
     }
     QStringList operands;
-    for (const Part &part : header.value)
-        operands.append(part.env ? envOperand(part.text, style) : quote(part.text, style));
-    return operands.join(u" + "_s);
+    for (const Part &part : header.value) {
+        if (part.env)
+            operands.append(envOperand(part.text, style));
+        else
+            operands.append(style == Style::javaScript ? javaScriptText(part.text) : quote(part.text, style));
+    }
+    QString expression = operands.join(u" + "_s);
+    if (style == Style::python && reach.beyondASCII) {
+        // requests sends a header's bytes as they are; a text it would write as Latin-1.
+        if (operands.size() > 1)
+            expression = u'(' + expression + u')';
+        expression += reach.bytes ? u".encode(\"utf-8\", \"surrogateescape\")"_s : u".encode()"_s;
+    }
+    return expression;
 }
+
+QList<Header> joinRepeated(const QList<Header> &headers, QStringView client, QStringList &notes, QStringView only)
+{
+    QList<Header> joined;
+    QList<int> counts;
+    QHash<QString, qsizetype> positions;
+    for (const Header &header : headers) {
+        const QString key = header.name.toLower();
+        const auto found = positions.constFind(key);
+        if (found == positions.cend() || (!only.isEmpty() && key != only)) {
+            positions.insert(key, joined.size());
+            joined.append(header);
+            counts.append(1);
+            continue;
+        }
+        Header &first = joined[*found];
+        first.value.append({key == u"cookie" ? u"; "_s : u", "_s, false});
+        first.value += header.value;
+        ++counts[*found];
+    }
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        if (counts[i] == 1)
+            continue;
+        const bool cookie = joined[i].name.compare(u"cookie", Qt::CaseInsensitive) == 0;
+        notes.append(u"curl sends the header "_s + joined[i].name + u' ' + QString::number(counts[i]) + u" times; "_s
+                     + client.toString() + u" sends it once, its values joined by \""_s + (cookie ? u"; "_s : u", "_s) + u"\"."_s);
+    }
+    // Parts of one value that are both text are one text.
+    for (Header &header : joined) {
+        QList<Part> merged;
+        for (const Part &part : std::as_const(header.value)) {
+            if (!part.env && !merged.isEmpty() && !merged.back().env)
+                merged.back().text += part.text;
+            else
+                merged.append(part);
+        }
+        header.value = merged;
+    }
+    return joined;
+}
+
+QStringList javaScriptHelpers(const QList<Header> &headers)
+{
+    for (const Header &header : headers) {
+        for (const Part &part : header.value) {
+            if (part.env || isASCII(part.text))
+                continue;
+            const QString text = part.text;
+            for (qsizetype at = 0; at < text.size(); ++at) {
+                if (text[at].unicode() >= 0x80 && !isByte(text, at))
+                    return {u"const utf8 = (text) =>"_s,
+                            u"  // A header value goes a byte for each character: these are the UTF-8 bytes curl sends."_s,
+                            u"  String.fromCharCode(...new TextEncoder().encode(text));"_s};
+            }
+        }
+    }
+    return {};
+}
+
+QStringList headerNotes(const QList<Header> &headers, QStringView client)
+{
+    QStringList notes;
+    for (const Header &header : headers) {
+        if (reachOf(header).bytes)
+            notes.append(client.toString() + u" takes a header's value as text: the bytes of "_s + header.name
+                         + u" that are no UTF-8 go as U+FFFD."_s);
+        if (client == u"HTTPie") {
+            for (const Part &part : header.value) {
+                if (!part.env && httpieDropsBackslash(part.text)) {
+                    notes.append(u"HTTPie reads a backslash before :, ;, = or @ as an escape: "_s + header.name
+                                 + u" goes without it."_s);
+                    break;
+                }
+            }
+        }
+    }
+    return notes;
+}
+
+namespace {
 
 // What decides how a body is written as a literal, found in one pass over it. Raw
 // literals cannot carry every control character (Go drops carriage returns, a compiler
@@ -331,278 +519,6 @@ QString secondsText(double seconds)
     return QelJSON::formatNumber(seconds);
 }
 
-// A string of the body's JSON text, from its opening quote on, as a Python string; returns
-// where the JSON string ends. The JSON writer escapes the quote, the backslash, control
-// characters and an unpaired surrogate; Python's literal also escapes DEL, writes every
-// control character other than tab, line feed and carriage return as \u00XX, and an
-// unpaired surrogate as U+FFFD.
-template <typename Sink>
-const char16_t *appendPythonString(const char16_t *at, const char16_t *end, Sink &out)
-{
-    const auto controlEscape = [&out](char16_t unit) {
-        const char16_t escape[] = {u'\\', u'u', u'0', u'0', u"0123456789ABCDEF"[unit >> 4], u"0123456789ABCDEF"[unit & 0xF]};
-        out.put(escape, 6);
-    };
-    out.put(u'"');
-    for (++at; at < end;) {
-        const char16_t *run = at;
-        while (run < end && *run != u'"' && *run != u'\\' && *run != 0x7F)
-            ++run;
-        out.put(at, run - at);
-        at = run;
-        if (at == end)
-            break;
-        if (*at == u'"')
-            break;
-        if (*at == 0x7F) {
-            controlEscape(0x7F);
-            ++at;
-            continue;
-        }
-        const char16_t escaped = at + 1 < end ? at[1] : u'\\';
-        switch (escaped) {
-        case u'b': controlEscape(u'\b'); at += 2; continue;
-        case u'f': controlEscape(u'\f'); at += 2; continue;
-        case u'u': {
-            char16_t unit = 0;
-            for (const char16_t *hex = at + 2; hex < at + 6 && hex < end; ++hex)
-                unit = char16_t(unit << 4 | (*hex <= u'9' ? *hex - u'0' : (*hex | 0x20) - u'a' + 10));
-            if (QChar::isSurrogate(unit))
-                out.put(char16_t(0xFFFD));
-            else
-                controlEscape(unit);
-            at = std::min(at + 6, end);
-            continue;
-        }
-        default: // the quote, the backslash, tab, line feed and carriage return escape alike
-            out.put(at, std::min<qsizetype>(2, end - at));
-            at = std::min(at + 2, end);
-            continue;
-        }
-    }
-    out.put(u'"');
-    return std::min(at + 1, end);
-}
-
-// Four blanks start the lines of a body's Python literal after its first.
-constexpr qsizetype pythonLinePrefix = 4;
-
-// Passes `at` over the indent of a line of JSON; returns the blanks its line of the literal
-// starts with.
-qsizetype pythonIndent(const char16_t *&at, const char16_t *const end, bool firstLine)
-{
-    const char16_t *const lineStart = at;
-    while (at < end && *at == u' ')
-        ++at;
-    return 2 * (at - lineStart) + (firstLine ? 0 : pythonLinePrefix);
-}
-
-// The body's JSON text (QelCurlJSONBody's) as a Python literal whose lines after the first
-// start with four blanks: every indent doubled, every element and member ending with a
-// comma, true, false and null written as Python's. The writer puts each element and
-// member on a line of its own and keeps line breaks out of strings, so the text is read
-// line by line, and a line that neither opens a container nor ends with a comma is the
-// last of its container. `json` is the text's part from a line start on; `atFirstLine`
-// when that is the text's first line.
-template <typename Sink>
-void appendPythonLiteral(QStringView json, bool atFirstLine, Sink &out)
-{
-    const char16_t *at = json.utf16();
-    const char16_t *const end = at + json.size();
-    for (bool first = atFirstLine; at < end; first = false) {
-        out.fill(pythonIndent(at, end, first), u' ');
-        char16_t last = 0;
-        while (at < end && *at != u'\n') {
-            switch (*at) {
-            case u'"': at = appendPythonString(at, end, out); last = u'"'; continue;
-            case u't': out.put(u"True", 4); at = std::min(at + 4, end); break;
-            case u'f': out.put(u"False", 5); at = std::min(at + 5, end); break;
-            case u'n': out.put(u"None", 4); at = std::min(at + 4, end); break;
-            default: {
-                // Punctuation, blanks and numbers, up to the next string, literal or line break.
-                const char16_t *run = at + 1;
-                while (run < end && *run != u'\n' && *run != u'"' && *run != u't' && *run != u'f' && *run != u'n')
-                    ++run;
-                out.put(at, run - at);
-                last = run[-1];
-                at = run;
-                continue;
-            }
-            }
-            last = u'e';
-        }
-        if (at < end) {
-            if (last != u',' && last != u'[' && last != u'{')
-                out.put(u',');
-            out.put(u'\n');
-            ++at;
-        }
-    }
-}
-
-// The units appendPythonLiteral writes for the lines of `json`, found without writing
-// them: the text's own, plus every line's indent once more (and the prefix of a line after
-// the first), a comma for each line that lacks one, and what the string escapes it rewrites add or take away. Literals keep
-// their length; a backslash or DEL occurs only inside strings.
-qsizetype pythonLiteralSize(QStringView json, bool atFirstLine)
-{
-    const char16_t *at = json.utf16();
-    const char16_t *const end = at + json.size();
-    qsizetype size = json.size();
-    for (bool first = atFirstLine; at < end; first = false) {
-        const char16_t *const lineStart = at;
-        size += pythonIndent(at, end, first) - (at - lineStart);
-        for (; at < end && *at != u'\n'; ++at) {
-            if (*at == 0x7F) {
-                size += 5; // \u007F
-            } else if (*at == u'\\') {
-                const char16_t escaped = at + 1 < end ? at[1] : u'\\';
-                if (escaped == u'b' || escaped == u'f') {
-                    size += 4; // \u0008, \u000C
-                } else if (escaped == u'u') {
-                    char16_t unit = 0;
-                    for (const char16_t *hex = at + 2; hex < at + 6 && hex < end; ++hex)
-                        unit = char16_t(unit << 4 | (*hex <= u'9' ? *hex - u'0' : (*hex | 0x20) - u'a' + 10));
-                    if (QChar::isSurrogate(unit))
-                        size -= 5; // U+FFFD
-                }
-                if (at + 1 < end)
-                    ++at; // the escaped unit
-            }
-        }
-        if (at < end) {
-            const char16_t last = at > lineStart ? at[-1] : 0;
-            if (last != u',' && last != u'[' && last != u'{')
-                ++size;
-            ++at;
-        }
-    }
-    return size;
-}
-
-// Most bodies hold no backslash and no DEL, and then a line of the literal is its line of
-// JSON after its indent, copied as it stands but for its last literal (spellLastLiteral).
-// Such lines are found and copied eight units at a time.
-
-// The line feed that ends the line from `at`, or `end`; `escapes` is set when a backslash
-// or DEL was read on the way (or a few units past the line feed).
-const char16_t *lineFeedFrom(const char16_t *at, const char16_t *const end, bool &escapes)
-{
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi16(u'\n');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i del = _mm_set1_epi16(0x7F);
-    for (; end - at >= 8; at += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        escapes |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, backslash), _mm_cmpeq_epi16(eight, del))) != 0;
-        if (const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, feed))))
-            return at + std::countr_zero(feeds) / 2;
-    }
-#endif
-    for (; at < end && *at != u'\n'; ++at)
-        escapes |= *at == u'\\' || *at == 0x7F;
-    return at;
-}
-
-// Whether the line from `lineStart` to its line feed `feed` is the last of its container,
-// which the literal ends with a comma.
-bool lacksComma(const char16_t *lineStart, const char16_t *feed)
-{
-    const char16_t last = feed > lineStart ? feed[-1] : 0;
-    return last != u',' && last != u'[' && last != u'{';
-}
-
-// pythonLiteralSize for lines that hold no backslash and no DEL; none when they do.
-std::optional<qsizetype> plainPythonLiteralSize(QStringView json, bool atFirstLine)
-{
-    const char16_t *at = json.utf16();
-    const char16_t *const end = at + json.size();
-    qsizetype size = json.size();
-    bool escapes = false;
-    for (bool first = atFirstLine; at < end; first = false) {
-        const char16_t *const lineStart = at;
-        size += pythonIndent(at, end, first) - (at - lineStart);
-        at = lineFeedFrom(at, end, escapes);
-        if (at < end) {
-            size += lacksComma(lineStart, at);
-            ++at;
-        }
-    }
-    if (escapes)
-        return std::nullopt;
-    return size;
-}
-
-// appendPythonLiteral for lines that hold no backslash and no DEL, written from `out` on
-// into the room plainPythonLiteralSize counted; returns where it stopped.
-char16_t *writePlainPythonLiteral(QStringView json, bool atFirstLine, char16_t *out)
-{
-    const char16_t *at = json.utf16();
-    const char16_t *const end = at + json.size();
-    for (bool first = atFirstLine; at < end; first = false) {
-        const char16_t *const lineStart = at;
-        out = std::fill_n(out, pythonIndent(at, end, first), u' ');
-        const char16_t *read = at;
-#if defined(__SSE2__)
-        // Units stored past the line feed are written again after it: what is left to
-        // write is never shorter than what is left to read.
-        while (end - read >= 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(read));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), eight);
-            const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\n'))));
-            if (feeds != 0) {
-                const int taken = std::countr_zero(feeds) / 2;
-                read += taken;
-                out += taken;
-                break;
-            }
-            read += 8;
-            out += 8;
-        }
-#endif
-        const char16_t *const feed = std::find(read, end, u'\n');
-        out = std::copy(read, feed, out);
-        spellLastLiteral(at, feed, out);
-        at = feed;
-        if (at < end) {
-            if (lacksComma(lineStart, at))
-                *out++ = u',';
-            *out++ = u'\n';
-            ++at;
-        }
-    }
-    return out;
-}
-
-// The same, appended to `out`. Its lines are written independently of each other, so a
-// long text is cut at line breaks into pieces counted side by side, then written side by
-// side, each into its place.
-void appendPythonLiteral(QStringView json, QString &out)
-{
-    constexpr qsizetype unitsPerPiece = 1 << 20;
-    const std::vector<qsizetype> cuts =
-        HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), unitsPerPiece));
-    const qsizetype pieces = qsizetype(cuts.size()) - 1;
-    const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
-    std::vector<qsizetype> sizes(size_t(pieces), 0);
-    std::vector<char> plain(size_t(pieces), false);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const std::optional<qsizetype> size = plainPythonLiteralSize(piece(k), k == 0);
-        plain[size_t(k)] = size.has_value();
-        sizes[size_t(k)] = size ? *size : pythonLiteralSize(piece(k), k == 0);
-    });
-    HostPlatform::appendInPlace(out, sizes, [&](qsizetype k, char16_t *at) {
-        if (plain[size_t(k)]) {
-            [[maybe_unused]] const char16_t *const stop = writePlainPythonLiteral(piece(k), k == 0, at);
-            Q_ASSERT(stop == at + sizes[size_t(k)]);
-            return;
-        }
-        PlacedSink sink(at);
-        appendPythonLiteral(piece(k), k == 0, sink);
-        Q_ASSERT(sink.at() == at + sizes[size_t(k)]);
-    });
-}
-
 void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
                        const QString &indent, const QString &close)
 {
@@ -641,26 +557,51 @@ QList<Part> headerParts(const QelCurlPair &header, bool envSecrets)
     return {{header.second, false}};
 }
 
-// The body written by its builder when curl would read files or build a form for it.
-std::optional<QelCurlBodyCode::Written> builtBody(const QelCurlRequest &request,
-                                                  QelCurlBodyCode::Written (*write)(const QelCurlBody &))
-{
-    const QelCurlBody body = QelCurlBody::read(request);
-    if (body.isPlain())
-        return std::nullopt;
-    return write(body);
-}
-
-QString withNotes(const QString &code, const std::optional<QelCurlBodyCode::Written> &built, QStringView mark)
-{
-    return built ? withCurlNotes(code, built->notes, mark) : code;
-}
-
 // Go, Swift and Rust are written with the body as text: where curl reads files or builds a
 // form, the program says so at its top.
 QString unwritten(const QString &code, const QelCurlRequest &request)
 {
     return withCurlNotes(code, QelCurlBodyCode::unwrittenNotes(QelCurlBody::read(request)), u"//");
+}
+
+// The lines of a JavaScript program before its request: the imports of its body and query
+// (each once), what they declare, the header helpers and the checks of its variables.
+void addJavaScriptPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &body,
+                           const std::optional<QelCurlBodyCode::Written> &query, const QList<Header> &headers,
+                           bool envChecks)
+{
+    QelCurlBodyCode::Written both = body;
+    if (query) {
+        both.imports += query->imports;
+        both.imports.removeDuplicates();
+        both.before += query->before;
+    }
+    both.before += javaScriptHelpers(headers);
+    addBodyPreamble(lines, both);
+    if (envChecks)
+        addEnvChecks(lines, headers, Style::javaScript);
+}
+
+// Swift sends a body of bytes as Data: its text as UTF-8, each byte it holds as itself.
+QString swiftData(QStringView text)
+{
+    QStringList pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        const bool bytes = isByte(text, from);
+        qsizetype to = from + 1;
+        while (to < text.size() && isByte(text, to) == bytes)
+            ++to;
+        if (bytes) {
+            QStringList values;
+            for (qsizetype at = from; at < to; ++at)
+                values.append(u"0x"_s + hexDigits(uchar(byteAt(text, at)), 2));
+            pieces.append(u"Data(["_s + values.join(u", "_s) + u"])"_s);
+        } else {
+            pieces.append(u"Data("_s + quote(text.sliced(from, to - from), Style::swift) + u".utf8)"_s);
+        }
+        from = to;
+    }
+    return pieces.join(u" + "_s);
 }
 
 } // namespace
@@ -842,82 +783,146 @@ Target targetAt(int index)
     return Target(std::clamp(index, 0, targetCount - 1));
 }
 
-QList<Header> parts(const QelCurlRequest &request, bool envSecrets, bool jsonBody)
+QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
 {
     QList<Header> headers;
-    for (const QelCurlPair &header : curlSentHeaders(request, QelCurlBody::read(request), jsonBody))
+    for (const QelCurlPair &header : curlSentHeaders(request, QelCurlBody::read(request)))
         headers.append({header.first, headerParts(header, envSecrets)});
     return headers;
 }
 
-QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
+namespace {
+
+// The body's line of a program: `open`, the body's expression, a comma.
+void addBodyLine(QelCodeLines &lines, const QString &open, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    QString &line = lines.line();
+    line += open;
+    HostPlatform::appendLong(line, value);
+    line += u',';
+}
+
+// axios sends each header of an object once: a name curl sends again, in any case, goes at
+// its first place with all its values, which axios sends one line each.
+struct HeaderGroup
+{
+    QString name;
+    QList<Header> members;
+};
+
+QList<HeaderGroup> groupRepeated(const QList<Header> &headers)
+{
+    QList<HeaderGroup> groups;
+    QHash<QString, qsizetype> positions;
+    for (const Header &header : headers) {
+        const QString key = header.name.toLower();
+        const auto found = positions.constFind(key);
+        if (found != positions.cend()) {
+            groups[*found].members.append(header);
+            continue;
+        }
+        positions.insert(key, groups.size());
+        groups.append({header.name, {header}});
+    }
+    return groups;
+}
+
+// axios parses a text it sends with a JSON type and writes it again (trimmed, or quoted
+// where it is no JSON), where curl sends it as it stands: such a text goes as its bytes.
+bool axiosRewrites(const QelCurlBody &body, const QList<Header> &headers)
+{
+    if (!body.isPlain() || body.text.isEmpty() || holdsBytes(body.text))
+        return false;
+    return std::any_of(headers.begin(), headers.end(), [](const Header &header) {
+        return header.name.compare(u"content-type", Qt::CaseInsensitive) == 0
+            && std::any_of(header.value.begin(), header.value.end(),
+                           [](const Part &part) { return part.text.contains(u"application/json"); });
+    });
+}
+
+} // namespace
+
+QString fetch(const QelCurlRequest &request, const QList<Header> &sent)
 {
     const Style style = Style::javaScript;
-    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
+    const QelCurlBody curlBody = QelCurlBody::read(request);
+    const QelCurlBodyCode::Written body = QelCurlBodyCode::javaScript(curlBody);
     const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::fetch);
-    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
-    addBodyPreamble(lines, built, query);
-    addEnvChecks(lines, headers, style);
+    QStringList notes = body.notes;
+    const QList<Header> headers = joinRepeated(sent, u"fetch()", notes);
+    QelCodeLines lines(curlBody.text.size());
+    addJavaScriptPreamble(lines, body, query, headers, true);
     lines.add(u"const res = await fetch("_s + (query ? query->value : quote(request.url, style)) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
-    if (built)
-        lines.add(u"  body: "_s + built->value + u',');
-    else
-        addFetchBody(lines, request.body(), bodyJSON,
-                     [style](const QString &text, QString &out) { appendQuoted(text, style, out); });
+    addBodyLine(lines, u"  body: "_s, body.value);
     if (const auto t = timeout(request))
         lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return withCurlNotes(withNotes(lines.take(), built, u"//"), curlFetchNotes(request), u"//");
+    return withCurlNotes(withCurlNotes(lines.take(), notes, u"//"), curlFetchNotes(request), u"//");
 }
 
-QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
+QString axios(const QelCurlRequest &request, const QList<Header> &sent)
 {
     const Style style = Style::javaScript;
-    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::javaScript);
+    const QelCurlBody curlBody = QelCurlBody::read(request);
+    QelCurlBodyCode::Written body = QelCurlBodyCode::javaScript(curlBody);
+    // Node sends the values of a Cookie header in one line.
+    const QList<Header> headers = joinRepeated(sent, u"axios", body.notes, u"cookie");
+    if (axiosRewrites(curlBody, headers))
+        body.value = u"new TextEncoder().encode("_s + body.value + u')';
     const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::axios);
-    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
+    QelCodeLines lines(curlBody.text.size());
     lines.add(u"import axios from \"axios\";"_s);
-    if ((!built || built->imports.isEmpty()) && !query)
+    if (body.imports.isEmpty() && !query)
         lines.add(QString());
-    addBodyPreamble(lines, built, query);
-    addEnvChecks(lines, headers, style);
+    addJavaScriptPreamble(lines, body, query, headers, true);
     lines.add(u"const res = await axios({"_s);
     lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
     lines.add(u"  url: "_s + (query ? query->value : quote(request.url, style)) + u',');
-    appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
-    const QString body = request.body();
-    if (built) {
-        lines.add(u"  data: "_s + built->value + u',');
-    } else if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  data: "_s;
-        if (bodyJSON)
-            appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->pieces());
-        else
-            appendQuoted(body, style, line);
-        line += u',';
+    // axios gives a POST, PUT or PATCH a form type of its own, where curl sends none.
+    const QString method = request.method.toUpper();
+    const bool untyped = !curlBody.multipart && (method == u"POST" || method == u"PUT" || method == u"PATCH")
+        && std::none_of(headers.begin(), headers.end(), [](const Header &header) {
+               return header.name.compare(u"content-type", Qt::CaseInsensitive) == 0;
+           });
+    if (!headers.isEmpty() || untyped) {
+        lines.add(u"  headers: {"_s);
+        for (const HeaderGroup &group : groupRepeated(headers)) {
+            QStringList values;
+            for (const Header &member : group.members)
+                values.append(valueExpression(member, style));
+            lines.add(u"    "_s + quote(group.name, style) + u": "_s
+                      + (values.size() == 1 ? values.front() : u'[' + values.join(u", "_s) + u']') + u',');
+        }
+        if (untyped)
+            lines.add(u"    \"Content-Type\": false,"_s);
+        lines.add(u"  },"_s);
     }
+    addBodyLine(lines, u"  data: "_s, body.value);
     if (const auto t = timeout(request))
         lines.add(u"  timeout: "_s + QString::number(truncated(*t * 1000)) + u',');
     lines.add(u"});"_s);
     lines.add(u"console.log(res.data);"_s);
-    return withNotes(lines.take(), built, u"//");
+    return withCurlNotes(lines.take(), body.notes, u"//");
 }
 
-QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
-               const std::optional<QelCurlJSONBody> &bodyJSON)
+QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &sent)
 {
     const Style style = Style::python;
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
-    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::python);
+    const QelCurlBody curlBody = QelCurlBody::read(request);
+    const QelCurlBodyCode::Written body = QelCurlBodyCode::python(curlBody);
     const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::python);
-    QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
+    QStringList notes = body.notes + requestsURLNotes(request.url, u"requests");
+    const QList<Header> headers = joinRepeated(sent, u"requests", notes);
+    QelCodeLines lines(2 * curlBody.text.size());
     if (anyEnv(headers))
         lines.add(u"import os"_s);
-    addPythonPreamble(lines, built, query);
+    addPythonPreamble(lines, body, query);
     addEnvChecks(lines, headers, style);
     // A shortcut names the method upper-cased; any other spelling is written as curl sends it.
     const QString lower = request.method.toLower();
@@ -925,36 +930,21 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
                  + (shortcuts.contains(lower) && request.method == lower.toUpper()
                         ? u"requests."_s + lower + u'('
                         : u"requests.request("_s + quote(request.method, style) + u','));
-    const bool whole = queryHasBareName(request.url);
+    const bool params = !query && pythonSendsQueryAsWritten(request.url);
     if (query)
         lines.add(u"    "_s + query->value + u',');
     else
-        lines.add(u"    "_s + quote(whole ? request.url : url.origin + url.pathname, style) + u',');
-    if (!url.query.isEmpty() && !whole && !query) {
-        lines.add(u"    params={"_s);
-        for (const QelCurlPair &item : url.query)
-            lines.add(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
-        lines.add(u"    },"_s);
-    }
+        lines.add(u"    "_s + quote(params ? url.origin + url.pathname : request.url, style) + u',');
+    if (params && !url.query.isEmpty())
+        addPythonParams(lines, url.query, u"        ", true);
     appendHeaderBlock(lines, headers, style, u"    headers={"_s, u"        "_s, u"    },"_s);
-    const QString body = request.body();
-    if (built) {
-        lines.add(u"    "_s + built->value + u',');
-    } else if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += bodyJSON ? u"    json="_s : u"    data="_s;
-        if (bodyJSON)
-            appendPythonLiteral(bodyJSON->text(), line);
-        else
-            appendQuoted(body, style, line);
-        line += u',';
-    }
+    addBodyLine(lines, u"    "_s, body.value);
     if (const auto t = timeout(request))
         lines.add(u"    timeout="_s + secondsText(*t) + u',');
     lines.add(u")"_s);
     lines.add(u"resp.raise_for_status()"_s);
     lines.add(u"print(resp.json())"_s);
-    return withNotes(lines.take(), built, u"#");
+    return withCurlNotes(lines.take(), notes, u"#");
 }
 
 QString go(const QelCurlRequest &request, const QList<Header> &headers)
@@ -992,7 +982,8 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
         const BodyTraits traits(body);
         QString &line = lines.line();
         line += u"\tbody := strings.NewReader("_s;
-        if (!traits.backtick && !traits.control) {
+        // A raw string holds UTF-8 text only: a byte no text holds goes in a quoted one.
+        if (!traits.backtick && !traits.control && !holdsBytes(body)) {
             line += u'`';
             HostPlatform::appendLong(line, body);
             line += u'`';
@@ -1023,9 +1014,12 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     return lines.take();
 }
 
-QString swift(const QelCurlRequest &request, const QList<Header> &headers)
+QString swift(const QelCurlRequest &request, const QList<Header> &sent)
 {
     const Style style = Style::swift;
+    QStringList notes;
+    const QList<Header> headers = joinRepeated(sent, u"URLSession", notes);
+    notes += headerNotes(headers, u"URLSession");
     QelCodeLines lines(request.body().size());
     lines.add(u"import Foundation"_s);
     lines.add(QString());
@@ -1041,7 +1035,9 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
         lines.add(u"request.addValue("_s + valueExpression(header, style) + u", forHTTPHeaderField: "_s
                      + quote(header.name, style) + u')');
     const QString body = request.body();
-    if (!body.isEmpty()) {
+    if (holdsBytes(body)) {
+        lines.add(u"request.httpBody = "_s + swiftData(body));
+    } else if (!body.isEmpty()) {
         const BodyTraits traits(body);
         const bool quoted = traits.lineFeed || traits.backslash || traits.control;
         QString &line = lines.line();
@@ -1061,7 +1057,7 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(QString());
     lines.add(u"let (data, response) = try await URLSession.shared.data(for: request)"_s);
     lines.add(u"print((response as? HTTPURLResponse)?.statusCode ?? 0, String(decoding: data, as: UTF8.self))"_s);
-    return lines.take();
+    return withCurlNotes(lines.take(), notes, u"//");
 }
 
 QString rust(const QelCurlRequest &request, const QList<Header> &headers)
@@ -1104,7 +1100,9 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
     for (const Header &header : headers)
         lines.add(u"        .header("_s + quote(header.name, style) + u", "_s + valueExpression(header, style) + u')');
     const QString body = request.body();
-    if (!body.isEmpty()) {
+    if (holdsBytes(body)) {
+        lines.add(u"        .body("_s + rustBytes(body) + u".to_vec())"_s);
+    } else if (!body.isEmpty()) {
         QString &line = lines.line();
         line += u"        .body("_s;
         const BodyTraits traits(body);
@@ -1128,44 +1126,19 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
 
 QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 {
-    const std::optional<QelCurlBodyCode::Written> built = builtBody(request, QelCurlBodyCode::httpie);
     QStringList options;
     if (const auto t = timeout(request))
         options.append(u"--timeout="_s + secondsText(*t));
-    if (built)
-        options += built->options;
-    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::httpie);
-    QelCodeLines lines(request.body().size());
-    addBodyPreamble(lines, built, query);
-    lines.add(httpieFirstLine(request.method, request.url, options, built && built->readsStandardInput,
-                              query ? std::optional(query->value) : std::nullopt));
-    bool typed = false;
-    for (const Header &header : headers) {
-        typed = typed || header.name.compare(u"content-type", Qt::CaseInsensitive) == 0;
-        if (header.value.size() == 1 && !header.value.front().env && header.value.front().text.isEmpty()) {
-            lines.add(u"  "_s + httpieHeaderItem(header.name, QString()) + u" \\"_s);
-            continue;
-        }
-        QString line = u"  "_s + shellQuoted(header.name + u':');
-        for (const Part &part : header.value)
-            line += part.env ? u"\"${"_s + part.text + u":?"_s + envHint(part.text) + u"}\""_s : shellQuoted(part.text);
-        lines.add(line + u" \\"_s);
-    }
-    if (!built)
-        return finishHTTPie(lines, request.body());
-    addHTTPieBody(lines, *built, typed);
-    return withNotes(lines.take(), built, u"#");
+    return httpieProgram(request, headers, options);
 }
 
-QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
-                 const std::optional<QelCurlJSONBody> &readJSON, bool envSecrets)
+QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url, bool envSecrets)
 {
-    const std::optional<QelCurlJSONBody> &bodyJSON = curlSendsJSON(request) ? readJSON : std::nullopt;
-    const QList<Header> headers = parts(request, envSecrets, bodyJSON.has_value());
+    const QList<Header> headers = parts(request, envSecrets);
     switch (target) {
-    case Target::fetch: return fetch(request, headers, bodyJSON);
-    case Target::axios: return axios(request, headers, bodyJSON);
-    case Target::python: return python(request, url, headers, bodyJSON);
+    case Target::fetch: return fetch(request, headers);
+    case Target::axios: return axios(request, headers);
+    case Target::python: return python(request, url, headers);
     case Target::go: return unwritten(go(request, headers), request);
     case Target::swift: return unwritten(swift(request, headers), request);
     case Target::rust: return unwritten(rust(request, headers), request);
@@ -1193,74 +1166,205 @@ QList<int> sensitiveLines(const QString &snippet)
     return numbers;
 }
 
-} // namespace DesktopWorkspace::QelCurlCode
-
-namespace DesktopWorkspace {
-
 namespace {
 
-bool holdsNumberPastDoubleRange(const QelJSON &value)
+// A text HTTPie sends as a header value: UTF-8 text, a byte no text holds as U+FFFD.
+QString httpieText(QStringView text)
 {
-    switch (value.kind()) {
-    case QelJSON::Kind::Number:
-        return !std::isfinite(value.toNumber());
-    case QelJSON::Kind::Array:
-        return std::ranges::any_of(value.items(), holdsNumberPastDoubleRange);
-    case QelJSON::Kind::Object:
-        return std::ranges::any_of(value.members(),
-                                   [](const QelJSON::Member &member) { return holdsNumberPastDoubleRange(member.value); });
-    default:
-        return false;
+    if (!holdsBytes(text))
+        return text.toString();
+    QString out = text.toString();
+    for (qsizetype at = 0; at < out.size(); ++at) {
+        if (isByte(text, at))
+            out[at] = QChar(0xFFFD);
     }
+    return out;
+}
+
+// A header as an HTTPie request item: "Name:value", its variables read in double quotes, or
+// "Name;" for an empty value, which "Name:" would unset.
+QString httpieHeaderWord(const Header &header)
+{
+    const Part &first = header.value.front();
+    if (header.value.size() == 1 && !first.env && first.text.isEmpty())
+        return httpieItem(header.name, u";", {});
+    QString word = httpieItem(header.name, u":", first.env ? QString() : httpieText(first.text));
+    for (qsizetype i = first.env ? 0 : 1; i < header.value.size(); ++i) {
+        const Part &part = header.value[i];
+        word += part.env ? u"\"$"_s + part.text + u'"' : shellQuoted(httpieText(part.text));
+    }
+    return word;
 }
 
 } // namespace
 
-std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
+QString httpieProgram(const QelCurlRequest &request, const QList<Header> &headers, QStringList options)
 {
-    QelCurlJSONBody json;
-    // A snippet's numbers are its language's literals, spelled as JavaScript prints them.
-    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", {}, &json.m_pieces,
-                                                             QelJSON::Spelling::javaScript);
-    if (how == QelJSON::Reindented::notJSON)
-        return std::nullopt;
-    // A number no double holds (1e400) would be written as null, so that the program sent
-    // another request than curl does: such a body goes as the text it is, as curl sends it.
-    // Only the value's writer meets such numbers; the layouts from the text keep them out.
-    if (how == QelJSON::Reindented::fromValue)
-        if (const auto value = QelJSON::parse(body); value && holdsNumberPastDoubleRange(*value))
-            return std::nullopt;
-    json.m_body = body;
-    // A long text laid out in one pass is copied in pieces all the same.
-    if (json.m_pieces.size() < size_t(evenPieceCount(json.m_text)))
-        json.m_pieces = lineFeedsPerPiece(json.m_text);
-    json.m_asWritten = how == QelJSON::Reindented::asWritten;
-    json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
-    return json;
+    const QelCurlBody curlBody = QelCurlBody::read(request);
+    const QelCurlBodyCode::Written body = QelCurlBodyCode::httpie(curlBody);
+    options += body.options;
+    const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::httpie);
+    QelCodeLines lines(curlBody.text.size());
+    addBodyPreamble(lines, body, query);
+    addShellEnvChecks(lines, headers);
+    QString pipe;
+    if (body.input.size() == 1) {
+        pipe = body.input.front() + u" | "_s;
+    } else if (!body.input.isEmpty()) {
+        lines.add(u"{"_s);
+        for (const QString &command : body.input)
+            lines.add(u"  "_s + command);
+        pipe = u"} | "_s;
+    }
+    lines.add(pipe + httpieFirstLine(request.method, request.url, options, body.readsStandardInput,
+                                     query ? std::optional(query->value) : std::nullopt));
+    bool typed = false;
+    for (const Header &header : headers) {
+        typed = typed || header.name.compare(u"content-type", Qt::CaseInsensitive) == 0;
+        lines.add(u"  "_s + httpieHeaderWord(header) + u" \\"_s);
+    }
+    addHTTPieBody(lines, body, typed);
+    return withCurlNotes(lines.take(), requestsURLNotes(request.url, u"HTTPie") + body.notes + headerNotes(headers, u"HTTPie"),
+                         u"#");
 }
 
-QelJSON QelCurlJSONBody::value() const
-{
-    return QelJSON::parse(m_body).value_or(QelJSON());
-}
+} // namespace DesktopWorkspace::QelCurlCode
 
-bool queryHasBareName(QStringView url)
+namespace DesktopWorkspace {
+
+bool pythonSendsQueryAsWritten(QStringView url)
 {
     const qsizetype hash = url.indexOf(u'#');
     const QStringView beforeFragment = hash < 0 ? url : url.first(hash);
     const qsizetype question = beforeFragment.indexOf(u'?');
     if (question < 0)
+        return true;
+    const QStringView query = beforeFragment.sliced(question + 1);
+    if (query.isEmpty())
         return false;
-    for (const QStringView piece : beforeFragment.sliced(question + 1).split(u'&')) {
-        if (!piece.isEmpty() && !piece.contains(u'='))
-            return true;
+    // requests writes each name and value as urllib's quote_plus does: ASCII letters, digits
+    // and "-._~" as they are, a blank as "+", every other byte of its UTF-8 as an upper-case
+    // escape.
+    const auto kept = [](QStringView written) {
+        const QByteArray raw = written.toUtf8();
+        const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray(raw).replace('+', ' '));
+        return QByteArrayView(decoded).isValidUtf8() && decoded.toPercentEncoding(" ").replace(' ', '+') == raw;
+    };
+    for (const QStringView piece : query.split(u'&')) {
+        const qsizetype equals = piece.indexOf(u'=');
+        if (equals < 0 || !kept(piece.first(equals)) || !kept(piece.sliced(equals + 1)))
+            return false;
     }
-    return false;
+    return true;
+}
+
+namespace {
+
+// The URL requests sends for one it is given (its requote_uri): escapes of ASCII letters,
+// digits and "-._~" as those characters, and every byte but those and the characters a URL
+// holds as they stand escaped; where a "%" starts an escape of no hex digits (`stray`) it
+// escapes every "%" of the URL instead.
+struct Requoted
+{
+    QByteArray sent;
+    bool stray = false;
+};
+
+Requoted requestsRequoted(QStringView url)
+{
+    const QByteArray bytes = url.toUtf8();
+    const auto alnum = [](char c) { return std::isalnum(uchar(c)) != 0; };
+    Requoted requoted;
+    QByteArray unquoted;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '%' && i + 2 < bytes.size() && alnum(bytes[i + 1]) && alnum(bytes[i + 2])) {
+            if (!std::isxdigit(uchar(bytes[i + 1])) || !std::isxdigit(uchar(bytes[i + 2]))) {
+                requoted.stray = true;
+                break;
+            }
+            const char c = QByteArray::fromHex(bytes.sliced(i + 1, 2)).front();
+            if (alnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                unquoted += c;
+                i += 2;
+                continue;
+            }
+        }
+        unquoted += bytes[i];
+    }
+    const QByteArrayView safe = requoted.stray ? "!#$&'()*+,/:;=?@[]~" : "!#$%&'()*+,/:;=?@[]~";
+    for (const char c : requoted.stray ? bytes : unquoted) {
+        if (alnum(c) || c == '-' || c == '.' || c == '_' || safe.contains(c))
+            requoted.sent += c;
+        else
+            requoted.sent += '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+    }
+    return requoted;
+}
+
+} // namespace
+
+QStringList requestsURLNotes(QStringView url, QStringView client)
+{
+    // A blank, which curl refuses, has a note of its own (curlCodeNotes).
+    const QString written = url.toString().replace(u' ', u"%20"_s);
+    const Requoted requoted = requestsRequoted(written);
+    if (requoted.sent == written.toUtf8())
+        return {};
+    if (requoted.stray)
+        return {client.toString() + u" escapes every % of the URL again, as one of them starts no escape: "_s
+                + u"the server reads other characters than curl sends."_s};
+    return {client.toString() + u" writes some characters of the URL otherwise than curl sends them (an escape of "_s
+            + u"a letter, digit or -._~ as that character, a character a URL does not hold as it stands escaped): "_s
+            + u"the same URL to a server."_s};
+}
+
+void addPythonParams(QelCodeLines &lines, const QList<QelCurlPair> &pairs, QStringView itemIndent, bool lastComma)
+{
+    QSet<QString> names;
+    bool repeated = false;
+    for (const QelCurlPair &pair : pairs) {
+        repeated = repeated || names.contains(pair.first);
+        names.insert(pair.first);
+    }
+    lines.add(repeated ? u"    params=["_s : u"    params={"_s);
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const QString name = QelCurlCode::quote(pairs[i].first, QelCurlCode::Style::python);
+        const QString value = QelCurlCode::quote(pairs[i].second, QelCurlCode::Style::python);
+        lines.add(itemIndent.toString() + (repeated ? u'(' + name + u", "_s + value + u')' : name + u": "_s + value)
+                  + (lastComma || i + 1 < pairs.size() ? u","_s : QString()));
+    }
+    lines.add(repeated ? u"    ],"_s : u"    },"_s);
 }
 
 QString shellQuoted(QStringView text)
 {
     return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
+}
+
+QString httpieItem(QStringView name, QStringView separator, QStringView value)
+{
+    QString item;
+    for (const QChar c : name) {
+        if (QelCurlCode::isHTTPieSeparator(c))
+            item += u'\\';
+        item += c;
+    }
+    item += separator;
+    // After "Name:" or "name=" a value that starts with "=" or "@" would make the separator
+    // another one (":=", "=@", ...).
+    if ((separator == u":" || separator == u"=") && !value.isEmpty() && QelCurlCode::isHTTPieSeparator(value.front()))
+        item += u'\\';
+    item += value;
+    return shellQuoted(item);
+}
+
+bool httpieDropsBackslash(QStringView value)
+{
+    for (qsizetype at = 0; at + 1 < value.size(); ++at) {
+        if (value[at] == u'\\' && QelCurlCode::isHTTPieSeparator(value[at + 1]))
+            return true;
+    }
+    return false;
 }
 
 QString httpieFirstLine(const QString &method, const QString &url, const QStringList &options, bool readsStandardInput,
@@ -1279,38 +1383,35 @@ void addHTTPieBody(QelCodeLines &lines, const QelCurlBodyCode::Written &written,
 {
     if (written.readsStandardInput && !typed)
         lines.add(u"  'Content-Type:' \\"_s);
-    if (!written.value.isEmpty())
-        lines.add(u"  "_s + written.value);
-    else
+    if (!written.value.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  "_s;
+        HostPlatform::appendLong(line, written.value);
+    } else {
         lines.endContinuation();
+    }
     for (const QString &line : written.after)
         lines.add(line);
 }
 
-QString httpieHeaderItem(const QString &name, const QString &value)
-{
-    return value.isEmpty() ? shellQuoted(name + u';') : shellQuoted(name + u':' + value);
-}
-
-void addBodyPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &body,
                      const std::optional<QelCurlBodyCode::Written> &query)
 {
     if (!query) {
-        if (built)
-            addBodyPreamble(lines, *built);
+        addBodyPreamble(lines, body);
         return;
     }
-    QelCurlBodyCode::Written both = built.value_or(QelCurlBodyCode::Written());
+    QelCurlBodyCode::Written both = body;
     both.imports += query->imports;
     both.imports.removeDuplicates();
     both.before += query->before;
     addBodyPreamble(lines, both);
 }
 
-void addPythonPreamble(QelCodeLines &lines, const std::optional<QelCurlBodyCode::Written> &built,
+void addPythonPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &body,
                        const std::optional<QelCurlBodyCode::Written> &query)
 {
-    QStringList imports = built ? built->imports : QStringList();
+    QStringList imports = body.imports;
     if (query)
         imports += query->imports;
     imports.removeDuplicates();
@@ -1332,28 +1433,6 @@ void addBodyPreamble(QelCodeLines &lines, const QelCurlBodyCode::Written &writte
         lines.add(QString());
     for (const QString &line : written.before)
         lines.add(line);
-}
-
-QString finishHTTPie(QelCodeLines &lines, const QString &body)
-{
-    if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  --raw '"_s;
-        // Appended piece by piece: the body can be many megabytes.
-        QStringView rest = body;
-        for (qsizetype quote = HostPlatform::indexOfLong(rest, u'\''); quote >= 0;
-             quote = HostPlatform::indexOfLong(rest, u'\'')) {
-            HostPlatform::appendLong(line, rest.first(quote));
-            line += u"'\\''"_s;
-            rest = rest.sliced(quote + 1);
-        }
-        HostPlatform::appendLong(line, rest);
-        line += u'\'';
-    }
-    QString text = lines.take();
-    if (text.endsWith(u" \\"))
-        text.chop(2);
-    return text;
 }
 
 } // namespace DesktopWorkspace

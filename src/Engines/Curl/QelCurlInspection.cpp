@@ -553,7 +553,7 @@ QList<QelCurlAutoHeader> autoHeaders(const QelCurlParsed &parsed)
             multipart ? u"multipart/form-data; boundary=…"_s : u"application/x-www-form-urlencoded"_s,
             multipart ? u"From -F"_s : u"From -d"_s);
     if (!parsed.request.data.isEmpty() && !multipart)
-        add(u"Content-Length"_s, QString::number(HostPlatform::Text::utf8Length(parsed.request.body())), added);
+        add(u"Content-Length"_s, QString::number(CurlFeature::CurlWords::byteCount(parsed.request.body())), added);
     return list;
 }
 
@@ -615,7 +615,7 @@ QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &set
         status.facts.append((size.literalBytes > 0 ? formatByteSize(size.literalBytes) + u" + "_s : QString())
                             + size.files.join(u" + "_s));
     else if (!body.isEmpty())
-        status.facts.append(formatByteSize(HostPlatform::Text::utf8Length(body)));
+        status.facts.append(formatByteSize(CurlFeature::CurlWords::byteCount(body)));
     else if (parsed.request.uploadFile)
         status.facts.append(*parsed.request.uploadFile);
     if (std::any_of(auth.warnings.begin(), auth.warnings.end(),

@@ -60,7 +60,7 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
             const QStringList pieces = splitOnce(header.second, u' ');
             const bool basic = !pieces.isEmpty() && pieces[0].toLower() == u"basic";
             if (basic && request.userCredential
-                && header.second == u"Basic "_s + QString::fromLatin1(request.userCredential->toUtf8().toBase64())) {
+                && header.second == u"Basic "_s + QString::fromLatin1(CurlFeature::CurlWords::bytes(*request.userCredential).toBase64())) {
                 const qsizetype colon = request.userCredential->indexOf(u':');
                 out.append({u"Basic password"_s, Severity::high,
                             colon < 0 ? QString() : request.userCredential->sliced(colon + 1), u"BASIC_PASSWORD"_s});

@@ -42,7 +42,7 @@ std::optional<QelJSON> decodeBase64URLJSON(QStringView segment)
 QString indentedJSONText(const QelJSON &value, int blanks)
 {
     QString text;
-    appendIndentedJSON(value, blanks, text);
+    QelJSON::write(value, text, QStringView(u"  "), QString(qMax(0, blanks), u' '));
     return text;
 }
 
@@ -210,153 +210,83 @@ QList<QelCurlRow> formRows(const QelCurlParsed &parsed, double nowSeconds)
     return QelCurlRows::makeRows(pairs, nowSeconds);
 }
 
-// Name/value pairs as a JSON object: a repeated name keeps its first place and takes
-// the later value; then JavaScript member order.
-QelJSON pairObject(const QList<QelCurlPair> &pairs)
+// A header object laid out as the JSON writer lays one out after `open`, each value an
+// expression: its members on lines of their own after `indent`, a comma after all but the
+// last, and the closing brace two blanks back; "{}" when there are none.
+void addObjectBlock(QelCodeLines &lines, const QString &open, const QList<QelCurlCode::Header> &headers,
+                    QelCurlCode::Style style, const QString &indent)
 {
-    QelJSON::Object members;
-    QHash<QString, qsizetype> positions;
-    for (const QelCurlPair &pair : pairs) {
-        const auto found = positions.constFind(pair.first);
-        if (found != positions.cend()) {
-            members[*found].value = QelJSON(pair.second);
-        } else {
-            positions.insert(pair.first, members.size());
-            members.append({QelJSON::Key(pair.first), QelJSON(pair.second)});
-        }
+    if (headers.isEmpty()) {
+        lines.add(open + u"{},"_s);
+        return;
     }
-    return QelJSON(QelJSON::orderMembers(std::move(members)));
+    lines.add(open + u'{');
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        lines.add(indent + QelCurlCode::quote(headers[i].name, style) + u": "_s
+                  + QelCurlCode::valueExpression(headers[i], style) + (i + 1 < headers.size() ? u","_s : QString()));
+    lines.add(indent.first(indent.size() - 2) + u"},"_s);
 }
 
-// JSON text from `at` to `end`, as the JSON writer lays it out, made a Python literal where
-// it stands: every line's last literal spelt as Python's.
-void makePythonLiteral(char16_t *at, char16_t *const end)
-{
-    while (at < end) {
-        char16_t *const feed = std::find(at, end, u'\n');
-        spellLastLiteral(at, feed, feed);
-        at = feed < end ? feed + 1 : end;
-    }
-}
-
-// The same for the text from `from` on. The JSON writer keeps line breaks out of strings, so
-// a long text is rewritten in pieces cut at line breaks, side by side.
-void makePythonLiteral(QString &text, qsizetype from)
-{
-    char16_t *const units = reinterpret_cast<char16_t *>(text.data()) + from;
-    const QStringView json(units, text.size() - from);
-    const std::vector<qsizetype> cuts =
-        HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), qsizetype(1) << 20));
-    HostPlatform::runPieces(qsizetype(cuts.size()) - 1,
-                            [&](qsizetype k) { makePythonLiteral(units + cuts[size_t(k)], units + cuts[size_t(k) + 1]); });
-}
-
-// `value` as a Python literal whose lines after the first start with `blanks` blanks.
-void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
-{
-    const qsizetype from = out.size();
-    appendIndentedJSON(value, blanks, out);
-    makePythonLiteral(out, from);
-}
-
-// A JSON body as a Python literal whose lines after the first start with four blanks: its
-// text with four blanks after every line break (none is inside a string).
-void appendPythonLiteral(const QelCurlJSONBody &json, QString &out)
-{
-    const qsizetype from = out.size();
-    appendIndentedLong(out, json.text(), u"    ", json.pieces());
-    makePythonLiteral(out, from);
-}
-
-QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJSONBody> &bodyJSON)
+QString fetchOutput(const QelCurlRequest &request)
 {
     const QelCurlBody body = QelCurlBody::read(request);
-    const std::optional<QelCurlBodyCode::Written> built =
-        body.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::javaScript(body));
+    const QelCurlBodyCode::Written written = QelCurlBodyCode::javaScript(body);
     const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::fetch);
-    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
-    addBodyPreamble(lines, built, query);
-    lines.add(u"const res = await fetch("_s + (query ? query->value : QelJSON::quote(request.url)) + u", {"_s);
-    lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
-    lines.add(u"  headers: "_s + indentedJSONText(pairObject(curlSentHeaders(request, body, bodyJSON.has_value())), 2) + u',');
-    if (built)
-        lines.add(u"  body: "_s + built->value + u',');
-    else
-        addFetchBody(lines, request.body(), bodyJSON, [](const QString &text, QString &out) { QelJSON::appendQuoted(text, out); });
+    QStringList notes = written.notes;
+    const QList<QelCurlCode::Header> headers =
+        QelCurlCode::joinRepeated(QelCurlCode::parts(request, false), u"fetch()", notes);
+    QelCodeLines lines(body.text.size());
+    QelCurlBodyCode::Written preamble = written;
+    preamble.before += QelCurlCode::javaScriptHelpers(headers);
+    addBodyPreamble(lines, preamble, query);
+    lines.add(u"const res = await fetch("_s + (query ? query->value : QelCurlCode::quote(request.url, QelCurlCode::Style::javaScript))
+              + u", {"_s);
+    lines.add(u"  method: "_s + QelCurlCode::quote(request.method, QelCurlCode::Style::javaScript) + u',');
+    addObjectBlock(lines, u"  headers: "_s, headers, QelCurlCode::Style::javaScript, u"    "_s);
+    if (!written.value.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  body: "_s;
+        HostPlatform::appendLong(line, written.value);
+        line += u',';
+    }
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
-    return withCurlNotes(withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"//"), curlFetchNotes(request),
-                         u"//");
+    return withCurlNotes(withCurlNotes(lines.take(), notes, u"//"), curlFetchNotes(request), u"//");
 }
 
-QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
-                     const std::optional<QelCurlJSONBody> &bodyJSON)
+QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url)
 {
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
     const QString lower = request.method.toLower();
-    const QelCurlBody curlBody = QelCurlBody::read(request);
-    const std::optional<QelCurlBodyCode::Written> built =
-        curlBody.isPlain() ? std::nullopt : std::optional(QelCurlBodyCode::python(curlBody));
+    const QelCurlBody body = QelCurlBody::read(request);
+    const QelCurlBodyCode::Written written = QelCurlBodyCode::python(body);
     const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::python);
-    QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
-    addPythonPreamble(lines, built, query);
+    QStringList notes = written.notes + requestsURLNotes(request.url, u"requests");
+    const QList<QelCurlCode::Header> headers =
+        QelCurlCode::joinRepeated(QelCurlCode::parts(request, false), u"requests", notes);
+    QelCodeLines lines(2 * body.text.size());
+    addPythonPreamble(lines, written, query);
     lines.add(u"res = "_s
               + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
-                                           : u"requests.request("_s + QelJSON::quote(request.method) + u','));
-    const bool whole = queryHasBareName(request.url);
+                                           : u"requests.request("_s + QelCurlCode::quote(request.method, QelCurlCode::Style::python) + u','));
+    const bool params = !query && pythonSendsQueryAsWritten(request.url);
     if (query)
         lines.add(u"    "_s + query->value + u',');
     else
-        lines.add(u"    "_s + QelJSON::quote(whole ? request.url : url.origin + url.pathname) + u',');
-    if (!url.query.isEmpty() && !whole && !query) {
+        lines.add(u"    "_s + QelCurlCode::quote(params ? url.origin + url.pathname : request.url, QelCurlCode::Style::python)
+                  + u',');
+    if (params && !url.query.isEmpty())
+        addPythonParams(lines, url.query, u"      "_s, false);
+    addObjectBlock(lines, u"    headers="_s, headers, QelCurlCode::Style::python, u"      "_s);
+    if (!written.value.isEmpty()) {
         QString &line = lines.line();
-        line += u"    params="_s;
-        appendPythonLiteral(pairObject(url.query), 4, line);
-        line += u',';
-    }
-    lines.add(u"    headers="_s + indentedJSONText(pairObject(curlSentHeaders(request, curlBody, bodyJSON.has_value())), 4) + u',');
-    const QString body = request.body();
-    if (built) {
-        lines.add(u"    "_s + built->value + u',');
-    } else if (!body.isEmpty()) {
-        QString &line = lines.line();
-        if (bodyJSON) {
-            line += u"    json="_s;
-            appendPythonLiteral(*bodyJSON, line);
-        } else {
-            line += u"    data="_s;
-            QelJSON::appendQuoted(body, line);
-        }
+        line += u"    "_s;
+        HostPlatform::appendLong(line, written.value);
         line += u',';
     }
     lines.add(u")"_s);
     lines.add(u"data = res.json()"_s);
-    return withCurlNotes(lines.take(), built ? built->notes : QStringList(), u"#");
-}
-
-QString httpieOutput(const QelCurlRequest &request, bool jsonBody)
-{
-    const QelCurlBody body = QelCurlBody::read(request);
-    const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::httpie);
-    const std::optional<QString> urlWord = query ? std::optional(query->value) : std::nullopt;
-    QelCodeLines lines(request.body().size());
-    if (body.isPlain()) {
-        addBodyPreamble(lines, std::nullopt, query);
-        lines.add(httpieFirstLine(request.method, request.url, {}, false, urlWord));
-        for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody))
-            lines.add(u"  "_s + httpieHeaderItem(header.first, header.second) + u" \\"_s);
-        return finishHTTPie(lines, request.body());
-    }
-    const QelCurlBodyCode::Written built = QelCurlBodyCode::httpie(body);
-    addBodyPreamble(lines, built, query);
-    lines.add(httpieFirstLine(request.method, request.url, built.options, built.readsStandardInput, urlWord));
-    bool typed = false;
-    for (const QelCurlPair &header : curlSentHeaders(request, body, jsonBody)) {
-        typed = typed || header.first.compare(u"content-type", Qt::CaseInsensitive) == 0;
-        lines.add(u"  "_s + httpieHeaderItem(header.first, header.second) + u" \\"_s);
-    }
-    addHTTPieBody(lines, built, typed);
-    return withCurlNotes(lines.take(), built.notes, u"#");
+    return withCurlNotes(lines.take(), notes, u"#");
 }
 
 } // namespace
@@ -371,14 +301,12 @@ QString curlFormatName(int format)
     }
 }
 
-QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
-                       const std::optional<QelCurlJSONBody> &readJSON, int format)
+QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, int format)
 {
-    const std::optional<QelCurlJSONBody> &bodyJSON = curlSendsJSON(request) ? readJSON : std::nullopt;
     switch (format) {
-    case fetchFormat: return fetchOutput(request, bodyJSON);
-    case pythonFormat: return pythonOutput(request, url, bodyJSON);
-    case httpieFormat: return httpieOutput(request, bodyJSON.has_value());
+    case fetchFormat: return fetchOutput(request);
+    case pythonFormat: return pythonOutput(request, url);
+    case httpieFormat: return QelCurlCode::httpieProgram(request, QelCurlCode::parts(request, false), {});
     default: return {};
     }
 }
@@ -424,7 +352,7 @@ QString curlTargetCode(const QelCurlParsed &parsed, QelCurlCode::Target target, 
     if (parsed.error || !parsed.url)
         return {};
     const bool hashComments = target == QelCurlCode::Target::python || target == QelCurlCode::Target::httpie;
-    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, parsed.bodyJSON, envSecrets),
+    return withCurlNotes(QelCurlCode::generate(target, parsed.request, *parsed.url, envSecrets),
                          curlCodeNotes(parsed.request, parsed.secondCommandLine), hashComments ? u"#" : u"//");
 }
 
@@ -442,9 +370,6 @@ std::expected<QString, QString> curlTargetCode(QStringView text, QelCurlCode::Ta
             pair.second = mask->value(pair.first, pair.second);
         parsed.request.url = mask->url(parsed.request.url);
     }
-    const QString body = parsed.request.body();
-    if (!body.isEmpty())
-        parsed.bodyJSON = QelCurlJSONBody::read(body);
     return curlTargetCode(parsed, target, false);
 }
 
@@ -478,7 +403,7 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
         },
         large && !sharedPreview);
     HostPlatform::BackgroundPiece fetchCode(
-        [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
+        [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, fetchFormat); },
         // The parsed view writes no program of its own to go beside the fetch text.
         large && format != fetchFormat && format != parsedFormat);
     parsed.cookies = cookieRows(parsed.request, nowSeconds);
@@ -487,7 +412,7 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
         fetchCode.wait();
         parsed.code = parsed.fetchCode;
     } else {
-        parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+        parsed.code = curlOutputCode(parsed.request, *parsed.url, format);
         fetchCode.wait();
     }
     // What the program cannot carry of the paste is said at its top.

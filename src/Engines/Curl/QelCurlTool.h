@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/Curl/QelCurlBody.h"
 #include "Engines/Curl/QelCurlCode.h"
 #include "Engines/Curl/QelCurlParser.h"
 #include "Engines/JSON/QelJSON.h"
@@ -95,10 +96,8 @@ QString expiryText(double milliseconds);
 QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds);
 
 // The command as fetch, Python or HTTPie text (empty for any other index); every value
-// exactly as pasted.
-QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
-                       const std::optional<QelCurlJSONBody> &bodyJSON,
-                       int format);
+// exactly as pasted, sent as the bytes curl sends.
+QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, int format);
 QString curlFormatName(int format);
 
 // The program a Code-tab target writes for a parsed command, with what it cannot carry of

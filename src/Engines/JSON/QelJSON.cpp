@@ -802,30 +802,6 @@ QelJSON QelJSON::fromNumberToken(QByteArray token)
     return value;
 }
 
-QelJSON QelJSON::withJavaScriptNumbers(const QelJSON &value)
-{
-    switch (value.kind()) {
-    case Kind::Number:
-        return QelJSON(value.toNumber());
-    case Kind::Array: {
-        Array items;
-        items.reserve(value.size());
-        for (const QelJSON &item : value.items())
-            items.append(withJavaScriptNumbers(item));
-        return QelJSON(std::move(items));
-    }
-    case Kind::Object: {
-        Object members;
-        members.reserve(value.size());
-        for (const Member &member : value.members())
-            members.append({member.key, withJavaScriptNumbers(member.value)});
-        return QelJSON(std::move(members));
-    }
-    default:
-        return value;
-    }
-}
-
 QelJSON QelJSON::withPlainText(const QelJSON &scalar, QLatin1StringView text, bool jsonToken)
 {
     if ((!scalar.isNumber() && !scalar.isString()) || text.isEmpty())

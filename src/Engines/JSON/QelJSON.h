@@ -214,20 +214,14 @@ public:
     // Laid out from the text (`fromText`, `asWritten`), `pieces` (if given) receives the
     // appended text's pieces in order, with the line feeds of each: those written side by
     // side, or one; after `fromValue` it is left empty.
-    // With `javaScript` spelling every number is written as JavaScript prints its double
-    // (what a code snippet's engine does with it), not with the token as read.
     enum class Reindented { notJSON, fromText, asWritten, fromValue };
-    enum class Spelling { asRead, javaScript };
     struct TextPiece
     {
         qsizetype size = 0;
         qsizetype lineFeeds = 0;
     };
     static Reindented writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                      QStringView linePrefix = {}, std::vector<TextPiece> *pieces = nullptr,
-                                      Spelling spelling = Spelling::asRead);
-    // A copy whose numbers hold only their doubles, written as JavaScript prints them.
-    static QelJSON withJavaScriptNumbers(const QelJSON &value);
+                                      QStringView linePrefix = {}, std::vector<TextPiece> *pieces = nullptr);
     // The same, appending UTF-8.
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,

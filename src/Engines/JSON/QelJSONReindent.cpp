@@ -214,10 +214,8 @@ class Reindenter
 {
 public:
     // Reads `text` from `from` on.
-    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix,
-               QelJSON::Spelling spelling)
-        : m_spelling(spelling)
-        , m_at(from)
+    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix)
+        : m_at(from)
         , m_end(text.utf16() + text.size())
         , m_output(output)
         , m_indent(indent)
@@ -586,8 +584,8 @@ private:
             m_at = at;
             return true;
         }
-        // Another spelling is kept too (the value keeps its token), unless JavaScript's is
-        // asked for; a number that some reader could not hold goes to the value's writer.
+        // Another spelling is kept too (the value keeps its token); a number that some reader
+        // could not hold goes to the value's writer.
         if (size > 64)
             return false;
         char ascii[64];
@@ -596,16 +594,8 @@ private:
         double parsed = 0;
         if (std::from_chars(ascii, ascii + size, parsed).ec != std::errc())
             return false;
-        if (m_spelling == QelJSON::Spelling::asRead) {
-            room(size);
-            m_out = std::copy(m_at, at, m_out);
-            m_at = at;
-            return true;
-        }
-        m_rewrote = true;
-        const QString printed = QelJSON::formatNumber(parsed);
-        room(printed.size());
-        m_out = std::copy(printed.utf16(), printed.utf16() + printed.size(), m_out);
+        room(size);
+        m_out = std::copy(m_at, at, m_out);
         m_at = at;
         return true;
     }
@@ -752,7 +742,7 @@ private:
         const auto read = [&](size_t k, const char16_t *from) {
             Piece &piece = pieces[k];
             piece.text.truncate(0);
-            Reindenter reader(text, from, piece.text, m_indent, prefix, m_spelling);
+            Reindenter reader(text, from, piece.text, m_indent, prefix);
             piece.run = reader.entries(limitAfter(k), keyed, from == first, depth);
             piece.lineFeeds = reader.m_lineFeeds;
             piece.rewrote = reader.m_rewrote;
@@ -821,7 +811,6 @@ private:
         return repeated;
     }
 
-    const QelJSON::Spelling m_spelling;
     const char16_t *m_at;
     const char16_t *const m_end;
     QString &m_output;
@@ -855,8 +844,7 @@ const char16_t *bulkOf(QStringView whole)
 } // namespace
 
 QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
-                                             QStringView linePrefix, std::vector<TextPiece> *pieces,
-                                             Spelling spelling)
+                                             QStringView linePrefix, std::vector<TextPiece> *pieces)
 {
     // A long array is laid out in pieces side by side; a piece read from a proven start
     // gives up only where one pass over the whole text would. A piece written for a wrong
@@ -867,7 +855,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
     const auto how = HostPlatform::JSONArrayPieces::append(
         text, output,
         [&](const char16_t *from, const char16_t *limit, QString &out) {
-            Reindenter piece(text, from, out, indentUnit, linePrefix, spelling);
+            Reindenter piece(text, from, out, indentUnit, linePrefix);
             const HostPlatform::JSONArrayPieces::Run run = piece.elements(limit, from == text.utf16());
             if (piece.rewrote())
                 rewrote = true;
@@ -883,7 +871,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
         return rewrote ? Reindented::fromText : Reindented::asWritten;
     }
     if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
-        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix, spelling);
+        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix);
         whole.layOutInPieces(bulkOf(text));
         if (whole.run()) {
             if (pieces)
@@ -894,7 +882,7 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
     const auto value = parse(text);
     if (!value)
         return Reindented::notJSON;
-    write(spelling == Spelling::asRead ? *value : withJavaScriptNumbers(*value), output, indentUnit, linePrefix);
+    write(*value, output, indentUnit, linePrefix);
     if (pieces)
         pieces->clear();
     return Reindented::fromValue;

@@ -200,6 +200,8 @@ private Q_SLOTS:
         QTest::addRow("ANSI-C octal") << u"curl $'\\101' https://h.test"_s;
         QTest::addRow("ANSI-C unknown escape") << u"curl $'\\q' https://h.test"_s;
         QTest::addRow("ANSI-C hex without digits") << u"curl $'\\xg' https://h.test"_s;
+        QTest::addRow("ANSI-C bytes that are no text") << u"curl $'\\xff\\xc3\\xa9\\xe2\\x82' https://h.test"_s;
+        QTest::addRow("ANSI-C NUL ends the quote") << u"curl $'a\\x00b\\'c'd $'\\u0000e' https://h.test"_s;
         QTest::addRow("backslashes in double quotes") << u"curl \"a\\nb\\$c\\\"\" https://h.test"_s;
     }
 
@@ -216,18 +218,21 @@ private Q_SLOTS:
         bash.start(u"bash"_s, {u"-c"_s, u"printf '%s\\0'"_s + command.sliced(4)});
         QVERIFY(bash.waitForFinished(30'000));
         const QByteArray output = bash.readAllStandardOutput();
-        QStringList bashWords;
-        for (const QByteArray &word : output.split('\0'))
-            bashWords.append(QString::fromUtf8(word));
+        // Words are compared as the bytes bash passes curl: a byte of a $'\xff' escape is no text.
+        QList<QByteArray> bashWords = output.split('\0');
         bashWords.removeLast(); // after the last word's NUL
         QStringList split;
-        for (const CurlFeature::CurlWord &word : CurlFeature::CurlWords::split(command))
+        QList<QByteArray> splitBytes;
+        for (const CurlFeature::CurlWord &word : CurlFeature::CurlWords::split(command)) {
             split.append(word.text);
+            splitBytes.append(CurlFeature::CurlWords::bytes(word.text));
+        }
         const bool bashAgrees = bash.exitStatus() == QProcess::NormalExit && bash.exitCode() == 0
-            && QStringList{u"curl"_s} + bashWords == split;
+            && QList<QByteArray>{"curl"} + bashWords == splitBytes;
 
         const auto tool = DesktopWorkspace::QelCurlParser::validate(command);
-        QVERIFY2(tool.has_value() == bashAgrees, qPrintable(bashWords.join(u'|') + u" / "_s + split.join(u'|')));
+        QVERIFY2(tool.has_value() == bashAgrees,
+                 qPrintable(QString::fromUtf8(bashWords.join('|')) + u" / "_s + split.join(u'|')));
         const auto feature = CurlFeature::CurlParser::tokenize(command);
         QCOMPARE(feature.has_value(), bashAgrees);
         if (feature)

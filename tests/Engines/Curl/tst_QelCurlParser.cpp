@@ -85,7 +85,8 @@ private Q_SLOTS:
         QTest::addRow("ansi escapes") << "$'it\\'s\\tok'" << QStringList{"it's\tok"};
         QTest::addRow("ansi unicode") << "$'\\u00e9'" << QStringList{"é"};
         QTest::addRow("ansi surrogate") << "$'\\uD800'" << QStringList{"u"};
-        QTest::addRow("ansi xFF is a character") << "$'\\xFF\\x41'" << QStringList{"\u00FFA"};
+        // bash passes curl the byte FF, which is no text: the word holds it as U+DCFF.
+        QTest::addRow("ansi xFF is a byte") << "$'\\xFF\\x41'" << QStringList{QString(QChar(0xDCFF)) + u'A'};
         QTest::addRow("ansi x without digits") << "$'\\xg'" << QStringList{"xg"};
         QTest::addRow("ansi no octal") << "$'\\101\\a\\\\'" << QStringList{"101a\\"};
         QTest::addRow("continuation") << "a \\\nb \\\r\nc" << QStringList{"a", "b", "c"};
@@ -180,6 +181,7 @@ private Q_SLOTS:
         user.userCredential = "ada:pa:ss";
         // curl sends nothing for a header without a colon.
         user.headers = {{"Authorization", "Basic " + QByteArray("ada:pa:ss").toBase64()}, {"A", "b"}};
+        user.optionHeaders = {0}; // curl sends them before those of -H
         QTest::addRow("-u and headers") << "curl u -u ada:pa:ss -H 'X-Empty' -H 'A:  b  '" << user;
 
         QelCurlRequest flagged;
@@ -194,6 +196,7 @@ private Q_SLOTS:
         added.url = "u";
         added.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}, {"User-Agent", "ua"}, {"Cookie", "a=1"},
                          {"Authorization", "Bearer t"}};
+        added.optionHeaders = {0, 1, 2, 3, 4};
         added.data = {"{}", "f=@x.png"};
         added.dataKinds = {QelCurlData::json, QelCurlData::form};
         added.isMultipart = true;

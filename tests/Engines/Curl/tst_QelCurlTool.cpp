@@ -204,9 +204,7 @@ private Q_SLOTS:
                                        "  headers: {\n"
                                        "    \"Content-Type\": \"application/json\"\n"
                                        "  },\n"
-                                       "  body: JSON.stringify({\n"
-                                       "    \"a\": 1\n"
-                                       "  }),\n"
+                                       "  body: \"{\\\"a\\\":1}\",\n"
                                        "});\n"
                                        "const data = await res.json();";
         QTest::addRow("python") << 2 << "import requests\n"
@@ -219,9 +217,7 @@ private Q_SLOTS:
                                         "    headers={\n"
                                         "      \"Content-Type\": \"application/json\"\n"
                                         "    },\n"
-                                        "    json={\n"
-                                        "      \"a\": 1\n"
-                                        "    },\n"
+                                        "    data=\"{\\\"a\\\":1}\",\n"
                                         ")\n"
                                         "data = res.json()";
         QTest::addRow("httpie") << 3 << "http --ignore-stdin POST 'https://h.test/api?page=2' \\\n"
@@ -248,12 +244,15 @@ private Q_SLOTS:
         QVERIFY(code("curl u://h", 2).contains("\n    headers={},\n"));
         QVERIFY(code("curl u://h -d 'a=1&b=2'", 1).contains("\n  body: \"a=1&b=2\",\n"));
         QVERIFY(code("curl u://h -d 'a=1&b=2'", 2).contains("\n    data=\"a=1&b=2\",\n"));
-        QVERIFY(code("curl u://h -H 'Content-Type: application/json' -d '{\"n\":null,\"t\":true,\"f\":false,\"s\":\"null\",\"nullable\":1}'", 2)
-                    .contains("\"n\": None,\n      \"t\": True,\n      \"f\": False,\n      \"s\": \"null\",\n      "
-                              "\"nullable\": 1"));
+        // A JSON body goes as the text it is, not as a value written again.
+        QVERIFY(code("curl u://h -H 'Content-Type: application/json' -d '{\"n\":null,\"big\":9007199254740993,\"p\":2.50}'", 2)
+                    .contains("\n    data=\"{\\\"n\\\":null,\\\"big\\\":9007199254740993,\\\"p\\\":2.50}\",\n"));
         QVERIFY(code("curl -X PURGE u://h", 2).contains("res = requests.request(\"PURGE\",\n"));
+        // fetch() keeps one value per name: both go, joined, and the program says so.
         QVERIFY(code("curl u://h -H 'Accept: a' -H 'X: 1' -H 'Accept: b'", 1)
-                    .contains("\"Accept\": \"b\",\n    \"X\": \"1\"\n"));
+                    .contains("\"Accept\": \"a, b\",\n    \"X\": \"1\"\n"));
+        QVERIFY(code("curl u://h -H 'Accept: a' -H 'X: 1' -H 'Accept: b'", 2)
+                    .startsWith("# curl sends the header Accept 2 times; requests sends it once, its values joined by \", \".\n"));
         QVERIFY(code("curl u://h -H 'Accept: a' -H 'Accept: b'", 3).contains("'Accept:a' \\\n  'Accept:b'"));
         QVERIFY(code("curl u://h -H \"A: it's\"", 3).contains("'A:it'\\''s'"));
         QCOMPARE(code("curl -X M-SEARCH http://h", 3), "http --ignore-stdin 'M-SEARCH' 'http://h'");
@@ -304,7 +303,7 @@ private Q_SLOTS:
         QTest::addRow("as written") << u"{\"a\": [1, \"x\\\"y\"], \"b\": {}}"_s << true;
         QTest::addRow("escaped solidus") << u"{\"a\":\"b\\/c\"}"_s << false;
         QTest::addRow("unit escape") << u"[\"\\u00e9\"]"_s << false;
-        QTest::addRow("number spelled again") << u"[1.0,2]"_s << false;
+        QTest::addRow("number as written") << u"[1.0,2.50,1e3]"_s << true;
         QTest::addRow("parsed") << u"{\"b\":1,\"2\":3}"_s << false;
         QTest::addRow("large, as written") << u"[\""_s + filler + u"\",{\"a\":[]},true]"_s << true;
         QTest::addRow("large, escape far in") << u"[\""_s + filler + u"\",\"\\/\",true]"_s << false;
@@ -329,8 +328,8 @@ private Q_SLOTS:
         const QelCurlParsed parsed = buildCurlParsed(u"curl u://h -d '"_s + json + u'\'', pythonFormat, now);
         QCOMPARE(parsed.bodyPreviewJSON, CurlFeature::CurlBodyFormatter::format(json));
         QVERIFY(parsed.bodyJSON && parsed.form.isEmpty());
-        QCOMPARE(parsed.code, curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, pythonFormat));
-        QCOMPARE(parsed.fetchCode, curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat));
+        QCOMPARE(parsed.code, curlOutputCode(parsed.request, *parsed.url, pythonFormat));
+        QCOMPARE(parsed.fetchCode, curlOutputCode(parsed.request, *parsed.url, fetchFormat));
         QCOMPARE(buildCurlParsed(u"curl u://h -d '"_s + json + u'\'', fetchFormat, now).code, parsed.fetchCode);
 
         const QelCurlParsed form = buildCurlParsed(u"curl u://h -d 'a="_s + filler + u"&b=2'"_s, 0, now);
@@ -339,18 +338,14 @@ private Q_SLOTS:
         QCOMPARE(form.form[1].value, u"2"_s);
     }
 
-    // A long JSON body is made a Python literal in pieces side by side; it reads as one
-    // rewritten whole.
-    void largePythonBody()
+    // A long JSON body goes into the fetch and Python programs as the text it is, whole.
+    void largeJSONBody()
     {
         constexpr int count = 50000;
-        const QString words = u"\"true false null true false null true false null\""_s;
-        const QString element = u"{\"n\":null,\"t\":[true,false],\"s\":"_s + words + u'}';
-        const QString written = u"      {\n        \"n\": None,\n        \"t\": [\n          True,\n          False\n"
-                                u"        ],\n        \"s\": "_s + words + u"\n      }"_s;
-        const QString expected = u"    json=[\n"_s + QStringList(count, written).join(u",\n"_s) + u"\n    ],\n)"_s;
-        const QString body = u'[' + QStringList(count, element).join(u',') + u']';
-        QVERIFY(buildCurlParsed(u"curl u://h --json '"_s + body + u'\'', pythonFormat, now).code.contains(expected));
+        const QString body = u'[' + QStringList(count, u"{\"n\":null,\"t\":[true,2.50]}"_s).join(u',') + u']';
+        const QString quoted = QString(body).replace(u"\""_s, u"\\\""_s);
+        QVERIFY(buildCurlParsed(u"curl u://h --json '"_s + body + u'\'', pythonFormat, now).code.contains(u"    data=\""_s + quoted + u"\",\n"_s));
+        QVERIFY(buildCurlParsed(u"curl u://h --json '"_s + body + u'\'', fetchFormat, now).code.contains(u"  body: \""_s + quoted + u"\",\n"_s));
     }
 };
 

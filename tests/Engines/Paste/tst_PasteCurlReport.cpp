@@ -281,9 +281,7 @@ private Q_SLOTS:
                  u"    \"Accept\": \"*/*\",\n"
                  u"    \"Content-Type\": \"application/json\",\n"
                  u"  },\n"
-                 u"  body: JSON.stringify({\n"
-                 u"    \"a\": 1\n"
-                 u"  }),\n"
+                 u"  body: \"{\\\"a\\\":1}\",\n"
                  u"});\n"
                  u"const data = await res.json();"_s);
         QCOMPARE(chipTone(report, u"Method"_s), PasteTone::ok);
@@ -300,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(chip(report, u"Auth"_s), u"Basic"_s);
         QCOMPARE(chipTone(report, u"Auth"_s), PasteTone::fg);
         // The card's program hides the credential as its Headers do.
-        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": \"Basic "_s + PasteSecretMask::bullets() + u"\",\n"_s));
+        // The bullets go as their UTF-8, as any header value beyond ASCII does.
+        QVERIFY(text(report, u"fetch()"_s).contains(u"    \"Authorization\": utf8(\"Basic "_s + PasteSecretMask::bullets() + u"\"),\n"_s));
         QVERIFY(!text(report, u"fetch()"_s).contains(u"YWxpY2U6czNjcjN0"_s));
         QCOMPARE(section(report, u"Headers · 1"_s)->copyText,
                  std::optional<QString>(u"Authorization: Basic "_s + PasteSecretMask::bullets()));

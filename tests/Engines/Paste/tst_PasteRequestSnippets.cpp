@@ -83,7 +83,7 @@ private Q_SLOTS:
     void quotesAwkwardTexts()
     {
         const QString command = u"curl -X PUT https://api.test/x -H \"X-Note: it's \\`raw\\`\""_s;
-        QVERIFY(made(command, u"httpie"_s).value_or(QString()).contains(u"'X-Note:'"_s + u"'it'\\''s `raw`'"_s));
+        QVERIFY(made(command, u"httpie"_s).value_or(QString()).contains(u"'X-Note:it'\\''s `raw`'"_s));
         QVERIFY(made(command, u"go"_s).value_or(QString()).contains(u"req.Header.Add(\"X-Note\", \"it's `raw`\")"_s));
     }
 
