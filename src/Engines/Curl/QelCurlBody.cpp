@@ -229,11 +229,6 @@ QStringList curlCodeNotes(const QelCurlRequest &request, std::optional<int> seco
                      + QString::number(*secondCommandLine) + u'.');
     if (std::any_of(request.url.begin(), request.url.end(), [](QChar c) { return c.isSpace(); }))
         notes.append(u"The URL holds a space, which curl refuses; this program sends it as %20."_s);
-    const QelCurlBody body = QelCurlBody::read(request);
-    const bool standardInput = std::any_of(body.pieces.begin(), body.pieces.end(),
-                                           [](const QelCurlBody::Piece &piece) { return piece.file == u"-"; });
-    if (standardInput)
-        notes.append(u"curl reads the body from standard input (@-); this program reads a file named \"-\"."_s);
     for (const QString &flag : request.flags) {
         // -b with no "=" names a file of stored cookies.
         const qsizetype blank = flag.indexOf(u' ');

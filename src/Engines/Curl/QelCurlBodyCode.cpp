@@ -33,6 +33,16 @@ QString hexByte(uchar byte)
     return QString::number(byte, 16).toUpper().rightJustified(2, u'0');
 }
 
+// A program that reads its files by name reads a file named "-" where curl reads standard input.
+QStringList standardInputNotes(const QelCurlBody &body)
+{
+    const bool standardInput = std::any_of(body.pieces.begin(), body.pieces.end(),
+                                           [](const QelCurlBody::Piece &piece) { return piece.file == u"-"; });
+    if (!standardInput)
+        return {};
+    return {u"curl reads the body from standard input (@-); this program reads a file named \"-\"."_s};
+}
+
 QString typedNote(const QelCurlBody::Part &part)
 {
     return u"The field \""_s + part.name + u"\" goes with the type "_s + *part.type
@@ -230,6 +240,7 @@ Written javaScript(const QelCurlBody &body)
     }
     if (reads)
         written.imports.append(u"import { readFile } from \"node:fs/promises\";"_s);
+    written.notes += standardInputNotes(body);
     return written;
 }
 
@@ -266,6 +277,7 @@ Written python(const QelCurlBody &body)
     }
     written.imports.removeDuplicates();
     written.value = u"data="_s + items.join(u" + "_s);
+    written.notes += standardInputNotes(body);
     return written;
 }
 

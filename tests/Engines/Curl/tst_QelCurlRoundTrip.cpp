@@ -904,6 +904,8 @@ private Q_SLOTS:
                                                   << u"# The URL holds a space, which curl refuses; this program sends it as %20."_s;
         QTest::addRow("cookie file, Python") << u"curl -b cookies.txt https://a.test/"_s << int(pythonFormat)
                                              << u"# curl sends the cookies stored in the file cookies.txt that match the host; this program sends none of them."_s;
+        QTest::addRow("standard input, Python") << u"curl https://a.test/ --data-binary @-"_s << int(pythonFormat)
+                                                << u"# curl reads the body from standard input (@-); this program reads a file named \"-\"."_s;
         QTest::addRow("GET with a body, fetch") << u"curl -X GET https://a.test/ -d q=1"_s << int(fetchFormat)
                                                 << u"// curl sends a body with its GET; fetch() cannot, and this program stops with \"Request with GET/HEAD method cannot have body\"."_s;
         QTest::addRow("field from a file, fetch") << u"curl https://a.test -F 'msg=<upload.txt'"_s << int(fetchFormat)
