@@ -107,6 +107,7 @@ void QelCodeScroll::display(const Prepared &prepared)
 {
     qelReleaseOnPool(std::exchange(m_lines, prepared.lines));
     m_starts = prepared.starts;
+    m_formattedLine = -1;
     setTextWithLineStarts(prepared.text, prepared.textLineStarts);
     m_matches = {};
     recolour();
@@ -175,6 +176,7 @@ QelCodeScroll::Matches QelCodeScroll::findMatches(const QString &text, const QSt
 // Token colours of the lines on screen, with the card's find matches over them.
 void QelCodeScroll::recolour()
 {
+    m_formattedLine = -1; // the colours may have changed with the appearance
     const bool searching = m_pane && m_pane->searching();
     const QString query = searching ? m_pane->findQuery() : QString();
     const QString shown = text();
@@ -222,7 +224,7 @@ QList<QTextLayout::FormatRange> QelCodeScroll::lineRuns(qsizetype start, qsizety
     qsizetype index = std::max<qsizetype>(0, (line - m_starts.cbegin()) - 1);
     for (; index < m_lines.size() && m_starts[index] < std::max(end, start + 1); ++index) {
         const qsizetype lineStart = m_starts[index];
-        for (QTextLayout::FormatRange range : attributedTokens(QelCodeLine::tokens(m_lines[index])).formats) {
+        for (QTextLayout::FormatRange range : lineFormats(index)) {
             const qsizetype s = std::max(lineStart + range.start, start);
             const qsizetype e = std::min(lineStart + range.start + range.length, end);
             if (e <= s)
@@ -252,6 +254,15 @@ QList<QTextLayout::FormatRange> QelCodeScroll::lineRuns(qsizetype start, qsizety
         }
     }
     return runs;
+}
+
+const QList<QTextLayout::FormatRange> &QelCodeScroll::lineFormats(qsizetype index) const
+{
+    if (m_formattedLine != index) {
+        m_lineFormats = attributedTokens(QelCodeLine::tokens(m_lines[index])).formats;
+        m_formattedLine = index;
+    }
+    return m_lineFormats;
 }
 
 void QelCodeScroll::recordValue()

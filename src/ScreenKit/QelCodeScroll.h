@@ -92,6 +92,7 @@ private:
     void recordValue();
     void takeMatches(const Matches &matches);
     QList<QTextLayout::FormatRange> lineRuns(qsizetype start, qsizetype length) const;
+    const QList<QTextLayout::FormatRange> &lineFormats(qsizetype index) const;
     static Matches findMatches(const QString &text, const QString &query);
 
     QList<QelCodeLine> m_lines;
@@ -103,6 +104,10 @@ private:
     HostPlatform::UserDefaults *m_defaults;
     QPointer<QelPaneState> m_pane;
     int m_findCount = 0;
+    // The colours of the line shaped last: a long line is shaped piece by piece, and each
+    // piece would colour the whole line again.
+    mutable qsizetype m_formattedLine = -1;
+    mutable QList<QTextLayout::FormatRange> m_lineFormats;
 };
 
 } // namespace DesktopWorkspace

@@ -38,17 +38,20 @@ QList<QelToken> tokenize(const Regex *pattern, QStringView text, EmitMatch emitM
 
 } // namespace
 
+// A string that does not close on its line runs to the line's end: read from each quote again
+// instead, a long line (a shown part of a body of megabytes) would take a time that grows
+// with the square of its length.
 const Regex *QelHighlightPatterns::json()
 {
     static const Regex *const pattern = compiled(
-        uR"(("(?:\\.|[^"\\])*")(\s*:)?|\b(true|false|null)\b|(-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)|([{}\[\],:]))");
+        uR"(("(?:\\.|[^"\\])*(?:"|\\?$))(\s*:)?|\b(true|false|null)\b|(-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)|([{}\[\],:]))");
     return pattern;
 }
 
 const Regex *QelHighlightPatterns::snippet()
 {
     static const Regex *const pattern = compiled(
-        uR"(('(?:\\.|[^'\\])*'|"(?:\\.|[^"\\])*")|\b(await|const|import|from|method|headers|body|json|requests|http|None|True|False|null)\b|(#.*$|//.*$))");
+        uR"(('(?:\\.|[^'\\])*(?:'|\\?$)|"(?:\\.|[^"\\])*(?:"|\\?$))|\b(await|const|import|from|method|headers|body|json|requests|http|None|True|False|null)\b|(#.*$|//.*$))");
     return pattern;
 }
 

@@ -57,6 +57,9 @@ void TestHighlighting::json_data()
     QTest::addRow("escaped quote") << "\"a \\\" b\"" << Tokens{t("\"a \\\" b\"", T::String)};
     QTest::addRow("whole words only") << "nullable" << Tokens{t("nullable", T::Ink)};
     QTest::addRow("number inside a word") << "abc123" << Tokens{t("abc", T::Ink), t("123", T::Number)};
+    QTest::addRow("string left open") << "[\"a\", \"b \\\" c"
+        << Tokens{t("[", T::Punctuation), t("\"a\"", T::String), t(",", T::Punctuation), t(" ", T::Ink),
+                  t("\"b \\\" c", T::String)};
     QTest::addRow("brackets") << "[{}]"
         << Tokens{t("[", T::Punctuation), t("{", T::Punctuation), t("}", T::Punctuation), t("]", T::Punctuation)};
 }
@@ -85,6 +88,11 @@ void TestHighlighting::code_data()
     QTest::addRow("not a keyword") << "headersX" << Tokens{t("headersX", T::Ink)};
     QTest::addRow("comment only at the end") << "a // b\nc"
         << Tokens{t("a // b\nc", T::Ink)};
+    // The shown part of a long line can stop inside a string, which then runs to its end.
+    QTest::addRow("string left open") << "data=\"{\\\"a\\\": 1, 'x'"
+        << Tokens{t("data=", T::Ink), t("\"{\\\"a\\\": 1, 'x'", T::String)};
+    QTest::addRow("string left open after an escape") << "x = 'ab\\"
+        << Tokens{t("x = ", T::Ink), t("'ab\\", T::String)};
 }
 
 void TestHighlighting::code()
