@@ -99,6 +99,9 @@ bool pythonSendsQueryAsWritten(QStringView url);
 // What a program that sends with requests (Python, HTTPie as `client`) says of the URL it
 // gives it: requests writes some of its characters otherwise than curl sends them.
 QStringList requestsURLNotes(QStringView url, QStringView client);
+// What a JavaScript program (fetch(), axios as `client`) says of its URL: its URL reader
+// escapes some characters curl sends as they are.
+QStringList whatwgURLNotes(QStringView url, QStringView client);
 // The query's pairs as requests' params after `    params=`: a dict, or a list of pairs where a
 // name comes again, which a dict would keep once. `lastComma`: the last item ends with a comma.
 void addPythonParams(QelCodeLines &lines, const QList<QelCurlPair> &pairs, QStringView itemIndent, bool lastComma);

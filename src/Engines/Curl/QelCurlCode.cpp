@@ -850,7 +850,7 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &sent)
     const QelCurlBody curlBody = QelCurlBody::read(request);
     const QelCurlBodyCode::Written body = QelCurlBodyCode::javaScript(curlBody);
     const std::optional<QelCurlBodyCode::Written> query = queryFromFiles(request, Target::fetch);
-    QStringList notes = body.notes;
+    QStringList notes = whatwgURLNotes(request.url, u"fetch()") + body.notes;
     const QList<Header> headers = joinRepeated(sent, u"fetch()", notes);
     QelCodeLines lines(curlBody.text.size());
     addJavaScriptPreamble(lines, body, query, headers, true);
@@ -870,6 +870,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &sent)
     const Style style = Style::javaScript;
     const QelCurlBody curlBody = QelCurlBody::read(request);
     QelCurlBodyCode::Written body = QelCurlBodyCode::javaScript(curlBody);
+    body.notes = whatwgURLNotes(request.url, u"axios") + body.notes;
     // Node sends the values of a Cookie header in one line.
     const QList<Header> headers = joinRepeated(sent, u"axios", body.notes, u"cookie");
     if (axiosRewrites(curlBody, headers))
@@ -1316,6 +1317,34 @@ QStringList requestsURLNotes(QStringView url, QStringView client)
     return {client.toString() + u" writes some characters of the URL otherwise than curl sends them (an escape of "_s
             + u"a letter, digit or -._~ as that character, a character a URL does not hold as it stands escaped): "_s
             + u"the same URL to a server."_s};
+}
+
+namespace {
+
+// The characters a WHATWG URL reader (fetch(), Node) escapes in a path and in a query, which
+// curl sends as they are; a blank has a note of its own (curlCodeNotes).
+bool whatwgEscapes(QChar c, bool query)
+{
+    return c.unicode() >= 0x80 || c == u'"' || c == u'<' || c == u'>' || (query ? c == u'\'' : QStringView(u"`{}").contains(c));
+}
+
+} // namespace
+
+QStringList whatwgURLNotes(QStringView url, QStringView client)
+{
+    const qsizetype scheme = url.indexOf(u"://");
+    qsizetype at = scheme < 0 ? 0 : url.indexOf(u'/', scheme + 3);
+    const qsizetype question = url.indexOf(u'?');
+    if (at < 0 || (question >= 0 && question < at))
+        at = question < 0 ? url.size() : question;
+    bool query = false;
+    for (; at < url.size() && url[at] != u'#'; ++at) {
+        query = query || url[at] == u'?';
+        if (whatwgEscapes(url[at], query))
+            return {client.toString() + u" escapes some characters of the URL that curl sends as they are (those past "_s
+                    + u"ASCII, quotes, < and >): the same URL to a server."_s};
+    }
+    return {};
 }
 
 void addPythonParams(QelCodeLines &lines, const QList<QelCurlPair> &pairs, QStringView itemIndent, bool lastComma)

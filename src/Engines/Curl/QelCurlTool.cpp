@@ -232,7 +232,7 @@ QString fetchOutput(const QelCurlRequest &request)
     const QelCurlBody body = QelCurlBody::read(request);
     const QelCurlBodyCode::Written written = QelCurlBodyCode::javaScript(body);
     const std::optional<QelCurlBodyCode::Written> query = QelCurlCode::queryFromFiles(request, QelCurlCode::Target::fetch);
-    QStringList notes = written.notes;
+    QStringList notes = whatwgURLNotes(request.url, u"fetch()") + written.notes;
     const QList<QelCurlCode::Header> headers =
         QelCurlCode::joinRepeated(QelCurlCode::parts(request, false), u"fetch()", notes);
     QelCodeLines lines(body.text.size());

@@ -122,6 +122,21 @@ QByteArray quoted(const QByteArray &bytes, QByteArrayView safe)
     return out;
 }
 
+// A request target as a WHATWG URL reader (fetch(), Node) sends it: characters past ASCII,
+// quotes, < and > escaped, and ` { } in the path, ' in the query.
+QByteArray whatwgEscaped(const QByteArray &target)
+{
+    QByteArray out;
+    bool query = false;
+    for (const char c : target) {
+        query = query || c == '?';
+        const bool escaped = uchar(c) >= 0x80 || QByteArrayView("\"<>").contains(c)
+            || (query ? c == '\'' : QByteArrayView("`{}").contains(c));
+        out += escaped ? '%' + QByteArray::number(uchar(c), 16).toUpper() : QByteArray(1, c);
+    }
+    return out;
+}
+
 // A request target as requests sends it for one it is given (its requote_uri): escapes of
 // letters, digits and -._~ as those characters, every byte a URL does not hold as it stands
 // escaped; where a "%" starts an escape of no hex digits, every "%" escaped again.
@@ -493,6 +508,7 @@ private Q_SLOTS:
             {"repeated headers and query keys", u"curl -G ORIGIN/r -d tag=a -d tag=b -H 'X-A: 1' -H 'X-A: 2'"_s},
             {"bytes beyond ASCII", u"curl ORIGIN/b -H 'X-Emoji: \U0001F389' --data-raw $'a=\\xff'"_s},
             {"form string with an at sign", u"curl ORIGIN/fs --form-string 'msg=@notafile'"_s},
+            {"URL beyond ASCII", u"curl 'ORIGIN/caf\u00E9/x?q=caf\u00E9&y=\"<a>\"'"_s},
             {"binary file", u"curl ORIGIN/bin --data-binary @body.bin"_s},
             {"basic and quotes", u"curl ORIGIN/auth?x=1 -u 'alice:s3cr:et' -H \"X-Trace: \\\"abc\\\" it's\""_s},
             {"method as written", u"curl -X patch ORIGIN/m -d a=1"_s},
@@ -638,8 +654,14 @@ private Q_SLOTS:
         // Python's requests, which HTTPie sends with too, rewrites a URL (requoted), which its
         // program says; the files of --url-query it encodes with upper-case escapes, where curl
         // writes lower-case ones: the same URL.
+        // A WHATWG URL reader escapes the characters past ASCII and a few others, with upper-case
+        // hex (where curl escapes a path's in lower case), which the program says.
         if (Runner(runner) == Runner::node || Runner(runner) == Runner::axios) {
-            QVERIFY2(fromProgram->target == fromCurl.target, qPrintable(fromProgram->target + context));
+            const QByteArray expected = whatwgEscaped(fromCurl.target);
+            if (expected != fromCurl.target)
+                QVERIFY2(notes.contains(u"of the URL"_s), context.constData());
+            QVERIFY2(upperEscapes(fromProgram->target) == upperEscapes(expected) && (expected != fromCurl.target || fromProgram->target == fromCurl.target),
+                     qPrintable(fromProgram->target + " / " + fromCurl.target + context));
         } else {
             QVERIFY2(upperEscapes(fromProgram->target) == upperEscapes(requoted(fromCurl.target)),
                      qPrintable(fromProgram->target + " / " + fromCurl.target + context));
