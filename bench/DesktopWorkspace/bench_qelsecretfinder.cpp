@@ -1,4 +1,4 @@
-// The secret finder over a 20 MB log seeded with values of all 26 kinds, beside secretlint
+// The secret finder over a 20 MB log seeded with values of every kind, beside secretlint
 // with its recommended preset on the same file; over a 5 MB nginx access log beside `grep -E`
 // with the detectors' patterns; and over the inputs on which the backtracking patterns
 // stalled (1 MB each), in MB/s.
@@ -52,6 +52,16 @@ const QStringList &seeds()
         u"contact jane.doe@example.com"_s,
         u"call +1 (555) 123-4567"_s,
         u"from 10.0.0.1"_s,
+        // The values that formats name or place: a password file, XML, SQL, a CSV column
+        // heading, a netrc, a flag, a DSN and an unarmoured key.
+        u"db.internal:5432:app:deploy:Pg5Xk29QzLm1"_s,
+        u"<server><id>nexus</id><password>Mvn3cr3tXy9</password></server>"_s,
+        u"CREATE USER app WITH PASSWORD 'Sq1Lp9Xz';"_s,
+        u"machine api.example.com login deploy password Nt4rc9Xp2Lq"_s,
+        u"deploy --api-token Tk9Lm2Qz8Xw --verbose"_s,
+        u"dial dsn=deploy:Go5Dsn2Lq@tcp(db.internal:3306)/app"_s,
+        u"client-key-data: LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQpNSUlFb3dJQkFBS0NBUUVBeFkxMmFiUTkKLS0tLS1FTkQgUlNBIFBSSVZBVEUgS0VZLS0tLS0K"_s,
+        u"sonar=squ_0123456789abcdef0123456789abcdef01234567"_s,
     };
     return all;
 }
@@ -241,7 +251,7 @@ void BM_PathologicalInputs(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FindAndRedactSeededLog)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccessLogBesideGrep)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeededLogBesideSecretlint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PathologicalInputs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

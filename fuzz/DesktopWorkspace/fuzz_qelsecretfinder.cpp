@@ -1,6 +1,7 @@
 // The secret finder and its redaction on any text, under a time budget per input: findings
 // are ordered, never overlap, never empty and numbered in order; the redacted text is the text
-// with exactly those ranges replaced; a scan that needs more than the budget is a hang.
+// with exactly those ranges replaced (a bracketed placeholder that is a whole plain YAML value in
+// quotes); a scan that needs more than the budget is a hang.
 
 #include "Engines/Secrets/QelSecretFinder.h"
 
@@ -28,16 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         end = f.start + f.length;
     }
+    // Each range becomes its replacement, a bracketed one perhaps in quotes (a plain YAML value).
     for (int style = -1; style <= 3; ++style) {
-        QString expected;
-        qsizetype from = 0;
+        const QString redacted = Finder::redact(text, scan.findings, style);
+        const QStringView out(redacted);
+        qsizetype from = 0, at = 0;
         for (const Finder::Finding &f : scan.findings) {
-            expected += QStringView(text).sliced(from, f.start - from);
-            expected += Finder::replacement(f, style);
+            const QStringView between = QStringView(text).sliced(from, f.start - from);
+            if (!out.sliced(at).startsWith(between))
+                std::abort();
+            at += between.size();
+            const QString replacement = Finder::replacement(f, style);
+            const QString quoted = u'"' + replacement + u'"';
+            if (out.sliced(at).startsWith(quoted) && replacement.startsWith(u'['))
+                at += quoted.size();
+            else if (out.sliced(at).startsWith(replacement))
+                at += replacement.size();
+            else
+                std::abort();
             from = f.start + f.length;
         }
-        expected += QStringView(text).sliced(from);
-        if (Finder::redact(text, scan.findings, style) != expected)
+        if (out.sliced(at) != QStringView(text).sliced(from))
             std::abort();
     }
     (void)Finder::outputText(text, 0, {});

@@ -1,6 +1,6 @@
 #include "Engines/Env/EnvDocument.h"
 
-#include "Engines/Secrets/QelSecretFinder.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 
 #include "Engines/YAML/YAMLPlainScalar.h"
 #include "Engines/Env/QelEnvCompute.h"
@@ -36,7 +36,7 @@ std::optional<QString> hiddenValue(const EnvEntry &entry, bool revealSecrets)
 {
     if (revealSecrets)
         return std::nullopt;
-    if (DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name))
+    if (WorkspaceFeature::PasteSecretMask::isSecretNamed(entry.name))
         return kMask;
     return EnvDocument::maskedURL(entry.value);
 }
@@ -94,7 +94,7 @@ std::optional<QString> EnvDocument::maskedURL(const QString &value)
     if (const auto items = components->queryItems()) {
         QStringList pieces;
         for (const HostPlatform::URLComponents::QueryItem &item : *items) {
-            if (DesktopWorkspace::QelSecretFinder::isSensitiveName(item.name)) {
+            if (WorkspaceFeature::PasteSecretMask::isSecretNamed(item.name)) {
                 pieces.append(item.encodedName + u'=' + kURLMask);
                 replaced = true;
             } else {
@@ -111,7 +111,7 @@ std::optional<QString> EnvDocument::maskedURL(const QString &value)
 int EnvDocument::secretCount(const QList<EnvEntry> &entries)
 {
     return int(std::count_if(entries.cbegin(), entries.cend(), [](const EnvEntry &entry) {
-        return DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name) || maskedURL(entry.value).has_value();
+        return WorkspaceFeature::PasteSecretMask::isSecretNamed(entry.name) || maskedURL(entry.value).has_value();
     }));
 }
 

@@ -6,7 +6,6 @@
 #include "Engines/Env/EnvDocument.h"
 #include "Engines/Paste/PasteRequestHeaders.h"
 #include "Engines/Secrets/PasteSecretMask.h"
-#include "Engines/Secrets/QelSecretFinder.h"
 
 #include "HostPlatform/JsonSerialization.h"
 
@@ -73,7 +72,7 @@ PasteReport envReport(const QString &text, const QDateTime &now)
             duplicates.append(entry.name);
         const qint64 count = ++counts[entry.name];
 
-        const bool secretNamed = DesktopWorkspace::QelSecretFinder::isSensitiveName(entry.name);
+        const bool secretNamed = PasteSecretMask::isSecretNamed(entry.name);
         secrets += secretNamed;
         QString note;
         PasteTone tone = PasteTone::fg;

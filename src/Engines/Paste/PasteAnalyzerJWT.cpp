@@ -1,6 +1,6 @@
 #include "Engines/Paste/PasteAnalyzer.h"
 
-#include "Engines/Secrets/QelSecretFinder.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 
 #include "Engines/Paste/OCRRepair.h"
 #include "Engines/Paste/PasteFormat.h"
@@ -138,7 +138,7 @@ const QSet<QString> &oauthSecretParameterNames()
 bool isSecretParameter(QStringView name)
 {
     return oauthSecretParameterNames().contains(name.toString().toLower())
-           || DesktopWorkspace::QelSecretFinder::isSensitiveName(name);
+           || PasteSecretMask::isSecretNamed(name);
 }
 
 QList<HostPlatform::URLComponents::QueryItem> redactedQueryItems(const QList<HostPlatform::URLComponents::QueryItem> &items)

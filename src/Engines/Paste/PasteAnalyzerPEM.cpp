@@ -2,6 +2,8 @@
 
 #include "Engines/Security/CertificateKeyText.h"
 #include "Engines/Paste/PasteFormat.h"
+#include "Engines/Secrets/PasteSecretMask.h"
+#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Security/QelCertificateSummary.h"
 #include "Engines/Security/QelPEMInspector.h"
 
@@ -89,6 +91,36 @@ QList<PasteSection> blockSummaries(const QString &text)
     return sections;
 }
 
+// The text with each private key's body hidden and its armour lines kept, as the PEM tool hides
+// key material; all of it hidden when the detector could not finish.
+QString withKeysHidden(const QString &text)
+{
+    using DesktopWorkspace::QelSecretFinder;
+    const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + QelSecretFinder::timeLimit);
+    if (!scan.complete)
+        return PasteSecretMask::bullets();
+    QString shown;
+    qsizetype from = 0;
+    for (const QelSecretFinder::Finding &finding : scan.findings) {
+        if (finding.type != u"Private key")
+            continue;
+        shown += QStringView(text).sliced(from, finding.start - from);
+        const qsizetype firstBreak = finding.value.indexOf(u'\n');
+        const qsizetype lastBreak = finding.value.lastIndexOf(u'\n');
+        if (finding.value.startsWith(u"-----BEGIN ") && firstBreak > 0 && lastBreak > firstBreak
+            && finding.value.sliced(lastBreak + 1).startsWith(u"-----END ")) {
+            const QStringView begin = QStringView(finding.value).first(firstBreak + 1);
+            shown += begin.toString() + PasteSecretMask::bullets() + (begin.endsWith(u"\r\n") ? u"\r"_s : QString())
+                + QStringView(finding.value).sliced(lastBreak).toString();
+        } else {
+            shown += PasteSecretMask::bullets();
+        }
+        from = finding.start + finding.length;
+    }
+    shown += QStringView(text).sliced(from);
+    return shown;
+}
+
 } // namespace
 
 std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
@@ -145,7 +177,8 @@ std::optional<PasteReport> pemReport(const QString &text, const QDateTime &now)
     }
     if (!certificate)
         report.sections.append(blockSummaries(text));
-    report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
+    const QString shown = withKeysHidden(text);
+    report.sections.append(PasteSection{u"PEM"_s, PasteSection::Text{shown, false}, shown, false, std::nullopt});
     return report;
 }
 

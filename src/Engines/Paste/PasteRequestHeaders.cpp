@@ -3,7 +3,6 @@
 #include "Engines/Paste/PasteAnalyzer.h"
 #include "Engines/Paste/PasteFormat.h"
 #include "Engines/Secrets/PasteSecretMask.h"
-#include "Engines/Secrets/QelSecretFinder.h"
 #include "Engines/Time/PasteTimestampReader.h"
 
 #include "HostPlatform/Text.h"
@@ -111,7 +110,7 @@ PasteRow describedHeaderRow(const QString &name, const QString &value, const QDa
         return row;
     }
 
-    if (lower != u"cookie" && (DesktopWorkspace::QelSecretFinder::isSensitiveName(name) || lower == u"x-api-key")) {
+    if (lower != u"cookie" && (PasteSecretMask::isSecretNamed(name) || lower == u"x-api-key")) {
         if (auth.kind == u"none") {
             auth.kind = name;
             auth.tone = PasteTone::fg;

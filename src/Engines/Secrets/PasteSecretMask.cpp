@@ -9,6 +9,20 @@ using DesktopWorkspace::QelSecretFinder;
 
 namespace WorkspaceFeature::PasteSecretMask {
 
+bool isSecretNamed(QStringView name)
+{
+    const QString lower = name.toString().toLower();
+    // The CORS headers ("Access-Control-Allow-Credentials") say whether credentials may be sent.
+    if (lower.startsWith(u"access-control-"))
+        return false;
+    for (QStringView piece : {u"secret", u"token", u"password", u"passwd", u"pwd", u"private", u"api_key", u"apikey", u"dsn",
+                              u"credential"}) {
+        if (lower.contains(piece))
+            return true;
+    }
+    return lower.endsWith(u"_key") || lower == u"key" || QelSecretFinder::isSensitiveName(name);
+}
+
 QString bullets()
 {
     return QelSecretFinder::styleLabels().at(2);
@@ -31,7 +45,7 @@ QString maskedText(QStringView text)
 
 QString maskedValue(QStringView name, QStringView value)
 {
-    if (value.isEmpty() || !QelSecretFinder::isSensitiveName(name))
+    if (value.isEmpty() || !isSecretNamed(name))
         return maskedText(value);
     if (name.endsWith(u"authorization", Qt::CaseInsensitive)) {
         const QStringView trimmed = value.trimmed();

@@ -8,6 +8,12 @@
 // credentials are hidden. Pure; safe on any thread.
 namespace WorkspaceFeature::PasteSecretMask {
 
+// Whether a parameter, variable or header of this name carries a secret as the paste analysis
+// reads names: any name holding "secret", "token", "password", "passwd", "pwd", "private",
+// "api_key", "apikey", "dsn" or "credential", ending in "_key" or being "key", and any name the
+// detector reads as a credential's.
+bool isSecretNamed(QStringView name);
+
 // The bullets a hidden value shows as.
 QString bullets();
 
@@ -15,8 +21,8 @@ QString bullets();
 // detector could not finish in time.
 QString maskedText(QStringView text);
 
-// A named value (a variable, a header, a parameter, a cookie): bullets when the name says
-// secret, an authorization keeping its scheme word ("Bearer ••••••"); else the value with its
+// A named value (a variable, a header, a parameter, a cookie): bullets when the name is secret
+// named, an authorization keeping its scheme word ("Bearer ••••••"); else the value with its
 // credentials masked.
 QString maskedValue(QStringView name, QStringView value);
 

@@ -1,11 +1,15 @@
 #include "Engines/Secrets/QelSecretFinder.h"
 
+#include "Engines/Secrets/CredentialNames.h"
+#include "Engines/Secrets/SecretScanner_p.h"
+
 #include "HostPlatform/Cancellation.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,305 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace {
 
-namespace {
+using namespace SecretScanning;
 
-struct Stopped
-{
-};
-
-// ICU's \w, which its \b and its [\w] read.
-bool isWordCodePoint(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-    static const std::unique_ptr<icu::UnicodeSet> set = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::UnicodeSet>(
-            icu::UnicodeString(u"[\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\u200c\\u200d]"), status);
-        made->freeze();
-        return made;
-    }();
-    return set->contains(UChar32(c));
-}
-
-// The characters ICU's \b looks through.
-bool isIgnoredByBoundary(char32_t c)
-{
-    if (c < 0x80)
-        return false;
-    return u_hasBinaryProperty(UChar32(c), UCHAR_GRAPHEME_EXTEND) || u_charType(UChar32(c)) == U_FORMAT_CHAR;
-}
-
-bool isSpaceCodePoint(char32_t c)
-{
-    if (c < 0x80)
-        return c == u' ' || (c >= 0x09 && c <= 0x0D);
-    return u_isUWhiteSpace(UChar32(c));
-}
-
-bool isDigitCodePoint(char32_t c)
-{
-    if (c < 0x80)
-        return c >= u'0' && c <= u'9';
-    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
-}
-
-bool isAsciiAlnum(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
-// A letter as the case-insensitive rules see [a-z]: ICU's case closure adds the long s and
-// the Kelvin sign, which fold to s and k.
-char16_t foldLetter(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return char16_t(c + 32);
-    if (c == 0x017F)
-        return u's';
-    if (c == 0x212A)
-        return u'k';
-    return c;
-}
-
-bool isLetterCI(char16_t c)
-{
-    const char16_t f = foldLetter(c);
-    return f >= u'a' && f <= u'z';
-}
-
-bool isAlnumCI(char16_t c)
-{
-    return isLetterCI(c) || (c >= u'0' && c <= u'9');
-}
-
-} // namespace
-
-// The text under scan with the character tests of the patterns, ICU's word boundary and
-// the deadline. The scanners only move forward, apart from bounded looks behind.
-class QelSecretFinder::Scanner
-{
-public:
-    struct Shared;
-    // Scanners of one text on several threads share what is found once per scan.
-    Scanner(QStringView text, std::optional<Clock::time_point> deadline, std::shared_ptr<Shared> shared = {});
-
-    const char16_t *s;
-    qsizetype n;
-
-    // Called once per candidate; throws Stopped once the deadline has passed.
-    // A background scan whose text was replaced stops through the ambient stop token.
-    void tick()
-    {
-        if ((++m_ticks & 0xFFF) != 0)
-            return;
-        HostPlatform::checkCancellation();
-        if (m_deadline && Clock::now() > *m_deadline)
-            throw Stopped{};
-    }
-
-    char16_t at(qsizetype i) const { return i >= 0 && i < n ? s[i] : char16_t(0); }
-
-    // The code point at i and its length in units; lone surrogates stand for themselves.
-    char32_t codePoint(qsizetype i, int *length) const
-    {
-        const char16_t c = s[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-            *length = 2;
-            return QChar::surrogateToUcs4(c, s[i + 1]);
-        }
-        *length = 1;
-        return c;
-    }
-    char32_t codePointBefore(qsizetype i, int *length) const
-    {
-        const char16_t c = s[i - 1];
-        if (QChar::isLowSurrogate(c) && i >= 2 && QChar::isHighSurrogate(s[i - 2])) {
-            *length = 2;
-            return QChar::surrogateToUcs4(s[i - 2], c);
-        }
-        *length = 1;
-        return c;
-    }
-
-    // ICU's \b: a word character on one side only, looking through combining marks and
-    // format characters, and never just before one of them.
-    bool isBoundary(qsizetype i) const
-    {
-        if (i > 0 && i < n && s[i] < 0x80 && s[i - 1] < 0x80)
-            return isWordCodePoint(s[i]) != isWordCodePoint(s[i - 1]);
-        bool here = false;
-        if (i < n) {
-            int length = 0;
-            const char32_t c = codePoint(i, &length);
-            if (isIgnoredByBoundary(c))
-                return false;
-            here = isWordCodePoint(c);
-        }
-        bool before = false;
-        for (qsizetype j = i; j > 0;) {
-            int length = 0;
-            const char32_t c = codePointBefore(j, &length);
-            j -= length;
-            if (!isIgnoredByBoundary(c)) {
-                before = isWordCodePoint(c);
-                break;
-            }
-        }
-        return here != before;
-    }
-
-    bool isWordBefore(qsizetype i) const
-    {
-        if (i <= 0)
-            return false;
-        int length = 0;
-        return isWordCodePoint(codePointBefore(i, &length));
-    }
-
-    // The end of the run of units from i that pass `test`.
-    template<typename Test>
-    qsizetype runEnd(qsizetype i, Test test) const
-    {
-        while (i < n && test(s[i]))
-            ++i;
-        return i;
-    }
-    // The same for a test of code points.
-    template<typename Test>
-    qsizetype codePointRunEnd(qsizetype i, Test test) const
-    {
-        while (i < n) {
-            int length = 0;
-            if (!test(codePoint(i, &length)))
-                break;
-            i += length;
-        }
-        return i;
-    }
-    qsizetype spacesEnd(qsizetype i) const { return codePointRunEnd(i, isSpaceCodePoint); }
-    // Counts as the patterns' repetitions do: in code points.
-    qsizetype codePoints(qsizetype from, qsizetype to) const
-    {
-        qsizetype count = 0;
-        for (qsizetype i = from; i < to; ++count) {
-            int length = 0;
-            codePoint(i, &length);
-            i += length;
-        }
-        return count;
-    }
-
-    bool startsWith(qsizetype i, QStringView literal) const
-    {
-        if (i < 0 || i + literal.size() > n)
-            return false;
-        return std::equal(literal.begin(), literal.end(), s + i);
-    }
-    // `word` is lower case ASCII.
-    bool startsWithCI(qsizetype i, QStringView word) const
-    {
-        if (i < 0 || i + word.size() > n)
-            return false;
-        for (qsizetype k = 0; k < word.size(); ++k) {
-            if (foldLetter(s[i + k]) != word[k].unicode())
-                return false;
-        }
-        return true;
-    }
-
-    // The next offset from i where `literal` begins, or n.
-    qsizetype nextOf(qsizetype i, QStringView literal) const
-    {
-        const QStringView text(s, n);
-        for (;;) {
-            const qsizetype at = text.indexOf(literal.front(), i);
-            if (at < 0)
-                return n;
-            if (startsWith(at, literal))
-                return at;
-            i = at + 1;
-        }
-    }
-
-    // `[^:/\s@]*:([^@\s/]+)@` from i, the user and password of a URL ("redis://:pw@" has no
-    // user); the password's range.
-    std::optional<Range> userAndPassword(qsizetype i) const
-    {
-        const qsizetype userEnd = codePointRunEnd(
-            i, [](char32_t c) { return c != u':' && c != u'/' && c != u'@' && !isSpaceCodePoint(c); });
-        if (at(userEnd) != u':')
-            return std::nullopt;
-        const qsizetype passwordEnd = codePointRunEnd(
-            userEnd + 1, [](char32_t c) { return c != u'@' && c != u'/' && !isSpaceCodePoint(c); });
-        if (passwordEnd == userEnd + 1 || at(passwordEnd) != u'@')
-            return std::nullopt;
-        return Range{userEnd + 1, passwordEnd};
-    }
-
-    // Every `["']?\s*[=:]` with the offset where the name before it ends, found once per scan
-    // for the three rules that need one.
-    struct Assignment
-    {
-        qsizetype op;
-        qsizetype nameEnd;
-    };
-    const QList<Assignment> &assignments();
-
-    struct Shared
-    {
-        std::once_flag assignmentsFound;
-        QList<Assignment> assignments;
-    };
-
-private:
-    std::shared_ptr<Shared> m_shared;
-    std::optional<Clock::time_point> m_deadline;
-    quint32 m_ticks = 0;
-};
-
-namespace {
-
-using Scanner = QelSecretFinder::Scanner;
-using Report = QelSecretFinder::Report;
-using Range = QelSecretFinder::Range;
-
-// The next offsets of a few characters, each looked for again only once passed, so that the
-// candidates of a rule are met in text order at the speed of a character search.
-class CharStreams
-{
-public:
-    CharStreams(const Scanner &sc, QList<char16_t> chars)
-        : m_text(sc.s, sc.n)
-        , m_chars(std::move(chars))
-        , m_next(m_chars.size(), -1)
-    {
-    }
-
-    // The first offset from `from` holding one of the characters, or the text's length.
-    qsizetype next(qsizetype from)
-    {
-        qsizetype best = m_text.size();
-        for (qsizetype k = 0; k < m_chars.size(); ++k) {
-            if (m_next[k] < from && m_next[k] != m_text.size()) {
-                m_next[k] = m_text.indexOf(QChar(m_chars[k]), from);
-                if (m_next[k] < 0)
-                    m_next[k] = m_text.size();
-            }
-            best = std::min(best, m_next[k]);
-        }
-        return best;
-    }
-
-private:
-    QStringView m_text;
-    QList<char16_t> m_chars;
-    QList<qsizetype> m_next;
-};
-
-} // namespace
-
-Scanner::Scanner(QStringView text, std::optional<Clock::time_point> deadline, std::shared_ptr<Shared> shared)
+QelSecretFinder::Scanner::Scanner(QStringView text, std::optional<Clock::time_point> deadline, std::shared_ptr<Shared> shared)
     : s(text.utf16())
     , n(text.size())
     , m_shared(shared ? std::move(shared) : std::make_shared<Shared>())
@@ -363,7 +71,7 @@ void forEachOperator(const char16_t *s, qsizetype n, Visit visit)
 
 } // namespace
 
-const QList<Scanner::Assignment> &Scanner::assignments()
+const QList<QelSecretFinder::Scanner::Assignment> &QelSecretFinder::Scanner::assignments()
 {
     // A scan stopped inside leaves the flag unset, so another thread's scanner starts over.
     std::call_once(m_shared->assignmentsFound, [this] {
@@ -477,23 +185,50 @@ bool lowerHex(char16_t c)
 }
 bool pemLabel(char16_t c)
 {
-    return (c >= u'A' && c <= u'Z') || c == u' ';
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
 }
 
-// `-----BEGIN [A-Z ]*PRIVATE KEY-----` (or END) at i: the offset after it, or -1.
+// `-----BEGIN [A-Z0-9 ]*PRIVATE KEY[A-Z ]*-----` (or END) at i, the armour of every kind of
+// private key ("SSH2 ENCRYPTED PRIVATE KEY", "PGP PRIVATE KEY BLOCK"): the offset after it, or -1.
 qsizetype privateKeyLine(const Scanner &sc, qsizetype i, QStringView marker)
 {
     if (!sc.startsWith(i, marker))
         return -1;
-    const qsizetype labelEnd = sc.runEnd(i + marker.size(), pemLabel);
-    constexpr QStringView tail = u"PRIVATE KEY";
-    if (labelEnd - (i + marker.size()) < tail.size() || !sc.startsWith(labelEnd - tail.size(), tail)
-        || !sc.startsWith(labelEnd, u"-----"))
+    const qsizetype labelStart = i + marker.size();
+    const qsizetype labelEnd = sc.runEnd(labelStart, pemLabel);
+    if (!sc.startsWith(labelEnd, u"-----") || !QStringView(sc.s + labelStart, labelEnd - labelStart).contains(u"PRIVATE KEY"))
         return -1;
     return labelEnd + 5;
 }
 
-// 1. -----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?(?:-----END [A-Z ]*PRIVATE KEY-----|\z)
+// The end of an armour's header lines after its begin line at `from` ("Version: …",
+// "Comment: …" and the blank line after them), as PGP writes them.
+qsizetype afterArmourHeaders(const Scanner &sc, qsizetype from)
+{
+    const auto nextLine = [&](qsizetype end) {
+        if (sc.at(end) == u'\r' && sc.at(end + 1) == u'\n')
+            return end + 2;
+        return sc.at(end) == u'\n' ? end + 1 : qsizetype(-1);
+    };
+    qsizetype end = from;
+    for (int lines = 0; lines < 16; ++lines) {
+        const qsizetype line = nextLine(end);
+        if (line < 0)
+            return end;
+        const qsizetype name = sc.runEnd(line, [](char16_t c) { return isAsciiAlnum(c) || c == u'-'; });
+        if (name > line && sc.at(name) == u':' && sc.at(name + 1) == u' ') {
+            end = name;
+            while (end < sc.n && sc.s[end] != u'\n' && sc.s[end] != u'\r')
+                ++end;
+            continue;
+        }
+        // The blank line that ends the headers.
+        return sc.at(line) == u'\n' || sc.at(line) == u'\r' ? line : end;
+    }
+    return end;
+}
+
+// 1. -----BEGIN [A-Z0-9 ]*PRIVATE KEY[A-Z ]*-----[\s\S]*?(?:-----END [A-Z0-9 ]*PRIVATE KEY[A-Z ]*-----|\z)
 // The nearest end line is found once per begin line, and the end lines are met in order, so
 // begin lines without an end cost one look each.
 void scanPrivateKey(Scanner &sc, const Report &report)
@@ -532,7 +267,8 @@ void scanPrivateKey(Scanner &sc, const Report &report)
                 // A key pasted without its end line is masked through its body: the Base64 on
                 // its own line and the lines below made of Base64 alone. The text after stays.
                 const auto base64 = [](char16_t c) { return isAsciiAlnum(c) || c == u'+' || c == u'/' || c == u'='; };
-                qsizetype end = sc.runEnd(beginEnd, base64);
+                const bool pgp = QStringView(sc.s + start, beginEnd - start).contains(u"PGP");
+                qsizetype end = sc.runEnd(pgp ? afterArmourHeaders(sc, beginEnd) : beginEnd, base64);
                 for (;;) {
                     sc.tick();
                     qsizetype line = end;
@@ -612,39 +348,6 @@ qsizetype anySchemeStart(const Scanner &sc, qsizetype colon, qsizetype from)
             return p;
     }
     return -1;
-}
-
-template<typename Visit>
-void forEachAssignment(Scanner &sc, Visit visit)
-{
-    for (const Scanner::Assignment &assignment : sc.assignments()) {
-        sc.tick();
-        visit(assignment.op, assignment.nameEnd);
-    }
-}
-
-// Reports matches in text order, a match that starts inside an earlier one giving way.
-void reportWithoutOverlaps(QList<std::pair<Range, Range>> &found, const Report &report)
-{
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
-    qsizetype end = 0;
-    for (const auto &[whole, value] : found) {
-        if (whole.start < end)
-            continue;
-        report(whole, value);
-        end = whole.end;
-    }
-}
-
-// Runs scans of one rule whose matches may interleave, and reports their matches in text
-// order, a match that starts inside an earlier one giving way.
-void reportInOrder(Scanner &sc, const Report &report, std::initializer_list<void (*)(Scanner &, const Report &)> scans)
-{
-    QList<std::pair<Range, Range>> found;
-    const Report keep = [&](Range whole, Range value) { found.append({whole, value}); };
-    for (const auto scan : scans)
-        scan(sc, keep);
-    reportWithoutOverlaps(found, report);
 }
 
 // 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40,})
@@ -790,7 +493,7 @@ void scanJWT(Scanner &sc, const Report &report)
 // 20. (?i)\bBearer\s+([A-Za-z0-9._~+/-]{4,}=*)   21. (?i)\bBasic\s+([A-Za-z0-9+/]{12,}={0,2})
 template<typename Member>
 void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Member member, qsizetype minimum,
-                       qsizetype maximumPadding)
+                       qsizetype maximumPadding, bool namedValueStops)
 {
     const char16_t first = scheme.front().unicode();
     CharStreams starts(sc, {first, char16_t(first - 32)});
@@ -798,7 +501,11 @@ void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Me
         sc.tick();
         if (!sc.startsWithCI(i, scheme) || !sc.isBoundary(i))
             continue;
-        const qsizetype value = sc.spacesEnd(i + scheme.size());
+        // The credential follows on the same line: "Bearer" ending a line is a word of its own
+        // ("token_type: Bearer" above "port: 8080").
+        const qsizetype value = sc.codePointRunEnd(i + scheme.size(), [](char32_t c) {
+            return isSpaceCodePoint(c) && c != u'\n' && c != u'\r' && c != 0x0B && c != 0x0C && c != 0x85 && c != 0x2028 && c != 0x2029;
+        });
         if (value == i + scheme.size())
             continue;
         const qsizetype runEnd = sc.runEnd(value, member);
@@ -807,230 +514,13 @@ void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Me
         qsizetype end = runEnd;
         while (end < sc.n && sc.s[end] == u'=' && (maximumPadding < 0 || end - runEnd < maximumPadding))
             ++end;
+        // "token_type=Bearer expires_in=3600": a name and its value, no credential.
+        if (namedValueStops && end == runEnd + 1 && isAlnumCI(sc.at(end))
+            && std::all_of(sc.s + value, sc.s + runEnd, [](char16_t c) { return isAlnumCI(c) || c == u'_' || c == u'.' || c == u'-'; }))
+            continue;
         report({i, end}, {value, end});
         i = end - 1;
     }
-}
-
-// The words of a name as people write them: split at "_", "-", "." and where a lower-case
-// letter or digit meets an upper-case one ("dbPassword", "X-Api-Key"), in lower case.
-QStringList nameWords(QStringView name)
-{
-    QStringList words;
-    QString word;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c == u'_' || c == u'-' || c == u'.') {
-            if (!word.isEmpty())
-                words.append(std::exchange(word, {}));
-            continue;
-        }
-        const bool upper = c >= u'A' && c <= u'Z';
-        if (upper && i > 0 && !word.isEmpty()) {
-            const char16_t before = name[i - 1].unicode();
-            if ((before >= u'a' && before <= u'z') || (before >= u'0' && before <= u'9'))
-                words.append(std::exchange(word, {}));
-        }
-        word.append(QChar(foldLetter(c)));
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
-enum class NameKind { none, password, secret, key };
-
-// Whether the name, folded to lower case, holds one of the words any kind is read from. Logs
-// name a value every few characters, and this look costs no allocation.
-bool mayNameASecret(QStringView name)
-{
-    static constexpr std::u16string_view needles[] = {u"pass", u"pw", u"secret", u"token", u"auth",
-                                                      u"credential", u"dsn", u"key", u"sessionid"};
-    char16_t folded[160];
-    if (name.size() > qsizetype(std::size(folded)))
-        return true;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        folded[i] = foldLetter(name[i].unicode());
-    const std::u16string_view view(folded, size_t(name.size()));
-    return std::ranges::any_of(needles, [&](std::u16string_view needle) { return view.find(needle) != view.npos; });
-}
-
-NameKind kindOfName(QStringView name)
-{
-    if (!mayNameASecret(name))
-        return NameKind::none;
-    static const QStringList passwordWords{u"password"_s, u"passwd"_s, u"pwd"_s,      u"pass"_s,
-                                           u"passphrase"_s, u"passcode"_s, u"pw"_s};
-    static const QStringList secretWords{u"secret"_s,     u"secrets"_s,     u"token"_s,  u"tokens"_s,
-                                         u"auth"_s,       u"credential"_s,  u"credentials"_s, u"dsn"_s,
-                                         u"apikey"_s,     u"accesskey"_s,
-                                         u"privatekey"_s, u"clientsecret"_s, u"sessionid"_s};
-    const QStringList words = nameWords(name);
-    if (words.isEmpty())
-        return NameKind::none;
-    // The CORS headers ("Access-Control-Allow-Credentials: true") say whether credentials may
-    // be sent; they hold none.
-    if (words.size() > 2 && words[0] == u"access" && words[1] == u"control")
-        return NameKind::none;
-    NameKind kind = NameKind::none;
-    for (const QString &word : words) {
-        if (passwordWords.contains(word) || word.endsWith(u"password") || word.endsWith(u"passwd"))
-            return NameKind::password;
-        if (secretWords.contains(word) || word.contains(u"secret") || word.contains(u"token")
-            || word.contains(u"credential"))
-            kind = NameKind::secret;
-    }
-    if (kind == NameKind::none && words.last() == u"key") {
-        // "api_key", "signingKey": a key of a kind that is always secret.
-        static const QStringList secretKinds{u"api"_s,     u"access"_s,  u"private"_s, u"secret"_s, u"signing"_s,
-                                             u"encryption"_s, u"master"_s, u"ssh"_s,   u"auth"_s,   u"license"_s,
-                                             u"client"_s,  u"service"_s, u"deploy"_s,  u"session"_s, u"account"_s,
-                                             u"app"_s,     u"aws"_s,     u"hmac"_s,    u"jwt"_s,    u"crypto"_s};
-        const bool secretKind = words.size() > 1 && secretKinds.contains(words[words.size() - 2]);
-        kind = secretKind ? NameKind::secret : NameKind::key;
-    }
-    return kind;
-}
-
-// Values that say nothing about a secret: a switch, an empty marker, a reference to a
-// variable, or a placeholder a masking left.
-bool isPlainMarker(QStringView value)
-{
-    static const QStringList words{u"true"_s, u"false"_s, u"null"_s, u"nil"_s, u"none"_s, u"yes"_s,
-                                   u"no"_s,   u"on"_s,    u"off"_s,  u"|"_s,   u">"_s,    u"~"_s};
-    if (words.contains(value.toString().toLower()))
-        return true;
-    if (value.startsWith(u"${") || value.startsWith(u"{{") || value.startsWith(u"••"))
-        return true;
-    // A scheme word before a placeholder ("Basic [REDACTED]") was masked already.
-    const qsizetype space = value.indexOf(u' ');
-    if (space > 0 && std::all_of(value.begin(), value.begin() + space, [](QChar c) { return isLetterCI(c.unicode()); })
-        && isPlainMarker(value.sliced(space + 1)))
-        return true;
-    return value.size() >= 3 && value.front() == u'[' && value.back() == u']'
-        && std::all_of(value.begin() + 1, value.end() - 1,
-                       [](QChar c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u' '; });
-}
-
-// The end of a run from `from` to `end` at the first escaped line break or tab (the backslash
-// and "n" of a text written into a JSON string): the next line of that text is no part of it.
-qsizetype untilEscapedBreak(const Scanner &sc, qsizetype from, qsizetype end)
-{
-    for (qsizetype i = from; i + 1 < end; ++i) {
-        if (sc.s[i] == u'\\') {
-            const char16_t next = sc.s[i + 1];
-            if (next == u'n' || next == u'r' || next == u't')
-                return i;
-            ++i;
-        }
-    }
-    return end;
-}
-
-// The value of an assignment whose operator is at q: quoted (to the closing quote on its
-// line, a backslash escaping the next character) or plain (to a space, a quote, "," or ";").
-Range assignmentValue(const Scanner &sc, qsizetype q)
-{
-    qsizetype value = q + 1;
-    if (sc.at(q) == u'=' && sc.at(value) == u'>')
-        ++value; // "=>"
-    else if (sc.at(q) == u':' && sc.at(value) == u'=')
-        ++value; // ":="
-    value = sc.runEnd(value, [](char16_t c) { return c == u' ' || c == u'\t'; });
-    // A JSON text inside a JSON string (a request's payload) escapes its quotes.
-    if (sc.at(value) == u'\\' && sc.at(value + 1) == u'"') {
-        qsizetype end = value + 2;
-        while (end < sc.n && !(sc.s[end] == u'\\' && sc.at(end + 1) == u'"') && sc.s[end] != u'\n')
-            ++end;
-        return {value + 2, end};
-    }
-    const char16_t quote = sc.at(value);
-    if (quote == u'"' || quote == u'\'') {
-        qsizetype end = value + 1;
-        while (end < sc.n && sc.s[end] != quote && sc.s[end] != u'\n' && sc.s[end] != u'\r')
-            end += sc.s[end] == u'\\' && end + 1 < sc.n ? 2 : 1;
-        return {value + 1, std::min(end, sc.n)};
-    }
-    return {value, untilEscapedBreak(sc, value, sc.codePointRunEnd(value, [](char32_t c) {
-                return !isSpaceCodePoint(c) && c != u'"' && c != u'\'' && c != u',' && c != u';';
-            }))};
-}
-
-// The end of a value before a backslash that escapes the quote closing it (a JSON text inside a
-// JSON string writes \" there), so that the mask keeps the escape.
-qsizetype beforeEscapedQuote(const Scanner &sc, Range value)
-{
-    if (value.end > value.start && sc.s[value.end - 1] == u'\\' && (sc.at(value.end) == u'"' || sc.at(value.end) == u'\''))
-        return value.end - 1;
-    return value.end;
-}
-
-// A name in any notation before "=", ":", "=>" or ":=": YAML, JSON, TOML, .env, INI,
-// logfmt, XML attributes, query strings and headers. Names that say password are found
-// with any value of one character or more, names that say secret or token from one, and
-// names that only end in "key" from eight, since "key: app" is everyday YAML.
-void scanNamedValues(Scanner &sc, const Report &report, bool passwords)
-{
-    constexpr qsizetype longestName = 128;
-    const auto nameChar = [](char16_t c) { return isAsciiAlnum(c) || c == u'_' || c == u'-' || c == u'.'; };
-    qsizetype from = 0;
-    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
-        if (nameEnd <= from || (sc.at(q) == u':' && sc.at(q + 1) == u':') || (sc.at(q) == u':' && sc.at(q - 1) == u':'))
-            return;
-        if (sc.at(nameEnd - 1) == u'\\')
-            --nameEnd; // the name of an escaped JSON member: \"password\":
-        qsizetype start = nameEnd;
-        while (start > 0 && nameEnd - start <= longestName && nameChar(sc.s[start - 1]))
-            --start;
-        if (start == nameEnd || nameEnd - start > longestName || start < from)
-            return;
-        const NameKind kind = kindOfName(QStringView(sc.s + start, nameEnd - start));
-        if (kind == NameKind::none || (kind == NameKind::password) != passwords)
-            return;
-        Range value = assignmentValue(sc, q);
-        // A key holding a mapping or a list ("secretKeyRef: {name: …}") holds no value itself.
-        if (sc.at(q) == u':' && (sc.at(value.start) == u'{' || sc.at(value.start) == u'[')
-            && sc.at(value.start - 1) != u'"' && sc.at(value.start - 1) != u'\'')
-            return;
-        // A parameter of a query string ends at the next one ("&useSSL=true" stays).
-        if ((sc.at(start - 1) == u'?' || sc.at(start - 1) == u'&') && sc.at(q) == u'=') {
-            for (qsizetype p = value.start; p < value.end; ++p) {
-                if (sc.s[p] == u'&') {
-                    value.end = p;
-                    break;
-                }
-            }
-        }
-        // In a flow mapping ("{name: db, key: x}") a plain value ends where the mapping does.
-        const bool quoted = sc.at(value.start - 1) == u'"' || sc.at(value.start - 1) == u'\'';
-        qsizetype lead = start;
-        while (lead > 0 && (sc.s[lead - 1] == u' ' || sc.s[lead - 1] == u'\t'))
-            --lead;
-        if (!quoted && sc.at(q) == u':' && (sc.at(lead - 1) == u'{' || sc.at(lead - 1) == u',')) {
-            for (qsizetype p = value.start; p < value.end; ++p) {
-                if (sc.s[p] == u'}' || sc.s[p] == u']') {
-                    value.end = p;
-                    break;
-                }
-            }
-        }
-        value.end = beforeEscapedQuote(sc, value);
-        const qsizetype length = value.end - value.start;
-        if (length < (kind == NameKind::key ? 8 : 1) || isPlainMarker(QStringView(sc.s + value.start, length)))
-            return;
-        // A name that only ends in "key" ("key: password" in a secretKeyRef, "cache_key") holds
-        // a secret only when its value reads as one: a digit, a sign or mixed case.
-        if (kind == NameKind::key && !quoted) {
-            const QStringView text(sc.s + value.start, length);
-            const bool identifier = std::ranges::all_of(text, [](QChar c) {
-                return (c >= u'a' && c <= u'z') || c == u'_' || c == u'-' || c == u'.';
-            });
-            if (identifier)
-                return;
-        }
-        report({start, value.end}, value);
-        from = value.end;
-    });
 }
 
 // "password is hunter2-x" in plain prose: a password word, "is", "was" or "=" and a word
@@ -1082,9 +572,38 @@ void scanPasswordInProse(Scanner &sc, const Report &report)
 constexpr QStringView secretHeaderNames[] = {u"proxy-authorization", u"authorization", u"set-cookie", u"cookie",
                                              u"x-api-key", u"x-auth-token", u"api-key", u"x-amz-security-token"};
 
-// Header lines that carry credentials whole: "Cookie: a=b; c=d", "Set-Cookie: …",
-// "Authorization: Token …". An authorization's scheme word stays, as the model and the
-// reader need it; the Bearer and Basic rules before have taken their values already.
+// The end of one word of a header's value from p: to a space, a quote or an escaped line break,
+// a quoted part after "=" ("realm=\"a b\"") read whole.
+qsizetype headerWordEnd(const Scanner &sc, qsizetype p)
+{
+    while (p < sc.n) {
+        const char16_t c = sc.s[p];
+        if (c == u'=' && sc.at(p + 1) == u'"') {
+            qsizetype close = p + 2;
+            while (close < sc.n && sc.s[close] != u'"' && sc.s[close] != u'\n')
+                close += sc.s[close] == u'\\' ? 2 : 1;
+            p = std::min(close + 1, sc.n);
+            continue;
+        }
+        if (c == u'=' && sc.at(p + 1) == u'\\' && sc.at(p + 2) == u'"') {
+            qsizetype close = p + 3;
+            while (close < sc.n && !(sc.s[close] == u'\\' && sc.at(close + 1) == u'"') && sc.s[close] != u'\n')
+                ++close;
+            p = std::min(close + 2, sc.n);
+            continue;
+        }
+        if (isSpaceCodePoint(c) || c == u'"' || c == u'\'' || (c == u'\\' && QStringView(u"nrt\"").contains(QChar(sc.at(p + 1)))))
+            break;
+        ++p;
+    }
+    return p;
+}
+
+// Header lines that carry credentials: "Cookie: a=b; c=d", "Set-Cookie: …", "Authorization:
+// Token …", "X-Api-Key: …". An authorization's scheme word stays, as the model and the reader
+// need it; the Bearer and Basic rules before have taken their values already. A value is its
+// words up to the first that does not go on its list (a cookie's "; ", an authorization's
+// ", name="), so that what a log line writes after the header stays.
 void scanSecretHeaders(Scanner &sc, const Report &report)
 {
     forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
@@ -1095,14 +614,27 @@ void scanSecretHeaders(Scanner &sc, const Report &report)
             if (!sc.startsWithCI(start, name) || !sc.isBoundary(start) || sc.at(start - 1) == u'-')
                 continue;
             qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t' || c == u'"' || c == u'\''; });
-            qsizetype end = untilEscapedBreak(
-                sc, value, sc.runEnd(value, [](char16_t c) { return c != u'\r' && c != u'\n' && c != u'"' && c != u'\''; }));
-            if (name.endsWith(u"authorization")) {
+            const bool authorization = name.endsWith(u"authorization");
+            const bool cookie = name.endsWith(u"cookie");
+            if (authorization) {
                 const qsizetype scheme = sc.runEnd(value, isLetterCI);
                 if (scheme > value && sc.at(scheme) == u' ')
                     value = scheme + 1;
             }
-            while (end > value && (sc.s[end - 1] == u' ' || sc.s[end - 1] == u'\t'))
+            qsizetype end = headerWordEnd(sc, value);
+            for (;;) {
+                const qsizetype next = sc.runEnd(end, [](char16_t c) { return c == u' ' || c == u'\t'; });
+                const char16_t last = end > value ? sc.s[end - 1] : char16_t(0);
+                const qsizetype nameAt = authorization && sc.at(next) == u',' ? sc.runEnd(next + 1, [](char16_t c) { return c == u' '; }) : next;
+                const qsizetype pairName = sc.runEnd(nameAt, [](char16_t c) { return isAsciiAlnum(c) || c == u'_' || c == u'-'; });
+                const bool goesOn = next > end && next < sc.n
+                    && ((cookie && last == u';') || (authorization && (last == u',' || nameAt != next) && pairName > nameAt
+                                                     && sc.at(pairName) == u'='));
+                if (!goesOn)
+                    break;
+                end = headerWordEnd(sc, nameAt);
+            }
+            while (end > value && (sc.s[end - 1] == u',' || sc.s[end - 1] == u';'))
                 --end;
             end = beforeEscapedQuote(sc, {value, end});
             if (end > value && !isPlainMarker(QStringView(sc.s + value, end - value)))
@@ -1167,149 +699,6 @@ void scanCommandLineUser(Scanner &sc, const Report &report)
     }
 }
 
-// The value after a YAML or flow-style key at the operator q: quoted (its inside) or plain, a
-// plain one ending at a space (before any comment) or where a flow collection goes on or ends.
-Range flowValue(const Scanner &sc, qsizetype q)
-{
-    const qsizetype value = sc.runEnd(q + 1, [](char16_t c) { return c == u' ' || c == u'\t'; });
-    if (sc.at(value) == u'\\' && sc.at(value + 1) == u'"') {
-        // Written into a JSON string: to the next escaped quote.
-        qsizetype end = value + 2;
-        while (end < sc.n && !(sc.s[end] == u'\\' && sc.at(end + 1) == u'"') && sc.s[end] != u'\n')
-            ++end;
-        return {value + 2, end};
-    }
-    const char16_t quote = sc.at(value);
-    if (quote == u'"' || quote == u'\'') {
-        qsizetype end = value + 1;
-        while (end < sc.n && sc.s[end] != quote && sc.s[end] != u'\n' && sc.s[end] != u'\r')
-            end += quote == u'"' && sc.s[end] == u'\\' && end + 1 < sc.n ? 2 : 1;
-        return {value + 1, end};
-    }
-    return {value, untilEscapedBreak(sc, value, sc.runEnd(value, [](char16_t c) {
-                return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != u',' && c != u'}' && c != u']';
-            }))};
-}
-
-// The start of the line holding i.
-qsizetype lineStart(const Scanner &sc, qsizetype i)
-{
-    while (i > 0 && sc.s[i - 1] != u'\n')
-        --i;
-    return i;
-}
-
-// The key `word` (lower case) written plain or in double quotes just before the operator
-// whose name ends at nameEnd: where the key begins, or -1.
-qsizetype keyBefore(const Scanner &sc, qsizetype nameEnd, QStringView word)
-{
-    qsizetype end = nameEnd;
-    // \"name\": in a JSON text written into a JSON string.
-    const bool escaped = sc.at(end - 1) == u'\\' && sc.at(end) == u'"';
-    if (escaped)
-        --end;
-    const qsizetype start = end - word.size();
-    const bool quoted = sc.at(nameEnd) == u'"' && sc.at(start - 1) == u'"' && (!escaped || sc.at(start - 2) == u'\\');
-    if (!sc.startsWith(start, word))
-        return -1;
-    const char16_t before = sc.at(start - 1);
-    if (quoted)
-        return start - (escaped ? 2 : 1);
-    if (start == 0 || before == u' ' || before == u'\t' || before == u'\n' || before == u'{' || before == u','
-        || before == u'-')
-        return start;
-    return -1;
-}
-
-// A list of named values as Kubernetes, ECS task definitions and Compose write environment
-// variables: "- name: DB_PASSWORD" and "value: …" under it, or {name: API_TOKEN, value: …} and
-// its JSON form. The value's name says whether it is secret, as a key's own name would.
-void scanNamedPairs(Scanner &sc, const Report &report, bool passwords)
-{
-    qsizetype from = 0;
-    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
-        if (sc.at(q) != u':' || q < from)
-            return;
-        const qsizetype key = keyBefore(sc, nameEnd, u"name");
-        if (key < 0)
-            return;
-        const Range name = flowValue(sc, q);
-        const NameKind kind = kindOfName(QStringView(sc.s + name.start, name.end - name.start));
-        if (kind == NameKind::none || (kind == NameKind::password) != passwords)
-            return;
-        qsizetype after = name.end + (sc.at(name.end) == u'"' || sc.at(name.end) == u'\'' ? 1 : 0);
-        if (sc.at(after) == u'\\' && sc.at(after + 1) == u'"')
-            after += 2;
-        after = sc.runEnd(after, [](char16_t c) { return c == u' ' || c == u'\t'; });
-        qsizetype valueKey = -1;
-        if (sc.at(after) == u',') {
-            // Flow or JSON: the "value" key of the same collection.
-            for (qsizetype p = after + 1; p < sc.n && p - after < 512 && sc.s[p] != u'}' && sc.s[p] != u'{'; ++p) {
-                if (sc.startsWith(p, u"value") && !alnumDash(sc.at(p - 1)) && !alnumDash(sc.at(p + 5))) {
-                    // value, "value" or \"value\"
-                    const qsizetype wordEnd = sc.runEnd(p + 5, [](char16_t c) { return c == u'"' || c == u'\\'; });
-                    const qsizetype op = sc.runEnd(wordEnd, [](char16_t c) { return c == u' ' || c == u'\t'; });
-                    if (sc.at(op) == u':') {
-                        valueKey = op;
-                        break;
-                    }
-                }
-            }
-        } else if (sc.at(after) == u'\\' && (sc.at(after + 1) == u'n' || sc.at(after + 1) == u'r')) {
-            // A block written into a JSON string: the sibling keys on the next escaped lines.
-            qsizetype p = after;
-            for (int lines = 0; lines < 8 && sc.at(p) == u'\\' && (sc.at(p + 1) == u'n' || sc.at(p + 1) == u'r'); ++lines) {
-                p = sc.runEnd(p + 2, [](char16_t c) { return c == u' ' || c == u'\t'; });
-                if (sc.at(p) == u'-')
-                    break;
-                if (sc.startsWith(p, u"value") && sc.at(p + 5) == u':') {
-                    valueKey = p + 5;
-                    break;
-                }
-                while (p < sc.n && sc.s[p] != u'\n' && !(sc.s[p] == u'\\' && (sc.at(p + 1) == u'n' || sc.at(p + 1) == u'r')))
-                    p += sc.s[p] == u'\\' ? 2 : 1;
-            }
-        } else if (sc.at(after) == u'\n' || sc.at(after) == u'\r' || sc.at(after) == u'#' || after >= sc.n) {
-            // Block: a "value:" key among the sibling keys of "name:" in the lines below, before
-            // the mapping ends. The siblings stand at the key's column, or, when text precedes
-            // the key on its line, at the indentation of the line below.
-            const qsizetype start = lineStart(sc, key);
-            const bool indentOnly = std::all_of(sc.s + start, sc.s + key, [](char16_t c) { return c == u' ' || c == u'-'; });
-            qsizetype column = indentOnly ? key - start : -1;
-            qsizetype line = sc.nextOf(after, u"\n");
-            for (int lines = 0; line < sc.n && lines < 32; ++lines) {
-                const qsizetype first = line + 1;
-                const qsizetype text = sc.runEnd(first, [](char16_t c) { return c == u' '; });
-                const char16_t c = sc.at(text);
-                const qsizetype next = sc.nextOf(first, u"\n");
-                if (c == u'\n' || c == u'\r' || c == u'#' || text >= sc.n) {
-                    line = next;
-                    continue;
-                }
-                if (column < 0)
-                    column = text - first;
-                if (text - first < column)
-                    break;
-                if (text - first == column && sc.startsWith(text, u"value")) {
-                    const qsizetype op = sc.runEnd(text + 5, [](char16_t ch) { return ch == u' ' || ch == u'\t'; });
-                    if (sc.at(op) == u':')
-                        valueKey = op;
-                    break;
-                }
-                line = next;
-            }
-        }
-        if (valueKey < 0)
-            return;
-        const Range value = flowValue(sc, valueKey);
-        const qsizetype length = value.end - value.start;
-        if (length < (kind == NameKind::key ? 8 : 1) || isPlainMarker(QStringView(sc.s + value.start, length)))
-            return;
-        report({key, value.end}, value);
-        from = value.end;
-    });
-}
-
 // A command's words up to the end of its line, a ";", "|" or "&" outside quotes, or the quote
 // the command was written in (a command inside a JSON string or a shell variable).
 struct Word
@@ -1368,18 +757,27 @@ bool isPasswordValue(const Scanner &sc, Range value)
     return !text.isEmpty() && !text.startsWith(u'$') && !text.startsWith(u'-') && !isPlainMarker(text);
 }
 
+// The quote a command at `at` is written inside, as a JSON string or a shell variable holds
+// it: a double quote when an odd number of them opens its line before it.
+char16_t enclosingQuote(const Scanner &sc, qsizetype at)
+{
+    int quotes = 0;
+    for (qsizetype p = at - 1; p >= 0 && sc.s[p] != u'\n' && at - p < 4096; --p) {
+        if (sc.s[p] == u'"' && sc.at(p - 1) != u'\\')
+            ++quotes;
+    }
+    return quotes % 2 ? u'"' : char16_t(0);
+}
+
 // Passwords given on a command line as shell history keeps them: "mysql -pPASSWORD", "docker
-// login -p …", "sshpass -p …", "redis-cli -a …", "htpasswd -b file user password", and a
-// "--password …" or "--token …" flag of any command.
+// login -p …", "sshpass -p …", "redis-cli -a …", "htpasswd -b file user password", and a flag
+// of any command whose name says credential ("--password …", "-storepass …").
 void scanCommandLinePasswords(Scanner &sc, const Report &report)
 {
     static constexpr QStringView programs[] = {u"mysql",   u"mysqldump", u"mysqladmin", u"mysqlimport", u"mysqlshow",
                                                u"mysqlcheck", u"mariadb", u"mariadb-dump", u"docker",  u"podman",
                                                u"nerdctl", u"helm",      u"buildah",    u"skopeo",     u"oras",
                                                u"sshpass", u"redis-cli", u"htpasswd"};
-    static constexpr QStringView valueFlags[] = {u"--password", u"--passwd", u"--pass", u"--token", u"--api-key",
-                                                 u"--apikey", u"--client-secret", u"--secret", u"--access-token",
-                                                 u"--auth-token"};
     QList<std::pair<Range, Range>> found;
     const auto add = [&](qsizetype flag, Range value) {
         if (isPasswordValue(sc, value))
@@ -1394,7 +792,7 @@ void scanCommandLinePasswords(Scanner &sc, const Report &report)
                 continue;
             if (sc.at(after) != u' ' && sc.at(after) != u'\t')
                 continue;
-            const char16_t enclosing = before == u'"' || before == u'\'' ? before : char16_t(0);
+            const char16_t enclosing = before == u'"' || before == u'\'' ? before : enclosingQuote(sc, at);
             const QList<Word> words = commandWords(sc, after, enclosing);
             const auto text = [&](const Word &w) { return QStringView(sc.s + w.start, w.end - w.start); };
             const bool mysql = program.startsWith(u"mysql") || program.startsWith(u"mariadb");
@@ -1433,17 +831,7 @@ void scanCommandLinePasswords(Scanner &sc, const Report &report)
             }
         }
     }
-    for (QStringView flag : valueFlags) {
-        for (qsizetype at = sc.nextOf(0, flag); at < sc.n; at = sc.nextOf(at + 1, flag)) {
-            sc.tick();
-            const qsizetype after = at + flag.size();
-            if ((at > 0 && sc.s[at - 1] != u' ' && sc.s[at - 1] != u'\t') || (sc.at(after) != u' ' && sc.at(after) != u'\t'))
-                continue;
-            const QList<Word> words = commandWords(sc, after, 0);
-            if (!words.isEmpty())
-                add(at, unquotedValue(sc, words.front().start, words.front().end));
-        }
-    }
+    scanCredentialFlags(sc, [&](Range whole, Range value) { found.append({whole, value}); });
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first.start < b.first.start; });
     qsizetype end = 0;
     for (const auto &[whole, value] : found) {
@@ -1878,7 +1266,8 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
 {
     using R = Risk;
     static const QList<Rule> table{
-        rule(u"Private key", R::high, u"[PRIVATE_KEY]", scanPrivateKey),
+        rule(u"Private key", R::high, u"[PRIVATE_KEY]",
+             [](Scanner &sc, const Report &report) { reportInOrder(sc, report, {scanPrivateKey, scanUnarmouredKeys}); }),
         rule(u"Database password", R::high, u"[PASSWORD]",
              [](Scanner &sc, const Report &report) { scanURLPasswords(sc, report, databaseSchemeStart); }),
         rule(u"Password in URL", R::high, u"[PASSWORD]",
@@ -1935,6 +1324,7 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
              [](Scanner &sc, const Report &report) { scanPrefixed(sc, report, {{u"SK"}, lowerHex, 32, 32, true}); }),
         rule(u"npm token", R::high, u"[NPM_TOKEN]",
              [](Scanner &sc, const Report &report) { scanPrefixed(sc, report, {{u"npm_"}, alnum, 36, 36, true}); }),
+        rule(u"API token", R::high, u"[TOKEN]", scanPrefixedTokens),
         rule(u"JSON Web Token", R::high, u"[JWT]", scanJWT),
         rule(u"Bearer token", R::high, u"[TOKEN]",
              [](Scanner &sc, const Report &report) {
@@ -1943,31 +1333,31 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
                                        return isAlnumCI(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+'
                                            || c == u'/' || c == u'-';
                                    },
-                                   4, -1);
+                                   4, -1, true);
              }),
         rule(u"Basic auth", R::high, u"[CREDENTIALS]",
              [](Scanner &sc, const Report &report) {
                  scanAuthorization(sc, report, u"basic",
-                                   [](char16_t c) { return isAlnumCI(c) || c == u'+' || c == u'/'; }, 12, 2);
+                                   [](char16_t c) { return isAlnumCI(c) || c == u'+' || c == u'/'; }, 12, 2, false);
              }),
+        // The rules that read a header, a query or a form whole come before the names: a cookie
+        // named "session" is one of the header's cookies.
+        rule(u"Secret header", R::high, u"[SECRET]", scanSecretHeaders),
+        rule(u"OAuth parameter", R::high, u"[SECRET]", scanOAuthParameters),
+        rule(u"URL signature", R::high, u"[SECRET]", scanURLSignatures),
+        // A value whose name says password, and the passwords that their format places without
+        // a name: a password file's entries and the logins written before a host.
         rule(u"Password", R::high, u"[PASSWORD]",
              [](Scanner &sc, const Report &report) {
                  reportInOrder(sc, report,
-                               {[](Scanner &sc, const Report &report) { scanNamedValues(sc, report, true); },
-                                [](Scanner &sc, const Report &report) { scanNamedPairs(sc, report, true); }});
+                               {[](Scanner &sc, const Report &report) { scanNamedSecrets(sc, report, true); },
+                                scanPasswordFileEntries, scanSchemelessLogins});
              }),
         rule(u"Secret", R::high, u"[SECRET]",
-             [](Scanner &sc, const Report &report) {
-                 reportInOrder(sc, report,
-                               {[](Scanner &sc, const Report &report) { scanNamedValues(sc, report, false); },
-                                [](Scanner &sc, const Report &report) { scanNamedPairs(sc, report, false); }});
-             }),
+             [](Scanner &sc, const Report &report) { scanNamedSecrets(sc, report, false); }),
         rule(u"Password in text", R::high, u"[PASSWORD]", scanPasswordInProse),
-        rule(u"Secret header", R::high, u"[SECRET]", scanSecretHeaders),
-        rule(u"OAuth parameter", R::high, u"[SECRET]", scanOAuthParameters),
         rule(u"Command-line credentials", R::high, u"[CREDENTIALS]", scanCommandLineUser),
         rule(u"Command-line password", R::high, u"[PASSWORD]", scanCommandLinePasswords),
-        rule(u"URL signature", R::high, u"[SECRET]", scanURLSignatures),
         rule(u"Key in URL", R::high, u"[API_KEY]", scanURLKeys),
         rule(u"Email address", R::low, u"[EMAIL]", scanEmail),
         rule(u"Phone number", R::low, u"[PHONE]", scanPhone),
@@ -2077,7 +1467,96 @@ bool startsWithPlaceholder(QStringView text, qsizetype at)
     return std::ranges::any_of(placeholders, [&](const QString &token) { return rest.startsWith(token); });
 }
 
-QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::Clock::time_point> deadline)
+// The JSON string literals of a text whose content holds an escaped line break, tab or quote: a
+// document written into a string (a log line's message, a request's payload), whose lines,
+// quotes and names its writer escaped. The ranges are the literals' insides.
+QList<Range> escapedStrings(QStringView text)
+{
+    QList<Range> found;
+    qsizetype i = text.indexOf(u'"');
+    while (i >= 0) {
+        qsizetype p = i + 1;
+        bool escapes = false;
+        while (p < text.size() && text[p] != u'"' && text[p] != u'\n') {
+            if (text[p] == u'\\' && p + 1 < text.size()) {
+                const char16_t e = text[p + 1].unicode();
+                escapes = escapes || e == u'n' || e == u'r' || e == u't' || e == u'"';
+                p += 2;
+                continue;
+            }
+            ++p;
+        }
+        if (p >= text.size())
+            break;
+        if (text[p] != u'"') {
+            i = text.indexOf(u'"', p);
+            continue;
+        }
+        if (escapes)
+            found.append({i + 1, p});
+        i = text.indexOf(u'"', p + 1);
+    }
+    return found;
+}
+
+// The insides of string literals as their reader reads them, one after another with a blank
+// line between, and where each of their characters was written in the text (the blank line
+// standing at its literal's end), so that they are scanned at once.
+struct Unescaped
+{
+    QString text;
+    QList<qsizetype> at;        // for each character, and one more for the end
+    QList<qsizetype> starts;    // where each literal's inside starts in `text`
+    QList<qsizetype> ends;      // and ends
+};
+Unescaped unescaped(QStringView text, const QList<Range> &literals)
+{
+    Unescaped out;
+    for (const Range literal : literals) {
+        out.starts.append(out.text.size());
+        for (qsizetype i = literal.start; i < literal.end;) {
+            out.at.append(i);
+            if (text[i] != u'\\' || i + 1 >= literal.end) {
+                out.text.append(text[i++]);
+                continue;
+            }
+            const char16_t e = text[i + 1].unicode();
+            qsizetype length = 2;
+            switch (e) {
+            case u'n': out.text.append(u'\n'); break;
+            case u'r': out.text.append(u'\r'); break;
+            case u't': out.text.append(u'\t'); break;
+            case u'b': out.text.append(u'\b'); break;
+            case u'f': out.text.append(u'\f'); break;
+            case u'u': {
+                bool ok = false;
+                const int code = i + 6 <= literal.end ? text.sliced(i + 2, 4).toInt(&ok, 16) : 0;
+                if (ok) {
+                    out.text.append(QChar(char16_t(code)));
+                    length = 6;
+                } else {
+                    out.text.append(u'\\');
+                    length = 1;
+                }
+                break;
+            }
+            default: out.text.append(QChar(e)); break;
+            }
+            i += length;
+        }
+        out.ends.append(out.text.size());
+        out.text.append(u"\n\n");
+        out.at.append(literal.end);
+        out.at.append(literal.end);
+    }
+    out.at.append(literals.isEmpty() ? 0 : literals.back().end);
+    return out;
+}
+
+// Written into a string written into a string is as deep as requests go.
+constexpr int deepestNesting = 2;
+
+QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::Clock::time_point> deadline, int nesting = 0)
 {
     struct Candidate
     {
@@ -2129,6 +1608,43 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
             scan.complete = false;
         }
     }
+    // What a document written into a string holds, read as its reader reads it: its findings
+    // fill what the text's own scan left, each over the characters that wrote it.
+    // A finding never reaches past its literal, so that a mask keeps the text between them.
+    if (const QList<Range> literals = scan.complete && nesting < deepestNesting ? escapedStrings(text) : QList<Range>();
+        !literals.isEmpty()) {
+        QSet<std::pair<qsizetype, qsizetype>> replaced; // the text's own findings a literal's reading took over
+        const Unescaped inside = unescaped(text, literals);
+        const QelSecretFinder::Scan nested = findWith(inside.text, deadline, nesting + 1);
+        scan.complete = nested.complete;
+        for (const QelSecretFinder::Finding &finding : nested.findings) {
+            const auto literal = std::ranges::upper_bound(inside.starts, finding.start) - inside.starts.begin() - 1;
+            if (literal < 0 || finding.start >= inside.ends[literal])
+                continue;
+            const qsizetype end = std::min(finding.start + finding.length, inside.ends[literal]);
+            const auto rule = std::ranges::find(rules, finding.type, &QelSecretFinder::Rule::type);
+            if (rule == rules.end())
+                continue;
+            // The literal's reading wins over what the text's own scan made of a part of it (a
+            // key's begin line without the body the escaped line break hid).
+            const Range range{inside.at[finding.start], inside.at[end]};
+            const auto first = accepted.lower_bound(range.start);
+            if (first != accepted.begin() && std::prev(first)->second > range.start)
+                continue;
+            auto past = first;
+            while (past != accepted.end() && past->first < range.end && past->second <= range.end)
+                ++past;
+            if ((past != accepted.end() && past->first < range.end)
+                || (first != past && std::next(first) == past && first->first == range.start && first->second == range.end))
+                continue;
+            for (auto it = first; it != past; ++it)
+                replaced.insert({it->first, it->second});
+            accepted.erase(first, past);
+            accept(*rule, range);
+        }
+        if (!replaced.isEmpty())
+            candidates.removeIf([&](const Candidate &c) { return replaced.contains({c.range.start, c.range.end}); });
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.range.start < b.range.start; });
 
@@ -2155,8 +1671,13 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
 
 bool QelSecretFinder::isSensitiveName(QStringView name)
 {
-    return kindOfName(name) != NameKind::none
+    return CredentialNames::kind(name) != CredentialNames::Kind::none
         || std::ranges::any_of(secretHeaderNames, [&](QStringView header) { return name.compare(header, Qt::CaseInsensitive) == 0; });
+}
+
+bool QelSecretFinder::isSensitiveValue(QStringView name, QStringView value)
+{
+    return isSensitiveName(name) && !isPlainMarker(value) && !CredentialNames::isSettingValue(name, value);
 }
 
 bool QelSecretFinder::holdsCredential(QStringView text)
@@ -2235,7 +1756,9 @@ bool isPlainYAMLValue(QStringView text, const QelSecretFinder::Finding &finding)
     qsizetype before = finding.start;
     while (before > 0 && (text[before - 1] == u' ' || text[before - 1] == u'\t'))
         --before;
-    if (before == finding.start || before == 0)
+    // A JSON member written without a space ("\"port\":5432").
+    const bool member = before == finding.start && before >= 2 && text[before - 1] == u':' && text[before - 2] == u'"';
+    if ((before == finding.start && !member) || before == 0)
         return false;
     // After "key: ", or after the "- " of a list item that begins its line.
     bool item = text[before - 1] == u'-';
@@ -2255,8 +1778,40 @@ bool isPlainYAMLValue(QStringView text, const QelSecretFinder::Finding &finding)
     qsizetype end = finding.start + finding.length;
     while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
         ++end;
-    return end == text.size() || QStringView(u"\r\n,}]#").contains(text[end]);
+    // A line break ends the value, written as it is or escaped in a JSON string.
+    return end == text.size() || QStringView(u"\r\n,}]#").contains(text[end])
+        || (text[end] == u'\\' && end + 1 < text.size() && (text[end + 1] == u'n' || text[end + 1] == u'r'));
 }
+
+// Whether positions of a text, asked in order, stand inside a JSON string literal on their
+// line: an odd number of quotes that no backslash escapes opens the line before them. Each
+// character is read once.
+class StringLiteralTracker
+{
+public:
+    explicit StringLiteralTracker(QStringView text)
+        : m_text(text)
+    {
+    }
+    bool inside(qsizetype i)
+    {
+        for (; m_at < i; ++m_at) {
+            const QChar c = m_text[m_at];
+            if (c == u'\n')
+                m_inside = false;
+            else if (c == u'\\' && m_at + 1 < i)
+                ++m_at;
+            else if (c == u'"')
+                m_inside = !m_inside;
+        }
+        return m_inside;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+    bool m_inside = false;
+};
 
 } // namespace
 
@@ -2265,12 +1820,15 @@ QString QelSecretFinder::redact(QStringView text, const QList<Finding> &findings
     QString result;
     result.reserve(text.size());
     qsizetype from = 0;
+    StringLiteralTracker literals(text);
     for (const Finding &finding : findings) {
         result.append(text.sliced(from, finding.start - from));
         const QString placeholder = replacement(finding, style);
-        if (placeholder.startsWith(u'[') && isPlainYAMLValue(text, finding))
-            result.append(u'"' + placeholder + u'"');
-        else
+        if (placeholder.startsWith(u'[') && isPlainYAMLValue(text, finding)) {
+            // In a JSON string the quotes are escaped, as the string's own are.
+            const QString quote = literals.inside(finding.start) ? u"\\\""_s : u"\""_s;
+            result.append(quote + placeholder + quote);
+        } else
             result.append(placeholder);
         from = finding.start + finding.length;
     }
@@ -2369,7 +1927,7 @@ bool saysSecret(QStringView token)
     const QString whole = readAsWord(token);
     if (std::ranges::any_of(longStems, [&](const QString &stem) { return whole.contains(stem); }))
         return true;
-    for (const QString &name : nameWords(token)) {
+    for (const QString &name : CredentialNames::words(token)) {
         const QString word = readAsWord(name);
         if (std::ranges::any_of(shortStems, [&](const QString &stem) {
                 return word == stem || (stem.size() >= 3 && (word.startsWith(stem) || word.endsWith(stem)));

@@ -63,6 +63,10 @@ public:
     // notation ("DB_PASSWORD", "apiKey", "x-api-key", "client.secret"): the names the
     // Password and Secret rules read, for masking a structured value whole.
     static bool isSensitiveName(QStringView name);
+    // Whether a value given to a member, variable or header of this name is the credential the
+    // name announces: neither a switch, a reference or a placeholder, nor the setting such a
+    // name may hold instead ("auth": "basic", "PWD": "/home/ops").
+    static bool isSensitiveValue(QStringView name, QStringView value);
     // Whether the text holds a high-risk finding (a credential, not personal data), or could not
     // be scanned in time and so must be treated as holding one.
     static bool holdsCredential(QStringView text);
@@ -98,7 +102,8 @@ public:
     static QString replacement(const Finding &finding, int style);
     // `findings` must be a result of find() on the same text. Only the findings' characters
     // change, except that a bracketed placeholder standing as the whole plain value of a YAML
-    // key or list item ("value: [REDACTED]" would read back as a list) is written in quotes.
+    // key or list item ("value: [REDACTED]" would read back as a list) is written in quotes,
+    // escaped ones inside a JSON string.
     static QString redact(QStringView text, const QList<Finding> &findings, int style);
     // The style stored as decimal text: a sign and digits, anything else 0.
     static int styleFromText(QStringView text);

@@ -1,5 +1,5 @@
 #include "Engines/Env/EnvDocument.h"
-#include "Engines/Secrets/QelSecretFinder.h"
+#include "Engines/Secrets/PasteSecretMask.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,7 +105,7 @@ void tst_EnvDocument::secrets_data()
 void tst_EnvDocument::secrets()
 {
     QFETCH(QString, name);
-    QTEST(DesktopWorkspace::QelSecretFinder::isSensitiveName(name), "secret");
+    QTEST(WorkspaceFeature::PasteSecretMask::isSecretNamed(name), "secret");
 }
 
 void tst_EnvDocument::renderYAML()

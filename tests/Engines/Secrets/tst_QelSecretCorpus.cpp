@@ -21,6 +21,7 @@
 #include "Engines/Paste/HTTPMessageInspector.h"
 #include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 #include "../../PeerProgram.h"
+#include "SecretLeaks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +34,9 @@ using namespace Qt::StringLiterals;
 using namespace DesktopWorkspace;
 using WorkspaceFeature::AISuggestionContext;
 using WorkspaceFeature::InspectionAIRequest;
+using SecretLeaks::documentDifference;
+using SecretLeaks::leaked;
+using SecretLeaks::unescaped;
 
 namespace {
 
@@ -64,6 +68,7 @@ QString discordToken() { return joined({u"Qw3rTy", u"-7uIo9pAsDf2", u"gHj4kL_zXc
 QString teamsKey() { return joined({u"9f8e7d6c", u"5b4a39281706f5e4", u"d3c2b1a0"}); }
 QString sasSignature() { return joined({u"Zx81Qw73", u"Er65Ty49", u"%2BUi07Op%3D"}); }
 QString sentryKey() { return joined({u"0a1b2c3d", u"4e5f60718293", u"a4b5c6d7e8f9"}); }
+QString sonarToken() { return joined({u"sq", u"u_", u"0a1b2c3d4e5f6071", u"8293a4b5c6d7e8f90a1b2c3d"}); }
 QString keyBlock(QStringView lineBreak)
 {
     return joined({u"-----BEGIN RSA ", u"PRIVATE KEY-----", lineBreak, keyBody(), lineBreak, u"Zm9vYmFyYmF6cXV4", lineBreak,
@@ -158,94 +163,40 @@ QList<Row> corpus()
              + u"\nLOG_LEVEL=info\nPATH=/usr/local/bin:/usr/bin\n"_s,
          {pw2, pw1, pw4, pw3, webhookToken(), joined({u"YWRtaW46", u"cGFzc3dvcmQxMjM="}), pw5}},
         {"Sentry DSN", u"Sentry.init({ dsn: \"https://"_s + sentryKey() + u"@o123456.ingest.sentry.io/678\" })"_s, {sentryKey()}},
+        // Where people keep credentials without a name the old rules knew.
+        {".pgpass of three passwords",
+         u"# ~/.pgpass\ndb.internal:5432:app:deploy:"_s + pw1 + u"\n*:*:*:postgres:"_s + pw2 + u"\nreplica:5433:*:ops:"_s + pw3 + u"\n"_s,
+         {pw1, pw2, pw3}},
+        {".netrc", u"machine api.example.com login deploy password "_s + pw1 + u"\nmachine backup.example.com\n  login ops\n  password "_s
+                       + pw4 + u"\n"_s,
+         {pw1, pw4}},
+        {"Maven settings.xml",
+         u"<settings>\n  <servers>\n    <server>\n      <id>nexus</id>\n      <username>deploy</username>\n      <password>"_s + pw5
+             + u"&amp;"_s + pw1 + u"</password>\n      <passphrase>"_s + pw3 + u"</passphrase>\n    </server>\n  </servers>\n"
+               u"  <profiles><profile><properties><sonar.login>"_s + sonarToken() + u"</sonar.login></properties></profile></profiles>\n</settings>\n"_s,
+         {pw5, pw1, pw3, sonarToken()}},
+        {".NET appSettings", u"<appSettings>\n  <add key=\"Region\" value=\"eu-west-1\"/>\n  <add key=\"ApiKey\" value=\""_s + pw2
+                                 + u"\"/>\n</appSettings>\n"_s,
+         {pw2}},
+        {"SQL migration", u"CREATE USER app_rw WITH PASSWORD '"_s + pw1 + u"';\nCREATE ROLE reporting LOGIN PASSWORD '"_s + pw4
+                              + u"';\nCREATE USER 'shop'@'%' IDENTIFIED BY '"_s + pw3 + u"';\n"_s,
+         {pw1, pw4, pw3}},
+        {"YAML block scalar", u"smtp:\n  host: mail.internal\n  password: |\n    "_s + pw3 + u"\n  port: 587\n"_s, {pw3}},
+        {"CSV password column", u"id,email,password\n1,ana@example.com,"_s + pw1 + u"\n2,ben@example.com,"_s + pw4 + u"\n3,cy@example.com,"_s
+                                    + pw5 + u"\n"_s,
+         {pw1, pw4, pw5}},
+        {"Python auth tuple", u"resp = requests.get(url, auth=(\"deploy\", \""_s + pw2 + u"\"), timeout=5)"_s, {pw2}},
+        {"Go DSN in a log line", u"2026-12-30T10:00:01Z ERROR dial failed dsn=app:"_s + pw4 + u"@tcp(db.internal:3306)/shop?parseTime=true"_s,
+         {pw4}},
+        {"kubeconfig client key", u"users:\n- name: admin\n  user:\n    client-key-data: "_s
+                                      + QString::fromLatin1(keyBlock(u"\n").toLatin1().toBase64()) + u"\n"_s,
+         {QString::fromLatin1(keyBlock(u"\n").toLatin1().toBase64())}},
+        {"PGP private key block", u"-----BEGIN PGP PRIVATE KEY BLOCK-----\nVersion: GnuPG v2\n\n"_s + keyBody() + u"\n"_s + webhookToken()
+                                      + u"\n=Zq8W\n-----END PGP PRIVATE KEY BLOCK-----\n"_s,
+         {keyBody(), webhookToken()}},
+        {"ODBC braced password", u"Driver={ODBC Driver 18};Server=db;Uid=deploy;Pwd={"_s + pw3 + u";"_s + pw1 + u"};DSN=Warehouse"_s,
+         {pw3 + u";"_s + pw1}},
     };
-}
-
-// The pieces of `secret` that give it away: every run of six of its characters (the whole when
-// shorter) that the text holds nowhere but in the secret itself.
-QStringList telltales(const QString &text, const QString &secret)
-{
-    QString rest = text;
-    rest.replace(secret, u"\u0001"_s);
-    const qsizetype width = std::min<qsizetype>(6, secret.size());
-    QStringList pieces;
-    for (qsizetype at = 0; at + width <= secret.size(); ++at) {
-        const QString piece = secret.sliced(at, width);
-        if (!rest.contains(piece) && !pieces.contains(piece))
-            pieces.append(piece);
-    }
-    return pieces;
-}
-
-// A request body reads its text JSON-escaped; both forms are searched.
-QString unescaped(QString text)
-{
-    text.replace(u"\\/"_s, u"/"_s).replace(u"\\\""_s, u"\""_s).replace(u"\\n"_s, u"\n"_s).replace(u"\\\\"_s, u"\\"_s);
-    return text;
-}
-
-// The first telltale of the row's secrets that `sent` holds, or an empty string.
-QString leaked(const QString &text, const QStringList &secrets, const QString &sent)
-{
-    const QString plain = unescaped(sent);
-    for (const QString &secret : secrets) {
-        for (const QString &piece : telltales(text, secret)) {
-            if (sent.contains(piece) || plain.contains(piece))
-                return piece;
-        }
-    }
-    return {};
-}
-
-// Where a peer's reading of a masked document differs from its reading of the original other
-// than in a value that held a secret; empty when only those changed, each into a string that
-// keeps what stood around the secret.
-QString documentDifference(const QJsonValue &original, const QJsonValue &masked, const QString &text,
-                           const QStringList &secrets, const QString &path)
-{
-    if (original.isString()) {
-        const QString value = original.toString();
-        const bool secret = std::ranges::any_of(secrets, [&](const QString &s) { return value.contains(s); });
-        if (!secret)
-            return masked == original ? QString() : path + u": "_s + value + u" became "_s + masked.toVariant().toString();
-        if (!masked.isString())
-            return path + u": a masked value is no longer a string"_s;
-        if (!leaked(text, secrets, masked.toString()).isEmpty())
-            return path + u": a piece of the secret is left"_s;
-        qsizetype first = value.size(), last = 0;
-        for (const QString &s : secrets) {
-            if (const qsizetype at = value.indexOf(s); at >= 0) {
-                first = std::min(first, at);
-                last = std::max(last, at + s.size());
-            }
-        }
-        if (!masked.toString().startsWith(value.first(first)) || !masked.toString().endsWith(value.sliced(last)))
-            return path + u": the text around the secret changed: "_s + masked.toString();
-        return {};
-    }
-    if (original.type() != masked.type())
-        return path + u": the type changed"_s;
-    if (original.isObject()) {
-        const QJsonObject a = original.toObject(), b = masked.toObject();
-        if (a.keys() != b.keys())
-            return path + u": the keys changed"_s;
-        for (const QString &key : a.keys()) {
-            if (QString d = documentDifference(a.value(key), b.value(key), text, secrets, path + u'.' + key); !d.isEmpty())
-                return d;
-        }
-        return {};
-    }
-    if (original.isArray()) {
-        const QJsonArray a = original.toArray(), b = masked.toArray();
-        if (a.size() != b.size())
-            return path + u": the length changed"_s;
-        for (qsizetype k = 0; k < a.size(); ++k) {
-            if (QString d = documentDifference(a[k], b[k], text, secrets, path + u'[' + QString::number(k) + u']'); !d.isEmpty())
-                return d;
-        }
-        return {};
-    }
-    return original == masked ? QString() : path + u": the value changed"_s;
 }
 
 void addCorpus()
@@ -680,6 +631,22 @@ private Q_SLOTS:
             << u"?sv=2022-11-02&sig="_s + sasSignature() + u"&se=2027-01-01"_s << u"?sv=2022-11-02&sig=[REDACTED]&se=2027-01-01"_s;
         QTest::addRow("docker run ports are no password") << u"docker run -p 8080:80 nginx"_s << u"docker run -p 8080:80 nginx"_s;
         QTest::addRow("a password variable is no password") << u"mysql -u root -p$MYSQL_PWD"_s << u"mysql -u root -p$MYSQL_PWD"_s;
+        QTest::addRow("a flag in a JSON log line")
+            << u"{\"ts\":\"2026-12-30T10:00:01Z\",\"msg\":\"deploy --password "_s + pw3 + u" failed\", \"keep\": \"KEEP-JL12\"}"_s
+            << u"{\"ts\":\"2026-12-30T10:00:01Z\",\"msg\":\"deploy --password [REDACTED] failed\", \"keep\": \"KEEP-JL12\"}"_s;
+        QTest::addRow("an authorization in a log line")
+            << u"2026-12-30 10:00:01 DEBUG Authorization: Token "_s + pw + u" KEEP-L23\n"_s
+            << u"2026-12-30 10:00:01 DEBUG Authorization: Token [REDACTED] KEEP-L23\n"_s;
+        QTest::addRow("a braced ODBC password")
+            << u"Driver={ODBC Driver 18};Server=db;Pwd={Odbc!"_s + pw + u";word};Encrypt=yes"_s
+            << u"Driver={ODBC Driver 18};Server=db;Pwd={[REDACTED]};Encrypt=yes"_s;
+        QTest::addRow("a YAML block scalar")
+            << u"db:\n  password: |\n    "_s + pw3 + u"\n  port: 5432\n"_s << u"db:\n  password: |\n    [REDACTED]\n  port: 5432\n"_s;
+        QTest::addRow("an auth tuple") << u"requests.get(url, auth=(\"deploy\", \""_s + pw + u"\"))"_s
+                                       << u"requests.get(url, auth=(\"deploy\", \"[REDACTED]\"))"_s;
+        QTest::addRow("settings named like secrets")
+            << u"DSN=Warehouse;Uid=app\ntoken_type=Bearer expires_in=3600\npassword_min_length=12\nauth=basic\n"_s
+            << u"DSN=Warehouse;Uid=app\ntoken_type=Bearer expires_in=3600\npassword_min_length=12\nauth=basic\n"_s;
     }
     void maskChangesOnlyTheSecret()
     {

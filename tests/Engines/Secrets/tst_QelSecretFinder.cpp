@@ -32,7 +32,7 @@ const QList<ReferenceRule> &referenceRules()
     static const QList<ReferenceRule> rules{
         // A key without an end line goes through its Base64 lines only.
         {u"Private key"_s,
-         u"-----BEGIN [A-Z ]*PRIVATE KEY-----(?:[\\s\\S]*?-----END [A-Z ]*PRIVATE KEY-----|[A-Za-z0-9+/=]*(?:\\r?\\n[A-Za-z0-9+/=]+(?=[\\r\\n]|\\z))*)"_s,
+         u"-----BEGIN [A-Z0-9 ]*PRIVATE KEY[A-Z0-9 ]*-----(?:[\\s\\S]*?-----END [A-Z0-9 ]*PRIVATE KEY[A-Z0-9 ]*-----|[A-Za-z0-9+/=]*(?:\\r?\\n[A-Za-z0-9+/=]+(?=[\\r\\n]|\\z))*)"_s,
          0},
         {u"Database password"_s, u"\\b(?:postgres(?:ql)?|mysql|mariadb|mongodb(?:\\+srv)?|redis|rediss|amqps?|mssql|sqlserver)://[^:/\\s@]*:([^@\\s/]+)@"_s,
          1, true},
@@ -52,8 +52,11 @@ const QList<ReferenceRule> &referenceRules()
         {u"Twilio key"_s, u"\\bSK[0-9a-f]{32}\\b"_s, 0},
         {u"npm token"_s, u"\\bnpm_[A-Za-z0-9]{36}\\b"_s, 0},
         {u"JSON Web Token"_s, u"\\beyJ[A-Za-z0-9_-]{4,}\\.[A-Za-z0-9_-]{4,}\\.[A-Za-z0-9_-]*"_s, 0},
-        {u"Bearer token"_s, u"(?i)\\bBearer\\s+([A-Za-z0-9._~+/-]{4,}=*)"_s, 1},
-        {u"Basic auth"_s, u"(?i)\\bBasic\\s+([A-Za-z0-9+/]{12,}={0,2})"_s, 1},
+        // A name and its value after the word ("token_type=Bearer expires_in=3600") is no credential.
+        // The credential follows on the word's own line.
+        {u"Bearer token"_s,
+         u"(?i)\\bBearer[\\s&&[^\\n\\r\\x0B\\x0C\\x{85}\\x{2028}\\x{2029}]]+(?![A-Za-z0-9._-]+=[A-Za-z0-9])([A-Za-z0-9._~+/-]{4,}=*)"_s, 1},
+        {u"Basic auth"_s, u"(?i)\\bBasic[\\s&&[^\\n\\r\\x0B\\x0C\\x{85}\\x{2028}\\x{2029}]]+([A-Za-z0-9+/]{12,}={0,2})"_s, 1},
         {u"Email address"_s, u"\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}\\b"_s, 0},
         {u"Phone number"_s, u"(?<![\\w])\\+\\d[\\d ()-]{7,}\\d\\b"_s, 0},
         {u"IP address"_s, u"\\b(?:(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(?:25[0-5]|2[0-4]\\d|1?\\d?\\d)\\b"_s, 0},
@@ -206,13 +209,15 @@ private Q_SLOTS:
                             << u"URL signature"_s << u"Zx81Qw73Er65%2BTy49"_s;
         QTest::addRow("35") << u"sentry at https://0123456789abcdef0123456789abcdef@o123.ingest.sentry.io/678"_s
                             << u"Key in URL"_s << u"0123456789abcdef0123456789abcdef"_s;
+        QTest::addRow("36") << u"sonar scan with squ_0123456789abcdef0123456789abcdef01234567 done"_s << u"API token"_s
+                            << u"squ_0123456789abcdef0123456789abcdef01234567"_s;
     }
     void everyRuleFindsItsSample()
     {
         QFETCH(QString, text);
         QFETCH(QString, type);
         QFETCH(QString, value);
-        QCOMPARE(QelSecretFinder::rules().size(), 35);
+        QCOMPARE(QelSecretFinder::rules().size(), 36);
         const QList<Finding> findings = QelSecretFinder::find(text);
         QCOMPARE(findings.size(), 1);
         QCOMPARE(findings[0].type, type);
@@ -460,7 +465,8 @@ private Q_SLOTS:
             "password: \"abc\" pw: ab postgres://u:pw12@h/db mongodb+srv://me:x@cluster token=ghp_abc\n#\n"
             "db password is hunter2-x9 then\nCookie: session=Zx81\n/cb?code=SplxlOBe&x=1 curl -u admin:s3cr3t 2001:db8::1\n"
             "POST https://discord.com/api/webhooks/112233445566/AbCdEfGhIjKlMnOpQrStUv_-9 mysql -u root -pZx81Qw73 shop\n"
-            "?sv=2022&sig=Zx81Qw73Er65%2BTy49 sentry https://0123456789abcdef0123456789abcdef@o123.ingest.sentry.io/678\n"_s;
+            "?sv=2022&sig=Zx81Qw73Er65%2BTy49 sentry https://0123456789abcdef0123456789abcdef@o123.ingest.sentry.io/678\n"
+            "sonar squ_0123456789abcdef0123456789abcdef01234567 ok\n"_s;
         const QList<Finding> once = QelSecretFinder::find(piece);
         QSet<QString> kinds;
         for (const Finding &finding : once)

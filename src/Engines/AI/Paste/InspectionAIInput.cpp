@@ -96,15 +96,19 @@ bool mayBeJSONDocument(QStringView text)
     return false;
 }
 
-// Members whose names say secret are masked whole, whatever their value; strings by the
-// secret detector.
+// Members whose names say secret are masked whole, unless they hold a switch or the setting
+// such a name may hold ("auth": "basic"); strings by the secret detector.
 JsonValue masked(const JsonValue &value)
 {
+    using DesktopWorkspace::QelSecretFinder;
     switch (value.type()) {
     case JsonValue::Type::object: {
         JsonValue::Object members = value.toObject();
         for (HostPlatform::JsonMember &member : members) {
-            const bool secret = DesktopWorkspace::QelSecretFinder::isSensitiveName(member.key);
+            const JsonValue::Type type = member.value.type();
+            const bool secret = QelSecretFinder::isSensitiveName(member.key) && type != JsonValue::Type::boolean
+                && type != JsonValue::Type::null
+                && (type != JsonValue::Type::string || QelSecretFinder::isSensitiveValue(member.key, member.value.toString()));
             member.value = secret ? JsonValue(redacted()) : masked(member.value);
         }
         return members;

@@ -186,7 +186,7 @@ private Q_SLOTS:
         state = view.findChild<QelEmptyState *>();
         QVERIFY(state);
         QCOMPARE(state->titleLabel()->text(), u"No secrets found"_s);
-        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 35 patterns"));
+        QVERIFY(state->detailLabel()->text().startsWith(u"Checked 36 patterns"));
         QVERIFY(!state->showsButtonRow() || state->standardButtons().isEmpty());
     }
 
