@@ -681,7 +681,8 @@ bool isStatusWord(QStringView word)
         u"is"_s,       u"was"_s,      u"for"_s,     u"the"_s,       u"a"_s,      u"an"_s,        u"to"_s,
         u"of"_s,       u"and"_s,      u"or"_s,      u"not"_s,       u"must"_s,   u"should"_s,    u"will"_s,
         u"can"_s,      u"has"_s,      u"have"_s,    u"field"_s,     u"policy"_s, u"length"_s,    u"from"_s,
-        u"with"_s,     u"random"_s,   u"values"_s};
+        u"with"_s,     u"random"_s,   u"values"_s,   u"started"_s,   u"ended"_s,  u"closed"_s,    u"opened"_s,
+        u"active"_s,   u"created"_s,  u"new"_s,      u"open"_s,      u"succeeded"_s, u"success"_s};
     return words.contains(word.toString().toLower());
 }
 
@@ -1058,6 +1059,22 @@ void judge(const Scanner &sc, const NamedValue &found, QList<Scanner::NamedFindi
     if (isPlainMarker(value) || CredentialNames::isSettingValue(name, value))
         return;
     if (found.place == Place::prose && (kind == Kind::key || !saysCredentialPlainly(name) || !looksLikeASecret(value)))
+        return;
+    // A type in code ("password: str = Field(…)", "token: string;") declares a value, it holds none.
+    if (found.place == Place::assigned) {
+        static const QStringList types{u"str"_s,  u"string"_s, u"String"_s, u"int"_s,    u"bytes"_s, u"bool"_s, u"boolean"_s,
+                                       u"number"_s, u"any"_s, u"SecretStr"_s, u"Optional"_s, u"char"_s, u"text"_s};
+        const qsizetype word = std::ranges::find_if(value, [](QChar c) { return !c.isLetter(); }) - value.begin();
+        const QStringView first = value.first(word);
+        const QStringView rest = value.sliced(word).trimmed();
+        if (types.contains(first.toString()) && (rest.isEmpty() || QStringView(u"=[|;,)").contains(rest.front())))
+            return;
+        // A session's or an auth's state ("session=started") is no credential.
+        if (kind == Kind::secret && !saysCredentialPlainly(name) && isStatusWord(value))
+            return;
+    }
+    // A column's type ("password VARCHAR(255)") in a table's definition.
+    if ((found.place == Place::prose || found.place == Place::line) && value.contains(u'('))
         return;
     if (kind == Kind::key) {
         // A name that only ends in "key" ("key: app", "cache_key: UserProfile") holds a secret

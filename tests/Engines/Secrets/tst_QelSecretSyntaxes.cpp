@@ -980,6 +980,38 @@ private Q_SLOTS:
         QVERIFY(redactForAI(document, u"Text"_s).contains(value));
     }
 
+    // Code, schemas, markup and prose that speak of credentials without holding one.
+    void ordinaryTextHoldsNoCredential_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QStringList texts{
+            u"class Settings(BaseSettings):\n    password: str = Field(default=None)\n    api_key: Optional[str] = None\n"_s,
+            u"interface Login { token: string; password?: string }"_s,
+            u"def check_password(password, hashed):\n    if password:\n        return bcrypt.checkpw(password.encode(), hashed)\n"_s,
+            u"password = os.environ[\"DB_PASSWORD\"]\nconst token = process.env.API_TOKEN;\nsecret = get_secret(\"db\")\n"_s,
+            u"CREATE TABLE users (id SERIAL, password_hash TEXT NOT NULL, api_key CHAR(64), password VARCHAR(255));"_s,
+            u"ALTER USER app PASSWORD EXPIRE;\nCREATE USER ops IDENTIFIED BY RANDOM PASSWORD;"_s,
+            u"<input type=\"password\" name=\"password\" autocomplete=\"current-password\">\n<label for=\"password\">Password</label>"_s,
+            u"The password field is required. Reset your password from the account page.\nPassword required\n"_s,
+            u"Token expired at 10:00, refreshing token now.\n2026-01-01 INFO auth ok for user=bob session=started\n"_s,
+            u"password_encryption = scram-sha-256\nPasswordAuthentication no\nPubkeyAuthentication yes\n"_s,
+            u"env:\n- name: DB_PASSWORD\n  valueFrom:\n    secretKeyRef:\n      name: db\n      key: password\n"_s,
+            u"token_endpoint: https://login.example.com/oauth2/token\nmax_tokens: 4096\ncompletion_tokens: 12\n"_s,
+            u"docker login --password-stdin < ~/.docker/token\ngit config --global credential.helper store\n"_s,
+            u"if (user.password == null || token != expected) { throw new AuthError(\"missing credentials\"); }"_s,
+            u"user,email,password_changed_at\nbob,bob@example.com,2026-01-01\n"_s,
+            u"ODBC: Driver={ODBC Driver 18};Server=db;DSN=Warehouse;Trusted_Connection=yes"_s,
+        };
+        for (qsizetype k = 0; k < texts.size(); ++k)
+            QTest::addRow("%lld", qlonglong(k)) << texts[k];
+    }
+    void ordinaryTextHoldsNoCredential()
+    {
+        QFETCH(QString, text);
+        for (const QelSecretFinder::Finding &finding : QelSecretFinder::find(text))
+            QVERIFY2(finding.risk == QelSecretFinder::Risk::low, qPrintable(finding.type + u": "_s + finding.value));
+    }
+
     // A private key of every kind, in every place keys are kept, leaves no piece of its body
     // anywhere, while the text around it stays.
     void privateKeysLeaveNothing_data()
