@@ -1100,6 +1100,10 @@ private Q_SLOTS:
                 shown += text->text + u'\n';
         }
         QVERIFY2(leaked(joined(document), {body}, joined(shown)).isEmpty(), qPrintable(shown));
+        // What the key is, as the PEM tool tells it, stays: its armour and, for DER keys, the summary.
+        QVERIFY(shown.contains(u"-----BEGIN "_s));
+        if (!document.contains(u"PGP"))
+            QVERIFY2(shown.contains(u"Hidden: private key material isn\u2019t shown"_s), qPrintable(shown));
     }
 
     // The requests each cell's text makes reach the loopback model server masked: the panel's
