@@ -1098,8 +1098,18 @@ bool operator==(const QelJSON &a, const QelJSON &b)
     switch (a.m_kind) {
     case QelJSON::Kind::Bool:
         return a.toBool() == b.toBool();
-    case QelJSON::Kind::Number:
-        return a.toNumber() == b.toNumber();
+    case QelJSON::Kind::Number: {
+        // A number kept with its text (a 19-digit id, 1e400) is compared by its digits: two
+        // ids one apart read as the same double.
+        const double x = a.toNumber(), y = b.toNumber();
+        const bool aWritten = !a.numberSource().isEmpty(), bWritten = !b.numberSource().isEmpty();
+        if (!aWritten && !bWritten)
+            return x == y || (std::isnan(x) && std::isnan(y));
+        // An infinity or NaN has no digits (1e400 is written, not infinite).
+        if ((!aWritten && !std::isfinite(x)) || (!bWritten && !std::isfinite(y)))
+            return false;
+        return QelNumberText::compareNumberTexts(a.numberText(), b.numberText()) == 0;
+    }
     case QelJSON::Kind::String: {
         if (!a.isLatin1String() && !b.isLatin1String())
             return QelJSON::canonicallyEqual(a.utf16View(), b.utf16View());

@@ -251,8 +251,8 @@ public:
     // Total object members, counted recursively.
     static qsizetype memberCount(const QelJSON &value);
 
-    // Structural equality: numbers by IEEE ==, strings by canonical equivalence,
-    // objects member by member in order.
+    // Structural equality: numbers by their exact decimal values (1 equals 1.0, NaN equals
+    // NaN), strings by canonical equivalence, objects member by member in order.
     friend bool operator==(const QelJSON &a, const QelJSON &b);
 
     // Canonical equivalence of two strings (precomposed and decomposed forms are equal).

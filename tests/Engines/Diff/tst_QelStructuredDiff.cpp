@@ -1,8 +1,12 @@
 #include "Engines/CSV/QelCSVRecords.h"
 #include "Engines/Diff/QelStructuredDiff.h"
 #include "HostPlatform/Cancellation.h"
+#include "Support/NumberDocuments.h"
+#include "Support/PythonPeer.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -31,6 +35,55 @@ QString describe(const QList<QelStructuredDiff::Change> &changes)
     }
     return lines.join(u'\n');
 }
+
+// Python's reading of both sides and a walk that pairs what the comparison pairs: integers as
+// Python's integers and decimals as exact Decimals, so that 2^64 - 1 and 2^64 - 2 differ and
+// 100 and 1.00e2 do not. One line per change, "kind path", in document order.
+const QString pythonChanges = uR"py(
+import json, sys, tomllib, yaml
+from decimal import Decimal
+
+class Exact(yaml.SafeLoader):
+    pass
+Exact.add_constructor('tag:yaml.org,2002:float', lambda loader, node: Decimal(loader.construct_scalar(node)))
+
+def read(syntax, text):
+    if syntax == 'json':
+        return json.loads(text, parse_float=Decimal)
+    if syntax == 'yaml':
+        return yaml.load(text, Loader=Exact)
+    return tomllib.loads(text, parse_float=Decimal)
+
+def walk(a, b, path, out):
+    if isinstance(a, list) and isinstance(b, list):
+        for i in range(max(len(a), len(b))):
+            child = '%s[%d]' % (path, i)
+            if i < len(a) and i < len(b):
+                walk(a[i], b[i], child, out)
+            else:
+                out.append(('removed ' if i < len(a) else 'added ') + child)
+    elif isinstance(a, dict) and isinstance(b, dict):
+        for key in a:
+            if key in b:
+                walk(a[key], b[key], path + '.' + key, out)
+            else:
+                out.append('removed ' + path + '.' + key)
+        for key in b:
+            if key not in a:
+                out.append('added ' + path + '.' + key)
+    elif type(a) is str or type(b) is str:
+        if a != b:
+            out.append('changed ' + path)
+    elif Decimal(a) != Decimal(b):
+        out.append('changed ' + path)
+
+answers = []
+for case in json.load(sys.stdin):
+    out = []
+    walk(read(case['syntax'], case['old']), read(case['syntax'], case['new']), '$', out)
+    answers.append('\n'.join(out))
+print(json.dumps(answers))
+)py"_qs;
 
 } // namespace
 
@@ -76,6 +129,43 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(describe(QelStructuredDiff::changes(json(oldText), json(newText), QStringLiteral("$"), keyOrder)),
                  expected);
+    }
+
+    // Documents with integers about 2^53, 2^63 and 2^64 and long decimals, in JSON, YAML and
+    // TOML, against a copy with numbers one off in the last digit or spelled anew: every change
+    // Python sees exactly, and no respelling, is listed.
+    void numbersCompareByExactValue()
+    {
+        const std::optional<QString> python = pythonWith({u"yaml"_qs, u"tomllib"_qs});
+        if (!python)
+            QSKIP("python3 with PyYAML is not installed");
+        using NumberDocuments::Syntax;
+        NumberDocuments::Generator generator(53);
+        QJsonArray cases;
+        QStringList ours;
+        for (int i = 0; i < 300; ++i) {
+            const Syntax syntax = std::array{Syntax::json, Syntax::yaml, Syntax::toml}[size_t(i % 3)];
+            const NumberDocuments::Node before = generator.document();
+            const NumberDocuments::Node after = generator.changed(before);
+            const QString oldText = NumberDocuments::text(before, syntax), newText = NumberDocuments::text(after, syntax);
+            cases.append(QJsonObject{{u"syntax"_qs, std::array{u"json"_qs, u"yaml"_qs, u"toml"_qs}[size_t(i % 3)]},
+                                     {u"old"_qs, oldText}, {u"new"_qs, newText}});
+            const auto oldValue = QelStructuredDiff::document(oldText, u"Original");
+            const auto newValue = QelStructuredDiff::document(newText, u"Changed");
+            QVERIFY2(oldValue && newValue, qPrintable(oldText + u'\n' + newText));
+            QStringList lines;
+            for (const auto &change : QelStructuredDiff::changes(*oldValue, *newValue))
+                lines.append(describe({change}).section(u' ', 0, 1));
+            ours.append(lines.join(u'\n'));
+        }
+        const QJsonArray expected = pythonAnswers(*python, pythonChanges, cases);
+        QCOMPARE(expected.size(), cases.size());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QJsonObject one = cases[i].toObject();
+            QVERIFY2(ours[i] == expected[i].toString(),
+                     qPrintable(one[u"old"_qs].toString() + u"\n---\n"_qs + one[u"new"_qs].toString() + u"\nours:\n"_qs
+                                + ours[i] + u"\npython:\n"_qs + expected[i].toString()));
+        }
     }
 
     void duplicateKeysMatchTheFirstMember()
