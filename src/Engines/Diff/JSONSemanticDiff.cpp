@@ -1,5 +1,7 @@
 #include "Engines/Diff/JSONSemanticDiff.h"
 
+#include "Engines/JSON/QelJSON.h"
+
 #include <map>
 
 #include <cmath>
@@ -66,22 +68,29 @@ bool numbersEqual(const JsonValue &left, const JsonValue &right)
     return qint64(real) == integer;
 }
 
-} // namespace
-
-QString JSONSemanticDiff::render(const JsonValue &value)
+// The same place in the tools' JSON value, which keeps a number's digits where the platform
+// value keeps only its double: two 20-digit ids that round alike are still two numbers.
+struct Exact
 {
-    using HostPlatform::JsonWritingOption;
-    if (auto text = JsonSerialization::writeText(value, JsonWritingOption::sortedKeys | JsonWritingOption::fragmentsAllowed))
-        return *text;
-    // Only a value the writer refuses (NaN, infinity) gets here.
-    if (value.isReal())
-        return QString::number(value.toDouble());
-    return QString();
+    const DesktopWorkspace::QelJSON *value = nullptr;
+
+    Exact member(const QString &key) const { return {value && value->isObject() ? value->find(key) : nullptr}; }
+    Exact item(qsizetype index) const
+    {
+        return {value && value->isArray() && index < value->size() ? &value->items()[size_t(index)] : nullptr};
+    }
+    bool isNumber() const { return value && value->isNumber(); }
+};
+
+QString rendered(const JsonValue &value, Exact exact)
+{
+    return exact.isNumber() && value.isNumber() ? exact.value->numberText() : JSONSemanticDiff::render(value);
 }
 
-void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newValue, const QString &path,
-                               QList<Change> &changes)
+void compareExactly(const JsonValue &oldValue, const JsonValue &newValue, Exact oldExact, Exact newExact,
+                    const QString &path, QList<JSONSemanticDiff::Change> &changes)
 {
+    using Change = JSONSemanticDiff::Change;
     auto append = [&changes](const QString &at, Change::Kind kind, std::optional<QString> before,
                              std::optional<QString> after) {
         changes.append(Change{qint64(changes.size()), at.isEmpty() ? QStringLiteral("/") : at, kind,
@@ -99,11 +108,12 @@ void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newVa
             const auto [before, after] = members;
             const QString child = path + u'/' + escapedKey(before ? before->key : after->key);
             if (before && after)
-                compare(before->value, after->value, child, changes);
+                compareExactly(before->value, after->value, oldExact.member(before->key), newExact.member(after->key),
+                               child, changes);
             else if (before)
-                append(child, Change::Kind::removed, render(before->value), std::nullopt);
+                append(child, Change::Kind::removed, rendered(before->value, oldExact.member(before->key)), std::nullopt);
             else
-                append(child, Change::Kind::added, std::nullopt, render(after->value));
+                append(child, Change::Kind::added, std::nullopt, rendered(after->value, newExact.member(after->key)));
         }
         return;
     }
@@ -114,11 +124,11 @@ void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newVa
         for (qsizetype i = 0; i < count; ++i) {
             const QString child = path + u'/' + QString::number(i);
             if (i < before.size() && i < after.size())
-                compare(before[i], after[i], child, changes);
+                compareExactly(before[i], after[i], oldExact.item(i), newExact.item(i), child, changes);
             else if (i < before.size())
-                append(child, Change::Kind::removed, render(before[i]), std::nullopt);
+                append(child, Change::Kind::removed, rendered(before[i], oldExact.item(i)), std::nullopt);
             else
-                append(child, Change::Kind::added, std::nullopt, render(after[i]));
+                append(child, Change::Kind::added, std::nullopt, rendered(after[i], newExact.item(i)));
         }
         return;
     }
@@ -128,6 +138,8 @@ void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newVa
     if (oldNumeric && newNumeric) {
         if (oldValue.isBool() && newValue.isBool())
             same = oldValue.toBool() == newValue.toBool();
+        else if (oldExact.isNumber() && newExact.isNumber())
+            same = *oldExact.value == *newExact.value;
         else if (!oldValue.isBool() && !newValue.isBool())
             same = numbersEqual(oldValue, newValue);
     } else if (oldValue.isString() && newValue.isString()) {
@@ -138,7 +150,26 @@ void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newVa
         same = true;
     }
     if (!same)
-        append(path, Change::Kind::changed, render(oldValue), render(newValue));
+        append(path, Change::Kind::changed, rendered(oldValue, oldExact), rendered(newValue, newExact));
+}
+
+} // namespace
+
+QString JSONSemanticDiff::render(const JsonValue &value)
+{
+    using HostPlatform::JsonWritingOption;
+    if (auto text = JsonSerialization::writeText(value, JsonWritingOption::sortedKeys | JsonWritingOption::fragmentsAllowed))
+        return *text;
+    // Only a value the writer refuses (NaN, infinity) gets here.
+    if (value.isReal())
+        return QString::number(value.toDouble());
+    return QString();
+}
+
+void JSONSemanticDiff::compare(const JsonValue &oldValue, const JsonValue &newValue, const QString &path,
+                               QList<Change> &changes)
+{
+    compareExactly(oldValue, newValue, {}, {}, path, changes);
 }
 
 std::expected<JSONSemanticDiff, HostPlatform::JsonError> JSONSemanticDiff::make(QStringView oldText,
@@ -153,8 +184,11 @@ std::expected<JSONSemanticDiff, HostPlatform::JsonError> JSONSemanticDiff::make(
     auto after = JsonSerialization::read(QByteArrayView(newText.toUtf8()), JsonReadingOption::fragmentsAllowed);
     if (!after)
         return std::unexpected(after.error());
+    const auto exactBefore = DesktopWorkspace::QelJSON::parse(oldText);
+    const auto exactAfter = DesktopWorkspace::QelJSON::parse(newText);
     JSONSemanticDiff diff;
-    compare(*before, *after, QString(), diff.changes);
+    compareExactly(*before, *after, {exactBefore ? &*exactBefore : nullptr}, {exactAfter ? &*exactAfter : nullptr},
+                   QString(), diff.changes);
     return diff;
 }
 

@@ -59,6 +59,12 @@ private Q_SLOTS:
         QTest::addRow("types differ") << R"({"a":[]})" << R"({"a":{}})" << QStringList{"changed /a [] {}"};
         QTest::addRow("big integer against double") << "9007199254740993" << "9007199254740992.0"
                                                     << QStringList{"changed / 9007199254740993 9007199254740992"};
+        QTest::addRow("integers past 64 bits one apart") << "[18446744073709551615, 12345678901234567890]"
+                                                         << "[18446744073709551614, 12345678901234567891]"
+                                                         << QStringList{"changed /0 18446744073709551615 18446744073709551614",
+                                                                        "changed /1 12345678901234567890 12345678901234567891"};
+        QTest::addRow("integer past 64 bits respelled") << "[18446744073709551615]" << "[1.8446744073709551615e19]"
+                                                        << QStringList{};
     }
     void semantic()
     {
