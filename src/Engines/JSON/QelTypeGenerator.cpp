@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -16,6 +17,23 @@ namespace {
 using namespace Qt::StringLiterals;
 using Shape = QelTypeGenerator::Shape;
 using Kind = QelTypeGenerator::Shape::Kind;
+
+// Whether a number is a whole one that 64 bits hold: a 19-digit id written as digits is one,
+// though its double would not say so exactly.
+bool isInteger(const QelJSON &number)
+{
+    const double v = number.toNumber();
+    if (!std::isfinite(v) || std::trunc(v) != v)
+        return false;
+    if (std::abs(v) < 9e15)
+        return true;
+    const QLatin1StringView source = number.numberSource();
+    if (source.isEmpty())
+        return std::abs(v) < 9.2e18;
+    bool fits = false;
+    static_cast<void>(QString(source).toLongLong(&fits));
+    return fits;
+}
 
 struct Inference
 {
@@ -49,11 +67,15 @@ struct Inference
 
         if (std::all_of(samples.cbegin(), samples.cend(), [](const QelJSON *v) { return v->isArray(); })) {
             QList<const QelJSON *> elements;
+            bool nullItems = false;
             for (const QelJSON *sample : samples) {
-                for (const QelJSON &element : sample->items())
+                for (const QelJSON &element : sample->items()) {
                     elements.append(&element);
+                    nullItems = nullItems || element.isNull();
+                }
             }
-            return Shape::array(infer(elements, QelTypeGenerator::singular(name), depth + 1));
+            Shape element = infer(elements, QelTypeGenerator::singular(name), depth + 1);
+            return Shape::array(std::move(element), nullItems && element.kind() != Kind::Null);
         }
 
         bool hasString = false, hasBool = false, hasInt = false, hasDouble = false, hasAny = false;
@@ -65,14 +87,9 @@ struct Inference
             case QelJSON::Kind::String:
                 hasString = true;
                 break;
-            case QelJSON::Kind::Number: {
-                const double v = sample->toNumber();
-                if (std::trunc(v) == v && std::abs(v) < 9e15)
-                    hasInt = true;
-                else
-                    hasDouble = true;
+            case QelJSON::Kind::Number:
+                (isInteger(*sample) ? hasInt : hasDouble) = true;
                 break;
-            }
             default:
                 hasAny = true;
                 break;
@@ -456,6 +473,147 @@ QString QelTypeGenerator::goSource() const
                       + QStringLiteral("\n}"));
     }
     return joinBlocks(*this, QStringLiteral("type Root ") + goType(root, false), blocks);
+}
+
+QString QelTypeGenerator::pythonFieldName(QStringView key)
+{
+    // Python's keywords, and the names the generated classes use themselves: a field named
+    // after one would hide it in the class body (list, field) or not be a name at all.
+    static const QSet<QString> reserved{
+        u"class"_s,  u"def"_s,    u"from"_s,   u"import"_s,  u"global"_s,   u"lambda"_s,   u"pass"_s,
+        u"return"_s, u"yield"_s,  u"with"_s,   u"while"_s,   u"for"_s,      u"if"_s,       u"else"_s,
+        u"elif"_s,   u"try"_s,    u"except"_s, u"finally"_s, u"raise"_s,    u"in"_s,       u"is"_s,
+        u"not"_s,    u"and"_s,    u"or"_s,     u"as"_s,      u"del"_s,      u"assert"_s,   u"async"_s,
+        u"await"_s,  u"none"_s,   u"true"_s,   u"false"_s,   u"nonlocal"_s, u"break"_s,    u"continue"_s,
+        u"match"_s,  u"case"_s,   u"field"_s,  u"from_dict"_s, u"str"_s,    u"int"_s,      u"float"_s,
+        u"bool"_s,   u"list"_s,   u"dict"_s};
+    QString out;
+    bool first = true;
+    for (char32_t c : key.toUcs4()) {
+        if (!first && QChar::isUpper(c))
+            out += u'_';
+        first = false;
+        if (QChar::isLetterOrNumber(c))
+            out += QString::fromUcs4(&c, 1).toLower();
+        else
+            out += u'_';
+    }
+    if (out.isEmpty() || out.front().isNumber())
+        out.prepend(u'_');
+    if (reserved.contains(out))
+        out += u'_';
+    return out;
+}
+
+namespace {
+
+// A type's class name, but for the names Python or the module's imports already hold.
+QString pythonClassName(const QString &name)
+{
+    static const QSet<QString> taken{u"None"_s, u"True"_s, u"False"_s, u"Any"_s, u"Optional"_s};
+    return taken.contains(name) ? name + u'_' : name;
+}
+
+QString pythonType(const Shape &shape)
+{
+    switch (shape.kind()) {
+    case Kind::Array: {
+        const QString element = pythonType(shape.element());
+        return u"list["_s + (shape.hasNullItems() && element != u"Any" ? u"Optional["_s + element + u']' : element) + u']';
+    }
+    case Kind::Object: return pythonClassName(shape.typeName());
+    case Kind::String: return u"str"_s;
+    case Kind::Int: return u"int"_s;
+    case Kind::Double: return u"float"_s;
+    case Kind::Bool: return u"bool"_s;
+    case Kind::Null:
+    case Kind::Any: return u"Any"_s;
+    }
+    return u"Any"_s;
+}
+
+// What makes the class instances of `shape` from `expression`, its value as JSON reads it;
+// none where that value is already the field's value (a scalar, a list of scalars).
+std::optional<QString> pythonConversion(const Shape &shape, const QString &expression, int depth = 0)
+{
+    if (shape.kind() == Kind::Object)
+        return pythonClassName(shape.typeName()) + u".from_dict("_s + expression + u')';
+    if (shape.kind() != Kind::Array)
+        return std::nullopt;
+    const QString item = depth == 0 ? u"item"_s : u"item"_s + QString::number(depth + 1);
+    const std::optional<QString> inner = pythonConversion(shape.element(), item, depth + 1);
+    if (!inner)
+        return std::nullopt;
+    const QString made = shape.hasNullItems() ? *inner + u" if "_s + item + u" is not None else None"_s : *inner;
+    return u'[' + made + u" for "_s + item + u" in "_s + expression + u']';
+}
+
+} // namespace
+
+QString QelTypeGenerator::pythonSource() const
+{
+    if (types.isEmpty())
+        return u"from typing import Any\n\nRoot = "_s + pythonType(root);
+    bool needsAny = false, needsOptional = false, needsField = false;
+    QStringList blocks;
+    for (auto type = types.crbegin(); type != types.crend(); ++type) {
+        // A field JSON may leave out or set to null defaults to None; those come after the
+        // others, as a dataclass wants.
+        QStringList required, optional, arguments;
+        QSet<QString> names;
+        for (const Field &field : type->fields) {
+            QString name = pythonFieldName(field.key);
+            for (int n = 2; names.contains(name); ++n)
+                name = pythonFieldName(field.key) + u'_' + QString::number(n);
+            names.insert(name);
+            const bool mayBeAbsent = field.optional || field.shape.kind() == Kind::Null;
+            QString typeText = pythonType(field.shape);
+            if (mayBeAbsent)
+                typeText = u"Optional["_s + typeText + u']';
+            needsAny = needsAny || typeText.contains(u"Any");
+            needsOptional = needsOptional || typeText.contains(u"Optional[");
+            const QString key = QelJSON::quote(field.key);
+            QString line = u"    "_s + name + u": "_s + typeText;
+            if (name != field.key) {
+                needsField = true;
+                line += (mayBeAbsent ? u" = field(default=None, metadata={\"json\": "_s : u" = field(metadata={\"json\": "_s)
+                    + key + u"})"_s;
+            } else if (mayBeAbsent) {
+                line += u" = None"_s;
+            }
+            (mayBeAbsent ? optional : required).append(line);
+            QString value;
+            if (!mayBeAbsent)
+                value = pythonConversion(field.shape, u"data["_s + key + u']').value_or(u"data["_s + key + u']');
+            else if (const auto made = pythonConversion(field.shape, u"data["_s + key + u']'))
+                value = *made + u" if data.get("_s + key + u") is not None else None"_s;
+            else
+                value = u"data.get("_s + key + u')';
+            arguments.append(u"            "_s + name + u'=' + value + u',');
+        }
+        const QString className = pythonClassName(type->name);
+        QString block = u"@dataclass\nclass "_s + className + u":\n"_s;
+        for (const QString &line : required + optional)
+            block += line + u'\n';
+        if (!arguments.isEmpty())
+            block += u'\n';
+        block += u"    @classmethod\n    def from_dict(cls, data: dict) -> \""_s + className + u"\":\n"_s;
+        block += arguments.isEmpty() ? u"        return cls()"_s
+                                     : u"        return cls(\n"_s + arguments.join(u'\n') + u"\n        )"_s;
+        blocks.append(block);
+    }
+    QStringList imports{needsField ? u"from dataclasses import dataclass, field"_s : u"from dataclasses import dataclass"_s};
+    QStringList typing;
+    if (needsAny)
+        typing.append(u"Any"_s);
+    if (needsOptional)
+        typing.append(u"Optional"_s);
+    if (!typing.isEmpty())
+        imports.append(u"from typing import "_s + typing.join(u", "));
+    QString out = imports.join(u'\n') + u"\n\n"_s + blocks.join(u"\n\n");
+    if (root.kind() == Kind::Array)
+        out += u"\n\nRoot = "_s + pythonType(root);
+    return out;
 }
 
 QelJSON QelTypeGenerator::jsonSchema(const QelJSON &sample)

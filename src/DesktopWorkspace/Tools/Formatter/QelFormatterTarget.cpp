@@ -237,11 +237,8 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
             : target == swift       ? generator.swiftSource()
                                     : generator.goSource();
     }
-    case python: {
-        QList<QelTypeGenerator::TypeDef> types;
-        const QelTypeGenerator::Shape root = inferTypes(value, types);
-        return pythonDataclasses(types, root);
-    }
+    case python:
+        return QelTypeGenerator::fromSample(value).pythonSource();
     }
     return QString();
 }
@@ -421,91 +418,6 @@ QelFormatterTarget::Result QelFormatterTarget::tomlText(const QelJSON &value)
     for (const QString &path : std::as_const(removed))
         notes.append(u"# "_qs + path + u": null has no TOML value, omitted"_qs);
     return notes.join(u'\n') + u"\n\n"_qs + text;
-}
-
-QString QelFormatterTarget::pythonType(const QelTypeGenerator::Shape &shape)
-{
-    using Kind = QelTypeGenerator::Shape::Kind;
-    switch (shape.kind()) {
-    case Kind::Array:
-        return u"list["_qs + pythonType(shape.element()) + u']';
-    case Kind::Object:
-        return shape.typeName();
-    case Kind::String:
-        return QStringLiteral("str");
-    case Kind::Int:
-        return QStringLiteral("int");
-    case Kind::Double:
-        return QStringLiteral("float");
-    case Kind::Bool:
-        return QStringLiteral("bool");
-    case Kind::Null:
-    case Kind::Any:
-        return QStringLiteral("Any");
-    }
-    return QStringLiteral("Any");
-}
-
-QString QelFormatterTarget::pythonFieldName(QStringView key)
-{
-    static const QSet<QString> reserved{
-        u"class"_qs, u"def"_qs,    u"from"_qs,   u"import"_qs, u"global"_qs, u"lambda"_qs,   u"pass"_qs,
-        u"return"_qs, u"yield"_qs, u"with"_qs,   u"while"_qs,  u"for"_qs,    u"if"_qs,       u"else"_qs,
-        u"elif"_qs,  u"try"_qs,    u"except"_qs, u"finally"_qs, u"raise"_qs, u"in"_qs,       u"is"_qs,
-        u"not"_qs,   u"and"_qs,    u"or"_qs,     u"as"_qs,     u"del"_qs,    u"assert"_qs,   u"async"_qs,
-        u"await"_qs, u"none"_qs,   u"true"_qs,   u"false"_qs,  u"nonlocal"_qs, u"break"_qs, u"continue"_qs};
-    QString out;
-    bool first = true;
-    for (char32_t c : key.toUcs4()) {
-        if (!first && QChar::isUpper(c))
-            out += u'_';
-        first = false;
-        if (QChar::isLetterOrNumber(c))
-            out += QString::fromUcs4(&c, 1).toLower();
-        else
-            out += u'_';
-    }
-    if (!out.isEmpty() && out.front().isNumber())
-        out.prepend(u'_');
-    if (reserved.contains(out))
-        out += u'_';
-    return out;
-}
-
-QString QelFormatterTarget::pythonDataclasses(const QList<QelTypeGenerator::TypeDef> &types,
-                                              const QelTypeGenerator::Shape &root)
-{
-    if (types.isEmpty())
-        return u"from typing import Any\n\nRoot = "_qs + pythonType(root);
-    bool needsAny = false;
-    bool needsOptional = false;
-    QStringList blocks;
-    for (auto type = types.crbegin(); type != types.crend(); ++type) {
-        QStringList lines;
-        for (const QelTypeGenerator::Field &field : type->fields) {
-            QString text = pythonType(field.shape);
-            needsAny = needsAny || text.contains(u"Any");
-            if (field.optional || field.shape.kind() == QelTypeGenerator::Shape::Kind::Null) {
-                text = u"Optional["_qs + text + u']';
-                needsOptional = true;
-            }
-            lines.append(u"    "_qs + pythonFieldName(field.key) + u": "_qs + text);
-        }
-        blocks.append(u"@dataclass\nclass "_qs + type->name + u":\n"_qs
-                      + (lines.isEmpty() ? QStringLiteral("    pass") : lines.join(u'\n')));
-    }
-    QStringList imports{QStringLiteral("from dataclasses import dataclass")};
-    QStringList typing;
-    if (needsAny)
-        typing.append(QStringLiteral("Any"));
-    if (needsOptional)
-        typing.append(QStringLiteral("Optional"));
-    if (!typing.isEmpty())
-        imports.append(u"from typing import "_qs + typing.join(u", "));
-    QString out = imports.join(u'\n') + u"\n\n"_qs + blocks.join(u"\n\n");
-    if (root.kind() == QelTypeGenerator::Shape::Kind::Array)
-        out += u"\n\nRoot = "_qs + pythonType(root);
-    return out;
 }
 
 } // namespace DesktopWorkspace

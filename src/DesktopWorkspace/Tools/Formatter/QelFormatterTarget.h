@@ -75,10 +75,6 @@ public:
     static std::optional<Records> findRecords(const QelJSON &value);
     static QString queryStringText(const QelJSON &value);
     static Result tomlText(const QelJSON &value);
-    static QString pythonDataclasses(const QList<QelTypeGenerator::TypeDef> &types,
-                                     const QelTypeGenerator::Shape &root);
-    static QString pythonType(const QelTypeGenerator::Shape &shape);
-    static QString pythonFieldName(QStringView key);
 
 private:
     Value m_value;

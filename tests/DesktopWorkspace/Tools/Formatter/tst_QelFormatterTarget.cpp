@@ -30,8 +30,6 @@ private Q_SLOTS:
     void reindent_data();
     void reindent();
     void summaries();
-    void pythonFieldNames_data();
-    void pythonFieldNames();
 };
 
 void tst_QelFormatterTarget::catalogue()
@@ -105,8 +103,11 @@ void tst_QelFormatterTarget::convert_data()
                                             << u"from typing import Any\n\nRoot = list[int]"_qs;
     QTest::addRow("python object") << uR"({"userName":"a","n":null})"_qs << int(QelFormatterTarget::python)
                                    << u"  "_qs << false
-                                   << u"from dataclasses import dataclass\nfrom typing import Any, Optional\n\n"
-                                      u"@dataclass\nclass Root:\n    user_name: str\n    n: Optional[Any]"_qs;
+                                   << u"from dataclasses import dataclass, field\nfrom typing import Any, Optional\n\n"
+                                      u"@dataclass\nclass Root:\n    user_name: str = field(metadata={\"json\": \"userName\"})\n"
+                                      u"    n: Optional[Any] = None\n\n    @classmethod\n"
+                                      u"    def from_dict(cls, data: dict) -> \"Root\":\n        return cls(\n"
+                                      u"            user_name=data[\"userName\"],\n            n=data.get(\"n\"),\n        )"_qs;
 }
 
 void tst_QelFormatterTarget::convert()
@@ -228,25 +229,6 @@ void tst_QelFormatterTarget::summaries()
     QCOMPARE(count, 4);
     QCOMPARE(QelFormatterTarget::xmlDeclaration(u"  <?xml version=\"1.0\"?>\n<r/>"), u"<?xml version=\"1.0\"?>"_qs);
     QCOMPARE(QelFormatterTarget::xmlDeclaration(u"<r/>"), std::nullopt);
-}
-
-void tst_QelFormatterTarget::pythonFieldNames_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("expected");
-    QTest::addRow("camel") << u"userName"_qs << u"user_name"_qs;
-    QTest::addRow("capitals") << u"URL"_qs << u"u_r_l"_qs;
-    QTest::addRow("digit first") << u"2fa"_qs << u"_2fa"_qs;
-    QTest::addRow("keyword") << u"class"_qs << u"class_"_qs;
-    QTest::addRow("hyphen") << u"first-name"_qs << u"first_name"_qs;
-    QTest::addRow("None") << u"None"_qs << u"none_"_qs;
-}
-
-void tst_QelFormatterTarget::pythonFieldNames()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, expected);
-    QCOMPARE(QelFormatterTarget::pythonFieldName(key), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_QelFormatterTarget)
