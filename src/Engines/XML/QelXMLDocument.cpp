@@ -19,7 +19,12 @@
 
 
 #include <algorithm>
+#include <charconv>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <string>
+#include <string_view>
 #include <cstring>
 #include <atomic>
 #include <vector>
@@ -1189,6 +1194,61 @@ std::optional<std::vector<xmlNodePtr>> evaluateInRuns(xmlDocPtr doc, qsizetype b
 }
 
 } // namespace
+
+QString QelXPathValue::numberText(double number)
+{
+    if (std::isnan(number))
+        return QStringLiteral("NaN");
+    if (std::isinf(number))
+        return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (number == 0)
+        return QStringLiteral("0");
+    char buffer[512];
+    const double magnitude = std::fabs(number);
+    // Between 1e-5 and 1e9 the library writes a fixed count of fraction digits (16 significant
+    // ones below 10, else 15); outside that range 15 significant digits.
+    if (number != std::trunc(number) && magnitude >= 1e-5 && magnitude <= 1e9) {
+        const int integerPlace = int(std::log10(magnitude));
+        const int fractionPlace = integerPlace > 0 ? DBL_DIG - integerPlace - 1 : DBL_DIG - integerPlace;
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, fractionPlace);
+        std::string_view text(buffer, size_t(written.ptr - buffer));
+        while (text.ends_with('0'))
+            text.remove_suffix(1);
+        if (text.ends_with('.'))
+            text.remove_suffix(1);
+        return text == "-0" ? QStringLiteral("0") : QString::fromLatin1(text.data(), qsizetype(text.size()));
+    }
+    // The digits in scientific form, d.ddde±x: all that tell an integer from its neighbours,
+    // else 15 of them.
+    const bool integer = number == std::trunc(number);
+    const auto written = integer ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific)
+                                 : std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific, DBL_DIG - 1);
+    const std::string_view text(buffer, size_t(written.ptr - buffer));
+    const size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    // Laid out without an exponent: the point goes after exponent + 1 digits.
+    const qsizetype point = exponent + 1;
+    QString out;
+    if (negative)
+        out += u'-';
+    if (point <= 0) {
+        out += QStringLiteral("0.") + QString(-point, u'0') + QString::fromLatin1(digits);
+    } else if (point >= qsizetype(digits.size())) {
+        out += QString::fromLatin1(digits) + QString(point - qsizetype(digits.size()), u'0');
+    } else {
+        out += QString::fromLatin1(digits.substr(0, size_t(point))) + u'.'
+            + QString::fromLatin1(digits.substr(size_t(point)));
+    }
+    return out;
+}
 
 std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
 {

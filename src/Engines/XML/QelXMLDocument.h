@@ -83,6 +83,12 @@ struct QelXPathValue
     bool boolean = false;
     double number = 0;
     QString string;
+
+    // A number as XPath's string() writes it: NaN, Infinity and -Infinity; an integer in all
+    // its digits, without a point; anything else to the digits libxml2 gives it (15
+    // significant ones, 16 from 1 to 10: a sum of decimals reads 3.21, not 3.2100000000000004).
+    // Never an exponent.
+    static QString numberText(double number);
 };
 
 struct QelXPathFailure

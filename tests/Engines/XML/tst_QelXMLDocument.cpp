@@ -1,6 +1,10 @@
 #include "Engines/XML/QelXMLDocument.h"
 #include "Engines/Query/QelXMLXPathSplit.h"
+#include "Support/PythonPeer.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -20,6 +24,9 @@ private Q_SLOTS:
     void pretty();
     void evaluate_data();
     void evaluate();
+    void numbersAsXPathWritesThem_data();
+    void numbersAsXPathWritesThem();
+    void generatedNumbersAgreeWithLibxml2();
     void nodes();
     void quadraticExpressionRunsOutOfBudget();
     void boundedSerialisation();
@@ -181,6 +188,97 @@ void TestQelXMLDocument::evaluate()
         break;
     }
     QVERIFY(!document->evaluate(u"//b[").has_value());
+}
+
+void TestQelXMLDocument::numbersAsXPathWritesThem_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("NaN of an absent attribute") << u"number(//empty/@floor)"_qs << u"NaN"_qs;
+    QTest::addRow("infinity") << u"1 div 0"_qs << u"Infinity"_qs;
+    QTest::addRow("minus infinity") << u"-1 div 0"_qs << u"-Infinity"_qs;
+    QTest::addRow("NaN of a word") << u"number('abc')"_qs << u"NaN"_qs;
+    QTest::addRow("integer without a point") << u"6 div 2"_qs << u"3"_qs;
+    QTest::addRow("minus zero") << u"0 * -1"_qs << u"0"_qs;
+    QTest::addRow("a sum of decimals") << u"0.1 + 0.2"_qs << u"0.3"_qs;
+    QTest::addRow("no exponent for a small number") << u"1 div 10000000"_qs << u"0.0000001"_qs;
+    QTest::addRow("no exponent for a large one") << u"1000000000000000000000 * 1000"_qs << u"1000000000000000000000000"_qs;
+    QTest::addRow("all of an integer's digits") << u"9007199254740993"_qs << u"9007199254740992"_qs;
+    QTest::addRow("15 digits of a fraction") << u"1 div 7 * 1000000000000"_qs << u"142857142857.143"_qs;
+}
+
+void TestQelXMLDocument::numbersAsXPathWritesThem()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    const auto document = QelXMLDocument::load(u"<r><empty/></r>");
+    const auto result = document->evaluate(expression);
+    QVERIFY(result && result->type == QelXPathValue::Type::number);
+    QCOMPARE(QelXPathValue::numberText(result->number), expected);
+}
+
+// Numeric expressions built from the numbers XPath writes awkwardly (integers past 2^53, long
+// and tiny decimals, NaN and the infinities of 0 div 0 and 1 div 0) through its operators and
+// functions: each one's text is what libxml2's string() gives through lxml, to its 15 digits
+// (an integer to all of them), never with an exponent.
+void TestQelXMLDocument::generatedNumbersAgreeWithLibxml2()
+{
+    const std::optional<QString> python = pythonWith({u"lxml"_qs});
+    if (!python)
+        QSKIP("python3 with lxml (python3-lxml) is not installed");
+    const QString xml = u"<r><empty/><a>1.5</a><a>2.25</a><a>1e3</a><b>x</b></r>"_qs;
+    const QStringList terms{u"0"_qs, u"1"_qs, u"7"_qs, u"0.1"_qs, u"2.5"_qs, u"1.005"_qs, u"0.000001234"_qs,
+                            u"9007199254740993"_qs, u"123456789012345678901234567890"_qs, u"1000000000000000000000"_qs,
+                            u"(0 div 0)"_qs, u"(1 div 0)"_qs, u"(-1 div 0)"_qs, u"number(//empty/@floor)"_qs,
+                            u"number(//b)"_qs, u"sum(//a)"_qs, u"count(//a)"_qs, u"string-length('héllo')"_qs};
+    const QStringList operators{u" + "_qs, u" - "_qs, u" * "_qs, u" div "_qs, u" mod "_qs};
+    const QStringList functions{u"floor"_qs, u"ceiling"_qs, u"round"_qs, u"-"_qs, u""_qs};
+    QRandomGenerator random(1);
+    const auto pick = [&](const QStringList &from) { return from[qsizetype(random.bounded(quint32(from.size())))]; };
+    QStringList expressions;
+    for (int i = 0; i < 600; ++i) {
+        QString expression = pick(terms);
+        for (int n = int(random.bounded(3)); n > 0; --n)
+            expression = u'(' + expression + pick(operators) + pick(terms) + u')';
+        const QString function = pick(functions);
+        expressions.append(function.isEmpty() || function == u"-" ? function + expression : function + u'(' + expression + u')');
+    }
+    QJsonArray cases;
+    const auto document = QelXMLDocument::load(xml);
+    QStringList ours;
+    for (const QString &expression : std::as_const(expressions)) {
+        const auto result = document->evaluate(expression);
+        QVERIFY2(result && result->type == QelXPathValue::Type::number, qPrintable(expression));
+        ours.append(QelXPathValue::numberText(result->number));
+        cases.append(QJsonObject{{u"expression"_qs, expression}, {u"ours"_qs, ours.last()}});
+    }
+    const QString script = uR"py(
+import json, math, re, sys
+from decimal import Decimal
+from lxml import etree
+document = etree.fromstring(sys.argv[1].encode())
+answers = []
+for case in json.load(sys.stdin):
+    value = document.xpath(case['expression'])
+    written = document.xpath('string(' + case['expression'] + ')')
+    ours = case['ours']
+    if math.isnan(value) or math.isinf(value):
+        right = ours == written
+    elif not re.fullmatch(r'-?(0|[1-9][0-9]*)(\.[0-9]*[1-9])?', ours):
+        right = False
+    elif value == int(value):
+        right = Decimal(ours) == Decimal(repr(value)) or Decimal(ours) == int(value)
+    else:
+        right = Decimal(ours) == Decimal(written)
+    answers.append('ok' if right else 'libxml2 writes ' + written + ' for ' + repr(value))
+print(json.dumps(answers))
+)py"_qs;
+    const auto printed = peerOutput(*python, {u"-c"_qs, script, xml}, QString::fromUtf8(QJsonDocument(cases).toJson()));
+    QVERIFY(printed);
+    const QJsonArray answers = QJsonDocument::fromJson(printed->toUtf8()).array();
+    QCOMPARE(answers.size(), cases.size());
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QVERIFY2(answers[i].toString() == u"ok", qPrintable(expressions[i] + u" gives "_qs + ours[i] + u": "_qs + answers[i].toString()));
 }
 
 void TestQelXMLDocument::nodes()

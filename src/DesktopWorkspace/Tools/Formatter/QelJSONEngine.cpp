@@ -114,15 +114,6 @@ bool sameFormat(QelDataFormat source, QelFormatterTarget target)
         || (source == QelDataFormat::toml && target == QelFormatterTarget::toml);
 }
 
-QString xpathNumberText(double number)
-{
-    if (std::isnan(number))
-        return QStringLiteral("NaN");
-    if (std::isinf(number))
-        return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    return QelJSON::formatNumber(number);
-}
-
 // The rows and branches a tree will have, so their lists are allocated once.
 void countTree(const QelJSON &value, const QString &path, const QSet<QString> &collapsed, qsizetype &rows,
                qsizetype &branches)
@@ -966,7 +957,7 @@ void QelJSONEngine::applyXPath(QStringView query, const QelXMLDocument &document
         output.xpathMatches.append({0, query.toString(), result->boolean ? u"true"_qs : u"false"_qs});
         return;
     case QelXPathValue::Type::number:
-        output.xpathMatches.append({0, query.toString(), xpathNumberText(result->number)});
+        output.xpathMatches.append({0, query.toString(), QelXPathValue::numberText(result->number)});
         return;
     case QelXPathValue::Type::string:
         output.xpathMatches.append({0, query.toString(), result->string});

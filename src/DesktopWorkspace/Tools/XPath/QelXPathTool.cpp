@@ -149,11 +149,7 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
         break;
     case QelXPathValue::Type::number:
         scalar.kind = QStringLiteral("number");
-        // A number as XPath's string() writes it, to 15 significant digits as xmllint does: a
-        // sum of decimals reads 3.21, not the 3.2100000000000004 of the double's shortest form.
-        scalar.value = std::isfinite(value.number) && value.number != std::trunc(value.number)
-                           ? QString::number(value.number, 'g', 15)
-                           : QelJSON::formatNumber(value.number);
+        scalar.value = QelXPathValue::numberText(value.number);
         break;
     default:
         scalar.kind = QStringLiteral("string");

@@ -176,7 +176,8 @@ void TestQelXPathTool::scalars_data()
     QTest::addRow("whole sum of decimals") << times << "sum(//t[position() > 2]/@time) * 10"
                                            << Scalar{"number", "3", "", std::nullopt};
     QTest::addRow("a third") << times << "1 div 3" << Scalar{"number", "0.333333333333333", "", std::nullopt};
-    QTest::addRow("not finite") << items(1) << "1 div 0" << Scalar{"number", "null", "", std::nullopt};
+    QTest::addRow("infinite") << items(1) << "1 div 0" << Scalar{"number", "Infinity", "", std::nullopt};
+    QTest::addRow("not a number") << items(1) << "number(//item/@floor)" << Scalar{"number", "NaN", "", std::nullopt};
     QTest::addRow("string") << catalog << "string(//book[1]/title)" << Scalar{"string", "Alpha", "", 1};
 }
 
