@@ -2,6 +2,7 @@
 
 #include "Engines/Encoding/QelBytes.h"
 #include "Engines/Encoding/QelPercentEncoding.h"
+#include "Engines/HTML/QelHTMLCharacterReferences.h"
 #include "Engines/Security/QelSecurityText.h"
 #include "Engines/Text/QelTextCharacters_p.h"
 #include "Engines/Text/QelTextTools.h"
@@ -158,17 +159,6 @@ qsizetype entityAt(QStringView text, qsizetype i)
             return 0;
     }
     return j < text.size() && text[j] == u';' ? j + 1 - i : 0;
-}
-
-int entityCount(QStringView text)
-{
-    int count = 0;
-    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i < text.size(); i = text.indexOf(u'&', i)) {
-        const qsizetype length = entityAt(text, i);
-        count += length > 0;
-        i += std::max<qsizetype>(length, 1);
-    }
-    return count;
 }
 
 bool hasPercentEscape(QStringView text)
@@ -411,8 +401,10 @@ std::expected<Unescaped, Failure> unescape(QStringView text, Kind kind)
         return Unescaped{std::move(*result), count};
     };
     switch (kind) {
-    case Kind::html:
-        return through(EscapeFormat::htmlEntities, entityCount(text));
+    case Kind::html: {
+        QelHTMLCharacterReferences::Decoded decoded = QelHTMLCharacterReferences::decode(text);
+        return Unescaped{std::move(decoded.text), decoded.count};
+    }
     case Kind::json: {
         auto result = QelTextTools::unescape(text, EscapeFormat::jsonString);
         if (!result) {

@@ -1,8 +1,8 @@
 #include "Engines/Text/QelTextTools.h"
 
+#include "Engines/HTML/QelHTMLCharacterReferences.h"
 #include "Engines/JSON/QelJSON.h"
 #include "Engines/Text/QelTextCharacters_p.h"
-#include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <unicode/uchar.h>
@@ -306,45 +306,6 @@ std::expected<QString, EscapeFailure> jsonDecoded(QStringView text)
     return value->toString();
 }
 
-std::optional<uint> entityValue(QStringView digits, bool hex)
-{
-    if (hex)
-        return hexValue(digits, 0x10FFFF);
-    quint64 value = 0;
-    for (const QChar c : digits) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 0x10FFFF)
-            return std::nullopt;
-    }
-    return uint(value);
-}
-
-QString htmlDecoded(QStringView text)
-{
-    QString named = text.toString();
-    named.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-        .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
-        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
-        .replace(QStringLiteral("&nbsp;"), QStringLiteral("\u00A0"));
-    static const HostPlatform::Regex numeric(u"&#(x?)([0-9A-Fa-f]+);");
-    QString out;
-    out.reserve(named.size());
-    qsizetype last = 0;
-    for (const HostPlatform::RegexMatch &match : numeric.allMatches(named)) {
-        out += QStringView(named).sliced(last, match.whole.start - last);
-        const bool hex = !match.captured(named, 1).isEmpty();
-        if (const auto value = entityValue(match.captured(named, 2), hex); value && isScalarValue(*value))
-            appendScalar(out, *value);
-        last = match.whole.end;
-    }
-    out += QStringView(named).sliced(last);
-    return out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-}
-
 // The JavaScript and Swift forms accept their literal with its quotes.
 QStringView withoutQuotes(QStringView text)
 {
@@ -399,7 +360,7 @@ std::expected<QString, EscapeFailure> unescape(QStringView text, EscapeFormat fo
     case EscapeFormat::jsonString:
         return jsonDecoded(text);
     case EscapeFormat::htmlEntities:
-        return htmlDecoded(text);
+        return QelHTMLCharacterReferences::decode(text).text;
     case EscapeFormat::unicodeEscapes:
     case EscapeFormat::backslashes:
         return backslashDecoded(text, false);

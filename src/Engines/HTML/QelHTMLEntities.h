@@ -6,14 +6,13 @@
 
 namespace DesktopWorkspace {
 
-// Character references of HTML, decoded by libxml2's HTML parser with the network and
-// document types shut out. Pure; any thread.
+// The character references an HTML text holds, for the markup inspector. Pure; any thread.
 
 // The distinct references of `html` (decimal, hexadecimal and named, each ending in ";"),
 // in ascending order.
 QStringList htmlEntityReferences(QStringView html);
-// The row of one reference: the reference and its decoded text, or "unknown" where the
-// parser gives nothing.
+// The row of one reference: the reference and its text as HTML reads it (a name HTML does not
+// have stays as written), or "unknown" for a text that declares entities or holds nothing.
 QStringList decodeHTMLEntity(QStringView entity);
 
 } // namespace DesktopWorkspace

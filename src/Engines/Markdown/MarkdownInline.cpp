@@ -1,6 +1,6 @@
 #include "Engines/Markdown/MarkdownInline.h"
 
-#include "Engines/Markdown/MarkdownEntities_p.h"
+#include "Engines/HTML/QelHTMLCharacterReferences.h"
 #include "HostPlatform/Regex.h"
 
 #include <QHash>
@@ -229,21 +229,9 @@ std::pair<QString, qsizetype> characterReference(QStringView s, qsizetype i)
             code = 0xFFFD;
         return {QString::fromUcs4(&code, 1), semicolon + 1};
     }
-    if (body.isEmpty())
-        return {{}, -1};
-    for (QChar c : body) {
-        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
-            return {{}, -1};
-    }
-    const QByteArray name = body.toLatin1();
-    const auto &all = MarkdownEntities::all;
-    const auto found = std::lower_bound(all.begin(), all.end(), name, [](const MarkdownEntities::Entity &entity, const QByteArray &key) {
-        return qstrcmp(entity.name, key.constData()) < 0;
-    });
-    if (found == all.end() || qstrcmp(found->name, name.constData()) != 0)
-        return {{}, -1};
-    const qsizetype count = found->characters[1] ? 2 : 1;
-    return {QString::fromUcs4(found->characters, count), semicolon + 1};
+    if (std::optional<QString> characters = DesktopWorkspace::QelHTMLCharacterReferences::named(body))
+        return {std::move(*characters), semicolon + 1};
+    return {{}, -1};
 }
 
 // A link destination and optional title in parentheses starting at `i` ("("): where it goes

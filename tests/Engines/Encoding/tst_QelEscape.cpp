@@ -114,7 +114,10 @@ private Q_SLOTS:
         QTest::addRow("url plus and escaped plus") << u"a+b%2B"_qs << E::Kind::url << u"a b+"_qs << 1;
         QTest::addRow("url multi-byte counts once") << u"%C3%A9%41%42"_qs << E::Kind::url << u"\u00e9AB"_qs << 3;
         QTest::addRow("url without escapes") << u"a+b"_qs << E::Kind::url << u"a b"_qs << 0;
-        QTest::addRow("html unknown entity counted") << u"&lt;&copy;&#xD800;"_qs << E::Kind::html << u"<&copy;"_qs << 3;
+        QTest::addRow("html named, numeric and a surrogate") << u"&lt;&copy;&#xD800;"_qs << E::Kind::html
+                                                             << u"<\u00a9\ufffd"_qs << 3;
+        QTest::addRow("html unknown name not counted") << u"&hellip &nosuch; &amp"_qs << E::Kind::html
+                                                       << u"&hellip &nosuch; &"_qs << 1;
         QTest::addRow("json") << u"\"a\\n\\u00e9\""_qs << E::Kind::json << u"a\n\u00e9"_qs << 2;
         QTest::addRow("json without quotes") << u"a\\tb"_qs << E::Kind::json << u"a\tb"_qs << 1;
         QTest::addRow("javaScript hex") << u"'\\x41\\x7F'"_qs << E::Kind::javaScript << u"A\u007f"_qs << 2;

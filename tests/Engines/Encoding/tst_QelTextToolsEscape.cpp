@@ -92,9 +92,9 @@ private Q_SLOTS:
                                              << "!Bad control character in string literal in JSON at position 2 "
                                                 "(line 1 column 3)";
         QTest::addRow("html numeric") << EscapeFormat::htmlEntities << "&#65;&#x41;&#X41;&#1F;&#xD800;&#x110000;"
-                                      << "AA&#X41;";
+                                      << u"AAA\u0001F;\uFFFD\uFFFD"_qs;
         QTest::addRow("html named") << EscapeFormat::htmlEntities << "&lt;&gt;&quot;&#39;&apos;&nbsp;&hellip;"
-                                    << u"<>\"''\u00A0&hellip;"_qs;
+                                    << u"<>\"''\u00A0\u2026"_qs;
         QTest::addRow("html escaped entity") << EscapeFormat::htmlEntities << "&amp;lt; &amp;amp;" << "&lt; &amp;";
         QTest::addRow("lone backslash") << EscapeFormat::backslashes << "a\\" << "a\\";
         QTest::addRow("unknown escapes") << EscapeFormat::backslashes << "\\q\\x41\\/\\b" << "qx41/b";
