@@ -1,6 +1,8 @@
 #include "Engines/Conversion/QelDataFormat.h"
 
 #include "Engines/JSON/QelJSONPlainText.h"
+#include "Engines/JSON/QelPathKey.h"
+#include "Engines/Text/QelNumberText_p.h"
 #include "Engines/TOML/QelTOML.h"
 #include "Engines/JSON/QelTypeGenerator.h"
 #include "Engines/XML/QelXML.h"
@@ -42,20 +44,14 @@ std::optional<std::pair<QString, QString>> nonFiniteNumber(const QelJSON &value)
                 work.emplace_back(&items[size_t(i)], path + u'[' + QString::number(i) + u']');
         } else if (at->isObject()) {
             const auto members = at->members();
-            for (auto member = members.rbegin(); member != members.rend(); ++member)
-                work.emplace_back(&member->value, path + u'.' + member->key.toString());
+            for (auto member = members.rbegin(); member != members.rend(); ++member) {
+                const QStringView key = member->key.view();
+                const bool plain = !key.isEmpty() && !keyNeedsQuoting(key) && !(key[0] >= u'0' && key[0] <= u'9');
+                work.emplace_back(&member->value, plain ? path + u'.' + key.toString() : path + u'[' + QelJSON::quote(key) + u']');
+            }
         }
     }
     return std::nullopt;
-}
-
-std::optional<QelDataFormat::Failure> jsonCannotCarry(const QelJSON &value)
-{
-    const auto found = nonFiniteNumber(value);
-    if (!found)
-        return std::nullopt;
-    return QelDataFormat::Failure{QStringLiteral("JSON has no ") + found->second + QStringLiteral(" (") + found->first
-                                  + QStringLiteral("): it can\u2019t be written without changing it. YAML and TOML keep it.")};
 }
 
 // Whether ASCII text reads as -?\d+(\.\d+)?; no answer for other text, whose digits may be
@@ -172,6 +168,15 @@ std::expected<QelJSON, QelDataFormat::Failure> parseJSONLines(QStringView text)
 
 } // namespace
 
+std::optional<QelDataFormat::Failure> QelDataFormat::jsonRefusal(const QelJSON &value)
+{
+    const auto found = nonFiniteNumber(value);
+    if (!found)
+        return std::nullopt;
+    return Failure{QStringLiteral("JSON has no ") + found->second + QStringLiteral(" (") + found->first
+                   + QStringLiteral("): it can\u2019t be written without changing it. YAML and TOML keep it.")};
+}
+
 QString QelDataFormat::title() const
 {
     switch (m_value) {
@@ -242,7 +247,7 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
 {
     switch (format) {
     case json:
-        if (const auto failure = jsonCannotCarry(value))
+        if (const auto failure = jsonRefusal(value))
             return std::unexpected(*failure);
         return value.toJSONText(u"  ");
     case yaml:
@@ -258,7 +263,7 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
     case xml:
         return QelXML::render(value);
     case jsonLines: {
-        if (const auto failure = jsonCannotCarry(value))
+        if (const auto failure = jsonRefusal(value))
             return std::unexpected(*failure);
         if (!value.isArray())
             return value.toJSONText();
@@ -428,7 +433,13 @@ std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)
         if (const std::optional<double> whole = smallWholeNumber(text))
             return QelJSON(*whole);
         const double number = text.toDouble(&ok);
-        return ok ? std::optional(QelJSON(number)) : std::nullopt;
+        if (!ok)
+            return std::nullopt;
+        // The digits are kept where the double would round them (a 19-digit id), not where it
+        // only spells them otherwise (1.50).
+        if (isJSONNumber(text) && QelNumberText::compareNumberTexts(QelJSON::formatNumber(number), text) != 0)
+            return QelJSON::fromNumberToken(QLatin1StringView(text.toLatin1()));
+        return QelJSON(number);
     }
     static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
     const double number = text.toDouble(&ok);

@@ -60,6 +60,9 @@ public:
     // has no place for comments; `comments`, when given, says whether a TOML or XML text held any.
     static std::expected<QelJSON, Failure> parse(QStringView text, QelDataFormat format, bool *comments = nullptr);
     static std::expected<QString, Failure> render(const QelJSON &value, QelDataFormat format);
+    // Why JSON cannot hold `value` as it is: it holds an infinity or a NaN (TOML's inf, YAML's
+    // .inf), named with its path. None when JSON can.
+    static std::optional<Failure> jsonRefusal(const QelJSON &value);
     // Guesses one of the six input formats; YAML when nothing else fits. Never fails.
     static QelDataFormat detect(QStringView text);
     // What a conversion says when the source's comments have no place in its output.

@@ -43,7 +43,7 @@ void appendYAMLString(const QString &text, QString &out)
     }
     const qsizetype from = out.size();
     OrderedJSON::appendStringLiteral(text, out);
-    StructuredData::YAMLPlainScalar::escapeNextLine(out, from);
+    StructuredData::YAMLPlainScalar::escapeUnprintable(out, from);
 }
 
 void appendYAMLScalar(const OrderedJSON &value, QString &out)

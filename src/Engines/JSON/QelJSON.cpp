@@ -847,7 +847,10 @@ QString QelJSON::numberText() const
         return QString();
     if (const QLatin1StringView source = numberSource(); !source.isEmpty())
         return source.toString();
-    return formatNumber(toNumber());
+    const double x = toNumber();
+    if (!std::isfinite(x))
+        return std::isnan(x) ? QStringLiteral("NaN") : x < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    return formatNumber(x);
 }
 
 QelJSON QelJSON::fromLatin1(QByteArray text)

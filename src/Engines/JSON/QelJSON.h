@@ -142,7 +142,8 @@ public:
                                                                                            : QLatin1StringView();
     }
     // The number's text for a writer: its source as read, else the double as JavaScript
-    // prints it. Empty for anything that is not a number.
+    // prints it (Infinity, -Infinity and NaN for the numbers JSON has not). Empty for anything
+    // that is not a number.
     QString numberText() const;
     // The text withPlainText() gave the value; empty for every other value.
     QLatin1StringView plainText() const noexcept

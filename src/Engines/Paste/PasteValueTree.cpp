@@ -345,8 +345,11 @@ QString scalarText(const QelJSON &value)
     const QLatin1StringView written = value.numberSource();
     if (!written.isEmpty())
         return QString(written);
-    // A whole number prints as the integer it is; others as JavaScript prints them.
+    // A whole number prints as the integer it is; others as JavaScript prints them, but YAML's
+    // infinities and NaN, which JSON has not, as they were written (.inf).
     const double number = value.toNumber();
+    if (!std::isfinite(number) && !value.plainText().isEmpty())
+        return QString(value.plainText());
     if (number >= -9007199254740992.0 && number <= 9007199254740992.0 && number == double(qint64(number))
         && !(number == 0 && std::signbit(number)))
         return sharedNumber(qint64(number));
@@ -782,6 +785,15 @@ std::optional<QString> PasteValueTree::orderedJSON() const
 {
     if (!m_everyMember)
         return std::nullopt;
+    // JSON has no infinity and no NaN (YAML's .inf and .nan): a value holding one has no JSON.
+    const auto isJSONNumber = [](const QString &text) {
+        const qsizetype digit = text.startsWith(u'-') ? 1 : 0;
+        return digit < text.size() && text[digit] >= u'0' && text[digit] <= u'9';
+    };
+    for (const Row &row : rows) {
+        if (!row.container && row.tone == PasteTone::number && !isJSONNumber(row.value))
+            return std::nullopt;
+    }
     // Each stretch of rows is measured first, so that all are then written straight into
     // their places side by side.
     const qsizetype pieces = HostPlatform::pieceCount(rows.size(), kRowsInPieces);

@@ -68,7 +68,8 @@ struct PasteValueTree
 
     // The value as indented JSON in the order the rows show it, written from the rows in
     // pieces side by side: for a tree built from key ranks, what PasteFormat::orderedJSON
-    // writes with them. None when a key repeated in a mapping was left out of the rows.
+    // writes with them. None when a key repeated in a mapping was left out of the rows, or
+    // when the value holds a number JSON has not (YAML's .inf and .nan).
     std::optional<QString> orderedJSON() const;
 
     // Trees are equal by their rows; the cache does not count.

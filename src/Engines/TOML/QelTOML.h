@@ -24,7 +24,9 @@ struct QelTOMLFailure
 };
 
 // The TOML reader: a single-pass character-level reader that gives an object whose
-// members keep the document's key order. Dates and times read as strings.
+// members keep the document's key order. Dates and times read as strings; a date or a date
+// and time keeps its written form (QelJSON::plainText), so that YAML and TOML write it as a
+// date again.
 class QelTOMLReader
 {
 public:
@@ -64,6 +66,11 @@ public:
     static QString keySegment(QStringView key);
     static QString indexSegment(qsizetype index);
 
+    // Whether `text` is a date, a time or a date and time as TOML writes them (RFC 3339's
+    // forms, with a space allowed between date and time): every field in its range, the day
+    // in its month, seconds up to 60 for a leap second.
+    static bool isDateTime(QStringView text);
+
     // Tables, arrays and inline tables nest at most this deep.
     static constexpr int maximumDepth = 256;
 
@@ -85,6 +92,9 @@ public:
     // A number's TOML text: its token as read where it has one, else its double; fails on an
     // integer beyond 64 bits.
     static std::expected<QString, QelTOMLFailure> number(const QelJSON &value, const QStringList &keyPath);
+    // A string read as a date or a date and time (a TOML one, or a YAML timestamp written
+    // plain) as a bare TOML date-time; none for any other value.
+    static std::optional<QString> dateTime(const QelJSON &value);
     // The member lists of the elements of a non-empty array of objects; no value otherwise.
     static std::optional<QList<QelJSON::Object>> arrayOfTables(const QelJSON &value);
     // A key or header part, bare when it may be, else quoted.

@@ -76,6 +76,59 @@ QString quoted(const QString &text)
     return u"\u201C"_qs + text + u"\u201D"_qs;
 }
 
+// The fields of a date or a time, read in order.
+struct DateTimeScan
+{
+    QStringView text;
+    qsizetype i = 0;
+
+    bool atEnd() const { return i == text.size(); }
+    bool skip(char16_t c)
+    {
+        if (i >= text.size() || text[i] != c)
+            return false;
+        ++i;
+        return true;
+    }
+    // Exactly `count` ASCII digits whose number lies in [low, high].
+    bool field(int count, int low, int high, int &value)
+    {
+        if (i + count > text.size())
+            return false;
+        value = 0;
+        for (int k = 0; k < count; ++k) {
+            const char16_t u = text[i + k].unicode();
+            if (u < u'0' || u > u'9')
+                return false;
+            value = value * 10 + (u - u'0');
+        }
+        i += count;
+        return value >= low && value <= high;
+    }
+    bool date()
+    {
+        int year = 0, month = 0, day = 0;
+        if (!field(4, 0, 9999, year) || !skip(u'-') || !field(2, 1, 12, month) || !skip(u'-'))
+            return false;
+        static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return field(2, 1, days[month - 1] + (month == 2 && leap ? 1 : 0), day);
+    }
+    bool time()
+    {
+        int hour = 0, minute = 0, second = 0;
+        if (!field(2, 0, 23, hour) || !skip(u':') || !field(2, 0, 59, minute) || !skip(u':')
+            || !field(2, 0, 60, second))
+            return false;
+        if (!skip(u'.'))
+            return true;
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i > from;
+    }
+};
+
 // Reads code points: UTF-16 units as they are when the text has no surrogate pairs, else
 // the text's UCS-4 copy.
 template <typename Char>
@@ -504,84 +557,19 @@ private:
                 noteWholeFloat();
             return value;
         }
-        if (isDateTime(trimmed))
-            return QelJSON(trimmed.toString());
+        if (QelTOMLReader::isDateTime(trimmed)) {
+            // A date or a date and time carries its written form: YAML, whose timestamps they
+            // are, and TOML write it bare again. A time of day stays a plain string, as YAML has
+            // none (a YAML 1.1 reader takes 07:32:00 for a number in base 60).
+            if (trimmed.size() > 2 && trimmed[2] == u':')
+                return QelJSON(trimmed.toString());
+            const QByteArray written = trimmed.toLatin1();
+            return QelJSON::withPlainText(QelJSON(trimmed.toString()), QLatin1StringView(written));
+        }
         if (trimmed.isEmpty())
             fail(QStringLiteral("missing value"));
         fail(u"unknown value "_qs + quoted(trimmed.toString()));
     }
-
-    // A date, a time or a date and time as TOML writes them (RFC 3339's forms, with a space
-    // allowed between date and time): every field in its range, the day in its month, seconds
-    // up to 60 for a leap second.
-    static bool isDateTime(QStringView text)
-    {
-        DateTimeScan scan{text};
-        if (text.size() > 2 && text[2] == u':')
-            return scan.time() && scan.atEnd();
-        if (!scan.date())
-            return false;
-        if (scan.atEnd())
-            return true;
-        if (!(scan.skip(u'T') || scan.skip(u't') || scan.skip(u' ')) || !scan.time())
-            return false;
-        if (scan.atEnd() || ((scan.skip(u'Z') || scan.skip(u'z')) && scan.atEnd()))
-            return true;
-        int hour = 0, minute = 0;
-        return (scan.skip(u'+') || scan.skip(u'-')) && scan.field(2, 0, 23, hour) && scan.skip(u':')
-               && scan.field(2, 0, 59, minute) && scan.atEnd();
-    }
-    struct DateTimeScan
-    {
-        QStringView text;
-        qsizetype i = 0;
-
-        bool atEnd() const { return i == text.size(); }
-        bool skip(char16_t c)
-        {
-            if (i >= text.size() || text[i] != c)
-                return false;
-            ++i;
-            return true;
-        }
-        // Exactly `count` ASCII digits whose number lies in [low, high].
-        bool field(int count, int low, int high, int &value)
-        {
-            if (i + count > text.size())
-                return false;
-            value = 0;
-            for (int k = 0; k < count; ++k) {
-                const char16_t u = text[i + k].unicode();
-                if (u < u'0' || u > u'9')
-                    return false;
-                value = value * 10 + (u - u'0');
-            }
-            i += count;
-            return value >= low && value <= high;
-        }
-        bool date()
-        {
-            int year = 0, month = 0, day = 0;
-            if (!field(4, 0, 9999, year) || !skip(u'-') || !field(2, 1, 12, month) || !skip(u'-'))
-                return false;
-            static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-            return field(2, 1, days[month - 1] + (month == 2 && leap ? 1 : 0), day);
-        }
-        bool time()
-        {
-            int hour = 0, minute = 0, second = 0;
-            if (!field(2, 0, 23, hour) || !skip(u':') || !field(2, 0, 59, minute) || !skip(u':')
-                || !field(2, 0, 60, second))
-                return false;
-            if (!skip(u'.'))
-                return true;
-            const qsizetype from = i;
-            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-                ++i;
-            return i > from;
-        }
-    };
 
     // Beyond 2^53 a double would round the integer: its digits are kept instead.
     static QelJSON integerValue(qint64 value)
@@ -978,6 +966,24 @@ private:
 };
 
 } // namespace
+
+bool QelTOMLReader::isDateTime(QStringView text)
+{
+    DateTimeScan scan{text};
+    if (text.size() > 2 && text[2] == u':')
+        return scan.time() && scan.atEnd();
+    if (!scan.date())
+        return false;
+    if (scan.atEnd())
+        return true;
+    if (!(scan.skip(u'T') || scan.skip(u't') || scan.skip(u' ')) || !scan.time())
+        return false;
+    if (scan.atEnd() || ((scan.skip(u'Z') || scan.skip(u'z')) && scan.atEnd()))
+        return true;
+    int hour = 0, minute = 0;
+    return (scan.skip(u'+') || scan.skip(u'-')) && scan.field(2, 0, 23, hour) && scan.skip(u':')
+           && scan.field(2, 0, 59, minute) && scan.atEnd();
+}
 
 std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text, Facts *facts)
 {

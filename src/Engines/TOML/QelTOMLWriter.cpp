@@ -63,6 +63,8 @@ QString valueText(const QelJSON &value, const QStringList &path)
         return *text;
     }
     case QelJSON::Kind::String:
+        if (const std::optional<QString> date = QelTOMLWriter::dateTime(value))
+            return *date;
         return QelTOMLWriter::quote(value.stringView());
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -87,7 +89,104 @@ QString valueText(const QelJSON &value, const QStringList &path)
     throw WriteFailure{u"TOML has no null (at "_qs + path.join(u'.') + u')'};
 }
 
+// Digits from `i` on, at least `fewest` and at most `most` of them; their text.
+std::optional<QStringView> digitsAt(QStringView text, qsizetype &i, qsizetype fewest, qsizetype most)
+{
+    const qsizetype from = i;
+    while (i < text.size() && i - from < most && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    if (i - from < fewest)
+        return std::nullopt;
+    return text.sliced(from, i - from);
+}
+
+QString twoDigits(QStringView digits)
+{
+    return digits.size() == 1 ? u'0' + digits.toString() : digits.toString();
+}
+
+// A YAML timestamp in RFC 3339's form: 2001-12-14 21:59:43.10 -5 is 2001-12-14T21:59:43.10-05:00.
+// None for a text of another shape.
+std::optional<QString> rfc3339FromYAML(QStringView text)
+{
+    qsizetype i = 0;
+    const auto year = digitsAt(text, i, 4, 4);
+    if (!year || i >= text.size() || text[i] != u'-')
+        return std::nullopt;
+    const auto month = digitsAt(text, ++i, 1, 2);
+    if (!month || i >= text.size() || text[i] != u'-')
+        return std::nullopt;
+    const auto day = digitsAt(text, ++i, 1, 2);
+    if (!day)
+        return std::nullopt;
+    QString out = year->toString() + u'-' + twoDigits(*month) + u'-' + twoDigits(*day);
+    if (i == text.size())
+        return out;
+    if (text[i] == u'T' || text[i] == u't') {
+        ++i;
+    } else {
+        const qsizetype blanks = i;
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        if (i == blanks)
+            return std::nullopt;
+    }
+    const auto hour = digitsAt(text, i, 1, 2);
+    if (!hour || i >= text.size() || text[i] != u':')
+        return std::nullopt;
+    const auto minute = digitsAt(text, ++i, 2, 2);
+    if (!minute || i >= text.size() || text[i] != u':')
+        return std::nullopt;
+    const auto second = digitsAt(text, ++i, 2, 2);
+    if (!second)
+        return std::nullopt;
+    out += u'T' + twoDigits(*hour) + u':' + minute->toString() + u':' + second->toString();
+    if (i < text.size() && text[i] == u'.') {
+        const auto fraction = digitsAt(text, ++i, 0, text.size());
+        if (!fraction->isEmpty())
+            out += u'.' + fraction->toString();
+    }
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i == text.size())
+        return out;
+    if (text[i] == u'Z' && i + 1 == text.size())
+        return out + u'Z';
+    if (text[i] != u'+' && text[i] != u'-')
+        return std::nullopt;
+    const QChar sign = text[i];
+    const auto zoneHour = digitsAt(text, ++i, 1, 2);
+    if (!zoneHour)
+        return std::nullopt;
+    QString zoneMinute = u"00"_qs;
+    if (i < text.size() && text[i] == u':') {
+        const auto minutes = digitsAt(text, ++i, 2, 2);
+        if (!minutes)
+            return std::nullopt;
+        zoneMinute = minutes->toString();
+    }
+    if (i != text.size())
+        return std::nullopt;
+    return out + sign + twoDigits(*zoneHour) + u':' + zoneMinute;
+}
+
 } // namespace
+
+std::optional<QString> QelTOMLWriter::dateTime(const QelJSON &value)
+{
+    const QLatin1StringView plain = value.isString() ? value.plainText() : QLatin1StringView();
+    if (plain.isEmpty())
+        return std::nullopt;
+    const QString text = plain.toString();
+    // A time of day alone is no YAML timestamp: a string that TOML would read as a time.
+    if (text.size() > 2 && text[2] == u':')
+        return std::nullopt;
+    if (QelTOMLReader::isDateTime(text))
+        return text;
+    if (const std::optional<QString> converted = rfc3339FromYAML(text); converted && QelTOMLReader::isDateTime(*converted))
+        return converted;
+    return std::nullopt;
+}
 
 std::expected<QString, QelTOMLFailure> QelTOMLWriter::number(const QelJSON &value, const QStringList &keyPath)
 {

@@ -650,7 +650,8 @@ QelJSON inlineValue(const QString &input, qsizetype origin)
         }
         {
             QelJSON number(core.kind == CoreValue::Kind::integer ? double(core.integer) : core.real);
-            if (t_respelledNumber.isEmpty())
+            // .inf and .nan have no JSON spelling at all: a JSON writer refuses them.
+            if (t_respelledNumber.isEmpty() && std::isfinite(number.toNumber()))
                 t_respelledNumber = text + QStringLiteral(" as ") + number.numberText();
             const QByteArray written = text.toLatin1();
             return QelJSON::withPlainText(number, QLatin1StringView(written));

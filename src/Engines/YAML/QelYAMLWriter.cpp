@@ -91,9 +91,11 @@ private:
     bool m_openBreak = false;
 };
 
+// Whether JSON's text of the value would not read back as it: a scalar kept with its plain
+// text, or an infinity or NaN (which JSON writes as null).
 bool holdsPlainText(const QelJSON &value)
 {
-    if (!value.plainText().isEmpty())
+    if (!value.plainText().isEmpty() || (value.isNumber() && !std::isfinite(value.toNumber())))
         return true;
     for (const QelJSON &item : value.items())
         if (holdsPlainText(item))
@@ -130,6 +132,8 @@ void writeFlow(const QelJSON &value, QString &out)
             writeFlow(member.value, out);
         }
         out += u'}';
+    } else if (value.isNumber() && value.numberSource().isEmpty() && !std::isfinite(value.toNumber())) {
+        out += QelYAML::number(value);
     } else {
         QelJSON::write(value, out);
     }
@@ -144,7 +148,7 @@ QString QelYAML::string(QStringView text)
     if (StructuredData::YAMLPlainScalar::isPlainString(text) && !QelNumberText::convertsToNumber(text))
         return text.toString();
     QString quoted = QelJSON::quote(text);
-    StructuredData::YAMLPlainScalar::escapeNextLine(quoted);
+    StructuredData::YAMLPlainScalar::escapeUnprintable(quoted);
     return quoted;
 }
 

@@ -175,6 +175,25 @@ double toDouble(QStringView ascii)
     return ascii.startsWith(u'-') ? -magnitude : magnitude;
 }
 
+// The core schema's infinities and NaN: [-+]?(.inf|.Inf|.INF) and (.nan|.NaN|.NAN).
+std::optional<double> nonFinite(QStringView text)
+{
+    const bool sign = text.startsWith(u'-') || text.startsWith(u'+');
+    const QStringView body = sign ? text.sliced(1) : text;
+    if (body == u".inf" || body == u".Inf" || body == u".INF")
+        return text.startsWith(u'-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (!sign && (body == u".nan" || body == u".NaN" || body == u".NAN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+// What YAML lets a document hold as it is: tab, line breaks, and printable characters but DEL,
+// the C1 controls and the non-characters U+FFFE and U+FFFF (surrogates stand in pairs).
+bool isPrintable(char16_t c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E) || c == 0x85 || (c >= 0xA0 && c <= 0xFFFD);
+}
+
 } // namespace
 
 CoreValue coreValue(QStringView text)
@@ -199,6 +218,11 @@ CoreValue coreValue(QStringView text)
             }
             return value;
         case u'-': case u'+': case u'.':
+            if (const std::optional<double> special = nonFinite(text)) {
+                value.kind = CoreValue::Kind::real;
+                value.real = *special;
+                return value;
+            }
             break;
         default:
             return value;
@@ -274,6 +298,8 @@ bool isPlainString(QStringView text)
 {
     if (resolvesToOtherType(text))
         return false;
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isPrintable(c.unicode()); }))
+        return false;
     const QChar first = text.front();
     if (first.isSpace() || QStringView(u"-?:,[]{}#&*!|>'\"%@`").contains(first))
         return false;
@@ -286,10 +312,15 @@ bool isPlainString(QStringView text)
     return !text.endsWith(u':') && !text.back().isSpace();
 }
 
-void escapeNextLine(QString &text, qsizetype from)
+void escapeUnprintable(QString &text, qsizetype from)
 {
-    for (qsizetype at = text.indexOf(u'\u0085', from); at >= 0; at = text.indexOf(u'\u0085', at + 6))
-        text.replace(at, 1, QStringLiteral("\\u0085"));
+    for (qsizetype at = from; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (isPrintable(c) && c != 0x85)
+            continue;
+        text.replace(at, 1, QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, u'0'));
+        at += 5;
+    }
 }
 
 QString number(QString jsonToken)

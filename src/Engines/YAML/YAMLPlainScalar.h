@@ -10,8 +10,8 @@ namespace StructuredData::YAMLPlainScalar {
 // What a YAML reader takes `text`, a plain scalar, for under the YAML 1.2 core schema, as
 // yq reads it: null (null, Null, NULL, ~, empty), a Boolean (true, True, TRUE and false
 // likewise), an integer (decimal with an optional sign, 0o octal, 0x hexadecimal), a float
-// (1e3, +1.5, .5, 1.) or else a string. Only ASCII digits make a number; .inf and .nan,
-// which JSON cannot hold, stay strings. Every YAML reader types its plain scalars so.
+// (1e3, +1.5, .5, 1., .inf, -.Inf, .NaN) or else a string. Only ASCII digits make a number.
+// Every YAML reader types its plain scalars so.
 struct CoreValue
 {
     enum class Kind { null, boolean, integer, real, string };
@@ -36,13 +36,14 @@ bool resolvesToOtherType(QStringView text);
 // item, and still be read back as exactly this string by YAML 1.1 and 1.2 readers: no
 // other type (above), no indicator at its start, no ": " or " #" inside, no line
 // break (YAML 1.1's next-line and line and paragraph separators included), no blank or
-// colon at an end. Every YAML writer asks this before leaving a
-// string unquoted.
+// colon at an end, no character YAML does not let a document hold. Every YAML writer asks
+// this before leaving a string unquoted.
 bool isPlainString(QStringView text);
 
-// In a double-quoted scalar written from `from` on, the next-line character U+0085 as its
-// escape: YAML 1.1 readers take it for a line break and fold it into a space.
-void escapeNextLine(QString &text, qsizetype from = 0);
+// In a double-quoted scalar written from `from` on, each character YAML does not let a document
+// hold (DEL, the C1 controls, U+FFFE, U+FFFF) as its escape, and the next-line character U+0085
+// too: YAML 1.1 readers take it for a line break and fold it into a space.
+void escapeUnprintable(QString &text, qsizetype from = 0);
 
 // A JSON number token as YAML 1.1 and 1.2 readers both read it as that number: a point
 // and an exponent sign are added where 1.1 would take the token for text (1e5 becomes

@@ -259,10 +259,27 @@ void tst_ConverterFormats::conversion_data()
     QTest::addRow("yaml plain scalars to yaml") << plainScalars << u"yaml"_s << u"yaml"_s
                                                 << u"mode: 0755\nsize: 1e3\nflag: yes\nlimit: .inf\nquoted: \"0755\""_s
                                                 << QString() << QStringList{u"5 lines"_s};
+    const QString finitePlainScalars = u"mode: 0755\nsize: 1e3\nflag: yes\nquoted: \"0755\"\n"_s;
     QTest::addRow("yaml plain scalars to json")
-        << plainScalars << u"yaml"_s << u"json"_s
-        << u"{\n  \"mode\": 755,\n  \"size\": 1e3,\n  \"flag\": \"yes\",\n  \"limit\": \".inf\",\n  \"quoted\": \"0755\"\n}"_s
-        << QString() << QStringList{u"7 lines"_s, u"Numbers are written in JSON\u2019s spelling: 0755 as 755"_s};
+        << finitePlainScalars << u"yaml"_s << u"json"_s
+        << u"{\n  \"mode\": 755,\n  \"size\": 1e3,\n  \"flag\": \"yes\",\n  \"quoted\": \"0755\"\n}"_s
+        << QString() << QStringList{u"6 lines"_s, u"Numbers are written in JSON\u2019s spelling: 0755 as 755"_s};
+    // YAML's .inf and .nan are numbers JSON has not: refused, named, not written as strings.
+    QTest::addRow("yaml infinity to json") << plainScalars << u"yaml"_s << u"json"_s << QString()
+                                           << u"JSON has no inf ($.limit): it can\u2019t be written without changing it. "
+                                              "YAML and TOML keep it."_s
+                                           << QStringList();
+    QTest::addRow("yaml non-finite numbers to toml") << u"a: .inf\nb: -.Inf\nc: .NaN\n"_s << u"yaml"_s << u"toml"_s
+                                                     << u"a = inf\nb = -inf\nc = nan"_s << QString() << QStringList{u"3 lines"_s};
+    // TOML's dates and times go on as YAML timestamps and come back from them as TOML's.
+    QTest::addRow("toml datetimes to yaml") << u"a = 1979-05-27T07:32:00Z\nb = 1979-05-27\nc = 1979-05-27 07:32:00.5-07:00\nd = 07:32:00\n"_s
+                                            << u"toml"_s << u"yaml"_s
+                                            << u"a: 1979-05-27T07:32:00Z\nb: 1979-05-27\nc: 1979-05-27 07:32:00.5-07:00\nd: \"07:32:00\""_s
+                                            << QString() << QStringList{u"4 lines"_s};
+    QTest::addRow("yaml timestamps to toml") << u"a: 2001-12-14t21:59:43.10-05:00\nb: 2001-12-14 21:59:43.10 -5\nc: 2002-12-14\nd: \"2002-12-14\"\n"_s
+                                             << u"yaml"_s << u"toml"_s
+                                             << u"a = 2001-12-14t21:59:43.10-05:00\nb = 2001-12-14T21:59:43.10-05:00\nc = 2002-12-14\nd = \"2002-12-14\""_s
+                                             << QString() << QStringList{u"4 lines"_s};
     QTest::addRow("yaml hash in a string") << u"a: \"x # y\"\nb: c#d\n"_s << QString() << u"json"_s
                                            << u"{\n  \"a\": \"x # y\",\n  \"b\": \"c#d\"\n}"_s << QString()
                                            << QStringList{u"4 lines"_s};

@@ -633,7 +633,11 @@ void TestQelJSON::equality()
 {
     QCOMPARE(QelJSON(QString::fromUtf8("caf\xC3\xA9")), QelJSON(QString::fromUtf8("cafe\xCC\x81")));
     QVERIFY(QelJSON(QString(QChar(0x212A))) == QelJSON(u"K"_qs));
-    QVERIFY(!(QelJSON(std::nan("")) == QelJSON(std::nan(""))));
+    // Structural equality: a NaN read twice is the same value (an unchanged YAML .nan is no change).
+    QVERIFY(QelJSON(std::nan("")) == QelJSON(std::nan("")));
+    QVERIFY(!(QelJSON(std::nan("")) == QelJSON(0.0)));
+    QVERIFY(*QelJSON::parse(u"[12345678901234567890]") != *QelJSON::parse(u"[12345678901234567891]"));
+    QVERIFY(*QelJSON::parse(u"[1e400]") != QelJSON(QelJSON::Array{QelJSON(HUGE_VAL)}));
     QVERIFY(!(QelJSON(1) == QelJSON(true)));
     QVERIFY(!(QelJSON() == QelJSON(false)));
     QVERIFY(*QelJSON::parse(uR"({"a":1,"b":2})") != *QelJSON::parse(uR"({"b":2,"a":1})"));

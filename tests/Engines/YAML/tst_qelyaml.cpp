@@ -433,7 +433,8 @@ void TestQelYAML::inlineValues_data()
     QTest::addRow("capital octal prefix is text") << "0O17" << R"("0O17")";
     QTest::addRow("binary is text") << "0b11" << R"("0b11")";
     QTest::addRow("exponent without digits is text") << "1e" << R"("1e")";
-    QTest::addRow("infinity is text") << ".inf" << R"(".inf")";
+    QTest::addRow("infinity is a number") << "-.Inf" << "null";
+    QTest::addRow("signed NaN is text") << "+.nan" << R"("+.nan")";
     QTest::addRow("underscore is text") << "1_000" << R"("1_000")";
     QTest::addRow("leading zeros") << "007" << "7";
     QTest::addRow("tilde") << "~" << "null";
@@ -565,9 +566,12 @@ void TestQelYAML::plainScalarsKeepTheirText_data()
     kept("1E3", "1E3");
     kept("1e+3", "1e+3");
     kept("1.5e3", "1.5e3");
+    // The core schema's infinities and NaN: numbers JSON has not (its writer says null).
+    for (const char *text : {".inf", ".Inf", ".INF", "-.inf", "-.Inf", "+.inf", ".nan", ".NaN", ".NAN"})
+        kept(text, "null");
     // Strings to this reader, other types to YAML 1.1 readers.
     for (const char *text : {"yes", "Yes", "YES", "no", "No", "NO", "on", "On", "ON", "off", "Off", "OFF", "y", "Y", "n",
-                             "N", ".inf", ".Inf", ".INF", "-.inf", "-.Inf", "+.inf", ".nan", ".NaN", ".NAN", "0b101",
+                             "N", "0b101",
                              "-0x1F", "1_000", "1:30", "190:20:30", "2023-04-11", "2023-04-11T09:12:33Z",
                              "2001-12-14 21:59:43.10 -5"})
         kept(text, qPrintable(QelJSON::quote(QString::fromUtf8(text))));

@@ -195,6 +195,8 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
 {
     switch (target) {
     case json: {
+        if (auto refusal = QelDataFormat::jsonRefusal(value))
+            return std::unexpected(std::move(*refusal));
         QString out;
         if (minify || indent.isEmpty())
             QelJSON::write(value, out);
