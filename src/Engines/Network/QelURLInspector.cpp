@@ -2,13 +2,14 @@
 
 #include "Engines/Encoding/QelPercentEncoding.h"
 #include "Engines/Network/QelURLParts.h"
+#include "Engines/Network/QelWebURL.h"
+#include "HostPlatform/URLComponents.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/URLComponents.h"
 
 #include <QUrl>
 
-#include <tuple>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -50,21 +51,40 @@ qsizetype userColumn(qsizetype candidateOffset, bool assumed)
     return candidateOffset + 1 - (assumed ? 8 : 0);
 }
 
-// A domain as the URL standard writes it, in ASCII (UTS #46 to punycode), and in Unicode when
-// that differs; a host that isn't a valid domain name stays as it was.
-std::pair<QString, QString> domainForms(const QString &host)
+// The host in Unicode where its ASCII form holds punycode labels; empty where it is the same.
+QString unicodeHost(const QString &host)
 {
-    const QString decoded = HostPlatform::removingPercentEncoding(host).value_or(host);
-    const bool international = std::any_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() > 0x7F; })
-                               || decoded.startsWith(u"xn--") || decoded.contains(u".xn--");
-    if (!international || decoded.startsWith(u'['))
-        return {host, {}};
-    const QByteArray ace = QUrl::toAce(decoded, QUrl::AceProcessingOption::IgnoreIDNWhitelist);
-    if (ace.isEmpty())
-        return {host, {}};
-    const QString ascii = QString::fromLatin1(ace);
-    const QString unicode = QUrl::fromAce(ace, QUrl::AceProcessingOption::IgnoreIDNWhitelist);
-    return {ascii, unicode == ascii ? QString() : unicode};
+    if (!host.startsWith(u"xn--") && !host.contains(u".xn--"))
+        return {};
+    const QString unicode = QUrl::fromAce(host.toLatin1(), QUrl::AceProcessingOption::IgnoreIDNWhitelist);
+    return unicode == host ? QString() : unicode;
+}
+
+// What is wrong with the host or the port, in the user's words; none where the host is
+// simply missing.
+std::optional<QString> hostHint(const QelWebURL::Failure &failure)
+{
+    using Reason = QelWebURL::Failure::Reason;
+    switch (failure.reason) {
+    case Reason::noScheme:
+    case Reason::missingHost:
+        return std::nullopt;
+    case Reason::zoneInHost:
+        return u"An IPv6 address in a URL can\u2019t name a zone (\u201c"_s + failure.detail
+            + u"\u201d): browsers refuse it. Leave the zone out."_s;
+    case Reason::invalidIPv6:
+        return u"The IPv6 address between [ and ] isn\u2019t valid."_s;
+    case Reason::invalidIPv4:
+        return u"The host \u201c"_s + failure.detail
+            + u"\u201d reads as an IPv4 address, and isn\u2019t one: four numbers from 0 to 255."_s;
+    case Reason::forbiddenHostCharacter:
+        return u"A host can\u2019t contain \u201c"_s + failure.detail + u"\u201d."_s;
+    case Reason::invalidDomain:
+        return u"The host \u201c"_s + failure.detail + u"\u201d isn\u2019t a valid domain name."_s;
+    case Reason::invalidPort:
+        return u"The port must be a number from 0 to 65535."_s;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -102,36 +122,29 @@ Result parse(QStringView text)
             return invalid(u"URLs can\u2019t contain spaces. Encode them as %20."_s, userColumn(i, assumed));
     }
 
-    const std::optional<QelURLParts> split = QelURLParts::parse(candidate);
-    if (!split) {
+    const std::expected<QelWebURL, QelWebURL::Failure> url = QelWebURL::parse(candidate);
+    if (!url) {
+        const QelWebURL::Failure &failure = url.error();
+        if (const std::optional<QString> hint = hostHint(failure))
+            return invalid(*hint, userColumn(failure.position, assumed));
         const qsizetype colon = candidate.indexOf(u':');
         qsizetype d = 2 + (colon < 0 ? 0 : colon) - (assumed ? 8 : 0);
         return invalid(u"The host is missing after the scheme."_s, d < 2 ? 1 : d);
     }
-    if (split->host.isEmpty() && (split->protocolName.startsWith(u"http") || split->protocolName.startsWith(u"ws")))
-        return invalid(u"The host is missing after \u201c"_s + split->protocolName + u":\u201d."_s,
-                       split->protocolName.size() + 2);
+    if (url->host.value_or(QString()).isEmpty() && (url->scheme.startsWith(u"http") || url->scheme.startsWith(u"ws")))
+        return invalid(u"The host is missing after \u201c"_s + url->scheme + u":\u201d."_s, url->scheme.size() + 2);
 
     Parts parts;
-    parts.scheme = split->protocolName;
-    std::tie(parts.host, parts.hostUnicode) = domainForms(split->host);
-    parts.port = split->port;
-    parts.path = split->pathname;
-    parts.fragment = split->fragment.isEmpty() ? QString() : u'#' + split->fragment;
+    parts.scheme = url->scheme;
+    parts.host = url->host.value_or(QString());
+    parts.hostUnicode = unicodeHost(parts.host);
+    parts.port = url->port ? QString::number(*url->port) : QString();
+    parts.path = url->path;
+    parts.fragment = url->fragment.value_or(QString()).isEmpty() ? QString() : u'#' + *url->fragment;
+    parts.user = url->username;
+    parts.password = url->password;
     parts.assumedScheme = assumed;
-
-    const std::optional<HostPlatform::URLComponents> direct = HostPlatform::URLComponents::parse(candidate);
-    QString queryText;
-    if (direct) {
-        parts.user = direct->user.value_or(QString());
-        parts.password = direct->password.value_or(QString());
-    }
-    if (direct && direct->query) {
-        queryText = *direct->query;
-    } else if (const qsizetype question = candidate.indexOf(u'?'); question >= 0) {
-        const qsizetype hash = candidate.indexOf(u'#', question);
-        queryText = candidate.sliced(question + 1, (hash < 0 ? candidate.size() : hash) - question - 1);
-    }
+    const QString queryText = url->query.value_or(QString());
 
     int id = 0;
     for (QStringView piece : QStringView(queryText).split(u'&', Qt::SkipEmptyParts)) {

@@ -29,6 +29,16 @@ private Q_SLOTS:
         QTest::addRow("space after a bare host") << "shop.a.test/a b" << addScheme << 1;
         QTest::addRow("scheme alone") << "https://" << "The host is missing after the scheme." << 7;
         QTest::addRow("http-like scheme without host") << "httpx:/path" << QString::fromUtf8("The host is missing after “httpx:”.") << 7;
+        QTest::addRow("zone in an IPv6 host") << "http://[fe80::1%25eth0]/"
+                                              << QString::fromUtf8("An IPv6 address in a URL can’t name a zone (“%25eth0”): "
+                                                                   "browsers refuse it. Leave the zone out.")
+                                              << 8;
+        QTest::addRow("IPv4 part past 255") << "http://10.0.0.256/"
+                                            << QString::fromUtf8("The host “10.0.0.256” reads as an IPv4 address, and isn’t one: "
+                                                                 "four numbers from 0 to 255.")
+                                            << 8;
+        QTest::addRow("port past 65535") << "https://a.test:70000/" << "The port must be a number from 0 to 65535." << 16;
+        QTest::addRow("character a host can't hold") << "https://a^b.test/" << QString::fromUtf8("A host can’t contain “^”.") << 9;
     }
     void hints()
     {
@@ -55,6 +65,15 @@ private Q_SLOTS:
         QTest::addRow("other port kept") << "https://a.test:8443/" << QStringList{"https", "a.test", "8443", "/", "", ""} << false;
         QTest::addRow("user and fragment") << "https://ann:pw@a.test/p#top" << QStringList{"https", "a.test", "", "/p", "#top", "ann"} << false;
         QTest::addRow("empty fragment") << "https://a.test/#" << QStringList{"https", "a.test", "", "/", "", ""} << false;
+        // Read as browsers read a URL: whatever characters it holds, each part once encoded.
+        QTest::addRow("international host with user") << QString::fromUtf8("https://ann:pw@bücher.example/päth")
+                                                      << QStringList{"https", "xn--bcher-kva.example", "", "/p%C3%A4th", "", "ann"} << false;
+        QTest::addRow("escapes kept as they are") << QString::fromUtf8("https://bücher.example/a%20b#x%20y")
+                                                  << QStringList{"https", "xn--bcher-kva.example", "", "/a%20b", "#x%20y", ""} << false;
+        QTest::addRow("question mark in the fragment") << "https://a.test/#/route?x=1"
+                                                       << QStringList{"https", "a.test", "", "/", "#/route?x=1", ""} << false;
+        QTest::addRow("dot segments") << "https://a.test/a/../b/./c" << QStringList{"https", "a.test", "", "/b/c", "", ""} << false;
+        QTest::addRow("IPv6 with a broken escape") << "http://[::1]/a%zz" << QStringList{"http", "[::1]", "", "/a%zz", "", ""} << false;
     }
     void parts()
     {
@@ -66,6 +85,22 @@ private Q_SLOTS:
         const Parts &parts = std::get<Parts>(result);
         QCOMPARE((QStringList{parts.scheme, parts.host, parts.port, parts.path, parts.fragment, parts.user}), expected);
         QCOMPARE(parts.assumedScheme, assumed);
+    }
+
+    // The password of a URL with any character in it is kept, as it is written there.
+    void passwordKept()
+    {
+        const Result result = parse(QString::fromUtf8("https://ann:p@ss wörd@bücher.example/#/r?x=1"));
+        QVERIFY(std::holds_alternative<Invalid>(result)); // a blank is refused first
+        const Result kept = parse(QString::fromUtf8("https://ann:p@ssw%C3%B6rd@bücher.example/päth?q=ä#/r?x=1"));
+        QVERIFY(std::holds_alternative<Parts>(kept));
+        const Parts &parts = std::get<Parts>(kept);
+        QCOMPARE(parts.user, u"ann"_qs);
+        QCOMPARE(parts.password, u"p%40ssw%C3%B6rd"_qs);
+        QCOMPARE(parts.hostUnicode, QString::fromUtf8("bücher.example"));
+        QCOMPARE(parts.query.size(), 1);
+        QCOMPARE(parts.query[0].value, u"%C3%A4"_qs);
+        QCOMPARE(parts.query[0].decoded, QString::fromUtf8("ä"));
     }
 
     void blankIsEmpty()
