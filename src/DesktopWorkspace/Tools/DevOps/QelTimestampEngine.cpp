@@ -2,6 +2,7 @@
 
 #include "Engines/Time/UnixTime.h"
 #include "Engines/Time/QelDates.h"
+#include "Engines/Time/QelZoneNames.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
@@ -60,10 +61,16 @@ qsizetype isoWindow(QStringView text, qsizetype at)
     if (!dashedDateAt(text, at) || at + 16 > text.size() || (text[at + 10] != u'T' && text[at + 10] != u' ')
         || !digitsAt(text, at + 11, 2) || text[at + 13] != u':')
         return -1;
-    // A match holds no blank past its date, so it ends before the next one.
+    // A match holds no blank past its date but the one before a zone's name, so it ends
+    // before the next one, or after the word that follows a time.
     qsizetype end = at + 11;
     while (end < text.size() && !text[end].isSpace())
         ++end;
+    if (end + 1 < text.size() && text[end] == u' ' && text[end + 1] >= u'A' && text[end + 1] <= u'Z') {
+        ++end;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+    }
     return capped(text, end + 1);
 }
 
@@ -180,7 +187,7 @@ const QList<Pattern> &patterns()
 {
     static const QList<Pattern> all = [] {
         const std::tuple<Format, QStringView, Window> sources[] = {
-            {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?![\w:]))re", isoWindow},
+            {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?: (?:[A-Z][A-Za-z]*(?:/[A-Za-z0-9_+-]+)+|[A-Z]{1,5}))?(?![\w:]))re", isoWindow},
             {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:GMT|UTC|UT|[+-]\d{4}|[ECMP][SD]T)\b)re", rfcWindow},
             {Format::ctime, uR"re(\b(?:(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) )?(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2} \d{4}(?: (?:GMT|UTC))?(?![\w:.]))re", monthDayWindow},
             {Format::apache, uR"re((?<![\w.])\d{1,2}/(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)/\d{4}:\d{2}:\d{2}:\d{2} [+-]\d{4}(?![\w.]))re", apacheWindow},
@@ -225,14 +232,51 @@ private:
     std::map<qsizetype, qsizetype> m_ranges; // start to end; disjoint
 };
 
+// Where the name of a zone starts in an ISO find ("… 09:26:53 PDT"), or -1 where it has none:
+// the only blank past the date's is the one before it.
+qsizetype zoneNameStart(QStringView written)
+{
+    const qsizetype blank = written.lastIndexOf(u' ');
+    return blank > 10 ? blank + 1 : -1;
+}
+
+// A date and time written before a zone's name, as that zone's clocks showed it; an offset
+// written with it holds instead of the name's.
+std::optional<QDateTime> inNamedZone(QStringView dateTime, QStringView name, QString &note)
+{
+    const std::optional<QelZoneNames::Zone> zone = QelZoneNames::named(name);
+    if (!zone)
+        return std::nullopt;
+    QString dotted = dateTime.toString();
+    dotted.replace(u',', u'.');
+    const QStringView time = QStringView(dotted).sliced(11);
+    if (time.endsWith(u'Z') || time.contains(u'+') || time.contains(u'-'))
+        return parseTimestamp(dotted);
+    const QDate date = QDate::fromString(dotted.first(10), u"yyyy-MM-dd");
+    const QStringView clock = time.first(std::min<qsizetype>(time.size(), 8));
+    QTime wall = QTime::fromString(clock.toString(), clock.size() == 5 ? u"HH:mm" : u"HH:mm:ss");
+    if (!date.isValid() || !wall.isValid())
+        return std::nullopt;
+    if (time.size() > 9) // the fraction's milliseconds; the digits past them are kept apart
+        wall = wall.addMSecs(time.sliced(9).left(3).toString().leftJustified(3, u'0').toInt());
+    QelZoneNames::Local local = QelZoneNames::atWallTime(date, wall, zone->zone);
+    QStringList notes{zone->note, local.note};
+    notes.removeAll(QString());
+    note = notes.join(u"; ");
+    return local.instant;
+}
+
 // Formatters are built once per call, never shared between threads.
 class Reader
 {
 public:
-    std::optional<QDateTime> read(Format format, QStringView text)
+    // `note`: what the reading had to choose, for the user to see.
+    std::optional<QDateTime> read(Format format, QStringView text, QString &note)
     {
         switch (format) {
         case Format::iso: {
+            if (const qsizetype zone = zoneNameStart(text); zone >= 0)
+                return inNamedZone(text.first(zone - 1), text.sliced(zone), note);
             QString dotted = text.toString();
             dotted.replace(u',', u'.');
             return parseTimestamp(dotted);
@@ -333,7 +377,9 @@ public:
         const QString shown = formatter(m_localTime, u"EEE, MMM d, yyyy, h:mm:ss a", zoneName(m_zone), userLocale())
                                   .format(match.date);
         // syslog writes no year: the one read is the latest that is not ahead of the clock
-        return match.format == Format::syslog ? shown + QStringLiteral(" (year assumed)") : shown;
+        if (match.format == Format::syslog)
+            return shown + QStringLiteral(" (year assumed)");
+        return match.note.isEmpty() ? shown : shown + QStringLiteral(" (") + match.note + u')';
     }
 
     QString output(const Match &match, int outputFormat)
@@ -474,12 +520,19 @@ Report scan(QStringView text, bool compact)
                 const auto match = pattern.regex.firstMatch(part.first(window), at);
                 if (!match || match->whole.start != at || match->whole.end <= at)
                     continue;
+                qsizetype end = match->whole.end;
+                // A word after a time that names no zone ("… 09:26:53 INFO") is no part of it.
+                if (pattern.format == Format::iso) {
+                    const QStringView written = part.sliced(at, end - at);
+                    if (const qsizetype zone = zoneNameStart(written); zone >= 0 && !QelZoneNames::named(written.sliced(zone)))
+                        end = at + zone - 1;
+                }
                 if (pattern.format == Format::unixSeconds && phoneContext(part, at))
                     continue;
                 // Left to right without overlaps, as one search over the piece would go.
-                if (!taken.intersects(offset + at, offset + match->whole.end))
-                    out.emplace_back(offset + at, offset + match->whole.end);
-                at = match->whole.end - 1;
+                if (!taken.intersects(offset + at, offset + end))
+                    out.emplace_back(offset + at, offset + end);
+                at = end - 1;
             }
             finished[size_t(piece)].store(qsizetype(out.size()), std::memory_order_relaxed);
         });
@@ -540,7 +593,8 @@ Report scan(QStringView text, bool compact)
         for (qsizetype i = from; i < to; ++i) {
             const Hit &hit = hits[i];
             const QStringView written = text.mid(hit.start, hit.end - hit.start);
-            const auto date = reader.read(hit.format, written);
+            QString note;
+            const auto date = reader.read(hit.format, written, note);
             if (!date || !date->isValid())
                 continue;
             const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), hit.start);
@@ -548,7 +602,8 @@ Report scan(QStringView text, bool compact)
                 || hit.format == Format::unixMillis || hit.format == Format::unixMicros || hit.format == Format::unixNanos;
             const QString fraction = precise ? preciseFraction(written) : QString();
             read[size_t(piece)].append({written.toString(), hit.format, atWrittenMillisecond(*date, fraction),
-                                        {hit.start, hit.end - hit.start}, int(after - lineStarts.begin()), fraction});
+                                        {hit.start, hit.end - hit.start}, int(after - lineStarts.begin()), fraction,
+                                        std::move(note)});
         }
     });
     for (QList<Match> &piece : read)

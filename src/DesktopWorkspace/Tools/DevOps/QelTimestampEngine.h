@@ -36,6 +36,9 @@ struct Match
     Range range;
     int line = 1;
     QString fraction; // the second's fraction as written, where it goes past the milliseconds `date` holds
+    // What reading the zone's name had to choose: a name several zones use, a time the zone's
+    // clocks skipped or showed twice. Empty for most finds.
+    QString note;
 
     friend bool operator==(const Match &, const Match &) = default;
 };

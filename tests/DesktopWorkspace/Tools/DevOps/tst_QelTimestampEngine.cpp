@@ -1,5 +1,10 @@
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
+#include "Support/PythonPeer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -25,6 +30,9 @@ private Q_SLOTS:
     void outputs();
     void replaceRanges();
     void texts();
+    void zoneNames_data();
+    void zoneNames();
+    void zonesAgreeWithZoneinfo();
 };
 
 namespace {
@@ -157,6 +165,13 @@ void TestQelTimestampEngine::instants_data()
     if (syslog > now.addDays(1))
         syslog = syslog.addYears(-1);
     QTest::newRow("syslog in the current year") << "Jan  2 03:04:05 host" << syslog.toUTC();
+    // A zone's name after the time is the time's zone (`date -u -d` of the same texts).
+    QTest::newRow("abbreviation") << "deploy finished 2026-07-14 09:26:53 PDT" << utc(2026, 7, 14, 16, 26, 53);
+    QTest::newRow("central european") << "2026-07-14 09:26:53 CET" << utc(2026, 7, 14, 8, 26, 53);
+    QTest::newRow("UTC written out") << "2026-07-14T09:26:53 UTC" << utc(2026, 7, 14, 9, 26, 53);
+    QTest::newRow("database name") << "2026-07-14 09:26:53.125 Europe/Berlin" << utc(2026, 7, 14, 7, 26, 53, 125);
+    QTest::newRow("offset before the name holds") << "2026-07-14 09:26:53+02:00 PDT" << utc(2026, 7, 14, 7, 26, 53);
+    QTest::newRow("a word that names no zone") << "2026-07-14 09:26:53 INFO up" << utc(2026, 7, 14, 3, 56, 53);
 }
 
 void TestQelTimestampEngine::instants()
@@ -283,6 +298,144 @@ void TestQelTimestampEngine::replaceRanges()
     const Replaced shorter = replace(text.left(20), report.matches, 2, QTimeZone::utc());
     QCOMPARE(shorter.text, QStringLiteral("a 1700000000 b 2024-"));
     QCOMPARE(shorter.ranges.size(), 1);
+}
+
+void TestQelTimestampEngine::zoneNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("abbreviation") << "at 2026-07-14 09:26:53 PDT." << "2026-07-14 09:26:53 PDT" << ""
+                                  << "at 2026-07-14T16:26:53Z.";
+    QTest::newRow("skipped by the clocks") << "2026-03-08 02:30 America/New_York" << "2026-03-08 02:30 America/New_York"
+                                           << "the clocks skipped 02:30 in America/New_York that day: read as 03:30"
+                                           << "2026-03-08T07:30:00Z";
+    QTest::newRow("shown twice by the clocks") << "2026-11-01 01:30:00 America/New_York ok"
+                                               << "2026-11-01 01:30:00 America/New_York"
+                                               << "01:30 came twice in America/New_York that day: the first is taken"
+                                               << "2026-11-01T05:30:00Z ok";
+    QTest::newRow("a name several zones use") << "2026-01-05 10:00:00 IST" << "2026-01-05 10:00:00 IST"
+                                              << "IST read as India, +05:30" << "2026-01-05T04:30:00Z";
+    QTest::newRow("no zone of that name") << "2026-01-05 10:00:00 Mars/Olympus x" << "2026-01-05 10:00:00" << ""
+                                          << "2026-01-05T04:30:00Z Mars/Olympus x";
+}
+
+void TestQelTimestampEngine::zoneNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, found);
+    QFETCH(QString, note);
+    QFETCH(QString, replaced);
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 1);
+    QCOMPARE(report.matches[0].text, found);
+    QCOMPARE(report.matches[0].note, note);
+    QCOMPARE(replace(text, report.matches, 0, QTimeZone::utc()).text, replaced);
+    if (!note.isEmpty())
+        QVERIFY(displayText(report.matches[0], QTimeZone::utc()).endsWith(u" ("_qs + note + u')'));
+}
+
+// Date-times written with a zone's name, on the days of each zone's clock changes from 2020 to
+// 2027 at every quarter hour around them, and with the abbreviations a zone shows at that time
+// of year: each reads as the instant Python's zoneinfo gives (a skipped time with the offset
+// before the change, a repeated one as its first), and the skipped and repeated ones say so.
+void TestQelTimestampEngine::zonesAgreeWithZoneinfo()
+{
+    const std::optional<QString> python = pythonWith({u"zoneinfo"_qs});
+    if (!python)
+        QSKIP("python3 is not installed");
+    const QStringList zones{u"America/New_York"_qs, u"America/Los_Angeles"_qs, u"Europe/Berlin"_qs, u"Europe/London"_qs,
+                            u"Australia/Sydney"_qs, u"Pacific/Auckland"_qs, u"America/St_Johns"_qs, u"Asia/Kolkata"_qs,
+                            u"Australia/Lord_Howe"_qs, u"America/Sao_Paulo"_qs, u"Africa/Casablanca"_qs};
+    // Each abbreviation with a zone that shows it, and a day it does.
+    const QList<std::tuple<QString, QString, QString>> abbreviations{
+        {u"PDT"_qs, u"America/Los_Angeles"_qs, u"2026-07-14"_qs}, {u"PST"_qs, u"America/Los_Angeles"_qs, u"2026-01-14"_qs},
+        {u"EDT"_qs, u"America/New_York"_qs, u"2026-07-14"_qs},    {u"EST"_qs, u"America/New_York"_qs, u"2026-01-14"_qs},
+        {u"CDT"_qs, u"America/Chicago"_qs, u"2026-07-14"_qs},     {u"CST"_qs, u"America/Chicago"_qs, u"2026-01-14"_qs},
+        {u"MDT"_qs, u"America/Denver"_qs, u"2026-07-14"_qs},      {u"MST"_qs, u"America/Phoenix"_qs, u"2026-07-14"_qs},
+        {u"CET"_qs, u"Europe/Berlin"_qs, u"2026-01-14"_qs},       {u"CEST"_qs, u"Europe/Berlin"_qs, u"2026-07-14"_qs},
+        {u"EET"_qs, u"Europe/Athens"_qs, u"2026-01-14"_qs},       {u"EEST"_qs, u"Europe/Athens"_qs, u"2026-07-14"_qs},
+        {u"BST"_qs, u"Europe/London"_qs, u"2026-07-14"_qs},       {u"GMT"_qs, u"Europe/London"_qs, u"2026-01-14"_qs},
+        {u"WET"_qs, u"Europe/Lisbon"_qs, u"2026-01-14"_qs},       {u"WEST"_qs, u"Europe/Lisbon"_qs, u"2026-07-14"_qs},
+        {u"IST"_qs, u"Asia/Kolkata"_qs, u"2026-07-14"_qs},        {u"JST"_qs, u"Asia/Tokyo"_qs, u"2026-07-14"_qs},
+        {u"KST"_qs, u"Asia/Seoul"_qs, u"2026-07-14"_qs},          {u"HKT"_qs, u"Asia/Hong_Kong"_qs, u"2026-07-14"_qs},
+        {u"AEST"_qs, u"Australia/Sydney"_qs, u"2026-07-14"_qs},   {u"AEDT"_qs, u"Australia/Sydney"_qs, u"2026-01-14"_qs},
+        {u"ACST"_qs, u"Australia/Darwin"_qs, u"2026-07-14"_qs},   {u"AWST"_qs, u"Australia/Perth"_qs, u"2026-07-14"_qs},
+        {u"NZST"_qs, u"Pacific/Auckland"_qs, u"2026-07-14"_qs},   {u"NZDT"_qs, u"Pacific/Auckland"_qs, u"2026-01-14"_qs},
+        {u"HST"_qs, u"Pacific/Honolulu"_qs, u"2026-07-14"_qs},    {u"AKDT"_qs, u"America/Anchorage"_qs, u"2026-07-14"_qs},
+        {u"AKST"_qs, u"America/Anchorage"_qs, u"2026-01-14"_qs},  {u"NST"_qs, u"America/St_Johns"_qs, u"2026-01-14"_qs},
+        {u"NDT"_qs, u"America/St_Johns"_qs, u"2026-07-14"_qs},    {u"ADT"_qs, u"America/Halifax"_qs, u"2026-07-14"_qs},
+        {u"AST"_qs, u"America/Halifax"_qs, u"2026-01-14"_qs},     {u"SAST"_qs, u"Africa/Johannesburg"_qs, u"2026-07-14"_qs},
+        {u"PKT"_qs, u"Asia/Karachi"_qs, u"2026-07-14"_qs},        {u"MSK"_qs, u"Europe/Moscow"_qs, u"2026-07-14"_qs},
+        {u"UTC"_qs, u"UTC"_qs, u"2026-07-14"_qs}};
+    QStringList texts;
+    QJsonArray cases;
+    // The wall times around each change of each zone, found by walking its offsets day by day.
+    for (const QString &name : zones) {
+        const QTimeZone zone(name.toLatin1());
+        for (int year = 2020; year <= 2027; ++year) {
+            for (const QTimeZone::OffsetData &change : zone.transitions(QDateTime(QDate(year, 1, 1), QTime(), QTimeZone::utc()),
+                                                                        QDateTime(QDate(year, 12, 31), QTime(), QTimeZone::utc()))) {
+                const QDateTime wall = change.atUtc.addSecs(zone.offsetFromUtc(change.atUtc.addDays(-1))).toUTC();
+                for (int quarter = -8; quarter <= 8; ++quarter) {
+                    const QDateTime at = wall.addSecs(quarter * 15 * 60);
+                    const QString written = at.toString(u"yyyy-MM-dd HH:mm:ss") + u' ' + name;
+                    texts.append(written);
+                    cases.append(QJsonObject{{u"wall"_qs, at.toString(u"yyyy-MM-dd HH:mm:ss")}, {u"zone"_qs, name}});
+                }
+            }
+        }
+    }
+    QRandomGenerator random(9);
+    for (const auto &[abbreviation, zone, day] : abbreviations) {
+        for (int i = 0; i < 3; ++i) {
+            const QString wall = day + QStringLiteral(" %1:%2:00").arg(random.bounded(24), 2, 10, QChar(u'0')).arg(random.bounded(60), 2, 10, QChar(u'0'));
+            texts.append(wall + u' ' + abbreviation);
+            cases.append(QJsonObject{{u"wall"_qs, wall}, {u"zone"_qs, zone}, {u"abbreviation"_qs, abbreviation}});
+        }
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const Report report = scan(u"at "_qs + texts[i] + u" done"_qs, false);
+        QVERIFY2(report.matches.size() == 1 && report.matches[0].text == texts[i], qPrintable(texts[i]));
+        QJsonObject one = cases[i].toObject();
+        one[u"ours"_qs] = report.matches[0].date.toUTC().toString(Qt::ISODate);
+        one[u"note"_qs] = report.matches[0].note;
+        cases[i] = one;
+    }
+    const QString script = uR"py(
+import json, sys
+from datetime import datetime, timezone
+from zoneinfo import ZoneInfo
+answers = []
+for case in json.load(sys.stdin):
+    zone = ZoneInfo(case['zone'])
+    wall = datetime.fromisoformat(case['wall'])
+    first = wall.replace(tzinfo=zone, fold=0)
+    second = wall.replace(tzinfo=zone, fold=1)
+    expected = first.astimezone(timezone.utc).strftime('%Y-%m-%dT%H:%M:%SZ')
+    exists = first.astimezone(timezone.utc).astimezone(zone).replace(tzinfo=None) == wall
+    twice = exists and first.utcoffset() != second.utcoffset()
+    note = case['note']
+    if 'abbreviation' in case:
+        right = first.tzname() == case['abbreviation'] and case['ours'] == expected
+    else:
+        right = case['ours'] == expected and ('skipped' in note) == (not exists) and ('twice' in note) == twice
+    answers.append('ok' if right else 'zoneinfo: ' + expected + (' skipped' if not exists else '') + (' twice' if twice else '') + ' ' + str(first.tzname()))
+print(json.dumps(answers))
+)py"_qs;
+    const QJsonArray answers = pythonAnswers(*python, script, cases);
+    QCOMPARE(answers.size(), cases.size());
+    qsizetype skipped = 0, twice = 0;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QJsonObject one = cases[i].toObject();
+        skipped += one[u"note"_qs].toString().contains(u"skipped");
+        twice += one[u"note"_qs].toString().contains(u"twice");
+        QVERIFY2(answers[i].toString() == u"ok", qPrintable(texts[i] + u": ours "_qs + one[u"ours"_qs].toString() + u' '
+                                                          + one[u"note"_qs].toString() + u"; "_qs + answers[i].toString()));
+    }
+    QVERIFY2(cases.size() > 2000 && skipped > 100 && twice > 100,
+             qPrintable(QStringLiteral("%1 cases, %2 skipped, %3 twice").arg(cases.size()).arg(skipped).arg(twice)));
 }
 
 void TestQelTimestampEngine::texts()
