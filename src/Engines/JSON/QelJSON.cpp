@@ -1988,7 +1988,7 @@ std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
         auto parser = std::make_unique<Parser>(utf8);
         return parser->parseDocument();
     } catch (HostPlatform::JsonReadFault &fault) {
-        return std::unexpected(QelJSONError{Parser::message(fault, utf8, QStringView())});
+        return std::unexpected(QelJSONError{Parser::message(fault, utf8, QStringView()), fault.kind == HostPlatform::JsonReadFault::Kind::tooDeep});
     }
 }
 
@@ -2003,7 +2003,7 @@ std::expected<QelJSON, QelJSONError> QelJSON::parse(QStringView text)
         auto parser = std::make_unique<Parser>(bytes);
         return parser->parseDocument();
     } catch (HostPlatform::JsonReadFault &fault) {
-        return std::unexpected(QelJSONError{Parser::message(fault, bytes, text)});
+        return std::unexpected(QelJSONError{Parser::message(fault, bytes, text), fault.kind == HostPlatform::JsonReadFault::Kind::tooDeep});
     }
 }
 

@@ -23,6 +23,8 @@ namespace DesktopWorkspace {
 struct QelJSONError
 {
     QString message;
+    // The text may be valid JSON, but nests deeper than the reader follows: no fix changes that.
+    bool refusal = false;
 
     friend bool operator==(const QelJSONError &, const QelJSONError &) = default;
 };

@@ -453,6 +453,7 @@ void QelJSONEngine::parseJSON(const Input &input)
         return;
     }
     m_parseError = result.error().message;
+    m_refused = result.error().refusal;
     m_issue = QelFormatterIssue::forJSON(input.text.toUtf8());
     if (!m_issue) {
         const QString message = m_parseError->isEmpty() ? QStringLiteral("invalid JSON") : *m_parseError;
@@ -460,6 +461,8 @@ void QelJSONEngine::parseJSON(const Input &input)
     }
     // The repair's own size gate refuses larger texts, so it is asked about every text; its
     // result parses whenever it succeeds.
+    if (m_refused)
+        return;
     if (auto repair = QelJSONRepair::repair(input.text); repair && repair->text != input.text)
         m_repaired = std::move(repair->text);
 }

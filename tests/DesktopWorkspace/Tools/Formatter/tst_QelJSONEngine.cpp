@@ -735,6 +735,7 @@ void tst_QelJSONEngine::refusalsOfferNoFix_data()
     QTest::addRow("yaml aliases of aliases") << int(QelDataFormat::yaml) << yamlAliasesOfAliases(10, 9) << true;
     QTest::addRow("yaml long string aliased") << int(QelDataFormat::yaml) << yamlLongStringAliased(2'000'000, 10) << true;
     QTest::addRow("yaml nested past the limit") << int(QelDataFormat::yaml) << u"- "_qs.repeated(65) + u"x"_qs << true;
+    QTest::addRow("json nested past the limit") << int(QelDataFormat::json) << u"["_qs.repeated(600) + u"]"_qs.repeated(600) << true;
     QTest::addRow("xml syntax") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << false;
     QTest::addRow("yaml syntax") << int(QelDataFormat::yaml) << u"a: [1"_qs << false;
     QTest::addRow("json syntax") << int(QelDataFormat::json) << u"{\"a\":}"_qs << false;
