@@ -304,11 +304,6 @@ JsonValue maskJSONValue(const JsonValue &value)
     return masked(value);
 }
 
-QString maskInspectionLine(QStringView line)
-{
-    return maskedLine(line);
-}
-
 QString maskSecretsInText(const QString &text)
 {
     return DesktopWorkspace::QelSecretFinder::maskedForAI(text).value_or(redacted());

@@ -26,7 +26,6 @@ std::optional<QString> decodeJWTForInspection(const QString &text);
 // keys (written again compact with sorted keys), anything else line by line.
 QString maskForInspectionAI(const QString &text);
 HostPlatform::JsonValue maskJSONValue(const HostPlatform::JsonValue &value);
-QString maskInspectionLine(QStringView line);
 // Everything the secret detector finds; the whole text withheld as "[REDACTED]" when the
 // detector cannot finish in time.
 QString maskSecretsInText(const QString &text);

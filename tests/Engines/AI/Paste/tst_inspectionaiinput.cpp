@@ -175,7 +175,8 @@ private Q_SLOTS:
                  u"{\"b\":1,\"token\":\"[REDACTED]\"}\n\nplain password=[REDACTED]\n\n{\"a\":\"ok\"}"_s);
         // Every newline character ends a line.
         QCOMPARE(maskForInspectionAI(u"a\u2028password=1\u0085b\u000Bc"_s), u"a\npassword=[REDACTED]\nb\nc"_s);
-        QCOMPARE(maskInspectionLine(u"{\"z\":1,\"a\":2}"), u"{\"a\":2,\"z\":1}"_s);
+        // A JSON line among others is written again as the whole document would be.
+        QCOMPARE(maskForInspectionAI(u"x\n{\"z\":1,\"a\":2}"_s), u"x\n{\"a\":2,\"z\":1}"_s);
     }
 
     void veryDeepJSONIsMaskedAsText()
