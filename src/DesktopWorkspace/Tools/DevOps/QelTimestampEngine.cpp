@@ -87,7 +87,7 @@ qsizetype rfcWindow(QStringView text, qsizetype at)
     const QStringView rest = text.mid(at, 5);
     for (QStringView day : days) {
         if (rest.startsWith(day))
-            return capped(text, at + 40);
+            return capped(text, at + 64);
     }
     return -1;
 }
@@ -188,8 +188,8 @@ const QList<Pattern> &patterns()
     static const QList<Pattern> all = [] {
         const std::tuple<Format, QStringView, Window> sources[] = {
             {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?: (?:[A-Z][A-Za-z]*(?:/[A-Za-z0-9_+-]+)+|[A-Z]{1,5}))?(?![\w:]))re", isoWindow},
-            {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:GMT|UTC|UT|[+-]\d{4}|[ECMP][SD]T)\b)re", rfcWindow},
-            {Format::ctime, uR"re(\b(?:(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) )?(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2} \d{4}(?: (?:GMT|UTC))?(?![\w:.]))re", monthDayWindow},
+            {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:[+-]\d{4}|[A-Z][A-Za-z]*(?:/[A-Za-z0-9_+-]+)+|[A-Z]{1,5})\b)re", rfcWindow},
+            {Format::ctime, uR"re(\b(?:(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) )?(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2}(?: [A-Z]{2,5})? \d{4}(?: (?:GMT|UTC))?(?![\w:.]))re", monthDayWindow},
             {Format::apache, uR"re((?<![\w.])\d{1,2}/(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)/\d{4}:\d{2}:\d{2}:\d{2} [+-]\d{4}(?![\w.]))re", apacheWindow},
             {Format::syslog, uR"re(\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) {1,2}\d{1,2} \d{2}:\d{2}:\d{2}(?![\w:.]))re", monthDayWindow},
             {Format::date, uR"re(\b\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])\b)re", dateWindow},
@@ -240,12 +240,45 @@ qsizetype zoneNameStart(QStringView written)
     return blank > 10 ? blank + 1 : -1;
 }
 
+// The zone's name in an RFC 2822 find ("Tue, 14 Jul 2026 09:26:53 CEST") or in `date`'s own
+// form ("Tue Jul 14 09:26:53 CEST 2026"); empty for an offset, and for the names RFC 2822 gives
+// (GMT, UT, UTC and the US zones), which the date reader reads itself.
+QStringView letterZone(Format format, QStringView written)
+{
+    const QList<QStringView> words = written.split(u' ', Qt::SkipEmptyParts);
+    QStringView name;
+    if (format == Format::rfc) {
+        name = words.last();
+    } else if (format == Format::ctime) {
+        const auto time = std::ranges::find_if(words, [](QStringView word) { return word.contains(u':'); });
+        if (time != words.end() && time + 1 != words.end())
+            name = *(time + 1);
+    }
+    static const Regex known(uR"re(^(?:GMT|UTC|UT|[ECMP][SD]T)$)re");
+    if (name.isEmpty() || !name.front().isLetter() || (format == Format::rfc && known.containsMatch(name)))
+        return {};
+    return name;
+}
+
+// A wall-clock date and time as the clocks of the zone `name` names showed it, with a note of
+// what the reading chose; none where the name names no zone.
+std::optional<QDateTime> atNamedWallTime(QDate date, QTime wall, QStringView name, QString &note)
+{
+    const std::optional<QelZoneNames::Zone> zone = QelZoneNames::named(name);
+    if (!zone || !date.isValid() || !wall.isValid())
+        return std::nullopt;
+    QelZoneNames::Local local = QelZoneNames::atWallTime(date, wall, zone->zone);
+    QStringList notes{zone->note, local.note};
+    notes.removeAll(QString());
+    note = notes.join(u"; ");
+    return local.instant;
+}
+
 // A date and time written before a zone's name, as that zone's clocks showed it; an offset
 // written with it holds instead of the name's.
 std::optional<QDateTime> inNamedZone(QStringView dateTime, QStringView name, QString &note)
 {
-    const std::optional<QelZoneNames::Zone> zone = QelZoneNames::named(name);
-    if (!zone)
+    if (!QelZoneNames::named(name))
         return std::nullopt;
     QString dotted = dateTime.toString();
     dotted.replace(u',', u'.');
@@ -259,11 +292,7 @@ std::optional<QDateTime> inNamedZone(QStringView dateTime, QStringView name, QSt
         return std::nullopt;
     if (time.size() > 9) // the fraction's milliseconds; the digits past them are kept apart
         wall = wall.addMSecs(time.sliced(9).left(3).toString().leftJustified(3, u'0').toInt());
-    QelZoneNames::Local local = QelZoneNames::atWallTime(date, wall, zone->zone);
-    QStringList notes{zone->note, local.note};
-    notes.removeAll(QString());
-    note = notes.join(u"; ");
-    return local.instant;
+    return atNamedWallTime(date, wall, name, note);
 }
 
 // Formatters are built once per call, never shared between threads.
@@ -282,6 +311,8 @@ public:
             return parseTimestamp(dotted);
         }
         case Format::rfc:
+            if (const QStringView zone = letterZone(format, text); !zone.isEmpty())
+                return rfcInNamedZone(text, zone, note);
             return parseDate(text);
         case Format::date:
             return day(m_dashed, u"yyyy-MM-dd", text);
@@ -290,7 +321,7 @@ public:
         case Format::apache:
             return day(m_apache, u"d/MMM/yyyy:HH:mm:ss Z", text);
         case Format::ctime:
-            return ctime(text);
+            return ctime(text, note);
         case Format::syslog:
             return syslog(text);
         case Format::unixSeconds:
@@ -308,12 +339,28 @@ public:
     }
 
 private:
-    // Dec 28 10:00:00 2026 GMT, or a weekday first, or no zone (the current one).
-    std::optional<QDateTime> ctime(QStringView text)
+    // Tue, 14 Jul 2026 09:26:53 CEST: the date and time without the weekday and the zone's
+    // name, read as that zone's clocks showed them.
+    std::optional<QDateTime> rfcInNamedZone(QStringView text, QStringView zone, QString &note)
+    {
+        const QStringView written = text.sliced(5, text.size() - 5 - zone.size() - 1);
+        const auto wall = day(m_rfcWall, u"d MMM yyyy HH:mm:ss", written, u"UTC");
+        return wall ? atNamedWallTime(wall->date(), wall->time(), zone, note) : std::nullopt;
+    }
+
+    // Dec 28 10:00:00 2026 GMT, or a weekday first, or a zone's name before the year as `date`
+    // writes it (Tue Jul 14 09:26:53 CEST 2026), or no zone (the current one).
+    std::optional<QDateTime> ctime(QStringView text, QString &note)
     {
         QString plain = text.toString().simplified();
         if (!monthAt(plain, 0))
             plain.remove(0, 4);
+        if (const QStringView zone = letterZone(Format::ctime, text); !zone.isEmpty()) {
+            const QString name = zone.toString();
+            plain.replace(QChar(u' ') + name + QChar(u' '), QStringLiteral(" "));
+            const auto wall = day(m_ctimeUTC, u"MMM d HH:mm:ss yyyy", plain, u"UTC");
+            return wall ? atNamedWallTime(wall->date(), wall->time(), name, note) : std::nullopt;
+        }
         if (plain.endsWith(u" GMT") || plain.endsWith(u" UTC")) {
             plain.chop(4);
             return day(m_ctimeUTC, u"MMM d HH:mm:ss yyyy", plain, u"UTC");
@@ -349,6 +396,7 @@ private:
     std::optional<QelDateFormatter> m_ctime;
     std::optional<QelDateFormatter> m_syslog;
     std::optional<QelDateFormatter> m_ctimeUTC;
+    std::optional<QelDateFormatter> m_rfcWall;
 };
 
 bool isCalendarDate(Format format)
@@ -526,6 +574,12 @@ Report scan(QStringView text, bool compact)
                     const QStringView written = part.sliced(at, end - at);
                     if (const qsizetype zone = zoneNameStart(written); zone >= 0 && !QelZoneNames::named(written.sliced(zone)))
                         end = at + zone - 1;
+                } else if (pattern.format == Format::rfc || pattern.format == Format::ctime) {
+                    // A word in a zone's place that names none is no such date; the time in it
+                    // may still be another form's (syslog's).
+                    const QStringView zone = letterZone(pattern.format, part.sliced(at, end - at));
+                    if (!zone.isEmpty() && !QelZoneNames::named(zone))
+                        continue;
                 }
                 if (pattern.format == Format::unixSeconds && phoneContext(part, at))
                     continue;

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -72,6 +73,8 @@ void TestQelTimestampEngine::finds_data()
     QTest::newRow("impossible iso leaves nothing") << "2024-02-30 10:00" << "";
     QTest::newRow("rfc") << "Date: Tue, 5 Mar 2024 14:07:09 GMT." << "RFC 2822:Tue, 5 Mar 2024 14:07:09 GMT";
     QTest::newRow("rfc without seconds reads no date") << "Tue, 5 Mar 2024 14:07 GMT" << "";
+    QTest::newRow("rfc with a zone's name") << "Date: Tue, 14 Jul 2026 09:26:53 CEST" << "RFC 2822:Tue, 14 Jul 2026 09:26:53 CEST";
+    QTest::newRow("rfc with a word that names no zone") << "Tue, 14 Jul 2026 09:26:53 QQQ" << "";
     QTest::newRow("bare date") << "on 2024-03-05." << "DATE:2024-03-05";
     QTest::newRow("unix seconds and millis") << "t=1700000000 ms=1700000000000"
                                              << "UNIX S:1700000000 | UNIX MS:1700000000000";
@@ -86,6 +89,9 @@ void TestQelTimestampEngine::finds_data()
     QTest::newRow("syslog with a padded day") << "Dec  8 10:00:00 web1" << "SYSLOG:Dec  8 10:00:00";
     QTest::newRow("openssl") << "notAfter=Dec 28 10:00:00 2026 GMT" << "CTIME:Dec 28 10:00:00 2026 GMT";
     QTest::newRow("ctime with a weekday") << "Mon Dec 28 10:00:00 2026" << "CTIME:Mon Dec 28 10:00:00 2026";
+    QTest::newRow("date's own form") << "Tue Jul 14 09:26:53 CEST 2026" << "CTIME:Tue Jul 14 09:26:53 CEST 2026";
+    QTest::newRow("a word in date's zone place that names none") << "Tue Jul 14 09:26:53 ABCD 2026"
+                                                                 << "SYSLOG:Jul 14 09:26:53";
     QTest::newRow("unix micro and nano") << "us=1766916932000000 ns=1766916932123456789"
                                          << "UNIX \u00b5S:1766916932000000 | UNIX NS:1766916932123456789";
     QTest::newRow("phone label") << "phone: 1234567890" << "";
@@ -317,6 +323,12 @@ void TestQelTimestampEngine::zoneNames_data()
                                                << "2026-11-01T05:30:00Z ok";
     QTest::newRow("a name several zones use") << "2026-01-05 10:00:00 IST" << "2026-01-05 10:00:00 IST"
                                               << "IST read as India, +05:30" << "2026-01-05T04:30:00Z";
+    QTest::newRow("RFC 2822 with a zone's name") << "sent Tue, 14 Jul 2026 09:26:53 CEST." << "Tue, 14 Jul 2026 09:26:53 CEST"
+                                                 << "" << "sent 2026-07-14T07:26:53Z.";
+    QTest::newRow("date's own form") << "Tue Jul 14 09:26:53 CEST 2026 up" << "Tue Jul 14 09:26:53 CEST 2026" << ""
+                                     << "2026-07-14T07:26:53Z up";
+    QTest::newRow("date's form, a name several zones use") << "Mon Jan  5 10:00:00 IST 2026" << "Mon Jan  5 10:00:00 IST 2026"
+                                                           << "IST read as India, +05:30" << "2026-01-05T04:30:00Z";
     QTest::newRow("no zone of that name") << "2026-01-05 10:00:00 Mars/Olympus x" << "2026-01-05 10:00:00" << ""
                                           << "2026-01-05T04:30:00Z Mars/Olympus x";
 }
@@ -338,8 +350,9 @@ void TestQelTimestampEngine::zoneNames()
 
 // Date-times written with a zone's name, on the days of each zone's clock changes from 2020 to
 // 2027 at every quarter hour around them, and with the abbreviations a zone shows at that time
-// of year: each reads as the instant Python's zoneinfo gives (a skipped time with the offset
-// before the change, a repeated one as its first), and the skipped and repeated ones say so.
+// of year, written as ISO 8601, RFC 2822 and `date` write them: each reads as the instant
+// Python's zoneinfo gives (a skipped time with the offset before the change, a repeated one as
+// its first), and the skipped and repeated ones say so.
 void TestQelTimestampEngine::zonesAgreeWithZoneinfo()
 {
     const std::optional<QString> python = pythonWith({u"zoneinfo"_qs});
@@ -388,11 +401,17 @@ void TestQelTimestampEngine::zonesAgreeWithZoneinfo()
         }
     }
     QRandomGenerator random(9);
+    const QLocale c = QLocale::c();
     for (const auto &[abbreviation, zone, day] : abbreviations) {
-        for (int i = 0; i < 3; ++i) {
-            const QString wall = day + QStringLiteral(" %1:%2:00").arg(random.bounded(24), 2, 10, QChar(u'0')).arg(random.bounded(60), 2, 10, QChar(u'0'));
-            texts.append(wall + u' ' + abbreviation);
-            cases.append(QJsonObject{{u"wall"_qs, wall}, {u"zone"_qs, zone}, {u"abbreviation"_qs, abbreviation}});
+        for (int notation = 0; notation < 3; ++notation) {
+            const QDateTime wall(QDate::fromString(day, Qt::ISODate), QTime(random.bounded(24), random.bounded(60)), QTimeZone::utc());
+            const QString clock = wall.toString(u"HH:mm:ss");
+            const QString written = notation == 0 ? wall.toString(u"yyyy-MM-dd ") + clock + u' ' + abbreviation
+                : notation == 1 ? c.toString(wall, u"ddd, d MMM yyyy ") + clock + u' ' + abbreviation
+                                : c.toString(wall, u"ddd MMM ") + QString::number(wall.date().day()).rightJustified(2)
+                        + u' ' + clock + u' ' + abbreviation + wall.toString(u" yyyy");
+            texts.append(written);
+            cases.append(QJsonObject{{u"wall"_qs, wall.toString(u"yyyy-MM-dd HH:mm:ss")}, {u"zone"_qs, zone}, {u"abbreviation"_qs, abbreviation}});
         }
     }
     for (qsizetype i = 0; i < texts.size(); ++i) {
