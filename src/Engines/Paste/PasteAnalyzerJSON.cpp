@@ -536,6 +536,7 @@ PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonErro
     PasteReport report;
     report.label = u"JSON · invalid"_s;
     report.tone = PasteTone::bad;
+    report.refusal = error.code == HostPlatform::JsonError::Code::tooDeep;
     report.summary = where + u" · "_s + cause;
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},

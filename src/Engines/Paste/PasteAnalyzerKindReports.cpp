@@ -158,6 +158,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!read) {
         const QString message = read.error().description();
         PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
+        report.refusal = read.error().refusal;
         report.highlights = {PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
                              PasteHighlight{u"Reason"_s, message, PasteTone::warn}};
         PasteRow row;

@@ -158,6 +158,9 @@ struct PasteReport
     // The kind's title, then qualifiers each after " · " ("JSON · invalid").
     QString label;
     PasteTone tone = PasteTone::fg;
+    // An invalid report of a text that may be as its writer meant it, which the reader refuses
+    // (nested or expanding past its limits, declaring entities): no fix is offered for it.
+    bool refusal = false;
     QString summary;
     QList<PasteHighlight> highlights;
     QList<PasteSection> sections;

@@ -996,8 +996,12 @@ std::optional<PasteReport> report(const QString &text)
     } else if (!joined && !(problem = precheck(utf8))) {
         parsed = parse(utf8);
     }
-    if (problem)
-        return invalidReport(text, *problem);
+    if (problem) {
+        // The precheck's problems are entity declarations and nesting past the limit.
+        PasteReport refused = invalidReport(text, *problem);
+        refused.refusal = true;
+        return refused;
+    }
     if (parsed.problem)
         return invalidReport(text, *parsed.problem);
     const xmlNode *root = joined            ? joined->root()

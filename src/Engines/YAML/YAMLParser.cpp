@@ -97,7 +97,7 @@ std::expected<QelJSON, Failure> readDocuments(QStringView text)
 {
     auto documents = QelYAML::documents(text, maximumDepth, QelYAML::KeyOrder::asWritten);
     if (!documents)
-        return std::unexpected(Failure{sentence(std::move(documents.error().message))});
+        return std::unexpected(Failure{sentence(std::move(documents.error().message)), documents.error().refusal});
     if (documents->isEmpty())
         return std::unexpected(Failure{QStringLiteral("The YAML document is empty.")});
     if (documents->size() == 1)

@@ -24,6 +24,8 @@ inline constexpr int maximumDepth = 128;
 struct Failure
 {
     QString message; // a finished sentence for the user
+    // The text reads as meant, but nests or copies past the reader's limits: no fix applies.
+    bool refusal = false;
 
     QString description() const { return message; }
     friend bool operator==(const Failure &, const Failure &) = default;

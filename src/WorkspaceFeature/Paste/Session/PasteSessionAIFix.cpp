@@ -8,6 +8,8 @@ bool PasteSession::offersFixWithAI() const
 {
     if (!m_services.aiFixing->isOffered())
         return false;
+    if (!m_isOCRResult && !m_aiFix && m_report && m_report->refusal)
+        return false;
     return m_isOCRResult || m_aiFix || (m_report && m_report->label.endsWith(u"· invalid"))
            || (m_report && m_report->tone == PasteTone::bad && hasContent());
 }

@@ -1,4 +1,5 @@
 #include "PasteSessionFixture.h"
+#include "Support/InflatingInputs.h"
 
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -372,6 +373,35 @@ private Q_SLOTS:
         QCOMPARE(f.session.sqlDialect(), SQLDialect::automatic);
         QVERIFY(f.session.wraps());
         QVERIFY(f.session.input().isEmpty());
+    }
+
+    // A text the reader refuses for its limits or its entity declarations may be as meant:
+    // its invalid card offers no fix, where a syntax fault's still does.
+    void aiFixIsNotOfferedForARefusal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("refusal");
+        using namespace InflatingInputs;
+        QTest::addRow("yaml aliases of aliases") << yamlAliasesOfAliases(10, 9) << int(PasteKind::yaml) << true;
+        QTest::addRow("json nested past the limit") << u"["_s.repeated(600) + u"]"_s.repeated(600) << int(PasteKind::json) << true;
+        QTest::addRow("xml declaring entities") << xmlBillionLaughs() << int(PasteKind::xml) << true;
+        QTest::addRow("yaml syntax") << u"a: [1\nb: 2"_s << int(PasteKind::yaml) << false;
+        QTest::addRow("xml syntax") << u"<a><b></a>"_s << int(PasteKind::xml) << false;
+    }
+
+    void aiFixIsNotOfferedForARefusal()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(bool, refusal);
+        Fixture f;
+        f.session.replaceContent(text, PasteKind(kind));
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        QVERIFY2(f.session.report()->label.endsWith(u"· invalid"), qPrintable(f.session.report()->label));
+        QCOMPARE(f.session.report()->refusal, refusal);
+        QCOMPARE(f.session.offersFixWithAI(), !refusal);
     }
 
     void aiFixIsOfferedByTheRules()
