@@ -266,23 +266,8 @@ void scanPrivateKey(Scanner &sc, const Report &report)
             if (endLine < 0) {
                 // A key pasted without its end line is masked through its body: the Base64 on
                 // its own line and the lines below made of Base64 alone. The text after stays.
-                const auto base64 = [](char16_t c) { return isAsciiAlnum(c) || c == u'+' || c == u'/' || c == u'='; };
                 const bool pgp = QStringView(sc.s + start, beginEnd - start).contains(u"PGP");
-                qsizetype end = sc.runEnd(pgp ? afterArmourHeaders(sc, beginEnd) : beginEnd, base64);
-                for (;;) {
-                    sc.tick();
-                    qsizetype line = end;
-                    if (sc.at(line) == u'\r' && sc.at(line + 1) == u'\n')
-                        line += 2;
-                    else if (sc.at(line) == u'\n')
-                        line += 1;
-                    else
-                        break;
-                    const qsizetype runEnd = sc.runEnd(line, base64);
-                    if (runEnd == line || !(runEnd == sc.n || sc.s[runEnd] == u'\r' || sc.s[runEnd] == u'\n'))
-                        break;
-                    end = runEnd;
-                }
+                const qsizetype end = sc.blockEnd(pgp ? afterArmourHeaders(sc, beginEnd) : beginEnd, isBase64, 1);
                 report({start, end}, {start, end});
                 from = end;
                 continue;

@@ -67,6 +67,11 @@ inline bool isAsciiAlnum(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+inline bool isBase64(char16_t c)
+{
+    return isAsciiAlnum(c) || c == u'+' || c == u'/' || c == u'=';
+}
+
 // A letter as the case-insensitive rules see [a-z]: ICU's case closure adds the long s and
 // the Kelvin sign, which fold to s and k.
 inline char16_t foldLetter(char16_t c)
@@ -184,6 +189,27 @@ public:
         while (i < n && test(s[i]))
             ++i;
         return i;
+    }
+    // The end of the run from `end` on, and of the lines below it made alone of units that pass
+    // `test`, each at least `shortest` long: a Base64 body as key files and armour lay it out.
+    template<typename Test>
+    qsizetype blockEnd(qsizetype end, Test test, qsizetype shortest)
+    {
+        end = runEnd(end, test);
+        for (;;) {
+            tick();
+            qsizetype line = end;
+            if (at(line) == u'\r' && at(line + 1) == u'\n')
+                line += 2;
+            else if (at(line) == u'\n')
+                line += 1;
+            else
+                return end;
+            const qsizetype lineEnd = runEnd(line, test);
+            if (lineEnd - line < shortest || !(lineEnd == n || s[lineEnd] == u'\r' || s[lineEnd] == u'\n'))
+                return end;
+            end = lineEnd;
+        }
     }
     // The same for a test of code points.
     template<typename Test>

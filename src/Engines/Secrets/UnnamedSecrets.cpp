@@ -14,11 +14,6 @@ namespace DesktopWorkspace::SecretScanning {
 
 namespace {
 
-bool isBase64(char16_t c)
-{
-    return isAsciiAlnum(c) || c == u'+' || c == u'/' || c == u'=';
-}
-
 qsizetype lineEndAt(const Scanner &sc, qsizetype i)
 {
     while (i < sc.n && sc.s[i] != u'\n' && sc.s[i] != u'\r')
@@ -93,22 +88,7 @@ bool opensAPrivateKey(const QByteArray &der)
 // body pasted without its armour is laid out.
 qsizetype base64BlockEnd(Scanner &sc, qsizetype start)
 {
-    qsizetype end = sc.runEnd(start, isBase64);
-    for (;;) {
-        sc.tick();
-        qsizetype line = end;
-        if (sc.at(line) == u'\r' && sc.at(line + 1) == u'\n')
-            line += 2;
-        else if (sc.at(line) == u'\n')
-            line += 1;
-        else
-            break;
-        const qsizetype runEnd = sc.runEnd(line, isBase64);
-        if (runEnd - line < 16 || !(runEnd == sc.n || sc.s[runEnd] == u'\r' || sc.s[runEnd] == u'\n'))
-            break;
-        end = runEnd;
-    }
-    return end;
+    return sc.blockEnd(start, isBase64, 16);
 }
 
 } // namespace
