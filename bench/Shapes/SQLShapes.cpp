@@ -225,6 +225,36 @@ QByteArray pgDumpCopy(qsizetype bytes, quint32 seed)
     return text + close;
 }
 
+// pg_dump --inserts of a wide table of text: e-mails, names with apostrophes, JSON documents,
+// zoned times and NULLs, every value quoted, a row an INSERT as pg_dump writes it.
+QByteArray pgDumpWide(qsizetype bytes, quint32 seed)
+{
+    static const char *names[] = {"Ada Lovelace", "Conan O''Brien", "Zoë Saldaña", "Jean-Luc Picard", "Ōtsuka Ai"};
+    static const char *notes[] = {"Called twice; said ''call back after 5''.", "Prefers e-mail (not phone)",
+                                  "VIP: see ticket #4411, \"gold\" tier", "", "Moved from C:\\legacy\\crm"};
+    static const char *cities[] = {"Berlin", "São Paulo", "Québec", "New York", "Kraków"};
+    QRandomGenerator random(seed);
+    QByteArray text = pgDumpOpen;
+    text.reserve(bytes + 65536);
+    text += "CREATE TABLE public.customers (\n    id bigint NOT NULL,\n    email text NOT NULL,\n"
+            "    full_name text,\n    city text,\n    preferences jsonb,\n    note text,\n"
+            "    created_at timestamp with time zone,\n    deleted_at timestamp with time zone\n);\n\n\n"
+            "ALTER TABLE public.customers OWNER TO shop;\n\n--\n"
+            "-- Data for Name: customers; Type: TABLE DATA; Schema: public; Owner: shop\n--\n\n";
+    const QByteArray close = "\n\n--\n-- PostgreSQL database dump complete\n--\n\n";
+    for (int id = 1; text.size() + qsizetype(close.size()) < bytes; ++id) {
+        const QByteArray number = QByteArray::number(id);
+        text += "INSERT INTO public.customers VALUES (" + number + ", 'user" + number + "@example.com', '"
+            + names[random.bounded(5)] + "', '" + cities[random.bounded(5)]
+            + "', '{\"theme\": \"dark\", \"tags\": [\"a;b\", \"(c)\"], \"limit\": "
+            + QByteArray::number(random.bounded(1000)) + "}', '" + notes[random.bounded(5)] + "', '2026-01-"
+            + QByteArray::number(1 + random.bounded(28)).rightJustified(2, '0') + " 10:"
+            + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ":00+00', "
+            + (random.bounded(4) ? QByteArray("NULL") : QByteArray("'2026-02-01 00:00:00+00'")) + ");\n";
+    }
+    return text + close;
+}
+
 // A dump that names no dialect, its strings as PostgreSQL and SQLite read them: a backslash is
 // a character, so a path may end in one ('C:\orders\').
 QByteArray standardStrings(qsizetype bytes, quint32 seed)
@@ -296,6 +326,8 @@ QList<Shape> sqlShapes()
                                 "-- Data for Name: orders; Type: TABLE DATA; Schema: public; Owner: shop\n--\n\n"}),
         sqlShape("pg-dump-copy", "as pg_dump writes it by default: its SET lines, the rows in a COPY ... FROM stdin "
                  "block with quotes, semicolons and backslashes", pgDumpCopy),
+        sqlShape("pg-dump-wide", "as pg_dump --inserts writes a wide table of quoted text: e-mails, names, "
+                 "JSON documents, zoned times and NULLs, a row an INSERT", pgDumpWide),
         sqlShape("standard-strings", "as \"dump\", no dialect named, strings ending in a backslash ('C:\\orders\\')",
                  standardStrings),
         sqlShape("long-insert", "a single INSERT holding every row", longInsert),
