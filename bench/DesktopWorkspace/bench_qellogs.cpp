@@ -3,11 +3,15 @@
 // of line alone, and a 1,000,000-line logfmt log of about 50 MB: its parse step alone, a new
 // input with a search term to the first published projection, and a query change on the
 // parsed log. With lnav on the PATH the same search runs through `lnav -n` (a :filter-in and
-// a count of the log lines it leaves) in the same run, and lnav reads the access log of one
-// kind's parse; lnav is in tools/debian-packages.txt.
+// a count of the log lines it leaves) in the same run, lnav reads the access log of one
+// kind's parse, and each log of one format (access, Spring Boot) is read by lnav right after
+// our parse of it (`lnav -n -c ';SELECT count(*) FROM all_logs' FILE`), with the ratio of the
+// two; lnav is in tools/debian-packages.txt.
 
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
+#include "../PeerCommand.h"
+#include "../SampleFile.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "Engines/Log/QelLogParsing.h"
 
@@ -20,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 using namespace DesktopWorkspace;
@@ -44,7 +49,29 @@ QByteArray logfmtLog()
     return log;
 }
 
-// A Spring Boot service's log of 400,000 entries (about 53 MB): its layout (time with zone,
+// A combined access log of 400,000 entries (about 62 MB): client, user, [time], the request,
+// status, size, referrer, agent and the time taken.
+QByteArray accessLog()
+{
+    static const QByteArray log = [] {
+        constexpr int kEntries = 400'000;
+        QByteArray text;
+        text.reserve(60 * 1000 * 1000);
+        for (int n = 0; n < kEntries; ++n) {
+            const QByteArray clock = QByteArray::number(10 + n / 36000 % 14) + ':' + QByteArray::number(10 + n / 600 % 50)
+                + ':' + QByteArray::number(10 + n / 10 % 50);
+            text += "10.0." + QByteArray::number(n % 250) + '.' + QByteArray::number(n % 200) + " - frank [28/Dec/2025:"
+                + clock + " +0000] \"" + (n % 6 == 0 ? "POST" : "GET") + " /api/orders/" + QByteArray::number(n)
+                + " HTTP/1.1\" " + (n % 31 == 0 ? "500" : n % 11 == 0 ? "404" : "200") + ' '
+                + QByteArray::number(200 + n % 5000) + " \"https://example.com/\" \"Mozilla/5.0 (X11; Linux x86_64)\" 0."
+                + QByteArray::number(n % 1000) + '\n';
+        }
+        return text;
+    }();
+    return log;
+}
+
+// A Spring Boot service's log of 400,000 entries (about 59 MB): its layout (time with zone,
 // level, pid, "---", [thread], logger, ":"), every twentieth entry an error with a Java trace
 // of a cause and "... 12 more".
 QByteArray springLog()
@@ -116,16 +143,24 @@ void BM_ParseLogfmtLog(benchmark::State &state)
         benchmark::DoNotOptimize(parseLogLines(text, {}, {}, int(state.range(0))));
 }
 
-// The Spring log on one thread (1) and on as many as the machine offers (0): the parse until
-// its entries are there to show ("Time"), and apart from it the freeing of the entries of a
-// log read before, which the Log Viewer does when the next log replaces it ("free ms").
-void BM_ParseSpringLog(benchmark::State &state)
+// A log of one format, `log`, on one thread (1) and on as many as the machine offers (0):
+// the parse until its entries are there to show ("Time"), and apart from it the freeing of
+// the entries of a log read before, which the Log Viewer does when the next log replaces it
+// ("free ms"); then lnav reads and counts the same file ("peer ms", "ratio" ours to lnav's).
+void parseBesideLnav(benchmark::State &state, const QByteArray &log, const QString &name)
 {
-    const QString text = QString::fromUtf8(springLog());
+    static std::map<QString, QuillboxBench::SampleFile> samples;
+    if (!samples.contains(name))
+        samples.emplace(name, QuillboxBench::saveSample(log, name + u".log"_qs));
+    const QuillboxBench::SampleFile &sample = samples.at(name);
     qsizetype entries = 0;
     double freeing = 0;
+    QElapsedTimer parsing;
+    qint64 parseNanoseconds = 0;
     for (auto _ : state) {
-        QList<QelLogLine> parsed = parseLogLines(text, {}, {}, int(state.range(0)));
+        parsing.start();
+        QList<QelLogLine> parsed = parseLogLines(sample.text, {}, {}, int(state.range(0)));
+        parseNanoseconds += parsing.nsecsElapsed();
         state.PauseTiming();
         entries = parsed.size();
         QElapsedTimer timer;
@@ -134,9 +169,26 @@ void BM_ParseSpringLog(benchmark::State &state)
         freeing += double(timer.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
+    const double ours = double(parseNanoseconds) / 1e6 / double(state.iterations());
     state.counters["entries"] = double(entries);
-    state.counters["input_MB"] = double(springLog().size()) / 1e6;
+    state.counters["input_MB"] = double(sample.bytes) / 1e6;
     state.counters["free ms"] = freeing / double(state.iterations());
+    const double seconds = QuillboxBench::peerCommandSeconds(
+        u"lnav"_qs, {u"-n"_qs, u"-c"_qs, u";SELECT count(*) FROM all_logs"_qs, sample.path});
+    if (seconds > 0) {
+        state.counters["peer ms"] = seconds * 1e3;
+        state.counters["ratio"] = ours / (seconds * 1e3);
+    }
+}
+
+void BM_ParseAccessLog(benchmark::State &state)
+{
+    parseBesideLnav(state, accessLog(), u"access"_qs);
+}
+
+void BM_ParseSpringLog(benchmark::State &state)
+{
+    parseBesideLnav(state, springLog(), u"spring"_qs);
 }
 
 // Runs the event loop until the model's newest projection is out.
@@ -212,12 +264,6 @@ void BM_LnavFilterCount(benchmark::State &state)
     runLnav(state, logfmtLog(), {u":filter-in "_qs + kSearch, QStringLiteral(";SELECT count(*) AS n FROM all_logs")});
 }
 
-// lnav reading and counting the Spring log of BM_ParseSpringLog.
-void BM_LnavSpringLog(benchmark::State &state)
-{
-    runLnav(state, springLog(), {QStringLiteral(";SELECT count(*) AS n FROM all_logs")});
-}
-
 // lnav reading the 100,000-line access log of BM_ParseLogLinesOneKind/2, to compare with it.
 void BM_LnavAccessLog(benchmark::State &state)
 {
@@ -228,8 +274,8 @@ void BM_LnavAccessLog(benchmark::State &state)
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseAccessLog)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ParseSpringLog)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LnavSpringLog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ParseLogfmtLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
