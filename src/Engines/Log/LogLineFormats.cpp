@@ -612,66 +612,72 @@ void appendInteger(GatheredFields &fields, QStringView name, QStringView text)
         fields.append(integerField(name, text));
 }
 
-// `spare`: how many fields the caller may add.
-LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line, qsizetype spare)
+// The parts of an access-log line found by its scanner or its expression, which both give
+// all eleven groups, those not taking part as invalid ranges.
+LogLineFormats::AccessLine accessLine(const RegexMatch &m, QStringView line)
 {
-    LogLineFormats::Reading result;
-    result.format = u"Access log"_qs;
     static const QStringList accessFormats = {u"dd/MMM/yyyy:HH:mm:ss Z"_qs};
-    // the scanner and the expression both give all eleven groups, those not taking part
-    // as invalid ranges
     Q_ASSERT(m.groups.size() == 11);
     const RegexMatch::Range *groups = m.groups.constData();
     const auto captured = [&](int n) {
         const RegexMatch::Range range = groups[n - 1];
         return range.isValid() ? line.sliced(range.start, range.length()) : QStringView();
     };
-    GatheredFields fields;
-    const QStringView written = captured(3);
-    if (std::optional<QString> time = normalized(written, accessFormats))
-        fields.emplace_back(u"time"_qs, std::move(*time));
-    else
-        fields.emplace_back(u"time"_view, written, Type::string);
-    fields.emplace_back(u"client"_view, captured(1), Type::string);
-    const QStringView method = captured(4);
-    const QStringView path = captured(5);
-    const QStringView status = captured(7);
-    fields.emplace_back(u"method"_view, method, Type::string);
-    fields.emplace_back(u"path"_view, path, Type::string);
-    appendInteger(fields, u"status"_view, status);
-    const QStringView level = status.startsWith(u'5') ? u"ERROR"_view
-        : status.startsWith(u'4')                     ? u"WARN"_view
-                                                      : u"INFO"_view;
-    fields.emplace_back(u"level"_view, level, Type::string);
-    const QStringView user = captured(2);
-    if (user != u"-"_view)
-        fields.emplace_back(u"user"_view, user, Type::string);
-    const QStringView bytes = captured(8);
-    if (bytes != u"-"_view)
-        appendInteger(fields, u"bytes"_view, bytes);
+    LogLineFormats::AccessLine parts;
+    parts.client = captured(1);
+    parts.writtenTime = captured(3);
+    parts.time = normalized(parts.writtenTime, accessFormats);
+    parts.method = captured(4);
+    parts.path = captured(5);
+    parts.status = captured(7);
+    parts.level = parts.status.startsWith(u'5') ? u"ERROR"_view
+        : parts.status.startsWith(u'4')         ? u"WARN"_view
+                                                : u"INFO"_view;
+    if (const QStringView user = captured(2); user != u"-"_view)
+        parts.user = user;
+    if (const QStringView bytes = captured(8); bytes != u"-"_view)
+        parts.bytes = bytes;
     if (groups[8].isValid()) {
-        const QStringView referrer = captured(9);
-        if (referrer != u"-"_view && !referrer.isEmpty())
-            fields.emplace_back(u"referrer"_view, referrer, Type::string);
+        if (const QStringView referrer = captured(9); referrer != u"-"_view && !referrer.isEmpty())
+            parts.referrer = referrer;
     }
     if (groups[9].isValid()) {
-        const QStringView agent = captured(10);
-        if (!agent.isEmpty())
-            fields.emplace_back(u"user_agent"_view, agent, Type::string);
+        if (const QStringView agent = captured(10); !agent.isEmpty())
+            parts.agent = agent;
     }
-    if (groups[10].isValid()) {
-        if (const auto millis = millisecondsOf(captured(11)))
-            fields.append(numberField(u"duration_ms"_view, *millis));
-    }
-    // written at its exact size: the rows keep it
-    QString message(method.size() + path.size() + status.size() + 2, Qt::Uninitialized);
-    QChar *out = message.data();
-    out = std::copy(method.begin(), method.end(), out);
-    *out++ = u' ';
-    out = std::copy(path.begin(), path.end(), out);
-    *out++ = u' ';
-    std::copy(status.begin(), status.end(), out);
-    fields.emplace_back(u"message"_qs, std::move(message));
+    if (groups[10].isValid())
+        parts.milliseconds = millisecondsOf(captured(11));
+    parts.plainNumbers = isCanonicalInteger(parts.status) && (!parts.bytes || isCanonicalInteger(*parts.bytes));
+    return parts;
+}
+
+// `spare`: how many fields the caller may add.
+LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line, qsizetype spare)
+{
+    LogLineFormats::Reading result;
+    result.format = u"Access log"_qs;
+    const LogLineFormats::AccessLine parts = accessLine(m, line);
+    GatheredFields fields;
+    if (parts.time)
+        fields.emplace_back(u"time"_qs, *parts.time);
+    else
+        fields.emplace_back(u"time"_view, parts.writtenTime, Type::string);
+    fields.emplace_back(u"client"_view, parts.client, Type::string);
+    fields.emplace_back(u"method"_view, parts.method, Type::string);
+    fields.emplace_back(u"path"_view, parts.path, Type::string);
+    appendInteger(fields, u"status"_view, parts.status);
+    fields.emplace_back(u"level"_view, parts.level, Type::string);
+    if (parts.user)
+        fields.emplace_back(u"user"_view, *parts.user, Type::string);
+    if (parts.bytes)
+        appendInteger(fields, u"bytes"_view, *parts.bytes);
+    if (parts.referrer)
+        fields.emplace_back(u"referrer"_view, *parts.referrer, Type::string);
+    if (parts.agent)
+        fields.emplace_back(u"user_agent"_view, *parts.agent, Type::string);
+    if (parts.milliseconds)
+        fields.append(numberField(u"duration_ms"_view, *parts.milliseconds));
+    fields.emplace_back(u"message"_qs, parts.message());
     result.fields = listOf(fields, spare);
     return result;
 }
@@ -1213,6 +1219,27 @@ std::optional<LogLineFormats::Reading> LogLineFormats::read(QStringView text)
     Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength), spare);
     reading.lineLength = recognition.lineLength;
     return reading;
+}
+
+QString LogLineFormats::AccessLine::message() const
+{
+    // written at its exact size: the rows keep it
+    QString message(method.size() + path.size() + status.size() + 2, Qt::Uninitialized);
+    QChar *out = message.data();
+    out = std::copy(method.begin(), method.end(), out);
+    *out++ = u' ';
+    out = std::copy(path.begin(), path.end(), out);
+    *out++ = u' ';
+    std::copy(status.begin(), status.end(), out);
+    return message;
+}
+
+std::optional<LogLineFormats::AccessLine> LogLineFormats::readAccessLine(QStringView text)
+{
+    const Recognized recognition = recognized(text);
+    if (!recognition.answer || recognition.answer->layout != Layout::accessLog)
+        return std::nullopt;
+    return accessLine(recognition.answer->match, text.first(recognition.lineLength));
 }
 
 std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)

@@ -37,8 +37,35 @@ struct Reading
     qsizetype lineLength = 0;  // of the text's first line, which holds the layout
 };
 
+// The parts of an access-log line that its entry keeps: texts of the line, a part the
+// reading leaves out ("-" for the user or the bytes, an empty referrer) absent.
+struct AccessLine
+{
+    QStringView client;
+    QStringView writtenTime;     // as in the brackets
+    std::optional<QString> time; // the same as an ISO 8601 date-time, where it reads as one
+    QStringView method;
+    QStringView path;
+    QStringView status;
+    QStringView level; // ERROR for a 5xx status, WARN for a 4xx one, else INFO
+    std::optional<QStringView> user;
+    std::optional<QStringView> bytes;
+    std::optional<QStringView> referrer;
+    std::optional<QStringView> agent;
+    std::optional<qint64> milliseconds; // the time taken, written in seconds after the agent
+    // whether the status and the bytes are each their number's plain decimal text ("200",
+    // not "0200"), so that the texts can stand for the numbers
+    bool plainNumbers = false;
+
+    // "method path status", the entry's message
+    QString message() const;
+};
+
 std::optional<Match> match(QStringView text);
 std::optional<Reading> read(QStringView text);
+// The access-log line the text starts with, as read() reads it; none where its first line
+// has another layout or none.
+std::optional<AccessLine> readAccessLine(QStringView text);
 bool matches(QStringView text);
 // matches() for a text that holds no line break, which spares looking for the line's end.
 bool matchesLine(QStringView line);

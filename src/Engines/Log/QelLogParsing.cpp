@@ -1234,6 +1234,66 @@ QString durationText(const LogFeature::LogField &field)
     return millisecondsText(field.value());
 }
 
+// The names of an access-log line's fields that no column takes, each made once on a thread.
+enum AccessKey { clientKey, userKey, bytesKey, referrerKey, agentKey };
+const QelJSON::Key &accessKey(AccessKey which)
+{
+    thread_local const std::array<QelJSON::Key, 5> keys = {
+        QelDataFormat::logfmtKey(u"client"), QelDataFormat::logfmtKey(u"user"), QelDataFormat::logfmtKey(u"bytes"),
+        QelDataFormat::logfmtKey(u"referrer"), QelDataFormat::logfmtKey(u"user_agent")};
+    return keys[which];
+}
+
+// A text field's member value as fieldValue makes it: a short ASCII text inside the value,
+// a longer one as a text of the line.
+QelJSON textValue(QStringView written)
+{
+    if (written.size() <= QelJSON::inlineLatin1Capacity
+        && std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        char bytes[QelJSON::inlineLatin1Capacity];
+        std::transform(written.begin(), written.end(), bytes, [](QChar c) { return char(c.unicode()); });
+        return QelJSON::fromLatin1(QLatin1StringView(bytes, written.size()));
+    }
+    return lineValue(written);
+}
+
+// The duration column of a count of milliseconds, as durationText gives it for the count's field.
+QString millisecondsColumn(qint64 milliseconds)
+{
+    constexpr qint64 kKeptUpTo = 999; // durationText keeps the texts of up to three digits
+    if (milliseconds >= 0 && milliseconds <= kKeptUpTo)
+        return plainNumberText(QelJSON(double(milliseconds)), true);
+    return millisecondsText(QString::number(milliseconds));
+}
+
+// An access-log line read straight into its entry, the same entry as readEngineLayoutLine
+// makes of the layout's fields, without the fields on the way: the commonest layout of
+// all. False, and the entry untouched, where the status or the bytes is written otherwise
+// than as its number's plain decimal text.
+bool readAccessEntry(QStringView text, int id, const LogFeature::LogLineFormats::AccessLine &access, QelLogLine &line)
+{
+    if (!access.plainNumbers)
+        return false;
+    setPlain(line, text, id, levelWord(access.level), access.message());
+    line.status = cut(access.status);
+    if (access.milliseconds)
+        line.duration = millisecondsColumn(*access.milliseconds);
+    line.extra.reserve(1 + qsizetype(access.user.has_value()) + qsizetype(access.bytes.has_value())
+                       + qsizetype(access.referrer.has_value()) + qsizetype(access.agent.has_value()));
+    line.extra.append({accessKey(clientKey), textValue(access.client)});
+    if (access.user)
+        line.extra.append({accessKey(userKey), textValue(*access.user)});
+    if (access.bytes)
+        line.extra.append({accessKey(bytesKey), QelJSON(numberValue(*access.bytes))});
+    if (access.referrer)
+        line.extra.append({accessKey(referrerKey), textValue(*access.referrer)});
+    if (access.agent)
+        line.extra.append({accessKey(agentKey), textValue(*access.agent)});
+    line.request.set({cut(access.method), cut(access.path), QString()});
+    setPlainTime(line, access.time ? *access.time : cut(access.writtenTime));
+    return true;
+}
+
 // A line none of the layouts above reads but the log engine recognises (syslog, access
 // logs, container prefixes, Windows events, the timestamp and level prefixes): the entry
 // takes the engine's own reading of it, so that Home, the paste analysis and this tool
@@ -1241,6 +1301,9 @@ QString durationText(const LogFeature::LogField &field)
 bool readEngineLayoutLine(QStringView text, int id, QelLogLine &line)
 {
     namespace Formats = LogFeature::LogLineFormats;
+    if (const std::optional<Formats::AccessLine> access = Formats::readAccessLine(text);
+        access && readAccessEntry(text, id, *access, line))
+        return true;
     const QString entry = cut(text);
     // a layout's own fields where it has them all; a container's text inside its prefix and
     // the prefix layouts are read as the paste analysis reads a whole entry
