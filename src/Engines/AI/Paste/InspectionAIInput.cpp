@@ -137,13 +137,6 @@ std::optional<QString> maskedDocument(QStringView text)
     return *written;
 }
 
-QString maskedLine(QStringView line)
-{
-    if (std::optional<QString> document = maskedDocument(line))
-        return *std::move(document);
-    return maskSecretsInText(line.toString());
-}
-
 // Whether an expression that cannot match without one of `words` (lower-case ASCII, matched
 // in any case) may match the text. Text of other characters always goes to the expression,
 // since case-insensitive matching folds some of them onto these letters. The expressions are
