@@ -142,7 +142,9 @@ void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
 void QelvarWorkspace::openPasteTarget(QelPasteTarget target, const QString &text)
 {
     const ToolKind tool = target.tool();
-    openToolWithInput(tool == ToolKind::jwt ? JWTFeature::tokenInText(text) : text.trimmed(), tool);
+    // A patch's last line feed and an HTTP message's blank line and body are part of them.
+    const bool whole = tool == ToolKind::gitPatch || tool == ToolKind::http;
+    openToolWithInput(tool == ToolKind::jwt ? JWTFeature::tokenInText(text) : whole ? text : text.trimmed(), tool);
 }
 
 void QelvarWorkspace::receivePaste(const QString &text)

@@ -1,6 +1,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "Engines/Files/QelFileContents.h"
 #include "Engines/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Support/FakeClipboard.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void cleanup();
     void tokenIsTrimmedAndPageSetsMode();
     void homeHandOverStripsBearer();
+    void handOverKeepsAMessagesEnds_data();
+    void handOverKeepsAMessagesEnds();
     void selectToolAdjustments();
     void pasteGuardRefusesOverTheLimit();
     void pasteFromClipboardTakesTheText();
@@ -74,6 +77,35 @@ void TestQelvarWorkspace::homeHandOverStripsBearer()
     m_workspace->openPasteTarget(QelPasteTarget::hash, u" secret "_qs);
     QCOMPARE(m_workspace->crypto().input(), u"secret");
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::crypto));
+}
+
+// A patch's last line feed and an HTTP message's blank line are part of them: Home's hand-over
+// keeps them, where a one-value tool's input is trimmed.
+void TestQelvarWorkspace::handOverKeepsAMessagesEnds_data()
+{
+    QTest::addColumn<QelPasteTarget>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("received");
+    const QString patch = u"diff --git a/a b/a\n--- a/a\n+++ b/a\n@@ -1,2 +1,2 @@\n-x\n+y\n \n"_qs;
+    QTest::addRow("patch") << QelPasteTarget(QelPasteTarget::gitPatch) << patch << patch;
+    QTest::addRow("patch after blank lines") << QelPasteTarget(QelPasteTarget::gitPatch) << u"\n"_qs + patch
+                                             << u"\n"_qs + patch;
+    const QString message = u"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nab\n"_qs;
+    QTest::addRow("http message") << QelPasteTarget(QelPasteTarget::http) << message << message;
+    QTest::addRow("hash input") << QelPasteTarget(QelPasteTarget::hash) << u" secret \n"_qs << u"secret"_qs;
+}
+
+void TestQelvarWorkspace::handOverKeepsAMessagesEnds()
+{
+    QFETCH(QelPasteTarget, target);
+    QFETCH(QString, text);
+    QFETCH(QString, received);
+    // Opened in the tool itself, every text keeps every byte.
+    m_workspace->openToolWithInput(text, target.tool());
+    QCOMPARE(QelToolRows::input(*m_workspace, target.tool()), text);
+    QelToolRows::setInput(*m_workspace, target.tool(), QString());
+    m_workspace->openPasteTarget(target, text);
+    QCOMPARE(QelToolRows::input(*m_workspace, target.tool()), received);
 }
 
 void TestQelvarWorkspace::selectToolAdjustments()

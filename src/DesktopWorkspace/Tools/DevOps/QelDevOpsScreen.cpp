@@ -86,4 +86,9 @@ void QelDevOpsScreen::reportShown(const QString &text, bool settled)
     m_shownOutput->report(text, settled);
 }
 
+void QelDevOpsScreen::reportOutput(const QString &text, bool settled)
+{
+    m_shownOutput->report(text, settled);
+}
+
 } // namespace DesktopWorkspace

@@ -38,6 +38,9 @@ protected:
     // Records what the output card shows as its copy value and the screen's shown output;
     // `settled` tells whether it is the result of the current draft.
     void reportShown(const QString &text, bool settled = true);
+    // Records only the screen's output, for Copy Output and Save Output, where the output card's
+    // own Copy gives something else.
+    void reportOutput(const QString &text, bool settled = true);
     // For a screen that shows a card of its own instead of the frame's: `inCard` is in the
     // card whose copy value reportShown() records.
     void reportIn(QWidget *inCard) { m_reportIn = inCard; }

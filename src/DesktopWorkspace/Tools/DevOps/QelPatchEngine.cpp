@@ -261,11 +261,16 @@ public:
         m_remainingNew = down(m_remainingNew);
     }
 
-    // `after` is the text past the line's feed; `at` is where the line starts in the text.
-    void headerLine(QStringView line, QStringView after, qsizetype at)
+    // `after` is the text past the line's feed; the line runs from `at` to `end`, its line end
+    // included.
+    void headerLine(QStringView line, QStringView after, qsizetype at, qsizetype end)
     {
-        if (line.startsWith(u'\\'))
+        if (line.startsWith(u'\\')) {
+            // "\ No newline at end of file" belongs to the hunk line right above it.
+            if (m_current && m_current->contentEnd == at)
+                m_current->contentEnd = end;
             return;
+        }
         if (line.startsWith(u"diff --git ")) {
             finishCurrent(at);
             m_current = File{};
@@ -273,8 +278,12 @@ public:
             m_lastSectionOpen = at + 1;
             m_current->path = gitHeaderPath(line.mid(11));
             m_inHunk = m_hunkSeen = false;
+            m_headerOpen = true;
+            m_binaryData = false;
+            m_current->contentEnd = end;
             return;
         }
+        headerContent(line, at, end);
         const bool takesFileHeader = !m_hunkSeen || (m_remainingOld == 0 && m_remainingNew == 0);
         if (line.startsWith(u"--- ")) {
             if (takesFileHeader) {
@@ -285,8 +294,10 @@ public:
             return;
         }
         if (line.startsWith(u"+++ ")) {
-            if (takesFileHeader)
+            if (takesFileHeader) {
                 newPath(line.mid(4), at);
+                m_current->contentEnd = end;
+            }
             return;
         }
         if (line.startsWith(u"Binary files ") || line.startsWith(u"GIT binary patch")) {
@@ -296,6 +307,8 @@ public:
         }
         if (line.startsWith(u"@@ -")) {
             hunkHeader(line, after, at);
+            if (m_current && m_inHunk)
+                m_current->contentEnd = end;
             return;
         }
         if (m_current && m_current->hunks.isEmpty())
@@ -303,6 +316,8 @@ public:
     }
 
     bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
+    // A hunk line was read, ending at `end`.
+    void hunkLineEnds(qsizetype end) { m_current->contentEnd = end; }
     // Whether a deletion wanted an old path this reader had not read: one from text before it.
     bool askedEarlierOldPath() const { return m_askedEarlierOldPath; }
 
@@ -336,6 +351,7 @@ private:
                 || m_current->modeChanged())) {
             m_current->source = m_source;
             m_current->sectionEnd = std::max(end, m_current->sectionStart);
+            m_current->contentEnd = std::clamp(m_current->contentEnd, m_current->sectionStart, m_current->sectionEnd);
             m_files.append(std::move(*m_current));
         }
         m_current.reset();
@@ -366,6 +382,8 @@ private:
             m_current = File{std::move(path)};
             m_current->sectionStart = start;
             m_lastSectionOpen = at + 1;
+            m_headerOpen = true;
+            m_binaryData = false;
         }
         if (m_current->change == Change::modified) {
             if (deleted)
@@ -374,6 +392,50 @@ private:
                 m_current->change = Change::added;
         }
         m_inHunk = m_hunkSeen = false;
+    }
+
+    // Before its first hunk, a file's section holds git's header lines and the data of a binary
+    // patch; the first other line (a mail's signature, the next commit's message) ends it.
+    void headerContent(QStringView line, qsizetype at, qsizetype end)
+    {
+        if (!m_current || !m_current->hunks.isEmpty() || !m_headerOpen || m_current->contentEnd != at)
+            return;
+        if (m_binaryData) {
+            if (!isBinaryDataLine(line)) {
+                m_headerOpen = false;
+                return;
+            }
+        } else if (line.startsWith(u"GIT binary patch")) {
+            m_binaryData = true;
+        } else if (!isGitHeaderLine(line)) {
+            m_headerOpen = false;
+            return;
+        }
+        m_current->contentEnd = end;
+    }
+
+    static bool isGitHeaderLine(QStringView line)
+    {
+        static constexpr QStringView prefixes[] = {
+            u"old mode ", u"new mode ", u"deleted file mode ", u"new file mode ", u"copy from ", u"copy to ",
+            u"rename from ", u"rename to ", u"similarity index ", u"dissimilarity index ", u"index ",
+            u"--- ", u"+++ ", u"Binary files ",
+        };
+        return std::any_of(std::begin(prefixes), std::end(prefixes), [&](QStringView p) { return line.startsWith(p); });
+    }
+
+    // "literal 16", "delta 40", an empty line between them, or a line of base-85 data: a length
+    // letter, then characters of git's base-85 alphabet, which has no space.
+    static bool isBinaryDataLine(QStringView line)
+    {
+        if (line.isEmpty() || line.startsWith(u"literal ") || line.startsWith(u"delta "))
+            return true;
+        const char16_t first = line.front().unicode();
+        if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')))
+            return false;
+        static constexpr QStringView alphabet =
+            u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
+        return std::all_of(line.begin(), line.end(), [](QChar c) { return alphabet.contains(c); });
     }
 
     // git's lines between "diff --git" and the first hunk that say what happens to the file.
@@ -410,6 +472,7 @@ private:
             m_current->sectionStart = headerStart(at);
             m_lastSectionOpen = at + 1;
         }
+        m_headerOpen = false;
         m_nextOld = start->old;
         m_remainingOld = start->oldCount;
         m_nextNew = start->new_;
@@ -427,6 +490,8 @@ private:
     qsizetype m_lastSectionOpen = 0; // past the line that opened the last section
     bool m_inHunk = false;
     bool m_hunkSeen = false;
+    bool m_headerOpen = false; // the lines read so far of a file without hunks are all its own
+    bool m_binaryData = false; // within the data of a binary patch
     qint64 m_remainingOld = 0;
     qint64 m_remainingNew = 0;
     qint64 m_nextOld = 0;
@@ -454,8 +519,9 @@ std::pair<std::optional<QelDevOpsProblem>, qint64> readLines(Reader &reader, QSt
             } else if (auto problem = reader.hunkLine(line, number)) {
                 return {problem, number};
             }
+            reader.hunkLineEnds(last ? end : feed + 1);
         } else {
-            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1), start);
+            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1), start, last ? end : feed + 1);
         }
         if (last)
             break;
@@ -613,9 +679,28 @@ QString hunkText(const QList<Hunk> &hunks)
     return out;
 }
 
+namespace {
+
+// A text's last line ended as its other lines end, so that git reads that line too.
+QString withFinalLineEnd(QString text)
+{
+    if (text.isEmpty() || text.endsWith(u'\n'))
+        return text;
+    const qsizetype feed = text.lastIndexOf(u'\n');
+    text += feed > 0 && text[feed - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return text;
+}
+
+} // namespace
+
 QString patchText(const File &file)
 {
-    return file.source.mid(file.sectionStart, file.sectionEnd - file.sectionStart);
+    return withFinalLineEnd(file.source.mid(file.sectionStart, file.contentEnd - file.sectionStart));
+}
+
+QString outputText(const QString &text)
+{
+    return withFinalLineEnd(text);
 }
 
 QString changeText(const File &file)

@@ -52,9 +52,13 @@ struct File
     // The text read, shared rather than copied, which the lines' texts point into: a line
     // stays valid while a copy of its file lives. Two files compare without it.
     QString source;
-    // The file's whole section of `source`, its header lines included.
+    // The file's whole section of `source`, its header lines included, up to the next file's.
     qsizetype sectionStart = 0;
     qsizetype sectionEnd = 0;
+    // Where the file's own lines end in the section: past its last hunk line, or its last header
+    // or binary data line; what follows (a mail's signature, the next commit's message) is not
+    // the file's.
+    qsizetype contentEnd = 0;
 
     bool modeChanged() const { return !oldMode.isEmpty() && !newMode.isEmpty() && oldMode != newMode; }
 
@@ -91,8 +95,12 @@ Result parse(const QString &text);
 QString summaryText(const Report &report);
 // The hunks as unified-diff text without file headers.
 QString hunkText(const QList<Hunk> &hunks);
-// The file's section as the patch writes it, headers included, so that git apply takes it.
+// The file's own lines as the patch writes them, headers included and ending with a line end,
+// so that git apply takes the file alone.
 QString patchText(const File &file);
+// The whole patch as the screen hands it out: the text as given, its last line ended, so that
+// git apply and git am read that line too.
+QString outputText(const QString &text);
 // The file's change in a few words ("new file", "deleted", "renamed from src/a.c",
 // "mode 100644 → 100755", "binary"), joined by " · "; empty for a modified text file.
 QString changeText(const File &file);

@@ -253,13 +253,15 @@ void QelPatchToolView::refresh()
     }
     showSummary(result);
     tintEditor(result);
-    // The shown result: the whole patch as pasted in the Files view, so that Copy Output and Save
-    // Output give git apply every file; the summary beside the raw patch. Save Output waits while
-    // it is of an older text.
-    QString output;
-    if (report)
-        output = view == filesView ? m_result.input().value_or(QString()) : QelPatchEngine::summaryText(*report);
-    reportShown(output, blank || m_result.input() == draftText());
+    // Copy Output and Save Output give the whole patch in either view, so that git apply and
+    // git am take every file of it; the Summary card's own Copy gives the summary. Save Output
+    // waits while the result is of an older text.
+    const bool settled = blank || m_result.input() == draftText();
+    const QString patch = report ? QelPatchEngine::outputText(m_result.input().value_or(QString())) : QString();
+    if (view == filesView)
+        reportShown(patch, settled);
+    else
+        reportOutput(patch, settled);
 }
 
 void QelPatchToolView::showFile(const Report &report)
@@ -274,19 +276,18 @@ void QelPatchToolView::showFile(const Report &report)
     const QString change = QelPatchEngine::changeText(file);
     m_diffBadge->setText(QStringLiteral("+%1 \u2212%2").arg(file.added).arg(file.removed)
                          + (change.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + change));
-    const QString hunks = QelPatchEngine::hunkText(file.hunks);
-    reportsPaneText(m_files, m_result.input().value_or(QString()));
+    reportsPaneText(m_files, QelPatchEngine::outputText(m_result.input().value_or(QString())));
+    // The file's Copy is its own patch, headers included, which git apply takes alone; also for a
+    // file whose change shows no lines.
     if (file.binary && file.hunks.isEmpty()) {
         m_diff->setCurrentWidget(m_binary);
-        reportsPaneText(m_diff, QString());
     } else if (file.hunks.isEmpty()) {
         m_diff->setCurrentWidget(m_noContent);
-        reportsPaneText(m_diff, QString());
     } else {
         m_diffView->setFile(file);
         m_diff->setCurrentWidget(m_diffView);
-        reportsPaneText(m_diff, hunks);
     }
+    reportsPaneText(m_diff, QelPatchEngine::patchText(file));
 }
 
 void QelPatchToolView::showSummary(const QelPatchEngine::Result *result)

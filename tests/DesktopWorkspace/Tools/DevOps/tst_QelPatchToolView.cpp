@@ -61,6 +61,7 @@ private Q_SLOTS:
     void init();
     void emptyDraft();
     void filesView();
+    void theOutputIsTheWholePatch_data();
     void theOutputIsTheWholePatch();
     void problemShowsRaw();
     void binaryFile();
@@ -98,8 +99,9 @@ void TestQelPatchToolView::filesView()
     QCOMPARE(view.filesTitle()->text(), QStringLiteral("3 files changed"));
     QCOMPARE(view.fileList()->selected(), 0);
     QCOMPARE(view.diffView()->shownRows().size(), 3);
+    // The file's Copy is its own patch, headers included, which git apply takes alone.
     QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.diff());
-    QCOMPARE(pane->value().value_or(QString()), QStringLiteral("@@ -1,1 +1,1 @@\n-old 0\n+new 0"));
+    QCOMPARE(pane->value().value_or(QString()), file(QStringLiteral("a.c"), 1));
 
     state().setPatchFile(2);
     model.setText(file(QStringLiteral("only.c"), 1), tool);
@@ -113,19 +115,38 @@ void TestQelPatchToolView::filesView()
     QCOMPARE(view.diffView()->shownRows().size(), 7);
 }
 
-// Copy Output and Save Output of the Files view give every file of the patch, whichever is
-// selected, so that git apply takes them all.
+// Copy Output and Save Output give every file of the patch, whichever is selected and in either
+// view, so that git apply takes them all; also when the text came without its last line feed.
+void TestQelPatchToolView::theOutputIsTheWholePatch_data()
+{
+    QTest::addColumn<int>("patchView");
+    QTest::addColumn<bool>("lastLineFeed");
+    QTest::addRow("files view") << 0 << true;
+    QTest::addRow("raw view") << 1 << true;
+    QTest::addRow("files view, no last line feed") << 0 << false;
+    QTest::addRow("raw view, no last line feed") << 1 << false;
+}
+
 void TestQelPatchToolView::theOutputIsTheWholePatch()
 {
+    QFETCH(int, patchView);
+    QFETCH(bool, lastLineFeed);
     QelWorkbenchModel model;
     QelPatchToolView view(model, state());
     state().setPatchFile(1);
+    state().setPatchView(patchView);
     const QString patch = u"From 1 Mon Sep 17 00:00:00 2001\nSubject: [PATCH] three files\n\n"_qs
                           + file(QStringLiteral("a.c"), 1) + file(QStringLiteral("b.c"), 2) + file(QStringLiteral("c.c"), 3);
-    model.setText(patch, tool);
+    model.setText(lastLineFeed ? patch : patch.chopped(1), tool);
     QVERIFY(waitForResult(view));
-    QCOMPARE(view.fileList()->selected(), 1);
     QCOMPARE(model.shownOutput(tool), patch);
+    if (patchView == 1) {
+        // The Summary card's own Copy stays the summary.
+        QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.summary());
+        QVERIFY(pane->value().value_or(QString()).contains(u"Subject\tthree files\nFiles\t3\n"_qs));
+    } else {
+        QCOMPARE(view.fileList()->selected(), 1);
+    }
 
     const QString git = QStandardPaths::findExecutable(u"git"_qs);
     if (git.isEmpty())
@@ -179,9 +200,11 @@ void TestQelPatchToolView::binaryFile()
 {
     QelWorkbenchModel model;
     QelPatchToolView view(model, state());
-    model.setText(QStringLiteral("diff --git a/logo.png b/logo.png\nBinary files a/logo.png and b/logo.png differ\n"), tool);
+    const QString patch = QStringLiteral("diff --git a/logo.png b/logo.png\nBinary files a/logo.png and b/logo.png differ\n");
+    model.setText(patch, tool);
     QVERIFY(waitForResult(view));
     QCOMPARE(title(view.diff()->currentWidget()), QStringLiteral("Binary file"));
+    QCOMPARE(QelEnvironment::find<QelPaneStateKey>(view.diff())->value().value_or(QString()), patch);
 }
 
 void TestQelPatchToolView::diffRows()
