@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -22,6 +23,60 @@ double linear(int channel)
 {
     const double v = channel / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// A notation's text with the fewest extra decimals, up to four, that reads back as the colour it
+// was written from: the base precision is short, but a copied value has to come back as the
+// same colour. `write` gives the text with a number of extra decimals.
+QString exact(const std::function<QString(int)> &write, const std::function<bool(const QString &)> &readsBack)
+{
+    for (int extra = 0; extra < 4; ++extra) {
+        QString text = write(extra);
+        if (readsBack(text))
+            return text;
+    }
+    return write(4);
+}
+
+// The channels of a hue (degrees), a saturation and a value, each 0...1 but the hue.
+std::array<int, 3> fromHSV(double hue, double saturation, double value)
+{
+    const double chroma = value * saturation;
+    const double h = std::fmod(hue, 360) / 60;
+    const double x = chroma * (1 - std::abs(std::fmod(h, 2) - 1));
+    double r = 0, g = 0, b = 0;
+    if (h < 1)
+        r = chroma, g = x;
+    else if (h < 2)
+        r = x, g = chroma;
+    else if (h < 3)
+        g = chroma, b = x;
+    else if (h < 4)
+        g = x, b = chroma;
+    else if (h < 5)
+        r = x, b = chroma;
+    else
+        r = chroma, b = x;
+    const double m = value - chroma;
+    return {QelCSSColor::channel(r + m), QelCSSColor::channel(g + m), QelCSSColor::channel(b + m)};
+}
+
+// The numbers of a notation's text in order ("hsv(213.5 96% 100%)" gives 213.5, 96, 100).
+QList<double> numbersIn(const QString &text)
+{
+    QList<double> numbers;
+    static const QString digits = QStringLiteral("0123456789.-");
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool inNumber = i < text.size() && digits.contains(text[i]);
+        if (inNumber && start < 0)
+            start = i;
+        else if (!inNumber && start >= 0) {
+            numbers.append(QStringView(text).sliced(start, i - start).toDouble());
+            start = -1;
+        }
+    }
+    return numbers;
 }
 
 bool isAsciiHexDigit(QStringView grapheme)
@@ -139,22 +194,77 @@ std::optional<Result> compute(QStringView input, QStringView textColor)
             cmyk.append(QString::number(rounded(part * 100)) + u'%');
     }
 
-    const QString alpha = a == 255 ? QString() : QStringLiteral(" / ") + number(2, a / 255.0);
+    // Each notation is written as briefly as its base precision allows, with more decimals only
+    // where the colour would not come back from the text: hsl(348 100% 50%) is #FF0033, so
+    // #FF0032 is written hsl(348.2 100% 50%).
+    const double hue = std::fmod(h * 60 + 360, 360);
+    const auto readsBack = [&](const QString &text) { return QelCSSColor::parse(text) == *parsed; };
+    const auto sameChannels = [&](const std::array<int, 3> &channels) {
+        return channels == std::array{r, g, b};
+    };
+    const QString opacity = a == 255 ? QString() : exact([&](int extra) { return number(2 + extra, a / 255.0); }, [&](const QString &text) {
+        return QelCSSColor::channel(text.toDouble()) == a;
+    });
+    const QString alpha = a == 255 ? QString() : QStringLiteral(" / ") + opacity;
+    const auto percentage = [](int extra, double fraction) {
+        return extra == 0 ? percent(fraction) : number(extra, fraction * 100) + u'%';
+    };
+    const auto degrees = [&](int extra) { return extra == 0 ? H : number(extra, hue); };
+    const QString hslText = exact(
+        [&](int extra) {
+            return QStringLiteral("hsl(%1 %2 %3%4)").arg(degrees(extra), percentage(extra, S), percentage(extra, L), alpha);
+        },
+        readsBack);
+    const QString oklchText = exact(
+        [&](int extra) {
+            return QStringLiteral("oklch(%1% %2 %3%4)")
+                .arg(number(1 + extra, lab[0] * 100), number(2 + extra, C), number(extra, hok), alpha);
+        },
+        readsBack);
+    const QString swiftText = exact(
+        [&](int extra) {
+            return QStringLiteral("Color(red: %1, green: %2, blue: %3%4)")
+                .arg(number(2 + extra, R), number(2 + extra, G), number(2 + extra, B),
+                     a < 255 ? QStringLiteral(", opacity: ") + opacity : QString());
+        },
+        [&](const QString &text) {
+            const QList<double> n = numbersIn(text);
+            return n.size() >= 3
+                && sameChannels({QelCSSColor::channel(n[0]), QelCSSColor::channel(n[1]), QelCSSColor::channel(n[2])});
+        });
+    const QString hsvText = exact(
+        [&](int extra) {
+            return QStringLiteral("hsv(%1 %2 %3)").arg(degrees(extra), percentage(extra, Sv), percentage(extra, max));
+        },
+        [&](const QString &text) {
+            const QList<double> n = numbersIn(text);
+            return n.size() == 3 && sameChannels(fromHSV(n[0], n[1] / 100, n[2] / 100));
+        });
+    const QString cmykText = exact(
+        [&](int extra) {
+            if (extra == 0)
+                return QStringLiteral("cmyk(") + cmyk.join(u' ') + u')';
+            QStringList parts;
+            for (double part : {(1 - R - K) / (1 - K), (1 - G - K) / (1 - K), (1 - B - K) / (1 - K), K})
+                parts.append(number(extra, part * 100) + u'%');
+            return QStringLiteral("cmyk(") + parts.join(u' ') + u')';
+        },
+        [&](const QString &text) {
+            const QList<double> n = numbersIn(text);
+            const auto channel = [&](double part) { return QelCSSColor::channel((1 - part / 100) * (1 - n[3] / 100)); };
+            return n.size() == 4 && sameChannels({channel(n[0]), channel(n[1]), channel(n[2])});
+        });
     Result result;
     result.color = *parsed;
     result.rows = {
         {QStringLiteral("HEX"), hex(r, g, b, a)},
         {QStringLiteral("RGB"), QStringLiteral("rgb(%1 %2 %3%4)").arg(r).arg(g).arg(b).arg(alpha)},
-        {QStringLiteral("HSL"), QStringLiteral("hsl(%1 %2 %3%4)").arg(H, percent(S), percent(L), alpha)},
-        {QStringLiteral("OKLCH"),
-         QStringLiteral("oklch(%1% %2 %3%4)").arg(number(1, lab[0] * 100), number(2, C), number(0, hok), alpha)},
-        {QStringLiteral("Swift"),
-         QStringLiteral("Color(red: %1, green: %2, blue: %3%4)")
-             .arg(number(2, R), number(2, G), number(2, B),
-                  a < 255 ? QStringLiteral(", opacity: ") + number(2, a / 255.0) : QString())},
+        {QStringLiteral("HSL"), hslText},
+        {QStringLiteral("OKLCH"), oklchText},
+        {QStringLiteral("Swift"), swiftText},
         {QStringLiteral("Name"), name(r, g, b)},
-        {QStringLiteral("HSV"), QStringLiteral("hsv(%1 %2 %3)").arg(H, percent(Sv), percent(max))},
-        {QStringLiteral("CMYK"), QStringLiteral("cmyk(") + cmyk.join(u' ') + u')'},
+        {QStringLiteral("HSV"), hsvText},
+        {QStringLiteral("CMYK"), cmykText},
     };
 
     const auto mixed = [&](double target, double f) {

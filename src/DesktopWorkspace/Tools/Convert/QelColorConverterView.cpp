@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -265,7 +266,11 @@ void QelColorConverterView::refresh()
     m_shownOnce = true;
     m_result = std::move(result);
     m_invalid = std::move(invalid);
-    // The text-colour field outlives the result view, so typing in it keeps its focus.
+    // The text-colour field outlives the result view, and keeps its focus and cursor across it:
+    // every colour typed into it gives a new result, and the rest of the typing goes on there.
+    QLineEdit *textEdit = m_textField->lineEdit();
+    const bool typing = textEdit->hasFocus();
+    const int cursor = textEdit->cursorPosition();
     m_textField->setParent(nullptr);
     QWidget *next;
     if (m_invalid)
@@ -277,6 +282,10 @@ void QelColorConverterView::refresh()
                                  HostPlatform::PlatformWords::adapt(
                                      QStringLiteral("Hex, rgb(), hsl(), oklch() or a CSS name. Converted on this Mac.")));
     showBody(next);
+    if (typing && m_textField->parent()) {
+        textEdit->setFocus(Qt::OtherFocusReason);
+        textEdit->setCursorPosition(cursor);
+    }
 }
 
 QWidget *QelColorConverterView::resultView(const QelColorCompute::Result &result)

@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
 
@@ -179,6 +181,31 @@ private Q_SLOTS:
         utility.setInput(ToolKind::color, u"#0A7AFF"_s);
         view.useColor(view.result()->shades[3].hex);
         QCOMPARE(utility.input(ToolKind::color), u"#479BFF"_s);
+    }
+
+    // Typing a text colour key by key, where each colour typed (#767 on the way to #767676)
+    // gives a new result, leaves every key in the field.
+    void colorTextFieldKeepsItsFocus()
+    {
+        QelUtilityModel utility;
+        QelColorConverterView view(utility);
+        utility.setInput(ToolKind::color, u"#FFFFFF"_s);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QLineEdit *field = view.findChild<QelQueryField *>(u"color.text"_s)->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        for (const QChar key : u"#767676"_s) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(focused == field, qPrintable(u"typed "_s + field->text()));
+            QTest::keyClick(focused, key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(field->text(), u"#767676"_s);
+        QCOMPARE(utility.textConvert()->colorText(), u"#767676"_s);
+        QTRY_COMPARE(QelColorConverterView::ratioText(view.result()->ratio), u"4.5 : 1"_s);
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void environment()
