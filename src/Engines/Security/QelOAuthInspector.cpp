@@ -173,7 +173,7 @@ QString reportText(const Report &report)
     if (report.note)
         lines.append(*report.note);
     for (const Row &r : report.rows)
-        lines.append(r.key + u": "_s + (r.secret ? u"[REDACTED]"_s : r.value));
+        lines.append(r.key + u": "_s + (r.secret ? u"[REDACTED]"_s : r.copied()));
     if (!report.checks.isEmpty()) {
         lines.append(u"Checks:"_s);
         for (const Check &check : report.checks)
@@ -411,12 +411,15 @@ Report inspectAuthorizeURL(QStringView t)
         if (item.name == u"code_challenge_method")
             continue;
         QString value = item.value.value_or(QString());
+        std::optional<QString> whole;
         if (item.name == u"code_challenge") {
+            const QString method = separator + parameter(u"code_challenge_method").value_or(u"plain"_s);
             if (value.size() > 12)
-                value = value.first(12) + u'…';
-            value += separator + parameter(u"code_challenge_method").value_or(u"plain"_s);
+                whole = value + method;
+            value = (value.size() > 12 ? value.first(12) + u'…' : value) + method;
         }
         Row r = row(item.name, value);
+        r.whole = std::move(whole);
         r.secret = secretParameters.contains(item.name);
         r.warning = item.name == u"redirect_uri" && redirectIsHTTP;
         report.rows.append(r);

@@ -25,9 +25,15 @@ enum class BadgeKind { ok, err, warn, info, gray };
 
 struct Row
 {
+    // What the row's Copy gives: its value uncut.
+    QString copied() const { return whole.value_or(value); }
+
     QUuid id = QUuid::createUuid();
     QString key;
-    QString value;  // copied whole
+    QString value;  // as shown
+    // The value uncut where the row shows it cut short (a PKCE challenge); what the row's Copy
+    // and the report's text give.
+    std::optional<QString> whole;
     bool secret = false; // shown masked
     bool warning = false; // drawn in the warning text colour
     bool mono = true;
@@ -35,8 +41,8 @@ struct Row
     // Equal content; the identifiers differ on every build.
     bool sameAs(const Row &other) const
     {
-        return key == other.key && value == other.value && secret == other.secret && warning == other.warning
-            && mono == other.mono;
+        return key == other.key && value == other.value && whole == other.whole && secret == other.secret
+            && warning == other.warning && mono == other.mono;
     }
 };
 

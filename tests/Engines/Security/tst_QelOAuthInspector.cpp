@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
@@ -377,6 +378,57 @@ private Q_SLOTS:
         QCOMPARE(checkTexts(report), checks);
         QCOMPARE(report.status, status);
         QVERIFY(!report.header && !report.note);
+    }
+
+    // A PKCE challenge's row is cut short on screen, but the row's Copy and the report's text
+    // give it whole, as Python's parse_qsl reads it from the URL: challenges of every length
+    // around the cut, of the Base64URL alphabet and percent-encoded, with each method.
+    void challengeCopiesAreWhole()
+    {
+        QRandomGenerator random(2027);
+        static const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_~."_s;
+        QStringList urls;
+        QStringList copied;
+        QStringList reported;
+        for (const int length : {0, 1, 11, 12, 13, 42, 43, 44, 64, 128}) {
+            for (const QString &method : {u"S256"_s, u"plain"_s, QString()}) {
+                QString challenge;
+                for (int i = 0; i < length; ++i)
+                    challenge += alphabet[random.bounded(int(alphabet.size()))];
+                // Some challenges are written percent-encoded, as a browser may leave them.
+                const QString written = length % 2 ? QString::fromLatin1(QUrl::toPercentEncoding(challenge, {}, "-_")) : challenge;
+                QString url = u"https://id.example.com/authorize?response_type=code&client_id=app&code_challenge="_s + written;
+                if (!method.isEmpty())
+                    url += u"&code_challenge_method="_s + method;
+                const O::Report report = inspected(url, O::Kind::authorizeURL);
+                const auto row = std::find_if(report.rows.cbegin(), report.rows.cend(),
+                                              [](const O::Row &r) { return r.key == u"code_challenge"; });
+                QVERIFY(row != report.rows.cend());
+                const QString suffix = u" \u00B7 "_s + (method.isEmpty() ? u"plain"_s : method);
+                QCOMPARE(row->value, (length > 12 ? challenge.first(12) + u'\u2026' : challenge) + suffix);
+                QVERIFY(row->copied().endsWith(suffix));
+                urls.append(url);
+                copied.append(row->copied().chopped(suffix.size()));
+                const QStringList lines = O::reportText(report).split(u'\n');
+                const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                               [](const QString &l) { return l.startsWith(u"code_challenge: "_s); });
+                QVERIFY(line != lines.cend());
+                reported.append(line->sliced(16).chopped(suffix.size()));
+            }
+        }
+        QProcess python;
+        python.start(u"python3"_s, {u"-c"_s, u"import sys, urllib.parse\n"
+                                             u"for url in sys.stdin.read().split():\n"
+                                             u"    q = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(url).query, keep_blank_values=True))\n"
+                                             u"    print(q['code_challenge'])\n"_s});
+        if (!python.waitForStarted())
+            QSKIP("python3 is not installed");
+        python.write(urls.join(u'\n').toUtf8());
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(30'000));
+        const QStringList expected = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n').mid(0, urls.size());
+        QCOMPARE(copied, expected);
+        QCOMPARE(reported, expected);
     }
 
     void tokenResponses_data()

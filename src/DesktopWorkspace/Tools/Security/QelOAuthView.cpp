@@ -181,7 +181,7 @@ QWidget *QelOAuthView::makeReport()
                                    row.mono ? CraftelFont::monospaced(12.5) : CraftelFont::system(12.5),
                                    row.warning ? CraftelColor::warningText : CraftelColor::primaryText);
         }
-        rowLayout->addWidget(new QelKVRow(row.key, value, 150, row.value));
+        rowLayout->addWidget(new QelKVRow(row.key, value, 150, row.copied()));
     }
     column->addWidget(rows);
     if (!m_report->checks.isEmpty()) {
