@@ -341,16 +341,35 @@ Result parse(QStringView input, qint64 mode)
     Message message;
     message.version = std::move(reading.version);
     message.warnings = messageWarnings(reading.fields, reading.bodyAsPasted);
+    message.lineEnd = input.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s;
     message.body = std::move(reading.body);
+    message.bodyAsPasted = std::move(reading.bodyAsPasted);
     if (auto *request = std::get_if<Request>(&reading.kind)) {
         request->method = request->method.toUpper();
     } else if (auto &response = std::get<Response>(reading.kind); response.reason.isEmpty()) {
         response.reason = QelHTTPStatusReference::reasonPhrase(response.code).value_or(QString());
+        message.reasonWritten = false;
     }
     message.kind = std::move(reading.kind);
     message.headers.reserve(reading.fields.size());
     for (const Field &field : std::as_const(reading.fields))
         message.headers.append(makeHeader(int(message.headers.size()), field.name, field.value));
+    // A chunked body is shown as the data it carries, its trailer fields after the headers.
+    if (!message.bodyAsPasted.isEmpty() && isChunked(reading.fields)) {
+        auto dechunked = dechunk(message.bodyAsPasted);
+        if (auto *read = std::get_if<Dechunked>(&dechunked)) {
+            message.bodyAsPasted = std::move(read->body);
+            message.body = message.bodyAsPasted.contains(u'\r') ? QString(message.bodyAsPasted).replace(u"\r\n"_s, u"\n"_s)
+                                                                 : message.bodyAsPasted;
+            for (const Field &field : std::as_const(read->trailers)) {
+                Header trailer = makeHeader(int(message.headers.size()), field.name, field.value);
+                trailer.means = trailer.means.isEmpty() ? u"Trailer"_s : trailer.means + u" \u00B7 trailer"_s;
+                message.headers.append(std::move(trailer));
+            }
+        } else {
+            message.warnings.append(std::get<QString>(dechunked) + u" The body is shown as pasted."_s);
+        }
+    }
 
     QString type;
     for (const Header &header : std::as_const(message.headers)) {

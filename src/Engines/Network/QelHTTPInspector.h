@@ -31,13 +31,19 @@ struct Message
 {
     Kind kind;
     QString version;
-    QList<Header> headers; // input order; duplicates stay
-    QString body;          // everything after the first blank line, as written
+    // The response's status line wrote its reason; false when the reason is the status
+    // reference's name for the code, which is shown but is no part of the message.
+    bool reasonWritten = true;
+    QList<Header> headers; // input order, then a chunked body's trailer fields; duplicates stay
+    // Everything after the first blank line, line ends read as LF; a chunked body's data.
+    QString body;
+    QString bodyAsPasted;  // the same with its line ends as pasted
+    QString lineEnd = QStringLiteral("\n"); // "\r\n" when the message was pasted with CR LF
     QString bodyKind;      // "", "JSON", "Form", "HTML", "XML" or "Text"
     QString prettyBody;    // the pretty JSON for "JSON", else the body
     // What the message gets wrong by RFC 9110/9112 and the Fetch standard's CORS rules, one
     // short sentence each: credentials allowed for any origin, a Content-Length the body
-    // doesn't have, Transfer-Encoding beside Content-Length.
+    // doesn't have, Transfer-Encoding beside Content-Length, a chunked body that doesn't read.
     QStringList warnings;
 
     friend bool operator==(const Message &, const Message &) = default;
@@ -46,7 +52,7 @@ struct Message
 using Result = std::variant<Message, Invalid, Empty>;
 
 // The reading with the method upper-cased, a missing reason taken from the status
-// reference, and each header explained. `mode` as for `read`.
+// reference, each header explained and a chunked body read into its data. `mode` as for `read`.
 Result parse(QStringView text, qint64 mode);
 Header makeHeader(int id, const QString &name, const QString &value);
 

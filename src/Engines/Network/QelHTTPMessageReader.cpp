@@ -3,6 +3,8 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <cctype>
+
 using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace::QelHTTPInspector {
@@ -184,6 +186,77 @@ ReadResult read(QStringView input, qint64 mode)
     if (std::optional<Invalid> broken = lines.readHead(reading))
         return *broken;
     return reading;
+}
+
+bool isChunked(const QList<Field> &fields)
+{
+    QString codings;
+    for (const Field &field : fields) {
+        if (field.name.compare(u"transfer-encoding", Qt::CaseInsensitive) == 0)
+            codings += u',' + field.value;
+    }
+    const QStringList list = codings.split(u',', Qt::SkipEmptyParts);
+    return !list.isEmpty() && Text::trimmedSpacesAndTabs(list.last()).compare(u"chunked", Qt::CaseInsensitive) == 0;
+}
+
+std::variant<Dechunked, QString> dechunk(QStringView bodyAsPasted)
+{
+    const QByteArray bytes = bodyAsPasted.toUtf8();
+    Dechunked result;
+    QByteArray data;
+    qsizetype at = 0;
+    // A line's end: its LF, past a CR before it; -1 at the end of the body.
+    const auto lineAt = [&](qsizetype from) -> std::pair<QByteArray, qsizetype> {
+        const qsizetype feed = bytes.indexOf('\n', from);
+        QByteArray line = bytes.mid(from, (feed < 0 ? bytes.size() : feed) - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return {line, feed < 0 ? -1 : feed + 1};
+    };
+    for (int chunk = 1;; ++chunk) {
+        if (at >= bytes.size())
+            return u"The chunked body ends before its last chunk, the one of size 0."_s;
+        const auto [line, next] = lineAt(at);
+        const qsizetype extension = line.indexOf(';'); // a chunk extension is no part of the size
+        const QByteArray size = (extension < 0 ? line : line.first(extension)).trimmed();
+        bool ok = !size.isEmpty() && size.size() <= 15
+            && std::all_of(size.begin(), size.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        const qint64 length = ok ? size.toLongLong(&ok, 16) : 0;
+        if (!ok)
+            return u"Chunk "_s + QString::number(chunk) + u" starts with \u201C"_s + QString::fromUtf8(line)
+                 + u"\u201D, where its size in hexadecimal belongs."_s;
+        if (length == 0) {
+            at = next;
+            break;
+        }
+        if (next < 0 || next + length > bytes.size())
+            return u"Chunk "_s + QString::number(chunk) + u" is "_s + QString::number(length) + u" bytes by its size, but "_s
+                 + QString::number(next < 0 ? 0 : bytes.size() - next) + u" follow."_s;
+        data += bytes.mid(next, length);
+        at = next + length;
+        const QByteArrayView after = QByteArrayView(bytes).sliced(at);
+        if (after.startsWith("\r\n"))
+            at += 2;
+        else if (after.startsWith("\n"))
+            at += 1;
+        else if (!after.isEmpty())
+            return u"Chunk "_s + QString::number(chunk) + u" runs past its size of "_s + QString::number(length)
+                 + u" bytes."_s;
+    }
+    // The trailer fields, up to an empty line or the end.
+    while (at >= 0 && at < bytes.size()) {
+        const auto [line, next] = lineAt(at);
+        if (line.trimmed().isEmpty())
+            break;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !isToken(QString::fromUtf8(line.first(colon))))
+            return u"The trailer line \u201C"_s + QString::fromUtf8(line) + u"\u201D after the last chunk isn\u2019t a field."_s;
+        result.trailers.append({QString::fromUtf8(line.first(colon)),
+                                Text::trimmedSpacesAndTabs(QString::fromUtf8(line.sliced(colon + 1))).toString()});
+        at = next;
+    }
+    result.body = QString::fromUtf8(data);
+    return result;
 }
 
 std::variant<Reading, Invalid> readAfterStartLine(QStringView input)

@@ -64,6 +64,22 @@ struct Reading
 
 using ReadResult = std::variant<Reading, Invalid, Empty>;
 
+// A chunked body read back into the data it carries: the chunks' bytes joined, and the trailer
+// fields after the last chunk.
+struct Dechunked
+{
+    QString body;
+    QList<Field> trailers;
+
+    friend bool operator==(const Dechunked &, const Dechunked &) = default;
+};
+
+// Whether the fields send the body in chunks: the last coding of Transfer-Encoding is chunked.
+bool isChunked(const QList<Field> &fields);
+// The body as pasted, its chunk sizes counting UTF-8 bytes, read as chunked; or a sentence that
+// says where it breaks.
+std::variant<Dechunked, QString> dechunk(QStringView bodyAsPasted);
+
 // `mode`: 1 accepts only requests, 2 only responses, anything else either.
 ReadResult read(QStringView text, qint64 mode);
 // The header fields and body after the first line, whatever it holds, for a screen that

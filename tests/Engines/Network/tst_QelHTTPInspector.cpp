@@ -5,6 +5,7 @@
 #include "PeerProgram.h"
 #include "Engines/Secrets/PasteSecretMask.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -464,9 +465,128 @@ process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () =
         QCOMPARE(read.body, u"{\"a\":1}\n"_qs);
         QCOMPARE(read.bodyKind, u"JSON"_qs);
         QVERIFY(read.prettyBody.contains(u"\"a\": 1"));
-        // Line ends do not change the reading.
+        // Line ends do not change the reading, only the line end and body kept for the copy.
+        Message withFeeds = read;
+        withFeeds.lineEnd = u"\n"_qs;
+        withFeeds.bodyAsPasted = read.body;
+        QCOMPARE(read.bodyAsPasted, u"{\"a\":1}\r\n"_qs);
         QCOMPARE(parse(u"HTTP/1.1 200 OK\nSet-Cookie: a=1\nSet-Cookie: b=2\nX-Pad:   v  \nX-Empty:\n\n{\"a\":1}\n"_qs, 0),
-                 Result(read));
+                 Result(withFeeds));
+    }
+
+    // A chunked body reads as the data its chunks carry, the trailer fields after the last one
+    // joining the headers, as Python's http.client reads the same bytes: generated bodies of
+    // ASCII, accented and CJK text and CR LF inside the data, cut into chunks of every size,
+    // sizes in either case and padded, with chunk extensions and trailers; a broken body
+    // (a size too large, a size that isn't hexadecimal, no last chunk) is refused by both.
+    void chunkedBodiesReadAsPythonReadsThem()
+    {
+        static const QStringList pieces{u"Mozilla"_qs, u" Developer "_qs, u"\u00e9t\u00e9"_qs, u"\u65e5\u672c\u8a9e"_qs,
+                                        u"\r\n"_qs, u"line\n"_qs, u"{\"a\":1}"_qs, u"0"_qs, u"\U0001F600"_qs};
+        QRandomGenerator random(9112);
+        struct Case
+        {
+            QString text;
+            QString data;
+            QList<Field> trailers;
+            bool broken = false;
+        };
+        QList<Case> cases;
+        for (int n = 0; n < 160; ++n) {
+            Case c;
+            for (int p = 0, count = 1 + random.bounded(6); p < count; ++p)
+                c.data += pieces[random.bounded(int(pieces.size()))];
+            QString chunks;
+            QStringList characters;
+            for (qsizetype i = 0; i < c.data.size(); ++i) {
+                const bool pair = c.data[i].isHighSurrogate() && i + 1 < c.data.size();
+                characters.append(c.data.mid(i, pair ? 2 : 1));
+                i += pair;
+            }
+            for (qsizetype at = 0; at < characters.size();) {
+                const qsizetype take = std::min<qsizetype>(1 + random.bounded(6), characters.size() - at);
+                const QString piece = characters.mid(at, take).join(QString());
+                at += take;
+                QString size = QString::number(piece.toUtf8().size(), 16);
+                if (random.bounded(3) == 0)
+                    size = size.toUpper();
+                if (random.bounded(4) == 0)
+                    size.prepend(u"00"_qs);
+                if (random.bounded(5) == 0)
+                    size += u";name=\"v\""_qs;
+                chunks += size + u"\r\n"_qs + piece + u"\r\n"_qs;
+            }
+            QString last = u"0\r\n"_qs;
+            for (int t = 0, count = random.bounded(3); t < count; ++t) {
+                c.trailers.append({t == 0 ? u"X-Checksum"_qs : u"Expires"_qs, u"v"_qs + QString::number(n)});
+                last += c.trailers.back().name + u": "_qs + c.trailers.back().value + u"\r\n"_qs;
+            }
+            last += u"\r\n"_qs;
+            switch (n % 8) {
+            case 5: // the last chunk is missing
+                c.broken = true;
+                last.clear();
+                break;
+            case 6: // a size that isn't hexadecimal
+                c.broken = true;
+                chunks.prepend(u"zz\r\nab\r\n"_qs);
+                break;
+            case 7: // a size larger than what follows
+                c.broken = true;
+                last = u"40\r\nshort"_qs;
+                break;
+            }
+            c.text = u"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: text/plain\r\n\r\n"_qs + chunks + last;
+            cases.append(c);
+        }
+        QStringList lines;
+        for (const Case &c : std::as_const(cases))
+            lines.append(QString::fromLatin1(c.text.toUtf8().toBase64()));
+        const auto printed = peerOutput(
+            u"python3"_qs,
+            {u"-c"_qs, u"import base64, http.client, io, sys\n"
+                       u"class Socket:\n"
+                       u"    def __init__(self, data): self.data = data\n"
+                       u"    def makefile(self, *args, **kwargs): return io.BytesIO(self.data)\n"
+                       u"for line in sys.stdin.read().split():\n"
+                       u"    response = http.client.HTTPResponse(Socket(base64.b64decode(line)))\n"
+                       u"    try:\n"
+                       u"        response.begin()\n"
+                       u"        print(base64.b64encode(response.read()).decode())\n"
+                       u"    except Exception:\n"
+                       u"        print('-')\n"_qs},
+            lines.join(u'\n'));
+        if (!printed)
+            QSKIP("python3 is not installed");
+        const QStringList read = printed->split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(read.size(), cases.size());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const Case &c = cases[i];
+            const Message m = message(c.text);
+            const bool refused = std::any_of(m.warnings.cbegin(), m.warnings.cend(), [](const QString &w) {
+                return w.startsWith(u"Chunk "_qs) || w.startsWith(u"The chunked body"_qs) || w.startsWith(u"The trailer"_qs);
+            });
+            QVERIFY2(refused == (read[i] == u"-"), qPrintable(c.text + u"\n"_qs + m.warnings.join(u" | "_qs)));
+            QCOMPARE(refused, c.broken);
+            if (refused)
+                continue;
+            QCOMPARE(m.bodyAsPasted, QString::fromUtf8(QByteArray::fromBase64(read[i].toLatin1())));
+            QCOMPARE(m.bodyAsPasted, c.data);
+            QCOMPARE(m.body, QString(c.data).replace(u"\r\n"_qs, u"\n"_qs));
+            QCOMPARE(m.headers.size(), 2 + c.trailers.size());
+            for (qsizetype t = 0; t < c.trailers.size(); ++t) {
+                QCOMPARE(m.headers[2 + t].name, c.trailers[t].name);
+                QCOMPARE(m.headers[2 + t].value, c.trailers[t].value);
+                QVERIFY(m.headers[2 + t].means.endsWith(u"railer"_qs));
+            }
+        }
+        // Pasted with bare line feeds, as a terminal copies it, the body still reads.
+        const Message fed = message(u"HTTP/1.1 200 OK\nTransfer-Encoding: gzip, chunked\n\n7\nMozilla\n0\n"_qs);
+        QCOMPARE(fed.body, u"Mozilla"_qs);
+        QVERIFY(fed.warnings.size() == 0);
+        // A coding after chunked leaves the body as it is.
+        QCOMPARE(message(u"HTTP/1.1 200 OK\nTransfer-Encoding: chunked, gzip\n\n7\nMozilla\n0\n"_qs).body,
+                 u"7\nMozilla\n0\n"_qs);
     }
 
     void bodyKinds_data()

@@ -64,19 +64,21 @@ QString QelHTTPInspectorView::outputText(const HTTP::Result &result)
     const auto *message = std::get_if<HTTP::Message>(&result);
     if (!message)
         return {};
+    // The message as pasted: its line ends, and no reason the status line didn't write.
     QString text;
     if (const auto *request = std::get_if<HTTP::Request>(&message->kind))
         text = request->method + u' ' + request->target + u' ' + message->version;
     else {
         const auto &response = std::get<HTTP::Response>(message->kind);
-        text = message->version + u' ' + QString::number(response.code) + u' ' + response.reason;
+        text = message->version + u' ' + QString::number(response.code)
+            + (message->reasonWritten ? u' ' + response.reason : QString());
     }
     for (const HTTP::Header &header : message->headers) {
         const QString value = header.isSecret ? QelMaskedValue::maskedText(header.value, header.visiblePrefix) : header.value;
-        text += u'\n' + header.name + u": "_s + value;
+        text += message->lineEnd + header.name + u": "_s + value;
     }
-    if (!message->body.isEmpty())
-        text += u"\n\n"_s + message->body;
+    if (!message->bodyAsPasted.isEmpty())
+        text += message->lineEnd + message->lineEnd + message->bodyAsPasted;
     return text;
 }
 
@@ -287,7 +289,11 @@ QWidget *QelHTTPInspectorView::makeMessage(const HTTP::Message &message)
     } else {
         const auto &response = std::get<HTTP::Response>(message.kind);
         start->addWidget(new QelBadge(QString::number(response.code), httpStatusTint(response.code)));
-        start->addWidget(qelNetLabel(response.reason, DesignSystem::CraftelFont::system(14, QFont::DemiBold), Qel::primaryText), 1);
+        // A reason the status line left out (HTTP/2 has none) is the code's name, shown muted.
+        auto *reason = qelNetLabel(response.reason, DesignSystem::CraftelFont::system(14, QFont::DemiBold),
+                                   message.reasonWritten ? Qel::primaryText : Qel::mutedText);
+        reason->setObjectName(u"http.reason"_s);
+        start->addWidget(reason, 1);
     }
     start->addWidget(new QelNetSmall(message.version));
     layout->addLayout(start);

@@ -87,6 +87,51 @@ private Q_SLOTS:
         QCOMPARE(QelHTTPInspectorView::inlineError(result).value_or(QString()), inlineError);
     }
 
+    // Copy Output gives the message as it was pasted, over the family of start lines, line ends
+    // and bodies: its line ends (CR LF stays CR LF) and no reason the status line didn't write
+    // (HTTP/2 has none), though the screen names the code.
+    void copyKeepsTheMessageAsPasted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reasonShown");
+        for (const QString &end : {u"\r\n"_qs, u"\n"_qs}) {
+            const QString ends = end == u"\n" ? u"LF"_qs : u"CRLF"_qs;
+            for (const QString &version : {u"HTTP/1.0"_qs, u"HTTP/1.1"_qs, u"HTTP/2"_qs, u"HTTP/2.0"_qs}) {
+                for (const QString &reason : {u""_qs, u" OK"_qs, u" Fine By Me"_qs}) {
+                    for (const QString &body : {QString(), u"{\"id\":7}"_qs, u"line one"_qs + end + u"line two"_qs + end}) {
+                        QString text = version + u" 200"_qs + reason + end + u"Content-Type: application/json"_qs + end
+                                       + u"X-Trace: a b"_qs;
+                        if (!body.isNull())
+                            text += end + end + body;
+                        QTest::addRow("%s %s%s, %s body", qPrintable(ends), qPrintable(version), qPrintable(reason),
+                                      body.isNull() ? "no" : body.startsWith(u'{') ? "JSON" : "text")
+                            << text << (reason.isEmpty() ? u"OK"_qs : reason.sliced(1));
+                    }
+                }
+            }
+            QTest::addRow("%s request", qPrintable(ends))
+                << u"PUT /a?b=1 HTTP/1.1"_qs + end + u"Host: a.test"_qs + end + end + u"x=1"_qs + end << QString();
+        }
+    }
+    void copyKeepsTheMessageAsPasted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reasonShown);
+        const HTTP::Result result = HTTP::parse(text, 0);
+        QCOMPARE(QelHTTPInspectorView::outputText(result), text);
+        if (const auto *response = std::get_if<HTTP::Response>(&std::get<HTTP::Message>(result).kind))
+            QCOMPARE(response->reason, reasonShown);
+    }
+
+    // A chunked body is copied as the screen shows it: its data, the trailer after the headers.
+    void chunkedBodyIsCopiedDecoded()
+    {
+        const QString text = u"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\nMozilla\r\n9\r\nDeveloper\r\n"
+                             u"0\r\nExpires: never\r\n\r\n"_qs;
+        QCOMPARE(QelHTTPInspectorView::outputText(HTTP::parse(text, 0)),
+                 u"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nExpires: never\r\n\r\nMozillaDeveloper"_qs);
+    }
+
     // Copy Output holds what the table shows: the credential masked, the scheme word kept.
     void outputTextMasksCredentialsAsShown()
     {
