@@ -347,6 +347,7 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
         for (std::optional<Extension> base = extensionOf(settings); base && !service.build && !service.image;) {
             if (!base->file.isEmpty()) {
                 fromOtherFile = true;
+                service.extendsElsewhere = base->service + QStringLiteral(" from ") + base->file;
                 report.checks.append({false, service.name + QStringLiteral(" extends ") + base->service + QStringLiteral(" from ")
                                                  + base->file + QStringLiteral(", which isn\u2019t read here.")});
                 break;
@@ -391,6 +392,7 @@ QelComposeEngine::Result QelComposeEngine::check(const QString &text)
         }
         service.profiles = stringList(settings.find(u"profiles"));
         const std::optional<QString> resolved = service.image ? interpolated(*service.image) : std::nullopt;
+        service.resolvedImage = resolved;
         if (service.image && !resolved) {
             ++imaged;
             report.checks.append({false, service.name + QStringLiteral("\u2019s image ") + *service.image

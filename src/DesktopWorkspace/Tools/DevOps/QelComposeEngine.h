@@ -20,7 +20,13 @@ struct Service
 {
     QString name;
     std::optional<QString> image; // only a string image
+    // The image with Compose's variables resolved as they are when none is set; none while one
+    // has no default.
+    std::optional<QString> resolvedImage;
     bool build = false;           // a build member, whatever its value
+    // "base from common.yml": the service it extends in a file that isn't read here, which
+    // gives its image or build.
+    std::optional<QString> extendsElsewhere;
     QStringList ports;            // the published (host) side of each entry
     QStringList namedVolumes;     // repeats kept
     QStringList dependsOn;

@@ -27,6 +27,17 @@ QelDevOpsStatus noStatus()
     return {QString(), CraftelColor::tertiaryText, true, {}, std::nullopt};
 }
 
+// What a service runs: its image with the variables' defaults put in, its build context, or the
+// service it extends from a file that isn't read here.
+QString runs(const QelComposeEngine::Service &service, const QString &build)
+{
+    if (service.image)
+        return service.resolvedImage.value_or(*service.image);
+    if (service.extendsElsewhere && !service.build)
+        return QStringLiteral("extends ") + *service.extendsElsewhere;
+    return build;
+}
+
 } // namespace
 
 QelLineTints QelYAMLInputMarks::tints(const std::optional<QelDevOpsProblem> &problem,
@@ -111,7 +122,7 @@ QString QelComposeScreen::copyText(const QelComposeEngine::Report &report)
 {
     QStringList lines;
     for (const auto &service : report.services) {
-        QStringList parts{service.name, service.image.value_or(QStringLiteral("build"))};
+        QStringList parts{service.name, runs(service, QStringLiteral("build"))};
         for (const QString &port : service.ports)
             parts.append(port.contains(u':') ? port : u':' + port);
         if (!service.profiles.isEmpty())
@@ -126,7 +137,7 @@ QString QelComposeScreen::copyText(const QelComposeEngine::Report &report)
 
 QString QelComposeScreen::serviceDetail(const QelComposeEngine::Service &service)
 {
-    QStringList parts{service.image.value_or(QStringLiteral("build context"))};
+    QStringList parts{runs(service, QStringLiteral("build context"))};
     for (const QString &volume : service.namedVolumes)
         parts.append(QStringLiteral("volume ") + volume);
     if (!service.profiles.isEmpty())

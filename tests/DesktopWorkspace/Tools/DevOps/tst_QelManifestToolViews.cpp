@@ -119,6 +119,8 @@ private Q_SLOTS:
     void composeStatuses_data();
     void composeStatuses();
     void composeCopyText();
+    void composeSaysWhatEachServiceRuns_data();
+    void composeSaysWhatEachServiceRuns();
     void kubernetesStatuses_data();
     void kubernetesStatuses();
     void orderedChecksAndHits();
@@ -273,6 +275,57 @@ void TestQelManifestToolViews::composeCopyText()
     report.services = {debug};
     report.checks = {};
     QCOMPARE(QelComposeScreen::copyText(report), QStringLiteral("adminer  adminer:1  only with profiles debug, tools\n"));
+}
+
+// What a service runs, on its card and in the copy, over the ways a file gives it: an image
+// written plainly or with variables (their defaults put in, as Compose does with none set), a
+// build, and extends from this file or from one that isn't read here.
+void TestQelManifestToolViews::composeSaysWhatEachServiceRuns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("copied");
+    const QList<std::pair<QString, QString>> images{
+        {u"nginx:1.27"_qs, u"nginx:1.27"_qs},
+        {u"nginx:${NGINX_TAG:-1.27-alpine}"_qs, u"nginx:1.27-alpine"_qs},
+        {u"${REGISTRY-ghcr.io}/web:${TAG:-2}"_qs, u"ghcr.io/web:2"_qs},
+        {u"web:$${NOT_A_VARIABLE}"_qs, u"web:${NOT_A_VARIABLE}"_qs},
+        {u"web:${TAG}"_qs, u"web:${TAG}"_qs}, // no default: only the user's environment knows it
+    };
+    for (const auto &[written, runs] : images) {
+        const QString image = u"    image: \""_qs + written + u"\"\n"_qs;
+        QTest::addRow("image %s", qPrintable(written)) << u"services:\n  web:\n"_qs + image << runs << runs;
+        QTest::addRow("extends a service with image %s", qPrintable(written))
+            << u"services:\n  base:\n"_qs + image + u"  web:\n    extends: base\n"_qs << runs << runs;
+        QTest::addRow("extends another file, own image %s", qPrintable(written))
+            << u"services:\n  web:\n    extends:\n      file: common.yml\n      service: api\n"_qs + image << runs << runs;
+    }
+    QTest::addRow("build") << u"services:\n  web:\n    build: .\n"_qs << u"build context"_qs << u"build"_qs;
+    QTest::addRow("extends a service that builds")
+        << u"services:\n  base:\n    build: ./api\n  web:\n    extends: { service: base }\n"_qs << u"build context"_qs
+        << u"build"_qs;
+    QTest::addRow("extends another file")
+        << u"services:\n  web:\n    extends:\n      file: common.yml\n      service: api\n"_qs
+        << u"extends api from common.yml"_qs << u"extends api from common.yml"_qs;
+    QTest::addRow("extends another file, own build")
+        << u"services:\n  web:\n    build: .\n    extends:\n      file: common.yml\n      service: api\n"_qs
+        << u"build context"_qs << u"build"_qs;
+}
+
+void TestQelManifestToolViews::composeSaysWhatEachServiceRuns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    QFETCH(QString, copied);
+    const QelComposeEngine::Result result = QelComposeEngine::check(text);
+    const auto *report = std::get_if<QelComposeEngine::Report>(&result);
+    QVERIFY(report);
+    const auto web = std::find_if(report->services.cbegin(), report->services.cend(),
+                                  [](const QelComposeEngine::Service &s) { return s.name == u"web"; });
+    QVERIFY(web != report->services.cend());
+    QCOMPARE(QelComposeScreen::serviceDetail(*web), detail);
+    QVERIFY2(QelComposeScreen::copyText(*report).split(u'\n').contains(u"web  "_qs + copied),
+             qPrintable(QelComposeScreen::copyText(*report)));
 }
 
 void TestQelManifestToolViews::kubernetesStatuses_data()
