@@ -91,6 +91,74 @@ private Q_SLOTS:
         }
         QCOMPARE(received->body, body.toUtf8());
     }
+
+    void variableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("variable");
+        QTest::addRow("camel case") << u"ApiKeyAuth"_s << u"API_KEY_AUTH"_s;
+        QTest::addRow("snake case") << u"api_key"_s << u"API_KEY"_s;
+        QTest::addRow("dashes") << u"X-API-Key"_s << u"X_API_KEY"_s;
+        QTest::addRow("digits first") << u"2fa token"_s << u"_2FA_TOKEN"_s;
+        QTest::addRow("nothing left") << u"\u00e9\u00e9"_s << u"API_KEY"_s;
+    }
+    void variableNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, variable);
+        QCOMPARE(OpenAPICurl::variableName(name, u"API_KEY"_s), variable);
+    }
+
+    // Each kind of credential, with a name from the document that holds quotes and a value from
+    // the shell that holds blanks, quotes and $, reaches the server as curl sends it.
+    void credentialsReachTheServer_data()
+    {
+        using Kind = OpenAPICurlRequest::Credential::Kind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("header"); // "name: value"
+        QTest::addRow("basic") << int(Kind::basic) << QString() << QByteArray("/p")
+                               << "authorization: Basic " + QByteArray("u s'r:p $w\"d").toBase64();
+        QTest::addRow("bearer") << int(Kind::bearer) << QString() << QByteArray("/p")
+                                << QByteArray("authorization: Bearer t'k $n");
+        QTest::addRow("header") << int(Kind::header) << u"X-Key'1"_s << QByteArray("/p") << QByteArray("x-key'1: t'k $n");
+        // curl encodes the value only.
+        QTest::addRow("query") << int(Kind::query) << u"k'ey"_s << QByteArray("/p?k'ey=t%27k+%24n") << QByteArray();
+        QTest::addRow("cookie beside others") << int(Kind::cookie) << u"s'id"_s << QByteArray("/p")
+                                              << QByteArray("cookie: s'id=t'k $n; lang=:lang");
+    }
+    void credentialsReachTheServer()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, header);
+        if (QStandardPaths::findExecutable(u"curl"_s).isEmpty())
+            QSKIP("curl is not installed");
+        EchoServing::EchoServer server;
+        QVERIFY(server.listen());
+        OpenAPICurlRequest request{u"GET"_s, server.origin(), u"/p"_s, {}, {}, std::nullopt};
+        const auto credentialKind = OpenAPICurlRequest::Credential::Kind(kind);
+        request.credentials.append({credentialKind, name, u"SECRET"_s, u"PASSWORD"_s});
+        if (credentialKind == OpenAPICurlRequest::Credential::Kind::cookie)
+            request.cookies.append({u"lang"_s, std::nullopt});
+        request.notes.append(u"A note\nover two lines"_s);
+        const QString command = OpenAPICurl::command(request);
+        QVERIFY(command.startsWith(u"# A note over two lines\ncurl "_s));
+        QTemporaryDir folder;
+        const QString variables = credentialKind == OpenAPICurlRequest::Credential::Kind::basic
+            ? u"SECRET=\"u s'r\" PASSWORD='p $w\"d'\n"_s
+            : u"SECRET=\"t'k \\$n\"\n"_s;
+        const auto received = EchoServing::receivedFrom(server, u"bash"_s, {u"-c"_s, variables + command + u" -s -o /dev/null"_s},
+                                                        folder.path());
+        QVERIFY2(received, qPrintable(command));
+        QCOMPARE(received->target, target);
+        if (!header.isEmpty()) {
+            const qsizetype colon = header.indexOf(':');
+            QCOMPARE(received->header(header.first(colon)), header.sliced(colon + 2));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOpenAPICurlCommand)

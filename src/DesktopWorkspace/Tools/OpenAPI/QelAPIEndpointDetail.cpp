@@ -7,6 +7,7 @@
 #include "ScreenKit/QelElidedLabel.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIRequestText.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -248,9 +249,36 @@ QelAPIEndpointDetail::QelAPIEndpointDetail(QelAPIModel &model, const QelAPIEndpo
                                           {u"Notes"_qs, 0}},
                                          rows, std::nullopt, {}));
     }
-    if (endpoint.body) {
+    if (endpoint.body || endpoint.hasBody) {
         stack->addWidget(sectionTitle(u"Request body"_qs, endpoint.bodyMedia));
-        stack->addWidget(fieldsTable(*endpoint.body));
+        if (const QString facts = QelAPIRequestText::bodyFacts(endpoint); !facts.isEmpty()) {
+            auto *line = label<QelElidedLabel>(facts, CraftelFont::monospaced(12), CraftelColor::mutedText);
+            line->setObjectName(u"openapi.bodyFacts"_qs);
+            stack->addWidget(line);
+        }
+        if (endpoint.body)
+            stack->addWidget(fieldsTable(*endpoint.body));
+    }
+    // The schemes a request authenticates with: one option's schemes together, any one option
+    // enough; the copied command takes the first.
+    if (const QList<QelAPIRequestText::SchemeRow> schemes = QelAPIRequestText::schemeRows(endpoint); !schemes.isEmpty()) {
+        const int options = schemes.back().option;
+        stack->addWidget(sectionTitle(u"Security"_qs, options > 1 ? std::optional(QString::number(options)
+                                                                                   + u" options \u00B7 the first is copied"_qs)
+                                                                   : std::nullopt));
+        QList<QList<QelAPITable::Cell>> rows;
+        for (const QelAPIRequestText::SchemeRow &row : schemes) {
+            QList<QelAPITable::Cell> cells{{row.name, true}, {row.type}, {row.sentAs, true}};
+            if (options > 1)
+                cells.prepend({QString::number(row.option)});
+            rows.append(cells);
+        }
+        QList<QelAPITable::Column> columns{{u"Scheme"_qs, 140}, {u"Type"_qs, 130}, {u"Sent as"_qs, 0}};
+        if (options > 1)
+            columns.prepend({u"Option"_qs, 50});
+        auto *table = new QelAPITable(columns, rows, std::nullopt, {});
+        table->setObjectName(u"openapi.security"_qs);
+        stack->addWidget(table);
     }
     if (!endpoint.responses.isEmpty()) {
         stack->addWidget(sectionTitle(u"Responses"_qs));

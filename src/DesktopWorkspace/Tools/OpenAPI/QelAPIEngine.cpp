@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
 
 #include "ScreenKit/QelPerformance.h"
+#include "Engines/OpenAPI/OpenAPIExampleGenerator.h"
+#include "Engines/YAML/YAMLParser.h"
 #include "HostPlatform/Cancellation.h"
 
 namespace DesktopWorkspace {
@@ -10,7 +12,9 @@ QelAPIDerived QelAPIEngine::derive(const Input &input)
     if (!m_revision || *m_revision != input.revision) {
         // Stays unset until the reading is complete, so a stopped reading is read again.
         m_revision.reset();
-        m_document = withSignpostInterval("OpenAPI parse", [&] { return parse(input.text); });
+        m_madeUp.clear();
+        m_exampleRoot.reset();
+        m_document = withSignpostInterval("OpenAPI parse", [&] { return parse(input.text, m_root); });
         if (HostPlatform::isCancelled())
             return QelAPIDerived::empty();
         m_revision = input.revision;
@@ -21,7 +25,62 @@ QelAPIDerived QelAPIEngine::derive(const Input &input)
     }
     if (HostPlatform::isCancelled())
         return QelAPIDerived::empty();
-    return withSignpostInterval("OpenAPI filter", [&] { return filter(input); });
+    QelAPIDerived result = withSignpostInterval("OpenAPI filter", [&] { return filter(input); });
+    // The open endpoint's body, when the document gives no example of it and its schema lists no
+    // fields (a oneOf, an array), is made up from its schema for the copied request; only this
+    // endpoint's, and once. A multipart body is sent as its fields, whose files an example
+    // can't stand for.
+    if (QelAPIEndpoint *current = result.current ? &*result.current : nullptr;
+        current && !current->bodyExample && !current->body && current->bodySchemaValue
+        && !current->bodyMedia.startsWith(u"multipart/", Qt::CaseInsensitive)) {
+        auto made = m_madeUp.constFind(current->id());
+        if (made == m_madeUp.cend()) {
+            if (!m_exampleRoot)
+                m_exampleRoot = OpenAPIFeature::YAMLParser::jsonValue(m_root);
+            made = m_madeUp.insert(current->id(), madeUpExample(*current->bodySchemaValue, *m_exampleRoot));
+        }
+        current->bodyExample = *made;
+    }
+    return result;
+}
+
+namespace {
+
+QelJSON fromJsonValue(const HostPlatform::JsonValue &value)
+{
+    if (value.isObject()) {
+        QelJSON::Object members;
+        for (const HostPlatform::JsonMember &member : value.toObject())
+            members.append({QelJSON::Key(member.key), fromJsonValue(member.value)});
+        return QelJSON(std::move(members));
+    }
+    if (value.isArray()) {
+        QelJSON::Array items;
+        for (const HostPlatform::JsonValue &item : value.toArray())
+            items.append(fromJsonValue(item));
+        return QelJSON(std::move(items));
+    }
+    if (value.isString())
+        return QelJSON(value.toString());
+    if (value.isBool())
+        return QelJSON(value.toBool());
+    if (value.isInteger())
+        return QelJSON(value.toInteger());
+    if (value.isReal())
+        return QelJSON(value.toDouble());
+    return QelJSON();
+}
+
+} // namespace
+
+std::optional<QelJSON> QelAPIEngine::madeUpExample(const QelJSON &schema, const HostPlatform::JsonValue &root)
+{
+    OpenAPIFeature::OpenAPIExampleContext context{&root, OpenAPIFeature::OpenAPIExampleDirection::request};
+    const auto example =
+        OpenAPIFeature::OpenAPIParser::exampleValue(OpenAPIFeature::YAMLParser::jsonValue(schema), 0, {}, context);
+    if (!example)
+        return std::nullopt;
+    return fromJsonValue(*example);
 }
 
 QelAPIDerived QelAPIEngine::filter(const Input &input) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPITypes.h"
+#include "HostPlatform/JsonSerialization.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,12 @@ public:
     // --- The document reader ---------------------------------------------------------
 
     static QelAPIDerived parse(const QString &text);
+    // The same, leaving the document read in `root`.
+    static QelAPIDerived parse(const QString &text, QelJSON &root);
+    // An example of a request body's schema made up from its types, for a body the document
+    // gives none: declared examples and defaults first, the first of a oneOf. None when the
+    // schema gives nothing to make one of.
+    static std::optional<QelJSON> madeUpExample(const QelJSON &schema, const HostPlatform::JsonValue &root);
     static std::optional<QelJSON> resolveRef(const std::optional<QelJSON> &value, const QelJSON &root,
                                              const std::optional<QelJSON> &schemas);
     static QString typeText(const std::optional<QelJSON> &schema);
@@ -75,6 +82,9 @@ public:
 private:
     std::optional<quint64> m_revision;
     QelAPIDerived m_document;
+    QelJSON m_root; // the document read
+    std::optional<HostPlatform::JsonValue> m_exampleRoot; // the same for the example maker, once it is asked
+    QHash<QString, std::optional<QelJSON>> m_madeUp; // examples made up, by endpoint
     QStringList m_searchText; // per endpoint: "method path summary", lower case
 };
 

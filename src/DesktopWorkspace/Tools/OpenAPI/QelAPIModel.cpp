@@ -86,39 +86,98 @@ int QelAPIModel::shownResponseIndex() const
     return std::min(m_responseIndex, std::max<int>(int(current->responses.size()) - 1, 0));
 }
 
+namespace {
+
+using OpenAPIFeature::OpenAPICurlRequest;
+
+// The credentials of the requirement the command meets: the first the operation lists, the
+// others named in a note so the user can switch.
+void authenticate(OpenAPICurlRequest &request, const QelAPIEndpoint &endpoint)
+{
+    if (!endpoint.auth)
+        return;
+    if (endpoint.security.isEmpty()) {
+        request.tokenVariable = u"TOKEN"_qs;
+        return;
+    }
+    const auto names = [](const QelAPIRequirement &requirement) {
+        QStringList list;
+        for (const QelAPIScheme &scheme : requirement)
+            list.append(scheme.name);
+        return list.join(u" + "_qs);
+    };
+    const QelAPIRequirement &chosen = endpoint.security.front();
+    for (const QelAPIScheme &scheme : chosen) {
+        if (auto credential = OpenAPIFeature::OpenAPICurl::credential(scheme.name, scheme.type, scheme.scheme, scheme.in,
+                                                                      scheme.parameter)) {
+            request.credentials.append(*credential);
+        } else if (scheme.type.isEmpty()) {
+            // A scheme the document doesn't define: most APIs take a bearer token.
+            request.credentials.append({OpenAPICurlRequest::Credential::Kind::bearer, {}, u"TOKEN"_qs, {}});
+        } else {
+            request.notes.append(scheme.name + u" ("_qs + scheme.type
+                                 + (scheme.scheme.isEmpty() ? QString() : u' ' + scheme.scheme)
+                                 + u") isn\u2019t sent here: add its credentials to the command."_qs);
+        }
+    }
+    if (endpoint.security.size() > 1) {
+        QStringList others;
+        for (const QelAPIRequirement &requirement : endpoint.security.mid(1))
+            others.append(names(requirement));
+        request.notes.prepend(u"Authenticates with "_qs + names(chosen) + u"; the operation also accepts "_qs
+                              + others.join(u" or "_qs) + u'.');
+    }
+}
+
+QString text(const QelJSON &value)
+{
+    return value.isString() ? value.toString() : value.toJSONText();
+}
+
+} // namespace
+
 QString QelAPIModel::curlCommand() const
 {
     const QelAPIDerived &result = derived();
     if (!result.current || result.error)
         return {};
     const QelAPIEndpoint &endpoint = *result.current;
-    OpenAPIFeature::OpenAPICurlRequest request{endpoint.method, result.server, endpoint.path, {}, {}, std::nullopt};
-    // Every query parameter the detail lists goes in the address, with the value the document
-    // gives it or its placeholder.
+    OpenAPICurlRequest request{endpoint.method, result.server, endpoint.path, {}, {}, std::nullopt};
+    // Every parameter the detail lists goes in the request, with the value the document gives
+    // it or its placeholder; path parameters are placeholders in the path.
     for (const QelAPIField &field : endpoint.parameters) {
         if (field.location == u"query")
             request.query.append({field.name, field.sample});
+        else if (field.location == u"header")
+            request.headers.append({field.name, field.sample});
+        else if (field.location == u"cookie")
+            request.cookies.append({field.name, field.sample});
     }
-    if (endpoint.auth)
-        request.tokenVariable = u"TOKEN"_qs;
-    if (!endpoint.body && !endpoint.bodyExample)
+    authenticate(request, endpoint);
+    if (!endpoint.hasBody && !endpoint.body && !endpoint.bodyExample)
         return OpenAPIFeature::OpenAPICurl::command(request);
     const QString media = endpoint.bodyMedia.section(u';', 0, 0).trimmed().toLower();
-    const auto text = [](const QelJSON &value) {
-        return value.isString() ? value.toString() : value.toJSONText();
-    };
     const bool urlEncoded = media == u"application/x-www-form-urlencoded";
     const bool multipart = media == u"multipart/form-data";
     if (urlEncoded || multipart) {
-        // A form goes as its fields, which curl encodes: the example's, else the required ones.
-        QList<OpenAPIFeature::OpenAPICurlRequest::Item> fields;
+        // A form goes as its fields, which curl encodes: the example's, else every field the
+        // form has; a file field takes its file's path from a variable.
+        QList<OpenAPICurlRequest::Item> fields;
         if (endpoint.bodyExample && endpoint.bodyExample->isObject()) {
             for (const QelJSON::Member &member : endpoint.bodyExample->members())
                 fields.append({member.key.toString(), text(member.value)});
         } else if (endpoint.body) {
             for (const QelAPIField &field : *endpoint.body) {
-                if (field.required)
-                    fields.append({field.name, std::nullopt});
+                if (field.name.contains(u"[]."))
+                    continue;
+                if (multipart && field.file) {
+                    QString variable = OpenAPIFeature::OpenAPICurl::variableName(field.name, u"FILE"_qs);
+                    if (!variable.endsWith(u"FILE"))
+                        variable += u"_FILE"_qs;
+                    request.files.append({field.name, variable});
+                } else {
+                    fields.append({field.name, field.sample});
+                }
             }
         }
         // curl writes a multipart type with its boundary itself.
@@ -137,7 +196,7 @@ QString QelAPIModel::curlCommand() const
         request.body = asText ? endpoint.bodyExample->toString() : endpoint.bodyExample->toJSONText();
     } else {
         QelJSON::Object members;
-        for (const QelAPIField &field : *endpoint.body) {
+        for (const QelAPIField &field : endpoint.body.value_or(QList<QelAPIField>())) {
             if (field.required)
                 members.append({QelJSON::Key(field.name), QelJSON(u"\u2026"_qs)});
         }

@@ -177,7 +177,86 @@ struct Document
     std::optional<QelJSON> schemas;
     const QelJSON *securitySchemes;
     const QelJSON *security;
+    // What a requirement's names stand for: the 3.x schemes, else Swagger 2.0's definitions.
+    const QelJSON *securityDefinitions;
+    const QelJSON *consumes; // Swagger 2.0's media types of request bodies, for every operation
 };
+
+QString lowered(const QelJSON *value)
+{
+    return value && value->isString() ? value->toString().toLower() : QString();
+}
+
+// The alternatives of a requirement list, each scheme as the document defines it. An empty
+// requirement, one that asks for nothing, lets the operation be called without credentials,
+// and then none is needed.
+QList<QelAPIRequirement> alternativesOf(const QelJSON &list, const QelJSON *definitions)
+{
+    QList<QelAPIRequirement> alternatives;
+    for (const QelJSON &requirement : list.items()) {
+        if (!requirement.isObject())
+            continue;
+        if (requirement.size() == 0)
+            return {};
+        QelAPIRequirement all;
+        for (const QelJSON::Member &named : requirement.members()) {
+            QelAPIScheme scheme;
+            scheme.name = named.key.toString();
+            if (named.value.isArray()) {
+                for (const QelJSON &scope : named.value.items())
+                    scheme.scopes.append(QelAPIEngine::valueText(&scope));
+            }
+            if (const QelJSON *defined = definitions ? definitions->find(named.key.view()) : nullptr;
+                defined && defined->isObject()) {
+                scheme.type = QelAPIEngine::valueText(defined->find(u"type"));
+                scheme.scheme = lowered(defined->find(u"scheme"));
+                scheme.in = lowered(defined->find(u"in"));
+                scheme.parameter = QelAPIEngine::valueText(defined->find(u"name"));
+                scheme.bearerFormat = QelAPIEngine::valueText(defined->find(u"bearerFormat"));
+            }
+            all.append(std::move(scheme));
+        }
+        alternatives.append(std::move(all));
+    }
+    return alternatives;
+}
+
+// A body schema in a few words: its name or type, the alternatives of a oneOf or anyOf, the
+// parts of an allOf, and the property a discriminator reads ("Pet: oneOf Cat | Dog ·
+// discriminator petType").
+QString schemaSummary(const std::optional<QelJSON> &schema, const QelJSON &root, const std::optional<QelJSON> &schemas)
+{
+    if (!schema)
+        return {};
+    const QelJSON *reference = schema->find(u"$ref");
+    const QString name = reference && reference->isString() ? lastComponent(reference->toString()).toString() : QString();
+    const std::optional<QelJSON> resolved = QelAPIEngine::resolveRef(schema, root, schemas);
+    QString shape;
+    for (const auto &[key, joiner] : {std::pair{u"oneOf", u" | "}, std::pair{u"anyOf", u" | "}, std::pair{u"allOf", u" & "}}) {
+        const QelJSON *alternatives = member(resolved, key);
+        if (!alternatives || !alternatives->isArray() || alternatives->size() == 0)
+            continue;
+        QStringList types;
+        for (const QelJSON &alternative : alternatives->items())
+            types.append(QelAPIEngine::typeText(alternative));
+        shape = QString::fromUtf16(key) + u' ' + types.join(QString::fromUtf16(joiner));
+        break;
+    }
+    if (const QString property = QelAPIEngine::valueText(member(member(resolved, u"discriminator"), u"propertyName"));
+        !property.isEmpty())
+        shape += (shape.isEmpty() ? QString() : u" \u00B7 "_qs) + u"discriminator "_qs + property;
+    if (shape.isEmpty())
+        return name.isEmpty() ? QelAPIEngine::typeText(resolved) : name;
+    return name.isEmpty() ? shape : name + u": "_qs + shape;
+}
+
+// A Swagger 2.0 body's media type: JSON unless the operation takes only other types.
+QString consumedMedia(const QStringList &consumes)
+{
+    if (consumes.isEmpty() || consumes.contains(u"application/json"_qs))
+        return u"application/json"_qs;
+    return consumes.front();
+}
 
 QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSON &operation,
                         const QelJSON &pathItem, const Document &document)
@@ -186,26 +265,56 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
     result.method = method.toUpper();
     result.path = path;
 
+    // The path's parameters apply to each of its operations, which may override one by its name
+    // and location; references are followed in both lists before they are compared.
+    const auto resolvedList = [&](const QelJSON *list) {
+        QList<QelJSON> read;
+        if (list && list->isArray()) {
+            for (const QelJSON &parameter : list->items())
+                read.append(*QelAPIEngine::resolveRef(parameter, document.root, document.schemas));
+        }
+        return read;
+    };
+    const auto key = [](const QelJSON &parameter) {
+        return std::pair{QelAPIEngine::valueText(parameter.find(u"name")), QelAPIEngine::valueText(parameter.find(u"in"))};
+    };
+    const QList<QelJSON> own = resolvedList(operation.find(u"parameters"));
     QList<QelJSON> parameters;
-    const QelJSON *list = operation.find(u"parameters");
-    if (!list || list->isNull())
-        list = pathItem.find(u"parameters");
-    if (list && list->isArray()) {
-        for (const QelJSON &parameter : list->items())
-            parameters.append(*QelAPIEngine::resolveRef(parameter, document.root, document.schemas));
+    for (const QelJSON &shared : resolvedList(pathItem.find(u"parameters"))) {
+        if (std::none_of(own.begin(), own.end(), [&](const QelJSON &p) { return key(p) == key(shared); }))
+            parameters.append(shared);
     }
+    parameters += own;
     std::optional<QelJSON> bodyParameter;
+    QList<QelAPIField> formFields;
     for (const QelJSON &parameter : parameters) {
         if (!bodyParameter && isString(parameter.find(u"in"), u"body"))
             bodyParameter = parameter;
+        else if (isString(parameter.find(u"in"), u"formData"))
+            formFields.append(QelAPIEngine::parameterField(int(formFields.size()), parameter));
         else
             result.parameters.append(QelAPIEngine::parameterField(int(result.parameters.size()), parameter));
+    }
+    QStringList consumes;
+    const QelJSON *consumed = operation.find(u"consumes");
+    if (const QelJSON *list = consumed ? consumed : document.consumes; list && list->isArray()) {
+        for (const QelJSON &media : list->items())
+            consumes.append(QelAPIEngine::valueText(&media));
     }
 
     const std::optional<QelJSON> requestBody =
         QelAPIEngine::resolveRef(optional(operation.find(u"requestBody")), document.root, document.schemas);
     if (const QelJSON *content = member(requestBody, u"content")) {
+        const QelJSON *required = member(requestBody, u"required");
+        result.bodyRequired = required && required->isBool() && required->toBool();
+        if (content->isObject()) {
+            for (const QelJSON::Member &media : content->members())
+                result.bodyMedias.append(media.key.toString());
+        }
         if (const auto media = firstMedia(content)) {
+            result.hasBody = true;
+            result.bodySchemaValue = optional(media->object->find(u"schema"));
+            result.bodySchema = schemaSummary(result.bodySchemaValue, document.root, document.schemas);
             result.bodyMedia = media->type;
             result.body = QelAPIEngine::bodyFields(optional(media->object->find(u"schema")), document.root,
                                                    document.schemas);
@@ -226,6 +335,29 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
     } else if (bodyParameter) {
         result.body = QelAPIEngine::bodyFields(optional(bodyParameter->find(u"schema")), document.root,
                                                document.schemas);
+        result.hasBody = true;
+        const QelJSON *required = bodyParameter->find(u"required");
+        result.bodyRequired = required && required->isBool() && required->toBool();
+        result.bodyMedia = consumedMedia(consumes);
+        result.bodyMedias = consumes.isEmpty() ? QStringList{result.bodyMedia} : consumes;
+        result.bodySchemaValue = optional(bodyParameter->find(u"schema"));
+        result.bodySchema = schemaSummary(result.bodySchemaValue, document.root, document.schemas);
+        const std::optional<QelJSON> schema = QelAPIEngine::resolveRef(result.bodySchemaValue, document.root, document.schemas);
+        if (const QelJSON *example = member(schema, u"example"); example && !example->isNull())
+            result.bodyExample = *example;
+    } else if (!formFields.isEmpty()) {
+        // Swagger 2.0's form: a multipart one where a field is a file or the operation takes
+        // only that, else URL-encoded.
+        const bool file = std::any_of(formFields.begin(), formFields.end(), [](const QelAPIField &f) { return f.file; });
+        const QString multipart = u"multipart/form-data"_qs;
+        const QString encoded = u"application/x-www-form-urlencoded"_qs;
+        result.bodyMedia = file || (consumes.contains(multipart) && !consumes.contains(encoded)) ? multipart : encoded;
+        result.bodyMedias = consumes.isEmpty() ? QStringList{result.bodyMedia} : consumes;
+        for (QelAPIField &field : formFields)
+            field.location = u"formData"_qs;
+        result.hasBody = true;
+        result.bodyRequired = std::any_of(formFields.begin(), formFields.end(), [](const QelAPIField &f) { return f.required; });
+        result.body = std::move(formFields);
     }
 
     const QelJSON *requirements = operation.find(u"security");
@@ -238,6 +370,7 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
             std::any_of(items.begin(), items.end(), [](const QelJSON &r) { return r.isObject() && r.size() == 0; });
         result.auth = !items.empty() && !anonymous;
         result.authLabel = authLabel(*requirements, document.securitySchemes);
+        result.security = alternativesOf(*requirements, document.securityDefinitions);
     }
 
     if (const QelJSON *responses = operation.find(u"responses"); responses && responses->isObject()) {
@@ -259,7 +392,7 @@ QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSO
     const QelJSON *deprecated = operation.find(u"deprecated");
     result.deprecated = deprecated && deprecated->isBool() && deprecated->toBool();
     result.warnings = QelAPIEngine::danglingReferences(operation, document.root, document.schemas);
-    if (const QelJSON *shared = pathItem.find(u"parameters"); shared && !operation.find(u"parameters"))
+    if (const QelJSON *shared = pathItem.find(u"parameters"))
         result.warnings += QelAPIEngine::danglingReferences(*shared, document.root, document.schemas);
     return result;
 }
@@ -280,6 +413,8 @@ QString serverText(const QelJSON &root)
     const QelJSON *basePath = root.find(u"basePath");
     return scheme + u"://"_qs + host->toString() + (basePath && basePath->isString() ? basePath->toString() : QString());
 }
+
+constexpr QStringView webhooksGroup = u"webhooks";
 
 QelAPIDerived failed(QString message)
 {
@@ -363,7 +498,8 @@ std::optional<QList<QelAPIField>> QelAPIEngine::bodyFields(const std::optional<Q
         const QString name = property.key.toString();
         const std::optional<QelJSON> unfolded = resolveRef(property.value, root, schemas);
         fields.append({int(fields.size()), name, u"body"_qs, typeText(property.value), required.contains(name),
-                       valueText(property.value.find(u"description")), fieldPattern(unfolded ? &*unfolded : nullptr)});
+                       valueText(property.value.find(u"description")), fieldPattern(unfolded ? &*unfolded : nullptr),
+                       std::nullopt, isString(member(unfolded, u"format"), u"binary")});
         if (!isString(member(unfolded, u"type"), u"array"))
             continue;
         const QelJSON items =
@@ -405,7 +541,8 @@ QelAPIField QelAPIEngine::parameterField(int index, const QelJSON &parameter)
             required && required->isBool() && required->toBool(),
             valueText(parameter.find(u"description")),
             fieldPattern(schema ? schema : &parameter),
-            sample};
+            sample,
+            isString(parameter.find(u"type"), u"file") || isString((schema ? schema : &parameter)->find(u"format"), u"binary")};
 }
 
 QStringList QelAPIEngine::danglingReferences(const QelJSON &value, const QelJSON &root,
@@ -489,11 +626,16 @@ QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value,
 
 QelAPIDerived QelAPIEngine::parse(const QString &text)
 {
+    QelJSON root;
+    return parse(text, root);
+}
+
+QelAPIDerived QelAPIEngine::parse(const QString &text, QelJSON &root)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QelAPIDerived::empty();
     const bool isJSON = trimmed.startsWith(u'{');
-    QelJSON root;
     if (isJSON) {
         auto parsed = QelJSON::parse(text);
         if (!parsed)
@@ -528,7 +670,13 @@ QelAPIDerived QelAPIEngine::parse(const QString &text)
     const QelJSON *schemas = member(components, u"schemas");
     if (!components || !components->find(u"schemas"))
         schemas = root.find(u"definitions");
-    const Document document{root, optional(schemas), member(components, u"securitySchemes"), root.find(u"security")};
+    const QelJSON *securitySchemes = member(components, u"securitySchemes");
+    const Document document{root,
+                            optional(schemas),
+                            securitySchemes,
+                            root.find(u"security"),
+                            securitySchemes ? securitySchemes : root.find(u"securityDefinitions"),
+                            root.find(u"consumes")};
     const ReferenceTargets targets(root);
 
     QelAPIDerived result;
@@ -554,13 +702,16 @@ QelAPIDerived QelAPIEngine::parse(const QString &text)
                 QelAPIEndpoint hook = endpoint(operation.key.toString(), item.key.toString(), operation.value, item.value, document);
                 hook.webhook = true;
                 if (!operation.value.find(u"tags"))
-                    hook.tag = u"webhooks"_qs;
+                    hook.tag = webhooksGroup.toString();
                 result.endpoints.append(std::move(hook));
             }
         }
     }
+    // Webhooks without tags of their own are listed together, under a heading that is no tag.
     QSet<QString> seen{result.tags.front()};
     for (const QelAPIEndpoint &e : std::as_const(result.endpoints)) {
+        if (e.webhook && e.tag == webhooksGroup)
+            continue;
         if (!seen.contains(e.tag)) {
             seen.insert(e.tag);
             result.tags.append(e.tag);

@@ -16,6 +16,7 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIRequestText.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPISpecHighlight.h"
 
 #include <QHBoxLayout>
@@ -57,8 +58,12 @@ QelAPIToolView::StatusParts QelAPIToolView::statusParts(const QelAPIModel &model
     QStringList facts;
     if (!d.titleVersion.isEmpty())
         facts.append(d.titleVersion);
-    facts.append(HostPlatform::Text::counted(d.endpoints.size(), u"endpoint", u"endpoints"));
+    // Webhooks are requests the API sends: counted apart from its endpoints.
+    const qsizetype webhooks = std::count_if(d.endpoints.cbegin(), d.endpoints.cend(), [](const QelAPIEndpoint &e) { return e.webhook; });
+    facts.append(HostPlatform::Text::counted(d.endpoints.size() - webhooks, u"endpoint", u"endpoints"));
     facts.append(HostPlatform::Text::counted(d.tags.size() - 1, u"tag", u"tags"));
+    if (webhooks > 0)
+        facts.append(HostPlatform::Text::counted(webhooks, u"webhook", u"webhooks"));
     return {text, true, false, facts};
 }
 
@@ -96,10 +101,20 @@ QString QelAPIToolView::paneText(const QelAPIModel &model)
             lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
                          + f.type + u')' + (f.required ? u" required"_qs : QString()));
     }
-    if (e.body) {
-        lines << QString() << u"Request body · "_qs + e.bodyMedia;
-        for (const QelAPIField &f : *e.body)
+    if (e.body || e.hasBody) {
+        const QString facts = QelAPIRequestText::bodyFacts(e);
+        lines << QString() << u"Request body · "_qs + e.bodyMedia + (facts.isEmpty() ? QString() : u" · "_qs + facts);
+        for (const QelAPIField &f : e.body.value_or(QList<QelAPIField>()))
             lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
+    }
+    if (const QList<QelAPIRequestText::SchemeRow> schemes = QelAPIRequestText::schemeRows(e); !schemes.isEmpty()) {
+        lines << QString() << u"Security"_qs;
+        // Each option's first scheme after the first option is led by "or".
+        for (qsizetype i = 0; i < schemes.size(); ++i) {
+            const QelAPIRequestText::SchemeRow &row = schemes[i];
+            const bool another = i > 0 && schemes[i - 1].option != row.option;
+            lines.append((another ? u"  or "_qs : u"  "_qs) + row.name + u" ("_qs + row.type + u") \u00B7 "_qs + row.sentAs);
+        }
     }
     if (!e.responses.isEmpty()) {
         lines << QString() << u"Responses"_qs;

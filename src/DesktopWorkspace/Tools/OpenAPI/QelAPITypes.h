@@ -24,6 +24,7 @@ struct QelAPIField
     QString pattern; // the schema's regular expression, "" without one
     // A value the document gives a parameter: its example, else its schema's example or default.
     std::optional<QString> sample;
+    bool file = false; // a file's content: Swagger 2.0's type file, or a string of format binary
 
     friend bool operator==(const QelAPIField &, const QelAPIField &) = default;
 };
@@ -40,6 +41,23 @@ struct QelAPIResponse
     friend bool operator==(const QelAPIResponse &, const QelAPIResponse &) = default;
 };
 
+// One security scheme an operation's requirement names, as the document defines it.
+struct QelAPIScheme
+{
+    QString name;         // its key under securitySchemes (securityDefinitions in Swagger 2.0)
+    QString type;         // as written: "http", "apiKey", "oauth2", "openIdConnect", "basic"; "" when undefined
+    QString scheme;       // of an http scheme, lower case: "basic", "bearer", "digest"
+    QString in;           // of an apiKey: "header", "query" or "cookie"
+    QString parameter;    // of an apiKey: the header, query parameter or cookie that carries it
+    QString bearerFormat; // of a bearer scheme, "" without one
+    QStringList scopes;   // the requirement's scopes for it
+
+    friend bool operator==(const QelAPIScheme &, const QelAPIScheme &) = default;
+};
+
+// One way to meet an operation's security: every scheme of it at once.
+using QelAPIRequirement = QList<QelAPIScheme>;
+
 // One operation of the document.
 struct QelAPIEndpoint
 {
@@ -50,11 +68,22 @@ struct QelAPIEndpoint
     QString description;
     bool auth = false;
     QString authLabel = QStringLiteral("Auth required");
+    // The requirements any one of which lets the operation be called, in document order: empty
+    // without any, or where an empty one (or `security: []`) lets it be called without.
+    QList<QelAPIRequirement> security;
     QList<QelAPIField> parameters;
     std::optional<QList<QelAPIField>> body;
     QList<QelAPIResponse> responses;
     QString bodyMedia = QStringLiteral("application/json");
     std::optional<QelJSON> bodyExample; // the request body's example or its schema's, absent when none
+    // The operation takes a request body: an OpenAPI requestBody, or Swagger 2.0 body or
+    // formData parameters, whether or not its schema lists fields.
+    bool hasBody = false;
+    bool bodyRequired = false;
+    QStringList bodyMedias; // every media type it may be sent as, bodyMedia among them
+    QString bodySchema;     // what its schema is: a name or type, its alternatives and discriminator
+    // The body's schema as written, for an example when the document gives none.
+    std::optional<QelJSON> bodySchemaValue;
     bool deprecated = false;
     bool webhook = false; // an OpenAPI 3.1 webhook: `path` is its name
     QStringList warnings; // what could not be read, such as a $ref that points at nothing

@@ -2,6 +2,10 @@
 
 #include "Support/EchoServer.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,246 @@ const QelAPIEndpoint &endpoint(const QelAPIDerived &d, const QString &id)
         if (e.id() == id)
             return e;
     qFatal("no endpoint");
+}
+
+
+// One operation's request, made of a security kind and a body kind for one format of the
+// document (OpenAPI 3.0, 3.1, Swagger 2.0), and what a server must receive from its copy.
+struct GeneratedCase
+{
+    QString spec; // ORIGIN, HOST and BASE stand for the echo server
+    QString selected;
+    QByteArray target;
+    QList<std::pair<QByteArray, QByteArray>> headers; // expected exactly; an empty value: absent
+    QByteArray contentType;                           // a multipart type is compared up to its boundary
+    QList<QByteArray> bodyHolds;                      // parts the body holds; an exact body is the one part
+    bool exactBody = true;
+    QString firstLine; // what the command's first line starts with
+};
+
+QJsonObject object(std::initializer_list<std::pair<QString, QJsonValue>> members)
+{
+    QJsonObject out;
+    for (const auto &[key, value] : members)
+        out.insert(key, value);
+    return out;
+}
+
+// The shell's values of every variable a copied command may read.
+const QString shellVariables = u"USERNAME=ada PASSWORD='pa ss' TOKEN=tok HEADER_KEY='h$k' QUERY_KEY='q e&y' "
+                               u"COOKIE_KEY=c1 UPLOAD_FILE=upload.txt\n"_qs;
+
+GeneratedCase generatedCase(const QString &version, const QString &security, const QString &body)
+{
+    const bool swagger = version == u"2.0";
+    GeneratedCase c;
+    QJsonObject root{{swagger ? u"swagger"_qs : u"openapi"_qs, version},
+                     {u"info"_qs, object({{u"title"_qs, u"Generated"_qs}, {u"version"_qs, u"1"_qs}})}};
+    if (swagger) {
+        root.insert(u"host"_qs, u"HOST"_qs);
+        root.insert(u"basePath"_qs, u"/v1"_qs);
+        root.insert(u"schemes"_qs, QJsonArray{u"http"_qs});
+    } else {
+        root.insert(u"servers"_qs, QJsonArray{object({{u"url"_qs, u"ORIGIN/v1"_qs}})});
+    }
+    // The schemes each security kind names, as the format writes them.
+    const auto apiKey = [](const QString &in, const QString &name) {
+        return object({{u"type"_qs, u"apiKey"_qs}, {u"in"_qs, in}, {u"name"_qs, name}});
+    };
+    QJsonObject schemes{
+        {u"basicAuth"_qs, swagger ? object({{u"type"_qs, u"basic"_qs}}) : object({{u"type"_qs, u"http"_qs}, {u"scheme"_qs, u"basic"_qs}})},
+        {u"headerKey"_qs, apiKey(u"header"_qs, u"X-API-Key"_qs)},
+        {u"queryKey"_qs, apiKey(u"query"_qs, u"api_key"_qs)},
+        {u"oauth"_qs, swagger ? object({{u"type"_qs, u"oauth2"_qs}, {u"flow"_qs, u"implicit"_qs},
+                                        {u"authorizationUrl"_qs, u"https://id.test/auth"_qs}, {u"scopes"_qs, QJsonObject()}})
+                              : object({{u"type"_qs, u"oauth2"_qs},
+                                        {u"flows"_qs, object({{u"implicit"_qs, object({{u"authorizationUrl"_qs, u"https://id.test/auth"_qs},
+                                                                                        {u"scopes"_qs, QJsonObject()}})}})}})},
+    };
+    if (!swagger) {
+        schemes.insert(u"bearerAuth"_qs, object({{u"type"_qs, u"http"_qs}, {u"scheme"_qs, u"bearer"_qs}, {u"bearerFormat"_qs, u"JWT"_qs}}));
+        schemes.insert(u"cookieKey"_qs, apiKey(u"cookie"_qs, u"sid"_qs));
+        schemes.insert(u"oidc"_qs, object({{u"type"_qs, u"openIdConnect"_qs}, {u"openIdConnectUrl"_qs, u"https://id.test/.well-known/openid-configuration"_qs}}));
+    }
+    // Every operation needs the bearer token by default; each case sets its own requirement.
+    root.insert(u"security"_qs, QJsonArray{object({{swagger ? u"oauth"_qs : u"bearerAuth"_qs, QJsonArray()}})});
+    const auto requirement = [](std::initializer_list<QString> names) {
+        QJsonObject all;
+        for (const QString &name : names)
+            all.insert(name, QJsonArray());
+        return all;
+    };
+    QJsonValue operationSecurity(QJsonValue::Undefined);
+    const QByteArray basic = "Basic " + QByteArray("ada:pa ss").toBase64();
+    c.headers = {{"authorization", ""}, {"x-api-key", ""}, {"cookie", ""}};
+    const auto expect = [&](const QByteArray &name, const QByteArray &value) {
+        for (auto &[key, expected] : c.headers) {
+            if (key == name)
+                expected = value;
+        }
+    };
+    QByteArray keyQuery;
+    if (security == u"default") {
+        expect("authorization", "Bearer tok");
+    } else if (security == u"none") {
+        operationSecurity = QJsonArray();
+    } else if (security == u"basic") {
+        operationSecurity = QJsonArray{requirement({u"basicAuth"_qs})};
+        expect("authorization", basic);
+    } else if (security == u"bearer") {
+        operationSecurity = QJsonArray{requirement({u"bearerAuth"_qs})};
+        expect("authorization", "Bearer tok");
+    } else if (security == u"header key") {
+        operationSecurity = QJsonArray{requirement({u"headerKey"_qs})};
+        expect("x-api-key", "h$k");
+    } else if (security == u"query key") {
+        operationSecurity = QJsonArray{requirement({u"queryKey"_qs})};
+        keyQuery = "&api_key=q+e%26y";
+    } else if (security == u"cookie key") {
+        operationSecurity = QJsonArray{requirement({u"cookieKey"_qs})};
+        expect("cookie", "sid=c1");
+    } else if (security == u"oauth2") {
+        operationSecurity = QJsonArray{requirement({u"oauth"_qs})};
+        expect("authorization", "Bearer tok");
+    } else if (security == u"openid connect") {
+        operationSecurity = QJsonArray{requirement({u"oidc"_qs})};
+        expect("authorization", "Bearer tok");
+    } else if (security == u"either") {
+        // The first option is the one copied, and the command says there is another.
+        operationSecurity = QJsonArray{requirement({u"headerKey"_qs}), requirement({u"basicAuth"_qs})};
+        expect("x-api-key", "h$k");
+        c.firstLine = u"# Authenticates with headerKey; the operation also accepts basicAuth."_qs;
+    } else if (security == u"both") {
+        operationSecurity = QJsonArray{requirement({u"queryKey"_qs, u"basicAuth"_qs})};
+        keyQuery = "&api_key=q+e%26y";
+        expect("authorization", basic);
+    }
+    if (swagger)
+        root.insert(u"securityDefinitions"_qs, schemes);
+    else
+        root.insert(u"components"_qs, object({{u"securitySchemes"_qs, schemes}}));
+
+    // The path's parameters: one by reference, one the operation overrides.
+    const QString refs = swagger ? u"#/parameters/"_qs : u"#/components/parameters/"_qs;
+    const auto queryParameter = [&](const QString &name, const QJsonValue &fallback) {
+        QJsonObject parameter{{u"name"_qs, name}, {u"in"_qs, u"query"_qs}};
+        if (swagger) {
+            parameter.insert(u"type"_qs, fallback.isDouble() ? u"integer"_qs : u"string"_qs);
+            parameter.insert(u"default"_qs, fallback);
+        } else {
+            parameter.insert(u"schema"_qs, object({{u"type"_qs, fallback.isDouble() ? u"integer"_qs : u"string"_qs}, {u"default"_qs, fallback}}));
+        }
+        return parameter;
+    };
+    const QJsonObject tenant = queryParameter(u"tenant"_qs, u"acme"_qs);
+    if (swagger) {
+        root.insert(u"parameters"_qs, object({{u"Tenant"_qs, tenant}}));
+    } else {
+        QJsonObject components = root.value(u"components"_qs).toObject();
+        components.insert(u"parameters"_qs, object({{u"Tenant"_qs, tenant}}));
+        root.insert(u"components"_qs, components);
+    }
+    QJsonObject idParameter{{u"name"_qs, u"id"_qs}, {u"in"_qs, u"path"_qs}, {u"required"_qs, true}};
+    if (swagger)
+        idParameter.insert(u"type"_qs, u"string"_qs);
+    else
+        idParameter.insert(u"schema"_qs, object({{u"type"_qs, u"string"_qs}}));
+    QJsonObject pathItem{{u"parameters"_qs, QJsonArray{object({{u"$ref"_qs, refs + u"Tenant"_qs}}), queryParameter(u"limit"_qs, 10), idParameter}}};
+
+    QJsonObject operation{{u"summary"_qs, u"The operation"_qs}, {u"parameters"_qs, QJsonArray{queryParameter(u"limit"_qs, 20)}}};
+    if (!operationSecurity.isUndefined())
+        operation.insert(u"security"_qs, operationSecurity);
+    const auto content = [](const QString &media, const QJsonObject &schemaAndExample) {
+        return object({{u"content"_qs, object({{media, schemaAndExample}})}});
+    };
+    const QJsonObject fields{{u"type"_qs, u"object"_qs},
+                             {u"required"_qs, QJsonArray{u"name"_qs}},
+                             {u"properties"_qs, object({{u"name"_qs, object({{u"type"_qs, u"string"_qs}})},
+                                                        {u"age"_qs, object({{u"type"_qs, u"integer"_qs}})}})}};
+    QJsonObject schemas;
+    const auto formParameter = [](const QString &name, const QString &type) {
+        return object({{u"name"_qs, name}, {u"in"_qs, u"formData"_qs}, {u"type"_qs, type}});
+    };
+    QString method = u"post"_qs;
+    if (body == u"none") {
+        method = u"get"_qs;
+    } else if (body == u"json example") {
+        operation.insert(u"requestBody"_qs, content(u"application/json"_qs, object({{u"schema"_qs, fields},
+                                                                                    {u"example"_qs, object({{u"name"_qs, u"Rex"_qs}, {u"tags"_qs, QJsonArray{u"a b"_qs}}})}})));
+        c.contentType = "application/json";
+        c.bodyHolds = {"{\"name\":\"Rex\",\"tags\":[\"a b\"]}"};
+    } else if (body == u"json fields") {
+        QJsonObject requestBody = content(u"application/json"_qs, object({{u"schema"_qs, fields}}));
+        requestBody.insert(u"required"_qs, true);
+        operation.insert(u"requestBody"_qs, requestBody);
+        c.contentType = "application/json";
+        c.bodyHolds = {"{\"name\":\"\xE2\x80\xA6\"}"};
+    } else if (body == u"one of") {
+        const auto pet = [](const QString &kind, const QString &sound) {
+            return object({{u"type"_qs, u"object"_qs}, {u"required"_qs, QJsonArray{u"petType"_qs}},
+                           {u"properties"_qs, object({{u"petType"_qs, object({{u"type"_qs, u"string"_qs}, {u"enum"_qs, QJsonArray{kind}}})},
+                                                      {sound, object({{u"type"_qs, u"boolean"_qs}})}})}});
+        };
+        schemas.insert(u"Cat"_qs, pet(u"cat"_qs, u"meows"_qs));
+        schemas.insert(u"Dog"_qs, pet(u"dog"_qs, u"barks"_qs));
+        schemas.insert(u"Pet"_qs, object({{u"oneOf"_qs, QJsonArray{object({{u"$ref"_qs, u"#/components/schemas/Cat"_qs}}),
+                                                                    object({{u"$ref"_qs, u"#/components/schemas/Dog"_qs}})}},
+                                          {u"discriminator"_qs, object({{u"propertyName"_qs, u"petType"_qs}})}}));
+        operation.insert(u"requestBody"_qs, content(u"application/json"_qs, object({{u"schema"_qs, object({{u"$ref"_qs, u"#/components/schemas/Pet"_qs}})}})));
+        c.contentType = "application/json";
+        c.bodyHolds = {"\"petType\":\"cat\""};
+        c.exactBody = false;
+    } else if (body == u"form") {
+        operation.insert(u"requestBody"_qs, content(u"application/x-www-form-urlencoded"_qs, object({{u"schema"_qs, fields}})));
+        c.contentType = "application/x-www-form-urlencoded";
+        c.bodyHolds = {"age=%3Aage&name=%3Aname"}; // the properties' order, which the JSON writer sorts
+    } else if (body == u"multipart file") {
+        operation.insert(u"requestBody"_qs, content(u"multipart/form-data"_qs, object({{u"schema"_qs, object({
+            {u"type"_qs, u"object"_qs},
+            {u"properties"_qs, object({{u"title"_qs, object({{u"type"_qs, u"string"_qs}})},
+                                       {u"upload"_qs, object({{u"type"_qs, u"string"_qs}, {u"format"_qs, u"binary"_qs}})}})}})}})));
+        c.contentType = "multipart/form-data";
+        c.bodyHolds = {"name=\"title\"\r\n\r\n:title\r\n", "name=\"upload\"; filename=\"upload.txt\"", "the uploaded file\n"};
+        c.exactBody = false;
+    } else if (body == u"form data") {
+        operation.insert(u"consumes"_qs, QJsonArray{u"application/x-www-form-urlencoded"_qs});
+        operation.insert(u"parameters"_qs, QJsonArray{queryParameter(u"limit"_qs, 20), formParameter(u"name"_qs, u"string"_qs),
+                                                      formParameter(u"age"_qs, u"integer"_qs)});
+        c.contentType = "application/x-www-form-urlencoded";
+        c.bodyHolds = {"name=%3Aname&age=%3Aage"}; // in the parameters' order
+    } else if (body == u"form data file") {
+        operation.insert(u"consumes"_qs, QJsonArray{u"multipart/form-data"_qs});
+        operation.insert(u"parameters"_qs, QJsonArray{queryParameter(u"limit"_qs, 20), formParameter(u"title"_qs, u"string"_qs),
+                                                      formParameter(u"upload"_qs, u"file"_qs)});
+        c.contentType = "multipart/form-data";
+        c.bodyHolds = {"name=\"title\"\r\n\r\n:title\r\n", "name=\"upload\"; filename=\"upload.txt\"", "the uploaded file\n"};
+        c.exactBody = false;
+    } else if (body == u"body parameter") {
+        schemas.insert(u"Pet"_qs, object({{u"type"_qs, u"object"_qs}, {u"properties"_qs, object({{u"name"_qs, object({{u"type"_qs, u"string"_qs}})}})},
+                                          {u"example"_qs, object({{u"name"_qs, u"Rex"_qs}})}}));
+        operation.insert(u"parameters"_qs, QJsonArray{queryParameter(u"limit"_qs, 20),
+                                                      object({{u"name"_qs, u"pet"_qs}, {u"in"_qs, u"body"_qs}, {u"required"_qs, true},
+                                                              {u"schema"_qs, object({{u"$ref"_qs, u"#/definitions/Pet"_qs}})}})});
+        c.contentType = "application/json";
+        c.bodyHolds = {"{\"name\":\"Rex\"}"};
+    }
+    if (!schemas.isEmpty()) {
+        if (swagger) {
+            root.insert(u"definitions"_qs, schemas);
+        } else {
+            QJsonObject components = root.value(u"components"_qs).toObject();
+            components.insert(u"schemas"_qs, schemas);
+            root.insert(u"components"_qs, components);
+        }
+    }
+    pathItem.insert(method, operation);
+    root.insert(u"paths"_qs, object({{u"/items/{id}"_qs, pathItem}}));
+    c.spec = QString::fromUtf8(QJsonDocument(root).toJson());
+    c.selected = method.toUpper() + u" /items/{id}"_qs;
+    c.target = "/v1/items/:id?tenant=acme&limit=20" + keyQuery;
+    if (c.bodyHolds.isEmpty())
+        c.bodyHolds = {QByteArray()};
+    return c;
 }
 
 } // namespace
@@ -208,6 +452,76 @@ private Q_SLOTS:
                 QCOMPARE(received->header("content-type"), type);
         }
         QCOMPARE(received->header("authorization"), authorization);
+    }
+
+    // The copied command of each security kind and body kind of OpenAPI 3.0, 3.1 and Swagger 2.0,
+    // run by bash with the variables it reads set, reaches the echo server authenticated as
+    // the operation's security says, with its form, file or JSON body, and with the path's
+    // parameters (one by reference, one the operation overrides) beside the operation's own.
+    void generatedRequestsReachTheServer_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("security");
+        QTest::addColumn<QString>("body");
+        const QStringList securities{u"default"_qs, u"none"_qs, u"basic"_qs, u"bearer"_qs, u"header key"_qs, u"query key"_qs,
+                                     u"cookie key"_qs, u"oauth2"_qs, u"openid connect"_qs, u"either"_qs, u"both"_qs};
+        for (const QString &version : {u"3.0.3"_qs, u"3.1.0"_qs, u"2.0"_qs}) {
+            const bool swagger = version == u"2.0";
+            const QStringList bodies = swagger ? QStringList{u"none"_qs, u"body parameter"_qs, u"form data"_qs, u"form data file"_qs}
+                                               : QStringList{u"none"_qs, u"json example"_qs, u"json fields"_qs, u"one of"_qs,
+                                                             u"form"_qs, u"multipart file"_qs};
+            for (const QString &security : securities) {
+                // Swagger 2.0 has neither bearer, cookie nor OpenID Connect schemes.
+                if (swagger && (security == u"bearer" || security == u"cookie key" || security == u"openid connect"))
+                    continue;
+                for (const QString &body : bodies)
+                    QTest::addRow("%s, %s, %s", qPrintable(version), qPrintable(security), qPrintable(body))
+                        << version << security << body;
+            }
+        }
+    }
+    void generatedRequestsReachTheServer()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, security);
+        QFETCH(QString, body);
+        if (QStandardPaths::findExecutable(u"curl"_qs).isEmpty() || QStandardPaths::findExecutable(u"bash"_qs).isEmpty())
+            QSKIP("curl or bash is not installed");
+        GeneratedCase expected = generatedCase(version, security, body);
+        EchoServing::EchoServer server;
+        QVERIFY(server.listen());
+        const QString host = server.origin().sliced(7);
+        QelAPIModel model;
+        model.replaceInput(expected.spec.replace(u"ORIGIN"_qs, server.origin()).replace(u"HOST"_qs, host));
+        model.setSelected(expected.selected);
+        settle(model);
+        const QString command = model.curlCommand();
+        QVERIFY(!command.isEmpty());
+        if (!expected.firstLine.isEmpty())
+            QCOMPARE(command.section(u'\n', 0, 0), expected.firstLine);
+        QTemporaryDir folder;
+        QFile upload(folder.filePath(u"upload.txt"_qs));
+        QVERIFY(upload.open(QIODevice::WriteOnly));
+        upload.write("the uploaded file\n");
+        upload.close();
+        const auto received = EchoServing::receivedFrom(server, u"bash"_qs,
+                                                        {u"-c"_qs, shellVariables + command + u" -s -o /dev/null"_qs}, folder.path());
+        QVERIFY2(received, qPrintable(command));
+        QCOMPARE(received->method, model.derived().current->method.toLatin1());
+        QVERIFY2(received->target == expected.target, qPrintable(command + u"\n"_qs + QString::fromUtf8(received->target)));
+        for (const auto &[name, value] : std::as_const(expected.headers))
+            QVERIFY2(received->header(name) == value, qPrintable(command + u"\n"_qs + QString::fromLatin1(name) + u": "_qs
+                                                                 + QString::fromUtf8(received->header(name))));
+        if (expected.contentType.startsWith("multipart/"))
+            QVERIFY(received->header("content-type").startsWith(expected.contentType + "; boundary="));
+        else
+            QCOMPARE(received->header("content-type"), expected.contentType);
+        if (expected.exactBody) {
+            QVERIFY2(received->body == expected.bodyHolds.front(), qPrintable(command + u"\n"_qs + QString::fromUtf8(received->body)));
+        } else {
+            for (const QByteArray &part : std::as_const(expected.bodyHolds))
+                QVERIFY2(received->body.contains(part), qPrintable(command + u"\n"_qs + QString::fromUtf8(received->body)));
+        }
     }
 
     // Nothing taken from the document leaves the single quotes.

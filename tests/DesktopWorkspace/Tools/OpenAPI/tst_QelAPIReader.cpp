@@ -122,8 +122,10 @@ private Q_SLOTS:
         QCOMPARE(d.endpoints.size(), 2);
         QCOMPARE(d.endpoints[0].id(), u"GET /a"_qs);
         QCOMPARE(d.endpoints[0].parameters.value(0).name, u"p"_qs);
-        QCOMPARE(d.endpoints[1].parameters.size(), 1);
-        QCOMPARE(d.endpoints[1].parameters[0].name, u"q"_qs);
+        // The path's parameters apply beside the operation's own.
+        QCOMPARE(d.endpoints[1].parameters.size(), 2);
+        QCOMPARE(d.endpoints[1].parameters[0].name, u"p"_qs);
+        QCOMPARE(d.endpoints[1].parameters[1].name, u"q"_qs);
         QCOMPARE(d.endpoints[1].tag, u"default"_qs);
         QCOMPARE(d.operationLines.value(u"GET /a"_qs), QelAPILineRange(5, 5));
     }
@@ -281,6 +283,77 @@ private Q_SLOTS:
         peer.closeWriteChannel();
         QVERIFY(peer.waitForFinished());
         QCOMPARE(QString::fromUtf8(peer.readAllStandardOutput()).trimmed(), answer);
+    }
+
+    // A webhook without tags of its own is listed apart, not counted as a tag.
+    void webhooksAreNoTag()
+    {
+        const QelAPIDerived d = read(vehicles);
+        QCOMPARE(d.tags, (QStringList{u"All"_qs, u"default"_qs}));
+        QCOMPARE(aspect(d, u"webhooks"_qs), u"POST vehicleSold"_qs);
+    }
+
+    // What an operation's request body is and how it authenticates, over the ways OpenAPI 3
+    // and Swagger 2.0 write them.
+    void requestBodiesAndSecurity_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("body");     // "media|required|schema|fields"
+        QTest::addColumn<QString>("security"); // options joined by " or ", a scheme's type:in:parameter:scopes
+        const QString schemes = u"components:\n  securitySchemes:\n    basic: {type: http, scheme: basic}\n"
+                                u"    key: {type: apiKey, in: query, name: api_key}\n"
+                                u"    oidc: {type: openIdConnect, openIdConnectUrl: 'https://id.test'}\n"
+                                u"  schemas:\n    Cat: {type: object, properties: {meows: {type: boolean}}}\n"
+                                u"    Dog: {type: object, properties: {barks: {type: boolean}}}\n"
+                                u"    Pet:\n      oneOf: [{$ref: '#/components/schemas/Cat'}, {$ref: '#/components/schemas/Dog'}]\n"
+                                u"      discriminator: {propertyName: petType}\n"_qs;
+        QTest::addRow("oneOf with a discriminator, required, two media types")
+            << u"openapi: 3.1.0\npaths:\n  /pets:\n    post:\n      security: [{basic: []}, {key: [], oidc: [read]}]\n"
+               u"      requestBody:\n        required: true\n        content:\n"
+               u"          application/json: {schema: {$ref: '#/components/schemas/Pet'}}\n"
+               u"          application/xml: {schema: {$ref: '#/components/schemas/Pet'}}\n"_qs + schemes
+            << u"application/json|required|Pet: oneOf Cat | Dog \u00B7 discriminator petType|"_qs
+            << u"http basic::: or apiKey:query:api_key: + openIdConnect:::read"_qs;
+        QTest::addRow("anonymous alternative")
+            << u"openapi: 3.0.3\nsecurity: [{basic: []}]\npaths:\n  /pets:\n    get:\n      security: [{key: []}, {}]\n"_qs
+                   + schemes
+            << u"application/json|optional||"_qs << QString();
+        QTest::addRow("Swagger body parameter")
+            << u"swagger: '2.0'\nconsumes: [application/xml, application/json]\nsecurityDefinitions:\n"
+               u"  basic: {type: basic}\n  key: {type: apiKey, in: header, name: X-Key}\nsecurity: [{key: []}]\n"
+               u"paths:\n  /pets:\n    post:\n      parameters:\n        - {name: pet, in: body, required: true,"
+               u" schema: {type: object, properties: {name: {type: string}}}}\n"_qs
+            << u"application/json|required|object|name"_qs << u"apiKey:header:X-Key:"_qs;
+        QTest::addRow("Swagger form data with a file")
+            << u"swagger: '2.0'\nsecurityDefinitions:\n  basic: {type: basic}\npaths:\n  /pets/{id}/photo:\n    post:\n"
+               u"      security: [{basic: []}]\n      parameters:\n        - {name: id, in: path, required: true, type: string}\n"
+               u"        - {name: note, in: formData, type: string}\n        - {name: photo, in: formData, type: file, required: true}\n"_qs
+            << u"multipart/form-data|required||note,photo"_qs << u"basic:::"_qs;
+    }
+    void requestBodiesAndSecurity()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, body);
+        QFETCH(QString, security);
+        const QelAPIDerived d = read(text);
+        QVERIFY(!d.endpoints.isEmpty());
+        const QelAPIEndpoint &e = d.endpoints.front();
+        QStringList fields;
+        for (const QelAPIField &f : e.body.value_or(QList<QelAPIField>{}))
+            fields.append(f.name);
+        QCOMPARE(QStringList({e.bodyMedia, e.bodyRequired ? u"required"_qs : u"optional"_qs, e.bodySchema, fields.join(u',')})
+                     .join(u'|'),
+                 body);
+        QStringList options;
+        for (const QelAPIRequirement &requirement : e.security) {
+            QStringList all;
+            for (const QelAPIScheme &scheme : requirement)
+                all.append(QStringList{scheme.type + (scheme.scheme.isEmpty() ? QString() : u' ' + scheme.scheme), scheme.in,
+                                       scheme.parameter, scheme.scopes.join(u',')}
+                               .join(u':'));
+            options.append(all.join(u" + "_qs));
+        }
+        QCOMPARE(options.join(u" or "_qs), security);
     }
 
     void danglingReferenceWording()

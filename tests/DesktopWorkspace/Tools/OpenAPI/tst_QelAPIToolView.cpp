@@ -84,7 +84,8 @@ private Q_SLOTS:
             QVERIFY(!QelAPIToolView::lineTints(model).isEmpty());
             QCOMPARE(view.outputCard()->pane()->value().value_or(QString()),
                      u"GET /orders/{id} \u2014 Retrieve an order\n\nParameters\n  id (path · string) required\n"
-                     u"  expand (query · array<string>)\n\nResponses\n  200 The order\n  404 Order not found"_qs);
+                     u"  expand (query · array<string>)\n\nSecurity\n  bearerAuth (Bearer JWT) · Authorization header\n\n"
+                     u"Responses\n  200 The order\n  404 Order not found"_qs);
             snap(view, u"detail-"_qs + look);
 
             model.setListView(1);
@@ -130,6 +131,46 @@ private Q_SLOTS:
         settle(model, view);
         QCOMPARE(view.status()->facts(), (QStringList{u"0 endpoints"_qs, u"0 tags"_qs}));
         QCOMPARE(qobject_cast<QelEmptyMessage *>(view.content())->text(), u"No paths in this spec"_qs);
+    }
+
+    // The detail shows what a request must carry: the body's facts (required, its oneOf and
+    // discriminator, its other media types) and the security options with where each scheme
+    // goes; the card's text says the same, and a webhook is counted apart from the tags.
+    void detailShowsTheRequestBodyAndSecurity()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.resize(1200, 700);
+        view.show();
+        model.replaceInput(
+            u"openapi: 3.1.0\npaths:\n  /pets:\n    post:\n      tags: [Pets]\n      summary: Add a pet\n"
+            u"      security: [{basic: []}, {key: []}]\n      requestBody:\n        required: true\n        content:\n"
+            u"          application/json: {schema: {$ref: '#/components/schemas/Pet'}}\n"
+            u"          application/xml: {schema: {$ref: '#/components/schemas/Pet'}}\n"
+            u"webhooks:\n  newPet:\n    post: {summary: A pet was added}\n"
+            u"components:\n  securitySchemes:\n    basic: {type: http, scheme: basic}\n"
+            u"    key: {type: apiKey, in: header, name: X-API-Key}\n"
+            u"  schemas:\n    Cat: {type: object}\n    Dog: {type: object}\n"
+            u"    Pet:\n      oneOf: [{$ref: '#/components/schemas/Cat'}, {$ref: '#/components/schemas/Dog'}]\n"
+            u"      discriminator: {propertyName: petType}\n"_qs);
+        settle(model, view);
+        QCOMPARE(view.status()->facts(), (QStringList{u"1 endpoint"_qs, u"1 tag"_qs, u"1 webhook"_qs}));
+        view.open(model.derived().endpoints.front());
+        settle(model, view);
+        auto *detail = contentAs<QelAPIEndpointDetail>(view);
+        QVERIFY(detail);
+        auto *facts = detail->findChild<QLabel *>(u"openapi.bodyFacts"_qs);
+        QVERIFY(facts);
+        QCOMPARE(facts->text(), u"Required \u00B7 Pet: oneOf Cat | Dog \u00B7 discriminator petType \u00B7 also application/xml"_qs);
+        auto *security = detail->findChild<QelAPITable *>(u"openapi.security"_qs);
+        QVERIFY(security);
+        QCOMPARE(security->count(), 2);
+        QCOMPARE(security->cells()[1][3].text, u"header X-API-Key"_qs);
+        QCOMPARE(view.outputCard()->pane()->value().value_or(QString()),
+                 u"POST /pets \u2014 Add a pet\n\nRequest body \u00B7 application/json \u00B7 Required \u00B7 Pet: oneOf Cat | Dog"
+                 u" \u00B7 discriminator petType \u00B7 also application/xml\n\nSecurity\n"
+                 u"  basic (HTTP basic) \u00B7 Authorization header\n  or key (API key) \u00B7 header X-API-Key"_qs);
+        QVERIFY(model.curlCommand().startsWith(u"# Authenticates with basic; the operation also accepts key.\n"_qs));
     }
 
     void findBarSearches()
