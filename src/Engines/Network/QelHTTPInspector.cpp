@@ -363,7 +363,7 @@ Result parse(QStringView input, qint64 mode)
                                                                  : message.bodyAsPasted;
             for (const Field &field : std::as_const(read->trailers)) {
                 Header trailer = makeHeader(int(message.headers.size()), field.name, field.value);
-                trailer.means = trailer.means.isEmpty() ? u"Trailer"_s : trailer.means + u" \u00B7 trailer"_s;
+                trailer.means = trailer.means.isEmpty() ? u"Trailer"_s : u"Trailer \u00B7 "_s + trailer.means;
                 message.headers.append(std::move(trailer));
             }
         } else {

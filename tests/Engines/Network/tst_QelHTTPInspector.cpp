@@ -577,7 +577,7 @@ process.stdin.setEncoding('utf8').on('data', (d) => (input += d)).on('end', () =
             for (qsizetype t = 0; t < c.trailers.size(); ++t) {
                 QCOMPARE(m.headers[2 + t].name, c.trailers[t].name);
                 QCOMPARE(m.headers[2 + t].value, c.trailers[t].value);
-                QVERIFY(m.headers[2 + t].means.endsWith(u"railer"_qs));
+                QVERIFY(m.headers[2 + t].means.startsWith(u"Trailer"_qs));
             }
         }
         // Pasted with bare line feeds, as a terminal copies it, the body still reads.

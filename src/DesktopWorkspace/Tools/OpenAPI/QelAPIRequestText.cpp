@@ -56,7 +56,8 @@ QString bodyFacts(const QelAPIEndpoint &endpoint)
     QStringList facts;
     if (endpoint.bodyRequired)
         facts.append(u"Required"_qs);
-    if (!endpoint.bodySchema.isEmpty())
+    // A plain object says no more than its fields.
+    if (!endpoint.bodySchema.isEmpty() && endpoint.bodySchema != u"object")
         facts.append(endpoint.bodySchema);
     QStringList others = endpoint.bodyMedias;
     others.removeAll(endpoint.bodyMedia);
