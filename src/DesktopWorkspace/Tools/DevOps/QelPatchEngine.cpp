@@ -207,6 +207,20 @@ QString unquoted(QStringView quoted)
     return QString::fromUtf8(bytes);
 }
 
+// "literal 16", "delta 40", an empty line between them, or a line of base-85 data: a length
+// letter, then characters of git's base-85 alphabet, which has no space.
+bool isBinaryDataLine(QStringView line)
+{
+    if (line.isEmpty() || line.startsWith(u"literal ") || line.startsWith(u"delta "))
+        return true;
+    const char16_t first = line.front().unicode();
+    if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')))
+        return false;
+    static constexpr QStringView alphabet =
+        u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return alphabet.contains(c); });
+}
+
 class Reader
 {
 public:
@@ -422,20 +436,6 @@ private:
             u"--- ", u"+++ ", u"Binary files ",
         };
         return std::any_of(std::begin(prefixes), std::end(prefixes), [&](QStringView p) { return line.startsWith(p); });
-    }
-
-    // "literal 16", "delta 40", an empty line between them, or a line of base-85 data: a length
-    // letter, then characters of git's base-85 alphabet, which has no space.
-    static bool isBinaryDataLine(QStringView line)
-    {
-        if (line.isEmpty() || line.startsWith(u"literal ") || line.startsWith(u"delta "))
-            return true;
-        const char16_t first = line.front().unicode();
-        if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')))
-            return false;
-        static constexpr QStringView alphabet =
-            u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
-        return std::all_of(line.begin(), line.end(), [](QChar c) { return alphabet.contains(c); });
     }
 
     // git's lines between "diff --git" and the first hunk that say what happens to the file.
@@ -681,13 +681,40 @@ QString hunkText(const QList<Hunk> &hunks)
 
 namespace {
 
-// A text's last line ended as its other lines end, so that git reads that line too.
+// Whether the text ends within the data of a binary patch, on a line of data: git ends each of
+// its hunks with an empty line, without which it skips the file and still reports success.
+bool endsInBinaryData(QStringView text)
+{
+    const qsizetype opened = text.lastIndexOf(u"\nGIT binary patch");
+    if (opened < 0)
+        return false;
+    QStringView data = text.sliced(opened + 1);
+    data = data.sliced(std::min(data.size(), data.indexOf(u'\n') + 1));
+    if (data.endsWith(u'\n'))
+        data.chop(1);
+    if (data.isEmpty() || data.endsWith(u'\n'))
+        return false;
+    for (const QStringView line : data.tokenize(u'\n')) {
+        if (!isBinaryDataLine(line))
+            return false;
+    }
+    return true;
+}
+
+// A text's last line ended as its other lines end, so that git reads that line too, and a binary
+// patch's last hunk closed.
 QString withFinalLineEnd(QString text)
 {
-    if (text.isEmpty() || text.endsWith(u'\n'))
+    const bool closesBinaryData = endsInBinaryData(text);
+    const bool ended = text.endsWith(u'\n');
+    if (text.isEmpty() || (ended && !closesBinaryData))
         return text;
-    const qsizetype feed = text.lastIndexOf(u'\n');
-    text += feed > 0 && text[feed - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const qsizetype feed = ended ? text.size() - 1 : text.lastIndexOf(u'\n');
+    const QString lineEnd = feed > 0 && text[feed - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    if (!ended)
+        text += lineEnd;
+    if (closesBinaryData)
+        text += lineEnd;
     return text;
 }
 

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void cleanPath_data();
     void cleanPath();
     void texts();
+    void handedOutTextsEndTheirLines_data();
+    void handedOutTextsEndTheirLines();
     void mailHeader();
     void longPatchReadsInPieces();
 };
@@ -295,6 +297,40 @@ void TestQelPatchEngine::texts()
     QCOMPARE(hunkText(report.files[0].hunks.mid(1)), QStringLiteral("@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText(report.files[0].hunks), QStringLiteral("@@ -1 +1,3 @@ sect\n a\n+b\n+c\n@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText({}), QString());
+}
+
+// What the screen hands to git ends its last line as the text's lines end, and closes a binary
+// patch's last hunk with its empty line, which git otherwise skips while reporting success.
+void TestQelPatchEngine::handedOutTextsEndTheirLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("output"); // the whole patch handed out, and its only file's patch
+    const QString edit = QStringLiteral("diff --git a/f b/f\n--- a/f\n+++ b/f\n@@ -1 +1 @@\n-a\n+b\n");
+    QTest::newRow("ended") << edit << edit;
+    QTest::newRow("last line feed lost") << edit.chopped(1) << edit;
+    QTest::newRow("CR LF") << QString(edit).replace(u"\n"_qs, u"\r\n"_qs).chopped(2)
+                           << QString(edit).replace(u"\n"_qs, u"\r\n"_qs);
+    const QString noFinalFeed = edit + QStringLiteral("\\ No newline at end of file\n");
+    QTest::newRow("no newline note") << noFinalFeed.chopped(1) << noFinalFeed;
+    const QString binary = QStringLiteral("diff --git a/x.bin b/x.bin\nnew file mode 100644\n"
+                                          "index 0000000..00c6b19\nGIT binary patch\nliteral 9\n"
+                                          "Qcmd;Lu%Pg+HUmBE00#mE\n\nliteral 0\nHcmV?d00001\n\n");
+    QTest::newRow("binary ended") << binary << binary;
+    QTest::newRow("binary without its empty line") << binary.chopped(1) << binary;
+    QTest::newRow("binary without line feeds") << binary.chopped(2) << binary;
+    const QString mailed = binary + QStringLiteral("-- \n2.39.5");
+    QTest::newRow("binary then a signature") << mailed << mailed + u"\n"_qs;
+}
+
+void TestQelPatchEngine::handedOutTextsEndTheirLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, output);
+    QCOMPARE(outputText(text), output);
+    const Report report = std::get<Report>(QelPatchEngine::parse(text));
+    QCOMPARE(report.files.size(), 1);
+    const qsizetype signature = output.indexOf(u"-- \n"_qs);
+    QCOMPARE(patchText(report.files[0]), signature < 0 ? output : output.first(signature));
 }
 
 // A patch git format-patch mailed names its author and subject as git am reads them (git

@@ -54,12 +54,13 @@ struct Git
     }
 
     // Whether git apply --check takes `patch` on the tree checked out; git's complaint when not.
+    // A binary patch it can't read is an error it reports while still exiting with 0.
     QString check(const QString &patch) const
     {
         int exitCode = -1;
         QString errors;
         run({u"apply"_s, u"--check"_s, u"-"_s}, &exitCode, patch.toUtf8(), &errors);
-        return exitCode == 0 ? QString() : errors.isEmpty() ? u"refused"_s : errors;
+        return exitCode == 0 && !errors.contains(u"error:"_s) ? QString() : errors.isEmpty() ? u"refused"_s : errors;
     }
 
     void write(const QString &name, const QByteArray &bytes) const
@@ -145,7 +146,8 @@ private:
 
 // What the Git Patch Viewer copies and saves goes to git: the whole patch and each file's own
 // patch apply to the tree they came from (git apply --check), and a series' copy makes its
-// commits again (git am); also when the text reached the viewer without its last line feed.
+// commits again (git am); also when the text reached the viewer without its last line feed, or
+// without every line feed at its end, as a terminal's copy leaves it.
 class TestQelPatchGitApply : public QObject
 {
     Q_OBJECT
@@ -230,14 +232,16 @@ void TestQelPatchGitApply::generatedPatchesApply_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<bool>("series");
     QTest::addColumn<bool>("quotePath");
-    QTest::addColumn<bool>("lastLineFeed");
+    QTest::addColumn<int>("chopped"); // line feeds taken off the end: none, one, or all (-1)
     for (quint32 seed = 1; seed <= 12; ++seed) {
         for (const bool series : {false, true}) {
             const bool quotePath = seed % 2 == 0;
-            for (const bool lastLineFeed : {true, false})
+            for (const int chopped : {0, 1, -1})
                 QTest::addRow("seed %u %s%s%s", seed, series ? "format-patch" : "diff", quotePath ? " quoted" : "",
-                              lastLineFeed ? "" : " without last line feed")
-                    << seed << series << quotePath << lastLineFeed;
+                              chopped == 0   ? ""
+                              : chopped == 1 ? " without last line feed"
+                                             : " without line feeds at the end")
+                    << seed << series << quotePath << chopped;
         }
     }
 }
@@ -247,7 +251,7 @@ void TestQelPatchGitApply::generatedPatchesApply()
     QFETCH(quint32, seed);
     QFETCH(bool, series);
     QFETCH(bool, quotePath);
-    QFETCH(bool, lastLineFeed);
+    QFETCH(int, chopped);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -262,7 +266,8 @@ void TestQelPatchGitApply::generatedPatchesApply()
         files.append(generate.name(i));
         repo.write(files.back(), generate.text(2 + generate.bounded(12)));
     }
-    repo.write(u"logo.png"_s, generate.binary());
+    QStringList images{u"logo.png"_s};
+    repo.write(images.back(), generate.binary());
     repo.write(u"run.sh"_s, "#!/bin/sh\necho hi\n");
     repo.run({u"add"_s, u"-A"_s});
     repo.run({u"commit"_s, u"-q"_s, u"-m"_s, u"base"_s});
@@ -279,7 +284,7 @@ void TestQelPatchGitApply::generatedPatchesApply()
             QVERIFY(current.open(QIODevice::ReadOnly));
             const QByteArray before = current.readAll();
             current.close();
-            switch (generate.bounded(7)) {
+            switch (generate.bounded(8)) {
             case 0: { // renamed, perhaps edited too
                 const QString moved = u"moved/"_s + QString::number(c) + u'-' + QFileInfo(path).fileName();
                 repo.run({u"mv"_s, path, moved});
@@ -298,14 +303,38 @@ void TestQelPatchGitApply::generatedPatchesApply()
                 files.append(name);
                 break;
             }
-            case 3:
-                repo.run({u"update-index"_s, u"--chmod=+x"_s, path});
+            case 3: { // the executable bit set or cleared, perhaps an edit too
+                const QString onDisk = QDir(repo.folder).filePath(path);
+                constexpr QFile::Permissions runs = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+                const QFile::Permissions now = QFile::permissions(onDisk);
+                QFile::setPermissions(onDisk, (now & runs) ? now & ~runs : now | runs);
                 if (generate.bounded(2))
                     repo.write(path, generate.edited(before));
                 break;
-            case 4:
-                repo.write(u"logo.png"_s, generate.binary());
+            }
+            case 4: // a binary file changed or added
+                if (images.isEmpty() || generate.bounded(2)) {
+                    images.append(u"\u8cc7\u6599/"_s + QString::number(added++) + u"-\u00e9t\u00e9.bin"_s);
+                    repo.write(images.back(), generate.binary());
+                } else {
+                    repo.write(images[generate.bounded(int(images.size()))], generate.binary());
+                }
                 break;
+            case 5: { // a binary file deleted, or renamed and perhaps changed too
+                if (images.isEmpty())
+                    break;
+                const int image = generate.bounded(int(images.size()));
+                if (generate.bounded(3) == 0) {
+                    repo.run({u"rm"_s, u"-q"_s, u"-f"_s, images.takeAt(image)});
+                    break;
+                }
+                const QString moved = u"moved/"_s + QString::number(c) + u'-' + QFileInfo(images[image]).fileName();
+                repo.run({u"mv"_s, images[image], moved});
+                if (generate.bounded(2))
+                    repo.write(moved, generate.binary());
+                images[image] = moved;
+                break;
+            }
             default:
                 repo.write(path, generate.edited(before));
                 break;
@@ -318,7 +347,9 @@ void TestQelPatchGitApply::generatedPatchesApply()
 
     QString patch = series ? repo.run({u"format-patch"_s, u"-q"_s, u"--stdout"_s, u"--binary"_s, u"-M"_s, base})
                            : repo.run({u"diff"_s, u"--binary"_s, u"-M"_s, base, u"HEAD"_s});
-    if (!lastLineFeed)
+    if (chopped == 1)
+        patch.chop(1);
+    while (chopped < 0 && patch.endsWith(u'\n'))
         patch.chop(1);
     const Result result = parse(patch);
     const auto *report = std::get_if<Report>(&result);
