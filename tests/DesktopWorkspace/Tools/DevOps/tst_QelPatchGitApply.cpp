@@ -63,6 +63,20 @@ struct Git
         return exitCode == 0 && !errors.contains(u"error:"_s) ? QString() : errors.isEmpty() ? u"refused"_s : errors;
     }
 
+    // Whether GNU patch takes `patch` on the tree checked out, in a dry run; its complaint when not.
+    QString patchCheck(const QString &patch) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(u"patch"_s, {u"--dry-run"_s, u"--batch"_s, u"-s"_s, u"-p1"_s});
+        process.write(patch.toUtf8());
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120'000))
+            process.kill();
+        const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        return process.exitCode() == 0 ? QString() : said.isEmpty() ? u"refused"_s : said;
+    }
+
     void write(const QString &name, const QByteArray &bytes) const
     {
         const QString path = QDir(folder).filePath(name);
@@ -365,10 +379,19 @@ void TestQelPatchGitApply::generatedPatchesApply()
     check.run({u"checkout"_s, u"-q"_s, base});
     const QString whole = outputText(patch);
     if (!series) {
+        // GNU patch reads the sections with hunks too: it has no binary patches, and without the
+        // --- and +++ lines it can't tell a name with a space from the two in "diff --git".
+        const bool gnuPatch = !QStandardPaths::findExecutable(u"patch"_s).isEmpty();
+        const auto gnuReads = [](const File &file) { return !file.binary && !file.hunks.isEmpty(); };
         QCOMPARE(check.check(whole), QString());
-        for (const File &file : report->files)
-            QVERIFY2(check.check(patchText(file)).isEmpty(),
-                     qPrintable(file.path + u": "_s + check.check(patchText(file)) + u"\n"_s + patchText(file)));
+        if (gnuPatch && std::all_of(report->files.begin(), report->files.end(), gnuReads))
+            QCOMPARE(check.patchCheck(whole), QString());
+        for (const File &file : report->files) {
+            const QString own = patchText(file);
+            QVERIFY2(check.check(own).isEmpty(), qPrintable(file.path + u": "_s + check.check(own) + u"\n"_s + own));
+            if (gnuPatch && gnuReads(file))
+                QVERIFY2(check.patchCheck(own).isEmpty(), qPrintable(file.path + u": "_s + check.patchCheck(own) + u"\n"_s + own));
+        }
         return;
     }
     // A series makes its commits again; each file's own patch applies on the commit before its.
