@@ -1,5 +1,7 @@
 #include "Engines/Secrets/CredentialNames.h"
 
+#include "Engines/Secrets/SecretScanner_p.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -10,19 +12,6 @@ using namespace Qt::StringLiterals;
 namespace DesktopWorkspace::CredentialNames {
 
 namespace {
-
-// A letter as the detector's case-insensitive tests fold it: ICU's case closure adds the long
-// s and the Kelvin sign, which fold to s and k.
-char16_t folded(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return char16_t(c + 32);
-    if (c == 0x017F)
-        return u's';
-    if (c == 0x212A)
-        return u'k';
-    return c;
-}
 
 bool isPasswordWord(const QString &word)
 {
@@ -117,13 +106,13 @@ bool mayName(QStringView text)
         if (i + qsizetype(rest.size()) > text.size())
             return false;
         for (size_t k = 0; k < rest.size(); ++k) {
-            if (folded(text[i + qsizetype(k)].unicode()) != rest[k])
+            if (SecretScanning::foldLetter(text[i + qsizetype(k)].unicode()) != rest[k])
                 return false;
         }
         return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (folded(text[i].unicode())) {
+        switch (SecretScanning::foldLetter(text[i].unicode())) {
         case u'p':
             if (at(i + 1, u"ass") || at(i + 1, u"w"))
                 return true;
@@ -180,7 +169,7 @@ QStringList words(QStringView name)
             if ((before >= u'a' && before <= u'z') || (before >= u'0' && before <= u'9'))
                 found.append(std::exchange(word, {}));
         }
-        word.append(QChar(folded(c)));
+        word.append(QChar(SecretScanning::foldLetter(c)));
     }
     if (!word.isEmpty())
         found.append(word);
