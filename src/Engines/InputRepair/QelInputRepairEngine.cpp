@@ -170,6 +170,8 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
     QString sentError = error;
     std::optional<QelModelRepair> fallback;
     bool lostContent = false;
+    // What the last answer that lost content did, where it did more than drop some of it.
+    QString lostHow;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         HostPlatform::checkCancellation();
         const auto answer = fix(format, sent, sentError);
@@ -195,12 +197,14 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
                 fallback->note = note;
                 return *fallback;
             }
-            return std::unexpected(failure(lostContent ? QelJSONRepair::Failure::Case::removedContent
-                                                       : QelJSONRepair::Failure::Case::stillInvalid));
+            if (lostContent)
+                return std::unexpected(QelJSONRepair::Failure{QelJSONRepair::Failure::Case::removedContent, lostHow});
+            return std::unexpected(failure(QelJSONRepair::Failure::Case::stillInvalid));
         }
         const std::optional<QelModelRepair> candidate =
             check.valid ? std::optional(QelModelRepair{cleaned, note, true, edit.summary()}) : fallback;
         sentError += keepContentSuffix;
+        lostHow = edit.verdict == QelAIEditCheck::Verdict::removes ? QString() : edit.summary();
         if (attempt == 1) {
             fallback = candidate;
             lostContent = true;
@@ -212,7 +216,7 @@ std::expected<QelModelRepair, QelInputRepairError> aiRepairSource(const QString 
             kept.note = note;
             return kept;
         }
-        return std::unexpected(failure(QelJSONRepair::Failure::Case::removedContent));
+        return std::unexpected(QelJSONRepair::Failure{QelJSONRepair::Failure::Case::removedContent, lostHow});
     }
     return std::unexpected(failure(QelJSONRepair::Failure::Case::stillInvalid));
 }

@@ -540,6 +540,8 @@ QString Failure::errorDescription() const
     case Case::stillInvalid:
         return QStringLiteral("The AI's fix is still not valid input, so it was not offered. No values were changed.");
     case Case::removedContent:
+        if (!detail.isEmpty())
+            return u"The AI's fix "_qs + detail + u", so it was not applied. No values were changed."_qs;
         return QStringLiteral(
             "The AI's fix would have removed content from your input, so it was not applied. No values were changed.");
     case Case::holdsSecret: {

@@ -26,7 +26,8 @@ struct Failure
 
     Case kind = Case::unsupported;
     QString detail; // what the model said, for noFix; the limit an unsupported input passed; what
-                    // kept an input from the model, such as "a secret (Password, line 3)"
+                    // kept an input from the model, such as "a secret (Password, line 3)"; for
+                    // removedContent, what an edit that adds or replaces did to the input
 
     static Failure noFix(QString detail = {}) { return {Case::noFix, std::move(detail)}; }
     static Failure of(Case kind) { return {kind, {}}; }

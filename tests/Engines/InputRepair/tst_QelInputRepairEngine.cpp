@@ -156,17 +156,23 @@ void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview_data()
     QTest::addColumn<QString>("after");      // empty: a failure
     QTest::addColumn<bool>("needsReview");
     QTest::addColumn<int>("failure");         // -1: none
-    QTest::addRow("second answer keeps the lines") << QStringList{dropped, kept} << kept << false << -1;
+    QTest::addColumn<QString>("detail");      // the failure's
+    QTest::addRow("second answer keeps the lines") << QStringList{dropped, kept} << kept << false << -1 << QString();
     QTest::addRow("second answer drops too") << QStringList{dropped, u"items: [a, b]"_qs} << u"items: [a, b]"_qs
-                                             << true << -1;
-    QTest::addRow("first valid answer kept") << QStringList{dropped, invalid} << dropped << true << -1;
+                                             << true << -1 << QString();
+    QTest::addRow("first valid answer kept") << QStringList{dropped, invalid} << dropped << true << -1 << QString();
     QTest::addRow("no valid answer") << QStringList{invalid, invalid} << QString() << false
-                                     << int(Failure::Case::removedContent);
+                                     << int(Failure::Case::removedContent) << QString();
     QTest::addRow("still invalid") << QStringList{u"name: quill\nitems: [a, b\nx: ["_qs, u"name: quill\nitems: [a, b\nx: ["_qs}
-                                   << QString() << false << int(Failure::Case::stillInvalid);
+                                   << QString() << false << int(Failure::Case::stillInvalid) << QString();
     const QString added = kept + u"\nowner: mallory"_qs;
-    QTest::addRow("adds a member twice") << QStringList{added, added} << added << true << -1;
-    QTest::addRow("adds, then keeps") << QStringList{added, kept} << kept << false << -1;
+    QTest::addRow("adds a member twice") << QStringList{added, added} << added << true << -1 << QString();
+    QTest::addRow("adds, then keeps") << QStringList{added, kept} << kept << false << -1 << QString();
+    // Refused for what it brought in, the answer is not said to have removed anything.
+    const QString addedInvalid = u"name: quill\nitems: [a, b\nowner: mallory"_qs;
+    QTest::addRow("adds, and no valid answer") << QStringList{addedInvalid, addedInvalid} << QString() << false
+                                               << int(Failure::Case::removedContent)
+                                               << u"adds words the input never held (owner, mallory)"_qs;
 }
 
 void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview()
@@ -175,11 +181,12 @@ void tst_QelInputRepairEngine::modelAnswerLosingContentNeedsReview()
     QFETCH(QString, after);
     QFETCH(bool, needsReview);
     QFETCH(int, failure);
+    QFETCH(QString, detail);
     ScriptedModel model;
     model.answers = answers;
     const auto result = proposeInputRepair(inputOf(u"YAML"_qs, brokenYAML), model.options());
     if (failure >= 0) {
-        QCOMPARE(failureOf(result), Failure::of(Failure::Case(failure)));
+        QCOMPARE(failureOf(result), (Failure{Failure::Case(failure), detail}));
     } else {
         QVERIFY(result);
         // The input's final line break stays, though the answers come without one.

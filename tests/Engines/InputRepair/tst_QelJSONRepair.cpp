@@ -200,6 +200,9 @@ void tst_QelJSONRepair::messages_data()
     QTest::addRow("removedContent")
         << Failure::of(Failure::Case::removedContent)
         << u"The AI's fix would have removed content from your input, so it was not applied. No values were changed."_qs;
+    QTest::addRow("removedContent by adding")
+        << Failure{Failure::Case::removedContent, u"adds words the input never held (owner, mallory)"_qs}
+        << u"The AI's fix adds words the input never held (owner, mallory), so it was not applied. No values were changed."_qs;
 }
 
 void tst_QelJSONRepair::messages()
