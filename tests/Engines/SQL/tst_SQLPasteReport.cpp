@@ -507,7 +507,8 @@ void tst_SQLPasteReport::distinctNames()
 }
 
 // A dump is read in the dialect that wrote it, its strings as that dialect reads them; the
-// data of a COPY block stays in the formatted SQL as written.
+// data of a COPY block stays in the formatted SQL as written, and neither pg_dump's call of
+// pg_catalog.set_config nor a string that ends in a backslash is a column.
 void tst_SQLPasteReport::dumpsInTheirDialect_data()
 {
     QTest::addColumn<QString>("sql");
@@ -520,7 +521,7 @@ void tst_SQLPasteReport::dumpsInTheirDialect_data()
            "CREATE TABLE public.t (id integer, note text);\n"
            "COPY public.t (id, note) FROM stdin;\n1\tO'Brien; here\n2\tC:\\\n\\.\n\n"
            "INSERT INTO public.t VALUES (3, 'C:\\');\n"_s
-        << u"PostgreSQL · 5 statements · "_s << u"1\tO'Brien; here\n2\tC:\\\n\\."_s;
+        << u"PostgreSQL · 5 statements · 1 table · 2 columns"_s << u"1\tO'Brien; here\n2\tC:\\\n\\."_s;
     QTest::addRow("mysqldump")
         << u"-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n\n"
            "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
@@ -530,7 +531,7 @@ void tst_SQLPasteReport::dumpsInTheirDialect_data()
     QTest::addRow("SQLite .dump")
         << u"PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\nCREATE TABLE t(id INTEGER, note TEXT);\n"
            "INSERT INTO t VALUES(1,'C:\\');\nINSERT INTO t VALUES(2,'it''s');\nCOMMIT;\n"_s
-        << u"SQLite · 6 statements · "_s << u"'C:\\'"_s;
+        << u"SQLite · 6 statements · 1 table · 2 columns"_s << u"'C:\\'"_s;
 }
 
 void tst_SQLPasteReport::dumpsInTheirDialect()

@@ -220,7 +220,35 @@
         return Boolean(scope) && scope !== 'null' && scope !== 'undefined';
     }
 
-    function addNames(tables, columns, parsed) {
+    // What the parser lists among the columns ("scope::column") of the statement `sql` that
+    // names none: a function called by its schema's name, as pg_dump's
+    // pg_catalog.set_config(…), and a string it reads as a column, one that ends in a
+    // backslash ('C:\'), which some dialects' trees keep only as the column's name.
+    function notColumns(ast, sql) {
+        const names = new Set();
+        const pending = [ast];
+        while (pending.length > 0) {
+            const node = pending.pop();
+            if (Array.isArray(node)) {
+                pending.push(...node);
+                continue;
+            }
+            if (!node || typeof node !== 'object')
+                continue;
+            const name = node.type === 'function' ? node.name : null;
+            if (name?.schema?.value && Array.isArray(name.name))
+                names.add(`${name.schema.value}::${name.name.map((part) => part.value).join('.')}`);
+            const column = node.type === 'column_ref' ? node.column : null;
+            if (column?.expr?.type === 'single_quote_string')
+                names.add(`${node.table ?? 'null'}::${column.expr.value}`);
+            else if (typeof column === 'string' && sql.includes(`'${column}'`))
+                names.add(`${node.table ?? 'null'}::${column}`);
+            pending.push(...Object.values(node));
+        }
+        return names;
+    }
+
+    function addNames(tables, columns, parsed, sql) {
         const statementTables = new Set();
         for (const entry of parsed.tableList ?? []) {
             const [operation, db, table] = String(entry).split('::');
@@ -234,9 +262,12 @@
         // as selected; a definition selects nothing unless it is made from a query.
         const ast = astOf(parsed);
         const definesTable = ast?.type === 'create' && ast.keyword === 'table' && !ast.query_expr;
+        let unnamed = null;
         for (const entry of parsed.columnList ?? []) {
             const [operation, scope, column] = String(entry).split('::');
             if (!column || column === '(.*)' || (definesTable && operation === 'select'))
+                continue;
+            if ((unnamed ??= notColumns(parsed.ast, sql)).has(`${scope}::${column}`))
                 continue;
             const table = named(scope) ? scope : onlyTable;
             columns.add(table ? `${table}.${column}` : column, operation);
@@ -302,7 +333,7 @@
                 attempted.add(position);
                 try {
                     const parsed = parser.parse(statement, option);
-                    addNames(tables, columns, parsed);
+                    addNames(tables, columns, parsed, statement);
                     simulated = global.simulateSQLStatement(parser, astOf(parsed), option);
                     parsedCount++;
                 } catch (error) {
@@ -352,7 +383,8 @@
                 continue;
             }
             try {
-                addNames(tables, columns, parser.parse(String(name?.text ?? ''), option));
+                const sample = String(name?.text ?? '');
+                addNames(tables, columns, parser.parse(sample, option), sample);
             } catch (error) {
                 continue;
             }
