@@ -82,7 +82,10 @@ function(quillbox_module target)
     endif()
     target_include_directories(${library} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
     # Calls inside a library may be inlined: nothing replaces its functions at load time.
-    target_compile_options(${library} PRIVATE ${QUILLBOX_WARNINGS} -fno-semantic-interposition)
+    # The libraries load with the program and none is opened later, so their thread-locals
+    # sit in its static block and are reached without a call per access.
+    target_compile_options(${library} PRIVATE ${QUILLBOX_WARNINGS} -fno-semantic-interposition
+                           -ftls-model=initial-exec)
     target_compile_definitions(${library} PUBLIC QT_NO_KEYWORDS)
     foreach(component IN LISTS ARG_QT)
         target_link_libraries(${library} PUBLIC Qt6::${component})

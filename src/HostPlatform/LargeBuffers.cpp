@@ -55,6 +55,16 @@ void reserve(Buffer &buffer, qsizetype capacity)
         adviseLargePages(buffer.constData(), buffer.size() * qsizetype(sizeof(Unit)), bytes);
 }
 
+} // namespace
+
+void backWithLargePages(const void *data, qsizetype bytes)
+{
+    if (bytes >= qsizetype(2 * largePage))
+        adviseLargePages(data, 0, bytes);
+}
+
+namespace {
+
 // Below this a buffer unmaps in well under a millisecond.
 constexpr qsizetype droppedAtLeast = qsizetype(4) << 20;
 

@@ -17,6 +17,9 @@ namespace HostPlatform {
 // cost as much as the writing. Call it before the room is written.
 void reserveLarge(QString &text, qsizetype capacity);
 void reserveLarge(QByteArray &bytes, qsizetype capacity);
+// The same for a block of `bytes` just allocated and not yet written (a table of records
+// built in place, say).
+void backWithLargePages(const void *data, qsizetype bytes);
 
 // Gives the pages of a value's large buffers back to the system a piece at a time, just before
 // the value is freed: its texts, byte arrays and lists of plain values that nothing else shares,

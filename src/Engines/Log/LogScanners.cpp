@@ -3,6 +3,7 @@
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -167,15 +168,24 @@ qsizetype visibleEnd(QStringView t, qsizetype i)
 }
 
 // The first `c` from `from`, or -1. The distances in an access-log line are mostly short,
-// so the first units are tested one at a time before the library's search takes over.
+// and the library's search costs a call and its set-up for each: eight units at a time here.
 qsizetype find(QStringView t, char16_t c, qsizetype from)
 {
     const char16_t *units = t.utf16();
-    for (const qsizetype stop = std::min(t.size(), from + 32); from < stop; ++from) {
+    const qsizetype n = t.size();
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; from + 8 <= n; from += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + from));
+        if (const auto found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted))))
+            return from + std::countr_zero(found) / 2;
+    }
+#endif
+    for (; from < n; ++from) {
         if (units[from] == c)
             return from;
     }
-    return from < t.size() ? t.indexOf(QChar(c), from) : -1;
+    return -1;
 }
 
 // Reads the access-log layout. Unlike the other scanners it takes any text, and notes

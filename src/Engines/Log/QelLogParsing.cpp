@@ -6,6 +6,7 @@
 #include "Engines/JSON/QelJSONPlainText.h"
 #include "Engines/Log/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "Engines/Log/LogCrashReports.h"
 #include "Engines/Log/LogJavaLayouts.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -180,6 +182,23 @@ QString zonedClock(QStringView clock, const char16_t (&zone)[6])
     return last;
 }
 
+// The time column of the clock at `at` in `text`: with at most three digits of a fraction
+// after its point or comma (Python's logging and log4j write a comma), as written, and the
+// zone written after it.
+QString clockColumn(const QString &text, qsizetype at)
+{
+    qsizetype length = 8;
+    if (at + 9 < text.size() && (text[at + 8] == u'.' || text[at + 8] == u',') && text[at + 9].isDigit()) {
+        length = 9;
+        while (length < 12 && at + length < text.size() && text[at + length].isDigit())
+            ++length;
+    }
+    const QStringView clock = QStringView(text).sliced(at, length);
+    if (char16_t zone[6]; zoneAfterClock(text, at, zone))
+        return zonedClock(clock, zone);
+    return sharedPart(text, clock);
+}
+
 QString firstClock(const QString &text)
 {
     std::optional<qsizetype> at = QelLogScanners::findClock(text);
@@ -189,18 +208,7 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    // the clock with at most three digits of a fraction after its point or comma (Python's
-    // logging and log4j write a comma), as written
-    qsizetype length = 8;
-    if (*at + 9 < text.size() && (text[*at + 8] == u'.' || text[*at + 8] == u',') && text[*at + 9].isDigit()) {
-        length = 9;
-        while (length < 12 && *at + length < text.size() && text[*at + length].isDigit())
-            ++length;
-    }
-    const QStringView clock = QStringView(text).sliced(*at, length);
-    if (char16_t zone[6]; zoneAfterClock(text, *at, zone))
-        return zonedClock(clock, zone);
-    return sharedPart(text, clock);
+    return clockColumn(text, *at);
 }
 
 // The time column of a structured entry: the first clock of its timestamp, the UTC clock of
@@ -1266,6 +1274,13 @@ QString millisecondsColumn(qint64 milliseconds)
     return millisecondsText(QString::number(milliseconds));
 }
 
+// The level of an access line (ERROR, WARN or INFO, by its status) as levelWord gives it.
+QString accessLevel(QStringView level)
+{
+    static const QString error = levelWord(u"ERROR"), warn = levelWord(u"WARN"), info = levelWord(u"INFO");
+    return level == error ? error : level == warn ? warn : level == info ? info : levelWord(level);
+}
+
 // An access-log line read straight into its entry, the same entry as readEngineLayoutLine
 // makes of the layout's fields, without the fields on the way: the commonest layout of
 // all. False, and the entry untouched, where the status or the bytes is written otherwise
@@ -1274,23 +1289,39 @@ bool readAccessEntry(QStringView text, int id, const LogFeature::LogLineFormats:
 {
     if (!access.plainNumbers)
         return false;
-    setPlain(line, text, id, levelWord(access.level), access.message());
+    setPlain(line, text, id, accessLevel(access.level), access.message());
     line.status = cut(access.status);
     if (access.milliseconds)
         line.duration = millisecondsColumn(*access.milliseconds);
     line.extra.reserve(1 + qsizetype(access.user.has_value()) + qsizetype(access.bytes.has_value())
                        + qsizetype(access.referrer.has_value()) + qsizetype(access.agent.has_value()));
-    line.extra.append({accessKey(clientKey), textValue(access.client)});
+    line.extra.emplaceBack(accessKey(clientKey), textValue(access.client));
     if (access.user)
-        line.extra.append({accessKey(userKey), textValue(*access.user)});
+        line.extra.emplaceBack(accessKey(userKey), textValue(*access.user));
     if (access.bytes)
-        line.extra.append({accessKey(bytesKey), QelJSON(numberValue(*access.bytes))});
+        line.extra.emplaceBack(accessKey(bytesKey), QelJSON(numberValue(*access.bytes)));
     if (access.referrer)
-        line.extra.append({accessKey(referrerKey), textValue(*access.referrer)});
+        line.extra.emplaceBack(accessKey(referrerKey), textValue(*access.referrer));
     if (access.agent)
-        line.extra.append({accessKey(agentKey), textValue(*access.agent)});
+        line.extra.emplaceBack(accessKey(agentKey), textValue(*access.agent));
     line.request.set({cut(access.method), cut(access.path), QString()});
-    setPlainTime(line, access.time ? *access.time : cut(access.writtenTime));
+    if (!access.time) {
+        setPlainTime(line, cut(access.writtenTime));
+        return true;
+    }
+    // the ISO 8601 text of the bracket's date-time: no clock can start before its own
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    constexpr qsizetype kClockAt = 11;
+    const QString &time = *access.time;
+    const auto fits = [&](qsizetype k) {
+        return shape[k] == u'0' ? time[k] >= u'0' && time[k] <= u'9' : time[k] == shape[k];
+    };
+    if (time.size() >= shape.size() && std::ranges::all_of(std::views::iota(qsizetype(0), shape.size()), fits)) {
+        line.time = clockColumn(time, kClockAt);
+        line.timestamp = time;
+    } else {
+        setPlainTime(line, time);
+    }
     return true;
 }
 
@@ -1378,6 +1409,13 @@ void addMessagePairs(QelLogLine &line)
 // One trimmed, non-empty line through the built-in layouts, into a new entry.
 void readLogLine(QStringView text, int id, QelLogLine &line)
 {
+    // none of the layouts before the engine's reads a line that starts so (each needs a
+    // key, a date, a clock or a level word first, or a clock right after the first word)
+    if (QelLogScanners::opensWithAddressWithoutIdentity(text)) {
+        if (!readEngineLayoutLine(text, id, line))
+            readCatchAllLine(text, id, line);
+        return;
+    }
     if (text.startsWith(u'{')) {
         if (readPlainJSONLine(text, id, line))
             return;
@@ -1555,6 +1593,7 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         // down within pages already touched instead of copying them into fresh ones.
         QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(std::max<qsizetype>(physical.size(), 1)));
         QelLogLine *const slots = joined.data();
+        HostPlatform::backWithLargePages(slots, joined.constAllocatedCapacity() * qsizetype(sizeof(QelLogLine)));
         const auto dropEntries = [&] {
             for (Part &part : parts)
                 std::destroy_n(part.lines, part.size);
@@ -1685,10 +1724,13 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return true;
     if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message) && !startsCrashReport(previous.message))
         return false;
+    // an access or syslog line below another starts its own entry, and so does a line that
+    // opens with a date-time of another form (an exception's message that names one does not);
+    // a line that opens as most access lines do is looked up as one first
+    if (QelLogScanners::opensWithAddressWithoutIdentity(trimmed) && LogFeature::LogLineFormats::matchesLine(trimmed))
+        return false;
     if (isLogfmtLogLine(trimmed))
         return false;
-    // an access or syslog line below another starts its own entry, and so does a line that
-    // opens with a date-time of another form (an exception's message that names one does not)
     return !startsLikeEntry(trimmed) && !LogFeature::LogLineFormats::matchesLine(trimmed)
         && !LogFeature::LogParser::looksLikeLogLine(trimmed) && !LogFeature::LogLineStart::startsEntry(trimmed);
 }

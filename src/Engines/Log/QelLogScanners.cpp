@@ -395,6 +395,25 @@ bool mayStartWithClock(QStringView text)
     return !text.isEmpty() && text.front() == u'[' && !rejects(1);
 }
 
+bool opensWithAddressWithoutIdentity(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (i >= n || text[i] != u'.')
+                return false;
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < n && i - start < 3 && isDigit(text[i].unicode()))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return n - i >= 3 && text[i] == u' ' && text[i + 1] == u'-' && text[i + 2] == u' ';
+}
+
 std::optional<bool> isoLine(QStringView text, IsoLineParts &parts)
 {
     if (!isPlainAscii(text))

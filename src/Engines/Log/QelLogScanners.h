@@ -37,6 +37,10 @@ std::optional<qsizetype> findClock(QStringView text);
 bool mayStartWithDate(QStringView text, char16_t separator);
 // false when the text cannot start with \[?dd: (a clock); true: run the layout's pattern.
 bool mayStartWithClock(QStringView text);
+// Whether the text starts as most access-log lines do: a dotted IPv4 address, a blank and
+// "-" (no identity), a blank. No plain layout but the access log's opens so: there is no
+// level word, date or clock at the start, and none right after the address.
+bool opensWithAddressWithoutIdentity(QStringView text);
 // Whether the ISO layout's pattern matches a plain ASCII text, and then its parts; none for
 // other text.
 std::optional<bool> isoLine(QStringView text, IsoLineParts &parts);
