@@ -214,6 +214,24 @@ private Q_SLOTS:
         QTest::newRow("Go's log with a level")
             << "2026/03/14 10:12:35 WARN slow request" << "WARN" << "10:12:35" << "2026/03/14 10:12:35"
             << "WARN slow request" << "" << false << true;
+        // a line that opens with an IPv4 address and "-" is read by the access layout first:
+        // words of other layouts further on change nothing, and other text is read as before
+        QTest::newRow("access, a level word for the user")
+            << R"(10.0.0.1 - INFO [29/Dec/2026:10:15:01 +0000] "GET /a HTTP/1.1" 503 5)" << "ERROR" << "10:15:01"
+            << "2026-12-29T10:15:01Z" << "GET /a 503" << R"(client="10.0.0.1" user="INFO" bytes=5)" << false << true;
+        QTest::newRow("access, a clock for the user")
+            << R"(10.0.0.1 - 12:00:00 [29/Dec/2026:10:15:01 +0100] "GET /level=error HTTP/1.1" 404 - "-" "curl" 0.25)"
+            << "WARN" << "09:15:01" << "2026-12-29T09:15:01Z" << "GET /level=error 404"
+            << R"(client="10.0.0.1" user="12:00:00" user_agent="curl")" << false << true;
+        QTest::newRow("access, a status of four digits")
+            << R"(10.0.0.1 - - [29/Dec/2026:10:15:01 +0000] "GET /a HTTP/1.1" 0200 5)" << "INFO" << "10:15:01"
+            << "2026-12-29T10:15:01Z" << R"(10.0.0.1 - - [29/Dec/2026:10:15:01 +0000] "GET /a HTTP/1.1" 0200 5)" << ""
+            << false << false;
+        QTest::newRow("an address and a dash, then a time and a level")
+            << "10.0.0.1 - - 2026-12-29T10:15:01Z ERROR disk full" << "ERROR" << "10:15:01" << "2026-12-29T10:15:01Z"
+            << "10.0.0.1 - - 2026-12-29T10:15:01Z ERROR disk full" << "" << false << true;
+        QTest::newRow("an address and a dash, then words")
+            << "10.0.0.1 - - plain words" << "INFO" << "—" << "" << "10.0.0.1 - - plain words" << "" << false << false;
         QTest::newRow("a date-time alone is no log line")
             << "Fri, 14 Mar 2025 10:12:33 +0100" << "INFO" << "10:12:33 +01:00" << "2025-03-14T10:12:33+01:00"
             << "Fri, 14 Mar 2025 10:12:33 +0100" << "" << false << false;
@@ -363,6 +381,12 @@ private Q_SLOTS:
         QTest::newRow("an exception naming a time joins its entry")
             << "2026-03-14 10:00:00 ERROR lock failed\njava.lang.IllegalStateException: held since 2026-03-14 09:00:00\n\tat A.b(A.java:1)"
             << QStringList{"2026-03-14 10:00:00 ERROR lock failed\njava.lang.IllegalStateException: held since 2026-03-14 09:00:00\n\tat A.b(A.java:1)"};
+        QTest::newRow("access lines below a timestamped entry")
+            << "2026-12-29 10:00:00 ERROR x\n10.0.0.1 - - [29/Dec/2026:10:15:01 +0000] \"GET /a HTTP/1.1\" 200 1\n"
+               "  10.0.0.2 - - [29/Dec/2026:10:15:02 +0000] \"GET /b HTTP/1.1\" 200 1\n10.0.0.3 - - words\nmore"
+            << QStringList{"2026-12-29 10:00:00 ERROR x",
+                           "10.0.0.1 - - [29/Dec/2026:10:15:01 +0000] \"GET /a HTTP/1.1\" 200 1\n"
+                           "  10.0.0.2 - - [29/Dec/2026:10:15:02 +0000] \"GET /b HTTP/1.1\" 200 1\n10.0.0.3 - - words\nmore"};
         QTest::newRow("a shell history's time joins its command")
             << "#+1375138067\necho HELLO=BAR\n#+1375138070\nls" << QStringList{"#+1375138067\necho HELLO=BAR", "#+1375138070\nls"};
     }
