@@ -349,13 +349,14 @@ std::optional<bool> isLogfmtLine(QStringView line)
 
 std::optional<qsizetype> findClock(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+    // A clock is found by its first colon. Units beyond ASCII after the first clock cannot
+    // change the answer: a clock of other digits starting before it would end inside it.
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (units[i] >= 0x80)
             return std::nullopt;
-    }
-    for (qsizetype at = 0; at + 8 <= text.size(); ++at) {
-        if (clockAt(text, at))
-            return at;
+        if (units[i] == u':' && i >= 2 && clockAt(text, i - 2))
+            return i - 2;
     }
     return -1;
 }

@@ -30,7 +30,8 @@ bool mayBeLevelLine(QStringView text);
 // The format detection's answer to "is this one line logfmt" for a plain ASCII line that
 // starts with a key; none for other text.
 std::optional<bool> isLogfmtLine(QStringView line);
-// Where the first dd:dd:dd of an ASCII text starts (-1 without one); none for other text.
+// Where the first dd:dd:dd of a text starts (-1 without one); none where a unit beyond
+// ASCII comes before it.
 std::optional<qsizetype> findClock(QStringView text);
 // false when the text cannot start with \[?dddd followed by `separator` (the ISO and Go
 // layouts' dates); true: run the layout's pattern.
