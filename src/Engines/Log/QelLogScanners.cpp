@@ -139,6 +139,17 @@ qsizetype dashFrom(QStringView text, qsizetype at)
     return end == dash + 1 ? -1 : end;
 }
 
+// Whether a "-" with white space on either side follows `from`: the level is followed by one,
+// so a line without one (Spring Boot's "INFO 4242 --- […]") is turned away at once.
+bool hasSpacedDashAfter(QStringView text, qsizetype from)
+{
+    for (qsizetype dash = text.indexOf(u'-', from + 1); dash >= 0; dash = text.indexOf(u'-', dash + 1)) {
+        if (isSpace(text[dash - 1].unicode()) && dash + 1 < text.size() && isSpace(text[dash + 1].unicode()))
+            return true;
+    }
+    return false;
+}
+
 // (LEVEL)\s+-\s+(.*)$ at `at`, the words tried in the pattern's order.
 bool isoLevelFrom(QStringView text, qsizetype at, IsoLineParts &parts)
 {
@@ -444,7 +455,7 @@ std::optional<bool> isoLine(QStringView text, IsoLineParts &parts)
     const qsizetype after = end < n && text[end] == u']' ? end + 1 : end;
     // (?:\s+-)?\s+, the dash tried first
     const qsizetype blanksEnd = blanksFrom(text, after);
-    if (blanksEnd == after)
+    if (blanksEnd == after || !hasSpacedDashAfter(text, blanksEnd))
         return false;
     if (const qsizetype dashed = dashFrom(text, after); dashed >= 0 && isoBracedFrom(text, dashed, parts))
         return true;
