@@ -55,6 +55,9 @@ QStringList corpus()
         u"2024-03-01 10:20:30] lg - lg2 - DEBUG - m"_qs,
         u"2024-03-01 10:20:30,1]x - CRITICAL - m"_qs,
         u"2024-03-01 10:20:30 [lg] - info - m"_qs,
+        u"2025-12-28T10:10:10.123+01:00  INFO 4242 --- [main] c.e.App : done -x- - y"_qs,
+        u"2024-03-01 10:20:30 INFO-- m"_qs,
+        u"10:20:30 caf\u00e9 12:00:00"_qs,
     };
     QStringList lines;
     for (const QString &seed : seeds) {
