@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -182,23 +181,6 @@ QString zonedClock(QStringView clock, const char16_t (&zone)[6])
     return last;
 }
 
-// The time column of the clock at `at` in `text`: with at most three digits of a fraction
-// after its point or comma (Python's logging and log4j write a comma), as written, and the
-// zone written after it.
-QString clockColumn(const QString &text, qsizetype at)
-{
-    qsizetype length = 8;
-    if (at + 9 < text.size() && (text[at + 8] == u'.' || text[at + 8] == u',') && text[at + 9].isDigit()) {
-        length = 9;
-        while (length < 12 && at + length < text.size() && text[at + length].isDigit())
-            ++length;
-    }
-    const QStringView clock = QStringView(text).sliced(at, length);
-    if (char16_t zone[6]; zoneAfterClock(text, at, zone))
-        return zonedClock(clock, zone);
-    return sharedPart(text, clock);
-}
-
 QString firstClock(const QString &text)
 {
     std::optional<qsizetype> at = QelLogScanners::findClock(text);
@@ -208,7 +190,18 @@ QString firstClock(const QString &text)
     }
     if (*at < 0)
         return {};
-    return clockColumn(text, *at);
+    // the clock with at most three digits of a fraction after its point or comma (Python's
+    // logging and log4j write a comma), as written
+    qsizetype length = 8;
+    if (*at + 9 < text.size() && (text[*at + 8] == u'.' || text[*at + 8] == u',') && text[*at + 9].isDigit()) {
+        length = 9;
+        while (length < 12 && *at + length < text.size() && text[*at + length].isDigit())
+            ++length;
+    }
+    const QStringView clock = QStringView(text).sliced(*at, length);
+    if (char16_t zone[6]; zoneAfterClock(text, *at, zone))
+        return zonedClock(clock, zone);
+    return sharedPart(text, clock);
 }
 
 // The time column of a structured entry: the first clock of its timestamp, the UTC clock of
@@ -1305,23 +1298,7 @@ bool readAccessEntry(QStringView text, int id, const LogFeature::LogLineFormats:
     if (access.agent)
         line.extra.emplaceBack(accessKey(agentKey), textValue(*access.agent));
     line.request.set({cut(access.method), cut(access.path), QString()});
-    if (!access.time) {
-        setPlainTime(line, cut(access.writtenTime));
-        return true;
-    }
-    // the ISO 8601 text of the bracket's date-time: no clock can start before its own
-    static constexpr QStringView shape = u"0000-00-00T00:00:00";
-    constexpr qsizetype kClockAt = 11;
-    const QString &time = *access.time;
-    const auto fits = [&](qsizetype k) {
-        return shape[k] == u'0' ? time[k] >= u'0' && time[k] <= u'9' : time[k] == shape[k];
-    };
-    if (time.size() >= shape.size() && std::ranges::all_of(std::views::iota(qsizetype(0), shape.size()), fits)) {
-        line.time = clockColumn(time, kClockAt);
-        line.timestamp = time;
-    } else {
-        setPlainTime(line, time);
-    }
+    setPlainTime(line, access.time ? *access.time : cut(access.writtenTime));
     return true;
 }
 
