@@ -167,8 +167,9 @@ qsizetype visibleEnd(QStringView t, qsizetype i)
     return i;
 }
 
-// The first `c` from `from`, or -1. The distances in an access-log line are mostly short,
-// and the library's search costs a call and its set-up for each: eight units at a time here.
+// The first `c` from `from`, or -1. The distances in an access-log line are mostly short:
+// a call into another library for each (Text::indexOfAny, the library's search) costs a few
+// percent of an access log's parse, so the units are compared eight at a time here.
 qsizetype find(QStringView t, char16_t c, qsizetype from)
 {
     const char16_t *units = t.utf16();
